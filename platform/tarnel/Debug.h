@@ -1,0 +1,77 @@
+/// \file Debug.h
+/// Reports of broken invariants (dbgCrash) and developer warnings (dbgWarn), each going
+/// to a replaceable handler so that the program and the tests decide what they do.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+/// The assertion stop. The report is "Assertion failed: line %d of %s\n", or with a
+/// message "%s at line %d of %s\n". The current crash handler receives it; when the
+/// handler returns, the process aborts.
+[[noreturn]] void dbgCrash(int line, const char* file, const char* message = nullptr);
+
+/// A developer warning: recoverable oddities that nothing relies on.
+void dbgWarn(int line, const char* file, const char* message, const char* note1 = nullptr,
+             const char* note2 = nullptr);
+
+/// The text dbgCrash reports.
+std::string dbgCrashReport(int line, const char* file, const char* message);
+/// The text dbgWarn reports.
+std::string dbgWarnReport(int line, const char* file, const char* message, const char* note1,
+                          const char* note2);
+
+using DbgCrashHandler = std::function<void(const std::string& report)>;
+using DbgWarnSink = std::function<void(const std::string& report)>;
+
+/// Replaces the crash handler; returns the previous one. The default handler writes the
+/// report to stderr and runs the termination hooks (Hook::terminateProgram) before the
+/// abort.
+DbgCrashHandler setDbgCrashHandler(DbgCrashHandler handler);
+/// Replaces the warning sink (stderr by default); returns the previous one.
+DbgWarnSink setDbgWarnSink(DbgWarnSink sink);
+
+/// Thrown by the crash handler that tests install.
+class DbgCrashException : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Installs, for its lifetime, a crash handler that throws DbgCrashException with the report.
+class ScopedThrowingCrashHandler {
+public:
+  ScopedThrowingCrashHandler();
+  ~ScopedThrowingCrashHandler();
+  ScopedThrowingCrashHandler(const ScopedThrowingCrashHandler&) = delete;
+  ScopedThrowingCrashHandler& operator=(const ScopedThrowingCrashHandler&) = delete;
+
+private:
+  DbgCrashHandler m_previous;
+};
+
+/// Collects, for its lifetime, every developer warning instead of printing it.
+class ScopedWarnCapture {
+public:
+  ScopedWarnCapture();
+  ~ScopedWarnCapture();
+  ScopedWarnCapture(const ScopedWarnCapture&) = delete;
+  ScopedWarnCapture& operator=(const ScopedWarnCapture&) = delete;
+
+  const std::vector<std::string>& reports() const { return m_reports; }
+
+private:
+  DbgWarnSink m_previous;
+  std::vector<std::string> m_reports;
+};
+
+/// Stops with an assertion report naming this line and file when `cond` is false.
+#define DBG_ASSERT(cond)                                                                   \
+  do {                                                                                     \
+    if (!(cond)) ::dbgCrash(__LINE__, __FILE__);                                           \
+  } while (0)
+#define DBG_ASSERT_MSG(cond, msg)                                                          \
+  do {                                                                                     \
+    if (!(cond)) ::dbgCrash(__LINE__, __FILE__, msg);                                      \
+  } while (0)

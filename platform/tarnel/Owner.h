@@ -1,0 +1,109 @@
+/// \file Owner.h
+/// The single-owner pointer. Every object an Owner holds is known process-wide, so that
+/// handing one object to a second owner is caught (DualOwnership) instead of freed twice.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+/// Thrown when an object that already has an owner is handed to another one.
+class DualOwnership : public std::logic_error {
+public:
+  DualOwnership() : std::logic_error("object is already owned") {}
+};
+
+namespace ownership {
+/// Records that `object` (its complete-object address) now has an owner; throws
+/// DualOwnership when it had one already.
+void claim(const void* object);
+/// Forgets the owner of `object`.
+void unclaim(const void* object) noexcept;
+/// Whether some owner holds `object`.
+bool isOwned(const void* object) noexcept;
+
+template <class T> const void* key(const T* p) {
+  if constexpr (std::is_polymorphic_v<T>)
+    return dynamic_cast<const void*>(p);
+  else
+    return p;
+}
+} // namespace ownership
+
+template <class T> class Owner {
+public:
+  Owner() = default;
+  explicit Owner(T* object) { adopt(object); }
+  Owner(Owner&& other) noexcept : m_p(other.m_p) { other.m_p = nullptr; }
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Owner(Owner<U>&& other) noexcept : m_p(other.release_unclaimed()) {}
+  Owner& operator=(Owner&& other) noexcept {
+    if (this != &other) {
+      destroy();
+      m_p = other.m_p;
+      other.m_p = nullptr;
+    }
+    return *this;
+  }
+  Owner(const Owner&) = delete;
+  Owner& operator=(const Owner&) = delete;
+  ~Owner() { destroy(); }
+
+  T* get() const { return m_p; }
+  T* operator->() const { return m_p; }
+  T& operator*() const { return *m_p; }
+  explicit operator bool() const { return m_p != nullptr; }
+
+  /// Takes `object` and deletes the one held before. Handing over the object this owner
+  /// holds already, or one that another owner holds, throws DualOwnership.
+  void reset(T* object = nullptr) {
+    if (object && object == m_p) throw DualOwnership();
+    T* old = m_p;
+    m_p = nullptr;
+    adopt(object);
+    if (old) {
+      ownership::unclaim(ownership::key(old));
+      delete old;
+    }
+  }
+  /// Takes the object out of `other`, deleting the one held before.
+  void take(Owner& other) {
+    if (other.m_p && other.m_p == m_p) throw DualOwnership();
+    *this = std::move(other);
+  }
+  /// Gives the object up; the caller owns it now.
+  [[nodiscard]] T* release() {
+    T* p = m_p;
+    m_p = nullptr;
+    if (p) ownership::unclaim(ownership::key(p));
+    return p;
+  }
+
+  // Hand-over between owners of related types keeps the claim.
+  T* release_unclaimed() noexcept {
+    T* p = m_p;
+    m_p = nullptr;
+    return p;
+  }
+
+private:
+  void adopt(T* object) {
+    if (object) ownership::claim(ownership::key(object));
+    m_p = object;
+  }
+  void destroy() noexcept {
+    if (m_p) {
+      ownership::unclaim(ownership::key(m_p));
+      delete m_p;
+      m_p = nullptr;
+    }
+  }
+
+  T* m_p = nullptr;
+};
+
+template <class T, class... Args> Owner<T> makeOwner(Args&&... args) {
+  return Owner<T>(new T(std::forward<Args>(args)...));
+}
