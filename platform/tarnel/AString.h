@@ -3,6 +3,7 @@
 #pragma once
 
 #include <compare>
+#include <cstdarg>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,7 +23,9 @@ public:
   static AString loadString(int id);
   /// printf-style formatting. As everywhere in this library, `%s` and `%c` take wide
   /// arguments (`const wchar_t*`, `wchar_t`); `%hs` and `%hc` take narrow ones.
+  /// Numbers are written in the C locale, so that toInt and toDouble read them back.
   static AString format(const wchar_t* fmt, ...);
+  static AString vformat(const wchar_t* fmt, va_list args);
 
   /// The text as UTF-8.
   std::string astr() const;

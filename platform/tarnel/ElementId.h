@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+class ARuntimeClass;
+
 class ElementId {
 public:
   constexpr ElementId() = default;
@@ -15,6 +17,9 @@ public:
 
   constexpr int32_t asInt() const { return m_id; }
   constexpr bool isValid() const { return m_id != -1; }
+
+  /// The runtime class of element-id fields, by which walks find them.
+  static const ARuntimeClass& classInfo();
 
   friend constexpr bool operator==(ElementId a, ElementId b) = default;
   friend constexpr auto operator<=>(ElementId a, ElementId b) = default;

@@ -60,9 +60,9 @@ public:
   /// holds already, or one that another owner holds, throws DualOwnership.
   void reset(T* object = nullptr) {
     if (object && object == m_p) throw DualOwnership();
-    T* old = m_p;
-    m_p = nullptr;
-    adopt(object);
+    // Claim first: when the claim fails, this owner keeps its object untouched.
+    if (object) ownership::claim(ownership::key(object));
+    T* old = std::exchange(m_p, object);
     if (old) {
       ownership::unclaim(ownership::key(old));
       delete old;

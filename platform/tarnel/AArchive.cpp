@@ -1,0 +1,820 @@
+// The archive stream.
+//
+// A stream is the magic "ZOLMOARC", a format number, a root kind, and then the root.
+// Classes are described inline the first time they are used: a class reference is an
+// index, and the index one past the last known class introduces a new description
+// (name, shape, then for each level of the class chain its name, version and fields with
+// their names and data types). Objects that are owned get ids in the order the writer
+// first meets them, as owner or as reference target, so the reader can check that each
+// new id is exactly the next one and that no object is defined twice. References to
+// objects not yet read are patched when the whole stream is read; post-read steps of
+// owned objects run after that, in the order the objects were completed, so the root's
+// step runs last and sees a complete model. Embedded values run theirs at once, since
+// they may still move into their container.
+//
+// Every count and length is checked against what is left of the stream, nesting is
+// bounded, and nothing is allocated for data the stream does not hold.
+
+#include "tarnel/AArchive.h"
+
+#include "tarnel/ADDTable.h"
+#include "tarnel/AString.h"
+#include "tarnel/FieldType.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+static_assert(std::endian::native == std::endian::little, "the stream is little-endian");
+
+namespace {
+
+constexpr char kMagic[8] = {'Z', 'O', 'L', 'M', 'O', 'A', 'R', 'C'};
+constexpr uint32_t kFormat = 1;
+constexpr uint8_t kRootObject = 1;
+constexpr uint8_t kRootValue = 2;
+constexpr int kMaxDepth = 200;
+constexpr int kMaxTypeDepth = 32;
+constexpr uint32_t kMaxLevels = 64;
+constexpr uint32_t kMaxEmptyElements = 1u << 16;
+
+[[noreturn]] void fail(const std::string& what) { throw Archive::Exception(what); }
+
+/// The class chain of `cls`, root first, keeping the levels with a data dictionary.
+std::vector<const ARuntimeClass*> chainOf(const ARuntimeClass& cls) {
+  std::vector<const ARuntimeClass*> chain;
+  for (const ARuntimeClass* c = &cls; c; c = c->base())
+    if (c->table()) chain.push_back(c);
+  return {chain.rbegin(), chain.rend()};
+}
+
+// ---------------------------------------------------------------------------------------
+// Text: wide characters as UTF-8 (lone surrogates pass as three-byte forms, so that every
+// wide text the program holds comes back unchanged).
+
+void appendUtf8(std::string& out, const std::wstring& text) {
+  for (wchar_t wc : text) {
+    auto c = static_cast<uint32_t>(wc);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x110000) {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      fail("text holds a character outside the code space");
+    }
+  }
+}
+
+std::wstring decodeUtf8(const unsigned char* p, size_t n) {
+  std::wstring out;
+  out.reserve(n);
+  size_t i = 0;
+  // The k-th continuation byte of the character starting at i.
+  auto cont = [&](size_t k) {
+    if (i + k >= n) fail("truncated character in text");
+    unsigned char b = p[i + k];
+    if ((b & 0xC0) != 0x80) fail("bad character in text");
+    return static_cast<uint32_t>(b & 0x3F);
+  };
+  while (i < n) {
+    unsigned char b = p[i];
+    uint32_t c;
+    size_t len;
+    if (b < 0x80) {
+      c = b;
+      len = 1;
+    } else if ((b & 0xE0) == 0xC0) {
+      c = ((b & 0x1Fu) << 6) | cont(1);
+      len = 2;
+      if (c < 0x80) fail("bad character in text");
+    } else if ((b & 0xF0) == 0xE0) {
+      c = ((b & 0x0Fu) << 12) | (cont(1) << 6) | cont(2);
+      len = 3;
+      if (c < 0x800) fail("bad character in text");
+    } else if ((b & 0xF8) == 0xF0) {
+      c = ((b & 0x07u) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
+      len = 4;
+      if (c < 0x10000 || c >= 0x110000) fail("bad character in text");
+    } else {
+      fail("bad character in text");
+    }
+    out.push_back(static_cast<wchar_t>(c));
+    i += len;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------
+
+class Writer {
+public:
+  Writer(const FieldFilter* skip, bool allowOutside) : m_skip(skip), m_allowOutside(allowOutside) {
+    m_out.append(kMagic, sizeof kMagic);
+    u32(kFormat);
+  }
+
+  void root(const AObject& object) {
+    u8(kRootObject);
+    owned(&object);
+    finish();
+  }
+  void rootValue(const void* object, const ARuntimeClass& cls) {
+    u8(kRootValue);
+    classRef(cls);
+    body(object, cls);
+    finish();
+  }
+
+  std::string take() { return std::move(m_out); }
+  /// Ids of objects referenced but never stored, with the objects.
+  const std::vector<std::pair<uint32_t, const AObject*>>& outside() const { return m_outside; }
+
+private:
+  void u8(uint8_t v) { m_out.push_back(static_cast<char>(v)); }
+  void u32(uint32_t v) { m_out.append(reinterpret_cast<const char*>(&v), 4); }
+  void raw(const void* p, size_t n) { m_out.append(static_cast<const char*>(p), n); }
+  void name(const char* s) {
+    size_t n = std::strlen(s);
+    u32(static_cast<uint32_t>(n));
+    raw(s, n);
+  }
+  void count(size_t n) {
+    if (n > UINT32_MAX) fail("a collection is too large to store");
+    u32(static_cast<uint32_t>(n));
+  }
+
+  bool skipped(const ADDEntry& e) const { return m_skip && *m_skip && (*m_skip)(e); }
+
+  void classRef(const ARuntimeClass& cls) {
+    auto it = m_classes.find(&cls);
+    if (it != m_classes.end()) {
+      u32(it->second + 1);
+      return;
+    }
+    auto id = static_cast<uint32_t>(m_classes.size());
+    m_classes.emplace(&cls, id);
+    u32(id + 1);
+    name(cls.name());
+    u8(static_cast<uint8_t>(cls.shape()));
+    std::vector<const ARuntimeClass*> chain = chainOf(cls);
+    u32(static_cast<uint32_t>(chain.size()));
+    for (const ARuntimeClass* level : chain) {
+      const ADDTable& t = *level->table();
+      name(level->name());
+      u32(t.version());
+      uint32_t n = 0;
+      for (const ADDEntry& e : t.entries()) n += skipped(e) ? 0 : 1;
+      u32(n);
+      for (const ADDEntry& e : t.entries()) {
+        if (skipped(e)) continue;
+        name(e.name());
+        type(e.type());
+      }
+    }
+  }
+
+  void type(const FieldType& t) {
+    u8(static_cast<uint8_t>(t.kind()));
+    if (t.kind() == FieldKind::Object) {
+      classRef(*t.runtimeClass());
+    } else if (t.kind() == FieldKind::Sequence) {
+      const auto& seq = static_cast<const SequenceFieldType&>(t);
+      u8(seq.isSet() ? 1 : 0);
+      type(seq.elementType());
+    }
+  }
+
+  void body(const void* object, const ARuntimeClass& cls) {
+    for (const ARuntimeClass* level : chainOf(cls))
+      for (const ADDEntry& e : level->table()->entries())
+        if (!skipped(e)) value(e.type(), e.address(object));
+  }
+
+  void value(const FieldType& t, const void* p) {
+    switch (t.kind()) {
+    case FieldKind::String: {
+      m_text.clear();
+      appendUtf8(m_text, static_cast<const AString*>(p)->wstr());
+      count(m_text.size());
+      raw(m_text.data(), m_text.size());
+      break;
+    }
+    case FieldKind::Object: {
+      const auto& ot = static_cast<const ObjectFieldType&>(t);
+      body(ot.objectAt(p), *t.runtimeClass());
+      break;
+    }
+    case FieldKind::Owned: owned(static_cast<const PointerFieldType&>(t).get(p)); break;
+    case FieldKind::Reference: reference(static_cast<const PointerFieldType&>(t).get(p)); break;
+    case FieldKind::Sequence: {
+      const auto& seq = static_cast<const SequenceFieldType&>(t);
+      count(seq.count(p));
+      struct Ctx {
+        Writer* w;
+        const FieldType* e;
+      } ctx{this, &seq.elementType()};
+      seq.forEach(p, {[](void* c, const void* elem) {
+                        auto* x = static_cast<Ctx*>(c);
+                        x->w->value(*x->e, elem);
+                      },
+                      &ctx});
+      break;
+    }
+    default:
+      raw(p, static_cast<const ScalarFieldType&>(t).byteSize());
+      break;
+    }
+  }
+
+  uint32_t idOf(const AObject* object) {
+    auto [it, added] = m_ids.emplace(object, static_cast<uint32_t>(m_defined.size()));
+    if (added) {
+      m_defined.push_back(false);
+      m_objects.push_back(object);
+    }
+    return it->second;
+  }
+
+  void owned(const AObject* object) {
+    if (!object) {
+      u32(0);
+      return;
+    }
+    const ARuntimeClass& cls = *object->GetRuntimeClass();
+    classRef(cls);
+    uint32_t id = idOf(object);
+    if (m_defined[id]) fail(std::string("an object of class ") + cls.name() + " is owned twice");
+    m_defined[id] = true;
+    u32(id);
+    body(object, cls);
+  }
+
+  void reference(const AObject* object) { u32(object ? idOf(object) + 1 : 0); }
+
+  void finish() {
+    for (uint32_t id = 0; id < m_defined.size(); ++id) {
+      if (m_defined[id]) continue;
+      if (!m_allowOutside)
+        fail(std::string("a reference leads to an object of class ") +
+             m_objects[id]->GetRuntimeClass()->name() + " outside the stored model");
+      m_outside.emplace_back(id, m_objects[id]);
+    }
+  }
+
+  std::string m_out;
+  std::string m_text;
+  const FieldFilter* m_skip;
+  bool m_allowOutside;
+  std::unordered_map<const ARuntimeClass*, uint32_t> m_classes;
+  std::unordered_map<const AObject*, uint32_t> m_ids;
+  std::vector<bool> m_defined;
+  std::vector<const AObject*> m_objects;
+  std::vector<std::pair<uint32_t, const AObject*>> m_outside;
+};
+
+// ---------------------------------------------------------------------------------------
+
+struct StoredType {
+  FieldKind kind{};
+  uint32_t cls = 0; ///< Object: index of the stored class
+  bool isSet = false;
+  std::unique_ptr<StoredType> element;
+  size_t minSize = 0; ///< fewest bytes a value of this type takes in the stream
+};
+
+struct StoredField {
+  std::string name;
+  StoredType type;
+  const ADDEntry* entry = nullptr; ///< read into this field
+  const ADDEntry* old = nullptr;   ///< or read and converted through this old field
+};
+
+struct StoredLevel {
+  std::string name;
+  uint32_t version = 0;
+  const ARuntimeClass* cls = nullptr; ///< the matching level of the class known here
+  std::vector<StoredField> fields;
+};
+
+struct StoredClass {
+  std::string name;
+  ARuntimeClass::Shape shape{};
+  const ARuntimeClass* cls = nullptr; ///< null when this program does not know the class
+  std::vector<StoredLevel> levels;
+  size_t minSize = 0;
+  bool complete = false;
+};
+
+class Reader {
+public:
+  Reader(std::string_view bytes, const std::vector<std::pair<uint32_t, const AObject*>>* outside,
+         const OutsidePointerMap* replacements, OutsidePointerMap* report)
+      : m_p(reinterpret_cast<const unsigned char*>(bytes.data())), m_end(m_p + bytes.size()),
+        m_outside(outside), m_replacements(replacements), m_report(report) {
+    if (bytes.size() < sizeof kMagic + 4 || std::memcmp(m_p, kMagic, sizeof kMagic) != 0)
+      fail("not an archive stream");
+    m_p += sizeof kMagic;
+    uint32_t format = u32();
+    if (format != kFormat) fail("archive format " + std::to_string(format) + " is not known");
+  }
+
+  Owner<AObject> root(const ARuntimeClass* expected) {
+    if (u8() != kRootObject) fail("the archive holds no object");
+    Owner<AObject> result;
+    ownedInto(result, expected ? expected : &AObject::classInfo());
+    if (!result) fail("the archive holds no object");
+    finish();
+    return result;
+  }
+
+  void rootValue(void* object, const ARuntimeClass& cls) {
+    if (u8() != kRootValue) fail("the archive holds no value");
+    uint32_t ci = classRef();
+    const StoredClass& sc = *m_classes[ci];
+    if (sc.cls != &cls) fail("the archive holds a " + sc.name + ", not a " + cls.name());
+    body(sc, object, 0);
+    postReadNow(sc, object);
+    finish();
+  }
+
+private:
+  // --- raw input ---------------------------------------------------------------------
+  size_t left() const { return static_cast<size_t>(m_end - m_p); }
+  void need(size_t n) const {
+    if (left() < n) fail("the archive stream ends too early");
+  }
+  uint8_t u8() {
+    need(1);
+    return *m_p++;
+  }
+  uint32_t u32() {
+    need(4);
+    uint32_t v;
+    std::memcpy(&v, m_p, 4);
+    m_p += 4;
+    return v;
+  }
+  std::string name() {
+    uint32_t n = u32();
+    need(n);
+    std::string s(reinterpret_cast<const char*>(m_p), n);
+    m_p += n;
+    return s;
+  }
+
+  // --- class descriptions --------------------------------------------------------------
+  uint32_t classRef() {
+    uint32_t ref = u32();
+    if (ref == 0) fail("a class reference is missing");
+    uint32_t id = ref - 1;
+    if (id < m_classes.size()) {
+      if (!m_classes[id]->complete) fail("a class contains itself");
+      return id;
+    }
+    if (id != m_classes.size()) fail("a class reference is out of range");
+    m_classes.push_back(std::make_unique<StoredClass>());
+    StoredClass& sc = *m_classes.back();
+    sc.name = name();
+    uint8_t shape = u8();
+    if (shape > static_cast<uint8_t>(ARuntimeClass::Shape::Leaf)) fail("bad class shape");
+    sc.shape = static_cast<ARuntimeClass::Shape>(shape);
+    sc.cls = ARuntimeClass::Find(sc.name);
+    if (sc.cls && sc.cls->shape() != sc.shape) sc.cls = nullptr;
+    std::vector<const ARuntimeClass*> chain;
+    if (sc.cls) chain = chainOf(*sc.cls);
+    uint32_t levels = u32();
+    if (levels > kMaxLevels) fail("too many class levels");
+    sc.levels.resize(levels);
+    for (StoredLevel& level : sc.levels) {
+      level.name = name();
+      level.version = u32();
+      for (const ARuntimeClass* c : chain)
+        if (level.name == c->name()) level.cls = c;
+      uint32_t fields = u32();
+      if (fields > left() / 5) fail("too many fields in a class");
+      level.fields.resize(fields);
+      for (StoredField& f : level.fields) {
+        f.name = name();
+        storedType(f.type, 0);
+        sc.minSize += f.type.minSize;
+        if (level.cls) match(*level.cls, sc, f);
+      }
+    }
+    sc.complete = true;
+    return id;
+  }
+
+  void storedType(StoredType& t, int depth) {
+    if (depth > kMaxTypeDepth) fail("field types nest too deeply");
+    uint8_t kind = u8();
+    if (kind < static_cast<uint8_t>(FieldKind::Bool) || kind > static_cast<uint8_t>(FieldKind::Sequence))
+      fail("bad field type");
+    t.kind = static_cast<FieldKind>(kind);
+    switch (t.kind) {
+    case FieldKind::Bool:
+    case FieldKind::Int8:
+    case FieldKind::UInt8: t.minSize = 1; break;
+    case FieldKind::Int16:
+    case FieldKind::UInt16: t.minSize = 2; break;
+    case FieldKind::Int32:
+    case FieldKind::UInt32:
+    case FieldKind::Float:
+    case FieldKind::String:
+    case FieldKind::Owned:
+    case FieldKind::Reference: t.minSize = 4; break;
+    case FieldKind::Int64:
+    case FieldKind::UInt64:
+    case FieldKind::Double: t.minSize = 8; break;
+    case FieldKind::Object:
+      t.cls = classRef();
+      if (m_classes[t.cls]->shape == ARuntimeClass::Shape::Leaf) fail("bad embedded class");
+      t.minSize = m_classes[t.cls]->minSize;
+      break;
+    case FieldKind::Sequence:
+      t.isSet = u8() != 0;
+      t.element = std::make_unique<StoredType>();
+      storedType(*t.element, depth + 1);
+      t.minSize = 4;
+      break;
+    }
+  }
+
+  bool compatible(const FieldType& t, const StoredType& s) const {
+    if (t.kind() != s.kind) return false;
+    if (s.kind == FieldKind::Object) return m_classes[s.cls]->cls == t.runtimeClass();
+    if (s.kind == FieldKind::Sequence)
+      return compatible(static_cast<const SequenceFieldType&>(t).elementType(), *s.element);
+    return true;
+  }
+
+  void match(const ARuntimeClass& level, const StoredClass& sc, StoredField& f) {
+    const ADDTable& table = *level.table();
+    const ADDEntry* entry = table.find(f.name);
+    if (entry && compatible(entry->type(), f.type)) {
+      f.entry = entry;
+      return;
+    }
+    const ADDEntry* old = table.findOld(f.name);
+    if (old && compatible(old->type(), f.type)) {
+      f.old = old;
+      return;
+    }
+    if (entry)
+      fail("field " + f.name + " of class " + sc.name + " is stored as " + fieldKindName(f.type.kind) +
+           ", but it is " + fieldKindName(entry->type().kind()) + " here");
+    // A field this program no longer has: skipped.
+  }
+
+  // --- values --------------------------------------------------------------------------
+  void body(const StoredClass& sc, void* object, int depth) {
+    if (depth > kMaxDepth) fail("the model nests too deeply");
+    for (const StoredLevel& level : sc.levels) {
+      for (const StoredField& f : level.fields) {
+        if (f.entry) {
+          value(f.entry->type(), f.type, f.entry->address(object), depth);
+        } else if (f.old) {
+          const FieldType& t = f.old->type();
+          std::unique_ptr<void, std::function<void(void*)>> tmp(t.create(),
+                                                                [&t](void* v) { t.destroy(v); });
+          size_t patches = m_patches.size();
+          value(t, f.type, tmp.get(), depth);
+          f.old->convert(object, tmp.get());
+          dropPatchesInside(patches, tmp.get(), t.valueSize());
+        } else {
+          skip(f.type, depth);
+        }
+      }
+    }
+  }
+
+  void postReadNow(const StoredClass& sc, void* object) {
+    for (const StoredLevel& level : sc.levels)
+      if (level.cls)
+        if (auto step = level.cls->table()->postReadStep()) step(object, level.version);
+  }
+
+  void value(const FieldType& t, const StoredType& s, void* p, int depth) {
+    switch (s.kind) {
+    case FieldKind::Bool: {
+      uint8_t b = u8();
+      if (b > 1) fail("bad truth value");
+      *static_cast<bool*>(p) = b != 0;
+      break;
+    }
+    case FieldKind::String: {
+      uint32_t n = u32();
+      need(n);
+      static_cast<AString*>(p)->assign(AString(decodeUtf8(m_p, n)));
+      m_p += n;
+      break;
+    }
+    case FieldKind::Object: {
+      const StoredClass& sc = *m_classes[s.cls];
+      void* object = static_cast<const ObjectFieldType&>(t).objectAt(p);
+      body(sc, object, depth + 1);
+      postReadNow(sc, object);
+      break;
+    }
+    case FieldKind::Owned: {
+      const auto& pt = static_cast<const PointerFieldType&>(t);
+      Owner<AObject> read;
+      ownedInto(read, pt.runtimeClass(), depth + 1);
+      pt.set(p, read.release());
+      break;
+    }
+    case FieldKind::Reference: reference(static_cast<const PointerFieldType&>(t), p); break;
+    case FieldKind::Sequence: sequence(static_cast<const SequenceFieldType&>(t), s, p, depth); break;
+    default: {
+      size_t n = static_cast<const ScalarFieldType&>(t).byteSize();
+      need(n);
+      std::memcpy(p, m_p, n);
+      m_p += n;
+      break;
+    }
+    }
+  }
+
+  uint32_t elementCount(const StoredType& s) {
+    uint32_t n = u32();
+    size_t min = s.element->minSize;
+    if (min ? n > left() / min : n > kMaxEmptyElements) fail("a collection is longer than the stream");
+    return n;
+  }
+
+  void sequence(const SequenceFieldType& t, const StoredType& s, void* p, int depth) {
+    uint32_t n = elementCount(s);
+    const FieldType& et = t.elementType();
+    t.clear(p);
+    if (!t.isSet()) {
+      t.reserve(p, n);
+      for (uint32_t i = 0; i < n; ++i) value(et, *s.element, t.appendDefault(p), depth + 1);
+      return;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      std::unique_ptr<void, std::function<void(void*)>> tmp(et.create(), [&et](void* v) { et.destroy(v); });
+      size_t patches = m_patches.size();
+      value(et, *s.element, tmp.get(), depth + 1);
+      const void* kept = t.insert(p, tmp.get());
+      if (kept)
+        movePatches(patches, tmp.get(), et.valueSize(), const_cast<void*>(kept));
+      else
+        dropPatchesInside(patches, tmp.get(), et.valueSize());
+    }
+  }
+
+  /// Reads an owned value; the new object is in `slot` before its fields are read, so an
+  /// exception on the way frees it.
+  void ownedInto(Owner<AObject>& slot, const ARuntimeClass* expected, int depth = 0) {
+    uint32_t ref = u32();
+    if (ref == 0) return;
+    m_p -= 4;
+    uint32_t ci = classRef();
+    const StoredClass& sc = *m_classes[ci];
+    if (sc.shape != ARuntimeClass::Shape::Object) fail("an owned value of class " + sc.name + " is not an object");
+    if (!sc.cls) fail("class " + sc.name + " is not known");
+    if (!sc.cls->IsDerivedFrom(expected))
+      fail("an object of class " + sc.name + " stands where a " + expected->name() + " belongs");
+    AObject* object = sc.cls->CreateObject();
+    if (!object) fail("class " + sc.name + " cannot be created");
+    slot.reset(object);
+    define(u32(), object);
+    if (depth > kMaxDepth) fail("the model nests too deeply");
+    body(sc, object, depth);
+    m_completed.emplace_back(object, &sc);
+  }
+
+  void define(uint32_t id, AObject* object) {
+    if (id == m_objects.size()) {
+      m_objects.push_back(object);
+      m_defined.push_back(true);
+    } else if (id < m_objects.size() && !m_defined[id]) {
+      m_objects[id] = object;
+      m_defined[id] = true;
+    } else {
+      fail("bad object id in the archive");
+    }
+  }
+
+  void reference(const PointerFieldType& t, void* slot) {
+    uint32_t ref = u32();
+    if (ref == 0) {
+      t.set(slot, nullptr);
+      return;
+    }
+    uint32_t id = ref - 1;
+    if (id == m_objects.size()) {
+      m_objects.push_back(nullptr);
+      m_defined.push_back(false);
+    } else if (id > m_objects.size()) {
+      fail("bad object reference in the archive");
+    }
+    if (m_defined[id]) {
+      resolve(t, slot, m_objects[id]);
+    } else {
+      t.set(slot, nullptr);
+      m_patches.push_back({&t, slot, id});
+    }
+  }
+
+  void resolve(const PointerFieldType& t, void* slot, AObject* target) {
+    if (target && !target->IsKindOf(t.runtimeClass()))
+      fail(std::string("a reference to a ") + target->GetRuntimeClass()->name() + " stands where a " +
+           t.runtimeClass()->name() + " belongs");
+    t.set(slot, target);
+  }
+
+  struct Patch {
+    const PointerFieldType* type;
+    void* slot;
+    uint32_t id;
+  };
+
+  static bool inside(const void* slot, const void* base, size_t size) {
+    auto s = reinterpret_cast<uintptr_t>(slot), b = reinterpret_cast<uintptr_t>(base);
+    return s >= b && s < b + size;
+  }
+  void dropPatchesInside(size_t from, const void* base, size_t size) {
+    size_t out = from;
+    for (size_t i = from; i < m_patches.size(); ++i)
+      if (!inside(m_patches[i].slot, base, size)) m_patches[out++] = m_patches[i];
+    m_patches.resize(out);
+  }
+  void movePatches(size_t from, const void* base, size_t size, void* to) {
+    for (size_t i = from; i < m_patches.size(); ++i)
+      if (inside(m_patches[i].slot, base, size))
+        m_patches[i].slot = static_cast<char*>(to) +
+                            (static_cast<const char*>(m_patches[i].slot) - static_cast<const char*>(base));
+  }
+
+  // --- skipping fields this program does not have ---------------------------------------
+  void skip(const StoredType& s, int depth) {
+    if (depth > kMaxDepth) fail("the model nests too deeply");
+    switch (s.kind) {
+    case FieldKind::String: {
+      uint32_t n = u32();
+      need(n);
+      m_p += n;
+      break;
+    }
+    case FieldKind::Object: skipBody(*m_classes[s.cls], depth + 1); break;
+    case FieldKind::Owned: {
+      uint32_t ref = u32();
+      if (ref == 0) break;
+      m_p -= 4;
+      const StoredClass& sc = *m_classes[classRef()];
+      define(u32(), nullptr);
+      skipBody(sc, depth + 1);
+      break;
+    }
+    case FieldKind::Reference: {
+      uint32_t ref = u32();
+      if (ref == 0) break;
+      uint32_t id = ref - 1;
+      if (id == m_objects.size()) {
+        m_objects.push_back(nullptr);
+        m_defined.push_back(false);
+      } else if (id > m_objects.size()) {
+        fail("bad object reference in the archive");
+      }
+      break;
+    }
+    case FieldKind::Sequence: {
+      uint32_t n = elementCount(s);
+      for (uint32_t i = 0; i < n; ++i) skip(*s.element, depth + 1);
+      break;
+    }
+    default:
+      need(s.minSize);
+      m_p += s.minSize;
+      break;
+    }
+  }
+  void skipBody(const StoredClass& sc, int depth) {
+    for (const StoredLevel& level : sc.levels)
+      for (const StoredField& f : level.fields) skip(f.type, depth);
+  }
+
+  // --- the end -------------------------------------------------------------------------
+  void finish() {
+    if (m_p != m_end) fail("the archive stream has bytes after its end");
+    std::unordered_map<uint32_t, const AObject*> outside;
+    if (m_outside)
+      for (auto& [id, object] : *m_outside) outside.emplace(id, object);
+    for (const Patch& patch : m_patches) {
+      AObject* target = m_objects[patch.id];
+      if (!m_defined[patch.id]) {
+        auto it = outside.find(patch.id);
+        if (it == outside.end()) fail("a reference leads to an object the archive does not hold");
+        target = const_cast<AObject*>(it->second);
+        if (m_replacements)
+          if (AObject* const* r = m_replacements->find(it->second)) target = *r;
+        if (m_report) m_report->set(it->second, target);
+      }
+      resolve(*patch.type, patch.slot, target);
+    }
+    for (auto& [object, sc] : m_completed) postReadNow(*sc, object);
+  }
+
+  const unsigned char* m_p;
+  const unsigned char* m_end;
+  const std::vector<std::pair<uint32_t, const AObject*>>* m_outside;
+  const OutsidePointerMap* m_replacements;
+  OutsidePointerMap* m_report;
+  std::vector<std::unique_ptr<StoredClass>> m_classes;
+  std::vector<AObject*> m_objects;
+  std::vector<bool> m_defined;
+  std::vector<Patch> m_patches;
+  std::vector<std::pair<AObject*, const StoredClass*>> m_completed;
+};
+
+} // namespace
+
+std::string AArchive::store(const AObject& root) {
+  Writer w(nullptr, false);
+  w.root(root);
+  return w.take();
+}
+
+Owner<AObject> AArchive::load(std::string_view bytes, const ARuntimeClass* expected) {
+  Reader r(bytes, nullptr, nullptr, nullptr);
+  return r.root(expected);
+}
+
+std::string AArchive::storeValue(const void* object, const ARuntimeClass& cls) {
+  if (!cls.table()) fail(std::string("class ") + cls.name() + " has no data dictionary");
+  Writer w(nullptr, false);
+  w.rootValue(object, cls);
+  return w.take();
+}
+
+void AArchive::loadValue(std::string_view bytes, void* object, const ARuntimeClass& cls) {
+  Reader r(bytes, nullptr, nullptr, nullptr);
+  r.rootValue(object, cls);
+}
+
+void AArchive::storeToFile(const std::string& path, const AObject& root) {
+  std::string bytes = store(root);
+  std::string temp = path + ".saving";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::remove(temp.c_str());
+      fail("cannot write " + path);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::remove(temp.c_str());
+    fail("cannot write " + path + ": " + ec.message());
+  }
+}
+
+Owner<AObject> AArchive::loadFromFile(const std::string& path, const ARuntimeClass* expected,
+                                      size_t maxBytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail("cannot open " + path);
+  in.seekg(0, std::ios::end);
+  auto size = static_cast<std::streamoff>(in.tellg());
+  if (size < 0 || static_cast<size_t>(size) > maxBytes) fail(path + " is too large");
+  in.seekg(0);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.read(bytes.data(), size);
+  if (!in) fail("cannot read " + path);
+  return load(bytes, expected);
+}
+
+Owner<AObject> AArchive::copy(const AObject& source, const CopySettings& settings) {
+  Writer w(settings.skip, true);
+  w.root(source);
+  std::string bytes = w.take();
+  Reader r(bytes, &w.outside(), settings.replacements, settings.outside);
+  return r.root(source.GetRuntimeClass());
+}
+
+void AArchive::copyValue(const void* source, void* target, const ARuntimeClass& cls,
+                         const CopySettings& settings) {
+  if (!cls.table()) fail(std::string("class ") + cls.name() + " has no data dictionary");
+  Writer w(settings.skip, true);
+  w.rootValue(source, cls);
+  std::string bytes = w.take();
+  Reader r(bytes, &w.outside(), settings.replacements, settings.outside);
+  r.rootValue(target, cls);
+}

@@ -1,0 +1,137 @@
+/// \file AObject.h
+/// The base of stored objects and the runtime class record that names, creates and
+/// describes each stored class (its base, its size and its data dictionary).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+
+class ARuntimeClass;
+class ADDTable;
+class ADDEntry;
+
+class AObject {
+public:
+  virtual ~AObject() = default;
+  virtual const ARuntimeClass* GetRuntimeClass() const;
+  /// Whether this object's class is `cls` or derives from it.
+  bool IsKindOf(const ARuntimeClass* cls) const;
+
+  static const ARuntimeClass& classInfo();
+  static ADDTable describe();
+};
+
+/// The record of one stored class. Classes register themselves by name before main runs,
+/// so that reading can find the class of every stored object.
+class ARuntimeClass {
+public:
+  using Creator = AObject* (*)();
+  using BaseGetter = const ARuntimeClass& (*)();
+  using Describer = ADDTable (*)();
+
+  enum class Shape : unsigned char {
+    Object, ///< derives from AObject: stored polymorphically, may be owned and referenced
+    Value,  ///< a plain value class embedded in its owner, with a data dictionary
+    Leaf,   ///< a value stored as a single scalar (element ids)
+  };
+
+  ARuntimeClass(const char* name, size_t size, Shape shape, Creator create, BaseGetter base,
+                Describer describe);
+  ~ARuntimeClass();
+  ARuntimeClass(const ARuntimeClass&) = delete;
+  ARuntimeClass& operator=(const ARuntimeClass&) = delete;
+
+  template <class C, class Base> static ARuntimeClass forObject(const char* name);
+  template <class C> static ARuntimeClass forValue(const char* name);
+  static ARuntimeClass forLeaf(const char* name, size_t size) {
+    return ARuntimeClass(name, size, Shape::Leaf, nullptr, nullptr, nullptr);
+  }
+
+  const char* name() const { return m_lpszClassName; }
+  size_t size() const { return m_nObjectSize; }
+  Shape shape() const { return m_shape; }
+  bool isObject() const { return m_shape == Shape::Object; }
+  /// The base class, or null for a root (AObject, value and leaf classes).
+  const ARuntimeClass* base() const { return m_base ? &m_base() : nullptr; }
+  /// This class's own data dictionary (without its bases'); null for leaf classes.
+  const ADDTable* table() const;
+  /// A new object of this class, or null when the class cannot be created (abstract).
+  AObject* CreateObject() const { return m_create ? m_create() : nullptr; }
+  bool isCreatable() const { return m_create != nullptr; }
+  bool IsDerivedFrom(const ARuntimeClass* base) const;
+  /// The entry of a stored field, looked up in this class and then in its bases.
+  const ADDEntry* GetFieldDescription(std::string_view field) const;
+
+  /// The class registered under `name`, or null.
+  static const ARuntimeClass* Find(std::string_view name);
+
+  const char* m_lpszClassName;
+  size_t m_nObjectSize;
+
+private:
+  Shape m_shape;
+  Creator m_create;
+  BaseGetter m_base;
+  Describer m_describe;
+  mutable std::unique_ptr<ADDTable> m_table;
+};
+
+namespace tarnel_detail {
+void registerClass(const ARuntimeClass& cls);
+
+template <class C> AObject* create() { return static_cast<AObject*>(new C); }
+} // namespace tarnel_detail
+
+template <class C, class Base> ARuntimeClass ARuntimeClass::forObject(const char* name) {
+  static_assert(std::is_base_of_v<Base, C> && std::is_base_of_v<AObject, C>);
+  Creator create = nullptr;
+  if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
+    create = &tarnel_detail::create<C>;
+  return ARuntimeClass(name, sizeof(C), Shape::Object, create, &Base::classInfo, &C::describe);
+}
+
+template <class C> ARuntimeClass ARuntimeClass::forValue(const char* name) {
+  static_assert(!std::is_base_of_v<AObject, C>);
+  return ARuntimeClass(name, sizeof(C), Shape::Value, nullptr, nullptr, &C::describe);
+}
+
+/// Declares the runtime class and data dictionary of a class derived from AObject.
+#define DECLARE_SERIAL(cls)                                                                 \
+public:                                                                                     \
+  static const ARuntimeClass& classInfo();                                                  \
+  const ARuntimeClass* GetRuntimeClass() const override { return &classInfo(); }            \
+  static ADDTable describe();                                                               \
+                                                                                            \
+private:
+
+/// Declares the runtime class and data dictionary of a value class embedded in its owner.
+#define DECLARE_VALUE_CLASS(cls)                                                            \
+public:                                                                                     \
+  static const ARuntimeClass& classInfo();                                                  \
+  static ADDTable describe();                                                               \
+                                                                                            \
+private:
+
+#define ZOLMO_REGISTER_CLASS(cls)                                                           \
+  namespace {                                                                               \
+  [[maybe_unused]] const ARuntimeClass& zolmo_registered_class_##cls = cls::classInfo();   \
+  }
+
+/// Defines the runtime class of `cls` (derived from `base`), stored under the name `name`.
+#define IMPLEMENT_SERIAL_NAMED(cls, base, name)                                             \
+  const ARuntimeClass& cls::classInfo() {                                                   \
+    static const ARuntimeClass c = ARuntimeClass::forObject<cls, base>(name);               \
+    return c;                                                                               \
+  }                                                                                         \
+  ZOLMO_REGISTER_CLASS(cls)
+#define IMPLEMENT_SERIAL(cls, base) IMPLEMENT_SERIAL_NAMED(cls, base, #cls)
+
+#define IMPLEMENT_VALUE_CLASS_NAMED(cls, name)                                              \
+  const ARuntimeClass& cls::classInfo() {                                                   \
+    static const ARuntimeClass c = ARuntimeClass::forValue<cls>(name);                      \
+    return c;                                                                               \
+  }                                                                                         \
+  ZOLMO_REGISTER_CLASS(cls)
+#define IMPLEMENT_VALUE_CLASS(cls) IMPLEMENT_VALUE_CLASS_NAMED(cls, #cls)

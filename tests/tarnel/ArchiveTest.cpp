@@ -1,0 +1,231 @@
+#include "tarnel/AArchive.h"
+#include "tarnel/ArchiveTestModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+TestCircle* addCircle(TestGroup& g, TestDoc& doc, int id, double r) {
+  auto* c = new TestCircle;
+  c->m_id = ElementId(id);
+  c->m_name = AString(L"circle ") + AString(std::to_wstring(id));
+  c->m_origin = {id * 1.5, -id * 0.25};
+  c->m_tags.append(id);
+  c->m_tags.append(-id);
+  c->m_doc = &doc;
+  c->m_radius = r;
+  c->m_filled = id % 2 == 0;
+  g.m_children.append(c);
+  return c;
+}
+
+/// A document with a group of three circles and a nested group; the group's primary shape
+/// is its second child (a reference stored before the object it leads to).
+Owner<TestDoc> makeDoc() {
+  Owner<TestDoc> doc(new TestDoc);
+  doc->m_counter = -(int64_t(1) << 40);
+  doc->m_root.reset(new TestGroup);
+  TestGroup& g = *doc->m_root;
+  g.m_id = ElementId(1);
+  g.m_name = L"Gr\u00fcppe \u6728 \U0001F3E0"; // non-ASCII, including a character beyond 16 bits
+  g.m_doc = doc.get();
+  addCircle(g, *doc, 10, 1.0);
+  g.m_primary = addCircle(g, *doc, 11, 2.5);
+  addCircle(g, *doc, 12, 0.5);
+  auto* inner = new TestGroup;
+  inner->m_id = ElementId(20);
+  inner->m_doc = doc.get();
+  inner->m_primary = g.m_children[0]; // a reference backwards, across the tree
+  g.m_extra.reset(inner);
+  g.m_members = {ElementId(12), ElementId(-5), ElementId(10)};
+  return doc;
+}
+
+/// Renames a class (and its level) in a stream: lengths are stored before names.
+std::string renameClass(std::string bytes, const std::string& from, const std::string& to) {
+  auto framed = [](const std::string& s) {
+    uint32_t n = static_cast<uint32_t>(s.size());
+    return std::string(reinterpret_cast<const char*>(&n), 4) + s;
+  };
+  std::string a = framed(from), b = framed(to);
+  for (size_t pos = bytes.find(a); pos != std::string::npos; pos = bytes.find(a, pos + b.size()))
+    bytes.replace(pos, a.size(), b);
+  return bytes;
+}
+
+} // namespace
+
+TEST(AArchive, RoundTripKeepsValuesOwnershipAndReferences) {
+  Owner<TestDoc> doc = makeDoc();
+  std::string bytes = AArchive::store(*doc);
+  Owner<TestDoc> back = AArchive::loadAs<TestDoc>(bytes);
+
+  ASSERT_TRUE(back && back->m_root);
+  EXPECT_EQ(back->m_counter, doc->m_counter);
+  const TestGroup& g = *back->m_root;
+  EXPECT_EQ(g.m_name, doc->m_root->m_name);
+  EXPECT_EQ(g.m_doc, back.get()) << "a reference to the root resolves to the new root";
+  ASSERT_EQ(g.m_children.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    auto* c = dynamic_cast<TestCircle*>(g.m_children[i]);
+    auto* orig = static_cast<TestCircle*>(doc->m_root->m_children[i]);
+    ASSERT_NE(c, nullptr) << "owned objects come back as their own class";
+    EXPECT_EQ(c->m_id, orig->m_id);
+    EXPECT_EQ(c->m_name, orig->m_name);
+    EXPECT_EQ(c->m_origin, orig->m_origin);
+    EXPECT_EQ(c->m_tags, orig->m_tags);
+    EXPECT_EQ(c->m_radius, orig->m_radius);
+    EXPECT_EQ(c->m_filled, orig->m_filled);
+    EXPECT_EQ(c->m_doc, back.get());
+  }
+  EXPECT_EQ(g.m_primary, g.m_children[1]) << "a forward reference is bound to the read object";
+  auto* inner = dynamic_cast<TestGroup*>(g.m_extra.get());
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->m_primary, g.m_children[0]);
+  EXPECT_EQ(inner->m_extra.get(), nullptr);
+  EXPECT_EQ(g.m_members, doc->m_root->m_members);
+
+  EXPECT_EQ(back->m_postReadCalls, 1);
+  EXPECT_EQ(back->m_postReadVersion, 7u);
+  EXPECT_TRUE(back->m_rootWasReadBeforePostRead) << "post-read runs once references are bound";
+
+  EXPECT_EQ(AArchive::store(*back), bytes) << "storing what was read gives the same stream";
+}
+
+TEST(AArchive, OldLayoutIsConvertedAndPostReadGetsTheStoredVersion) {
+  TestVersionedOld old;
+  old.m_oldName = L"wall";
+  old.m_count = 7;
+  old.m_dropped = 3.5;
+  std::string bytes = renameClass(AArchive::store(old), "TestVersionedOld", "TestVersioned");
+
+  Owner<TestVersioned> v = AArchive::loadAs<TestVersioned>(bytes);
+  EXPECT_EQ(v->m_name, AString(L"upgraded wall")) << "old field handed to its converter";
+  EXPECT_EQ(v->m_count, 7) << "fields that kept their name and type are read as they are";
+  EXPECT_EQ(v->m_added, 42) << "fields the old data lacks keep their defaults";
+  EXPECT_EQ(v->m_storedVersion, 1u) << "post-read is told the version the data was stored with";
+
+  TestVersioned current;
+  current.m_name = L"now";
+  Owner<TestVersioned> again = AArchive::loadAs<TestVersioned>(AArchive::store(current));
+  EXPECT_EQ(again->m_name, AString(L"now"));
+  EXPECT_EQ(again->m_storedVersion, 2u);
+}
+
+TEST(AArchive, RefusesStreamsThatDoNotFitTheProgram) {
+  TestVersionedOld old;
+  std::string bytes = AArchive::store(old);
+
+  // A class this program does not know.
+  EXPECT_THROW(AArchive::load(renameClass(bytes, "TestVersionedOld", "NoSuchClassHere")),
+               Archive::Exception);
+  // A root of another class than the caller expects.
+  EXPECT_THROW(AArchive::loadAs<TestDoc>(bytes), Archive::Exception);
+  // A field whose stored type differs from the field's type here: TestVersioned's
+  // "m_count" is int32; store an object where it holds text.
+  TestVersionedOld wrong;
+  std::string swapped = renameClass(AArchive::store(wrong), "m_oldName", "m_count");
+  swapped = renameClass(swapped, "TestVersionedOld", "TestVersioned");
+  try {
+    AArchive::load(swapped);
+    FAIL() << "a field stored with another type was accepted";
+  } catch (const Archive::Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("m_count"), std::string::npos) << e.what();
+  }
+  // A class that cannot be created.
+  TestNotCreatable nc(3);
+  EXPECT_THROW(AArchive::load(AArchive::store(nc)), Archive::Exception);
+  // Not an archive at all, and an empty stream.
+  EXPECT_THROW(AArchive::load("hello, world"), Archive::Exception);
+  EXPECT_THROW(AArchive::load(""), Archive::Exception);
+}
+
+TEST(AArchive, EveryTruncationIsRefused) {
+  std::string bytes = AArchive::store(*makeDoc());
+  for (size_t n = 0; n < bytes.size(); ++n)
+    EXPECT_THROW(AArchive::load(std::string_view(bytes).substr(0, n)), Archive::Exception) << n;
+  EXPECT_THROW(AArchive::load(bytes + '\0'), Archive::Exception) << "trailing bytes";
+}
+
+TEST(AArchive, CorruptedBytesAreReadOrRefusedNeverCrash) {
+  std::string bytes = AArchive::store(*makeDoc());
+  std::mt19937 rng(12345);
+  int refused = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    for (unsigned char flip : {0x01, 0x80, 0xFF}) {
+      std::string bad = bytes;
+      bad[i] = static_cast<char>(bad[i] ^ flip);
+      try {
+        Owner<AObject> o = AArchive::load(bad);
+        EXPECT_TRUE(o);
+      } catch (const Archive::Exception&) {
+        ++refused;
+      }
+    }
+  }
+  for (int round = 0; round < 300; ++round) {
+    std::string bad = bytes;
+    for (int k = 0; k < 4; ++k) bad[rng() % bad.size()] = static_cast<char>(rng());
+    try {
+      AArchive::load(bad);
+    } catch (const Archive::Exception&) {
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
+TEST(AArchive, HugeCountsAreRefusedWithoutAllocating) {
+  TestCircle c;
+  c.m_tags.append(1);
+  std::string bytes = AArchive::store(c);
+  // The tag array's count is the four bytes before its only element.
+  int32_t one = 1;
+  size_t pos = bytes.rfind(std::string(reinterpret_cast<const char*>(&one), 4));
+  ASSERT_NE(pos, std::string::npos);
+  uint32_t huge = 0xFFFFFFF0u;
+  std::memcpy(&bytes[pos - 4], &huge, 4);
+  EXPECT_THROW(AArchive::load(bytes), Archive::Exception);
+}
+
+TEST(AArchive, StoringAReferenceThatLeadsOutsideTheModelFails) {
+  TestDoc outsider;
+  TestCircle c;
+  c.m_doc = &outsider;
+  EXPECT_THROW(AArchive::store(c), Archive::Exception);
+}
+
+TEST(AArchive, ValueClassesStoreWithoutAnObject) {
+  TestPoint p{2.5, -1};
+  TestPoint q;
+  AArchive::loadValue(AArchive::storeValue(&p, TestPoint::classInfo()), &q, TestPoint::classInfo());
+  EXPECT_EQ(q, p);
+}
+
+TEST(AArchive, FilesAreReplacedWholeOrNotAtAll) {
+  auto dir = std::filesystem::temp_directory_path() / ("zolmo-archive-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "model.bin").string();
+
+  AArchive::storeToFile(path, *makeDoc());
+  Owner<AObject> back = AArchive::loadFromFile(path, &TestDoc::classInfo());
+  EXPECT_TRUE(back);
+
+  // A store that fails leaves the earlier file as it was, and no temporary behind.
+  auto before = std::filesystem::file_size(path);
+  TestDoc outsider;
+  TestCircle c;
+  c.m_doc = &outsider;
+  EXPECT_THROW(AArchive::storeToFile(path, c), Archive::Exception);
+  EXPECT_EQ(std::filesystem::file_size(path), before);
+  EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
+
+  EXPECT_THROW(AArchive::loadFromFile((dir / "missing.bin").string()), Archive::Exception);
+  EXPECT_THROW(AArchive::loadFromFile(path, nullptr, 16), Archive::Exception) << "over the size limit";
+  std::filesystem::remove_all(dir);
+}
