@@ -13,8 +13,8 @@ void* Pool::allocate(size_t bytes, size_t align) {
   return p;
 }
 
-void Pool::deallocate(void* p, size_t bytes, size_t align) noexcept {
-  ::operator delete(p, bytes, std::align_val_t(align));
+void Pool::deallocate(void* p, size_t, size_t align) noexcept {
+  ::operator delete(p, std::align_val_t(align));
   --m_live;
 }
 

@@ -1,0 +1,49 @@
+// The functions of the Brisko building module that the program calls by name, with the
+// least behaviour their callers rely on. The module's other rows of the program's table are
+// not exported, so looking them up gives null as it would for a module without them.
+
+#include "../StandInCalls.h"
+#include "model/BuildingModules.h"
+
+#include <type_traits>
+
+namespace {
+StandInCalls<3> s_calls({"onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported",
+                         "getFamilyBBox"});
+} // namespace
+
+// A new document gets no building content yet.
+ZOLMO_MODULE_EXPORT void onNewDocumentBrisko(ADocument* document, MFCDoc* shellDocument) {
+  s_calls.note(__func__);
+}
+
+// Draws nothing into the group; 0 tells the caller the tag was drawn.
+ZOLMO_MODULE_EXPORT int addAnnotationFamilyToGGroupExported(
+    const ControlledDocAccess& access, ElementId tagTypeId, const double* point, double number,
+    bool flag, const DBView* view, ElementId taggedId, const ParamPredicate& predicate,
+    GGroup* group) {
+  s_calls.note(__func__);
+  return 0;
+}
+
+// A family with no graphics: both corners at the origin. The caller reads both corners, so
+// they are always filled.
+ZOLMO_MODULE_EXPORT void getFamilyBBox(const ControlledDocAccess& access, ElementId familyTypeId,
+                                       double* minimum, double* maximum) {
+  s_calls.note(__func__);
+  for (int i = 0; i < 3; ++i) {
+    if (minimum)
+      minimum[i] = 0.0;
+    if (maximum)
+      maximum[i] = 0.0;
+  }
+}
+
+/// For tests: how often the program called `name` here; -1 for a function not exported.
+ZOLMO_MODULE_EXPORT int zolmoStandInCallCount(const char* name) { return s_calls.count(name); }
+
+// The program calls these through the signatures it declares; a mismatch is caught here.
+static_assert(std::is_same_v<decltype(&onNewDocumentBrisko), buildingModules::OnNewDocumentFn>);
+static_assert(std::is_same_v<decltype(&addAnnotationFamilyToGGroupExported),
+                             buildingModules::AddAnnotationFamilyToGGroupFn>);
+static_assert(std::is_same_v<decltype(&getFamilyBBox), buildingModules::GetFamilyBBoxFn>);

@@ -1,0 +1,72 @@
+// The functions of the Mauvel building module that the program calls by name, with the
+// least behaviour their callers rely on. The module's other rows of the program's table are
+// not exported, so looking them up gives null as it would for a module without them.
+
+#include "../StandInCalls.h"
+#include "model/BuildingModules.h"
+
+#include <type_traits>
+
+namespace {
+StandInCalls<7> s_calls({"onNewDocumentMauvel", "reloadLinkedInstances",
+                         "updateSketchesAfterDeletion", "sketchEditMgrInSketchMode",
+                         "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
+                         "sketchEditMgrOnDoFileSave"});
+} // namespace
+
+// A new document gets no building content yet.
+ZOLMO_MODULE_EXPORT void onNewDocumentMauvel(ADocument* document, MFCDoc* shellDocument) {
+  s_calls.note(__func__);
+}
+
+// No document links others yet: nothing to reload.
+ZOLMO_MODULE_EXPORT void reloadLinkedInstances(ADocument* document) { s_calls.note(__func__); }
+
+// There are no sketches to bring up to date.
+ZOLMO_MODULE_EXPORT void updateSketchesAfterDeletion(qel::Set<ElementId>* related,
+                                                     ADocument* document) {
+  s_calls.note(__func__);
+}
+
+// No sketch editor runs, so never in sketch mode.
+ZOLMO_MODULE_EXPORT bool sketchEditMgrInSketchMode(ADocument* document) {
+  s_calls.note(__func__);
+  return false;
+}
+
+// No sketch-based elements: the failure's references stay as they are.
+ZOLMO_MODULE_EXPORT void appendSketchUsersToFailureItemList(ADocument* document,
+                                                            Arr<GeomRef>* refs) {
+  s_calls.note(__func__);
+}
+
+// No temporary elements go with a selection: no handler (null).
+ZOLMO_MODULE_EXPORT TempSelectionHandler* tempSelHndlrFactory(ADocument* document) {
+  s_calls.note(__func__);
+  return nullptr;
+}
+
+// Nothing to set aside while saving: the guard stays empty and the save may go on.
+ZOLMO_MODULE_EXPORT int sketchEditMgrOnDoFileSave(ADocument* document, int viewType,
+                                                  Owner<PostSaveAction>* guard) {
+  s_calls.note(__func__);
+  return 0;
+}
+
+/// For tests: how often the program called `name` here; -1 for a function not exported.
+ZOLMO_MODULE_EXPORT int zolmoStandInCallCount(const char* name) { return s_calls.count(name); }
+
+// The program calls these through the signatures it declares; a mismatch is caught here.
+static_assert(std::is_same_v<decltype(&onNewDocumentMauvel), buildingModules::OnNewDocumentFn>);
+static_assert(std::is_same_v<decltype(&reloadLinkedInstances),
+                             buildingModules::ReloadLinkedInstancesFn>);
+static_assert(std::is_same_v<decltype(&updateSketchesAfterDeletion),
+                             buildingModules::UpdateSketchesAfterDeletionFn>);
+static_assert(std::is_same_v<decltype(&sketchEditMgrInSketchMode),
+                             buildingModules::SketchEditMgrInSketchModeFn>);
+static_assert(std::is_same_v<decltype(&appendSketchUsersToFailureItemList),
+                             buildingModules::AppendSketchUsersToFailureItemListFn>);
+static_assert(std::is_same_v<decltype(&tempSelHndlrFactory),
+                             buildingModules::TempSelHndlrFactoryFn>);
+static_assert(std::is_same_v<decltype(&sketchEditMgrOnDoFileSave),
+                             buildingModules::SketchEditMgrOnDoFileSaveFn>);

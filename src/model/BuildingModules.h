@@ -1,0 +1,86 @@
+/// \file BuildingModules.h
+/// Typed calls of the building-module functions the program calls by name, so that no
+/// call site converts a table address by hand, and the signatures the modules export.
+#pragma once
+
+#include "model/Register.h"
+#include "tarnel/Arr.h"
+#include "tarnel/ElementId.h"
+#include "tarnel/Owner.h"
+#include "tarnel/QelSet.h"
+
+#include <optional>
+#include <type_traits>
+
+class ADocument;
+class ControlledDocAccess;
+class DBView;
+class GeomRef;
+class GGroup;
+class MFCDoc;
+class ParamPredicate;
+class PostSaveAction;
+class TempSelectionHandler;
+
+namespace buildingModules {
+
+/// The table's address of `function` in `module` as the signature `Fn` it is exported with,
+/// or null. The one place where a table address is converted.
+template <class Fn> Fn lookupDllFncAs(const char* module, const char* function) {
+  static_assert(std::is_pointer_v<Fn> && std::is_function_v<std::remove_pointer_t<Fn>>,
+                "a building-module function is reached through a function pointer");
+  return reinterpret_cast<Fn>(lookupDllFnc(module, function));
+}
+
+// The signatures the modules export, checked against the stand-ins when they are built.
+using OnNewDocumentFn = void (*)(ADocument* document, MFCDoc* shellDocument);
+using ReloadLinkedInstancesFn = void (*)(ADocument* document);
+using UpdateSketchesAfterDeletionFn = void (*)(qel::Set<ElementId>* related,
+                                               ADocument* document);
+using SketchEditMgrInSketchModeFn = bool (*)(ADocument* document);
+using AppendSketchUsersToFailureItemListFn = void (*)(ADocument* document, Arr<GeomRef>* refs);
+using TempSelHndlrFactoryFn = TempSelectionHandler* (*)(ADocument* document);
+using AddAnnotationFamilyToGGroupFn = int (*)(const ControlledDocAccess& access,
+                                              ElementId tagTypeId, const double* point,
+                                              double number, bool flag, const DBView* view,
+                                              ElementId taggedId,
+                                              const ParamPredicate& predicate, GGroup* group);
+// The access token goes by reference: a module cannot change the caller's token either way.
+using GetFamilyBBoxFn = void (*)(const ControlledDocAccess& access, ElementId familyTypeId,
+                                 double* minimum, double* maximum);
+using SketchEditMgrOnDoFileSaveFn = int (*)(ADocument* document, int viewType,
+                                            Owner<PostSaveAction>* guard);
+
+// Each call below finds its row and calls it. It tells whether the module offers the
+// function (false, or no value, when not), so that the caller decides whether a missing
+// function is a broken invariant.
+
+/// The building modules add their content to a new document.
+bool onNewDocumentMauvel(ADocument* document, MFCDoc* shellDocument);
+bool onNewDocumentBrisko(ADocument* document, MFCDoc* shellDocument);
+/// After a document is loaded: linked documents are loaded again.
+bool reloadLinkedInstances(ADocument* document);
+/// After a deletion with children: the sketches among `related` are brought up to date.
+bool updateSketchesAfterDeletion(qel::Set<ElementId>* related,
+                                 ADocument* document);
+/// Whether a sketch is being edited.
+std::optional<bool> sketchEditMgrInSketchMode(ADocument* document);
+/// Appends to `refs` the references the module derives from sketch-based elements in it.
+bool appendSketchUsersToFailureItemList(ADocument* document, Arr<GeomRef>* refs);
+/// The temporary-selection handler of a modification scope (owned by the caller).
+std::optional<TempSelectionHandler*> tempSelHndlrFactory(ADocument* document);
+/// Draws a tag family into `group`; the module's result (0 success).
+std::optional<int> addAnnotationFamilyToGGroupExported(const ControlledDocAccess& access,
+                                                        ElementId tagTypeId, const double* point,
+                                                        double number, bool flag,
+                                                        const DBView* view, ElementId taggedId,
+                                                        const ParamPredicate& predicate,
+                                                        GGroup* group);
+/// Fills the three coordinates of each corner of a family type's bounding box.
+bool getFamilyBBox(const ControlledDocAccess& access, ElementId familyTypeId, double* minimum,
+                   double* maximum);
+/// Before a document in sketch mode is saved; non-zero refuses the save.
+std::optional<int> sketchEditMgrOnDoFileSave(ADocument* document, int viewType,
+                                             Owner<PostSaveAction>* guard);
+
+} // namespace buildingModules
