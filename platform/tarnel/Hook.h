@@ -1,0 +1,48 @@
+/// \file Hook.h
+/// Process-wide hooks told of crash reports, diagnostics and the program's fatal stop, so
+/// that documents and the journal get their say before the program ends.
+#pragma once
+
+#include "tarnel/AString.h"
+
+/// A live hook is registered from its construction to its destruction; the library walks
+/// the live hooks in the order they were made. Derived classes override the slots they
+/// care about; the base answers as if no hook were there.
+class Hook {
+public:
+  using Severity = int;
+  static constexpr Severity kSeverityFatal = 1;
+
+  Hook();
+  virtual ~Hook();
+  Hook(const Hook&) = delete;
+  Hook& operator=(const Hook&) = delete;
+
+  /// A crash or error report is about to show / has gone.
+  virtual int handlePreCrashMessage(int kind);
+  virtual int handlePostCrashMessage(int kind);
+  /// The program is about to stop after a fatal error. `flag` false asks the hook to do
+  /// nothing; a hook clears `*out` when it has shown something to the user.
+  virtual int handleTerminateProgram(Severity severity, bool flag, bool* out);
+  /// A diagnostic message of the program (the journal records them).
+  virtual int handleDiagnosticMessage(const AString& message);
+  /// The user cancelled (true) or dismissed a crash report; true when the hook handled it.
+  virtual bool handleCancelCrash(bool cancel);
+  /// Whether a user is there to answer questions.
+  virtual bool isInteractive();
+
+  /// Calls handleTerminateProgram(severity, true, ...) of every live hook, in order. A
+  /// call made while one is under way (a fatal error inside a hook) returns at once.
+  /// Returns false when some hook cleared the shared flag.
+  static bool terminateProgram(Severity severity);
+  static void onPreCrashMessage(int kind);
+  static void onPostCrashMessage(int kind);
+  static void logDiagnosticMessage(const AString& message);
+  /// True when some live hook handled the cancelled report.
+  static bool onCancelCrash(bool cancel);
+  /// False when some live hook says nobody is there to answer.
+  static bool programIsInteractive();
+
+  /// The live hooks, for tests and diagnostics.
+  static int liveCount();
+};
