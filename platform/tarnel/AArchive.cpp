@@ -20,6 +20,7 @@
 #include "tarnel/ADDTable.h"
 #include "tarnel/AString.h"
 #include "tarnel/FieldType.h"
+#include "tarnel/FlatPointerMap.h"
 
 #include <bit>
 #include <cstdio>
@@ -45,13 +46,7 @@ constexpr uint32_t kMaxEmptyElements = 1u << 16;
 
 [[noreturn]] void fail(const std::string& what) { throw Archive::Exception(what); }
 
-/// The class chain of `cls`, root first, keeping the levels with a data dictionary.
-std::vector<const ARuntimeClass*> chainOf(const ARuntimeClass& cls) {
-  std::vector<const ARuntimeClass*> chain;
-  for (const ARuntimeClass* c = &cls; c; c = c->base())
-    if (c->table()) chain.push_back(c);
-  return {chain.rbegin(), chain.rend()};
-}
+const std::vector<const ARuntimeClass*>& chainOf(const ARuntimeClass& cls) { return cls.storedChain(); }
 
 // ---------------------------------------------------------------------------------------
 // Text: wide characters as UTF-8 (lone surrogates pass as three-byte forms, so that every
@@ -161,17 +156,13 @@ private:
   bool skipped(const ADDEntry& e) const { return m_skip && *m_skip && (*m_skip)(e); }
 
   void classRef(const ARuntimeClass& cls) {
-    auto it = m_classes.find(&cls);
-    if (it != m_classes.end()) {
-      u32(it->second + 1);
-      return;
-    }
-    auto id = static_cast<uint32_t>(m_classes.size());
-    m_classes.emplace(&cls, id);
+    bool added;
+    uint32_t id = m_classes.findOrInsert(&cls, static_cast<uint32_t>(m_classes.size()), added);
     u32(id + 1);
+    if (!added) return;
     name(cls.name());
     u8(static_cast<uint8_t>(cls.shape()));
-    std::vector<const ARuntimeClass*> chain = chainOf(cls);
+    const std::vector<const ARuntimeClass*>& chain = chainOf(cls);
     u32(static_cast<uint32_t>(chain.size()));
     for (const ARuntimeClass* level : chain) {
       const ADDTable& t = *level->table();
@@ -242,12 +233,13 @@ private:
   }
 
   uint32_t idOf(const AObject* object) {
-    auto [it, added] = m_ids.emplace(object, static_cast<uint32_t>(m_defined.size()));
+    bool added;
+    uint32_t id = m_ids.findOrInsert(object, static_cast<uint32_t>(m_defined.size()), added);
     if (added) {
       m_defined.push_back(false);
       m_objects.push_back(object);
     }
-    return it->second;
+    return id;
   }
 
   void owned(const AObject* object) {
@@ -280,8 +272,8 @@ private:
   std::string m_text;
   const FieldFilter* m_skip;
   bool m_allowOutside;
-  std::unordered_map<const ARuntimeClass*, uint32_t> m_classes;
-  std::unordered_map<const AObject*, uint32_t> m_ids;
+  FlatPointerMap<uint32_t> m_classes;
+  FlatPointerMap<uint32_t> m_ids;
   std::vector<bool> m_defined;
   std::vector<const AObject*> m_objects;
   std::vector<std::pair<uint32_t, const AObject*>> m_outside;
@@ -336,7 +328,7 @@ public:
   Owner<AObject> root(const ARuntimeClass* expected) {
     if (u8() != kRootObject) fail("the archive holds no object");
     Owner<AObject> result;
-    ownedInto(result, expected ? expected : &AObject::classInfo());
+    ownedInto(nullptr, &result, expected ? expected : &AObject::classInfo());
     if (!result) fail("the archive holds no object");
     finish();
     return result;
@@ -397,6 +389,7 @@ private:
     if (sc.cls && sc.cls->shape() != sc.shape) sc.cls = nullptr;
     std::vector<const ARuntimeClass*> chain;
     if (sc.cls) chain = chainOf(*sc.cls);
+
     uint32_t levels = u32();
     if (levels > kMaxLevels) fail("too many class levels");
     sc.levels.resize(levels);
@@ -519,7 +512,7 @@ private:
     case FieldKind::String: {
       uint32_t n = u32();
       need(n);
-      static_cast<AString*>(p)->assign(AString(decodeUtf8(m_p, n)));
+      *static_cast<AString*>(p) = AString(decodeUtf8(m_p, n));
       m_p += n;
       break;
     }
@@ -532,9 +525,7 @@ private:
     }
     case FieldKind::Owned: {
       const auto& pt = static_cast<const PointerFieldType&>(t);
-      Owner<AObject> read;
-      ownedInto(read, pt.runtimeClass(), depth + 1);
-      pt.set(p, read.release());
+      ownedInto(&pt, p, pt.runtimeClass(), depth + 1);
       break;
     }
     case FieldKind::Reference: reference(static_cast<const PointerFieldType&>(t), p); break;
@@ -577,11 +568,15 @@ private:
     }
   }
 
-  /// Reads an owned value; the new object is in `slot` before its fields are read, so an
-  /// exception on the way frees it.
-  void ownedInto(Owner<AObject>& slot, const ARuntimeClass* expected, int depth = 0) {
+  /// Reads an owned value into `slot` (a field of type `pt`, or an Owner<AObject> when `pt`
+  /// is null). The new object is in its slot before its fields are read, so an exception on
+  /// the way frees it with whatever owns the slot.
+  void ownedInto(const PointerFieldType* pt, void* slot, const ARuntimeClass* expected, int depth = 0) {
     uint32_t ref = u32();
-    if (ref == 0) return;
+    if (ref == 0) {
+      if (pt) pt->set(slot, nullptr);
+      return;
+    }
     m_p -= 4;
     uint32_t ci = classRef();
     const StoredClass& sc = *m_classes[ci];
@@ -591,7 +586,10 @@ private:
       fail("an object of class " + sc.name + " stands where a " + expected->name() + " belongs");
     AObject* object = sc.cls->CreateObject();
     if (!object) fail("class " + sc.name + " cannot be created");
-    slot.reset(object);
+    if (pt)
+      pt->set(slot, object);
+    else
+      static_cast<Owner<AObject>*>(slot)->reset(object);
     define(u32(), object);
     if (depth > kMaxDepth) fail("the model nests too deeply");
     body(sc, object, depth);

@@ -34,6 +34,15 @@ const ADDTable* ARuntimeClass::table() const {
   return m_table.get();
 }
 
+const std::vector<const ARuntimeClass*>& ARuntimeClass::storedChain() const {
+  if (!m_chainBuilt) {
+    for (const ARuntimeClass* c = this; c; c = c->base())
+      if (c->table()) m_chain.insert(m_chain.begin(), c);
+    m_chainBuilt = true;
+  }
+  return m_chain;
+}
+
 bool ARuntimeClass::IsDerivedFrom(const ARuntimeClass* other) const {
   for (const ARuntimeClass* c = this; c; c = c->base())
     if (c == other) return true;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 class ARuntimeClass;
 class ADDTable;
@@ -57,6 +58,9 @@ public:
   const ARuntimeClass* base() const { return m_base ? &m_base() : nullptr; }
   /// This class's own data dictionary (without its bases'); null for leaf classes.
   const ADDTable* table() const;
+  /// The classes from the root down to this one that have a data dictionary: the order
+  /// in which an object's fields are stored.
+  const std::vector<const ARuntimeClass*>& storedChain() const;
   /// A new object of this class, or null when the class cannot be created (abstract).
   AObject* CreateObject() const { return m_create ? m_create() : nullptr; }
   bool isCreatable() const { return m_create != nullptr; }
@@ -76,6 +80,8 @@ private:
   BaseGetter m_base;
   Describer m_describe;
   mutable std::unique_ptr<ADDTable> m_table;
+  mutable std::vector<const ARuntimeClass*> m_chain;
+  mutable bool m_chainBuilt = false;
 };
 
 namespace tarnel_detail {

@@ -1,19 +1,21 @@
 #include "tarnel/Owner.h"
 
-#include <unordered_set>
+#include "tarnel/FlatPointerMap.h"
 
 namespace ownership {
 namespace {
-std::unordered_set<const void*>& owned() {
+FlatPointerMap<bool>& owned() {
   // Never destroyed: owners in process-wide tables outlive every static destructor.
-  static auto* set = new std::unordered_set<const void*>;
+  static auto* set = new FlatPointerMap<bool>;
   return *set;
 }
 } // namespace
 
 void claim(const void* object) {
-  if (!owned().insert(object).second) throw DualOwnership();
+  bool added;
+  owned().findOrInsert(object, true, added);
+  if (!added) throw DualOwnership();
 }
 void unclaim(const void* object) noexcept { owned().erase(object); }
-bool isOwned(const void* object) noexcept { return owned().count(object) != 0; }
+bool isOwned(const void* object) noexcept { return owned().find(object) != nullptr; }
 } // namespace ownership
