@@ -29,6 +29,8 @@ TEST(FlatPointerMap, AgreesWithAStandardMapUnderRandomInsertsAndErases) {
     auto it = ref.find(arena + i);
     const int* v = flat.find(arena + i);
     ASSERT_EQ(v != nullptr, it != ref.end()) << i;
-    if (v) EXPECT_EQ(*v, it->second);
+    if (v) {
+      EXPECT_EQ(*v, it->second);
+    }
   }
 }
