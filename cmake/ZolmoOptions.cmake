@@ -21,3 +21,14 @@ function(zolmo_add_library name)
   add_library(${name} STATIC ${srcs} ${hdrs})
   target_link_libraries(${name} PUBLIC zolmo_options ${ARG_DEPS})
 endfunction()
+
+# Stored classes register their runtime classes from static initialisers, and reading a
+# document finds them by name; an object file nothing else refers to must not be dropped
+# by the linker, so programs take the libraries whole.
+function(zolmo_link_core target)
+  target_link_libraries(${target} PRIVATE zolmo_core)
+  target_link_options(${target} PRIVATE
+    "LINKER:--whole-archive"
+    "$<TARGET_FILE:zolmo_core>" "$<TARGET_FILE:tarnel>" "$<TARGET_FILE:vospin>" "$<TARGET_FILE:kelgar>"
+    "LINKER:--no-whole-archive")
+endfunction()
