@@ -1,0 +1,43 @@
+/// \file GNode.h
+/// The nodes of graphics trees: every node may carry a tag by which references and picks
+/// name it, and a group owns its sub-nodes in order.
+#pragma once
+
+#include "tarnel/AObject.h"
+#include "tarnel/Owner.h"
+#include "tarnel/OwnerArr.h"
+
+#include <cstdint>
+
+class GNode : public AObject {
+  DECLARE_SERIAL(GNode)
+public:
+  GNode() = default;
+
+  /// -1 when the node is untagged. Tags stay stable across regenerations.
+  int32_t getTag() const { return m_tag; }
+  void setTag(int32_t tag) { m_tag = tag; }
+
+private:
+  int32_t m_tag = -1;
+};
+
+class GGroup : public GNode {
+  DECLARE_SERIAL(GGroup)
+public:
+  GGroup() = default;
+
+  int getNodeCount() const { return m_nodes.size(); }
+  GNode* getNode(int i) const { return m_nodes[i]; }
+  /// Appends `node`; the group owns it from now on.
+  void addNode(Owner<GNode> node) { m_nodes.append(std::move(node)); }
+  /// Deletes sub-node i.
+  void removeNode(int i) { m_nodes.removeAt(i); }
+  /// Hands sub-node i to the caller and removes it from the group.
+  Owner<GNode> takeNode(int i) { return m_nodes.takeAt(i); }
+  /// The first sub-node (not looking into nested groups) with `tag`, or null.
+  GNode* findTaggedNode(int32_t tag) const;
+
+private:
+  OwnerArr<GNode> m_nodes;
+};

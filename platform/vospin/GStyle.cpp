@@ -1,0 +1,13 @@
+#include "vospin/GStyle.h"
+
+#include "tarnel/ADDTable.h"
+
+IMPLEMENT_SERIAL(GStyle, AObject)
+
+ADDTable GStyle::describe() {
+  return ADDTable(1)
+      .field<&GStyle::m_penNumber>("m_penNumber")
+      .field<&GStyle::m_colorId>("m_colorId")
+      .field<&GStyle::m_lineStyleId>("m_lineStyleId")
+      .field<&GStyle::m_materialId>("m_materialId");
+}

@@ -1,0 +1,56 @@
+/// \file LineStyle.h
+/// A line pattern: a name and the dashes, dots and spaces that lines drawn with it repeat,
+/// with lengths on the sheet in the document's length unit.
+#pragma once
+
+#include "tarnel/AObject.h"
+#include "tarnel/AString.h"
+#include "tarnel/Arr.h"
+#include "vospin/StyleIds.h"
+
+#include <cstdint>
+
+enum class LineSegmentType : int32_t { Dash = 0, Space = 1, Dot = 2, Unset = 3 };
+
+class LineSegment {
+  DECLARE_VALUE_CLASS(LineSegment)
+public:
+  LineSegment() = default;
+  /// A dot has no length: whatever is given, it keeps 0.
+  LineSegment(LineSegmentType type, double length)
+      : m_type(type), m_length(type == LineSegmentType::Dot ? 0.0 : length) {}
+
+  LineSegmentType getType() const { return m_type; }
+  double getLength() const { return m_length; }
+
+  friend bool operator==(const LineSegment&, const LineSegment&) = default;
+
+private:
+  LineSegmentType m_type = LineSegmentType::Unset;
+  double m_length = 0.0;
+};
+
+class LineStyle {
+  DECLARE_VALUE_CLASS(LineStyle)
+public:
+  LineStyle() = default;
+  LineStyle(const AString& name, Arr<LineSegment> segments)
+      : m_name(name), m_segments(std::move(segments)) {}
+
+  /// The id the style is held under in its table; -1 for a style not (yet) in one.
+  LineStyleId getId() const { return m_id; }
+  void setId(LineStyleId id) { m_id = id; }
+  const AString& getName() const { return m_name; }
+  void setName(const AString& name) { m_name = name; }
+
+  const Arr<LineSegment>& getSegments() const { return m_segments; }
+  void setSegments(Arr<LineSegment> segments) { m_segments = std::move(segments); }
+  void addSegment(LineSegmentType type, double length) { m_segments.append(LineSegment(type, length)); }
+
+  friend bool operator==(const LineStyle&, const LineStyle&) = default;
+
+private:
+  LineStyleId m_id;
+  AString m_name;
+  Arr<LineSegment> m_segments;
+};
