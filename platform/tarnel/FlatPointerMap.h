@@ -62,14 +62,16 @@ private:
     V value{};
   };
   size_t slotOf(const void* key) const {
-    // Fibonacci hashing: the top bits of the product are the well-mixed ones.
-    auto h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h >> m_shift);
+    // Objects allocated one after another lie close together; keeping that order in the
+    // slots keeps a walk over many new objects in cache. The higher address bits are
+    // folded in so that distant regions do not pile onto the same slots.
+    auto k = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) >> 4;
+    return static_cast<size_t>(k ^ (k >> m_shift2) ^ (k >> 40)) & (m_slots.size() - 1);
   }
   void grow() {
     std::vector<Slot> old = std::move(m_slots);
     m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-    m_shift = 64 - static_cast<unsigned>(__builtin_ctzll(m_slots.size()));
+    m_shift2 = static_cast<unsigned>(__builtin_ctzll(m_slots.size()));
     m_size = 0;
     for (const Slot& s : old) {
       if (!s.key) continue;
@@ -80,5 +82,5 @@ private:
 
   std::vector<Slot> m_slots;
   size_t m_size = 0;
-  unsigned m_shift = 64;
+  unsigned m_shift2 = 6;
 };
