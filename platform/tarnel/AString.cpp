@@ -119,30 +119,30 @@ bool isWholeDecimal(const std::string& s) {
 // to be meant (a runaway width) is reported instead of cut short without a word.
 constexpr size_t kMaxPiece = size_t(1) << 22;
 
-template <class T> void appendPiece(std::wstring& out, const std::wstring& conv, T value) {
+template <class T> void appendPiece(std::wstring& out, const std::wstring& fmt1, T value) {
   std::vector<wchar_t> buf(256);
   for (;;) {
-    int n = std::swprintf(buf.data(), buf.size(), conv.c_str(), value);
+    int n = std::swprintf(buf.data(), buf.size(), fmt1.c_str(), value);
     if (n >= 0) {
       out.append(buf.data(), static_cast<size_t>(n));
       return;
     }
     if (buf.size() >= kMaxPiece) {
       dbgWarn(__LINE__, __FILE__, "AString::format: a conversion is too long to write",
-              toUtf8(conv).c_str());
+              toUtf8(fmt1).c_str());
       return;
     }
     buf.resize(buf.size() * 2);
   }
 }
 
-void appendText(std::wstring& out, std::wstring conv, const wchar_t* text) {
+void appendText(std::wstring& out, std::wstring fmt1, const wchar_t* text) {
   if (!text) text = L"(null)";
-  if (conv == L"%") {
+  if (fmt1 == L"%") {
     out += text;
     return;
   }
-  appendPiece(out, conv + L"ls", text);
+  appendPiece(out, fmt1 + L"ls", text);
 }
 
 enum class Length { None, hh, h, l, ll, j, z, t, L };
@@ -186,30 +186,30 @@ AString AString::vformat(const wchar_t* fmt, va_list args) {
       continue;
     }
 
-    // Flags, width and precision go into a one-conversion conv; '*' values are taken
-    // from the arguments here and written into the conv as digits.
-    std::wstring conv = L"%";
-    while (*p && std::wcschr(L"-+ #0'", *p)) conv += *p++;
+    // Flags, width and precision go into a one-conversion fmt1; '*' values are taken
+    // from the arguments here and written into the fmt1 as digits.
+    std::wstring fmt1 = L"%";
+    while (*p && std::wcschr(L"-+ #0'", *p)) fmt1 += *p++;
     if (*p == L'*') {
       int w = va_arg(ap, int);
       if (w < 0) {
-        conv += L'-';
+        fmt1 += L'-';
         w = w == INT_MIN ? INT_MAX : -w;
       }
-      conv += std::to_wstring(w);
+      fmt1 += std::to_wstring(w);
       ++p;
     } else {
-      while (*p >= L'0' && *p <= L'9') conv += *p++;
+      while (*p >= L'0' && *p <= L'9') fmt1 += *p++;
     }
     if (*p == L'.') {
       ++p;
       if (*p == L'*') {
         int prec = va_arg(ap, int);
-        if (prec >= 0) conv += L"." + std::to_wstring(prec); // negative: as if omitted
+        if (prec >= 0) fmt1 += L"." + std::to_wstring(prec); // negative: as if omitted
         ++p;
       } else {
-        conv += L'.';
-        while (*p >= L'0' && *p <= L'9') conv += *p++;
+        fmt1 += L'.';
+        while (*p >= L'0' && *p <= L'9') fmt1 += *p++;
       }
     }
 
@@ -240,7 +240,7 @@ AString AString::vformat(const wchar_t* fmt, va_list args) {
       case Length::t: v = va_arg(ap, ptrdiff_t); break;
       default: v = va_arg(ap, int); break;
       }
-      appendPiece(out, conv + L"ll" + conv, v);
+      appendPiece(out, fmt1 + L"ll" + conv, v);
       break;
     }
     case L'u':
@@ -258,15 +258,15 @@ AString AString::vformat(const wchar_t* fmt, va_list args) {
       case Length::t: v = static_cast<unsigned long long>(va_arg(ap, ptrdiff_t)); break;
       default: v = va_arg(ap, unsigned); break;
       }
-      appendPiece(out, conv + L"ll" + conv, v);
+      appendPiece(out, fmt1 + L"ll" + conv, v);
       break;
     }
     case L'f': case L'F': case L'e': case L'E':
     case L'g': case L'G': case L'a': case L'A':
       if (len == Length::L)
-        appendPiece(out, conv + L'L' + conv, va_arg(ap, long double));
+        appendPiece(out, fmt1 + L'L' + conv, va_arg(ap, long double));
       else
-        appendPiece(out, conv + conv, va_arg(ap, double));
+        appendPiece(out, fmt1 + conv, va_arg(ap, double));
       break;
     case L'c': {
       wchar_t c;
@@ -276,7 +276,7 @@ AString AString::vformat(const wchar_t* fmt, va_list args) {
       } else {
         c = static_cast<wchar_t>(va_arg(ap, wint_t));
       }
-      appendPiece(out, conv + L"lc", static_cast<wint_t>(c));
+      appendPiece(out, fmt1 + L"lc", static_cast<wint_t>(c));
       break;
     }
     case L's':
@@ -284,16 +284,16 @@ AString AString::vformat(const wchar_t* fmt, va_list args) {
         const char* narrow = va_arg(ap, const char*);
         if (narrow) {
           std::wstring wide = fromUtf8(narrow);
-          appendText(out, conv, wide.c_str());
+          appendText(out, fmt1, wide.c_str());
         } else {
-          appendText(out, conv, nullptr);
+          appendText(out, fmt1, nullptr);
         }
       } else {
-        appendText(out, conv, va_arg(ap, const wchar_t*));
+        appendText(out, fmt1, va_arg(ap, const wchar_t*));
       }
       break;
     case L'p':
-      appendPiece(out, conv + L'p', va_arg(ap, void*));
+      appendPiece(out, fmt1 + L'p', va_arg(ap, void*));
       break;
     case L'n':
       // Writing through an argument is never wanted from a text; the pointer is skipped.
