@@ -24,11 +24,16 @@ endfunction()
 
 # Stored classes register their runtime classes from static initialisers, and reading a
 # document finds them by name; an object file nothing else refers to must not be dropped
-# by the linker, so programs take the libraries whole.
+# by the linker, so programs take their libraries whole.
+function(zolmo_link_whole target)
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  set(files)
+  foreach(lib ${ARGN})
+    list(APPEND files "$<TARGET_FILE:${lib}>")
+  endforeach()
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
+endfunction()
+
 function(zolmo_link_core target)
-  target_link_libraries(${target} PRIVATE zolmo_core)
-  target_link_options(${target} PRIVATE
-    "LINKER:--whole-archive"
-    "$<TARGET_FILE:zolmo_core>" "$<TARGET_FILE:tarnel>" "$<TARGET_FILE:vospin>" "$<TARGET_FILE:kelgar>"
-    "LINKER:--no-whole-archive")
+  zolmo_link_whole(${target} zolmo_core tarnel vospin kelgar)
 endfunction()
