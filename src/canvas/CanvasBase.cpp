@@ -1,0 +1,154 @@
+#include "canvas/CanvasBase.h"
+
+#include "model/ADocument.h"
+#include "shell/CView.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+#include "views/DBDrawing.h"
+#include "views/DBView.h"
+#include "views/Viewport.h"
+#include "views/WindowState.h"
+
+namespace {
+// The state reserved for the next window; freed at exit when no window took it.
+Owner<WindowState>& reservedState() {
+  static Owner<WindowState> state;
+  return state;
+}
+} // namespace
+
+CanvasBase::CanvasBase(ADocument* doc, CView* view) : m_pView(view) {
+  DBG_ASSERT_MSG(doc && view, "a canvas binds a window to a document");
+  setTimeStamp();
+  ElementId viewId = doc->getDBViewIdForNextWindow();
+  DBG_ASSERT_MSG(viewId.isValid(), "a new window needs the view reserved for it");
+  ElementId drawing = getDBDrawingIdFromActiveDBViewId(doc, viewId);
+  if (!drawing.isValid()) {
+    makeDefaultDBDrawingAndViewportForDBView(doc, viewId);
+    drawing = getDBDrawingIdFromActiveDBViewId(doc, viewId);
+    DBG_ASSERT_MSG(drawing.isValid(), "the window's default drawing was not made");
+  }
+  setDBDrawingId(drawing);
+  doc->setDBViewIdForNextWindow(ElementId());
+}
+
+CanvasBase::~CanvasBase() {
+  MFCDoc* shell = m_pView ? m_pView->GetDocument() : nullptr;
+  ADocument* doc = shell ? shell->getADocument() : nullptr;
+  if (doc && doc->getUndoMgrForWrite()) doc->getUndoMgrForWrite()->removeUndoItemsForDeletedView(this);
+  m_pView = nullptr;
+}
+
+ADocument* CanvasBase::getADocument() const {
+  DBG_ASSERT_MSG(m_pView && m_pView->GetDocument(), "a canvas without window or shell document");
+  return m_pView->GetDocument()->getADocument();
+}
+
+DBDrawing* CanvasBase::getDBDrawing() const {
+  ADocument* doc = m_pView && m_pView->GetDocument() ? m_pView->GetDocument()->getADocument()
+                                                      : nullptr;
+  if (!doc || !m_drawingId.isValid()) return nullptr;
+  return dynamic_cast<DBDrawing*>(doc->getElement(m_drawingId));
+}
+
+Viewport* CanvasBase::getViewport() const {
+  DBDrawing* drawing = getDBDrawing();
+  return drawing ? drawing->getViewport(m_activeViewport) : nullptr;
+}
+
+Viewport* CanvasBase::getBaseViewport() const {
+  DBDrawing* drawing = getDBDrawing();
+  return drawing ? drawing->getBaseViewport() : nullptr;
+}
+
+ElementId CanvasBase::getDBViewId() const {
+  Viewport* viewport = getViewport();
+  return viewport ? viewport->getDBViewId() : ElementId();
+}
+
+DBView* CanvasBase::getDBView() const {
+  ElementId id = getDBViewId();
+  return id.isValid() ? dynamic_cast<DBView*>(getADocument()->getElement(id)) : nullptr;
+}
+
+ElementId CanvasBase::getBaseDBViewId() const {
+  Viewport* viewport = getBaseViewport();
+  return viewport ? viewport->getDBViewId() : ElementId();
+}
+
+DBView* CanvasBase::getBaseDBView() const {
+  ElementId id = getBaseDBViewId();
+  return id.isValid() ? dynamic_cast<DBView*>(getADocument()->getElement(id)) : nullptr;
+}
+
+ViewType CanvasBase::getViewType() const {
+  DBView* view = getDBView();
+  DBG_ASSERT_MSG(view, "the view type of a canvas without view");
+  return view->getViewType();
+}
+
+ViewType CanvasBase::getBaseViewType() const {
+  DBView* view = getBaseDBView();
+  DBG_ASSERT_MSG(view, "the base view type of a canvas without base view");
+  return view->getViewType();
+}
+
+ViewDataType CanvasBase::getViewDataType() const {
+  // Asked only of canvases that show a view; without one, a model view is assumed.
+  DBView* view = getDBView();
+  return view ? view->getViewDataType() : VDT_ModelView;
+}
+
+WindowState* CanvasBase::getWindowState() const {
+  DBG_ASSERT_MSG(m_pView, "the window state of a canvas without window");
+  auto* state = new WindowState;
+  state->setDBDrawingId(m_drawingId);
+  state->saveShowState(m_pView->getShowCommand());
+  if (state->getShowState() != SS_Minimized) {
+    const WindowRect& f = m_pView->getFrameRect();
+    const WindowRect& p = CView::getClientRect();
+    state->setScreenCoords(f.right - f.left, f.bottom - f.top, f.left - p.left - 2,
+                           f.top - p.top - 2, p.right - f.right - 2, p.bottom - f.bottom - 2);
+    if (getViewDataType() == VDT_ModelView) {
+      double leftBottom[3], rightTop[3];
+      m_pView->getVisibleProjRect(leftBottom, rightTop);
+      state->setProjRect(leftBottom, rightTop);
+    }
+  }
+  return state;
+}
+
+void CanvasBase::setWindowStateForNextWindow(WindowState* state) {
+  Owner<WindowState>& reserved = reservedState();
+  if (reserved.get() == state) return;
+  reserved.reset(state);
+}
+
+const WindowState* CanvasBase::getWindowStateForNextWindow() { return reservedState().get(); }
+
+Owner<WindowState> CanvasBase::useWindowStateForNextWindow() {
+  return std::move(reservedState());
+}
+
+bool CanvasBase::restoreWindowState(CView* view) {
+  Owner<WindowState> state = useWindowStateForNextWindow();
+  if (!state) return false;
+  return implementRestoreWindowState(view, state.get());
+}
+
+bool CanvasBase::implementRestoreWindowState(CView* view, const WindowState* state) {
+  int command = view->getShowCommand();
+  state->restoreShowState(&command);
+  view->setShowCommand(command);
+  WindowRect rect = state->getScreenRect();
+  if (!rect.isNull()) view->setFrameRect(rect);
+  return state->isInitialized();
+}
+
+void CanvasBase::activateCanvas() {
+  if (m_pView && (m_pView->getShowCommand() == ShowCommand::kMinimize ||
+                  m_pView->getShowCommand() == ShowCommand::kShowMinimized))
+    m_pView->setShowCommand(ShowCommand::kShowNormal);
+  setTimeStamp();
+}

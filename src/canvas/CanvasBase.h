@@ -1,0 +1,73 @@
+/// \file CanvasBase.h
+/// The canvas of a view window: it binds the window to its document, to the drawing whose
+/// viewports the window shows, to the active viewport and through it to the model view.
+#pragma once
+
+#include "canvas/CanvasInterface.h"
+#include "tarnel/Owner.h"
+
+#include <ctime>
+
+class CView;
+class Viewport;
+class WindowState;
+
+/// The canvas of the non-graphic windows and the base of the graphic one. The window owns
+/// it. Class-wide, at most one window state is reserved for the next window opened.
+class CanvasBase : public CanvasInterface {
+public:
+  /// Binds a new window: it shows the view the document reserved for the next window (there
+  /// must be one), through the drawing whose base viewport shows it (made when missing), and
+  /// takes the reservation.
+  CanvasBase(ADocument* doc, CView* view);
+  ~CanvasBase() override;
+
+  CView* getCView() const { return m_pView; }
+  int getActiveViewportIndex() const { return m_activeViewport; }
+  std::time_t getLastActiveTime() const { return m_lastActivation; }
+  void setTimeStamp() { m_lastActivation = std::time(nullptr); }
+
+  // --- CanvasInterface -----------------------------------------------------------------------
+  /// The document of the window's shell document (both must exist).
+  ADocument* getADocument() const override;
+  DBView* getDBView() const override;
+  ElementId getDBViewId() const override;
+  DBDrawing* getDBDrawing() const override;
+  ElementId getDBDrawingId() const override { return m_drawingId; }
+  /// The view's kind (the view must exist).
+  ViewType getViewType() const override;
+  ViewDataType getViewDataType() const override;
+
+  Viewport* getViewport() const;
+  Viewport* getBaseViewport() const;
+  ElementId getBaseDBViewId() const;
+  DBView* getBaseDBView() const;
+  ViewType getBaseViewType() const;
+
+  // --- window states ---------------------------------------------------------------------------
+  /// A new state of this window, owned by the caller.
+  WindowState* getWindowState() const;
+  /// Takes ownership of the state for the next window opened (deleting one still reserved).
+  static void setWindowStateForNextWindow(WindowState* state);
+  /// The state reserved for the next window, or null.
+  static const WindowState* getWindowStateForNextWindow();
+  /// Takes the reserved state and applies it to the window; deletes it in every case.
+  /// False when none was reserved or the state holds nothing beyond the default placement.
+  bool restoreWindowState(CView* view);
+
+  virtual void activateCanvas();
+
+protected:
+  virtual bool implementRestoreWindowState(CView* view, const WindowState* state);
+  void setActiveViewportIndex(int index) { m_activeViewport = index; }
+
+private:
+  /// Hands the reserved state over and clears the reservation.
+  static Owner<WindowState> useWindowStateForNextWindow();
+  void setDBDrawingId(ElementId id) { m_drawingId = id; }
+
+  CView* m_pView;
+  ElementId m_drawingId;
+  int m_activeViewport = 0;
+  std::time_t m_lastActivation = 0;
+};

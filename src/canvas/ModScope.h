@@ -1,0 +1,51 @@
+/// \file ModScope.h
+/// The document's current selection, the scope on which modifying commands work, with the
+/// temporary elements that the building module shows with it.
+#pragma once
+
+#include "canvas/Selection.h"
+#include "tarnel/Owner.h"
+
+class ADocument;
+
+/// Made by the building module for the temporary elements that go with the selection; the
+/// scope owns it. The module derives from it.
+class TempSelectionHandler {
+public:
+  virtual ~TempSelectionHandler();
+  /// The selection changed (in the view `view`).
+  virtual void update(const Arr<Pick*>& picks, ElementId view, bool flag) = 0;
+  /// The selection was emptied.
+  virtual void clear(const Arr<Pick*>& picks) = 0;
+  /// The element is about to be deleted.
+  virtual void elementAboutToBeDeleted(ElementId id) = 0;
+  /// The selection to highlight, or null.
+  virtual const Selection* getSelectionToHilite() const = 0;
+};
+
+class ModScope : public Selection {
+public:
+  /// Fetches the temporary-selection handler from the building module; a module that
+  /// offers none (or no factory) leaves the scope without one.
+  explicit ModScope(ADocument* doc);
+  ~ModScope() override;
+
+  void clearSelected() override;
+  void addSelected(Pick* pick, ElementId view) override;
+  using Selection::addSelected;
+
+  /// Refreshes the temporary elements of the selection, with undo recording off.
+  void updateTempElements(ElementId view);
+  /// Tells the handler that the element goes away.
+  void onElementDeletion(ElementId id);
+  const Selection* getSelectionToHilite() const;
+  TempSelectionHandler* getTempSelectionHandler() const { return m_pHandler.get(); }
+  ADocument* getADocument() const { return m_pADoc; }
+
+private:
+  void updateTempElementsForClear();
+
+  Owner<TempSelectionHandler> m_pHandler;
+  ADocument* m_pADoc;
+  bool m_handlerFlag = true;
+};

@@ -1,0 +1,5 @@
+#include "exchange/Clipboard.h"
+
+Clipboard::Clipboard(ADocument* doc) : m_pADoc(doc) {}
+
+Clipboard::~Clipboard() = default;

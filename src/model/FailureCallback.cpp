@@ -1,0 +1,65 @@
+#include "model/FailureCallback.h"
+
+#include "canvas/ModScope.h"
+#include "model/ADocWarnings.h"
+#include "model/ADocument.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+
+FailureCB::~FailureCB() = default;
+
+Err FailureCB::mergeCallback(FailureCB* other) {
+  if (!other) return ErrFailure;
+  if (other->getId() != getId() && !(isPlainWarningCB() && other->isPlainWarningCB()))
+    return ErrFailure;
+  return internalMergeCallback(other);
+}
+
+Err FailureCB::internalMergeCallback(FailureCB*) { return ErrFailure; }
+
+ElementId FailureCB::getUserChangedElement(const ADocument* doc, ElementId first,
+                                           ElementId second) {
+  const UndoMgrInterface* undo = doc ? doc->getUndoMgr() : nullptr;
+  if (!undo) return ElementId();
+  if (undo->isElementRegisteredForUserChange(first)) return first;
+  if (undo->isElementRegisteredForUserChange(second)) return second;
+  return ElementId();
+}
+
+Err DeleteElementsCB::operator()(ADocument* const& doc) {
+  if (doc->getModScope()) doc->getModScope()->clearSelected();
+  doc->deleteElementsAndChildren(m_ids);
+  return ErrSuccess;
+}
+
+Err DeleteElementsCB::internalMergeCallback(FailureCB* other) {
+  auto* theirs = dynamic_cast<DeleteElementsCB*>(other);
+  if (!theirs) return ErrFailure;
+  for (ElementId id : theirs->m_ids)
+    if (!m_ids.contains(id)) m_ids.append(id);
+  return ErrSuccess;
+}
+
+WarningCB::WarningCB(PostedWarning* warning, FailureCallbackType type) : FailureCB(type) {
+  if (warning) m_warnings.append(warning);
+}
+
+WarningCB::~WarningCB() = default;
+
+Err WarningCB::operator()(ADocument* const& doc) {
+  ADocWarnings* warnings = getOrCreateAppInfo<ADocWarnings>(doc, AIT_ADocWarnings);
+  warnings->addWarnings(m_warnings);
+  return ErrSuccess;
+}
+
+const PostedWarning* WarningCB::getPostedWarning() const {
+  return m_warnings.size() == 1 ? m_warnings[0] : nullptr;
+}
+
+Err WarningCB::internalMergeCallback(FailureCB* other) {
+  auto* theirs = dynamic_cast<WarningCB*>(other);
+  if (!theirs) return ErrFailure;
+  for (Owner<PostedWarning>& slot : theirs->m_warnings.slots()) m_warnings.append(std::move(slot));
+  theirs->m_warnings.clear();
+  return ErrSuccess;
+}

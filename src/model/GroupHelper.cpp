@@ -1,0 +1,3 @@
+#include "model/GroupHelper.h"
+
+GroupHelper::~GroupHelper() = default;

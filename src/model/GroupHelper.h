@@ -1,0 +1,20 @@
+/// \file GroupHelper.h
+/// The group behaviour helper of group element kinds: the members of the group, and whether
+/// they are deletion parents of it. The element base owns it and asks these two questions.
+#pragma once
+
+#include "tarnel/Arr.h"
+#include "tarnel/ElementId.h"
+
+class GroupHelper {
+public:
+  virtual ~GroupHelper();
+
+  /// Appends the ids of the group's members.
+  virtual void getMemberIds(Arr<ElementId>* ids) const = 0;
+  /// Whether deleting a member deletes the group.
+  virtual bool areMembersTotalParents() const = 0;
+
+protected:
+  GroupHelper() = default;
+};

@@ -1,0 +1,3 @@
+#include "model/HeightHelper.h"
+
+HeightHelper::~HeightHelper() = default;

@@ -1,0 +1,3 @@
+#include "model/MoveHelper.h"
+
+MoveHelper::~MoveHelper() = default;

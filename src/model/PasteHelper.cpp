@@ -1,0 +1,3 @@
+#include "model/PasteHelper.h"
+
+PasteHelper::~PasteHelper() = default;

@@ -1,0 +1,3 @@
+#include "model/SketchHelper.h"
+
+SketchHelper::~SketchHelper() = default;

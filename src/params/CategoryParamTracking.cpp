@@ -1,0 +1,72 @@
+#include "params/CategoryParamTracking.h"
+
+#include "tarnel/ADDTable.h"
+#include "tarnel/Persistence.h"
+
+IMPLEMENT_VALUE_CLASS(CategoryParamTrackingItem)
+
+ADDTable CategoryParamTrackingItem::describe() {
+  return ADDTable(2)
+      .field<&CategoryParamTrackingItem::m_categoryId>("m_categoryId")
+      .field<&CategoryParamTrackingItem::m_elemOrSymbol>("m_elemOrSymbol")
+      .field<&CategoryParamTrackingItem::m_paramIds>("m_paramIds")
+      .oldField<&CategoryParamTrackingItem::convertOldObjectStyleId>("m_objectStyleId");
+}
+
+void CategoryParamTrackingItem::convertOldObjectStyleId(ObjectStyleId& old) {
+  m_categoryId = categoryIdFromObjectStyleId(old);
+}
+
+IMPLEMENT_SERIAL(CategoryParamTracking, AppInfo)
+
+ADDTable CategoryParamTracking::describe() {
+  return ADDTable(1).field<&CategoryParamTracking::m_categorySet>("m_categorySet");
+}
+
+CategoryParamTracking::CategoryParamTracking(ADocument* doc) : AppInfo(doc) {}
+
+CategoryParamTracking::~CategoryParamTracking() = default;
+
+const qel::Set<ElementId>* CategoryParamTracking::getParamIds(ElementId category,
+                                                              ElemOrSymbol kind) const {
+  const CategoryParamTrackingItem* item =
+      m_categorySet.find(CategoryParamTrackingItem(category, kind));
+  return item ? &item->m_paramIds : nullptr;
+}
+
+void CategoryParamTracking::addParamId(ElementId category, ElemOrSymbol kind, ElementId id) {
+  preTouchAppInfo();
+  auto [it, added] = m_categorySet.insertAt(CategoryParamTrackingItem(category, kind));
+  it->m_paramIds.insert(id);
+}
+
+void CategoryParamTracking::removeParamId(ElementId category, ElemOrSymbol kind, ElementId id) {
+  const CategoryParamTrackingItem* item =
+      m_categorySet.find(CategoryParamTrackingItem(category, kind));
+  if (!item || !item->m_paramIds.contains(id)) return;
+  preTouchAppInfo();
+  item->m_paramIds.erase(id);
+}
+
+void CategoryParamTracking::mergeIntoSelf(const qel::Set<ElementId>& removedHere,
+                                          const AppInfo* other,
+                                          const qel::Set<ElementId>& notTaken,
+                                          const qel::Map<Identifier, Identifier>& idMap) {
+  preTouchAppInfo();
+  for (auto it = m_categorySet.impl().begin(); it != m_categorySet.impl().end();) {
+    for (ElementId id : removedHere) it->m_paramIds.erase(id);
+    if (it->m_paramIds.isEmpty())
+      it = m_categorySet.impl().erase(it);
+    else
+      ++it;
+  }
+  const auto* theirs = downcastAppInfo<CategoryParamTracking>(other);
+  if (!theirs) return;
+  for (const CategoryParamTrackingItem& item : theirs->m_categorySet)
+    for (ElementId id : item.m_paramIds) {
+      if (notTaken.contains(id)) continue;
+      ElementId mapped = id;
+      remapIdentifiers(&mapped, ElementId::classInfo(), idMap);
+      addParamId(item.m_categoryId, item.m_elemOrSymbol, mapped);
+    }
+}

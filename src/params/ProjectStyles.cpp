@@ -1,0 +1,3 @@
+#include "params/ProjectStyles.h"
+
+void initNewDocumentStyles(const AUnits&, StyleSettings*) {}

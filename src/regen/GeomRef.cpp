@@ -1,0 +1,214 @@
+#include "regen/GeomRef.h"
+
+#include "kelgar/Plane.h"
+#include "model/ControlledDocAccess.h"
+#include "model/Element.h"
+#include "tarnel/ADDTable.h"
+#include "tarnel/Debug.h"
+#include "vospin/GCurve.h"
+#include "vospin/GNode.h"
+#include "vospin/Pick.h"
+
+namespace {
+template <class T> int compareValues(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
+} // namespace
+
+IMPLEMENT_VALUE_CLASS(GeomRef)
+
+ADDTable GeomRef::describe() {
+  return ADDTable(1)
+      .field<&GeomRef::m_elemId>("m_elemId")
+      .field<&GeomRef::m_geomTag>("m_geomTag")
+      .field<&GeomRef::m_inSymbol>("m_inSymbol")
+      .field<&GeomRef::m_pt>("m_pt")
+      .field<&GeomRef::m_intermediateTags>("m_intermediateTags");
+}
+
+GeomRef::GeomRef(ElementId element, const Arr<int>& path, bool inSymbol, Point point)
+    : m_elemId(element), m_inSymbol(inSymbol), m_pt(point) {
+  DBG_ASSERT(!path.isEmpty());
+  m_geomTag = path.last();
+  m_intermediateTags = path;
+  m_intermediateTags.removeAt(m_intermediateTags.size() - 1);
+}
+
+int GeomRef::compare(const GeomRef& other) const {
+  if (int c = compareValues(m_elemId.asInt(), other.m_elemId.asInt())) return c;
+  if (int c = compareValues(m_geomTag, other.m_geomTag)) return c;
+  if (int c = compareValues(static_cast<int32_t>(m_pt), static_cast<int32_t>(other.m_pt))) return c;
+  if (int c = compareValues(m_inSymbol, other.m_inSymbol)) return c;
+  if (int c = compareValues(m_intermediateTags.size(), other.m_intermediateTags.size())) return c;
+  for (int i = 0; i < m_intermediateTags.size(); ++i)
+    if (int c = compareValues(m_intermediateTags[i], other.m_intermediateTags[i])) return c;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Tag paths
+
+void tagPathFromGeomRef(const GeomRef& ref, Arr<int>* path) {
+  path->append(ref.getElementId().asInt());
+  if (ref.getGeomTag() == -1) return;
+  for (int tag : ref.getIntermediateTags()) path->append(tag);
+  path->append(ref.getGeomTag());
+  if (ref.getPoint() == GeomRef::StartPoint) path->append(0);
+  else if (ref.getPoint() == GeomRef::EndPoint) path->append(1);
+}
+
+void geomRefFromTagPath(GeomRef* out, const Arr<int>& path, const Element* element) {
+  DBG_ASSERT(element && !path.isEmpty() && path[0] == element->id().asInt());
+  ElementId id = element->id();
+  int n = path.size();
+  if (n < 2) {
+    *out = GeomRef(id, -1, GeomRef::NoPoint);
+    return;
+  }
+  if (n == 2) {
+    *out = GeomRef(id, path[1], GeomRef::NoPoint);
+    return;
+  }
+  // path[1 .. last] (the entries after the element id) as a tag path.
+  auto tagsUpTo = [&](int end) {
+    Arr<int> tags;
+    for (int i = 1; i < end; ++i) tags.append(path[i]);
+    return tags;
+  };
+  int last = path[n - 1];
+  if (last == 0 || last == 1) {
+    // The trailing entry may be an end point; the node the entry before it names in the
+    // element's own geometry table decides.
+    GNode* node = element->getGeometryFromId(path[n - 2]);
+    if (dynamic_cast<GCurve*>(node)) {
+      *out = GeomRef(id, tagsUpTo(n - 1), GeomRef::Point(last));
+      return;
+    }
+    if (node && !dynamic_cast<GGroup*>(node)) {
+      // A face or the like has no end points: the trailing entry is dropped.
+      *out = GeomRef(id, path[n - 2], false, GeomRef::NoPoint);
+      return;
+    }
+  }
+  *out = GeomRef(id, tagsUpTo(n), GeomRef::NoPoint);
+}
+
+GeomRef geomRefFromTagPath(const Arr<int>& path, const Element* element) {
+  GeomRef ref;
+  geomRefFromTagPath(&ref, path, element);
+  return ref;
+}
+
+// ---------------------------------------------------------------------------------------
+// Reference objects
+
+IMPLEMENT_SERIAL(Ref, AObject)
+
+ADDTable Ref::describe() { return ADDTable(1).field<&Ref::m_geomRef>("m_geomRef"); }
+
+void Ref::addRefAtoms(Arr<Atom>* atoms, const ControlledConstDocAccess& access) const {
+  Element* element = access.getElement(getElementId());
+  DBG_ASSERT(element);
+  int tag = m_geomRef.getGeomTag();
+  if (!m_geomRef.getInSymbol()) {
+    atoms->append(Atom(AtomType::GeomStep, element->id(), element->getGeomGeneratorIdFromId(tag)));
+    return;
+  }
+  ElementId symbolId = element->getSymbolId();
+  Element* symbol = access.getElement(symbolId);
+  atoms->append(Atom(AtomType::GeomStep, symbolId, symbol ? symbol->getGeomGeneratorIdFromId(tag) : -1));
+  atoms->append(Atom(AtomType::InstPlacement, element->id(), -1));
+}
+
+void Ref::addDeletionParents(qel::Set<ElementId>* parents) const {
+  if (getElementId().isValid()) parents->insert(getElementId());
+}
+
+IMPLEMENT_SERIAL(CurveSegInPlaneRef, Ref)
+
+ADDTable CurveSegInPlaneRef::describe() { return ADDTable(0); }
+
+IMPLEMENT_SERIAL(SegInPlaneRef, CurveSegInPlaneRef)
+
+ADDTable SegInPlaneRef::describe() {
+  return ADDTable(2).field<&SegInPlaneRef::m_sideOfArc>("m_sideOfArc");
+}
+
+Err SegInPlaneRef::getCurveSeg(const Plane& plane, const ControlledConstDocAccess& access,
+                               Owner<GCurve>* out) const {
+  Owner<GLine> line(new GLine);
+  Err err = getSeg(plane, access, line.get(), ElementId::invalid());
+  if (err != ErrSuccess) return err;
+  out->reset(line.release());
+  return ErrSuccess;
+}
+
+IMPLEMENT_SERIAL(GeomSegInPlaneRef, SegInPlaneRef)
+
+ADDTable GeomSegInPlaneRef::describe() { return ADDTable(0); }
+
+bool GeomSegInPlaneRef::isEqual(const Ref& other) const {
+  auto* seg = dynamic_cast<const GeomSegInPlaneRef*>(&other);
+  return seg && seg->getGeomRef().equalTo(getGeomRef()) && seg->getArcSideFlip() == getArcSideFlip();
+}
+
+Err GeomSegInPlaneRef::getSeg(const Plane&, const ControlledConstDocAccess&, GLine*, ElementId) const {
+  return ErrFailure;
+}
+
+void GeomSegInPlaneRef::addRefLineAtoms(Arr<Atom>* atoms, const ControlledConstDocAccess& access,
+                                        bool) const {
+  const GeomRef& ref = getGeomRef();
+  Element* element = access.getElement(ref.getElementId());
+  if (!element) return;
+  // The tag's geometry step, or the finish of an element whose tag no step made.
+  auto tagAtom = [&](const Element* owner) {
+    int generator = owner ? owner->getGeomGeneratorIdFromId(ref.getGeomTag()) : -1;
+    ElementId ownerId = owner ? owner->id() : ElementId::invalid();
+    return generator != -1 ? Atom(AtomType::GeomStep, ownerId, generator)
+                           : Atom(AtomType::Finish, ownerId, -1);
+  };
+  if (ref.getInSymbol()) {
+    atoms->append(tagAtom(access.getElement(element->getSymbolId())));
+    atoms->append(Atom(AtomType::InstPlacement, element->id(), -1));
+    return;
+  }
+  if (element->getEffectiveSegInPlane(ref, nullptr, ElementId::invalid(), nullptr, nullptr, atoms) !=
+      ErrSuccess)
+    atoms->append(tagAtom(element));
+}
+
+IMPLEMENT_SERIAL(ArcRef, CurveSegInPlaneRef)
+
+ADDTable ArcRef::describe() { return ADDTable(2); }
+
+void ArcRef::addDeletionParents(qel::Set<ElementId>* parents) const { parents->insert(getElementId()); }
+
+bool ArcRef::isEqual(const Ref& other) const {
+  auto* arc = dynamic_cast<const ArcRef*>(&other);
+  return arc && arc->getGeomRef().equalTo(getGeomRef());
+}
+
+Err ArcRef::getCurveSeg(const Plane& plane, const ControlledConstDocAccess& access,
+                        Owner<GCurve>* out) const {
+  Owner<GArc> arc(new GArc);
+  Err err = getArc(plane, access, arc.get());
+  if (err != ErrSuccess) return err;
+  out->reset(arc.release());
+  return ErrSuccess;
+}
+
+Err ArcRef::getArc(const Plane&, const ControlledConstDocAccess&, GArc*) const { return ErrFailure; }
+
+SegInPlaneRef* createSegInPlaneRef(const Element* element, const Pick& pick) {
+  GeomRef ref;
+  element->convertPickToGeomRef(pick, &ref); // a failed conversion leaves the empty reference
+  return new GeomSegInPlaneRef(ref, false);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TempDimData::TempDimData(SegInPlaneRef* ref, const double* direction, bool flag, double value,
+                         DimensionType type)
+    : m_type(type), m_pRef(ref), m_flag(flag), m_value(value) {
+  if (direction)
+    for (int i = 0; i < 3; ++i) m_direction[i] = direction[i];
+}

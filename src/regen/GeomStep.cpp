@@ -1,0 +1,187 @@
+#include "regen/GeomStep.h"
+
+#include "model/Element.h"
+#include "tarnel/ADDTable.h"
+#include "tarnel/ADumpContext.h"
+#include "tarnel/Debug.h"
+
+#include <algorithm>
+
+IMPLEMENT_SERIAL(GeomStep, GeomGenerator)
+
+ADDTable GeomStep::describe() { return ADDTable(1).field<&GeomStep::m_pElem>("m_pElem"); }
+
+void GeomStep::dump(ADumpContext& ctx) const {
+  ctx << "GeomStep Id =" << getId() << " " << GetRuntimeClass()->name();
+}
+
+// ---------------------------------------------------------------------------------------
+
+IMPLEMENT_SERIAL(GeomStepList, AObject)
+
+ADDTable GeomStepList::describe() {
+  return ADDTable(2)
+      .field<&GeomStepList::m_nonBRepGList>("m_nonBRepGList")
+      .field<&GeomStepList::m_bRepFormGList>("m_bRepFormGList")
+      .field<&GeomStepList::m_bRepAdjustGList>("m_bRepAdjustGList")
+      .field<&GeomStepList::m_bRepCutOutGList>("m_bRepCutOutGList")
+      .field<&GeomStepList::m_bRepTweakGList>("m_bRepTweakGList")
+      .field<&GeomStepList::m_pElem>("m_pElem")
+      .field<&GeomStepList::m_idCounter>("m_idCounter")
+      .oldField<&GeomStepList::convertOldGList>("m_gList")
+      .postRead<&GeomStepList::postRead>();
+}
+
+OwnerArr<GeomStep>& GeomStepList::listFor(GStepType type) const {
+  auto* self = const_cast<GeomStepList*>(this);
+  switch (type) {
+  case GStepNonBRep: return self->m_nonBRepGList;
+  case GStepBRepForm: return self->m_bRepFormGList;
+  case GStepBRepAdjust: return self->m_bRepAdjustGList;
+  case GStepBRepCutOut: return self->m_bRepCutOutGList;
+  case GStepBRepTweak: return self->m_bRepTweakGList;
+  }
+  dbgCrash(__LINE__, __FILE__, "Invalid type passed to GeomStepLiss::getGList");
+}
+
+const OwnerArr<GeomStep>& GeomStepList::getGList(GStepType type) const { return listFor(type); }
+
+OwnerArr<GeomStep>& GeomStepList::getGListForWrite(GStepType type) {
+  preTouchElement();
+  return listFor(type);
+}
+
+void GeomStepList::setIdCounter(int counter) {
+  preTouchElement();
+  m_idCounter = counter;
+}
+
+void GeomStepList::preTouchElement() const {
+  if (m_pElem) m_pElem->getControlledDocAccess().preTouchElement(m_pElem->id());
+}
+
+void GeomStepList::markStepAtomTouched(int stepId) const {
+  if (m_pElem) m_pElem->markAtomTouched(AtomType::GeomStep, stepId);
+}
+
+void GeomStepList::setElemPtr(Element* element) {
+  m_pElem = element;
+  for (int t = GStepNonBRep; t <= GStepBRepTweak; ++t)
+    for (GeomStep* step : listFor(GStepType(t))) step->setElemPtr(element);
+}
+
+GeomStep* GeomStepList::findGStepForWrite(int id) const {
+  int index = -1;
+  GStepType type = GStepType(0);
+  if (findGStepIdxAndList(id, &index, &type) != ErrSuccess) return nullptr;
+  return listFor(type)[index];
+}
+
+Err GeomStepList::findGStepIdxAndList(int id, int* index, GStepType* type) const {
+  for (int t = GStepNonBRep; t <= GStepBRepTweak; ++t) {
+    const OwnerArr<GeomStep>& list = listFor(GStepType(t));
+    for (int i = 0; i < list.size(); ++i) {
+      if (list[i]->getId() == id) {
+        *index = i;
+        *type = GStepType(t);
+        return ErrSuccess;
+      }
+    }
+  }
+  *index = -1;
+  *type = GStepType(0);
+  return ErrNotFound;
+}
+
+int GeomStepList::parentGStep(int id) const {
+  int index = -1;
+  GStepType type = GStepType(0);
+  if (findGStepIdxAndList(id, &index, &type) != ErrSuccess || type == GStepNonBRep) {
+    dbgWarn(__LINE__, __FILE__,
+            "This function should not be called with an invalid id or a non-brep geom step id.");
+    return -1;
+  }
+  if (index > 0) return listFor(type)[index - 1]->getId();
+  // The first of its list builds on the last step of the nearest earlier non-empty list.
+  for (int t = type - 1; t >= GStepBRepForm; --t) {
+    const OwnerArr<GeomStep>& list = listFor(GStepType(t));
+    if (!list.isEmpty()) return list.last()->getId();
+  }
+  return -1;
+}
+
+int GeomStepList::firstBRepGStep() const {
+  for (int t = GStepBRepForm; t <= GStepBRepTweak; ++t) {
+    const OwnerArr<GeomStep>& list = listFor(GStepType(t));
+    if (!list.isEmpty()) return list[0]->getId();
+  }
+  return -1;
+}
+
+int GeomStepList::lastBRepGStep() const {
+  for (int t = GStepBRepTweak; t >= GStepBRepForm; --t) {
+    const OwnerArr<GeomStep>& list = listFor(GStepType(t));
+    if (!list.isEmpty()) return list.last()->getId();
+  }
+  return -1;
+}
+
+void GeomStepList::addGStep(GeomStep* step) {
+  DBG_ASSERT(step);
+  Owner<GeomStep> owned(step);
+  int id = m_idCounter;
+  setIdCounter(id + 1);
+  step->setId(id);
+  step->setElemPtr(m_pElem);
+  getGListForWrite(step->getGStepType()).append(std::move(owned));
+  markStepAtomTouched(id);
+}
+
+void GeomStepList::removeGStepByIdx(int index, GStepType type) {
+  const OwnerArr<GeomStep>& list = listFor(type);
+  if (index < 0 || index >= list.size()) return;
+  bool bRep = type != GStepNonBRep;
+  if (bRep) {
+    int parent = parentGStep(list[index]->getId());
+    if (parent != -1) markStepAtomTouched(parent);
+  }
+  getGListForWrite(type).removeAt(index);
+  if (bRep) {
+    int first = firstBRepGStep();
+    if (first != -1) markStepAtomTouched(first);
+  }
+}
+
+void GeomStepList::removeGStep(int id) {
+  for (int t = GStepNonBRep; t <= GStepBRepTweak; ++t) {
+    const OwnerArr<GeomStep>& list = listFor(GStepType(t));
+    for (int i = 0; i < list.size(); ++i) {
+      if (list[i]->getId() == id) {
+        removeGStepByIdx(i, GStepType(t));
+        break;
+      }
+    }
+  }
+}
+
+void GeomStepList::convertOldGList(OwnerArr<GeomStep>& steps) {
+  // Older lists kept every step in one array; each goes to the list of its kind, keeping
+  // the order the steps had there.
+  while (!steps.isEmpty()) {
+    Owner<GeomStep> step = steps.takeAt(0);
+    if (step) listFor(step->getGStepType()).append(std::move(step));
+  }
+}
+
+void GeomStepList::postRead(uint32_t) {
+  // A damaged stream may hold empty slots; nothing here expects one.
+  int maxId = 0;
+  for (int t = GStepNonBRep; t <= GStepBRepTweak; ++t) {
+    std::vector<Owner<GeomStep>>& slots = listFor(GStepType(t)).slots();
+    std::erase_if(slots, [](const Owner<GeomStep>& s) { return !s; });
+    for (const Owner<GeomStep>& step : slots) maxId = std::max(maxId, step->getId());
+  }
+  // Ids must never be handed out twice: a counter not above every stored id (a list of an
+  // older layout, or a damaged one) is raised past them.
+  if (m_idCounter <= maxId) m_idCounter = maxId + 1;
+}

@@ -1,0 +1,102 @@
+/// \file GeomStep.h
+/// Geometry steps, the generators of an element's faces, edges and curves, and the list in
+/// which an element keeps them: five lists by kind, the BRep ones forming one chain.
+#pragma once
+
+#include "kelgar/GeomGenerator.h"
+#include "regen/Atom.h"
+#include "tarnel/Arr.h"
+#include "tarnel/Err.h"
+#include "tarnel/OwnerArr.h"
+
+#include <cstdint>
+
+class ADumpContext;
+class Element;
+
+/// The list a step belongs in. The BRep chain is lists 2 to 5 in this order.
+enum GStepType : int32_t {
+  GStepNonBRep = 1,    ///< geometry outside the BRep chain
+  GStepBRepForm = 2,   ///< forms the BRep
+  GStepBRepAdjust = 3, ///< adjusts it
+  GStepBRepCutOut = 4, ///< cuts openings out of it
+  GStepBRepTweak = 5,  ///< final touches
+};
+
+class GeomStep : public GeomGenerator {
+  DECLARE_SERIAL(GeomStep)
+public:
+  GeomStep() = default;
+  explicit GeomStep(Element* element) : m_pElem(element) {}
+
+  /// "GeomStep Id =", the id, a blank and the class name.
+  virtual void dump(ADumpContext& ctx) const;
+  virtual GStepType getGStepType() const = 0;
+  /// Appends the atoms the step depends on, given its element's id. None by default.
+  virtual void getParents(Arr<Atom>* atoms, ElementId element) const {}
+  /// True when deleting an element this step depends on must not remove the step.
+  virtual bool ignoreParentsInElemDelUpdate() const { return false; }
+
+  /// The element whose geometry the step makes (not owned).
+  Element* getElemPtr() const { return m_pElem; }
+  void setElemPtr(Element* element) { m_pElem = element; }
+
+private:
+  Element* m_pElem = nullptr;
+};
+
+/// An element's geometry steps. Step ids come from a counter that only grows, so an id is
+/// never given twice. Every change pre-touches the owning element for undo and marks the
+/// affected geometry-step atoms touched.
+class GeomStepList : public AObject {
+  DECLARE_SERIAL(GeomStepList)
+public:
+  GeomStepList() = default;
+
+  /// The list of one kind, in order; a type outside 1 to 5 is a broken invariant.
+  const OwnerArr<GeomStep>& getGList(GStepType type) const;
+  int getIdCounter() const { return m_idCounter; }
+
+  /// The owning element of the list and of every step in it.
+  void setElemPtr(Element* element);
+  Element* getElemPtr() const { return m_pElem; }
+
+  /// The step with that id, or null. The write form does not pre-touch.
+  const GeomStep* findGStep(int id) const { return findGStepForWrite(id); }
+  GeomStep* findGStepForWrite(int id) const;
+  /// ErrSuccess with the step's index and list; otherwise -1, 0 and ErrNotFound.
+  Err findGStepIdxAndList(int id, int* index, GStepType* type) const;
+  /// The id of the step before a BRep step in the chain, or -1 for the first. Any other id
+  /// gets a developer warning and -1.
+  int parentGStep(int id) const;
+  /// The first and the last step of the BRep chain, or -1 when the chain is empty.
+  int firstBRepGStep() const;
+  int lastBRepGStep() const;
+
+  /// Takes the step, gives it the next id and files it in the list of its kind; the new
+  /// step's atom is marked touched.
+  void addGStep(GeomStep* step);
+  /// Removes and deletes the step at `index` of one list (an index outside it does
+  /// nothing). The step before it in the chain and, for a BRep step, the step now first in
+  /// the chain are marked touched, since what they build on changed.
+  void removeGStepByIdx(int index, GStepType type);
+  /// removeGStepByIdx in every list that holds the id.
+  void removeGStep(int id);
+
+private:
+  OwnerArr<GeomStep>& listFor(GStepType type) const;
+  OwnerArr<GeomStep>& getGListForWrite(GStepType type);
+  void setIdCounter(int counter);
+  void preTouchElement() const;
+  void markStepAtomTouched(int stepId) const;
+  void convertOldGList(OwnerArr<GeomStep>& steps);
+  void postRead(uint32_t version);
+
+  OwnerArr<GeomStep> m_nonBRepGList;
+  OwnerArr<GeomStep> m_bRepFormGList;
+  OwnerArr<GeomStep> m_bRepAdjustGList;
+  OwnerArr<GeomStep> m_bRepCutOutGList;
+  OwnerArr<GeomStep> m_bRepTweakGList;
+  Element* m_pElem = nullptr;
+  int32_t m_idCounter = 1;
+};

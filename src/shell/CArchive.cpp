@@ -1,0 +1,81 @@
+#include "shell/CArchive.h"
+
+#include "tarnel/AArchive.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+CArchive::CArchive(Mode mode, std::string bytes) : m_mode(mode), m_buffer(std::move(bytes)) {}
+
+void CArchive::write(std::string_view bytes) { m_buffer.append(bytes); }
+
+void CArchive::writeUInt32(uint32_t value) {
+  char b[4];
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+  write(std::string_view(b, 4));
+}
+
+void CArchive::writeUInt64(uint64_t value) {
+  char b[8];
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+  write(std::string_view(b, 8));
+}
+
+std::string_view CArchive::read(size_t count, const char* what) {
+  if (count > remaining())
+    throw Archive::Exception(std::string("the document file ends inside ") + what);
+  std::string_view out(m_buffer.data() + m_position, count);
+  m_position += count;
+  return out;
+}
+
+uint32_t CArchive::readUInt32(const char* what) {
+  std::string_view b = read(4, what);
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[static_cast<size_t>(i)]);
+  return v;
+}
+
+uint64_t CArchive::readUInt64(const char* what) {
+  std::string_view b = read(8, what);
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[static_cast<size_t>(i)]);
+  return v;
+}
+
+CArchive CArchive::loadFile(const std::string& path, size_t maxBytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Archive::Exception("cannot open the document file " + path);
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size < 0) throw Archive::Exception("cannot read the document file " + path);
+  if (static_cast<uint64_t>(size) > maxBytes)
+    throw Archive::Exception("the document file " + path + " is too large");
+  in.seekg(0, std::ios::beg);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (size > 0 && !in.read(bytes.data(), size))
+    throw Archive::Exception("cannot read the document file " + path);
+  return CArchive(load, std::move(bytes));
+}
+
+void CArchive::storeFile(const std::string& path) const {
+  std::string temp = path + ".saving";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) throw Archive::Exception("cannot write the document file " + path);
+    out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::remove(temp.c_str());
+      throw Archive::Exception("cannot write the document file " + path);
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::string reason = std::strerror(errno);
+    std::remove(temp.c_str());
+    throw Archive::Exception("cannot replace the document file " + path + ": " + reason);
+  }
+}

@@ -1,0 +1,256 @@
+// The shell document of the headless shell. Its document stream is the header (the
+// episode GUIDs) followed by the model as the archive of the persistence layer writes it:
+//
+//   "ZOLMODOC"  8 bytes
+//   format      u32, 1
+//   first GUID  u32 byte count, UTF-8
+//   current     u32 byte count, UTF-8
+//   model       u64 byte count, the archive stream of the ADocument
+//
+// all little-endian, and nothing after the model.
+
+#include "shell/MFCDoc.h"
+
+#include "model/ADocument.h"
+#include "model/DocumentHistory.h"
+#include "shell/CView.h"
+#include "tarnel/AArchive.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+
+#include <deque>
+#include <utility>
+
+namespace {
+constexpr std::string_view kMagic = "ZOLMODOC";
+constexpr uint32_t kFormatVersion = 1;
+// Episode GUIDs are 38 characters; anything much longer is not a header of ours.
+constexpr uint32_t kMaxGuidBytes = 256;
+
+void storeText(CArchive& ar, const AString& text) {
+  std::string utf8 = text.astr();
+  ar.writeUInt32(static_cast<uint32_t>(utf8.size()));
+  ar.write(utf8);
+}
+
+AString loadText(CArchive& ar, const char* what) {
+  uint32_t size = ar.readUInt32(what);
+  if (size > kMaxGuidBytes)
+    throw Archive::Exception(std::string("the document header is corrupt: its ") + what +
+                             " is too long");
+  return AString(ar.read(size, what));
+}
+
+// Undo of the model is disabled while it is stored and must come back on every path.
+class UndoDisabledWhileStoring {
+public:
+  explicit UndoDisabledWhileStoring(UndoMgrInterface* mgr) : m_pMgr(mgr) {
+    if (m_pMgr) m_pMgr->disableUndo(false);
+  }
+  ~UndoDisabledWhileStoring() {
+    if (m_pMgr) m_pMgr->enableUndo(false);
+  }
+  UndoDisabledWhileStoring(const UndoDisabledWhileStoring&) = delete;
+  UndoDisabledWhileStoring& operator=(const UndoDisabledWhileStoring&) = delete;
+
+private:
+  UndoMgrInterface* m_pMgr;
+};
+
+std::string shortName(const AString& path) {
+  std::string p = path.astr();
+  size_t slash = p.find_last_of("/\\");
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+} // namespace
+
+void DocumentFileHeader::store(CArchive& ar) const {
+  ar.write(kMagic);
+  ar.writeUInt32(kFormatVersion);
+  storeText(ar, firstEpisodeGuid);
+  storeText(ar, currentEpisodeGuid);
+}
+
+DocumentFileHeader DocumentFileHeader::load(CArchive& ar) {
+  if (ar.remaining() < kMagic.size() || ar.read(kMagic.size(), "the header") != kMagic)
+    throw Archive::Exception("not a document file: the document header is missing");
+  uint32_t format = ar.readUInt32("the header");
+  if (format != kFormatVersion)
+    throw Archive::Exception("the document header has format " + std::to_string(format) +
+                             ", which this program cannot read");
+  DocumentFileHeader header;
+  header.firstEpisodeGuid = loadText(ar, "first episode GUID");
+  header.currentEpisodeGuid = loadText(ar, "current episode GUID");
+  return header;
+}
+
+MFCDoc::MFCDoc() = default;
+
+MFCDoc* MFCDoc::ofDocument(const ADocument* doc) { return doc ? doc->getMFCDoc() : nullptr; }
+
+MFCDoc::~MFCDoc() { DeleteContents(); }
+
+bool MFCDoc::OnNewDocument(UnitsType units) {
+  DeleteContents();
+  m_pADoc = ADocument::createADocument(this, units);
+  if (!m_pADoc) return false;
+  m_pADoc->getUndoMgrForWrite()->enableUndo(false);
+  m_pADoc->setIsUserChanging(true);
+  m_pADoc->getHistoryForWrite().markCurrentEpisodeUsed();
+  return true;
+}
+
+void MFCDoc::DeleteContents() {
+  // The windows go first: their canvases still reach the model as they close.
+  while (!m_views.isEmpty()) m_views.removeAt(m_views.size() - 1);
+  if (m_pADoc) ADocument::destroyADocument(m_pADoc);
+  m_pADoc = nullptr;
+}
+
+void MFCDoc::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    DBG_ASSERT_MSG(m_pADoc, "storing a shell document without model");
+    m_pADoc->preStoreDocument();
+    m_pADoc->endEpisode(true);
+    {
+      UndoDisabledWhileStoring undoOff(m_pADoc->getUndoMgrForWrite());
+      DocumentFileHeader header;
+      DocumentHistory& history = m_pADoc->getHistoryForWrite();
+      header.firstEpisodeGuid = history.firstEpisodeGuid();
+      header.currentEpisodeGuid = history.currentEpisodeGuid();
+      header.store(ar);
+      std::string model = AArchive::store(*m_pADoc);
+      ar.writeUInt64(model.size());
+      ar.write(model);
+    }
+    m_pADoc->setIsUserChanging(true);
+    return;
+  }
+
+  DBG_ASSERT_MSG(!m_pADoc, "loading into a shell document that has a model");
+  DocumentFileHeader::load(ar);
+  uint64_t size = ar.readUInt64("the model's length");
+  if (size != ar.remaining())
+    throw Archive::Exception(size > ar.remaining() ? "the document file ends inside the model"
+                                                   : "the document file has data after the model");
+  std::string_view bytes = ar.read(static_cast<size_t>(size), "the model");
+  Owner<ADocument> model = AArchive::loadAs<ADocument>(bytes);
+  // Bound and reopened while this object holds it, so that the windows it opens find it;
+  // a failure on the way leaves this object without a model, as before.
+  m_pADoc = model.get();
+  try {
+    m_pADoc->postLoadDocument(this, !m_firstLoad);
+    m_pADoc->clearDocFailureInfo();
+  } catch (...) {
+    m_pADoc = nullptr;
+    throw;
+  }
+  static_cast<void>(model.release());
+  m_firstLoad = false;
+  m_pADoc->getUndoMgrForWrite()->enableUndo(false);
+  m_pADoc->setIsUserChanging(true);
+}
+
+bool MFCDoc::OnOpenDocument(const AString& path) {
+  DeleteContents();
+  m_lastError.clear();
+  try {
+    CArchive ar = CArchive::loadFile(path.astr());
+    Serialize(ar);
+  } catch (const Archive::Exception& e) {
+    DeleteContents();
+    m_lastError = "Failed to open " + shortName(path) + ": " + e.what();
+    return false;
+  }
+  SetModifiedFlag(false);
+  SetPathName(path);
+  return true;
+}
+
+bool MFCDoc::OnSaveDocument(const AString& path) {
+  m_lastError.clear();
+  if (!m_pADoc) {
+    m_lastError = "Failed to save " + shortName(path) + ": the document holds no model";
+    return false;
+  }
+  try {
+    CArchive ar(CArchive::store);
+    Serialize(ar);
+    ar.storeFile(path.astr());
+  } catch (const Archive::Exception& e) {
+    m_lastError = "Failed to save " + shortName(path) + ": " + e.what();
+    return false;
+  }
+  SetPathName(path);
+  m_pADoc->getUndoMgrForWrite()->setCurrSaveLoc();
+  SetModifiedFlag(false);
+  return true;
+}
+
+int MFCDoc::SaveModified() { return IsModified() ? 0 : 1; }
+
+CView* MFCDoc::addView(Owner<CView> view) {
+  CView* added = view.get();
+  m_views.append(std::move(view));
+  return added;
+}
+
+void MFCDoc::removeView(CView* view) {
+  int index = m_views.find(view);
+  if (index >= 0) m_views.removeAt(index);
+}
+
+void MFCDoc::updateAllViews(CView*, long, AObject*) { ++m_updateAllViewsCount; }
+
+void MFCDoc::gotoDBView(ElementId view, ViewDataType viewDataType, bool flag) {
+  m_gotoRequests.append(GotoDBViewRequest{view, viewDataType, flag});
+}
+
+void MFCDoc::setRestart(int action, bool required) {
+  if (action != -1 && action != -3 && action >= -32767) {
+    dbgWarn(__LINE__, __FILE__, "incorrect restart command for the document");
+    return;
+  }
+  m_restartCommand = action;
+  m_restartRequired = required;
+}
+
+void MFCDoc::endEditing(int) {}
+
+void MFCDoc::setAppendedSaveName(bool on, const AString& text) {
+  m_appendToSaveName = on;
+  m_appendedSaveText = text;
+}
+
+bool MFCDoc::onFileSaveAs() {
+  if (!m_pADoc || m_pADoc->isDocumentCorrupt()) return false;
+  // The name comes from the file dialog, which nobody answers yet.
+  return false;
+}
+
+// --- the main frame's posted calls -----------------------------------------------------------
+
+namespace {
+std::deque<std::pair<QueuedFunction, void*>>& postedCalls() {
+  static std::deque<std::pair<QueuedFunction, void*>> calls;
+  return calls;
+}
+} // namespace
+
+void postQueuedFunction(QueuedFunction function, void* argument) {
+  if (function) postedCalls().emplace_back(function, argument);
+}
+
+int runQueuedFunctions() {
+  int run = 0;
+  auto& calls = postedCalls();
+  while (!calls.empty()) {
+    auto [function, argument] = calls.front();
+    calls.pop_front();
+    function(argument);
+    ++run;
+  }
+  return run;
+}
+
+int getQueuedFunctionCount() { return static_cast<int>(postedCalls().size()); }

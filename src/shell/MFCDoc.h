@@ -1,0 +1,155 @@
+/// \file MFCDoc.h
+/// The shell document of the headless shell: it wraps one model (ADocument), lists its view
+/// windows, keeps the shell's per-document state and stores the model in a document file.
+#pragma once
+
+#include "shell/CArchive.h"
+#include "tarnel/AString.h"
+#include "tarnel/Arr.h"
+#include "tarnel/AUnits.h"
+#include "tarnel/ElementId.h"
+#include "tarnel/Owner.h"
+#include "tarnel/OwnerArr.h"
+
+#include <cstdint>
+#include <string>
+
+class ADocument;
+class ADocumentMerge;
+class AObject;
+class CView;
+enum ViewDataType : int32_t;
+
+/// What a document file holds before the model: the GUIDs of the first and the current
+/// editing episode of its history, by which copies of one project recognise each other.
+struct DocumentFileHeader {
+  AString firstEpisodeGuid;
+  AString currentEpisodeGuid;
+
+  void store(CArchive& ar) const;
+  /// Throws Archive::Exception, with a message that says what is wrong, for a stream that
+  /// does not start with a readable header.
+  static DocumentFileHeader load(CArchive& ar);
+};
+
+/// A request to show a model view in a window, as gotoDBView received it.
+struct GotoDBViewRequest {
+  ElementId view;
+  ViewDataType viewDataType;
+  bool flag;
+};
+
+/// Where a real shell would open windows, show dialogs and route commands, this one records
+/// what it was asked, and answers as a user who cancels would (no dialog has an answer yet).
+class MFCDoc {
+public:
+  MFCDoc();
+  virtual ~MFCDoc();
+  MFCDoc(const MFCDoc&) = delete;
+  MFCDoc& operator=(const MFCDoc&) = delete;
+
+  ADocument* getADocument() const { return m_pADoc; }
+  /// The shell document that wraps `doc`, or null (a document being read, or one made
+  /// without a shell).
+  static MFCDoc* ofDocument(const ADocument* doc);
+
+  // --- the framework document ------------------------------------------------------------------
+  /// A new project: the units dialog would ask for the unit system; `units` is its answer
+  /// (cancelling it gives metric). Undo of the new model is enabled once.
+  virtual bool OnNewDocument(UnitsType units = UT_Metric);
+  /// Reads the document file at `path` into this document (which loses its model first).
+  /// False, with the reason in getLastError(), when the file cannot be read.
+  virtual bool OnOpenDocument(const AString& path);
+  /// Stores the model in the file at `path`; on success the document is saved there and
+  /// not modified. False, with the reason in getLastError(), when the store fails.
+  virtual bool OnSaveDocument(const AString& path);
+  /// The document stream: the header, then the model.
+  virtual void Serialize(CArchive& ar);
+  /// Closes every window and destroys the model.
+  virtual void DeleteContents();
+  /// The framework would close the document; the headless shell notes the request for the
+  /// owner of this object, which must not be deleted under the model calling it.
+  virtual void OnCloseDocument() { m_closeRequested = true; }
+  bool isCloseRequested() const { return m_closeRequested; }
+  /// The framework's ask-to-save: an unmodified document may close; a modified one asks,
+  /// and without an answer the close is cancelled (0).
+  virtual int SaveModified();
+
+  bool IsModified() const { return m_modified; }
+  void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+  const AString& GetPathName() const { return m_pathName; }
+  void SetPathName(const AString& path) { m_pathName = path; }
+  /// Why the last open or save failed.
+  const std::string& getLastError() const { return m_lastError; }
+  /// False while a document template is loading a document.
+  bool isDoneLoading() const { return m_doneLoading; }
+  void setDoneLoading(bool done) { m_doneLoading = done; }
+  /// Whether no load has happened in this object yet.
+  bool isFirstLoad() const { return m_firstLoad; }
+
+  // --- view windows ----------------------------------------------------------------------------
+  int getViewCount() const { return m_views.size(); }
+  CView* getView(int index) const { return m_views[index]; }
+  /// Takes the window into the document's list, in the order windows are opened.
+  CView* addView(Owner<CView> view);
+  /// Closes (destroys) one window of this document.
+  void removeView(CView* view);
+  void updateAllViews(CView* sender, long hint, AObject* object);
+  int getUpdateAllViewsCount() const { return m_updateAllViewsCount; }
+  void updateFrameCounts() { ++m_frameCountUpdates; }
+  int getFrameCountUpdates() const { return m_frameCountUpdates; }
+  void updateToolbarAndMenu() { ++m_toolbarUpdates; }
+  int getToolbarUpdates() const { return m_toolbarUpdates; }
+  /// Would activate a window showing the view, or open one; recorded.
+  void gotoDBView(ElementId view, ViewDataType viewDataType, bool flag);
+  const Arr<GotoDBViewRequest>& getGotoDBViewRequests() const { return m_gotoRequests; }
+
+  // --- modes and commands --------------------------------------------------------------------------
+  bool isInMerge() const { return m_pMergePartner != nullptr; }
+  /// The running merge, or null.
+  ADocumentMerge* merge() const { return nullptr; }
+  /// The command started when the running editor ends: -1 the default command, -3 the
+  /// running editor's, below -32767 the command whose id is the negation; other values are
+  /// refused with a warning.
+  void setRestart(int action, bool required);
+  int getRestartCommand() const { return m_restartCommand; }
+  bool isRestartRequired() const { return m_restartRequired; }
+  /// Ends the running editor (none runs in the headless shell yet).
+  void endEditing(int action);
+  void setAppendedSaveName(bool on, const AString& text);
+  bool isAppendingToSaveName() const { return m_appendToSaveName; }
+  const AString& getAppendedSaveText() const { return m_appendedSaveText; }
+  /// Save As: a corrupt document is never saved; otherwise the name is asked for, and
+  /// without an answer nothing is saved.
+  bool onFileSaveAs();
+
+private:
+  ADocument* m_pADoc = nullptr;
+  int m_restartCommand = 32776;
+  bool m_restartRequired = false;
+  bool m_firstLoad = true;
+  bool m_appendToSaveName = false;
+  AString m_appendedSaveText;
+  MFCDoc* m_pMergePartner = nullptr;
+
+  OwnerArr<CView> m_views;
+  AString m_pathName;
+  bool m_modified = false;
+  bool m_doneLoading = true;
+  bool m_closeRequested = false;
+  std::string m_lastError;
+  int m_updateAllViewsCount = 0;
+  int m_frameCountUpdates = 0;
+  int m_toolbarUpdates = 0;
+  Arr<GotoDBViewRequest> m_gotoRequests;
+};
+
+/// A function the main frame runs from its message loop, with its argument.
+using QueuedFunction = void (*)(void* argument);
+/// Posts the call to the main frame; it runs when the message loop next gets to it.
+void postQueuedFunction(QueuedFunction function, void* argument);
+/// The message loop's turn: runs the posted calls in the order they were posted, also those
+/// posted meanwhile; the number run.
+int runQueuedFunctions();
+/// The calls posted and not yet run.
+int getQueuedFunctionCount();

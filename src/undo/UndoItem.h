@@ -1,0 +1,224 @@
+/// \file UndoItem.h
+/// The undo records: each saves what is needed to put one object of the model back as it
+/// was before a change, and two marker kinds cut the history into transactions.
+#pragma once
+
+#include "model/AppInfo.h"
+#include "model/ElemTable.h"
+#include "model/ElementHistory.h"
+#include "tarnel/AUnits.h"
+#include "tarnel/ElementId.h"
+#include "tarnel/Owner.h"
+#include "undo/UndoMgrInterface.h"
+#include "vospin/GRep.h"
+
+#include <string>
+
+class ADocument;
+class Canvas;
+class StyleSettings;
+class UndoCanvas;
+class UndoElement;
+class UndoElementBase;
+class UndoInternalTransactionMarker;
+class UndoMgr;
+class UndoTransactionMarker;
+
+/// Undone with `swap` true, a record exchanges the state it holds with the live state, so
+/// that the same record then redoes the change; with `swap` false it only puts its state
+/// back and keeps nothing (an aborted transaction). The manager owns the records.
+class UndoItem {
+public:
+  UndoItem() = default;
+  virtual ~UndoItem();
+  UndoItem(const UndoItem&) = delete;
+  UndoItem& operator=(const UndoItem&) = delete;
+
+  virtual bool isTransactionMarker() const { return false; }
+  virtual bool isInternalTransactionMarker() const { return false; }
+  virtual bool isViewItem() const { return false; }
+  virtual void undo(bool swap);
+  virtual Canvas* getCanvas() { return nullptr; }
+  /// The record's tag in the undo trace: "(R5)" for a modification of element 5, "T" for a
+  /// transaction marker, ...
+  virtual std::string undoPrintThis() const { return std::string(); }
+  virtual UndoElementBase* asUndoElementBase() { return nullptr; }
+  virtual UndoElement* asUndoElement() { return nullptr; }
+  virtual const UndoElement* asUndoElement() const { return nullptr; }
+  virtual UndoTransactionMarker* asUndoTransactionMarker() { return nullptr; }
+  virtual const UndoTransactionMarker* asUndoTransactionMarker() const { return nullptr; }
+  virtual UndoInternalTransactionMarker* asUndoInternalTransactionMarker() { return nullptr; }
+  virtual const UndoCanvas* asUndoCanvas() const { return nullptr; }
+  /// An editing episode ended.
+  virtual void onEndOfEpisode() {}
+
+  /// The document's user-changing flag when the record was added; undo sets the document's
+  /// flag to it while it undoes the record.
+  bool getUserChange() const { return m_userChange; }
+  void setUserChange(bool userChange) { m_userChange = userChange; }
+
+private:
+  bool m_userChange = true;
+};
+
+/// Ends a committed transaction. The block count says how many transaction blocks have a
+/// boundary at this marker.
+class UndoTransactionMarker : public UndoItem {
+public:
+  bool isTransactionMarker() const override { return true; }
+  std::string undoPrintThis() const override { return "T"; }
+  UndoTransactionMarker* asUndoTransactionMarker() override { return this; }
+  const UndoTransactionMarker* asUndoTransactionMarker() const override { return this; }
+
+  int getBlockCount() const { return m_blockCount; }
+  void setBlockCount(int count) { m_blockCount = count; }
+
+private:
+  int m_blockCount = 0;
+};
+
+/// Starts an internal transaction inside the open one.
+class UndoInternalTransactionMarker : public UndoItem {
+public:
+  bool isInternalTransactionMarker() const override { return true; }
+  std::string undoPrintThis() const override { return "I"; }
+  UndoInternalTransactionMarker* asUndoInternalTransactionMarker() override { return this; }
+};
+
+/// The document's own data: its display units, owner family and style tables.
+class UndoDocItem : public UndoItem {
+public:
+  /// Copies the document's data now.
+  explicit UndoDocItem(ADocument* doc);
+  ~UndoDocItem() override;
+
+  void undo(bool swap) override;
+  std::string undoPrintThis() const override;
+
+  const AUnits& getSavedUnits() const { return m_units; }
+  ElementId getSavedOwnerFamilyId() const { return m_ownerFamilyId; }
+  const StyleSettings* getSavedStyleSettings() const { return m_pStyleSettings.get(); }
+
+private:
+  struct Data {
+    AUnits units;
+    ElementId ownerFamilyId;
+    Owner<StyleSettings> styles;
+  };
+  static Data capture(ADocument* doc);
+  void apply(const Data& data) const;
+
+  ADocument* m_pADoc;
+  AUnits m_units;
+  ElementId m_ownerFamilyId;
+  Owner<StyleSettings> m_pStyleSettings;
+};
+
+/// One per-document record, as a deep copy.
+class UndoAppInfo : public UndoItem {
+public:
+  /// Keeps a deep copy of `record` (which must be copyable).
+  UndoAppInfo(UndoMgr* mgr, const AppInfo& record);
+  ~UndoAppInfo() override;
+
+  void undo(bool swap) override;
+  std::string undoPrintThis() const override;
+
+  AppInfoType getInfoType() const { return m_type; }
+  /// The saved copy; null once an undo without swap has used it.
+  const AppInfo* getSavedAppInfo() const { return m_pSaved.get(); }
+
+private:
+  UndoMgr* m_pMgr;
+  AppInfoType m_type;
+  Owner<AppInfo> m_pSaved;
+};
+
+/// The records of one element: what the change did to it, and its history as it was.
+class UndoElementBase : public UndoItem {
+public:
+  /// Copies the element's history when the document holds the element.
+  UndoElementBase(ADocument* doc, ElementId id, UndoElementAction action);
+
+  void undo(bool swap) override;
+  UndoElementBase* asUndoElementBase() override { return this; }
+  void onEndOfEpisode() override { m_restoreHistory = false; }
+
+  virtual void setAction(UndoElementAction action) { m_action = action; }
+  virtual const UndoElementBase* asUndoElementBaseConst() const { return this; }
+  virtual void changeElement(bool swap) = 0;
+  virtual bool shouldRestoreHistory() const = 0;
+
+  UndoElementAction getAction() const { return m_action; }
+  ElementId getElementId() const { return m_id; }
+  const ElementHistory& getSavedHistory() const { return m_history; }
+
+protected:
+  ADocument* getADocument() const { return m_pADoc; }
+  /// With `swap`, a creation record becomes a deletion record and the other way round.
+  void swapAction();
+
+private:
+  UndoElementAction m_action;
+  ElementId m_id;
+  ADocument* m_pADoc;
+  bool m_restoreHistory = true;
+  ElementHistory m_history;
+};
+
+/// An element with its base graphics: a deep copy of its record before a modification, the
+/// deleted element itself after a deletion, nothing for a creation or an appearance change.
+class UndoElement : public UndoElementBase {
+public:
+  /// `live` is the element's record in the table; a deletion with `keepLive` false takes
+  /// the element and graphics out of it.
+  UndoElement(UndoMgr* mgr, ADocument* doc, ElemRec& live, UndoElementAction action,
+              bool keepLive);
+  ~UndoElement() override;
+
+  std::string undoPrintThis() const override;
+  UndoElement* asUndoElement() override { return this; }
+  const UndoElement* asUndoElement() const override { return this; }
+
+  /// An appearance record keeps no copy.
+  void setAction(UndoElementAction action) override;
+  void changeElement(bool swap) override;
+  bool shouldRestoreHistory() const override { return true; }
+
+  /// The saved record, or null (creation and appearance records, or one that was used).
+  const ElemRec* getSavedRec() const { return m_pSavedRec.get(); }
+  ElemRec* getSavedRecForWrite() { return m_pSavedRec.get(); }
+
+  /// An independent copy of a record: the element and its graphics copied through their
+  /// data dictionaries. Null when the record cannot be copied.
+  static Owner<ElemRec> copyElemRec(const ElemRec& rec);
+
+private:
+  UndoMgr* m_pMgr;
+  Owner<ElemRec> m_pSavedRec;
+};
+
+/// The frame of one view element: its origin, horizontal and vertical directions and scale.
+class UndoDBView : public UndoElementBase {
+public:
+  /// Reads the view's frame now, unless the action is a creation.
+  UndoDBView(ADocument* doc, ElementId id, UndoElementAction action);
+
+  std::string undoPrintThis() const override;
+  void changeElement(bool swap) override;
+  bool shouldRestoreHistory() const override { return getAction() == UEA_Modify; }
+
+  struct Frame {
+    double scale = 0.0;
+    double origin[3] = {0.0, 0.0, 0.0};
+    double horz[3] = {0.0, 0.0, 0.0};
+    double vert[3] = {0.0, 0.0, 0.0};
+  };
+  const Frame& getSavedFrame() const { return m_frame; }
+
+private:
+  Frame readFrame() const;
+  void writeFrame(const Frame& frame) const;
+
+  Frame m_frame;
+};

@@ -1,0 +1,239 @@
+#include "undo/UndoMgrInterface.h"
+
+#include "model/ADocument.h"
+#include "model/ControlledDocAccess.h"
+#include "model/ElemTable.h"
+#include "model/Element.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoItem.h"
+#include "undo/UndoMgr.h"
+
+ADocument* UndoMgrInterface::s_pCurrentDocumentInTransaction = nullptr;
+
+UndoMgrInterface::UndoMgrInterface(ADocument* doc) : m_pADoc(doc) {}
+
+UndoMgrInterface::~UndoMgrInterface() = default;
+
+void UndoMgrInterface::documentDestroyed(const ADocument* doc) {
+  if (doc && s_pCurrentDocumentInTransaction == doc) s_pCurrentDocumentInTransaction = nullptr;
+}
+
+// --- switches and queries ----------------------------------------------------------------------
+
+void UndoMgrInterface::disableUndo(bool tempUpdate) {
+  ++m_disableCount;
+  if (tempUpdate) ++m_tempUpdateCount;
+}
+
+void UndoMgrInterface::enableUndo(bool tempUpdate) {
+  DBG_ASSERT_MSG(m_disableCount >= 1, "enableUndo without a matching disableUndo");
+  --m_disableCount;
+  if (tempUpdate) --m_tempUpdateCount;
+}
+
+bool UndoMgrInterface::isTransactionClean() const {
+  if (!isUndoEnabled()) return true;
+  const UndoItem* current = getCurrent();
+  return !current || current->isTransactionMarker();
+}
+
+bool UndoMgrInterface::isUndoValid() const {
+  if (!isUndoEnabled()) return false;
+  return getNumUndoItems() > 0 || !isTransactionClean();
+}
+
+bool UndoMgrInterface::isRedoValid() const {
+  return isUndoEnabled() && getNumRedoItems() >= 1;
+}
+
+void UndoMgrInterface::callingRegen() {
+  if (!isUndoEnabled() && !m_allowRegenOutsideUndo)
+    dbgWarn(__LINE__, __FILE__, "Calling regen outside of undo transaction!");
+  m_allowRegenOutsideUndo = false;
+}
+
+// --- transactions ----------------------------------------------------------------------------
+
+void UndoMgrInterface::beginUndoTransaction(int nameId, ElementId id, bool append) {
+  if (isUndoEnabled()) beginTransaction(nameId, append, id);
+}
+
+void UndoMgrInterface::beginUndoTransaction(int nameId, const qel::Set<ElementId>& ids,
+                                            bool append) {
+  if (isUndoEnabled()) beginTransaction(nameId, append, ids);
+}
+
+void UndoMgrInterface::beginUndoTransaction(int nameId, const Arr<ElementId>& ids, bool append) {
+  if (isUndoEnabled()) beginTransaction(nameId, append, ids);
+}
+
+void UndoMgrInterface::endUndoTransaction(int nameId, bool append) {
+  if (isUndoEnabled()) endTransaction(nameId, append);
+}
+
+void UndoMgrInterface::abortUndoTransaction() {
+  if (isUndoEnabled()) abortTransaction();
+}
+
+void UndoMgrInterface::beginUndoTransactionBlock() {
+  if (!isUndoEnabled() || (m_pADoc && m_pADoc->isInFailureMode())) return;
+  beginTransactionBlock();
+}
+
+void UndoMgrInterface::endOrAbortUndoTransactionBlock(EoaType request, bool keepEditing) {
+  DBG_ASSERT_MSG(request.isEnd() || request.isAbort(), "a transaction block is ended or aborted");
+  if (!isUndoEnabled() || (m_pADoc && m_pADoc->isInFailureMode())) return;
+  if (request.isEnd())
+    endTransactionBlock();
+  else
+    abortTransactionBlock(keepEditing);
+}
+
+void UndoMgrInterface::beginUndoInternalTransaction() {
+  if (isUndoEnabled()) beginInternalTransaction();
+}
+
+void UndoMgrInterface::endOrAbortUndoInternalTransaction(EoaType request) {
+  DBG_ASSERT_MSG(request.isEnd() || request.isAbort(),
+                 "an internal transaction is ended or aborted");
+  if (!isUndoEnabled()) return;
+  if (request.isEnd())
+    endInternalTransaction();
+  else
+    abortInternalTransaction();
+}
+
+void UndoMgrInterface::undoTransactions(int count) {
+  if (isUndoEnabled()) undoTransactionsDriver(count);
+}
+
+void UndoMgrInterface::redoTransactions(int count) {
+  if (isUndoEnabled()) redoTransactionsDriver(count);
+}
+
+// --- write barriers ----------------------------------------------------------------------------
+
+void UndoMgrInterface::preTouchElement(ElementId id) {
+  // The check that the user may change the element must not fire while a regeneration
+  // executes, and the step repository does not tell that yet: the warning waits for it.
+  if (isUndoEnabled()) updateElementRefsIfNotSet(id);
+  createUndoElement(id, UEA_Modify, false);
+
+  // The first user change of an element in an editing episode stamps its record, and with
+  // it the elements that such a change also changes.
+  if (!id.isValid() || !m_pADoc || !m_pADoc->isUserChanging() || !isUndoEnabled()) return;
+  if (!m_pADoc->getElemRec(id)) return;
+  ElemRec& rec = m_pADoc->getElemRecForWrite(id);
+  if (rec.history().m_lastModificationDate == m_pADoc->currentEpisodeId()) return;
+  markElemRecModified(&rec, ControlledDocAccess(m_pADoc));
+  Element* element = m_pADoc->getElement(id);
+  DBG_ASSERT_MSG(element, "a user change of an element that the document does not hold");
+  Arr<ElementId> others;
+  element->getOtherElementsToMarkUserTouched(&others);
+  for (ElementId other : others) {
+    const ElemRec* otherRec = m_pADoc->getElemRec(other);
+    if (otherRec && otherRec->history().m_lastModificationDate == m_pADoc->currentEpisodeId())
+      continue;
+    m_pADoc->registerElementForUserChange(other);
+    preTouchElement(other);
+  }
+}
+
+void UndoMgrInterface::preTouchAppearance(ElementId id) {
+  createUndoElement(id, UEA_Appearance, false);
+}
+
+void UndoMgrInterface::preTouchDBView(ElementId id) { createUndoDBView(id, UEA_Modify); }
+
+void UndoMgrInterface::preTouchAppInfo(AppInfo* record) { createUndoAppInfo(record); }
+
+void UndoMgrInterface::preTouchDoc() { createUndoDocItem(); }
+
+// --- element references ------------------------------------------------------------------------
+
+void UndoMgrInterface::updateElementRefs(ElementId id) {
+  if (!id.isValid()) return;
+  qel::Set<ElementId>* refs = m_oldElementRefs.find(id);
+  if (!refs) {
+    m_oldElementRefs.insert(id, qel::Set<ElementId>());
+    refs = m_oldElementRefs.find(id);
+  }
+  refs->clear();
+  Element* element = m_pADoc ? m_pADoc->getElement(id) : nullptr;
+  if (!element) return;
+  qel::Set<ElementId> parents;
+  qel::Set<ElementId> referenced;
+  element->addDeletionParents(&parents, nullptr, &referenced);
+  for (ElementId p : parents) refs->insert(p);
+  for (ElementId r : referenced) refs->insert(r);
+}
+
+void UndoMgrInterface::updateElementRefsIfNotSet(ElementId id) {
+  if (id.isValid() && !m_oldElementRefs.contains(id)) updateElementRefs(id);
+}
+
+void UndoMgrInterface::updateAllElementRefs() {
+  Arr<ElementId> ids;
+  for (const auto& entry : m_oldElementRefs) ids.append(entry.first);
+  for (ElementId id : ids) updateElementRefs(id);
+}
+
+void UndoMgrInterface::getOldElementRefs(ElementId id, qel::Set<ElementId>* refs) const {
+  if (!refs) return;
+  const qel::Set<ElementId>* stored = m_oldElementRefs.find(id);
+  *refs = stored ? *stored : qel::Set<ElementId>();
+}
+
+// --- save location -------------------------------------------------------------------------------
+
+void UndoMgrInterface::setCurrSaveLoc() {
+  if (!isUndoEnabled()) return;
+  m_pSaveLocation = getCurrent();
+  m_saveLocationValid = true;
+  if (m_pADoc && m_pADoc->getMFCDoc()) m_pADoc->getMFCDoc()->SetModifiedFlag(false);
+}
+
+bool UndoMgrInterface::isAtCurrSaveLoc() const {
+  if (m_pADoc && m_pADoc->getMFCDoc() && m_pADoc->getMFCDoc()->isInMerge()) return false;
+  if (!m_saveLocationValid) return false;
+  return m_pSaveLocation == getCurrent();
+}
+
+void UndoMgrInterface::invalidateCurrSaveLoc() {
+  m_saveLocationValid = false;
+  if (m_pADoc && m_pADoc->getMFCDoc()) m_pADoc->getMFCDoc()->SetModifiedFlag(true);
+}
+
+// --- free functions ------------------------------------------------------------------------------
+
+UndoMgrInterface* createUndoMgr(ADocument* doc) { return new UndoMgr(doc); }
+
+namespace {
+int openModeCount(ADocument* doc) {
+  int modes = 0;
+  if (doc->isInMerge()) ++modes;
+  if (doc->inSketchMode()) ++modes;
+  if (doc->getOwnerFamilyId().asInt() >= 0) ++modes;
+  return modes;
+}
+} // namespace
+
+bool abortOpenModeTransactions(ADocument* doc, bool alsoTransactions) {
+  if (!doc) return false;
+  UndoMgrInterface* mgr = doc->getUndoMgrForWrite();
+  int modes = openModeCount(doc);
+  if (modes == 0 || !mgr) return false;
+  // Each abort must close the mode whose block it aborted; one that does not (undo
+  // disabled, the failure dialog open, a block not begun with the mode) would repeat
+  // forever, so the loop stops as soon as an abort leaves the count where it was.
+  while (modes > 0) {
+    doc->clearDocFailureInfo();
+    if (alsoTransactions) doc->endOrAbortUndoTransaction(EoaType(2), -2);
+    mgr->endOrAbortUndoTransactionBlock(EoaType(2), false);
+    int now = openModeCount(doc);
+    if (now >= modes) break;
+    modes = now;
+  }
+  return true;
+}

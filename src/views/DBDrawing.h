@@ -1,0 +1,61 @@
+/// \file DBDrawing.h
+/// A drawing: the element a view window shows, an ordered list of viewports of which the
+/// first, the base viewport, shows the drawing's own view.
+#pragma once
+
+#include "model/Element.h"
+#include "tarnel/Arr.h"
+#include "tarnel/ElementId.h"
+
+class ADocument;
+class CanvasBase;
+class Viewport;
+
+/// The drawing does not own its viewports: the element table does.
+class DBDrawing : public Element {
+  DECLARE_SERIAL(DBDrawing)
+public:
+  /// For reading: no document.
+  DBDrawing();
+  /// A new drawing of `doc` (not null); it adds itself to the document under a new id.
+  explicit DBDrawing(ADocument* doc);
+  ~DBDrawing() override;
+
+  const Arr<ElementId>& getViewports() const { return m_viewports; }
+  /// Pre-touches the drawing first.
+  Arr<ElementId>& getViewportsForWrite();
+  /// The id at `index`; the invalid id out of range.
+  ElementId getViewportElementId(int index) const;
+  /// The element of that id when it is a Viewport (of any drawing), else null.
+  Viewport* getViewport(ElementId id) const;
+  Viewport* getViewport(int index) const { return getViewport(getViewportElementId(index)); }
+  /// The first viewport, or null for a drawing without viewports.
+  Viewport* getBaseViewport() const { return getViewport(0); }
+  /// Pre-touches the drawing; the id must be in the list.
+  void removeViewport(ElementId id);
+  ADocument* getADocument() const { return m_pADoc; }
+
+  // --- Element --------------------------------------------------------------------------------
+  /// A drawing is never moved.
+  void move(const double* const vector, Arr<Atom>* atoms) override;
+  /// The base viewport is a parent (deleting it deletes the drawing); the other viewports
+  /// are only referenced (deleting one updates the list).
+  void addDeletionParents(qel::Set<ElementId>* parents, DependencySets* dependencySets,
+                          qel::Set<ElementId>* referenced) override;
+  /// Drops the viewports being deleted from the list.
+  void updateForDeletion(const qel::Closure1<ElementId, bool>& isDeleted,
+                         ADocument* doc) override;
+
+private:
+  friend class ADocument;
+  /// Binds a drawing of a family the document does not own.
+  void setADocument(ADocument* doc) { m_pADoc = doc; }
+
+  Arr<ElementId> m_viewports;
+  ADocument* m_pADoc = nullptr;
+};
+
+/// Makes a drawing with one base viewport showing the view; the drawing's id.
+ElementId makeDefaultDBDrawingAndViewportForDBView(ADocument* doc, ElementId viewId);
+/// The first drawing (ascending ids) whose base viewport shows the view; -1 when none.
+ElementId getDBDrawingIdFromActiveDBViewId(ADocument* doc, ElementId viewId);
