@@ -1,7 +1,10 @@
 # Compile options shared by every target of our own.
 add_library(zolmo_options INTERFACE)
 target_compile_options(zolmo_options INTERFACE
-  -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+  -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter
+  # g++ 12 reports overlapping copies inside std::string concatenation at -O3 that cannot
+  # happen (a known false positive of its -Wrestrict).
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(ZOLMO_SANITIZE)
   target_compile_options(zolmo_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
