@@ -1,22 +1,38 @@
-// The zolmo executable. It builds the process-wide tables before anything else and, for
-// now, reports which building modules it can reach beside itself.
+// The zolmo executable. It builds the process-wide tables before anything else; then it
+// makes a new project document and stores it (--new), reads a stored one back and prints
+// its summary (--dump), or, with no argument, does both on a temporary file.
 
+#include "model/ADocument.h"
+#include "model/AppInfo.h"
+#include "model/ElemTable.h"
 #include "model/Register.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/ADumpContext.h"
+#include "tarnel/AString.h"
+#include "tarnel/AUnits.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: zolmo [--version]\n"
-                       "  --version   print the build version and exit\n"
-                       "  (none)      start and report which building modules loaded\n");
+  std::fprintf(stderr, "usage: zolmo [--version | --new FILE [--imperial] | --dump FILE]\n"
+                       "  --version          print the build version and exit\n"
+                       "  --new FILE         make a new project document and store it in FILE\n"
+                       "  --imperial         with --new: an imperial project (metric otherwise)\n"
+                       "  --dump FILE        read the document in FILE and print its summary\n"
+                       "  (none)             report the building modules, then make, store,\n"
+                       "                     read back and print a new project document\n");
   return 2;
 }
 
 // One known export of each module, resolved through the table as any caller would.
-int reportBuildingModules() {
+void reportBuildingModules() {
   struct Probe {
     const char* module;
     const char* function;
@@ -29,7 +45,68 @@ int reportBuildingModules() {
     std::printf("%s: %s (%s)\n", p.module, loaded ? "loaded" : "not loaded",
                 buildingModulePath(p.module).c_str());
   }
+}
+
+int elementCount(const ADocument& doc) {
+  int n = 0;
+  const ElemRecIterTestTrue everyElement;
+  ElemRecIterAll iter(everyElement);
+  for (doc.getElemTable().initIter(&iter); !iter.isDone(); iter.increment()) ++n;
+  return n;
+}
+
+int newDocument(const std::string& path, UnitsType units) {
+  MFCDoc shell;
+  if (!shell.OnNewDocument(units)) {
+    std::fprintf(stderr, "zolmo: could not make a new document\n");
+    return 1;
+  }
+  if (!shell.OnSaveDocument(AString(path))) {
+    std::fprintf(stderr, "zolmo: %s\n", shell.getLastError().c_str());
+    return 1;
+  }
+  const ADocument& doc = *shell.getADocument();
+  std::printf("stored %s: %s project, %d elements, %d records\n", path.c_str(),
+              units == UT_Imperial ? "imperial" : "metric", elementCount(doc),
+              doc.getAppInfoArr().size());
   return 0;
+}
+
+int dumpDocument(const std::string& path) {
+  MFCDoc shell;
+  if (!shell.OnOpenDocument(AString(path))) {
+    std::fprintf(stderr, "zolmo: %s\n", shell.getLastError().c_str());
+    return 1;
+  }
+  const ADocument& doc = *shell.getADocument();
+  const AUnits& units = doc.getAUnits();
+  std::printf("document %s\n", path.c_str());
+  std::printf("units: type %d, display units %d accuracy %d, angles %d accuracy %d\n",
+              static_cast<int>(units.getUnitsType()), static_cast<int>(units.getDisplayUnitsType()),
+              units.getDisplayAccuracy(), static_cast<int>(units.getAngleDisplayUnitsType()),
+              units.getAngleDisplayAccuracy());
+  std::printf("records (%d):\n", doc.getAppInfoArr().size());
+  for (const AppInfo* record : doc.getAppInfoArr())
+    std::printf("  type %2d  %s\n", static_cast<int>(record->getInfoType()),
+                record->GetRuntimeClass()->name());
+  std::printf("elements (%d):\n", elementCount(doc));
+  std::fflush(stdout);
+  ADumpContext out(std::cout);
+  doc.debugElements(out);
+  out.flush();
+  return 0;
+}
+
+// The built-in default: a new project through a temporary file and back.
+int roundTripDefault() {
+  reportBuildingModules();
+  auto path = std::filesystem::temp_directory_path() /
+              ("zolmo-default-" + std::to_string(::getpid()) + ".zmo");
+  int result = newDocument(path.string(), UT_Metric);
+  if (result == 0) result = dumpDocument(path.string());
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  return result;
 }
 
 } // namespace
@@ -37,11 +114,14 @@ int reportBuildingModules() {
 int main(int argc, char** argv) {
   // The late-bound table is complete and sorted when the program is built; the other
   // process-wide tables join here, in the system's order, as they come.
-  if (argc == 1)
-    return reportBuildingModules();
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  if (argc == 1) return roundTripDefault();
+  const std::string first = argv[1];
+  if (argc == 2 && first == "--version") {
     std::printf("%s\n", qelVersionString().astr().c_str());
     return 0;
   }
+  if (first == "--new" && (argc == 3 || (argc == 4 && std::strcmp(argv[3], "--imperial") == 0)))
+    return newDocument(argv[2], argc == 4 ? UT_Imperial : UT_Metric);
+  if (first == "--dump" && argc == 3) return dumpDocument(argv[2]);
   return usage();
 }

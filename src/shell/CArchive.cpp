@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 CArchive::CArchive(Mode mode, std::string bytes) : m_mode(mode), m_buffer(std::move(bytes)) {}
@@ -46,6 +47,9 @@ uint64_t CArchive::readUInt64(const char* what) {
 }
 
 CArchive CArchive::loadFile(const std::string& path, size_t maxBytes) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+    throw Archive::Exception(path + " is not a document file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Archive::Exception("cannot open the document file " + path);
   in.seekg(0, std::ios::end);
