@@ -13,8 +13,16 @@ class ARuntimeClass;
 class ADDTable;
 class ADDEntry;
 
+namespace ownership {
+struct ObjectMark;
+}
+
 class AObject {
 public:
+  AObject() = default;
+  /// A copy is a new object: it starts without an owner.
+  AObject(const AObject&) noexcept {}
+  AObject& operator=(const AObject&) noexcept { return *this; }
   virtual ~AObject() = default;
   virtual const ARuntimeClass* GetRuntimeClass() const;
   /// Whether this object's class is `cls` or derives from it.
@@ -22,6 +30,11 @@ public:
 
   static const ARuntimeClass& classInfo();
   static ADDTable describe();
+
+private:
+  friend struct ownership::ObjectMark;
+  /// Some Owner holds this object (see Owner.h).
+  mutable bool m_hasOwner = false;
 };
 
 /// The record of one stored class. Classes register themselves by name before main runs,

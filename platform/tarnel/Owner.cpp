@@ -1,5 +1,6 @@
 #include "tarnel/Owner.h"
 
+#include "tarnel/AObject.h"
 #include "tarnel/FlatPointerMap.h"
 
 namespace ownership {
@@ -17,5 +18,17 @@ void claim(const void* object) {
   if (!added) throw DualOwnership();
 }
 void unclaim(const void* object) noexcept { owned().erase(object); }
-bool isOwned(const void* object) noexcept { return owned().find(object) != nullptr; }
+bool isOwnedAddress(const void* object) noexcept { return owned().find(object) != nullptr; }
+
+struct ObjectMark {
+  static bool& of(const AObject* object) { return object->m_hasOwner; }
+};
+
+void claimObject(const AObject* object) {
+  bool& mark = ObjectMark::of(object);
+  if (mark) throw DualOwnership();
+  mark = true;
+}
+void unclaimObject(const AObject* object) noexcept { ObjectMark::of(object) = false; }
+bool isOwnedObject(const AObject* object) noexcept { return ObjectMark::of(object); }
 } // namespace ownership

@@ -14,20 +14,44 @@ public:
   DualOwnership() : std::logic_error("object is already owned") {}
 };
 
+class AObject;
+
 namespace ownership {
 /// Records that `object` (its complete-object address) now has an owner; throws
 /// DualOwnership when it had one already.
 void claim(const void* object);
 /// Forgets the owner of `object`.
 void unclaim(const void* object) noexcept;
-/// Whether some owner holds `object`.
-bool isOwned(const void* object) noexcept;
+bool isOwnedAddress(const void* object) noexcept;
+/// Stored objects carry the mark themselves, so handing them over costs no look-up.
+void claimObject(const AObject* object);
+void unclaimObject(const AObject* object) noexcept;
+bool isOwnedObject(const AObject* object) noexcept;
 
 template <class T> const void* key(const T* p) {
   if constexpr (std::is_polymorphic_v<T>)
     return dynamic_cast<const void*>(p);
   else
     return p;
+}
+template <class T> void claimFor(const T* p) {
+  if constexpr (std::is_base_of_v<AObject, T>)
+    claimObject(p);
+  else
+    claim(key(p));
+}
+template <class T> void unclaimFor(const T* p) noexcept {
+  if constexpr (std::is_base_of_v<AObject, T>)
+    unclaimObject(p);
+  else
+    unclaim(key(p));
+}
+/// Whether some owner holds `object`.
+template <class T> bool isOwned(const T* p) noexcept {
+  if constexpr (std::is_base_of_v<AObject, T>)
+    return isOwnedObject(p);
+  else
+    return isOwnedAddress(key(p));
 }
 } // namespace ownership
 
@@ -61,10 +85,10 @@ public:
   void reset(T* object = nullptr) {
     if (object && object == m_p) throw DualOwnership();
     // Claim first: when the claim fails, this owner keeps its object untouched.
-    if (object) ownership::claim(ownership::key(object));
+    if (object) ownership::claimFor(object);
     T* old = std::exchange(m_p, object);
     if (old) {
-      ownership::unclaim(ownership::key(old));
+      ownership::unclaimFor(old);
       delete old;
     }
   }
@@ -77,7 +101,7 @@ public:
   [[nodiscard]] T* release() {
     T* p = m_p;
     m_p = nullptr;
-    if (p) ownership::unclaim(ownership::key(p));
+    if (p) ownership::unclaimFor(p);
     return p;
   }
 
@@ -90,12 +114,12 @@ public:
 
 private:
   void adopt(T* object) {
-    if (object) ownership::claim(ownership::key(object));
+    if (object) ownership::claimFor(object);
     m_p = object;
   }
   void destroy() noexcept {
     if (m_p) {
-      ownership::unclaim(ownership::key(m_p));
+      ownership::unclaimFor(m_p);
       delete m_p;
       m_p = nullptr;
     }

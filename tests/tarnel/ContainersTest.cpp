@@ -1,5 +1,6 @@
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
+#include "tarnel/AObject.h"
 #include "tarnel/Owner.h"
 #include "tarnel/OwnerArr.h"
 #include "tarnel/QelClosure.h"
@@ -221,3 +222,22 @@ TEST(Arr, FindsInsertsAndRemovesByIndex) {
 }
 
 } // namespace
+
+// Stored objects carry their owner mark themselves: the same rules hold, and a copy of an
+// owned object is a new object without an owner.
+TEST(OwnerOfStoredObjects, OwningOneTwiceThrowsAndACopyStartsFree) {
+  struct Stored : AObject {
+    int value = 7;
+  };
+  Owner<AObject> first(new Stored);
+  EXPECT_TRUE(ownership::isOwned(first.get()));
+  EXPECT_THROW(Owner<AObject> second(first.get()), DualOwnership);
+  EXPECT_THROW(first.reset(first.get()), DualOwnership);
+  Stored copy(*static_cast<Stored*>(first.get()));
+  EXPECT_FALSE(ownership::isOwned(&copy));
+  EXPECT_EQ(copy.value, 7);
+  AObject* released = first.release();
+  EXPECT_FALSE(ownership::isOwned(released));
+  Owner<AObject> again(released);
+  EXPECT_TRUE(ownership::isOwned(again.get()));
+}
