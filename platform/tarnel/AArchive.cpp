@@ -608,12 +608,11 @@ private:
     }
   }
 
-  void reference(const PointerFieldType& t, void* slot) {
+  /// Reads a reference's id; an object not seen before must take the next id. Answers
+  /// the id, or -1 for a null reference.
+  int64_t referenceId() {
     uint32_t ref = u32();
-    if (ref == 0) {
-      t.set(slot, nullptr);
-      return;
-    }
+    if (ref == 0) return -1;
     uint32_t id = ref - 1;
     if (id == m_objects.size()) {
       m_objects.push_back(nullptr);
@@ -621,6 +620,16 @@ private:
     } else if (id > m_objects.size()) {
       fail("bad object reference in the archive");
     }
+    return id;
+  }
+
+  void reference(const PointerFieldType& t, void* slot) {
+    int64_t read = referenceId();
+    if (read < 0) {
+      t.set(slot, nullptr);
+      return;
+    }
+    auto id = static_cast<uint32_t>(read);
     if (m_defined[id]) {
       resolve(t, slot, m_objects[id]);
     } else {
@@ -679,18 +688,7 @@ private:
       skipBody(sc, depth + 1);
       break;
     }
-    case FieldKind::Reference: {
-      uint32_t ref = u32();
-      if (ref == 0) break;
-      uint32_t id = ref - 1;
-      if (id == m_objects.size()) {
-        m_objects.push_back(nullptr);
-        m_defined.push_back(false);
-      } else if (id > m_objects.size()) {
-        fail("bad object reference in the archive");
-      }
-      break;
-    }
+    case FieldKind::Reference: referenceId(); break;
     case FieldKind::Sequence: {
       uint32_t n = elementCount(s);
       for (uint32_t i = 0; i < n; ++i) skip(*s.element, depth + 1);
