@@ -1,4 +1,5 @@
 #include "regen/GeomStep.h"
+#include "support/ArchiveStreams.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/ADumpContext.h"
@@ -68,17 +69,6 @@ Arr<int> idsOf(const GeomStepList& list, GStepType type) {
   Arr<int> ids;
   for (const GeomStep* s : list.getGList(type)) ids.append(s->getId());
   return ids;
-}
-
-std::string renameClass(std::string bytes, const std::string& from, const std::string& to) {
-  auto framed = [](const std::string& s) {
-    uint32_t n = static_cast<uint32_t>(s.size());
-    return std::string(reinterpret_cast<const char*>(&n), 4) + s;
-  };
-  std::string a = framed(from), b = framed(to);
-  for (size_t pos = bytes.find(a); pos != std::string::npos; pos = bytes.find(a, pos + b.size()))
-    bytes.replace(pos, a.size(), b);
-  return bytes;
 }
 
 struct GeomStepListTest : ::testing::Test {
@@ -237,7 +227,7 @@ TEST_F(GeomStepListTest, AnOlderSingleListIsSortedIntoTheFiveLists) {
     step->setId(id++);
     old.m_gList.append(step);
   }
-  std::string bytes = renameClass(AArchive::store(old), "TestOldGeomStepList", "GeomStepList");
+  std::string bytes = renameInStream(AArchive::store(old), "TestOldGeomStepList", "GeomStepList");
   Owner<GeomStepList> list = AArchive::loadAs<GeomStepList>(bytes);
   ASSERT_TRUE(list);
   EXPECT_EQ(idsOf(*list, GStepNonBRep), (Arr<int>{11}));

@@ -1,4 +1,5 @@
 #include "tarnel/AArchive.h"
+#include "support/ArchiveStreams.h"
 #include "tarnel/ArchiveTestModel.h"
 
 #include <gtest/gtest.h>
@@ -46,18 +47,6 @@ Owner<TestDoc> makeDoc() {
   return doc;
 }
 
-/// Renames a class (and its level) in a stream: lengths are stored before names.
-std::string renameClass(std::string bytes, const std::string& from, const std::string& to) {
-  auto framed = [](const std::string& s) {
-    uint32_t n = static_cast<uint32_t>(s.size());
-    return std::string(reinterpret_cast<const char*>(&n), 4) + s;
-  };
-  std::string a = framed(from), b = framed(to);
-  for (size_t pos = bytes.find(a); pos != std::string::npos; pos = bytes.find(a, pos + b.size()))
-    bytes.replace(pos, a.size(), b);
-  return bytes;
-}
-
 } // namespace
 
 TEST(AArchive, RoundTripKeepsValuesOwnershipAndReferences) {
@@ -102,7 +91,7 @@ TEST(AArchive, OldLayoutIsConvertedAndPostReadGetsTheStoredVersion) {
   old.m_oldName = L"wall";
   old.m_count = 7;
   old.m_dropped = 3.5;
-  std::string bytes = renameClass(AArchive::store(old), "TestVersionedOld", "TestVersioned");
+  std::string bytes = renameInStream(AArchive::store(old), "TestVersionedOld", "TestVersioned");
 
   Owner<TestVersioned> v = AArchive::loadAs<TestVersioned>(bytes);
   EXPECT_EQ(v->m_name, AString(L"upgraded wall")) << "old field handed to its converter";
@@ -122,15 +111,15 @@ TEST(AArchive, RefusesStreamsThatDoNotFitTheProgram) {
   std::string bytes = AArchive::store(old);
 
   // A class this program does not know.
-  EXPECT_THROW(AArchive::load(renameClass(bytes, "TestVersionedOld", "NoSuchClassHere")),
+  EXPECT_THROW(AArchive::load(renameInStream(bytes, "TestVersionedOld", "NoSuchClassHere")),
                Archive::Exception);
   // A root of another class than the caller expects.
   EXPECT_THROW(AArchive::loadAs<TestDoc>(bytes), Archive::Exception);
   // A field whose stored type differs from the field's type here: TestVersioned's
   // "m_count" is int32; store an object where it holds text.
   TestVersionedOld wrong;
-  std::string swapped = renameClass(AArchive::store(wrong), "m_oldName", "m_count");
-  swapped = renameClass(swapped, "TestVersionedOld", "TestVersioned");
+  std::string swapped = renameInStream(AArchive::store(wrong), "m_oldName", "m_count");
+  swapped = renameInStream(swapped, "TestVersionedOld", "TestVersioned");
   try {
     AArchive::load(swapped);
     FAIL() << "a field stored with another type was accepted";

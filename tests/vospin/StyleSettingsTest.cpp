@@ -1,4 +1,5 @@
 #include "tarnel/AArchive.h"
+#include "support/ArchiveStreams.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/AUnits.h"
 #include "tarnel/Debug.h"
@@ -120,18 +121,6 @@ void expectSameTables(const StyleSettings& a, const StyleSettings& b) {
     EXPECT_TRUE(b.getPenWidthTable().getDraftPen(pen, &wb));
     EXPECT_EQ(wa, wb);
   }
-}
-
-/// Renames a class in a stream: names are stored after their length.
-std::string renameClass(std::string bytes, const std::string& from, const std::string& to) {
-  auto framed = [](const std::string& s) {
-    uint32_t n = static_cast<uint32_t>(s.size());
-    return std::string(reinterpret_cast<const char*>(&n), 4) + s;
-  };
-  std::string a = framed(from), b = framed(to);
-  for (size_t pos = bytes.find(a); pos != std::string::npos; pos = bytes.find(a, pos + b.size()))
-    bytes.replace(pos, a.size(), b);
-  return bytes;
 }
 
 } // namespace
@@ -266,7 +255,7 @@ TEST(StyleSettings, ObjectStylesOfOlderDataGoToTheCategoryTable) {
   ASSERT_EQ(old.m_objectStyles->addStyle(ObjectStyle(ObjectStyleId(30), L"Walls", L"Hatch", 1, ColorId(-50),
                                                      LineStyleId(-12), MaterialId(), CT_Model, 4)),
             ErrSuccess);
-  std::string bytes = renameClass(AArchive::store(old), "StyleSettingsV0", "StyleSettings");
+  std::string bytes = renameInStream(AArchive::store(old), "StyleSettingsV0", "StyleSettings");
   Owner<StyleSettings> back = AArchive::loadAs<StyleSettings>(bytes);
   ASSERT_TRUE(back);
   ASSERT_NE(back->getOldObjectStyles(), nullptr);
@@ -315,7 +304,7 @@ TEST(PenWidthTable, ScalesAreKeptOnceAndPensOutsideTheRangeAreRefused) {
 }
 
 TEST(PenWidthTable, ArraysThatDoNotFitTogetherAreMadeToFitOnReading) {
-  std::string bytes = renameClass(AArchive::store(BadPenWidths()), "BadPenWidths", "PenWidthTable");
+  std::string bytes = renameInStream(AArchive::store(BadPenWidths()), "BadPenWidths", "PenWidthTable");
   Owner<PenWidthTable> pens = AArchive::loadAs<PenWidthTable>(bytes);
   ASSERT_TRUE(pens);
   double w = -1;
