@@ -6,6 +6,8 @@
 #include "model/AppInfo.h"
 #include "model/ElemTable.h"
 #include "model/Register.h"
+#include "params/ParamRegistrars.h"
+#include "params/ParamTable.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/AString.h"
@@ -100,6 +102,7 @@ int dumpDocument(const std::string& path) {
 // The built-in default: a new project through a temporary file and back.
 int roundTripDefault() {
   reportBuildingModules();
+  std::printf("master parameter table: %d definitions\n", getMasterParamTable()->size());
   auto path = std::filesystem::temp_directory_path() /
               ("zolmo-default-" + std::to_string(::getpid()) + ".zmo");
   int result = newDocument(path.string(), UT_Metric);
@@ -112,8 +115,9 @@ int roundTripDefault() {
 } // namespace
 
 int main(int argc, char** argv) {
-  // The late-bound table is complete and sorted when the program is built; the other
-  // process-wide tables join here, in the system's order, as they come.
+  // The late-bound table is complete and sorted when the program is built; the master
+  // parameter table is filled here, before any document exists, and only read afterwards.
+  initMasterParamTable();
   if (argc == 1) return roundTripDefault();
   const std::string first = argv[1];
   if (argc == 2 && first == "--version") {

@@ -13,11 +13,13 @@
 #include "model/ParamElems.h"
 #include "model/PasteHelper.h"
 #include "model/SketchHelper.h"
+#include "params/ParamId.h"
 #include "params/ParamStorage.h"
 #include "regen/GeomRef.h"
 #include "regen/GeomStep.h"
 #include "regen/RegenStep.h"
 #include "regen/RegenStepRepository.h"
+#include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/Debug.h"
@@ -51,8 +53,14 @@ ADDTable Element::describe() {
 
 namespace {
 
-// Built-in parameters are -1000000 minus their enumeration value.
-ElementId paramIdOfEnum(int32_t paramEnum) { return ElementId(-1000000 - paramEnum); }
+// Built-in parameters are -1000000 minus their enumeration value. A stored key outside the
+// enumeration would wrap round into a wrong id: such data is refused.
+ElementId paramIdOfEnum(int32_t paramEnum) {
+  if (!isParamEnumValue(paramEnum))
+    throw Archive::Exception("element: stored parameter key " + std::to_string(paramEnum) +
+                             " is no built-in parameter");
+  return paramIdFromParamEnum(static_cast<ParamEnum>(paramEnum));
+}
 
 constexpr ElementId kParamId(-1002100);
 constexpr ElementId kParamLocked(-1009000);

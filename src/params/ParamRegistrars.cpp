@@ -1,0 +1,95 @@
+// The built-in parameters of the program's own element kinds. Each registrar belongs with
+// its kind (cameras, lights, viewports and views with the model views, "Symbol" with the
+// types, "Element" with the element base); they live here, with the least each needs now,
+// until those kinds register their own.
+
+#include "params/ParamRegistrars.h"
+
+#include "params/ChoiceList.h"
+#include "params/ParamTable.h"
+#include "params/Params.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr int kYesString = 10184;
+constexpr int kNoString = 10185;
+
+// Camera parameters.
+constexpr ElementId kScaleValueParam(-1005150);
+constexpr ElementId kViewScaleMetricParam(-1005151);
+constexpr ElementId kViewScaleImperialParam(-1005152);
+constexpr int kViewScaleCaption = 10316;  // "View Scale"
+constexpr int kScaleValueCaption = 10317; // "Scale Value    1:"
+
+// Type parameters.
+constexpr ElementId kFamilyAndTypeParam(-1002003);
+constexpr int kFamilyAndTypeCaption = 10773;
+
+// Element parameters.
+constexpr ElementId kIdParam(-1002100);
+constexpr ElementId kDeletableParam(-1004004);
+constexpr ElementId kLockedParam(-1009000);
+constexpr int kIdCaption = 10148;
+constexpr int kDeletableCaption = 38571;
+constexpr int kLockedCaption = 38673;
+
+// View parameters.
+constexpr ElementId kViewportParam(-1005157);
+constexpr int kViewportCaption = 10781;
+
+ParamDef* makeYesNoStatic(ElementId id, int captionStringId) {
+  auto* def = new ParamDefComboStatic(id, captionStringId);
+  def->getChoiceListForWrite().add(0, kNoString);
+  def->getChoiceListForWrite().add(1, kYesString);
+  return def;
+}
+
+ParamDef* makeReadOnlyString(ElementId id, int captionStringId) {
+  auto* def = new ParamDefString(id, captionStringId);
+  def->setReadOnly(true);
+  return def;
+}
+
+ParamDef* makeViewScale(ElementId id, UnitsType units) {
+  auto* def = new ParamDefComboStatic(id, kViewScaleCaption);
+  initScaleComboChoiceList(units, kScaleValueParam, &def->getChoiceListForWrite());
+  return def;
+}
+
+} // namespace
+
+void addViewerParams(ParamTable* table) {
+  table->addParam(makeViewScale(kViewScaleMetricParam, UT_Metric));
+  table->addParam(makeViewScale(kViewScaleImperialParam, UT_Imperial));
+  table->addParam(new ParamDefInt(kScaleValueParam, kScaleValueCaption, INT32_MIN, INT32_MAX));
+}
+
+void registerLightElementParams(ParamTable*) {}
+
+void registerViewportParams(ParamTable*) {}
+
+void registerSymbolParams(ParamTable* table) {
+  table->addParam(makeReadOnlyString(kFamilyAndTypeParam, kFamilyAndTypeCaption));
+}
+
+void registerElementParams(ParamTable* table) {
+  table->addParam(new ParamDefInt(kIdParam, kIdCaption, INT32_MIN, INT32_MAX));
+  table->addParam(makeYesNoStatic(kDeletableParam, kDeletableCaption));
+  table->addParam(makeYesNoStatic(kLockedParam, kLockedCaption));
+}
+
+void registerDBViewParams(ParamTable* table) {
+  table->addParam(makeReadOnlyString(kViewportParam, kViewportCaption));
+}
+
+void initMasterParamTable() {
+  // Each a static local: built, and its registrar run, once per process.
+  static ParamTableInit viewer(&addViewerParams);
+  static ParamTableInit light(&registerLightElementParams);
+  static ParamTableInit viewport(&registerViewportParams);
+  static ParamTableInit symbol(&registerSymbolParams);
+  static ParamTableInit element(&registerElementParams);
+  static ParamTableInit view(&registerDBViewParams);
+}

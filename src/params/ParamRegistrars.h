@@ -1,0 +1,24 @@
+/// \file ParamRegistrars.h
+/// The registrars of the program's built-in parameters, and the start-up step that runs
+/// them once, in the program's order, to fill the master parameter table.
+#pragma once
+
+class ParamTable;
+
+/// View cameras: the two "View Scale" choices (metric and imperial) and the scale value
+/// they disable.
+void addViewerParams(ParamTable* table);
+/// Lights and viewports: their element kinds register their parameters here.
+void registerLightElementParams(ParamTable* table);
+void registerViewportParams(ParamTable* table);
+/// Types: "Family and type", read only.
+void registerSymbolParams(ParamTable* table);
+/// Every element: "Id", "Deletable", "Locked".
+void registerElementParams(ParamTable* table);
+/// Views: "Viewport", read only.
+void registerDBViewParams(ParamTable* table);
+
+/// Runs the six registrars (Viewer, LightElement, Viewport, Symbol, Element, DBView), each
+/// once per process however often this is called. The application calls it at start-up,
+/// before any document exists and before the category facts add their definitions.
+void initMasterParamTable();
