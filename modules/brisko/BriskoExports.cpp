@@ -8,8 +8,8 @@
 #include <type_traits>
 
 namespace {
-StandInCalls<3> s_calls({"onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported",
-                         "getFamilyBBox"});
+StandInCalls<4> s_calls({"onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported",
+                         "getFamilyBBox", "reconcileSketchDialogBars"});
 } // namespace
 
 // A new document gets no building content yet.
@@ -39,6 +39,11 @@ ZOLMO_MODULE_EXPORT void getFamilyBBox(const ControlledDocAccess& access, Elemen
   }
 }
 
+// No sketch option bars are shown: nothing to bring in line after an undo.
+ZOLMO_MODULE_EXPORT void reconcileSketchDialogBars(ADocument* document) {
+  s_calls.note(__func__);
+}
+
 /// For tests: how often the program called `name` here; -1 for a function not exported.
 ZOLMO_MODULE_EXPORT int zolmoStandInCallCount(const char* name) { return s_calls.count(name); }
 
@@ -47,3 +52,5 @@ static_assert(std::is_same_v<decltype(&onNewDocumentBrisko), buildingModules::On
 static_assert(std::is_same_v<decltype(&addAnnotationFamilyToGGroupExported),
                              buildingModules::AddAnnotationFamilyToGGroupFn>);
 static_assert(std::is_same_v<decltype(&getFamilyBBox), buildingModules::GetFamilyBBoxFn>);
+static_assert(std::is_same_v<decltype(&reconcileSketchDialogBars),
+                             buildingModules::ReconcileSketchDialogBarsFn>);

@@ -57,9 +57,6 @@
 
 namespace {
 
-constexpr EoaType kEnd(1);
-constexpr EoaType kAbort(2);
-
 // Canvases of this view type are the building modules' own and keep no saved window.
 constexpr int kViewTypeWithoutSavedWindow = 7;
 
@@ -402,115 +399,6 @@ void ADocument::debugElements() const {
 }
 
 // ---------------------------------------------------------------------------------------
-// Transactions
-
-void ADocument::beginUndoTransaction(int nameId, ElementId id, bool append) {
-  if (m_failureMode) {
-    // The failure dialog owns the document: it begins the transaction again once answered.
-    registerElementForUserChange(id);
-    return;
-  }
-  if (!append) clearDocFailureInfo();
-  m_pUndoMgr->beginUndoTransaction(nameId, id, append);
-}
-
-void ADocument::beginUndoTransaction(const qel::Set<ElementId>& ids, int nameId, bool append) {
-  if (m_failureMode) {
-    registerElementsForUserChange(ids);
-    return;
-  }
-  if (!append) clearDocFailureInfo();
-  m_pUndoMgr->beginUndoTransaction(nameId, ids, append);
-}
-
-void ADocument::beginUndoTransaction(const Arr<ElementId>& ids, int nameId, bool append) {
-  if (m_failureMode) {
-    registerElementsForUserChange(ids);
-    return;
-  }
-  if (!append) clearDocFailureInfo();
-  m_pUndoMgr->beginUndoTransaction(nameId, ids, append);
-}
-
-int ADocument::endOrAbortUndoTransaction(EoaType request, int nameId) {
-  if (m_failureMode) return -1;
-  const EoaType entry = request;
-  int moribundCount = 0;
-  if (!m_pUndoMgr->isTransactionClean() && !request.isAbort()) {
-    Arr<ElementId> moribund;
-    forEveryElement(*this, [&moribund](ElemRecIterAll& it) {
-      if (it.getElement()->isMoribund()) moribund.append(it.elementId());
-    });
-    moribundCount = moribund.size();
-    if (moribundCount > 0) {
-      deleteElementsAndChildren(moribund);
-      if (regenerate() != ErrSuccess) {
-        dbgWarn(__LINE__, __FILE__, "deleting moribund elements got a bad regenerate!");
-        request = kAbort;
-      }
-    }
-  }
-  bool closed = m_pDocFailure->handleAllFailures(&request, m_pUndoMgr.get(), nameId);
-  int result = (request == entry ? 0 : 1) + (moribundCount > 0 ? 4 : 0);
-  if (!closed) {
-    if (!request.isAbort())
-      m_pUndoMgr->endUndoTransaction(nameId, !request.isEnd());
-    else
-      m_pUndoMgr->abortUndoTransaction();
-  }
-  m_pGraphicsMgr->clearChangedElements();
-  clearDocFailureInfo();
-  return result;
-}
-
-void ADocument::registerElementForUserChange(ElementId id) {
-  m_pUndoMgr->addToUserChangeableElements(id);
-}
-void ADocument::registerElementsForUserChange(const qel::Set<ElementId>& ids) {
-  m_pUndoMgr->addToUserChangeableElements(ids);
-}
-void ADocument::registerElementsForUserChange(const Arr<ElementId>& ids) {
-  m_pUndoMgr->addToUserChangeableElements(ids);
-}
-void ADocument::hackRegisterElementForUserChange(ElementId id) { registerElementForUserChange(id); }
-void ADocument::hackRegisterElementsForUserChange(const qel::Set<ElementId>& ids) {
-  registerElementsForUserChange(ids);
-}
-void ADocument::hackRegisterElementsForUserChange(const Arr<ElementId>& ids) {
-  registerElementsForUserChange(ids);
-}
-
-// ---------------------------------------------------------------------------------------
-// Failures
-
-Err ADocument::postError(bool warning, bool plain, unsigned messageId, const Arr<GeomRef>& refs,
-                         unsigned fixCaptionId, FailureCB* fixCB, WarningCB* ignoreCB,
-                         unsigned cancelCaptionId) const {
-  return m_pDocFailure->postError(warning, plain, messageId, AString(), refs, fixCaptionId, fixCB,
-                                  ignoreCB, cancelCaptionId);
-}
-
-Err ADocument::postError(bool warning, bool plain, unsigned messageId,
-                         const qel::Set<ElementId>& ids, unsigned fixCaptionId, FailureCB* fixCB,
-                         WarningCB* ignoreCB, unsigned cancelCaptionId) const {
-  return postError(warning, plain, messageId, AString(), ids, fixCaptionId, fixCB, ignoreCB,
-                   cancelCaptionId);
-}
-
-Err ADocument::postError(bool warning, bool plain, unsigned messageId, const AString& argument,
-                         const qel::Set<ElementId>& ids, unsigned fixCaptionId, FailureCB* fixCB,
-                         WarningCB* ignoreCB, unsigned cancelCaptionId) const {
-  Arr<GeomRef> refs;
-  for (ElementId id : ids) refs.append(GeomRef(id, -1, false, GeomRef::NoPoint));
-  return m_pDocFailure->postError(warning, plain, messageId, argument, refs, fixCaptionId, fixCB,
-                                  ignoreCB, cancelCaptionId);
-}
-
-int ADocument::getDocFailureCursor() const { return m_pDocFailure->getCursor(); }
-void ADocument::clearDocFailureInfo() { m_pDocFailure->clearDocFailureInfo(); }
-void ADocument::assertOnlyWarnings() const { m_pDocFailure->assertOnlyWarnings(); }
-
-// ---------------------------------------------------------------------------------------
 // Regeneration: the pending steps. Working out what a touched atom affects and running the
 // steps in dependency order is regeneration's own; here touched atoms only become steps.
 
@@ -666,69 +554,6 @@ Err ADocument::onElementSetTransient(ElementId id) {
   if (!id.isValid()) return ErrSuccess;
   for (int r = 0; r < m_appInfoArr.size(); ++r) m_appInfoArr[r]->onElementSetTransient(id, this);
   return ErrSuccess;
-}
-
-Element* ADocument::copyElement(ElementId id, const qel::Closure1<ElementId, bool>& isDeleted) const {
-  // Geometry nodes belong to the graphics, not to the element: a copy regenerates them.
-  static const ADDEntry* const geometryNodes = [] {
-    const ARuntimeClass* entry = ARuntimeClass::Find("GeomTabEntry");
-    DBG_ASSERT(entry);
-    const ADDEntry* field = entry->GetFieldDescription("m_pGNode");
-    DBG_ASSERT(field);
-    return field;
-  }();
-  Element* source = getElement(id);
-  DBG_ASSERT(source);
-  FieldFilter skip = [](const ADDEntry& e) { return &e == geometryNodes; };
-  OutsidePointerMap outside;
-  CopyOptions options;
-  options.skip = &skip;
-  options.outside = &outside;
-  Owner<Element> copy = copyObjectAs<Element>(*source, options);
-  DBG_ASSERT(copy);
-  if (outside.size() != 1)
-    dbgWarn(__LINE__, __FILE__, "copied element had unresolved pointers besides document");
-
-  auto* self = const_cast<ADocument*>(this);
-  RegenStepRepository::NoSteps noSteps(self->m_pRegenStepRepository.get());
-  m_pUndoMgr->disableUndo(false);
-  struct Enable {
-    UndoMgrInterface* undo;
-    ~Enable() { undo->enableUndo(false); }
-  } enable{m_pUndoMgr.get()};
-  // The copy stands in the source's place while it learns what is deleted.
-  ElemRec holder(id);
-  holder.setElement(copy.release());
-  Owner<ElemRec> sourceRecord;
-  self->replaceElement(id, &holder, &sourceRecord, false);
-  Element* made = getElement(id);
-  Arr<ElementId> changed;
-  m_pUndoMgr->startCollectingElements(&changed);
-  made->updateForDeletion(isDeleted, self);
-  m_pUndoMgr->finishCollectingElements();
-  for (ElementId c : changed)
-    if (c != id) {
-      dbgWarn(__LINE__, __FILE__, "UpdateForDeletion modified more than this");
-      break;
-    }
-  if (made->isLocked()) made->setLocked(false);
-  Owner<ElemRec> copyRecord;
-  self->replaceElement(id, sourceRecord.get(), &copyRecord, false);
-  return copyRecord->relinquishElement();
-}
-
-void ADocument::computeDeletionClosure(const Arr<ElementId>& request, qel::Set<ElementId>* closure,
-                                       qel::Set<ElementId>* related) const {
-  // Elements tell what they depend on through addDeletionParents, which asks nothing of
-  // anyone yet: the closure is the request itself, without ids that name no element.
-  closure->clear();
-  if (related) related->clear();
-  qel::Set<ElementId> seen;
-  for (ElementId id : request) {
-    DBG_ASSERT(seen.insert(id));
-    if (isElementValid(id)) closure->insert(id);
-  }
-  closure->erase(ElementId());
 }
 
 void ADocument::deleteElementAndChildren(ElementId id) {

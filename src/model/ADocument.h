@@ -188,7 +188,8 @@ public:
   void addSymbol(Element* element, ElementId id = ElementId());
   void addGRep(ElementId id, GRep* grep);
   Err onElementSetTransient(ElementId id);
-  /// An independent deep copy that the caller owns.
+  /// An independent deep copy that the caller owns; null (with a developer warning) when
+  /// the element cannot be copied on its own. The source stays in place either way.
   Element* copyElement(ElementId id, const qel::Closure1<ElementId, bool>& isDeleted) const;
   void computeDeletionClosure(const Arr<ElementId>& request, qel::Set<ElementId>* closure,
                               qel::Set<ElementId>* related) const;
@@ -236,6 +237,7 @@ protected:
 
 private:
   friend class ADocRestartAction;
+  friend class ADocUndoAndFailureSwapper;
   friend class ADocumentMerge;
   friend class AppInfo;
   friend class MFCDoc;

@@ -1,7 +1,16 @@
+// The failure record of a document: what is posted during a transaction, at three levels
+// and with callbacks that merge, and how it is resolved when the transaction ends, through
+// the document warning dialog. Also the trial scope with a record of its own.
+
 #include "model/ADocumentFailure.h"
 
+#include "dialogs/AnswerSource.h"
+#include "dialogs/StdMessage.h"
+#include "dialogs/adocumentwarningdialog.h"
+#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/BuildingModules.h"
+#include "shell/MFCDialogCore.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 
@@ -10,6 +19,19 @@ namespace {
 constexpr unsigned kGenericErrorMessage = 38675;
 // The cursor view windows show while failures await an answer.
 constexpr int kFailureCursor = 267;
+// "Couldn't fix the problem.  Aborting transaction."
+constexpr unsigned kCouldNotFix = 10482;
+// The transaction name of the review of ignored warnings (its command's id).
+constexpr unsigned kReviewWarningsCommand = 33352;
+constexpr EoaType kEnd(1);
+constexpr EoaType kAbort(2);
+// The dialog's answers.
+constexpr int kAnswerIgnore = 1;
+constexpr int kAnswerCancel = 2;
+constexpr int kAnswerCancelButton = 3;
+constexpr int kAnswerFix = 4;
+// Journals recorded before this data version showed the warning dialog modally.
+constexpr const wchar_t* kModelessWarningsVersion = L"1.046";
 } // namespace
 
 bool FailureItem::isDuplicateOf(const FailureItem& other) const {
@@ -145,14 +167,22 @@ bool ADocumentFailure::handleAllFailures(EoaType* request, UndoMgrInterface* und
   bool warningsOnly = !request->isAbort() && atErrorLevel(true, true);
   bool handled = true;
   if (handleDocFailure(true, warningsOnly, transactionNameId, &handled) == ErrFailure) {
-    *request = EoaType(2);
-    if (undoMgr) undoMgr->abortUndoTransaction();
+    *request = kAbort;
+    // An accepted answer whose callback failed has aborted the transaction already.
+    if (!handled && undoMgr) undoMgr->abortUndoTransaction();
     return true;
   }
   return handled;
 }
 
-Err ADocumentFailure::handleDocFailure(bool, bool, int, bool* handled) {
+Err ADocumentFailure::handleDocFailure(bool warning, bool warningsOnly, int transactionNameId,
+                                       bool* handled) {
+  // Nobody would ever answer a modeless dialog without an answer source: it runs modally
+  // then, and cancels at once.
+  bool modal = MFCDialogCore::s_pModalTop != nullptr ||
+               JournalMgr::filePlayingIsOlderThan(AString(kModelessWarningsVersion)) ||
+               getAnswerSource() == nullptr;
+
   // The building module may add references derived from sketch-based elements.
   if (!buildingModules::appendSketchUsersToFailureItemList(m_pADoc, &m_current.m_refs))
     dbgCrash(__LINE__, __FILE__, "appendSketchUsersToFailureItemList not found");
@@ -160,10 +190,71 @@ Err ADocumentFailure::handleDocFailure(bool, bool, int, bool* handled) {
     buildingModules::appendSketchUsersToFailureItemList(m_pADoc, &alert.m_refs);
   for (FailureItem& plainWarning : m_warnings)
     buildingModules::appendSketchUsersToFailureItemList(m_pADoc, &plainWarning.m_refs);
-  // The document warning dialog takes its answer from the answer source of dialogs, and
-  // there is none yet: it answers as a user who cancels, and the transaction is aborted.
+
+  if (!modal) {
+    // The dialog takes copies of the items and the callbacks, and from now on holds the
+    // transaction; the handled flag stays as it was.
+    auto* dialog = new adocumentwarningdialog(
+        m_pADoc, m_pFixCB.release(), m_pIgnoreCB.release(), &m_current, m_alerts, m_warnings,
+        static_cast<unsigned>(transactionNameId), m_cancelCaptionId, m_fixCaptionId, warning,
+        warningsOnly, nullptr, nullptr);
+    dialog->create(adocumentwarningdialog::kTemplateId, nullptr);
+    return ErrSuccess;
+  }
+
   if (handled) *handled = false;
-  return ErrFailure;
+  int answer = kAnswerCancelButton;
+  int endCode;
+  {
+    adocumentwarningdialog dialog(m_pADoc, nullptr, nullptr, &m_current, m_alerts, m_warnings,
+                                  static_cast<unsigned>(transactionNameId), m_cancelCaptionId,
+                                  m_fixCaptionId, warning, warningsOnly, &answer, nullptr);
+    endCode = dialog.doModal();
+  }
+  if (answer == kAnswerCancel || answer == kAnswerCancelButton || endCode == kAnswerCancel ||
+      endCode == kAnswerCancelButton)
+    return ErrFailure;
+  if (answer != kAnswerIgnore && answer != kAnswerFix) {
+    // An answer the dialog does not give must not run the fix, which may delete elements.
+    dbgWarn(__LINE__, __FILE__, "Unhandled return case", "the failure is cancelled");
+    return ErrFailure;
+  }
+  return carryOutModalAnswer(answer, warning, transactionNameId, handled);
+}
+
+Err ADocumentFailure::carryOutModalAnswer(int answer, bool warning, int transactionNameId,
+                                          bool* handled) {
+  ADocument* doc = m_pADoc;
+  int nameId = transactionNameId;
+  Owner<FailureCB> callback;
+  if (answer == kAnswerIgnore) {
+    callback.reset(m_pIgnoreCB.release());
+    // Nothing to run: the caller ends the transaction.
+    if (!callback) return ErrSuccess;
+  } else {
+    nameId = adocumentwarningdialog::fixTransactionName(m_fixCaptionId);
+    callback = std::move(m_pFixCB);
+    // The failed transaction was aborted: the fix runs in a new one.
+    if (!warning) doc->beginUndoTransaction(nameId, ElementId(), false);
+    if (warning && !callback) return ErrSuccess;
+  }
+  Err result = ErrSuccess;
+  if (callback) {
+    result = (*callback)(doc);
+    if (result == ErrSuccess) {
+      doc->clearDocFailureInfo();
+      result = doc->regenerate();
+    }
+  }
+  EoaType request = result == ErrSuccess ? kEnd : kAbort;
+  if (result != ErrSuccess) {
+    stdMessageBox(kCouldNotFix, MB_OK | MB_ICONEXCLAMATION, 0);
+    // The failures were answered: the abort must not show them again.
+    clearDocFailureInfo();
+  }
+  doc->endOrAbortUndoTransaction(request, nameId);
+  if (handled) *handled = true;
+  return result == ErrSuccess ? ErrSuccess : ErrFailure;
 }
 
 Err ADocumentFailure::displayDocWarning() const {
@@ -171,5 +262,39 @@ Err ADocumentFailure::displayDocWarning() const {
     dbgWarn(__LINE__, __FILE__, "Unexpected error");
     return ErrFailure;
   }
+  auto* dialog = new adocumentwarningdialog(m_pADoc, nullptr, nullptr, &m_current, m_alerts,
+                                            m_warnings, kReviewWarningsCommand, -2, 0, true, true,
+                                            nullptr, nullptr);
+  dialog->create(adocumentwarningdialog::kTemplateId, nullptr);
   return ErrSuccess;
+}
+
+// ---------------------------------------------------------------------------------------
+// The trial scope
+
+ADocUndoAndFailureSwapper::ADocUndoAndFailureSwapper(ADocument* doc)
+    : m_pADoc(doc), m_pSavedUndoMgr(doc->m_pUndoMgr.release()),
+      m_pSavedFailure(doc->m_pDocFailure.release()), m_savedFailureMode(doc->isInFailureMode()) {
+  doc->m_pUndoMgr.reset(createUndoMgr(doc));
+  doc->m_pDocFailure.reset(new ADocumentFailure(doc));
+  doc->getUndoMgrForWrite()->enableUndo(false);
+  // The trial is not the user's answer to an open warning dialog: its transaction opens
+  // in the trial manager rather than being queued with the dialog.
+  doc->setFailureMode(false);
+  doc->beginUndoTransaction(-2, ElementId(), false);
+  doc->getUndoMgrForWrite()->beginUndoInternalTransaction();
+}
+
+ADocUndoAndFailureSwapper::~ADocUndoAndFailureSwapper() {
+  JournalMuteGuard mute(true);
+  UndoMgrInterface* trial = m_pADoc->getUndoMgrForWrite();
+  trial->endOrAbortUndoInternalTransaction(kAbort);
+  trial->disableUndo(false);
+  m_pADoc->m_pUndoMgr.reset(m_pSavedUndoMgr);
+  m_pADoc->m_pDocFailure.reset(m_pSavedFailure);
+  m_pADoc->setFailureMode(m_savedFailureMode);
+}
+
+bool ADocUndoAndFailureSwapper::atErrorLevel(bool warning, bool plain) const {
+  return m_pADoc->getDocFailure()->atErrorLevel(warning, plain);
 }

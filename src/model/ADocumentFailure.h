@@ -53,9 +53,11 @@ public:
   /// Forgets everything posted.
   void clearDocFailureInfo();
   /// Resolves what was posted at the end of a transaction. True when the transaction was
-  /// ended or aborted here (the caller must not); the request may become abort (2).
+  /// ended or aborted here, or handed to the warning dialog (the caller must not end or
+  /// abort it); the request may become abort (2).
   bool handleAllFailures(EoaType* request, UndoMgrInterface* undoMgr, int transactionNameId);
-  /// Shows the plain warnings for review; 1 when an error or alert is pending.
+  /// Shows the plain warnings for review in a modeless warning dialog with a single "OK";
+  /// 1 (and a developer warning) when an error or alert is pending.
   Err displayDocWarning() const;
   /// Developer assertion: neither an error nor an alert is pending.
   void assertOnlyWarnings() const;
@@ -78,8 +80,11 @@ private:
   void clearCBInfo();
   bool hasCallback() const { return m_pFixCB || m_pIgnoreCB; }
   static void addItem(Arr<FailureItem>& list, FailureItem item);
-  /// Shows the failures and carries out the answer; 1 means the user cancelled.
+  /// Shows the failures and carries out the answer; 1 means the user cancelled (or that
+  /// the accepted answer failed, with `handled` then true: the transaction is closed).
   Err handleDocFailure(bool warning, bool warningsOnly, int transactionNameId, bool* handled);
+  /// The modal dialog's answer: runs the chosen callback and closes the transaction.
+  Err carryOutModalAnswer(int answer, bool warning, int transactionNameId, bool* handled);
 
   ADocument* m_pADoc;
   FailureItem m_current;
@@ -89,4 +94,26 @@ private:
   int32_t m_cancelCaptionId = 0;
   Owner<FailureCB> m_pFixCB;
   Owner<WarningCB> m_pIgnoreCB;
+};
+
+/// A scope for throw-away trial changes: the document gets a fresh undo manager and failure
+/// record for the scope's life, with a transaction and an internal transaction open in it.
+/// Whatever changes inside is rolled back and whatever is posted is discarded when the scope
+/// ends; atErrorLevel tells what the trial posted.
+class ADocUndoAndFailureSwapper {
+public:
+  explicit ADocUndoAndFailureSwapper(ADocument* doc);
+  ~ADocUndoAndFailureSwapper();
+  // A copy would put the saved manager and record back twice.
+  ADocUndoAndFailureSwapper(const ADocUndoAndFailureSwapper&) = delete;
+  ADocUndoAndFailureSwapper& operator=(const ADocUndoAndFailureSwapper&) = delete;
+
+  /// The level test of the scope's own failure record.
+  bool atErrorLevel(bool warning, bool plain) const;
+
+private:
+  ADocument* m_pADoc;
+  UndoMgrInterface* m_pSavedUndoMgr;
+  ADocumentFailure* m_pSavedFailure;
+  bool m_savedFailureMode;
 };

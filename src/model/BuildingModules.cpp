@@ -45,6 +45,14 @@ std::optional<bool> sketchEditMgrInSketchMode(ADocument* document) {
   return fn(document);
 }
 
+bool reconcileSketchDialogBars(ADocument* document) {
+  auto fn = lookupDllFncAs<ReconcileSketchDialogBarsFn>(kBriskoDll, "reconcileSketchDialogBars");
+  if (!fn)
+    return false;
+  fn(document);
+  return true;
+}
+
 bool appendSketchUsersToFailureItemList(ADocument* document, Arr<GeomRef>* refs) {
   auto fn = lookupDllFncAs<AppendSketchUsersToFailureItemListFn>(
       kMauvelDll, "appendSketchUsersToFailureItemList");

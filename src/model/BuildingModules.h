@@ -38,6 +38,7 @@ using ReloadLinkedInstancesFn = void (*)(ADocument* document);
 using UpdateSketchesAfterDeletionFn = void (*)(qel::Set<ElementId>* related,
                                                ADocument* document);
 using SketchEditMgrInSketchModeFn = bool (*)(ADocument* document);
+using ReconcileSketchDialogBarsFn = void (*)(ADocument* document);
 using AppendSketchUsersToFailureItemListFn = void (*)(ADocument* document, Arr<GeomRef>* refs);
 using TempSelHndlrFactoryFn = TempSelectionHandler* (*)(ADocument* document);
 using AddAnnotationFamilyToGGroupFn = int (*)(const ControlledDocAccess& access,
@@ -65,6 +66,8 @@ bool updateSketchesAfterDeletion(qel::Set<ElementId>* related,
                                  ADocument* document);
 /// Whether a sketch is being edited.
 std::optional<bool> sketchEditMgrInSketchMode(ADocument* document);
+/// After an undo or redo: the sketch option bars follow the document's state again.
+bool reconcileSketchDialogBars(ADocument* document);
 /// Appends to `refs` the references the module derives from sketch-based elements in it.
 bool appendSketchUsersToFailureItemList(ADocument* document, Arr<GeomRef>* refs);
 /// The temporary-selection handler of a modification scope (owned by the caller).

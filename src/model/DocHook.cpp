@@ -1,54 +1,117 @@
+// The termination hook of a document. When the program must stop, the change under way is
+// rolled back so that the model is consistent again, and a document with unsaved changes
+// offers to save a recovery copy of itself before the program ends.
+
 #include "model/DocHook.h"
 
+#include "dialogs/adocumentwarningdialog.h"
+#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
+#include "model/ADocumentFailure.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/DrawingImproperMeter.h"
 #include "undo/UndoMgrInterface.h"
 
+#include <cfenv>
+
 namespace {
 // The fatal-error message with the recovery offer, its buttons, and the message without it.
 constexpr unsigned kRecoveryMessage = 38568;
+constexpr unsigned kFatalMessage = 38572;
 constexpr unsigned kExitProgramCaption = 38566;
 constexpr unsigned kSaveRecoveryCaption = 38565;
+// "(Recovery)", appended to the document's name.
+constexpr int kRecoverySuffix = 33224;
 // Debug mode 19: fatal errors pass straight through, for the debugger.
 constexpr int kDebugModeNoCrashProtection = 19;
+// The dialog's fix button.
+constexpr int kAnswerFix = 4;
+constexpr EoaType kAbort(2);
 } // namespace
 
 DocHook::DocHook(ADocument* doc) : m_pADoc(doc) {}
 
-DocHook::~DocHook() { UndoMgrInterface::documentDestroyed(m_pADoc); }
+DocHook::~DocHook() {
+  UndoMgrInterface::documentDestroyed(m_pADoc);
+  // A warning dialog left open must not outlive the document it would answer for.
+  discardDocumentWarningDialogs(m_pADoc);
+}
 
 int DocHook::handleTerminateProgram(Severity, bool flag, bool* out) {
-  if (!m_pADoc || !m_pADoc->getUndoMgrForWrite() ||
-      DebugModeTable::isSet(kDebugModeNoCrashProtection) || !flag)
+  if (!m_pADoc || !m_pADoc->getUndoMgr() || DebugModeTable::isSet(kDebugModeNoCrashProtection) ||
+      !flag)
     return 0;
   DrawingImproperMeter noDrawing;
   UndoMgrInterface* undo = m_pADoc->getUndoMgrForWrite();
+  // A warning dialog holding the transaction would keep the abort below from reaching it.
+  if (m_pADoc->isInFailureMode()) {
+    discardDocumentWarningDialogs(m_pADoc);
+    m_pADoc->setFailureMode(false);
+  }
   bool modesOpen = abortOpenModeTransactions(m_pADoc, true);
   if (!modesOpen && UndoMgrInterface::s_pCurrentDocumentInTransaction == m_pADoc) {
+    // Only the open transaction is rolled back. Undoing the last committed one as well
+    // would throw away the user's last finished change, and the document could then look
+    // saved and offer no recovery copy at all.
     if (undo->isInATransaction()) {
-      bool clean = undo->isTransactionClean();
       m_pADoc->clearDocFailureInfo();
-      m_pADoc->endOrAbortUndoTransaction(EoaType(2), -2);
-      if (clean) undo->undoTransactions(1);
-    } else {
-      undo->undoTransactions(1);
+      m_pADoc->endOrAbortUndoTransaction(kAbort, -2);
     }
     abortOpenModeTransactions(m_pADoc, false);
   }
   if (undo->isAtCurrSaveLoc()) return -1;
   if (out) *out = false;
-  return offerRecovery(kRecoveryMessage, kExitProgramCaption, kSaveRecoveryCaption) == 1 ? -2
-                                                                                          : -1;
+  return offerRecovery(kRecoveryMessage, kExitProgramCaption, kSaveRecoveryCaption) == 1 ? -2 : -1;
 }
 
-int DocHook::offerRecovery(unsigned, unsigned, unsigned fixCaptionId) {
+int DocHook::offerRecovery(unsigned messageId, unsigned cancelCaptionId, unsigned fixCaptionId) {
+  std::feclearexcept(FE_ALL_EXCEPT);
   DrawingImproperMeter noDrawing;
-  // The recovery copy needs the shell document to save through; without one, only the
-  // plain fatal-error message can be shown.
-  bool canSave = fixCaptionId != 0 && MFCDoc::ofDocument(m_pADoc) != nullptr;
-  // The warning dialog takes its answer from the answer source of dialogs, and there is
-  // none yet: it answers "Exit Program", and nothing is saved.
-  return canSave ? 0 : 1;
+  FailureItem item(messageId, AString(), Arr<GeomRef>());
+  Owner<RecoverySaveCB> callback;
+  if (fixCaptionId != 0) {
+    MFCDoc* shell = MFCDoc::ofDocument(m_pADoc);
+    callback.reset(new RecoverySaveCB(shell));
+    if (JournalMgr::isNowPlaying() || !shell) {
+      // Nobody could choose the file a copy would go to.
+      callback->setCanSave(false);
+      callback.reset();
+    } else {
+      item.m_text = AString::format(AString::loadString(static_cast<int>(messageId)).c_str(),
+                                    shell->GetPathName().c_str());
+    }
+  }
+  if (!callback) {
+    item.m_messageId = kFatalMessage;
+    item.m_text = AString::loadString(static_cast<int>(kFatalMessage));
+    fixCaptionId = 0;
+  }
+
+  Hook::onPreCrashMessage(0);
+  int answer = 3;
+  {
+    adocumentwarningdialog dialog(m_pADoc, nullptr, nullptr, &item, Arr<FailureItem>(),
+                                  Arr<FailureItem>(), static_cast<unsigned>(-1),
+                                  static_cast<int>(cancelCaptionId), static_cast<int>(fixCaptionId),
+                                  false, false, &answer, nullptr);
+    dialog.doModal();
+  }
+  Hook::onPostCrashMessage(0);
+  if (answer == kAnswerFix && callback) {
+    ADocument* doc = m_pADoc;
+    (*callback)(doc);
+  }
+  return callback ? 0 : 1;
+}
+
+Err RecoverySaveCB::operator()(ADocument* const& doc) {
+  abortOpenModeTransactions(doc, false);
+  if (!m_pMFCDoc || !m_canSave) return ErrSuccess;
+  AString suffix = AString::loadString(kRecoverySuffix);
+  m_pMFCDoc->setAppendedSaveName(true, suffix);
+  // A document marked corrupt is never saved: the shell refuses.
+  m_pMFCDoc->onFileSaveAs();
+  m_pMFCDoc->setAppendedSaveName(false, suffix);
+  return ErrSuccess;
 }

@@ -363,26 +363,29 @@ void ElemTable::internalAddElement(ElementId id, Owner<Element>* owner, ADocumen
 void ElemTable::addGRep(ElementId id, GRep* grep) { m_elemArr.findOrInsert(id).setGRep(grep); }
 
 void ElemTable::replaceElement(ElementId id, ElemRec* newRec, Owner<ElemRec>* oldOut,
-                               ADocument* doc, bool) {
-  Owner<ElemRec> old;
-  if (oldOut) {
-    ElemRec* current = m_elemArr.find(id);
-    DBG_ASSERT(current);
-    old.reset(new ElemRec());
-    *old = std::move(*current);
-  }
+                               ADocument* doc, bool markModified) {
+  // Only the element and its graphics move: the record keeps its place, its id and its
+  // history, which belong to the id rather than to the object that fills it.
   if (Element* incoming = newRec->getElement())
     if (auto* view = dynamic_cast<DBView*>(incoming)) view->processBeforeReplacement();
+  DBG_ASSERT(!oldOut || m_elemArr.find(id));
   ElemRec& rec = m_elemArr.findOrInsert(id);
-  rec = std::move(*newRec);
-  // The record keeps its place in the table whatever id the new content came with.
-  rec.setId(id);
+  if (oldOut) {
+    Owner<ElemRec> old(new ElemRec(id));
+    old->history() = rec.history();
+    old->setGRep(rec.relinquishGRep());
+    old->setElement(rec.relinquishElement());
+    *oldOut = std::move(old);
+  }
+  // The graphics go before the element, as a record deletes them.
+  rec.setGRep(newRec->relinquishGRep());
+  rec.setElement(newRec->relinquishElement());
   if (Element* element = rec.getElement()) {
     element->setId(id);
     element->getDocAccess().setDoc(doc);
     keepCounterPast(id);
   }
-  if (oldOut) *oldOut = std::move(old);
+  if (markModified && doc) markElemRecModified(&rec, ControlledDocAccess(doc));
 }
 
 void ElemTable::deleteElement(ElementId id, DocumentHistory* history, const ControlledDocAccess&,

@@ -180,10 +180,12 @@ public:
   void addElements(OwnerArr<Element>* elements, ADocument* doc, Arr<ElementId>* ids);
   /// The record of the id (made when absent) takes the graphics.
   void addGRep(ElementId id, GRep* grep);
-  /// Puts the content of `newRec` in the place of the record of `id`; the old record goes to
-  /// `oldOut` when given, else what it held is deleted.
+  /// Puts the element and graphics of `newRec` in the record of `id`, which keeps its id and
+  /// history; the element and graphics that were there go to `oldOut` (a record of the id
+  /// with a copy of the history) when given, else they are deleted. With `markModified`
+  /// the record is stamped with the current episode.
   void replaceElement(ElementId id, ElemRec* newRec, Owner<ElemRec>* oldOut, ADocument* doc,
-                      bool notify);
+                      bool markModified);
   /// Removes the record of `id`; its graphics go to `displayInfos` when given. An id without
   /// a record is refused with a developer warning.
   void deleteElement(ElementId id, DocumentHistory* history, const ControlledDocAccess& access,

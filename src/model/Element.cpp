@@ -173,24 +173,6 @@ void Element::setLocked(bool locked) {
   m_locked = locked;
 }
 
-void Element::preTouchElement() {
-  // An element that is not in a document yet has nothing to record.
-  if (m_id.isValid()) m_docAccess.preTouchElement(m_id);
-}
-
-void Element::markAtomTouched(const Atom& atom) {
-  DBG_ASSERT(atom.getElementId() == m_id);
-  if (m_id.isValid()) m_docAccess.markAtomTouched(atom);
-}
-
-void Element::markAtomTouched(AtomType type, int index) {
-  if (m_id.isValid()) m_docAccess.markAtomTouched(type, m_id, index);
-}
-
-void Element::changeAppearance() {
-  if (m_id.isValid()) m_docAccess.changeAppearance(m_id);
-}
-
 UnitsType Element::getDocUnitsType() const { return m_docAccess.getUnitsType(); }
 
 Element* Element::getOtherElement(ElementId id) const {
@@ -492,29 +474,6 @@ void Element::cancelGroupMembership(const GroupMembership& membership) {
   dbgWarn(__LINE__, __FILE__, "invalid attempt to cancel membership");
 }
 
-namespace {
-// One flag for the whole process: some element is inside makeConsistent.
-bool s_insideMakeConsistent = false;
-} // namespace
-
-Err Element::makeConsistent(ADocument* doc) {
-  if (s_insideMakeConsistent) dbgWarn(__LINE__, __FILE__, "Calling makeConsistent recursively");
-  struct Restore {
-    bool saved = s_insideMakeConsistent;
-    ~Restore() { s_insideMakeConsistent = saved; }
-  } restore;
-  s_insideMakeConsistent = true;
-  UserChangeSetter notTheUser(doc, false);
-  // The candidates (the element's old references, or the whole document) and the family
-  // consistency they feed come with the family layer.
-  return makeConsistentGivenSet(doc, qel::Set<ElementId>());
-}
-
-void warnIfInsideMakeConsistent() {
-  if (s_insideMakeConsistent)
-    dbgWarn(__LINE__, __FILE__, "Calling something naughty, presumably regenerate, inside makeConsistent");
-}
-
 // ---------------------------------------------------------------------------------------
 // Virtual operations: the base behaviour
 
@@ -565,31 +524,6 @@ bool Element::isPriorityReference(const Pick&) const { return true; }
 Element::DialogBarFunc Element::getDialogBarFunc(ADocument*, Element*) { return nullptr; }
 Element::SymbolTestFunc Element::getSymbolTestFunc() { return nullptr; }
 
-void Element::getDetermRegenSteps(Arr<RegenStep*>* steps) const {
-  if (isAtomic()) steps->append(new RegenAtomicElementStep(m_id));
-  for (int type = GStepNonBRep; type <= GStepBRepTweak; ++type) {
-    for (GeomStep* step : m_geomSteps->getGList(static_cast<GStepType>(type))) {
-      if (type == GStepNonBRep)
-        steps->append(new NonBRepGStepRegenStep(m_id, step->getId()));
-      else
-        steps->append(new BRepGStepRegenStep(m_id, step->getId()));
-    }
-  }
-  if (m_locked) {
-    // A locked element keeps every fact a move would change: ask a move of nothing which.
-    Arr<Atom> moved;
-    const double zero[3] = {0, 0, 0};
-    const_cast<Element*>(this)->move(zero, &moved);
-    for (const Atom& atom : moved) {
-      if (atom.getElementId() != m_id || atom.getType() == AtomType::Finish) continue;
-      bool carried = false;
-      for (RegenStep* s : *steps) carried = carried || s->getResult().compare(atom) == 0;
-      if (!carried) steps->append(new DoNothingStep(atom));
-    }
-  }
-  steps->append(new FinishRegenStep(m_id));
-}
-
 bool Element::propagateStep(const Atom&, RegenStepRepository*, bool) { return false; }
 const RegenHelper* Element::getRegenHelper() const { return nullptr; }
 RegenHelper* Element::getRegenHelper() { return nullptr; }
@@ -607,12 +541,6 @@ void Element::getAllAtoms(Arr<Atom>* atoms) const {
 }
 
 Err Element::finishOrGetParents(Arr<Atom>*) { return ErrSuccess; }
-
-// The dependencies of deletion and copying come with a later piece of work: until then an
-// element depends on nothing, so deleting it takes nothing else along.
-void Element::addDeletionParents(qel::Set<ElementId>*, DependencySets*, qel::Set<ElementId>*) {}
-void Element::addCopyChildren(qel::Set<ElementId>*) {}
-void Element::updateForDeletion(const qel::Closure1<ElementId, bool>&, ADocument*) {}
 
 bool Element::canDeletePick(const Pick& pick, const PickPredicate& predicate) const {
   DBG_ASSERT(pick.getElementId() == m_id);

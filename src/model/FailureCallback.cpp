@@ -1,9 +1,13 @@
+// The callbacks of posted failures: merging two callbacks of one kind into one, and what
+// the two kinds of this program do when they run.
+
 #include "model/FailureCallback.h"
 
 #include "canvas/ModScope.h"
 #include "model/ADocWarnings.h"
 #include "model/ADocument.h"
 #include "tarnel/Debug.h"
+#include "tarnel/QelSet.h"
 #include "undo/UndoMgrInterface.h"
 
 FailureCB::~FailureCB() = default;
@@ -26,6 +30,12 @@ ElementId FailureCB::getUserChangedElement(const ADocument* doc, ElementId first
   return ElementId();
 }
 
+DeleteElementsCB::DeleteElementsCB(const Arr<ElementId>& ids) : FailureCB(FCT_DeleteElements) {
+  qel::Set<ElementId> listed;
+  for (ElementId id : ids)
+    if (listed.insert(id)) m_ids.append(id);
+}
+
 Err DeleteElementsCB::operator()(ADocument* const& doc) {
   if (doc->getModScope()) doc->getModScope()->clearSelected();
   doc->deleteElementsAndChildren(m_ids);
@@ -35,8 +45,10 @@ Err DeleteElementsCB::operator()(ADocument* const& doc) {
 Err DeleteElementsCB::internalMergeCallback(FailureCB* other) {
   auto* theirs = dynamic_cast<DeleteElementsCB*>(other);
   if (!theirs) return ErrFailure;
+  qel::Set<ElementId> listed;
+  for (ElementId id : m_ids) listed.insert(id);
   for (ElementId id : theirs->m_ids)
-    if (!m_ids.contains(id)) m_ids.append(id);
+    if (listed.insert(id)) m_ids.append(id);
   return ErrSuccess;
 }
 

@@ -52,8 +52,9 @@ private:
 /// Deletes the listed elements with what depends on them.
 class DeleteElementsCB : public FailureCB {
 public:
-  explicit DeleteElementsCB(const Arr<ElementId>& ids)
-      : FailureCB(FCT_DeleteElements), m_ids(ids) {}
+  /// An id listed twice is kept once: the deletion refuses a request that names an element
+  /// twice.
+  explicit DeleteElementsCB(const Arr<ElementId>& ids);
   explicit DeleteElementsCB(ElementId id) : FailureCB(FCT_DeleteElements), m_ids{id} {}
 
   /// Clears the selection, then deletes the elements and their dependents.
@@ -69,6 +70,7 @@ private:
 };
 
 /// Remembers its warnings in the document's ignored warnings when the user ignores them.
+/// Not copyable: the warnings it owns have one owner.
 class WarningCB : public FailureCB {
 public:
   /// Takes ownership of the warning.

@@ -1,28 +1,56 @@
 #include "regen/ElemDep.h"
 
+#include "model/ADocument.h"
 #include "model/DependencySets.h"
+#include "model/ElemTable.h"
 #include "model/Element.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
+
+#include <unordered_map>
 
 namespace {
 
 /// The debug mode in which the dependency answers of elements are checked.
 constexpr int kCheckDependenciesMode = 21;
 
-/// Records no dependencies yet: computing the elements' parents comes with the graph's own
-/// update. Until then no element has dependents or class watchers, so a deletion closure
-/// holds only the elements asked for.
+/// The least graph the deletion closure needs: for each element the elements that name it
+/// among their deletion parents or among what they refer to (Element::addDeletionParents),
+/// ascending. Elements do not yet mark themselves dirty when they change, so every update
+/// rebuilds the whole graph; the parents of regeneration steps and wildcard (class)
+/// dependents come with the graph of regeneration.
 class ElemDepImpl final : public ElemDep {
 public:
-  const Arr<ElementId>& getDependents(ElementId) const override { return m_noIds; }
+  const Arr<ElementId>& getDependents(ElementId id) const override {
+    auto found = m_children.find(id);
+    return found == m_children.end() ? m_noIds : found->second;
+  }
   void getClassWatchers(const ControlledConstDocAccess&, ElementId, Arr<ElementId>*) const override {}
-  void update(ADocument*) override {}
+  void update(ADocument* doc) override;
 
 private:
+  std::unordered_map<ElementId, Arr<ElementId>> m_children;
   const Arr<ElementId> m_noIds;
 };
+
+void ElemDepImpl::update(ADocument* doc) {
+  m_children.clear();
+  if (!doc) return;
+  ElemRecIterTestTrue all;
+  ElemRecIterAll it(all);
+  qel::Set<ElementId> parents;
+  qel::Set<ElementId> referenced;
+  for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) {
+    parents.clear();
+    referenced.clear();
+    DependencySets sets;
+    it.getElement()->addDeletionParents(&parents, &sets, &referenced);
+    for (ElementId r : referenced) parents.insert(r);
+    // The walk is in ascending id order, so every list stays ascending.
+    for (ElementId p : parents) m_children[p].append(it.elementId());
+  }
+}
 
 } // namespace
 

@@ -30,6 +30,9 @@ public:
   virtual const OwnerArr<RegenStep>& getStepArr() const = 0;
   virtual int getNumSteps() const = 0;
 
+  /// Whether additions are refused now (a NoSteps guard lives).
+  bool isNoSteps() const { return getNoSteps(); }
+
   /// While one lives, every step added to the repository is refused. Guards nest: each
   /// puts back what it found. Without a repository it does nothing.
   class NoSteps {

@@ -9,8 +9,23 @@ CView::CView(MFCDoc* doc) : m_pDocument(doc) {
   DBG_ASSERT_MSG(doc, "a view window belongs to a document");
 }
 
+namespace {
+CView* s_pActiveView = nullptr;
+} // namespace
+
 // The canvas goes first: it still reaches its document through the window.
-CView::~CView() { m_pCanvas.reset(); }
+CView::~CView() {
+  if (s_pActiveView == this) s_pActiveView = nullptr;
+  m_pCanvas.reset();
+}
+
+void CView::OnUpdateFrameTitle(bool) { ++m_frameTitleUpdates; }
+
+CView* getActiveCView() { return s_pActiveView; }
+
+void setActiveCView(CView* view) { s_pActiveView = view; }
+
+MFCView* getActiveMFCView() { return dynamic_cast<MFCView*>(s_pActiveView); }
 
 const WindowRect& CView::getClientRect() {
   static const WindowRect client{0, 0, 1280, 1024};

@@ -30,6 +30,11 @@ public:
   /// The rectangle of the main frame's client area that holds the frames.
   static const WindowRect& getClientRect();
 
+  /// The frame updates its title from the canvas (the framework's OnUpdateFrameTitle);
+  /// the headless frame counts the updates.
+  void OnUpdateFrameTitle(bool addToTitle);
+  int getFrameTitleUpdates() const { return m_frameTitleUpdates; }
+
   /// The visible rectangle in projection coordinates (left-bottom, right-top).
   void getVisibleProjRect(double* leftBottom, double* rightTop) const;
   void setVisibleProjRect(const double* leftBottom, const double* rightTop);
@@ -45,6 +50,7 @@ private:
   WindowRect m_frameRect;
   double m_projLeftBottom[3] = {0.0, 0.0, 0.0};
   double m_projRightTop[3] = {0.0, 0.0, 0.0};
+  int m_frameTitleUpdates = 0;
 };
 
 /// The window of a graphic model view, whose canvas is a Canvas. It shows the view the
@@ -59,3 +65,10 @@ public:
 
 /// The canvas kept by a view window, or null for other windows.
 CanvasBase* getCanvasBaseOfView(CView* view);
+
+/// The window of the main frame's active frame, as activating a frame makes it; null when
+/// none is. A window that closes stops being the active one.
+CView* getActiveCView();
+void setActiveCView(CView* view);
+/// The active window when it is a graphic view, else null.
+MFCView* getActiveMFCView();

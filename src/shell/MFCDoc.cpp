@@ -200,7 +200,10 @@ void MFCDoc::removeView(CView* view) {
   if (index >= 0) m_views.removeAt(index);
 }
 
-void MFCDoc::updateAllViews(CView*, long, AObject*) { ++m_updateAllViewsCount; }
+void MFCDoc::updateAllViews(CView*, long hint, AObject*) {
+  ++m_updateAllViewsCount;
+  m_lastUpdateHint = hint;
+}
 
 void MFCDoc::gotoDBView(ElementId view, ViewDataType viewDataType, bool flag) {
   m_gotoRequests.append(GotoDBViewRequest{view, viewDataType, flag});
@@ -216,6 +219,36 @@ void MFCDoc::setRestart(int action, bool required) {
 }
 
 void MFCDoc::endEditing(int) {}
+
+void MFCDoc::OnEditUndo() {
+  if (!m_pADoc) return;
+  UndoMgrInterface* undo = m_pADoc->getUndoMgrForWrite();
+  bool wasClean = undo->isTransactionClean();
+  endEditing(-3);
+  if (wasClean) undo->undoTransactions(1);
+}
+
+void MFCDoc::OnEditRedo() {
+  if (m_pADoc) m_pADoc->getUndoMgrForWrite()->redoTransactions(1);
+}
+
+void MFCDoc::OnSimulateMultiUndo() {
+  if (m_pADoc) m_pADoc->getUndoMgrForWrite()->performMultiUndo(true, 0);
+}
+
+void MFCDoc::OnSimulateMultiRedo() {
+  if (m_pADoc) m_pADoc->getUndoMgrForWrite()->performMultiUndo(false, 0);
+}
+
+AString MFCDoc::getUndoMenuText() const {
+  AString name = m_pADoc ? m_pADoc->getUndoMgr()->getUndoTransactionName(0) : AString();
+  return AString::format(L"&Undo %s\tCtrl+Z", name.c_str());
+}
+
+AString MFCDoc::getRedoMenuText() const {
+  AString name = m_pADoc ? m_pADoc->getUndoMgr()->getRedoTransactionName(0) : AString();
+  return AString::format(L"&Redo %s\tCtrl+Y", name.c_str());
+}
 
 void MFCDoc::setAppendedSaveName(bool on, const AString& text) {
   m_appendToSaveName = on;

@@ -96,6 +96,8 @@ public:
   void removeView(CView* view);
   void updateAllViews(CView* sender, long hint, AObject* object);
   int getUpdateAllViewsCount() const { return m_updateAllViewsCount; }
+  /// The hint of the last update of all views (1 asks each view for a full update).
+  long getLastUpdateHint() const { return m_lastUpdateHint; }
   void updateFrameCounts() { ++m_frameCountUpdates; }
   int getFrameCountUpdates() const { return m_frameCountUpdates; }
   void updateToolbarAndMenu() { ++m_toolbarUpdates; }
@@ -103,6 +105,19 @@ public:
   /// Would activate a window showing the view, or open one; recorded.
   void gotoDBView(ElementId view, ViewDataType viewDataType, bool flag);
   const Arr<GotoDBViewRequest>& getGotoDBViewRequests() const { return m_gotoRequests; }
+
+  // --- undo and redo ----------------------------------------------------------------------------
+  /// Undo: ends the running editor, then undoes one transaction only when the editor had
+  /// left nothing open (otherwise ending it was the undo).
+  void OnEditUndo();
+  void OnEditRedo();
+  /// ID_SIMULATE_MULTIUNDO and ID_SIMULATE_MULTIREDO: a replayed command takes its count
+  /// from the journal.
+  void OnSimulateMultiUndo();
+  void OnSimulateMultiRedo();
+  /// The menu texts, "&Undo %s\tCtrl+Z" and "&Redo %s\tCtrl+Y" with the transaction names.
+  AString getUndoMenuText() const;
+  AString getRedoMenuText() const;
 
   // --- modes and commands --------------------------------------------------------------------------
   bool isInMerge() const { return m_pMergePartner != nullptr; }
@@ -139,6 +154,7 @@ private:
   bool m_closeRequested = false;
   std::string m_lastError;
   int m_updateAllViewsCount = 0;
+  long m_lastUpdateHint = 0;
   int m_frameCountUpdates = 0;
   int m_toolbarUpdates = 0;
   Arr<GotoDBViewRequest> m_gotoRequests;

@@ -1,11 +1,19 @@
+// The undo records. Each record saves one object of the model (an element with its
+// graphics, a view's frame, a per-document record, the document's own data) or the view
+// state of a window, and puts it back when undone: with swap it exchanges saved and live
+// state, so that the same record redoes; without, it only puts its state back.
+
 #include "undo/UndoItem.h"
 
+#include "canvas/Canvas.h"
+#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/Element.h"
 #include "params/CategoryTable.h"
 #include "tarnel/Debug.h"
 #include "tarnel/IdentifierSource.h"
 #include "tarnel/Persistence.h"
+#include "tarnel/VecMath.h"
 #include "undo/UndoMgr.h"
 #include "views/DBView.h"
 #include "vospin/GRep.h"
@@ -14,9 +22,24 @@
 #include <cstdio>
 #include <string>
 
-UndoItem::~UndoItem() = default;
+UndoItem::~UndoItem() {
+  // A record owns its newer neighbour; the manager unlinks records before it deletes
+  // them, so that deleting a long history never recurses down the whole list.
+  Owner<UndoItem> rest = std::move(m_pNext);
+  while (rest) {
+    Owner<UndoItem> next = std::move(rest->m_pNext);
+    rest.reset();
+    rest = std::move(next);
+  }
+}
 
 void UndoItem::undo(bool) {}
+
+bool UndoTransactionMarker::lowerBlockCount() {
+  if (m_blockCount <= 0) return false;
+  --m_blockCount;
+  return true;
+}
 
 namespace {
 std::string tagged(const char* fmt, long value) {
@@ -24,7 +47,39 @@ std::string tagged(const char* fmt, long value) {
   std::snprintf(buf, sizeof buf, fmt, value);
   return buf;
 }
+std::string taggedAddress(const char* fmt, const void* address) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, fmt, address);
+  return buf;
+}
 } // namespace
+
+// --- UndoCanvas ----------------------------------------------------------------------------------
+
+UndoCanvas::UndoCanvas(Canvas* canvas, UndoMgr* mgr) : m_pCanvas(canvas), m_pMgr(mgr) {
+  DBG_ASSERT_MSG(canvas, "a view record of no window");
+  m_scale = canvas->projToPageScale();
+  canvas->getProjToPageOrigin(m_origin);
+  m_viewport = canvas->getActiveViewportIndex();
+}
+
+void UndoCanvas::undo(bool) {
+  m_pCanvas->setActiveViewport(m_viewport);
+  // Putting the view back is not the user's zoom or pan: nothing goes to the journal.
+  JournalMuteGuard mute(true);
+  m_pCanvas->setProjToPageScale(m_scale);
+  m_pCanvas->setProjToPageOrigin(m_origin);
+}
+
+std::string UndoCanvas::undoPrintThis() const { return taggedAddress("(V%p)", m_pCanvas); }
+
+bool UndoCanvas::almostEqual(const UndoCanvas& other) const {
+  if (m_viewport != other.m_viewport) return false;
+  if (!::almostEqual(m_scale, other.m_scale)) return false;
+  Vec3 a{m_origin[0], m_origin[1], m_origin[2]};
+  Vec3 b{other.m_origin[0], other.m_origin[1], other.m_origin[2]};
+  return ::almostEqual(vecDist(a, b), 0.0);
+}
 
 // --- UndoDocItem -------------------------------------------------------------------------------
 
@@ -69,9 +124,7 @@ void UndoDocItem::undo(bool swap) {
   m_pStyleSettings = std::move(now.styles);
 }
 
-std::string UndoDocItem::undoPrintThis() const {
-  return tagged("(D%lx)", static_cast<long>(reinterpret_cast<uintptr_t>(m_pADoc)));
-}
+std::string UndoDocItem::undoPrintThis() const { return taggedAddress("(D%p)", m_pADoc); }
 
 // --- UndoAppInfo -------------------------------------------------------------------------------
 
@@ -92,9 +145,8 @@ void UndoAppInfo::undo(bool swap) {
     DBG_ASSERT_MSG(currentCopy, "the current per-document record cannot be copied");
   }
   DBG_ASSERT_MSG(m_pSaved, "undo of a per-document record without its saved copy");
-  Owner<AppInfo> restored = copyObjectAs<AppInfo>(*m_pSaved);
-  DBG_ASSERT_MSG(restored, "the saved per-document record cannot be copied");
-  m_pMgr->replaceAppInfo(restored.release());
+  // The saved copy is independent of everything live: it goes into the document itself.
+  m_pMgr->replaceAppInfo(m_pSaved.release());
   m_pSaved = std::move(currentCopy);
 }
 
@@ -129,6 +181,8 @@ void UndoElementBase::undo(bool swap) {
 // --- UndoElement -------------------------------------------------------------------------------
 
 Owner<ElemRec> UndoElement::copyElemRec(const ElemRec& rec) {
+  // The element and its graphics go through one copy, so that references between them
+  // (the geometry table's entries point at nodes of the graphics) lead to the copies.
   Owner<ElemRec> copy(new ElemRec(rec.id()));
   if (!copyObject(&rec, copy.get(), ElemRec::classInfo())) return Owner<ElemRec>();
   return copy;
@@ -142,13 +196,13 @@ UndoElement::UndoElement(UndoMgr* mgr, ADocument* doc, ElemRec& live, UndoElemen
     m_pSavedRec = copyElemRec(live);
     DBG_ASSERT_MSG(m_pSavedRec, "an element record that cannot be copied for undo");
   } else if (action == UEA_Delete) {
-    // The record keeps the deleted element object itself, not a copy.
-    Element* element = live.relinquishElement();
-    GRep* grep = live.relinquishGRep();
-    m_pSavedRec = copyElemRec(live);
-    DBG_ASSERT_MSG(m_pSavedRec, "an element record that cannot be copied for undo");
-    m_pSavedRec->setElement(element);
-    m_pSavedRec->setGRep(grep);
+    // The record keeps the deleted element object itself, not a copy: the element and its
+    // graphics move out of the live record into this one.
+    Owner<ElemRec> saved(new ElemRec(live.id()));
+    saved->history() = live.history();
+    saved->setElement(live.relinquishElement());
+    saved->setGRep(live.relinquishGRep());
+    m_pSavedRec = std::move(saved);
   }
 }
 
@@ -191,7 +245,8 @@ void UndoElement::changeElement(bool swap) {
     break;
   }
   case UEA_Delete: {
-    DBG_ASSERT_MSG(m_pSavedRec, "a deletion record without its saved element");
+    DBG_ASSERT_MSG(m_pSavedRec && m_pSavedRec->getElement(),
+                   "a deletion record without its saved element");
     Element* element = m_pSavedRec->relinquishElement();
     GRep* grep = m_pSavedRec->relinquishGRep();
     doc->internalAddElement(element, id);

@@ -26,7 +26,9 @@ class UndoTransactionMarker;
 
 /// Undone with `swap` true, a record exchanges the state it holds with the live state, so
 /// that the same record then redoes the change; with `swap` false it only puts its state
-/// back and keeps nothing (an aborted transaction). The manager owns the records.
+/// back and keeps nothing (an aborted transaction). The records form a doubly linked list,
+/// oldest first, whose links live in the records: each record owns the next newer one and
+/// the manager owns the first, so that removing a record from the list deletes it.
 class UndoItem {
 public:
   UndoItem() = default;
@@ -52,17 +54,25 @@ public:
   /// An editing episode ended.
   virtual void onEndOfEpisode() {}
 
+  /// The older and the newer neighbour in the list; null at either end.
+  UndoItem* getPrevious() const { return m_pPrevious; }
+  UndoItem* getNext() const { return m_pNext.get(); }
+
   /// The document's user-changing flag when the record was added; undo sets the document's
   /// flag to it while it undoes the record.
   bool getUserChange() const { return m_userChange; }
   void setUserChange(bool userChange) { m_userChange = userChange; }
 
 private:
+  friend class UndoMgr;
+
+  UndoItem* m_pPrevious = nullptr;
+  Owner<UndoItem> m_pNext;
   bool m_userChange = true;
 };
 
 /// Ends a committed transaction. The block count says how many transaction blocks have a
-/// boundary at this marker.
+/// boundary at this marker; it never goes below zero.
 class UndoTransactionMarker : public UndoItem {
 public:
   bool isTransactionMarker() const override { return true; }
@@ -71,7 +81,9 @@ public:
   const UndoTransactionMarker* asUndoTransactionMarker() const override { return this; }
 
   int getBlockCount() const { return m_blockCount; }
-  void setBlockCount(int count) { m_blockCount = count; }
+  void raiseBlockCount() { ++m_blockCount; }
+  /// False, changing nothing, when the count is 0 already.
+  bool lowerBlockCount();
 
 private:
   int m_blockCount = 0;
@@ -83,6 +95,39 @@ public:
   bool isInternalTransactionMarker() const override { return true; }
   std::string undoPrintThis() const override { return "I"; }
   UndoInternalTransactionMarker* asUndoInternalTransactionMarker() override { return this; }
+};
+
+/// A record of a window's view rather than of the model.
+class UndoView : public UndoItem {
+public:
+  bool isViewItem() const override { return true; }
+};
+
+/// The zoom, pan and active viewport of the window that was active when a transaction
+/// began. It always puts back that state, on undo and on redo alike.
+class UndoCanvas : public UndoView {
+public:
+  /// Reads the canvas's view state now.
+  UndoCanvas(Canvas* canvas, UndoMgr* mgr);
+
+  void undo(bool swap) override;
+  Canvas* getCanvas() override { return m_pCanvas; }
+  std::string undoPrintThis() const override;
+  const UndoCanvas* asUndoCanvas() const override { return this; }
+
+  /// The same viewport, an almost equal scale and origins at almost no distance.
+  bool almostEqual(const UndoCanvas& other) const;
+
+  double getSavedScale() const { return m_scale; }
+  const double* getSavedOrigin() const { return m_origin; }
+  int getSavedViewportIndex() const { return m_viewport; }
+
+private:
+  Canvas* m_pCanvas;
+  UndoMgr* m_pMgr;
+  double m_scale = 1.0;
+  double m_origin[3] = {0.0, 0.0, 0.0};
+  int m_viewport = 0;
 };
 
 /// The document's own data: its display units, owner family and style tables.
@@ -142,16 +187,18 @@ public:
 
   void undo(bool swap) override;
   UndoElementBase* asUndoElementBase() override { return this; }
+  /// Once an episode has ended, undoing the record leaves the element's history alone.
   void onEndOfEpisode() override { m_restoreHistory = false; }
 
   virtual void setAction(UndoElementAction action) { m_action = action; }
-  virtual const UndoElementBase* asUndoElementBaseConst() const { return this; }
+  virtual const UndoElementBase* asUndoElementBase() const { return this; }
   virtual void changeElement(bool swap) = 0;
   virtual bool shouldRestoreHistory() const = 0;
 
   UndoElementAction getAction() const { return m_action; }
   ElementId getElementId() const { return m_id; }
   const ElementHistory& getSavedHistory() const { return m_history; }
+  bool getRestoreHistory() const { return m_restoreHistory; }
 
 protected:
   ADocument* getADocument() const { return m_pADoc; }
@@ -189,8 +236,9 @@ public:
   const ElemRec* getSavedRec() const { return m_pSavedRec.get(); }
   ElemRec* getSavedRecForWrite() { return m_pSavedRec.get(); }
 
-  /// An independent copy of a record: the element and its graphics copied through their
-  /// data dictionaries. Null when the record cannot be copied.
+  /// An independent copy of a record: the element and its graphics copied together
+  /// through their data dictionaries, so that the copied element's geometry table points
+  /// into the copied graphics. Null when the record cannot be copied.
   static Owner<ElemRec> copyElemRec(const ElemRec& rec);
 
 private:

@@ -1,40 +1,72 @@
-// The undo manager. The history is one array of records, oldest first, with the index of
-// the current record: records up to it are in effect, the ones after it can be redone.
+// The undo manager. The history is one doubly linked list of records, oldest first, with a
+// current record: records up to it are in effect, the ones after it can be redone.
 // Transactions end in UndoTransactionMarker records; the records after the last marker up
 // to the current one form the open transaction. Recording (createUndo*) decides whether a
-// record is needed; undoing walks the records backwards (undo, abort) or forwards (redo).
+// record is needed; undoing walks the records backwards (undo, abort) or forwards (redo),
+// and afterwards the views, the dependency graph and the windows are brought up to date.
 
 #include "undo/UndoMgr.h"
 
 #include "canvas/Canvas.h"
 #include "canvas/ModScope.h"
+#include "dialogs/StdMessage.h"
+#include "journal/JournalData.h"
+#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
+#include "model/BuildingModules.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
 #include "regen/RegenStepRepository.h"
+#include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
+#include "tarnel/DebugModeTable.h"
+#include "undo/ObjectComparison.h"
 #include "undo/UndoItem.h"
+#include "undo/UndoSizeMgr.h"
 #include "views/DBView.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
+
 // The names of the merge transactions, whose undo or redo redraws every view in full.
 bool isMergeTransactionName(int nameId) {
   return nameId == 38639 || nameId == 38640 || nameId == 38641 || nameId == 38643;
 }
 // "Merge": the history is not undone across it once its episode has ended.
 constexpr int kMergeTransactionNameId = 10664;
+// The view display commands whose commit journals of before "1.015" did not record.
+bool isOldUnjournaledDisplayCommand(int nameId) {
+  return nameId == 32921 || nameId == 32922 || nameId == 32923 || nameId == 33041;
+}
+constexpr int kMaxOpenTransactions = 3;
+constexpr int kHistoryLimit = 100;
+// Debug switches: the undo trace, the recorded elements of each commit, vacuous records.
+constexpr int kTraceMode = 1;
+constexpr int kShowRecordedMode = 4;
+constexpr int kReportVacuousMode = 23;
+constexpr int kPassExceptionsMode = 19;
+// "DebugMode"
+constexpr unsigned kDebugModeMessage = 10341;
 
+// A command's text is its prompt, a line break and its short name ("Undo the last
+// action\nUndo"): the transaction is named by what follows the first line break.
 AString displayName(int nameId) {
   AString text = AString::loadString(nameId);
   const std::wstring& w = text.wstr();
   size_t cut = w.find(L'\n');
-  return cut == std::wstring::npos ? text : AString(w.substr(0, cut));
+  return cut == std::wstring::npos ? text : AString(w.substr(cut + 1));
 }
+
+std::string nameText(int nameId) { return AString::loadString(nameId).astr(); }
+
+void defaultTraceSink(const std::string& line) { std::fputs(line.c_str(), stderr); }
+UndoMgr::TraceSink s_traceSink = &defaultTraceSink;
+
 } // namespace
 
 UndoModeWrapper::UndoModeWrapper(UndoMgrInterface* mgr) : m_pMgr(mgr) {
@@ -47,88 +79,172 @@ UndoModeWrapper::~UndoModeWrapper() {
   m_pMgr->setUndoing(false);
 }
 
-UndoMgr::UndoMgr(ADocument* doc) : UndoMgrInterface(doc) {}
+int getNumOpenDocumentModes(ADocument* doc) {
+  if (!doc) return 0;
+  int modes = 0;
+  if (doc->isInMerge()) ++modes;
+  if (doc->inSketchMode()) ++modes;
+  if (doc->getOwnerFamilyId().asInt() >= 0) ++modes;
+  return modes;
+}
+
+UndoMgr::UndoMgr(ADocument* doc)
+    : UndoMgrInterface(doc), m_pSizeMgr(new UndoSizeMgr(this, USM_Transactions, kHistoryLimit)) {}
 
 UndoMgr::~UndoMgr() {
-  // The document is going: its records go without the bookkeeping a flush does.
-  m_items.clear();
+  // The document is going: the records go without the bookkeeping a flush does. The list
+  // is unlinked from its first record on, so that no record deletes the rest recursively.
+  m_pCurrent = nullptr;
+  m_pFirst.reset();
+}
+
+UndoMgr::TraceSink UndoMgr::setTraceSink(TraceSink sink) {
+  TraceSink previous = s_traceSink;
+  s_traceSink = sink ? sink : &defaultTraceSink;
+  return previous;
+}
+
+bool UndoMgr::isTracing() { return DebugModeTable::isSet(kTraceMode); }
+
+void UndoMgr::trace(const std::string& line) const { s_traceSink(line); }
+
+std::string UndoMgr::printList() const {
+  std::string list;
+  for (const UndoItem* item = getFirst(); item; item = item->getNext()) {
+    if (item == m_pCurrent) list += '*';
+    list += item->undoPrintThis();
+    list += ' ';
+  }
+  return list + "\n";
 }
 
 // --- the list ----------------------------------------------------------------------------------
 
-UndoItem* UndoMgr::current() const {
-  return m_current >= 0 ? m_items[static_cast<size_t>(m_current)].get() : nullptr;
+bool UndoMgr::isPositionClean() const { return !m_pCurrent || m_pCurrent->isTransactionMarker(); }
+
+UndoItem* UndoMgr::getNextSafe() const {
+  return m_pCurrent ? m_pCurrent->getNext() : m_pFirst.get();
 }
 
-const UndoItem* UndoMgr::getCurrent() const { return current(); }
-
 const UndoItem* UndoMgr::getItem(int index) const {
-  if (index < 0 || index >= getItemCount()) return nullptr;
-  return m_items[static_cast<size_t>(index)].get();
+  if (index < 0) return nullptr;
+  const UndoItem* item = getFirst();
+  for (; item && index > 0; --index) item = item->getNext();
+  return item;
 }
 
 Arr<const UndoItem*> UndoMgr::getOpenRecords() const {
   Arr<const UndoItem*> open;
-  int i = m_current;
-  while (i >= 0 && !m_items[static_cast<size_t>(i)]->isTransactionMarker()) --i;
-  for (int j = i + 1; j <= m_current; ++j) open.append(m_items[static_cast<size_t>(j)].get());
+  const UndoItem* start = m_pCurrent;
+  while (start && !start->isTransactionMarker()) start = start->getPrevious();
+  const UndoItem* item = start ? start->getNext() : getFirst();
+  if (!m_pCurrent || m_pCurrent->isTransactionMarker()) return open;
+  for (; item; item = item->getNext()) {
+    open.append(item);
+    if (item == m_pCurrent) break;
+  }
   return open;
 }
 
-void UndoMgr::addUndoItem(Owner<UndoItem> item) {
-  // (A transaction opens with the view state of the active window once windows that can
-  // be active exist.)
-  if (m_openTransactions.isEmpty())
-    dbgWarn(__LINE__, __FILE__, "Adding element before BeginTransaction!");
-  item->setUserChange(getADocument() ? bool(getADocument()->isUserChanging()) : false);
-  m_items.insert(m_items.begin() + (m_current + 1), std::move(item));
-  ++m_current;
+void UndoMgr::linkAfterCurrent(Owner<UndoItem> item) {
+  UndoItem* raw = item.get();
+  Owner<UndoItem>& slot = m_pCurrent ? m_pCurrent->m_pNext : m_pFirst;
+  raw->m_pNext = std::move(slot);
+  if (raw->m_pNext) raw->m_pNext->m_pPrevious = raw;
+  raw->m_pPrevious = m_pCurrent;
+  slot = std::move(item);
+  m_pCurrent = raw;
+  ++m_itemCount;
+  m_pSizeMgr->itemAdded(raw);
+  if (isTracing()) trace("add: " + raw->undoPrintThis() + "\n");
 }
 
-void UndoMgr::removeUndoItems(int first, int last) {
-  if (first < 0) first = 0;
-  if (last >= getItemCount()) last = getItemCount() - 1;
-  if (first > last) return;
-  for (int i = first; i <= last; ++i)
-    if (getCurrSaveLoc() == m_items[static_cast<size_t>(i)].get()) invalidateCurrSaveLoc();
-  if (m_current >= first && m_current <= last)
-    m_current = first - 1;
-  else if (m_current > last)
-    m_current -= last - first + 1;
-  m_items.erase(m_items.begin() + first, m_items.begin() + last + 1);
+void UndoMgr::addUndoItem(Owner<UndoItem> item) {
+  ADocument* doc = getADocument();
+  if (isPositionClean()) {
+    // Every transaction opens with the view state of the window the user works in.
+    Canvas* active = getActiveCanvas();
+    if (active && doc && active->getADocument() == doc) {
+      Owner<UndoItem> view(new UndoCanvas(active, this));
+      view->setUserChange(doc->isUserChanging());
+      linkAfterCurrent(std::move(view));
+    }
+  }
+  if (m_openTransactions.isEmpty())
+    dbgWarn(__LINE__, __FILE__, "Adding element before BeginTransaction!");
+  item->setUserChange(doc ? bool(doc->isUserChanging()) : false);
+  linkAfterCurrent(std::move(item));
+}
+
+void UndoMgr::removeUndoItems(UndoItem* first, UndoItem* last) {
+  if (!first) return;
+  m_pSizeMgr->itemsRemoved(first, last);
+  UndoItem* end = first;
+  bool currentInRun = false;
+  int count = 0;
+  for (UndoItem* item = first; item; item = item->getNext()) {
+    end = item;
+    ++count;
+    if (item == m_pCurrent) currentInRun = true;
+    if (item == getCurrSaveLoc()) invalidateCurrSaveLoc();
+    if (item == last) break;
+  }
+  UndoItem* before = first->getPrevious();
+  if (currentInRun) m_pCurrent = before;
+  Owner<UndoItem>& slot = before ? before->m_pNext : m_pFirst;
+  Owner<UndoItem> run = std::move(slot);
+  Owner<UndoItem> rest = std::move(end->m_pNext);
+  if (rest) rest->m_pPrevious = before;
+  slot = std::move(rest);
+  m_itemCount -= count;
+  // The run's last record links to nothing now: deleting the run deletes only the run.
+}
+
+void UndoMgr::dropEffectiveRecordsBeforeSaveLocation() {
+  // A save location before the first record names the state that undoing everything gives
+  // back. Once records in effect at the front of the history go without being undone,
+  // that state can no longer be reached.
+  if (m_pCurrent && !getCurrSaveLoc()) invalidateCurrSaveLoc();
+}
+
+void UndoMgr::removeUndoTransactions(const UndoItem* first, const UndoItem* last, int count) {
+  if (first == getFirst()) dropEffectiveRecordsBeforeSaveLocation();
+  removeUndoItems(const_cast<UndoItem*>(first), const_cast<UndoItem*>(last));
+  count = std::min(count, m_transactionNames.size());
+  for (int i = 0; i < count; ++i) m_transactionNames.removeAt(0);
+  m_position = std::max(m_position - count, 0);
 }
 
 void UndoMgr::destroyRedoItems() {
-  removeUndoItems(m_current + 1, getItemCount() - 1);
+  removeUndoItems(getNextSafe(), nullptr);
   if (m_transactionNames.size() > m_position) m_transactionNames.setSize(m_position);
 }
 
 bool UndoMgr::atTransactionMarker() const {
-  const UndoItem* cur = current();
-  if (!cur) {
+  if (!m_pCurrent) {
     dbgWarn(__LINE__, __FILE__, "no current marker");
     return false;
   }
-  return cur->isTransactionMarker();
+  return m_pCurrent->isTransactionMarker();
 }
 
 bool UndoMgr::atInternalTransactionMarker() const {
-  const UndoItem* cur = current();
-  if (!cur || cur->isTransactionMarker()) {
+  if (!m_pCurrent || m_pCurrent->isTransactionMarker()) {
     dbgWarn(__LINE__, __FILE__, "no current marker");
     return false;
   }
-  return cur->isInternalTransactionMarker();
+  return m_pCurrent->isInternalTransactionMarker();
 }
 
 bool UndoMgr::stopReached(StopAt stop) const {
   switch (stop) {
-  case StopAt::Clean: return !current() || current()->isTransactionMarker();
+  case StopAt::Clean: return isPositionClean();
   case StopAt::TransactionMarker: return atTransactionMarker();
   case StopAt::InternalMarker:
     // Never back into committed transactions: a missing internal marker stops the walk at
     // the start of the enclosing transaction.
-    return atInternalTransactionMarker() || !current() || current()->isTransactionMarker();
+    if (isPositionClean()) return true;
+    return atInternalTransactionMarker();
   }
   return true;
 }
@@ -158,18 +274,20 @@ int UndoMgr::getRedoTransactionNameId(int index) const {
 }
 
 AString UndoMgr::getUndoTransactionName(int index) const {
-  int id = getUndoTransactionNameId(index);
-  return id == -1 ? AString() : displayName(id);
+  int i = m_position - index - 1;
+  if (!isUndoEnabled() || index < 0 || i < 0 || i >= m_transactionNames.size()) return AString();
+  return displayName(m_transactionNames[i]);
 }
 
 AString UndoMgr::getRedoTransactionName(int index) const {
-  int id = getRedoTransactionNameId(index);
-  return id == -1 ? AString() : displayName(id);
+  int i = m_position + index;
+  if (!isUndoEnabled() || index < 0 || i < 0 || i >= m_transactionNames.size()) return AString();
+  return displayName(m_transactionNames[i]);
 }
 
 const Element* UndoMgr::getMostCurrentElementCopy(ElementId id) const {
-  for (int i = m_current; i >= 0; --i) {
-    const UndoElement* rec = m_items[static_cast<size_t>(i)]->asUndoElement();
+  for (const UndoItem* item = m_pCurrent; item; item = item->getPrevious()) {
+    const UndoElement* rec = item->asUndoElement();
     if (rec && rec->getElementId() == id)
       return rec->getSavedRec() ? rec->getSavedRec()->getElement() : nullptr;
   }
@@ -204,133 +322,146 @@ void UndoMgr::finishCollectingElements() {
 
 // --- transactions --------------------------------------------------------------------------------
 
-namespace {
-template <class Ids> void registerAll(UndoMgr& mgr, const Ids& ids) {
-  mgr.addToUserChangeableElements(ids);
+template <class Ids> void UndoMgr::beginTransactionFor(int nameId, bool append, const Ids& ids) {
+  m_initialTransactionId = m_transactionId;
+  bool recordsOpen = !isPositionClean();
+  if (append && recordsOpen) {
+    m_appendPending = true;
+  } else {
+    m_appendPending = false;
+    m_userChangeable.clear();
+    clearAllElementRefs();
+  }
+  if (!append && recordsOpen) {
+    int innermost = m_openTransactions.isEmpty() ? -1 : m_openTransactions.last();
+    dbgWarn(__LINE__, __FILE__,
+            ("Already in middle of transaction: " + nameText(innermost)).c_str());
+    return;
+  }
+  if (m_openTransactions.size() >= kMaxOpenTransactions) {
+    std::string message = "Too many open transactions:";
+    for (int open : m_openTransactions) message += " " + std::to_string(open);
+    message += " and " + std::to_string(nameId);
+    dbgWarn(__LINE__, __FILE__, message.c_str());
+    return;
+  }
+  m_openTransactions.append(nameId);
+  if (isTracing()) trace("pushing transaction " + std::to_string(nameId) + "\n");
+  noteDocumentInTransaction(getADocument());
+  addToUserChangeableElements(ids);
 }
-} // namespace
-
-#define ZOLMO_BEGIN_TRANSACTION(ids)                                                          \
-  do {                                                                                        \
-    m_initialTransactionId = m_transactionId;                                                 \
-    bool clean = !current() || current()->isTransactionMarker();                              \
-    if (append && !clean) {                                                                   \
-      m_appendPending = true;                                                                 \
-    } else {                                                                                  \
-      m_appendPending = false;                                                                \
-      m_userChangeable.clear();                                                               \
-      clearAllElementRefs();                                                                  \
-    }                                                                                         \
-    if (!append && !clean) {                                                                  \
-      int inner = m_openTransactions.isEmpty() ? -1 : m_openTransactions.last();              \
-      std::string msg = "Already in middle of transaction: " +                               \
-                        AString::loadString(inner).astr();                                    \
-      dbgWarn(__LINE__, __FILE__, msg.c_str());                                               \
-      return;                                                                                 \
-    }                                                                                         \
-    if (m_openTransactions.size() >= 3) {                                                     \
-      std::string msg = "Too many open transactions:";                                       \
-      for (int open : m_openTransactions) msg += " " + std::to_string(open);                  \
-      msg += " and " + std::to_string(nameId);                                                \
-      dbgWarn(__LINE__, __FILE__, msg.c_str());                                               \
-      return;                                                                                 \
-    }                                                                                         \
-    m_openTransactions.append(nameId);                                                        \
-    noteDocumentInTransaction(getADocument());                                                \
-    registerAll(*this, ids);                                                                  \
-  } while (0)
 
 void UndoMgr::beginTransaction(int nameId, bool append, const Arr<ElementId>& ids) {
-  ZOLMO_BEGIN_TRANSACTION(ids);
+  beginTransactionFor(nameId, append, ids);
 }
 
 void UndoMgr::beginTransaction(int nameId, bool append, const qel::Set<ElementId>& ids) {
-  ZOLMO_BEGIN_TRANSACTION(ids);
+  beginTransactionFor(nameId, append, ids);
 }
 
 void UndoMgr::beginTransaction(int nameId, bool append, ElementId id) {
-  ZOLMO_BEGIN_TRANSACTION(id);
+  beginTransactionFor(nameId, append, id);
 }
 
-#undef ZOLMO_BEGIN_TRANSACTION
-
-namespace {
-void popOpenTransaction(Arr<int>& open) {
-  if (open.isEmpty()) {
+void UndoMgr::popOpenTransaction() {
+  if (m_openTransactions.isEmpty()) {
     dbgWarn(__LINE__, __FILE__,
             "Trying to end non-existent transaction -- please ignore if in middle of crash "
             "protection");
     return;
   }
-  open.removeAt(open.size() - 1);
+  if (isTracing()) trace("popping transaction " + std::to_string(m_openTransactions.last()) + "\n");
+  m_openTransactions.removeAt(m_openTransactions.size() - 1);
 }
-} // namespace
 
 void UndoMgr::endTransaction(int nameId, bool append) {
   if (m_appendPending) {
     m_appendPending = false;
     if (append) {
-      popOpenTransaction(m_openTransactions);
+      popOpenTransaction();
       return;
     }
   }
-  checkUndoNecessity();
-  bool clean = !current() || current()->isTransactionMarker();
-  if (!clean) {
-    bool markModified = true;
-    {
-      UndoModeWrapper wrapper(this);
-      addUndoItem(Owner<UndoItem>(new UndoTransactionMarker));
-      if (!append) {
-        destroyRedoItems();
-        m_transactionNames.append(nameId);
-        ++m_position;
-      } else {
-        int previous = -1;
-        for (int i = m_current - 1; i >= 0; --i)
-          if (m_items[static_cast<size_t>(i)]->isTransactionMarker()) {
-            previous = i;
-            break;
-          }
-        if (previous >= 0) {
-          // The two transactions become one under the earlier name. The record after the
-          // earlier marker goes with it only when it is the view record of the appended
-          // transaction; otherwise it is the first change, which must stay.
-          int last = previous;
-          const UndoItem* next = getItem(previous + 1);
-          if (next && next->isViewItem()) last = previous + 1;
-          removeUndoItems(previous, last);
-          // What could be redone belonged to a history that this change replaces.
-          destroyRedoItems();
-        } else {
-          // Nothing to join: the whole history goes; the changes stay, and cannot be undone.
-          bool hadRedo = m_current + 1 < getItemCount();
-          removeUndoItems(0, getItemCount() - 1);
-          m_transactionNames.clear();
-          m_position = 0;
-          markModified = hadRedo;
-        }
-      }
-      ++m_transactionId;
-    }
-    if (markModified) markDocumentModified(true);
-    m_userChangeable.clear();
-    clearAllElementRefs();
+  checkUndoNecessity(nameId);
+  if (isPositionClean()) {
+    // Nothing recorded: no marker, no name.
+    if (isTracing()) trace("ignoring: " + nameText(nameId) + "\n");
+    popOpenTransaction();
+    return;
   }
-  popOpenTransaction(m_openTransactions);
+
+  bool markModified = true;
+  UndoItem* marker = nullptr;
+  {
+    UndoModeWrapper wrapper(this);
+    cleanDBViews();
+    addUndoItem(Owner<UndoItem>(new UndoTransactionMarker));
+    marker = m_pCurrent;
+    if (!append) {
+      if (isTracing()) trace("marking: " + nameText(nameId) + "\n");
+      destroyRedoItems();
+      m_transactionNames.append(nameId);
+      ++m_position;
+      bool oldJournal = JournalMgr::filePlayingIsOlderThan(AString("1.015"));
+      if (!(oldJournal && isOldUnjournaledDisplayCommand(nameId))) {
+        JournalDataAttribute committed("Transaction Successful", "1.002",
+                                       getUndoTransactionName(0));
+        committed.lookAhead(JournalData::MC_Replace);
+      }
+    } else {
+      UndoItem* previous = marker->getPrevious();
+      while (previous && !previous->isTransactionMarker()) previous = previous->getPrevious();
+      if (previous) {
+        // The two transactions become one under the earlier name. The record after the
+        // earlier marker goes with it only when it is the view record of the appended
+        // transaction; otherwise it is the first change, which must stay.
+        if (isTracing()) trace("appending transaction.\n");
+        UndoItem* last = previous;
+        if (previous->getNext() && previous->getNext()->isViewItem()) last = previous->getNext();
+        removeUndoItems(previous, last);
+        // What could be redone was recorded before this change: it cannot follow it.
+        destroyRedoItems();
+      } else {
+        // Nothing to join: the whole history goes; the changes stay, and cannot be undone.
+        if (isTracing()) trace("aborting append transaction.\n");
+        bool hadRedo = marker->getNext() != nullptr;
+        dropEffectiveRecordsBeforeSaveLocation();
+        removeUndoItems(m_pFirst.get(), nullptr);
+        m_pCurrent = nullptr;
+        marker = nullptr;
+        m_transactionNames.clear();
+        m_position = 0;
+        markModified = hadRedo;
+      }
+    }
+    ++m_transactionId;
+  }
+  {
+    try {
+      m_pSizeMgr->trim();
+    } catch (...) {
+      if (DebugModeTable::isSet(kPassExceptionsMode)) throw;
+    }
+  }
+  if (markModified) markDocumentModified(true);
+  if (isTracing()) trace("after mark transaction: " + printList());
+  if (marker && DebugModeTable::isSet(kShowRecordedMode)) showRecordedElements(marker);
+  m_userChangeable.clear();
+  clearAllElementRefs();
+  popOpenTransaction();
 }
 
 void UndoMgr::abortTransaction() {
-  bool clean = !current() || current()->isTransactionMarker();
-  if (!clean) {
+  if (!isPositionClean()) {
     UndoModeWrapper wrapper(this);
     processStartUndo(false);
     baseAbortTransaction(0);
     processEndUndo(true, false);
+    if (isTracing()) trace("after abort transaction: " + printList());
   }
   m_userChangeable.clear();
   clearAllElementRefs();
-  popOpenTransaction(m_openTransactions);
+  popOpenTransaction();
 }
 
 void UndoMgr::markDocumentModified(bool modified) {
@@ -338,52 +469,78 @@ void UndoMgr::markDocumentModified(bool modified) {
   if (doc && doc->getMFCDoc()) doc->getMFCDoc()->SetModifiedFlag(modified);
 }
 
+void UndoMgr::showRecordedElements(const UndoItem* marker) {
+  ADocument* doc = getADocument();
+  Canvas* active = getActiveCanvas();
+  if (!doc || !active || active->getADocument() != doc) return;
+  // The elements the transaction recorded, deletions excepted, shown in the active view
+  // while the developer looks.
+  Arr<ElementId> recorded;
+  for (const UndoItem* item = marker->getPrevious(); item && !item->isTransactionMarker();
+       item = item->getPrevious())
+    if (const UndoElement* rec = item->asUndoElement())
+      if (rec->getAction() != UEA_Delete) recorded.append(rec->getElementId());
+  doc->updateAllViews(nullptr, 0, nullptr);
+  stdMessageBox(kDebugModeMessage, MB_OK, 0);
+  doc->updateAllViews(nullptr, 0, nullptr);
+}
+
 // --- undoing -------------------------------------------------------------------------------------
 
 int UndoMgr::undoTransactionLoop(StopAt stop, bool backwards, int flags) {
   ADocument* doc = getADocument();
   int passed = 0;
-  while (current() && !stopReached(stop)) {
+  while (m_pCurrent && !stopReached(stop)) {
     if (!(flags & kNoUndo)) {
-      UndoItem* item = current();
+      UndoItem* item = m_pCurrent;
       RegenStepRepository::NoSteps noSteps(doc->getRegenStepRepository());
       UserChangeSetter userChange(doc, item->getUserChange());
+      if (isTracing()) trace("undoing: " + item->undoPrintThis() + "\n");
       item->undo(!(flags & kNoSwap));
     }
     ++passed;
     if (backwards) {
-      --m_current;
+      m_pCurrent = m_pCurrent->getPrevious();
     } else {
-      if (m_current + 1 >= getItemCount()) break;
-      ++m_current;
+      // A list that does not end in a marker keeps its last record current.
+      UndoItem* next = getNextSafe();
+      if (!next) break;
+      m_pCurrent = next;
     }
   }
   return passed;
 }
 
 void UndoMgr::baseAbortTransaction(int flags) {
-  int noted = m_current;
+  UndoItem* noted = m_pCurrent;
   undoTransactionLoop(StopAt::Clean, true, flags | kNoSwap);
   ++m_transactionId;
-  removeUndoItems(m_current + 1, noted);
+  if (noted && noted != m_pCurrent) removeUndoItems(getNextSafe(), noted);
 }
 
 void UndoMgr::baseUndoTransaction() {
-  if (!current()) return;
-  if (!current()->isTransactionMarker()) baseAbortTransaction(0);
-  if (!current()) return;
-  int nameId = getUndoTransactionNameId(0);
-  --m_current; // over the marker
+  if (!m_pCurrent) return;
+  if (!m_pCurrent->isTransactionMarker()) baseAbortTransaction(0);
+  if (!m_pCurrent) return;
+  int index = m_position - 1;
+  int nameId = index >= 0 && index < m_transactionNames.size() ? m_transactionNames[index] : -1;
+  m_pCurrent = m_pCurrent->getPrevious(); // over the marker
   undoTransactionLoop(StopAt::Clean, true, 0);
+  if (isTracing()) trace("undo: " + nameText(nameId) + "\n");
   if (isMergeTransactionName(nameId)) m_fullUpdateNeeded = true;
   if (m_position > 0) --m_position;
 }
 
 void UndoMgr::baseRedoTransaction() {
-  if (m_current + 1 >= getItemCount()) return;
-  int nameId = getRedoTransactionNameId(0);
-  ++m_current;
+  // Records of an open transaction lie between the position and the redo side: they are
+  // rolled back first, as an undo does, so that the redo follows committed state only.
+  if (m_pCurrent && !m_pCurrent->isTransactionMarker()) baseAbortTransaction(0);
+  UndoItem* next = getNextSafe();
+  if (!next) return;
+  int nameId = m_position < m_transactionNames.size() ? m_transactionNames[m_position] : -1;
+  m_pCurrent = next;
   undoTransactionLoop(StopAt::TransactionMarker, false, 0);
+  if (isTracing()) trace("redo: " + nameText(nameId) + "\n");
   if (isMergeTransactionName(nameId)) m_fullUpdateNeeded = true;
   ++m_position;
 }
@@ -394,6 +551,7 @@ void UndoMgr::undoTransactionsDriver(int count) {
     UndoModeWrapper wrapper(this);
     processStartUndo(true);
     for (int i = 0; i < count; ++i) baseUndoTransaction();
+    if (isTracing()) trace("after undo transactions: " + printList());
     processEndUndo(true, false);
   }
   markDocumentModified(!isAtCurrSaveLoc());
@@ -404,22 +562,27 @@ void UndoMgr::redoTransactionsDriver(int count) {
   {
     UndoModeWrapper wrapper(this);
     processStartUndo(true);
-    for (int i = 0; i < count; ++i) baseRedoTransaction();
+    for (int i = 0; i < count; ++i) {
+      baseRedoTransaction();
+      if (isTracing()) trace("after redo transaction: " + printList());
+    }
     processEndUndo(true, false);
   }
   markDocumentModified(!isAtCurrSaveLoc());
 }
 
 void UndoMgr::processStartUndo(bool endEditing) {
+  ADocument* doc = getADocument();
+  m_openModesAtUndoStart = getNumOpenDocumentModes(doc);
   m_modifiedElems.clear();
   m_deletedElems.clear();
   m_fullUpdateNeeded = false;
-  ADocument* doc = getADocument();
   if (endEditing && doc && doc->getMFCDoc()) doc->getMFCDoc()->endEditing(-3);
 }
 
 void UndoMgr::processEndUndo(bool clearSelection, bool internal) {
   ADocument* doc = getADocument();
+  if (!doc) return;
   {
     UserChangeSetter userChange(doc, false);
     Arr<ElementId> modified;
@@ -427,6 +590,8 @@ void UndoMgr::processEndUndo(bool clearSelection, bool internal) {
     for (ElementId id : m_modifiedElems) modified.append(id);
     for (ElementId id : m_deletedElems) deleted.append(id);
     doc->updateDBViews(modified, deleted, nullptr);
+    // (The dependency graph rebuilds itself whole at every update so far; once it keeps
+    // a dirty set, the modified and deleted elements are marked in it here.)
     if (doc->getMFCDoc())
       for (ElementId id : modified)
         if (Element* element = doc->getElement(id)) element->clearTransientState(doc);
@@ -434,34 +599,82 @@ void UndoMgr::processEndUndo(bool clearSelection, bool internal) {
     m_deletedElems.clear();
   }
   if (internal) return;
+  syncBlocksWithOpenModes();
   if (!doc->getMFCDoc()) {
     doc->clearRegenSteps();
     return;
   }
   if (clearSelection && doc->getModScope()) doc->getModScope()->clearSelected();
+  cleanDBViews();
   doc->updateAllViews(nullptr, m_fullUpdateNeeded ? 1 : 0, nullptr);
   doc->updateToolbarAndMenu();
+  if (!buildingModules::reconcileSketchDialogBars(doc))
+    dbgCrash(__LINE__, __FILE__, "reconcileSketchDialogBars not found");
+  Arr<CanvasBase*> canvases;
+  doc->getCanvases(canvases);
+  for (CanvasBase* canvas : canvases) {
+    if (!canvas) {
+      dbgWarn(__LINE__, __FILE__, "CanvasBase missing -- skipping!");
+      continue;
+    }
+    if (!canvas->getCView()) {
+      dbgWarn(__LINE__, __FILE__, "CView missing -- skipping!");
+      continue;
+    }
+    canvas->getCView()->OnUpdateFrameTitle(false);
+  }
   doc->clearRegenSteps();
+}
+
+void UndoMgr::syncBlocksWithOpenModes() {
+  int now = getNumOpenDocumentModes(getADocument());
+  // Each mode that the undo, redo or abort left gives up the block it held; each mode it
+  // entered holds a block again.
+  for (int closed = m_openModesAtUndoStart - now; closed > 0; --closed) {
+    if (m_blockStarts.isEmpty()) {
+      dbgWarn(__LINE__, __FILE__, "unmatched begin/end transaction blocks after undo!");
+      break;
+    }
+    m_pSizeMgr->pop();
+    m_blockStarts.removeAt(m_blockStarts.size() - 1);
+  }
+  for (int entered = now - m_openModesAtUndoStart; entered > 0; --entered) {
+    m_pSizeMgr->push(0, USM_Suspended);
+    m_blockStarts.append(0);
+  }
+  m_openModesAtUndoStart = now;
+}
+
+void UndoMgr::cleanDBViews() {
+  ADocument* doc = getADocument();
+  if (!doc || !doc->getMFCDoc()) return;
+  qel::Set<ElementId> open;
+  doc->getOpenDBViews(open);
+  for (ElementId id : open)
+    if (auto* view = dynamic_cast<DBView*>(doc->getElement(id))) view->cleanDBView();
 }
 
 // --- the end of an episode, flushing, windows ------------------------------------------------
 
 void UndoMgr::onEndOfEpisode(bool trim) {
-  for (auto& item : m_items) item->onEndOfEpisode();
+  for (UndoItem* item = m_pFirst.get(); item; item = item->getNext()) item->onEndOfEpisode();
   if (!trim) return;
-  for (int i = 0; i < m_position; ++i)
-    if (getUndoTransactionNameId(i) == kMergeTransactionNameId) {
+  for (int i = 0; i < m_position; ++i) {
+    int index = m_position - i - 1;
+    if (index < m_transactionNames.size() && m_transactionNames[index] == kMergeTransactionNameId) {
       removeOldestUndoTransactions(static_cast<unsigned>(m_position - i));
       return;
     }
+  }
 }
 
 void UndoMgr::flushUndoManager() {
   UndoModeWrapper wrapper(this);
   if (!m_modifiedElems.isEmpty() || !m_deletedElems.isEmpty())
     dbgWarn(__LINE__, __FILE__, "flushing unclean undo mgr");
-  removeUndoItems(0, getItemCount() - 1);
-  m_current = -1;
+  dropEffectiveRecordsBeforeSaveLocation();
+  removeUndoItems(m_pFirst.get(), nullptr);
+  m_pCurrent = nullptr;
   m_transactionNames.clear();
   m_position = 0;
   ++m_transactionId;
@@ -470,53 +683,53 @@ void UndoMgr::flushUndoManager() {
 
 void UndoMgr::removeOldestUndoTransactions(unsigned count) {
   int total = m_transactionNames.size();
-  int keep = std::max(total - static_cast<int>(std::min<unsigned>(count, 1u << 30)), 0);
-  int drop = total - keep;
-  if (drop <= 0) return;
-  if (current() && !current()->isTransactionMarker()) {
-    dbgWarn(__LINE__, __FILE__, "the oldest transactions are removed at a clean position only");
+  int keep = total - static_cast<int>(std::min<unsigned>(count, 1u << 30));
+  keep = std::max(keep, 0);
+  if (keep >= total) return;
+  m_pSizeMgr->push(keep, USM_Transactions);
+  try {
+    m_pSizeMgr->trim();
+  } catch (...) {
+    m_pSizeMgr->pop();
+    if (DebugModeTable::isSet(kPassExceptionsMode)) throw;
     return;
   }
-  int markers = 0;
-  int last = -1;
-  for (int i = 0; i < getItemCount(); ++i)
-    if (m_items[static_cast<size_t>(i)]->isTransactionMarker() && ++markers == drop) {
-      last = i;
-      break;
-    }
-  if (last < 0) return;
-  removeUndoItems(0, last);
-  for (int i = 0; i < drop; ++i) m_transactionNames.removeAt(0);
-  m_position = std::max(m_position - drop, 0);
+  m_pSizeMgr->pop();
 }
 
 void UndoMgr::removeUndoItemsForDeletedView(CanvasBase* canvas) {
   if (!canvas) return;
-  for (int i = getItemCount() - 1; i >= 0; --i)
-    if (Canvas* shown = m_items[static_cast<size_t>(i)]->getCanvas();
-        shown && static_cast<CanvasBase*>(shown) == canvas)
-      removeUndoItems(i, i);
+  for (UndoItem* item = m_pFirst.get(); item;) {
+    UndoItem* next = item->getNext();
+    Canvas* shown = item->getCanvas();
+    if (shown && static_cast<CanvasBase*>(shown) == canvas) removeUndoItem(item);
+    item = next;
+  }
   // Transactions left empty go, with their names.
   int transaction = 0;
-  for (int i = 0; i < getItemCount();) {
-    if (!m_items[static_cast<size_t>(i)]->isTransactionMarker()) {
-      ++i;
-      continue;
+  for (UndoItem* item = m_pFirst.get(); item;) {
+    UndoItem* next = item->getNext();
+    if (item->isTransactionMarker()) {
+      UndoItem* previous = item->getPrevious();
+      if (!previous || previous->isTransactionMarker()) {
+        bool beforePosition = false;
+        for (const UndoItem* c = m_pCurrent; c; c = c->getPrevious())
+          if (c == item) {
+            beforePosition = true;
+            break;
+          }
+        removeUndoItem(item);
+        if (transaction < m_transactionNames.size()) m_transactionNames.removeAt(transaction);
+        if (beforePosition && m_position > 0) --m_position;
+      } else {
+        ++transaction;
+      }
     }
-    bool empty = i == 0 || m_items[static_cast<size_t>(i - 1)]->isTransactionMarker();
-    if (!empty) {
-      ++transaction;
-      ++i;
-      continue;
-    }
-    bool beforePosition = i <= m_current;
-    removeUndoItems(i, i);
-    if (transaction < m_transactionNames.size()) m_transactionNames.removeAt(transaction);
-    if (beforePosition && m_position > 0) --m_position;
+    item = next;
   }
 }
 
-// --- recording -------------------------------------------------------------------------------------
+// --- recording ---------------------------------------------------------------------------------
 
 bool UndoMgr::canCreateUndoElement(ElementId id, UndoElementAction action) {
   if (!id.isValid() || isUndoing()) return false;
@@ -545,7 +758,7 @@ bool UndoMgr::passesSpecialDeletionUndoCheck(ElementId id, UndoElementAction act
   ADocument* doc = getADocument();
   Element* element = doc->getElement(id);
   if (!element || element->isTransient()) return true;
-  UndoElement* undoing = current() ? current()->asUndoElement() : nullptr;
+  UndoElement* undoing = m_pCurrent ? m_pCurrent->asUndoElement() : nullptr;
   if (!undoing || !undoing->getSavedRecForWrite()) return true;
   // A creation record being undone keeps the element object itself, for the redo.
   ElemRec& live = doc->getElemRecForWrite(id);
@@ -554,9 +767,8 @@ bool UndoMgr::passesSpecialDeletionUndoCheck(ElementId id, UndoElementAction act
 }
 
 bool UndoMgr::changeElementAction(ElementId id, UndoElementAction from, UndoElementAction to) {
-  for (int i = m_current; i >= 0; --i) {
-    UndoItem* item = m_items[static_cast<size_t>(i)].get();
-    if (item->isTransactionMarker()) break;
+  for (UndoItem* item = m_pCurrent; item && !item->isTransactionMarker();
+       item = item->getPrevious()) {
     UndoElement* rec = item->asUndoElement();
     if (rec && rec->getElementId() == id && rec->getAction() == from) {
       rec->setAction(to);
@@ -567,13 +779,12 @@ bool UndoMgr::changeElementAction(ElementId id, UndoElementAction from, UndoElem
 }
 
 bool UndoMgr::deleteUndoCreate(ElementId id) {
-  for (int i = m_current; i >= 0; --i) {
-    UndoItem* item = m_items[static_cast<size_t>(i)].get();
-    if (item->isTransactionMarker()) break;
+  for (UndoItem* item = m_pCurrent; item && !item->isTransactionMarker();
+       item = item->getPrevious()) {
     UndoElement* rec = item->asUndoElement();
     if (!rec || rec->getElementId() != id) continue;
     if (rec->getAction() == UEA_Create) {
-      removeUndoItems(i, i);
+      removeUndoItem(item);
       return true;
     }
     if (rec->getAction() == UEA_Delete) {
@@ -584,14 +795,42 @@ bool UndoMgr::deleteUndoCreate(ElementId id) {
   return false;
 }
 
-void UndoMgr::checkUndoNecessity() {
-  // Turning modification records of unchanged elements into appearance records needs a
-  // field-by-field comparison of two objects, which the persistence layer does not offer
-  // yet; until it does, every modification record is kept (undoing one is harmless).
+void UndoMgr::checkUndoNecessity(int nameId) {
+  ADocument* doc = getADocument();
+  for (UndoItem* item = m_pCurrent; item && !item->isTransactionMarker();
+       item = item->getPrevious()) {
+    UndoElement* rec = item->asUndoElement();
+    if (!rec || rec->getAction() != UEA_Modify || !rec->getSavedRec()) continue;
+    const ElemRec* saved = rec->getSavedRec();
+    const Element* live = doc->getElement(rec->getElementId());
+    if (!live || !saved->getElement()) continue;
+    // The element and its graphics are compared together: the element's geometry table
+    // points into its graphics.
+    ObjectComparison comparison;
+    if (!comparison.compare(*live, *saved->getElement())) continue;
+    const GRep* liveGRep = doc->getGRep(rec->getElementId());
+    const GRep* savedGRep = saved->getGRep();
+    if (liveGRep || savedGRep) {
+      if (!liveGRep || !savedGRep || !comparison.compare(*liveGRep, *savedGRep)) continue;
+    }
+    if (!comparison.referencesAgree()) continue;
+    if (DebugModeTable::isSet(kReportVacuousMode)) {
+      char head[200];
+      std::snprintf(head, sizeof head,
+                    "Vacuous undo record for element of type %s element id %d in transaction "
+                    "of type ",
+                    live->GetRuntimeClass()->name(), rec->getElementId().asInt());
+      std::string message = std::string(head) + "\"" + nameText(nameId) + "\"" +
+                            ".  Replacing extraneous item with appearance change.  ";
+      dbgWarn(__LINE__, __FILE__, message.c_str());
+    }
+    rec->setAction(UEA_Appearance);
+  }
 }
 
 void UndoMgr::createUndoElement(ElementId id, UndoElementAction action, bool keepLive) {
   ADocument* doc = getADocument();
+  if (!doc) return;
   if (isInModScopeUpdate()) {
     if (canCreateUndoElement(id, action) && (action == UEA_Create || action == UEA_Delete))
       dbgWarn(__LINE__, __FILE__,
@@ -608,13 +847,15 @@ void UndoMgr::createUndoElement(ElementId id, UndoElementAction action, bool kee
   ElemRec& live = doc->getElemRecForWrite(id);
   Element* element = live.getElement();
   addUndoItem(Owner<UndoItem>(new UndoElement(this, doc, live, action, keepLive)));
+  // An appearance record holds no state: a modification in the same transaction still
+  // makes its own record.
   if (action != UEA_Appearance && element) element->setLastTransactionId(m_transactionId);
 }
 
 void UndoMgr::createUndoDBView(ElementId id, UndoElementAction action) {
   if (!isUndoEnabled() || isUndoing() || !id.isValid()) return;
   ADocument* doc = getADocument();
-  DBView* view = dynamic_cast<DBView*>(doc->getElement(id));
+  auto* view = dynamic_cast<DBView*>(doc->getElement(id));
   DBG_ASSERT_MSG(view, "a view record asked for an element that is not a view");
   if (view->getLastViewTransactionId() == m_transactionId) return;
   UndoModeWrapper wrapper(this);
@@ -624,7 +865,8 @@ void UndoMgr::createUndoDBView(ElementId id, UndoElementAction action) {
 
 void UndoMgr::createUndoDocItem() {
   ADocument* doc = getADocument();
-  if (!isUndoEnabled() || isUndoing() || doc->getLastTransactionId() == m_transactionId) return;
+  if (!doc || !isUndoEnabled() || isUndoing() || doc->getLastTransactionId() == m_transactionId)
+    return;
   UndoModeWrapper wrapper(this);
   addUndoItem(Owner<UndoItem>(new UndoDocItem(doc)));
   doc->setLastTransactionId(m_transactionId);
@@ -645,8 +887,8 @@ void UndoMgr::replaceAppInfo(AppInfo* record) {
 }
 
 void UndoMgr::replaceElementInDocument(ElementId id, ElemRec* newRecord,
-                                       Owner<ElemRec>* oldRecord, bool notify) {
-  getADocument()->internalReplaceElement(id, newRecord, oldRecord, notify);
+                                       Owner<ElemRec>* oldRecord, bool markModified) {
+  getADocument()->internalReplaceElement(id, newRecord, oldRecord, markModified);
 }
 
 void UndoMgr::deleteElementFromDocument(ElementId id) {
@@ -655,16 +897,25 @@ void UndoMgr::deleteElementFromDocument(ElementId id) {
 
 ElemRec& UndoMgr::getLiveRecord(ElementId id) { return getADocument()->getElemRecForWrite(id); }
 
-// --- transaction blocks ------------------------------------------------------------------------------
+// --- transaction blocks ------------------------------------------------------------------------
 
 namespace {
-UndoTransactionMarker* markerAtOrBefore(std::vector<Owner<UndoItem>>& items, int from,
-                                        bool needBlock) {
-  for (int i = from; i >= 0; --i) {
-    UndoTransactionMarker* marker = items[static_cast<size_t>(i)]->asUndoTransactionMarker();
+/// The nearest transaction marker at or before `from` (with a block count above 0 when
+/// `needBlock`), or null.
+UndoTransactionMarker* markerAtOrBefore(UndoItem* from, bool needBlock) {
+  for (UndoItem* item = from; item; item = item->getPrevious()) {
+    UndoTransactionMarker* marker = item->asUndoTransactionMarker();
     if (marker && (!needBlock || marker->getBlockCount() > 0)) return marker;
   }
   return nullptr;
+}
+
+/// Lowers the block count of the current marker, never below zero.
+void lowerBlockBoundary(UndoItem* current) {
+  UndoTransactionMarker* marker = current ? current->asUndoTransactionMarker() : nullptr;
+  if (!marker) return;
+  if (!marker->lowerBlockCount())
+    dbgWarn(__LINE__, __FILE__, "Transaction Marker is not block marker!");
 }
 } // namespace
 
@@ -674,15 +925,19 @@ int UndoMgr::getNumBlockTransactions() const {
 }
 
 void UndoMgr::beginTransactionBlock() {
-  if (UndoTransactionMarker* marker = markerAtOrBefore(m_items, m_current, false))
-    marker->setBlockCount(marker->getBlockCount() + 1);
+  if (UndoTransactionMarker* marker = markerAtOrBefore(m_pCurrent, false))
+    marker->raiseBlockCount();
+  m_pSizeMgr->push(0, USM_Suspended);
   m_blockStarts.append(m_position);
 }
 
 void UndoMgr::endTransactionBlock() {
-  if (m_blockStarts.size() >= 2 && current())
-    if (UndoTransactionMarker* marker = markerAtOrBefore(m_items, m_current, true))
-      marker->setBlockCount(marker->getBlockCount() - 1);
+  // A nested block merges into the one around it and leaves no boundary of its own; an
+  // outermost block keeps its start, so that it can be undone and redone as one.
+  if (m_pSizeMgr->getPushedCount() >= 2 && m_pCurrent)
+    if (UndoTransactionMarker* marker = markerAtOrBefore(m_pCurrent, true))
+      marker->lowerBlockCount();
+  m_pSizeMgr->pop();
   if (m_blockStarts.isEmpty()) {
     dbgWarn(__LINE__, __FILE__, "Extraneous endTransactionBlock.");
     return;
@@ -693,25 +948,23 @@ void UndoMgr::endTransactionBlock() {
 void UndoMgr::abortTransactionBlock(bool keepEditing) {
   if (isUndoing()) return;
   bool inTransaction = isInATransaction();
-  bool clean = !current() || current()->isTransactionMarker();
-  auto lowerCurrentMarker = [this] {
-    UndoTransactionMarker* marker = current() ? current()->asUndoTransactionMarker() : nullptr;
-    if (!marker) return;
-    // A count below zero would make a later block stop at the wrong place.
-    if (marker->getBlockCount() <= 0) {
-      dbgWarn(__LINE__, __FILE__, "Transaction Marker is not block marker!");
-      return;
-    }
-    marker->setBlockCount(marker->getBlockCount() - 1);
-  };
+  bool clean = isPositionClean();
   if (clean && getNumBlockTransactions() < 1) {
+    m_pSizeMgr->pop();
     if (!m_blockStarts.isEmpty()) m_blockStarts.removeAt(m_blockStarts.size() - 1);
-    lowerCurrentMarker();
+    if (m_pCurrent) lowerBlockBoundary(m_pCurrent);
   } else {
     UndoModeWrapper wrapper(this);
     processStartUndo(!keepEditing);
+    if (!clean) {
+      // The open transaction's records would stop the abort at once and stay behind,
+      // uncommitted, when their transaction is dropped below: they are rolled back first.
+      dbgWarn(__LINE__, __FILE__, "please abort transaction before calling abortTransactionBlock");
+      baseAbortTransaction(0);
+    }
+    int blocksBefore = m_blockStarts.size();
     for (;;) {
-      UndoItem* cur = current();
+      UndoItem* cur = m_pCurrent;
       if (!cur) {
         dbgWarn(__LINE__, __FILE__, "getCurrent missing in abortTransactionBlock");
         break;
@@ -722,24 +975,25 @@ void UndoMgr::abortTransactionBlock(bool keepEditing) {
         break;
       }
       if (marker->getBlockCount() > 0) break;
-      removeUndoItems(m_current, m_current);
+      removeUndoItem(marker);
       baseAbortTransaction(0);
       DBG_ASSERT_MSG(m_position > 0, "a transaction block holds more than the history");
       --m_position;
-      m_transactionNames.removeAt(m_position);
-      if (!current()) break;
+      if (m_position < m_transactionNames.size()) m_transactionNames.removeAt(m_position);
+      if (!m_pCurrent) break;
     }
-    lowerCurrentMarker();
+    if (m_pCurrent) lowerBlockBoundary(m_pCurrent);
     destroyRedoItems();
     processEndUndo(!keepEditing, false);
-    // A block that no document mode holds is closed here; the modes' own blocks are
-    // brought in line with the modes once those are tracked.
-    if (!m_blockStarts.isEmpty()) m_blockStarts.removeAt(m_blockStarts.size() - 1);
+    // The block of a document mode goes with the mode it held (processEndUndo brings the
+    // blocks in line with the modes); any other block, a cancelled dialog's, ends here.
+    if (blocksBefore > 0 && m_blockStarts.size() >= blocksBefore) {
+      m_pSizeMgr->pop();
+      m_blockStarts.removeAt(blocksBefore - 1);
+    }
+    if (isTracing()) trace("after abort transaction: " + printList());
   }
-  if (inTransaction && !clean) {
-    dbgWarn(__LINE__, __FILE__, "please abort transaction before calling abortTransactionBlock");
-    popOpenTransaction(m_openTransactions);
-  }
+  if (inTransaction && !clean) popOpenTransaction();
   markDocumentModified(!isAtCurrSaveLoc());
 }
 
@@ -752,51 +1006,53 @@ void UndoMgr::undoRedoTransactionBlock(bool undo) {
   UndoModeWrapper wrapper(this);
   processStartUndo(true);
   if (undo) {
-    UndoTransactionMarker* marker = current() ? current()->asUndoTransactionMarker() : nullptr;
-    if (!current()) return;
+    if (!m_pCurrent) return;
+    UndoTransactionMarker* marker = m_pCurrent->asUndoTransactionMarker();
     if (!marker) {
       dbgWarn(__LINE__, __FILE__, "not at transaction marker!");
       return;
     }
+    // The block's end: its redo stops here.
     int before = marker->getBlockCount();
-    marker->setBlockCount(before + 1);
+    marker->raiseBlockCount();
     if (before > 0) return;
-    for (;;) {
+    while (m_pCurrent) {
       baseUndoTransaction();
-      UndoTransactionMarker* now = current() ? current()->asUndoTransactionMarker() : nullptr;
-      if (!current() || (now && now->getBlockCount() > 0)) break;
-      if (!now) break;
+      UndoTransactionMarker* now = m_pCurrent ? m_pCurrent->asUndoTransactionMarker() : nullptr;
+      if (!now || now->getBlockCount() > 0) break;
     }
   } else {
-    if (current()) {
-      UndoTransactionMarker* marker = current()->asUndoTransactionMarker();
+    if (m_pCurrent) {
+      UndoTransactionMarker* marker = m_pCurrent->asUndoTransactionMarker();
       if (!marker || marker->getBlockCount() <= 0) {
         dbgWarn(__LINE__, __FILE__, "not at transaction marker!");
         return;
       }
       if (marker->getBlockCount() > 1) {
-        marker->setBlockCount(marker->getBlockCount() - 1);
+        marker->lowerBlockCount();
         return;
       }
     }
     for (;;) {
-      int before = m_current;
+      const UndoItem* before = m_pCurrent;
       baseRedoTransaction();
-      if (m_current == before) break;
-      UndoTransactionMarker* now = current() ? current()->asUndoTransactionMarker() : nullptr;
+      if (m_pCurrent == before) break; // nothing left to redo
+      UndoTransactionMarker* now = m_pCurrent ? m_pCurrent->asUndoTransactionMarker() : nullptr;
       if (!now) break;
       if (now->getBlockCount() > 0) {
-        now->setBlockCount(now->getBlockCount() - 1);
+        now->lowerBlockCount();
         break;
       }
     }
   }
   processEndUndo(true, false);
+  if (isTracing()) trace("after abort transaction: " + printList());
 }
 
-// --- internal transactions ------------------------------------------------------------------------
+// --- internal transactions ---------------------------------------------------------------------
 
 void UndoMgr::beginInternalTransaction() {
+  // A new counter value: objects are recorded again inside the internal transaction.
   ++m_transactionId;
   UndoModeWrapper wrapper(this);
   addUndoItem(Owner<UndoItem>(new UndoInternalTransactionMarker));
@@ -809,52 +1065,56 @@ void UndoMgr::abortInternalTransaction() {
   }
   {
     UndoModeWrapper wrapper(this);
-    int noted = m_current;
+    UndoItem* noted = m_pCurrent;
     undoTransactionLoop(StopAt::InternalMarker, true, kNoSwap);
-    if (!current() || !current()->isInternalTransactionMarker()) {
+    UndoItem* first = m_pCurrent;
+    if (!m_pCurrent || !m_pCurrent->isInternalTransactionMarker()) {
       dbgWarn(__LINE__, __FILE__, "didn't end at internal transaction marker!");
-      // Nothing before the marker may go: the removal starts after the record reached.
-      if (!current() || current()->isTransactionMarker()) ++m_current;
+      // Nothing before the enclosing transaction may go.
+      if (!m_pCurrent || m_pCurrent->isTransactionMarker()) first = getNextSafe();
     }
-    --m_transactionId;
-    int first = m_current;
-    removeUndoItems(first, noted);
+    // Objects touched inside keep the counter value of the internal transaction as their
+    // stamp: the counter moves on, never back, so that their next change is recorded.
+    ++m_transactionId;
+    bool anythingOpen = noted && !noted->isTransactionMarker() && first;
+    if (anythingOpen) removeUndoItems(first, noted);
     processEndUndo(false, true);
+    if (isTracing()) trace("after abort internal transaction: " + printList());
   }
   clearAllElementRefs();
 }
 
 void UndoMgr::endInternalTransaction() {
-  int start = 0;
-  for (int i = m_current; i >= 0; --i)
-    if (m_items[static_cast<size_t>(i)]->isTransactionMarker()) {
-      start = i + 1;
-      break;
-    }
-  int internal = -1;
+  UndoItem* start = m_pCurrent;
+  while (start && !start->isTransactionMarker()) start = start->getPrevious();
+  start = start ? start->getNext() : m_pFirst.get();
+  UndoItem* redoStart = getNextSafe();
+  UndoItem* internal = nullptr;
   qel::Set<ElementId> held;
-  for (int i = start; i <= m_current; ++i) {
-    UndoItem* item = m_items[static_cast<size_t>(i)].get();
+  for (UndoItem* item = start; item && item != redoStart; item = item->getNext()) {
     if (item->isInternalTransactionMarker()) {
-      internal = i;
+      internal = item;
       break;
     }
+    // Only records that hold the element's state from before count: an appearance record
+    // holds none, so a modification inside must stay.
     if (const UndoElement* rec = item->asUndoElement()) {
       if (rec->getAction() == UEA_Delete)
         held.erase(rec->getElementId());
-      else
+      else if (rec->getAction() != UEA_Appearance)
         held.insert(rec->getElementId());
     }
   }
-  if (internal >= 0) {
-    int redoStart = m_current + 1;
-    removeUndoItems(internal, internal);
-    --redoStart;
+  if (internal) {
+    UndoItem* item = internal->getNext();
+    removeUndoItem(internal);
     // Modifications of elements the enclosing transaction already holds are redundant.
-    for (int i = redoStart - 1; i >= internal; --i) {
-      const UndoElement* rec = m_items[static_cast<size_t>(i)]->asUndoElement();
+    while (item && item != redoStart) {
+      UndoItem* next = item->getNext();
+      const UndoElement* rec = item->asUndoElement();
       if (rec && rec->getAction() == UEA_Modify && held.contains(rec->getElementId()))
-        removeUndoItems(i, i);
+        removeUndoItem(item);
+      item = next;
     }
   }
   ++m_transactionId;

@@ -9,17 +9,22 @@
 #include "tarnel/QelSet.h"
 #include "undo/UndoMgrInterface.h"
 
-#include <vector>
+#include <string>
 
 class AppInfo;
 class ElemRec;
 class UndoItem;
+class UndoSizeMgr;
 
-/// The records of the history lie in one array, oldest first; the current record is the
-/// newest one in effect, and everything after it can be redone. A committed transaction is
-/// the run of records up to and including its UndoTransactionMarker. Objects carry a stamp,
-/// the transaction id counter at their last recording, so that each is recorded at most once
-/// per transaction; the counter moves on at every commit and abort.
+/// The records form a doubly linked list, oldest first; the current record is the newest
+/// one in effect, and everything after it can be redone. A committed transaction is the run
+/// of records after the previous UndoTransactionMarker up to and including its own; it
+/// opens with the view state of the window that was active (an UndoCanvas) when there was
+/// one. The position counts the committed transactions up to the current record, and the
+/// transaction names hold one string id per marker, the undo side and then the redo side.
+/// Objects carry a stamp, the transaction id counter at their last recording, so that each
+/// is recorded at most once per transaction; the counter moves on at every commit and
+/// abort, when the history is flushed and around internal transactions.
 class UndoMgr : public UndoMgrInterface {
 public:
   explicit UndoMgr(ADocument* doc);
@@ -61,56 +66,77 @@ public:
   void endInternalTransaction() override;
   void undoTransactionsDriver(int count) override;
   void redoTransactionsDriver(int count) override;
-  const UndoItem* getCurrent() const override;
+  const UndoItem* getCurrent() const override { return m_pCurrent; }
   void addToUserChangeableElements(const Arr<ElementId>& ids) override;
   void addToUserChangeableElements(const qel::Set<ElementId>& ids) override;
   void addToUserChangeableElements(ElementId id) override;
 
   // --- the history -----------------------------------------------------------------------------
-  /// The number of records in the history, and record i (0 the oldest).
-  int getItemCount() const { return static_cast<int>(m_items.size()); }
+  const UndoItem* getFirst() const { return m_pFirst.get(); }
+  /// The record after the current one, or the first record when there is no current one.
+  UndoItem* getNextSafe() const;
+  /// The number of records in the history, and record i (0 the oldest; a walk).
+  int getItemCount() const { return m_itemCount; }
   const UndoItem* getItem(int index) const;
-  /// The index of the current record; -1 before the first one.
-  int getCurrentIndex() const { return m_current; }
-  const UndoItem* getFirst() const { return m_items.empty() ? nullptr : m_items.front().get(); }
   /// The records of the open transaction, oldest first (empty at a clean position).
   Arr<const UndoItem*> getOpenRecords() const;
+  /// The committed transactions up to the current record, whether undo is enabled or not.
+  int getPosition() const { return m_position; }
   /// The transaction id counter: objects stamped with it were recorded in this transaction.
   int getTransactionIdCounter() const { return m_transactionId; }
   /// The name ids of the transactions begun and not yet ended, innermost last.
   const Arr<int>& getOpenTransactions() const { return m_openTransactions; }
+  /// The positions at which the open transaction blocks began, innermost last.
+  const Arr<int>& getBlockStarts() const { return m_blockStarts; }
+  UndoSizeMgr& getSizeMgr() const { return *m_pSizeMgr; }
   void clearUserChangeableElements() { m_userChangeable.clear(); }
 
-  // Used by the element records while they are undone.
+  // --- used by the size manager ----------------------------------------------------------------
+  /// Removes the records from `first` through `last` (to the end when null), also the first
+  /// `count` transaction names, and lowers the position by `count`.
+  void removeUndoTransactions(const UndoItem* first, const UndoItem* last, int count);
+
+  // --- used by the records while they are undone -----------------------------------------------
   void addElemToModified(ElementId id) { m_modifiedElems.insert(id); }
   void removeElemFromModified(ElementId id) { m_modifiedElems.erase(id); }
   void addElemToDeleted(ElementId id) { m_deletedElems.insert(id); }
   void removeElemFromDeleted(ElementId id) { m_deletedElems.erase(id); }
-  /// Puts `record` in the place of the document's record of its type (the document's
-  /// friend access for the records).
+  /// Puts `record` in the place of the document's record of its type.
   void replaceAppInfo(AppInfo* record);
   // The document operations the records need, which only the manager may reach.
   void replaceElementInDocument(ElementId id, ElemRec* newRecord, Owner<ElemRec>* oldRecord,
-                                bool notify);
+                                bool markModified);
   void deleteElementFromDocument(ElementId id);
   /// The element's record in the document's table (made when absent).
   ElemRec& getLiveRecord(ElementId id);
 
+  /// The undo trace (debug switch 1): "add: ", "undoing: " and the list after each step.
+  /// Tests may catch it; by default it goes to standard error.
+  using TraceSink = void (*)(const std::string& line);
+  static TraceSink setTraceSink(TraceSink sink);
+  /// The records as tags, the current one marked with '*'.
+  std::string printList() const;
+
 private:
-  friend class UndoModeWrapper;
-
-  /// Adds a record after the current one and makes it current.
-  void addUndoItem(Owner<UndoItem> item);
-  /// Removes and deletes records [first, last] (indices); keeps the current position on the
-  /// record before a removed current one.
-  void removeUndoItems(int first, int last);
-  void destroyRedoItems();
-  bool atTransactionMarker() const;
-  bool atInternalTransactionMarker() const;
-  UndoItem* current() const;
-
   enum UndoFlags { kNoUndo = 1, kNoSwap = 2 };
   enum class StopAt { Clean, TransactionMarker, InternalMarker };
+
+  UndoItem* current() const { return m_pCurrent; }
+  bool isPositionClean() const;
+  /// Adds a record after the current one and makes it current; at a clean position the
+  /// view record of the active window comes first.
+  void addUndoItem(Owner<UndoItem> item);
+  void linkAfterCurrent(Owner<UndoItem> item);
+  /// Removes and deletes the records from `first` through `last` (to the end when null).
+  void removeUndoItems(UndoItem* first, UndoItem* last);
+  void removeUndoItem(UndoItem* item) { removeUndoItems(item, item); }
+  void destroyRedoItems();
+  void dropEffectiveRecordsBeforeSaveLocation();
+  template <class Ids> void beginTransactionFor(int nameId, bool append, const Ids& ids);
+  void popOpenTransaction();
+
+  bool atTransactionMarker() const;
+  bool atInternalTransactionMarker() const;
   bool stopReached(StopAt stop) const;
   /// Undoes records from the current one while the stop test is false, walking backwards or
   /// forwards; the number of records passed.
@@ -120,7 +146,14 @@ private:
   void baseRedoTransaction();
   void processStartUndo(bool endEditing);
   void processEndUndo(bool clearSelection, bool internal);
+  void syncBlocksWithOpenModes();
+  void cleanDBViews();
   void markDocumentModified(bool modified);
+  void showRecordedElements(const UndoItem* marker);
+  /// The trace is written only while debug switch 1 is set; callers ask first, so that
+  /// nothing is formatted otherwise.
+  static bool isTracing();
+  void trace(const std::string& line) const;
 
   bool canCreateUndoElement(ElementId id, UndoElementAction action);
   bool passesSpecialDeletionUndoCheck(ElementId id, UndoElementAction action, bool keepLive);
@@ -128,13 +161,15 @@ private:
   bool deleteUndoCreate(ElementId id);
   /// Modification records of the open transaction whose element is unchanged become
   /// appearance records.
-  void checkUndoNecessity();
+  void checkUndoNecessity(int nameId);
 
-  std::vector<Owner<UndoItem>> m_items;
-  int m_current = -1;
+  Owner<UndoItem> m_pFirst;
+  UndoItem* m_pCurrent = nullptr;
+  int m_itemCount = 0;
   Arr<int> m_transactionNames;
   int m_position = 0;
   Arr<int> m_blockStarts;
+  Owner<UndoSizeMgr> m_pSizeMgr;
   qel::Set<ElementId> m_modifiedElems;
   qel::Set<ElementId> m_deletedElems;
   int m_initialTransactionId = 0;
@@ -143,6 +178,7 @@ private:
   Arr<int> m_openTransactions;
   Arr<ElementId>* m_pCollecting = nullptr;
   qel::Set<ElementId> m_userChangeable;
+  int m_openModesAtUndoStart = 0;
   bool m_fullUpdateNeeded = false;
 };
 
@@ -158,3 +194,6 @@ public:
 private:
   UndoMgrInterface* m_pMgr;
 };
+
+/// The number of document modes open now: merge, sketch mode, an owning family.
+int getNumOpenDocumentModes(ADocument* doc);

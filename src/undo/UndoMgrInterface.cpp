@@ -1,13 +1,24 @@
+// The document's face of its undo manager: the switches, the write barriers, the element
+// references of the open transaction, the save location and the journaled multi-step
+// undo and redo. The history itself is the manager's (UndoMgr).
+
 #include "undo/UndoMgrInterface.h"
 
+#include "canvas/Canvas.h"
+#include "journal/JournalData.h"
+#include "journal/JournalEvent.h"
+#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
+#include "regen/RegenStepRepository.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoItem.h"
 #include "undo/UndoMgr.h"
+
+#include <cmath>
 
 ADocument* UndoMgrInterface::s_pCurrentDocumentInTransaction = nullptr;
 
@@ -105,18 +116,57 @@ void UndoMgrInterface::endOrAbortUndoInternalTransaction(EoaType request) {
 }
 
 void UndoMgrInterface::undoTransactions(int count) {
-  if (isUndoEnabled()) undoTransactionsDriver(count);
+  if (!isUndoEnabled()) return;
+  if (Canvas* active = getActiveCanvas()) active->pushPrevView();
+  undoTransactionsDriver(count);
 }
 
 void UndoMgrInterface::redoTransactions(int count) {
-  if (isUndoEnabled()) redoTransactionsDriver(count);
+  if (!isUndoEnabled()) return;
+  if (Canvas* active = getActiveCanvas()) active->pushPrevView();
+  redoTransactionsDriver(count);
+}
+
+void UndoMgrInterface::performMultiUndo(bool undo, int count) {
+  constexpr int kMultiUndoCommand = 33153;
+  constexpr int kMultiRedoCommand = 33154;
+  Owner<JournalEvent> event;
+  int depth = 0;
+  if (JournalMgr::isNowRunningInteractively() && JournalMgr::isNowRecording()) {
+    event = JournalCommand::record(undo ? kMultiUndoCommand : kMultiRedoCommand, 0);
+    if (event) {
+      depth = journalEventDepth++;
+      event->begin(depth);
+    }
+  }
+  // Recording writes the count; a replayed command (count 0) takes the recorded one.
+  JournalDataDouble steps("NumberUndoRedoOps", "1.005", count);
+  steps.lookAhead(JournalData::MC_Replace);
+  if (m_pADoc && m_pADoc->getMFCDoc()) m_pADoc->getMFCDoc()->endEditing(-3);
+  double n = std::floor(steps.getValue());
+  int whole = n > 1e9 ? 1000000000 : n < -1e9 ? -1000000000 : static_cast<int>(n);
+  if (undo)
+    undoTransactions(whole);
+  else
+    redoTransactions(whole);
+  if (event) {
+    event->end(depth);
+    --journalEventDepth;
+  }
 }
 
 // --- write barriers ----------------------------------------------------------------------------
 
 void UndoMgrInterface::preTouchElement(ElementId id) {
-  // The check that the user may change the element must not fire while a regeneration
-  // executes, and the step repository does not tell that yet: the warning waits for it.
+  // A user's change may touch only the elements registered for it; regeneration, which
+  // executes steps behind NoSteps, changes whatever depends on them.
+  if (isUndoEnabled() && id.isValid() && m_pADoc && m_pADoc->isUserChanging()) {
+    const Element* element = m_pADoc->getElement(id);
+    const RegenStepRepository* steps = m_pADoc->getRegenStepRepository();
+    if (element && !element->isTransient() && !(steps && steps->isNoSteps()) &&
+        !isElementRegisteredForUserChange(id))
+      dbgWarn(__LINE__, __FILE__, "This element should not be changed by user.");
+  }
   if (isUndoEnabled()) updateElementRefsIfNotSet(id);
   createUndoElement(id, UEA_Modify, false);
 
@@ -209,20 +259,10 @@ void UndoMgrInterface::invalidateCurrSaveLoc() {
 
 UndoMgrInterface* createUndoMgr(ADocument* doc) { return new UndoMgr(doc); }
 
-namespace {
-int openModeCount(ADocument* doc) {
-  int modes = 0;
-  if (doc->isInMerge()) ++modes;
-  if (doc->inSketchMode()) ++modes;
-  if (doc->getOwnerFamilyId().asInt() >= 0) ++modes;
-  return modes;
-}
-} // namespace
-
 bool abortOpenModeTransactions(ADocument* doc, bool alsoTransactions) {
   if (!doc) return false;
   UndoMgrInterface* mgr = doc->getUndoMgrForWrite();
-  int modes = openModeCount(doc);
+  int modes = getNumOpenDocumentModes(doc);
   if (modes == 0 || !mgr) return false;
   // Each abort must close the mode whose block it aborted; one that does not (undo
   // disabled, the failure dialog open, a block not begun with the mode) would repeat
@@ -231,7 +271,7 @@ bool abortOpenModeTransactions(ADocument* doc, bool alsoTransactions) {
     doc->clearDocFailureInfo();
     if (alsoTransactions) doc->endOrAbortUndoTransaction(EoaType(2), -2);
     mgr->endOrAbortUndoTransactionBlock(EoaType(2), false);
-    int now = openModeCount(doc);
+    int now = getNumOpenDocumentModes(doc);
     if (now >= modes) break;
     modes = now;
   }

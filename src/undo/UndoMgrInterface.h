@@ -133,8 +133,14 @@ public:
   void endOrAbortUndoTransactionBlock(EoaType request, bool keepEditing);
   void beginUndoInternalTransaction();
   void endOrAbortUndoInternalTransaction(EoaType request);
+  /// Each first saves the active window's view for its Previous View command.
   void undoTransactions(int count);
   void redoTransactions(int count);
+  /// The journaled multi-step undo or redo behind the Undo and Redo lists and the commands
+  /// ID_SIMULATE_MULTIUNDO (33153) and ID_SIMULATE_MULTIREDO (33154): the count goes
+  /// through the journal as "NumberUndoRedoOps", so that a replayed command takes it from
+  /// there; the running editor ends first.
+  void performMultiUndo(bool undo, int count);
 
   // --- write barriers: called before the object changes -----------------------------------
   void preTouchElement(ElementId id);
@@ -169,6 +175,7 @@ protected:
 
   void updateElementRefs(ElementId id);
   const UndoItem* getCurrSaveLoc() const { return m_pSaveLocation; }
+  bool isCurrSaveLocValid() const { return m_saveLocationValid; }
   /// The saved state can no longer be reached by undo or redo.
   void invalidateCurrSaveLoc();
   /// Records that `doc` began a transaction.

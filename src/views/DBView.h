@@ -105,6 +105,9 @@ public:
                          Arr<DisplayInfo>* displayInfos);
   /// Builds the visible set when the view is not fresh.
   void refresh();
+  /// Brings what an open window shows of the view up to date before it is drawn or after
+  /// an undo; so far that is the visible set (view-specific graphics come with drawing).
+  void cleanDBView() { refresh(); }
   bool isElementVisible(ElementId id) const;
   const qel::Set<ViewElemRec>& getVisibleElems() const { return m_visibleElems; }
   /// Whether the element may show in this view at all (not in another family, and the

@@ -1,86 +1,31 @@
-// The undo manager on a real document: its counters, the records each write barrier makes
-// (at most one per object and transaction, holding the state from before the change), the
-// transaction protocol, the save location, and putting the recorded state back.
+// The undo manager on a real document: its switches, the records the write barriers make
+// (at most one per object and transaction, holding the state from before), the folds of
+// deletions into earlier records, the transaction protocol with undo, redo, abort and
+// append, the transaction names and their journaling, the save location, and the view
+// state of the active window.
 
-#include "model/ADocument.h"
-#include "model/ElemTable.h"
-#include "model/Element.h"
+#include "undo/UndoTestDocument.h"
+
+#include "canvas/Canvas.h"
+#include "journal/JournalData.h"
+#include "journal/JournalMgr.h"
+#include "regen/RegenStepRepository.h"
+#include "shell/CView.h"
 #include "shell/MFCDoc.h"
-#include "tarnel/ADDTable.h"
-#include "tarnel/Debug.h"
+#include "tarnel/DebugModeTable.h"
 #include "undo/UndoItem.h"
-#include "undo/UndoMgr.h"
-#include "undo/UndoMgrInterface.h"
 #include "views/LightMgr.h"
 #include "vospin/StyleSettings.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
 namespace {
 
-class UndoTestElem : public Element {
-  DECLARE_SERIAL(UndoTestElem)
-public:
-  UndoTestElem() = default;
-  explicit UndoTestElem(const ControlledDocAccess& access) : Element(access) {}
-  void move(const double* const, Arr<Atom>*) override {}
-
-  /// The way elements change: through the write barrier first.
-  void setValue(double value) {
-    preTouchElement();
-    m_value = value;
-  }
-
-  double m_value = 1.0;
-};
-
-IMPLEMENT_SERIAL(UndoTestElem, Element)
-ADDTable UndoTestElem::describe() {
-  return ADDTable(1).field<&UndoTestElem::m_value>("m_value");
+bool hasWarning(const std::vector<std::string>& warnings, const std::string& text) {
+  for (const std::string& w : warnings)
+    if (w.find(text) != std::string::npos) return true;
+  return false;
 }
 
-constexpr int kName = 33041;
-constexpr int kAddName = 32921;
-
-class UndoMgrTest : public ::testing::Test {
-protected:
-  UndoMgrTest() : m_shell(std::make_unique<MFCDoc>()) {
-    m_shell->OnNewDocument(UT_Metric);
-    m_doc = m_shell->getADocument();
-    m_undo = dynamic_cast<UndoMgr*>(m_doc->getUndoMgrForWrite());
-  }
-
-  /// A new element: inside the open transaction, or in a transaction of its own.
-  UndoTestElem* addElem() {
-    bool own = !m_undo->isInATransaction();
-    if (own) m_doc->beginUndoTransaction(kAddName, ElementId(), false);
-    auto* e = new UndoTestElem(ControlledDocAccess(m_doc));
-    m_doc->addElement(e);
-    if (own) m_doc->endOrAbortUndoTransaction(EoaType(1), kAddName);
-    return e;
-  }
-  UndoTestElem* elem(ElementId id) { return dynamic_cast<UndoTestElem*>(m_doc->getElement(id)); }
-  void begin() { m_doc->beginUndoTransaction(kName, ElementId(), false); }
-  void end() { m_doc->endOrAbortUndoTransaction(EoaType(1), kName); }
-  void abort() { m_doc->endOrAbortUndoTransaction(EoaType(2), kName); }
-  /// The element records of the open transaction, as "(R5)"-style tags.
-  std::string openTags() const {
-    std::string tags;
-    for (const UndoItem* item : m_undo->getOpenRecords()) tags += item->undoPrintThis();
-    return tags;
-  }
-
-  ~UndoMgrTest() override {
-    for (const std::string& w : m_warnings.reports()) ADD_FAILURE() << "unexpected warning: " << w;
-  }
-
-  ScopedWarnCapture m_warnings;
-  std::unique_ptr<MFCDoc> m_shell;
-  ADocument* m_doc = nullptr;
-  UndoMgr* m_undo = nullptr;
-};
+using UndoMgrTest = UndoDocTest;
 
 TEST(UndoMgrCounts, ANewManagerIsDisabledOnceAndTheSecondCountFollowsItsFlag) {
   std::unique_ptr<UndoMgrInterface> undo(createUndoMgr(nullptr));
@@ -101,6 +46,7 @@ TEST(UndoMgrCounts, ANewManagerIsDisabledOnceAndTheSecondCountFollowsItsFlag) {
 
   ScopedThrowingCrashHandler crash;
   EXPECT_THROW(undo->enableUndo(false), DbgCrashException);
+  EXPECT_THROW(undo->endOrAbortUndoInternalTransaction(EoaType(3)), DbgCrashException);
 }
 
 TEST(UndoMgrCounts, RegenerationOutsideATransactionWarnsUnlessAllowedOnce) {
@@ -115,72 +61,64 @@ TEST(UndoMgrCounts, RegenerationOutsideATransactionWarnsUnlessAllowedOnce) {
             std::string::npos);
 }
 
-TEST_F(UndoMgrTest, TheShellEnablesUndoOfANewDocumentOnce) {
-  EXPECT_TRUE(m_undo->isUndoEnabled());
-  EXPECT_EQ(m_undo->getDisableCount(), 0);
-  EXPECT_EQ(m_undo->getNumUndoItems(), 0);
-  EXPECT_TRUE(m_undo->isAtCurrSaveLoc());
-}
-
 TEST_F(UndoMgrTest, AnElementIsRecordedOncePerTransactionWithItsStateFromBefore) {
-  UndoTestElem* e = addElem();
-  ElementId id = e->id();
+  ElementId id = add();
   int undoable = m_undo->getNumUndoItems();
-
-  begin();
-  e->setValue(2.0);
-  e->setValue(3.0);
+  begin(kName, id);
+  elem(id)->setValue(2.0);
+  elem(id)->setValue(3.0);
   m_undo->preTouchElement(id);
-  EXPECT_EQ(openTags(), "(R" + std::to_string(id.asInt()) + ")");
+  EXPECT_EQ(openTags(), tagOf("R", id));
   const auto* rec = m_undo->getOpenRecords()[0]->asUndoElement();
   ASSERT_TRUE(rec && rec->getSavedRec());
-  // A deep copy, not the live element, holding the value before the transaction.
-  auto* saved = dynamic_cast<const UndoTestElem*>(rec->getSavedRec()->getElement());
+  auto* saved = dynamic_cast<const UndoElem*>(rec->getSavedRec()->getElement());
   ASSERT_NE(saved, nullptr);
-  EXPECT_NE(saved, e);
+  EXPECT_NE(saved, elem(id)) << "a deep copy, not the live element";
   EXPECT_EQ(saved->m_value, 1.0);
-  EXPECT_EQ(saved->id(), id);
+  EXPECT_EQ(m_undo->getMostCurrentElementCopy(id), saved);
   end();
 
-  // The next transaction records it again.
-  begin();
-  e->setValue(4.0);
-  EXPECT_EQ(m_undo->getOpenRecords().size(), 1);
+  begin(kName, id);
+  elem(id)->setValue(4.0);
+  EXPECT_EQ(m_undo->getOpenRecords().size(), 1) << "the next transaction records it again";
   end();
   EXPECT_EQ(m_undo->getNumUndoItems(), undoable + 2);
 }
 
 TEST_F(UndoMgrTest, AnAppearanceRecordDoesNotKeepTheModificationRecordAway) {
-  ElementId id = addElem()->id();
-  std::string tag = std::to_string(id.asInt());
-  begin();
+  ElementId id = add();
+  begin(kName, id);
   m_undo->preTouchAppearance(id);
   m_undo->preTouchElement(id);
   m_undo->preTouchElement(id);
-  EXPECT_EQ(openTags(), "(A" + tag + ")(R" + tag + ")");
+  EXPECT_EQ(openTags(), tagOf("A", id) + tagOf("R", id));
   end();
 }
 
-TEST_F(UndoMgrTest, ChangesWithinOneTransactionFoldIntoOneRecordOfTheElement) {
-  ElementId kept = addElem()->id();
+TEST_F(UndoMgrTest, DeletionsFoldIntoTheEarlierRecordsOfTheirTransaction) {
+  ElementId kept = add(1.0);
   begin();
-  // Modified, then deleted: one deletion record that still holds the state from before.
-  elem(kept)->setValue(7.0);
-  m_doc->deleteElementAndChildren(kept);
-  EXPECT_EQ(openTags(), "(D" + std::to_string(kept.asInt()) + ")");
-  // Created, then deleted: nothing at all.
-  ElementId passing = addElem()->id();
-  m_doc->deleteElementAndChildren(passing);
-  EXPECT_EQ(openTags(), "(D" + std::to_string(kept.asInt()) + ")");
+  change(kept, 7.0);
+  remove(kept);
+  EXPECT_EQ(openTags(), tagOf("D", kept)) << "modified, then deleted: one deletion record";
+  ElementId passing = add();
+  remove(passing);
+  EXPECT_EQ(openTags(), tagOf("D", kept)) << "created, then deleted: nothing";
   end();
+  m_undo->undoTransactions(1);
+  ASSERT_NE(elem(kept), nullptr);
+  EXPECT_EQ(elem(kept)->m_value, 1.0) << "the state from before the transaction";
+  EXPECT_FALSE(m_doc->isElementValid(passing));
 
-  begin();
-  ElementId again = addElem()->id();
-  m_doc->deleteElementAndChildren(again);
-  EXPECT_TRUE(m_undo->isTransactionClean());
   int undoable = m_undo->getNumUndoItems();
+  int records = m_undo->getItemCount();
+  begin();
+  ElementId again = add();
+  remove(again);
+  EXPECT_TRUE(m_undo->isTransactionClean());
   end();
   EXPECT_EQ(m_undo->getNumUndoItems(), undoable) << "an empty transaction leaves no step";
+  EXPECT_EQ(m_undo->getItemCount(), records);
 }
 
 TEST_F(UndoMgrTest, ARecordAndTheDocumentDataAreCopiedOncePerTransaction) {
@@ -207,21 +145,21 @@ TEST_F(UndoMgrTest, ARecordAndTheDocumentDataAreCopiedOncePerTransaction) {
   EXPECT_EQ(docData->getSavedOwnerFamilyId(), ElementId());
   ASSERT_NE(docData->getSavedStyleSettings(), nullptr);
   EXPECT_NE(docData->getSavedStyleSettings(), &m_doc->getStyleSettings());
-  EXPECT_NE(docData->getSavedStyleSettings()->getCategoryTable(), nullptr);
-  end();
+  abort();
+  EXPECT_EQ(m_doc->getOwnerFamilyId(), ElementId());
+  // Setting an owner family enters a mode without the block that modes hold.
+  EXPECT_TRUE(hasWarning(takeWarnings(), "unmatched begin/end transaction blocks after undo!"));
 }
 
 TEST_F(UndoMgrTest, AbortPutsBackWhatTheTransactionChanged) {
-  ElementId modified = addElem()->id();
-  ElementId deleted = addElem()->id();
-  auto* lights = getAppInfoAs<LightMgr>(m_doc, AIT_LightMgr);
+  ElementId modified = add();
+  ElementId deleted = add();
   int undoable = m_undo->getNumUndoItems();
-
   begin();
-  elem(modified)->setValue(9.0);
-  m_doc->deleteElementAndChildren(deleted);
-  ElementId created = addElem()->id();
-  lights->setAmbientLight(0.9);
+  change(modified, 9.0);
+  remove(deleted);
+  ElementId created = add();
+  getAppInfoAs<LightMgr>(m_doc, AIT_LightMgr)->setAmbientLight(0.9);
   m_doc->setDisplayAccuracy(5);
   abort();
 
@@ -229,52 +167,139 @@ TEST_F(UndoMgrTest, AbortPutsBackWhatTheTransactionChanged) {
   EXPECT_EQ(elem(modified)->m_value, 1.0);
   EXPECT_NE(elem(deleted), nullptr);
   EXPECT_FALSE(m_doc->isElementValid(created));
-  auto* restored = getAppInfoAs<LightMgr>(m_doc, AIT_LightMgr);
-  ASSERT_NE(restored, nullptr);
-  EXPECT_DOUBLE_EQ(restored->getAmbientLight(), 0.2);
+  EXPECT_DOUBLE_EQ(getAppInfoAs<LightMgr>(m_doc, AIT_LightMgr)->getAmbientLight(), 0.2);
   EXPECT_EQ(m_doc->getDisplayAccuracy(), 2);
   EXPECT_EQ(m_undo->getNumUndoItems(), undoable);
   EXPECT_TRUE(m_undo->isTransactionClean());
   EXPECT_TRUE(m_undo->getOpenTransactions().isEmpty());
 }
 
-TEST_F(UndoMgrTest, UndoAndRedoSwapTheCommittedStates) {
-  ElementId id = addElem()->id();
-  int undoable = m_undo->getNumUndoItems();
-  begin();
-  elem(id)->setValue(5.0);
-  ElementId created = addElem()->id();
-  end();
-  ASSERT_EQ(m_undo->getNumUndoItems(), undoable + 1);
-  const Element* createdObject = m_doc->getElement(created);
-
-  m_undo->undoTransactions(1);
+TEST_F(UndoMgrTest, UndoRedoAndCommitMoveThePositionBetweenMarkers) {
+  ElementId id = add();
+  m_undo->flushUndoManager();
+  for (double v : {2.0, 3.0, 4.0}) {
+    begin();
+    change(id, v);
+    end();
+  }
+  EXPECT_EQ(m_undo->getNumUndoItems(), 3);
+  m_undo->undoTransactions(5);
+  EXPECT_EQ(m_undo->getNumUndoItems(), 0);
+  EXPECT_EQ(m_undo->getNumRedoItems(), 3);
+  EXPECT_EQ(m_undo->getCurrent(), nullptr);
   EXPECT_EQ(elem(id)->m_value, 1.0);
-  EXPECT_FALSE(m_doc->isElementValid(created));
-  EXPECT_EQ(m_undo->getNumUndoItems(), undoable);
+  m_undo->undoTransactions(1);
+  EXPECT_EQ(m_undo->getNumUndoItems(), 0) << "nothing more to undo";
+
+  m_undo->redoTransactions(2);
+  EXPECT_EQ(elem(id)->m_value, 3.0);
   EXPECT_EQ(m_undo->getNumRedoItems(), 1);
-
+  // Abort keeps the redo side: a redo after it is still the one before.
+  begin();
+  change(id, 9.0);
+  abort();
+  EXPECT_EQ(m_undo->getNumRedoItems(), 1);
   m_undo->redoTransactions(1);
-  EXPECT_EQ(elem(id)->m_value, 5.0);
-  // The redo puts back the very element object the undo took out.
-  EXPECT_EQ(m_doc->getElement(created), createdObject);
-  EXPECT_EQ(m_undo->getNumUndoItems(), undoable + 1);
-
-  // A commit after an undo drops what could be redone.
+  EXPECT_EQ(elem(id)->m_value, 4.0);
+  // A commit after an undo drops what could be redone, names and all.
   m_undo->undoTransactions(1);
   begin();
-  elem(id)->setValue(6.0);
+  change(id, 6.0);
   end();
   EXPECT_EQ(m_undo->getNumRedoItems(), 0);
+  EXPECT_EQ(m_undo->getRedoTransactionNameId(0), -1);
+  EXPECT_EQ(m_undo->getNumUndoItems(), 3);
+}
+
+TEST_F(UndoMgrTest, RedoOnAnEmptyHistoryDoesNothing) {
+  m_undo->flushUndoManager();
+  m_undo->redoTransactions(1);
+  EXPECT_EQ(m_undo->getNumUndoItems(), 0);
+  EXPECT_EQ(m_undo->getCurrent(), nullptr);
+  EXPECT_FALSE(m_undo->isRedoValid());
+  EXPECT_FALSE(m_undo->isUndoValid());
+}
+
+// Before: a redo while records of an open transaction existed threaded the redo side onto
+// them. Now a redo rolls them back first, as an undo does.
+TEST_F(UndoMgrTest, RedoWithAnOpenTransactionRollsItsRecordsBackFirst) {
+  ElementId redone = add();
+  ElementId open = add();
+  int undoable = m_undo->getNumUndoItems();
+  begin();
+  change(redone, 2.0);
+  end();
+  m_undo->undoTransactions(1);
+  begin();
+  change(open, 5.0);
+  EXPECT_TRUE(m_undo->isUndoValid()) << "open records can be aborted";
+  m_undo->redoTransactions(1);
+  EXPECT_EQ(elem(redone)->m_value, 2.0);
+  EXPECT_EQ(elem(open)->m_value, 1.0);
+  EXPECT_TRUE(m_undo->isTransactionClean());
   EXPECT_EQ(m_undo->getNumUndoItems(), undoable + 1);
+  EXPECT_EQ(m_undo->getNumRedoItems(), 0);
+  end();
+  EXPECT_EQ(m_undo->getNumUndoItems(), undoable + 1) << "nothing was left to commit";
+  m_undo->undoTransactions(1);
+  EXPECT_EQ(elem(redone)->m_value, 1.0);
+  EXPECT_EQ(elem(open)->m_value, 1.0);
+}
+
+TEST_F(UndoMgrTest, AnAppendedCommitJoinsThePreviousTransaction) {
+  ElementId first = add();
+  ElementId second = add();
+  int undoable = m_undo->getNumUndoItems();
+  begin(38641);
+  change(first, 2.0);
+  end(38641);
+  begin(kName, ElementId(), true);
+  change(second, 3.0);
+  end(kName, true);
+  EXPECT_EQ(m_undo->getNumUndoItems(), undoable + 1);
+  EXPECT_EQ(m_undo->getUndoTransactionNameId(0), 38641) << "under the earlier name";
+  m_undo->undoTransactions(1);
+  EXPECT_EQ(elem(first)->m_value, 1.0);
+  EXPECT_EQ(elem(second)->m_value, 1.0);
+}
+
+TEST_F(UndoMgrTest, AnAppendedCommitWithNothingToJoinThrowsTheHistoryAway) {
+  ElementId id = add();
+  m_undo->flushUndoManager();
+  begin(kName, ElementId(), true);
+  change(id, 3.0);
+  end(kName, true);
+  EXPECT_EQ(m_undo->getItemCount(), 0);
+  EXPECT_EQ(m_undo->getNumUndoItems(), 0);
+  EXPECT_EQ(elem(id)->m_value, 3.0) << "the change stays, and cannot be undone";
+}
+
+TEST_F(UndoMgrTest, TransactionNamesAreWhatFollowsTheFirstLineBreak) {
+  ElementId id = add();
+  begin(33142);
+  change(id, 2.0);
+  end(33142);
+  begin(38641);
+  change(id, 3.0);
+  end(38641);
+  EXPECT_EQ(m_undo->getUndoTransactionName(0), AString("Apply"));
+  EXPECT_EQ(m_undo->getUndoTransactionName(1), AString("Clipping"));
+  EXPECT_EQ(m_undo->getUndoTransactionName(99), AString());
+  EXPECT_EQ(m_shell->getUndoMenuText(), AString("&Undo Apply\tCtrl+Z"));
+  // Undoing a merge transaction ("Apply") redraws every view in full.
+  m_undo->undoTransactions(1);
+  EXPECT_EQ(m_shell->getLastUpdateHint(), 1);
+  EXPECT_EQ(m_shell->getRedoMenuText(), AString("&Redo Apply\tCtrl+Y"));
+  m_undo->undoTransactions(1);
+  EXPECT_EQ(m_shell->getLastUpdateHint(), 0);
 }
 
 TEST_F(UndoMgrTest, TheSaveLocationFollowsUndoAndRedo) {
-  ElementId id = addElem()->id();
+  ElementId id = add();
   begin();
-  elem(id)->setValue(2.0);
+  change(id, 2.0);
   end();
-  EXPECT_FALSE(m_undo->isAtCurrSaveLoc());
+  EXPECT_TRUE(m_shell->IsModified());
   m_undo->setCurrSaveLoc();
   EXPECT_TRUE(m_undo->isAtCurrSaveLoc());
   EXPECT_FALSE(m_shell->IsModified());
@@ -285,77 +310,338 @@ TEST_F(UndoMgrTest, TheSaveLocationFollowsUndoAndRedo) {
   m_undo->redoTransactions(1);
   EXPECT_TRUE(m_undo->isAtCurrSaveLoc());
   EXPECT_FALSE(m_shell->IsModified());
+
+  // A commit after an undo past the save location drops it for good.
+  m_undo->undoTransactions(1);
+  begin();
+  change(id, 5.0);
+  end();
+  m_undo->undoTransactions(1);
+  EXPECT_FALSE(m_undo->isAtCurrSaveLoc());
+  EXPECT_TRUE(m_shell->IsModified());
 }
 
-TEST_F(UndoMgrTest, TransactionsRegisterTheUsersElementsUntilTheyEnd) {
-  ElementId id = addElem()->id();
-  m_doc->beginUndoTransaction(kName, id, false);
-  EXPECT_TRUE(m_undo->isElementRegisteredForUserChange(id));
-  EXPECT_TRUE(m_undo->isInATransaction());
-  elem(id)->setValue(3.0);
+// Before: a save before the first record stayed "reached" when the size limit dropped the
+// oldest transactions, so undoing everything left cleared the modified flag of a document
+// that was not in its saved state.
+TEST_F(UndoMgrTest, TrimmingPastASaveBeforeTheFirstRecordDropsTheSaveLocation) {
+  ElementId id = add();
+  m_undo->flushUndoManager();
+  m_undo->setCurrSaveLoc();
+  for (int i = 0; i < 101; ++i) {
+    begin();
+    change(id, i);
+    end();
+  }
+  m_undo->undoTransactions(100);
+  EXPECT_EQ(elem(id)->m_value, 0.0);
+  EXPECT_FALSE(m_undo->isAtCurrSaveLoc());
+  EXPECT_TRUE(m_shell->IsModified());
+}
+
+TEST_F(UndoMgrTest, TheUserMayChangeOnlyTheElementsRegisteredForIt) {
+  ElementId registered = add();
+  ElementId other = add();
+  begin(kName, registered);
+  elem(registered)->setValue(2.0);
+  EXPECT_TRUE(takeWarnings().empty());
+  elem(other)->setValue(2.0);
+  EXPECT_TRUE(hasWarning(takeWarnings(), "This element should not be changed by user."));
+  {
+    // Regeneration changes what depends on the change: that is no user's change.
+    RegenStepRepository::NoSteps executing(m_doc->getRegenStepRepository());
+    m_undo->preTouchElement(other);
+  }
+  {
+    UserChangeSetter notTheUser(m_doc, false);
+    m_undo->preTouchElement(other);
+  }
+  EXPECT_TRUE(takeWarnings().empty());
   end();
-  EXPECT_FALSE(m_undo->isElementRegisteredForUserChange(id));
-  EXPECT_FALSE(m_undo->isInATransaction());
-  EXPECT_EQ(m_undo->getUndoTransactionNameId(0), kName);
+  EXPECT_FALSE(m_undo->isElementRegisteredForUserChange(registered));
+}
+
+TEST_F(UndoMgrTest, TheFirstUserChangeInAnEpisodeAlsoTouchesTheElementsItNames) {
+  ElementId a = add();
+  ElementId b = add();
+  m_doc->endEpisode(false);
+  elem(a)->m_touchesToo.append(b);
+  begin();
+  change(a, 2.0);
+  EXPECT_EQ(openTags(), tagOf("R", a) + tagOf("R", b));
+  EXPECT_TRUE(m_undo->isElementRegisteredForUserChange(b));
+  EXPECT_EQ(m_doc->getElementHistory(b).m_lastModificationDate, m_doc->currentEpisodeId());
+  end();
+  begin();
+  change(a, 3.0);
+  EXPECT_EQ(openTags(), tagOf("R", a)) << "a second change in the episode does not";
+  end();
 }
 
 TEST_F(UndoMgrTest, CollectingListsTheElementsRecorded) {
-  ElementId a = addElem()->id();
-  ElementId b = addElem()->id();
+  ElementId a = add();
+  ElementId b = add();
   begin();
   Arr<ElementId> collected;
   m_undo->startCollectingElements(&collected);
-  elem(a)->setValue(2.0);
-  elem(a)->setValue(3.0);
-  elem(b)->setValue(2.0);
+  change(a, 2.0);
+  change(a, 3.0);
+  change(b, 2.0);
   m_undo->finishCollectingElements();
-  elem(b)->setValue(4.0);
+  change(b, 4.0);
   end();
   EXPECT_EQ(collected, (Arr<ElementId>{a, b}));
 }
 
-TEST_F(UndoMgrTest, AnAbortedInternalTransactionRestoresOnlyWhatChangedInsideIt) {
-  ElementId outer = addElem()->id();
-  ElementId inner = addElem()->id();
-  begin();
-  elem(outer)->setValue(2.0);
-  m_undo->beginUndoInternalTransaction();
-  elem(outer)->setValue(3.0);
-  elem(inner)->setValue(3.0);
-  m_undo->endOrAbortUndoInternalTransaction(EoaType(2));
-  EXPECT_EQ(elem(outer)->m_value, 2.0);
-  EXPECT_EQ(elem(inner)->m_value, 1.0);
-  abort();
-  EXPECT_EQ(elem(outer)->m_value, 1.0);
+TEST_F(UndoMgrTest, AModificationThatChangedNothingBecomesAnAppearanceRecord) {
+  ElementId same = add(1.0);
+  ElementId changed = add(1.0);
+  DebugModeTable::ScopedMode report(23, true);
+  begin(38641);
+  change(same, 1.0);
+  change(changed, 2.0);
+  end(38641);
+  std::vector<std::string> warnings = takeWarnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("Vacuous undo record for element of type UndoElem element id " +
+                             std::to_string(same.asInt()) +
+                             " in transaction of type \"Apply\".  Replacing extraneous item "
+                             "with appearance change.  "),
+            std::string::npos)
+      << warnings[0];
+  const UndoItem* marker = m_undo->getCurrent();
+  ASSERT_TRUE(marker && marker->isTransactionMarker());
+  EXPECT_EQ(marker->getPrevious()->undoPrintThis(), tagOf("R", changed));
+  EXPECT_EQ(marker->getPrevious()->getPrevious()->undoPrintThis(), tagOf("A", same));
 }
 
-TEST_F(UndoMgrTest, AnEndedInternalTransactionKeepsTheEarlierRecordOfAnElement) {
-  ElementId id = addElem()->id();
+TEST_F(UndoMgrTest, TransientElementsAreNotRecorded) {
+  ElementId id = add();
   begin();
-  elem(id)->setValue(2.0);
+  elem(id)->setTransient(m_doc, true);
+  EXPECT_EQ(openTags(), tagOf("D", id)) << "turning transient is recorded as a deletion";
+  end();
+  begin();
+  m_undo->preTouchElement(id);
+  remove(id);
+  EXPECT_TRUE(m_undo->isTransactionClean());
+  end();
+}
+
+TEST_F(UndoMgrTest, TheLatestRecordDecidesTheMostCurrentCopy) {
+  ElementId id = add();
+  begin();
+  elem(id)->setTransient(m_doc, true);
+  elem(id)->setTransient(m_doc, false);
+  EXPECT_EQ(openTags(), tagOf("D", id) + tagOf("C", id));
+  EXPECT_EQ(m_undo->getMostCurrentElementCopy(id), nullptr)
+      << "a creation record holds no copy, older records notwithstanding";
+  end();
+  EXPECT_EQ(m_undo->getMostCurrentElementCopy(ElementId(99999)), nullptr);
+}
+
+TEST_F(UndoMgrTest, UpdatingTemporaryElementsRecordsNothing) {
+  ElementId id = add();
+  begin();
+  m_undo->disableUndo(true);
+  remove(id);
+  m_undo->enableUndo(true);
+  EXPECT_TRUE(hasWarning(takeWarnings(),
+                         "Creation/Deletion/SetTransient of elements not allowed in "
+                         "UpdateTempElements!  Please fix."));
+  EXPECT_TRUE(m_undo->isTransactionClean());
+  end();
+}
+
+TEST_F(UndoMgrTest, TransactionsNestToThreeAndRefuseARecordingOneWithoutAppend) {
+  ElementId id = add();
+  begin(1);
+  begin(2);
+  begin(3);
+  begin(4);
+  EXPECT_TRUE(hasWarning(takeWarnings(), "Too many open transactions: 1 2 3 and 4"));
+  EXPECT_EQ(m_undo->getOpenTransactions().size(), 3);
+  change(id, 2.0);
+  begin(5);
+  EXPECT_TRUE(hasWarning(takeWarnings(), "Already in middle of transaction"));
+  end(3);
+  end(2);
+  end(1);
+  EXPECT_TRUE(m_undo->getOpenTransactions().isEmpty());
+  end(1);
+  EXPECT_TRUE(hasWarning(takeWarnings(), "Trying to end non-existent transaction"));
+}
+
+TEST_F(UndoMgrTest, ATransactionOpensWithTheViewOfTheActiveWindow) {
+  ElementId id = add();
+  ElementId view = addView();
+  CView* window = openActiveWindow(view);
+  Canvas* canvas = getActiveCanvas();
+  ASSERT_NE(canvas, nullptr);
+  double start[3] = {1.0, 1.0, 0.0};
+  canvas->setProjToPageScale(2.0);
+  canvas->setProjToPageOrigin(start);
+  begin();
+  change(id, 2.0);
+  Arr<const UndoItem*> open = m_undo->getOpenRecords();
+  ASSERT_EQ(open.size(), 2);
+  auto* viewRecord = open[0]->asUndoCanvas();
+  ASSERT_NE(viewRecord, nullptr);
+  EXPECT_TRUE(open[0]->isViewItem());
+  EXPECT_EQ(viewRecord->getSavedScale(), 2.0);
+  end();
+  int titles = window->getFrameTitleUpdates();
+
+  // The user zooms and pans after the change: undo and redo both show the view as it was
+  // when the transaction began, having saved the user's view for Previous View.
+  double later[3] = {5.0, 5.0, 0.0};
+  canvas->setProjToPageScale(8.0);
+  canvas->setProjToPageOrigin(later);
+  int saved = canvas->getPrevViewCount();
+  m_undo->undoTransactions(1);
+  EXPECT_EQ(canvas->projToPageScale(), 2.0);
+  double origin[3];
+  canvas->getProjToPageOrigin(origin);
+  EXPECT_EQ(origin[0], 1.0);
+  EXPECT_EQ(canvas->getPrevViewCount(), saved + 1);
+  EXPECT_GT(window->getFrameTitleUpdates(), titles) << "the window titles are updated";
+  canvas->setProjToPageScale(8.0);
+  m_undo->redoTransactions(1);
+  EXPECT_EQ(canvas->projToPageScale(), 2.0);
+  EXPECT_EQ(elem(id)->m_value, 2.0);
+}
+
+TEST_F(UndoMgrTest, InDebugMode4EachCommitShowsWhatItRecorded) {
+  ElementId id = add();
+  openActiveWindow(addView());
+  int updates = m_shell->getUpdateAllViewsCount();
+  DebugModeTable::ScopedMode show(4, true);
+  begin();
+  change(id, 2.0);
+  end();
+  // The views are updated for the display and again after the message box.
+  EXPECT_GE(m_shell->getUpdateAllViewsCount(), updates + 2);
+  EXPECT_EQ(elem(id)->m_value, 2.0);
+}
+
+TEST_F(UndoMgrTest, TheTraceFollowsEveryStepWhileDebugMode1IsSet) {
+  static std::string s_trace;
+  s_trace.clear();
+  UndoMgr::TraceSink previous = UndoMgr::setTraceSink([](const std::string& line) {
+    s_trace += line;
+  });
+  ElementId id = add();
+  {
+    DebugModeTable::ScopedMode trace(1, true);
+    begin(kName, id);
+    elem(id)->setValue(2.0);
+    end();
+    m_undo->undoTransactions(1);
+  }
+  m_undo->redoTransactions(1);
+  UndoMgr::setTraceSink(previous);
+  for (const char* expected :
+       {"pushing transaction", "add: (R", "marking: ", "after mark transaction: ", "*T",
+        "popping transaction", "undoing: (R", "undo: ", "after undo transactions: "})
+    EXPECT_NE(s_trace.find(expected), std::string::npos) << expected;
+  EXPECT_EQ(s_trace.find("redo: "), std::string::npos) << "nothing once the switch is off";
+}
+
+TEST_F(UndoMgrTest, ClosingAWindowDropsItsViewRecordsAndTheTransactionsLeftEmpty) {
+  ElementId id = add();
+  ElementId view = addView();
+  CView* window = openActiveWindow(view);
+  begin(kName);
+  change(id, 2.0);
+  end(kName);
+  // A transaction that holds only its view record.
+  begin(38641);
   m_undo->beginUndoInternalTransaction();
-  elem(id)->setValue(3.0);
   m_undo->endOrAbortUndoInternalTransaction(EoaType(1));
-  EXPECT_EQ(openTags(), "(R" + std::to_string(id.asInt()) + ")");
-  abort();
+  end(38641);
+  int undoable = m_undo->getNumUndoItems();
+  ASSERT_EQ(m_undo->getUndoTransactionNameId(0), 38641);
+
+  m_shell->removeView(window);
+  EXPECT_EQ(m_undo->getNumUndoItems(), undoable - 1);
+  EXPECT_EQ(m_undo->getUndoTransactionNameId(0), kName);
+  for (const UndoItem* item = m_undo->getFirst(); item; item = item->getNext())
+    EXPECT_EQ(item->asUndoCanvas(), nullptr);
+  m_undo->undoTransactions(1);
   EXPECT_EQ(elem(id)->m_value, 1.0);
 }
 
-// The document that last began a transaction is forgotten when it goes, so that the
-// termination hooks never reach a destroyed document.
-TEST(UndoMgrStatics, TheDocumentInTransactionIsClearedWhenThatDocumentGoes) {
-  auto first = std::make_unique<MFCDoc>();
-  auto second = std::make_unique<MFCDoc>();
-  first->OnNewDocument(UT_Metric);
-  second->OnNewDocument(UT_Metric);
-  first->getADocument()->beginUndoTransaction(kName, ElementId(), false);
-  EXPECT_EQ(UndoMgrInterface::s_pCurrentDocumentInTransaction, first->getADocument());
+class JournaledUndoTest : public UndoDocTest {
+protected:
+  JournaledUndoTest() {
+    JournalValueLog::clear();
+    m_previous = JournalMgr::setAppJournalMgr(&m_journal);
+  }
+  ~JournaledUndoTest() override {
+    JournalMgr::setAppJournalMgr(m_previous);
+    JournalValueLog::clear();
+  }
+  int recordedNamed(const std::string& name) {
+    int n = 0;
+    for (const JournalValueLine& line : JournalValueLog::recorded())
+      if (line.name == name) ++n;
+    return n;
+  }
 
-  second.reset();
-  EXPECT_EQ(UndoMgrInterface::s_pCurrentDocumentInTransaction, first->getADocument());
-  first->getADocument()->endOrAbortUndoTransaction(EoaType(2), kName);
-  first.reset();
-  EXPECT_EQ(UndoMgrInterface::s_pCurrentDocumentInTransaction, nullptr);
+  JournalMgr m_journal;
+  JournalMgr* m_previous = nullptr;
+};
+
+TEST_F(JournaledUndoTest, EachCommitIsJournaledWithItsName) {
+  m_journal.setRecordingState(JournalMgr::Recording);
+  ElementId id = add();
+  begin(38641);
+  change(id, 2.0);
+  end(38641);
+  ASSERT_EQ(recordedNamed("Transaction Successful"), 2);
+  const JournalValueLine& last = JournalValueLog::recorded().last();
+  EXPECT_EQ(last.version, "1.002");
+  EXPECT_EQ(last.value, AString("Apply"));
+}
+
+TEST_F(JournaledUndoTest, AJournalOlderThan1015RecordsNoValueForTheDisplayCommands) {
+  m_journal.setRecordingState(JournalMgr::Recording);
+  m_journal.setPlayingState(JournalMgr::Playing);
+  m_journal.setPlayingDataVersion(AString("1.010"));
+  ElementId id = add();
+  begin(32921);
+  change(id, 2.0);
+  end(32921);
+  EXPECT_EQ(recordedNamed("Transaction Successful"), 1) << "only the addition's";
+  m_journal.setPlayingDataVersion(AString("1.015"));
+  begin(32921);
+  change(id, 3.0);
+  end(32921);
+  EXPECT_EQ(recordedNamed("Transaction Successful"), 2);
+}
+
+TEST_F(JournaledUndoTest, AReplayedMultipleUndoTakesItsCountFromTheJournal) {
+  ElementId id = add();
+  for (double v : {2.0, 3.0, 4.0}) {
+    begin();
+    change(id, v);
+    end();
+  }
+  m_journal.setRecordingState(JournalMgr::Recording);
+  m_undo->performMultiUndo(true, 1);
+  EXPECT_EQ(elem(id)->m_value, 3.0);
+  ASSERT_EQ(recordedNamed("NumberUndoRedoOps"), 1);
+  EXPECT_EQ(JournalValueLog::recorded().last().value, AString("1"));
+  EXPECT_EQ(recordedNamed("Jrn.Command"), 1);
+  m_journal.setRecordingState(JournalMgr::Off);
+
+  m_journal.setPlayingState(JournalMgr::Playing);
+  JournalValueLog::queueForPlayback({"NumberUndoRedoOps", "1.005", AString("2")});
+  m_shell->OnSimulateMultiUndo();
+  EXPECT_EQ(elem(id)->m_value, 1.0);
+  JournalValueLog::queueForPlayback({"NumberUndoRedoOps", "1.005", AString("3")});
+  m_shell->OnSimulateMultiRedo();
+  EXPECT_EQ(elem(id)->m_value, 4.0);
 }
 
 } // namespace

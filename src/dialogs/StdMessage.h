@@ -1,0 +1,58 @@
+/// \file StdMessage.h
+/// Message boxes by string-table id: the message request (text id and up to two arguments)
+/// and stdMessageBox, whose answer comes from the program's answer source.
+#pragma once
+
+#include "tarnel/AString.h"
+
+/// The framework's message-box styles used by the program (the low four bits pick the
+/// buttons).
+enum MessageBoxStyle : unsigned {
+  MB_OK = 0x0,
+  MB_OKCANCEL = 0x1,
+  MB_ABORTRETRYIGNORE = 0x2,
+  MB_YESNOCANCEL = 0x3,
+  MB_YESNO = 0x4,
+  MB_RETRYCANCEL = 0x5,
+  MB_CANCELTRYCONTINUE = 0x6,
+  MB_TYPEMASK = 0xF,
+  MB_ICONHAND = 0x10,
+  MB_ICONQUESTION = 0x20,
+  MB_ICONEXCLAMATION = 0x30,
+  MB_ICONASTERISK = 0x40,
+  MB_TASKMODAL = 0x2000,
+};
+
+/// A message request: the string-table id of the text and up to two arguments for its
+/// "%s" placeholders. Validators fill one in for their caller.
+class StdMessage {
+public:
+  explicit StdMessage(unsigned messageId = 0) : m_messageId(messageId) {}
+  StdMessage(unsigned messageId, const AString& argument)
+      : m_messageId(messageId), m_argCount(1), m_arg1(argument) {}
+  StdMessage(unsigned messageId, const AString& first, const AString& second)
+      : m_messageId(messageId), m_argCount(2), m_arg1(first), m_arg2(second) {}
+
+  /// The text shown: the string-table entry, formatted with the arguments.
+  AString getText() const;
+  /// Shows the message box and returns the button that answered. An argument count outside
+  /// 0 to 2 is a broken invariant.
+  int messageBox(unsigned style, unsigned helpId) const;
+
+  unsigned m_messageId;
+  int m_argCount = 0;
+  AString m_arg1;
+  AString m_arg2;
+};
+
+/// The buttons of a style, in the order the box shows them.
+void messageBoxButtons(unsigned style, int* buttons, int* count);
+/// The answer that refuses safely: Cancel where the box has it, No for Yes and No, Abort
+/// for Abort, Retry and Ignore, OK for a box that only informs.
+int safeMessageBoxAnswer(unsigned style);
+
+int stdMessageBox(unsigned messageId, unsigned style = MB_OK, unsigned helpId = 0);
+int stdMessageBox(unsigned messageId, const AString& argument, unsigned style = MB_OK,
+                  unsigned helpId = 0);
+int stdMessageBox(unsigned messageId, const AString& first, const AString& second,
+                  unsigned style = MB_OK, unsigned helpId = 0);

@@ -1,0 +1,282 @@
+// The document warning dialog. It copies the failures it is given into its own message
+// list, owns the callbacks, and, used modelessly, holds the document's transaction until
+// it is answered: the answer runs the callback, ends or aborts the transaction, and begins
+// again what was begun meanwhile.
+
+#include "dialogs/adocumentwarningdialog.h"
+
+#include "dialogs/StdMessage.h"
+#include "model/ADocument.h"
+#include "model/FailureCallback.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+
+namespace {
+
+constexpr EoaType kEnd(1);
+constexpr EoaType kAbort(2);
+
+// String table.
+constexpr int kAlertWord = 10469;          // "Alert"
+constexpr int kWarningWord = 10470;        // "Warning"
+constexpr int kCounterFormat = 38674;      // "%d of %d"
+constexpr int kOkCaption = 10615;          // "OK"
+constexpr int kIgnoreCaption = 38694;      // "Ignore"
+constexpr int kCouldNotFix = 10482;        // "Couldn't fix the problem.  Aborting transaction."
+constexpr int kCleanUpTransaction = 38693; // "Clean Up"
+// The restart action that starts the running editor's command again.
+constexpr int kRestartSameCommand = -3;
+
+adocumentwarningdialog* s_pOpenDialog = nullptr;
+
+AString prefixed(int wordId, const AString& text) {
+  return AString::format(L"%s: %s", AString::loadString(wordId).c_str(), text.c_str());
+}
+
+} // namespace
+
+// --- the single open dialog ----------------------------------------------------------------------
+
+adocumentwarningdialog* getDocumentWarningDialog() { return s_pOpenDialog; }
+
+void setDocumentWarningDialog(adocumentwarningdialog* dialog) {
+  if (dialog && s_pOpenDialog && s_pOpenDialog != dialog)
+    dbgWarn(__LINE__, __FILE__, "Warning Dialog already created!");
+  s_pOpenDialog = dialog;
+}
+
+void cancelDocumentWarningDialog(ADocument* doc) {
+  if (s_pOpenDialog && s_pOpenDialog->getADocument() == doc) s_pOpenDialog->onCancel();
+}
+
+void discardDocumentWarningDialogs(const ADocument* doc) {
+  Arr<adocumentwarningdialog*> mine;
+  for (ADialog* d : ADialog::dialogBoxes())
+    if (auto* w = dynamic_cast<adocumentwarningdialog*>(d); w && w->getADocument() == doc)
+      mine.append(w);
+  for (adocumentwarningdialog* w : mine) {
+    if (s_pOpenDialog == w) s_pOpenDialog = nullptr;
+    if (!w->isModalUse()) delete w;
+  }
+}
+
+// --- construction ------------------------------------------------------------------------------
+
+int adocumentwarningdialog::fixTransactionName(int cleanUpLabel) {
+  return cleanUpLabel > 0 ? cleanUpLabel : kCleanUpTransaction;
+}
+
+adocumentwarningdialog::adocumentwarningdialog(ADocument* doc, FailureCB* errorCB,
+                                               FailureCB* warningCB, const FailureItem* current,
+                                               const Arr<FailureItem>& errors,
+                                               const Arr<FailureItem>& warnings,
+                                               unsigned ignoreTransactionName, int cancelLabel,
+                                               int cleanUpLabel, bool outsideTransaction,
+                                               bool ignoreAllowed, int* result, CWnd* parent)
+    : ADialog(kTemplateId, parent), m_pADoc(doc), m_pErrorCB(errorCB), m_pWarningCB(warningCB),
+      m_cleanUpLabel(cleanUpLabel), m_cancelLabel(cancelLabel),
+      m_ignoreTransactionName(ignoreTransactionName), m_ignoreAllowed(ignoreAllowed),
+      m_outsideTransaction(outsideTransaction), m_modalUse(result != nullptr), m_pResult(result) {
+  if (!current || current->isEmpty()) {
+    for (const FailureItem& e : errors)
+      m_messages.append(FailureItem(e.m_messageId, prefixed(kAlertWord, e.m_text), e.m_refs));
+    for (const FailureItem& w : warnings)
+      m_messages.append(FailureItem(w.m_messageId, prefixed(kWarningWord, w.m_text), w.m_refs));
+  } else {
+    m_messages.append(*current);
+  }
+  // The failed transaction was aborted: the fix runs in one of the dialog's own.
+  if (!m_outsideTransaction && !m_modalUse && m_pADoc)
+    m_pADoc->beginUndoTransaction(fixTransactionName(m_cleanUpLabel), ElementId(), false);
+  setDocumentWarningDialog(this);
+}
+
+adocumentwarningdialog::~adocumentwarningdialog() {
+  if (s_pOpenDialog == this) s_pOpenDialog = nullptr;
+}
+
+bool adocumentwarningdialog::OnInitDialog() {
+  ADialog::OnInitDialog();
+  if (m_pADoc) m_pADoc->setFailureMode(true);
+
+  if (m_cleanUpLabel >= 1) {
+    setControlText(kCleanUpButton, AString::loadString(m_cleanUpLabel));
+    showControl(kCleanUpButton, true);
+    enableControl(kCleanUpButton, true);
+  } else if (m_cleanUpLabel == 0) {
+    showControl(kCleanUpButton, false);
+    enableControl(kCleanUpButton, false);
+  }
+  if (m_cancelLabel >= 1) {
+    setControlText(kCancelButton, AString::loadString(m_cancelLabel));
+  } else if (m_cancelLabel <= -2) {
+    showControl(kCancelButton, false);
+    enableControl(kCancelButton, false);
+  }
+  enableControl(kNextButton, m_messages.size() > 1);
+  enableControl(kPreviousButton, false);
+  if (!m_ignoreAllowed) {
+    // The window would also move Cancel into Ignore's place and give it the focus.
+    showControl(kIgnoreButton, false);
+    enableControl(kIgnoreButton, false);
+  }
+  showCurrentMessage();
+  if (m_cancelLabel <= -2 && m_cleanUpLabel < 1)
+    setControlText(kIgnoreButton, AString::loadString(kOkCaption));
+  if (m_messages.size() <= 1) {
+    showControl(kNextButton, false);
+    showControl(kPreviousButton, false);
+    showControl(kCounter, false);
+  }
+  return true;
+}
+
+void adocumentwarningdialog::showCurrentMessage() {
+  int count = m_messages.size();
+  // The views would highlight what the message refers to; they are updated for it.
+  if (m_pADoc) m_pADoc->updateAllViews(nullptr, 0, nullptr);
+  setControlText(kMessageText, count > 0 ? m_messages[m_position].m_text : AString());
+  if (count == 1 && m_ignoreAllowed) {
+    enableControl(kIgnoreButton, true);
+    setControlText(kIgnoreButton, AString::loadString(kIgnoreCaption));
+  }
+  enableControl(kNextButton, m_position < count - 1);
+  enableControl(kPreviousButton, m_position > 0);
+  setControlText(kCounter, AString::format(AString::loadString(kCounterFormat).c_str(),
+                                           count > 0 ? m_position + 1 : 0, count));
+}
+
+DialogQuestion adocumentwarningdialog::getQuestion() const {
+  DialogQuestion q = ADialog::getQuestion();
+  q.text = getControlText(kMessageText);
+  return q;
+}
+
+// --- the answers -------------------------------------------------------------------------------
+
+void adocumentwarningdialog::onCommand(int id) {
+  switch (id) {
+  case kIgnoreButton: onIgnore(); break;
+  case kEscape:
+  case kCancelButton: onCancel(); break;
+  case kCleanUpButton: onCleanUp(); break;
+  case kNextButton: onNext(); break;
+  case kPreviousButton: onPrevious(); break;
+  case kMoreInfoButton: onMoreInfo(); break;
+  default: break;
+  }
+}
+
+void adocumentwarningdialog::onNext() {
+  int count = m_messages.size();
+  if (count == 0) return;
+  m_position = (m_position + 1) % count;
+  showCurrentMessage();
+}
+
+void adocumentwarningdialog::onPrevious() {
+  int count = m_messages.size();
+  if (count == 0) return;
+  m_position = (m_position + count - 1) % count;
+  showCurrentMessage();
+}
+
+// The help of a message lies outside the program's files.
+void adocumentwarningdialog::onMoreInfo() {}
+
+void adocumentwarningdialog::onIgnore() {
+  if (m_pADoc) m_pADoc->setFailureMode(false);
+  if (m_modalUse) {
+    *m_pResult = 1;
+    closeDialog();
+    return;
+  }
+  answerWith(std::move(m_pWarningCB), false);
+}
+
+void adocumentwarningdialog::onCleanUp() {
+  if (m_pADoc) m_pADoc->setFailureMode(false);
+  if (m_modalUse) {
+    *m_pResult = 4;
+    closeDialog();
+    return;
+  }
+  answerWith(std::move(m_pErrorCB), true);
+}
+
+void adocumentwarningdialog::onCancel() {
+  if (m_pADoc) m_pADoc->setFailureMode(false);
+  if (m_modalUse) {
+    *m_pResult = 2;
+    closeDialog();
+    return;
+  }
+  finishTransaction(kAbort, -1);
+  // The running command starts again, as if the user had not tried it.
+  if (MFCDoc* shell = MFCDoc::ofDocument(m_pADoc)) shell->endEditing(kRestartSameCommand);
+  closeDialog();
+}
+
+void adocumentwarningdialog::answerWith(Owner<FailureCB> callback, bool cleanUp) {
+  bool aborted = false;
+  Err result = ErrSuccess;
+  if (callback) {
+    if (callback->needAbortBeforeCall()) {
+      finishTransaction(kAbort, -1);
+      aborted = true;
+    }
+    ADocument* doc = m_pADoc;
+    result = (*callback)(doc);
+    if (result == ErrSuccess) {
+      doc->clearDocFailureInfo();
+      result = doc->regenerate();
+    }
+  }
+  if (!aborted) {
+    EoaType answer = result == ErrSuccess ? kEnd : kAbort;
+    if (result != ErrSuccess) stdMessageBox(kCouldNotFix, MB_OK | MB_ICONEXCLAMATION, 0);
+    if (cleanUp)
+      finishTransaction(answer, m_outsideTransaction ? static_cast<int>(m_ignoreTransactionName)
+                                                     : fixTransactionName(m_cleanUpLabel));
+    else if (m_cancelLabel > -2 || m_cleanUpLabel >= 1)
+      finishTransaction(answer, static_cast<int>(m_ignoreTransactionName));
+  }
+  callback.reset();
+  closeDialog();
+}
+
+void adocumentwarningdialog::finishTransaction(EoaType answer, int nameId) {
+  if (s_pOpenDialog == this) s_pOpenDialog = nullptr;
+  if (!m_pADoc) return;
+  m_pADoc->endOrAbortUndoTransaction(answer, nameId);
+  // A merge continues from the answer and begins nothing again; the merge itself comes
+  // with document exchange.
+  if (m_pADoc->isInMerge()) return;
+  Arr<int> pending = std::move(m_pendingTransactions);
+  m_pendingTransactions.clear();
+  for (int name : pending) m_pADoc->beginUndoTransaction(name, ElementId(), false);
+  // The restart of the document command comes with the editors.
+}
+
+void adocumentwarningdialog::closeDialog() {
+  if (m_pADoc) m_pADoc->updateAllViews(nullptr, 0, nullptr);
+  if (m_modalUse)
+    EndDialog(IDOK);
+  else
+    DestroyWindow();
+}
+
+void adocumentwarningdialog::PostNcDestroy() {
+  if (!m_modalUse) delete this;
+}
+
+// --- the pending transactions ------------------------------------------------------------------
+
+void adocumentwarningdialog::addPendingTransaction(int nameId) {
+  m_pendingTransactions.append(nameId);
+}
+
+void adocumentwarningdialog::removePendingTransaction(int) {
+  if (!m_pendingTransactions.isEmpty()) m_pendingTransactions.removeAt(m_pendingTransactions.size() - 1);
+}

@@ -1,0 +1,94 @@
+// The size limit of a document's undo history. The manager tells it of every record it
+// links and unlinks; after each commit it trims the oldest transactions down to the limit.
+
+#include "undo/UndoSizeMgr.h"
+
+#include "tarnel/Debug.h"
+#include "undo/UndoItem.h"
+#include "undo/UndoMgr.h"
+
+UndoSizeMgr::UndoSizeMgr(UndoMgr* owner, int mode, int limit)
+    : m_limit(limit < 1 ? 0 : limit), m_mode(mode), m_pOwner(owner) {}
+
+bool UndoSizeMgr::counts(const UndoItem* item) const {
+  if (!item) return false;
+  switch (m_mode) {
+  case USM_Records:
+    return !item->isTransactionMarker() && !item->isInternalTransactionMarker();
+  case USM_Transactions:
+    return item->isTransactionMarker();
+  case USM_Bytes:
+    dbgCrash(__LINE__, __FILE__, "Sorry, not implemented");
+  default:
+    return false;
+  }
+}
+
+void UndoSizeMgr::itemAdded(const UndoItem* item) {
+  if (counts(item)) ++m_count;
+}
+
+void UndoSizeMgr::itemRemoved(const UndoItem* item) {
+  if (counts(item)) --m_count;
+}
+
+void UndoSizeMgr::itemsRemoved(const UndoItem* first, const UndoItem* last) {
+  for (const UndoItem* item = first; item; item = item->getNext()) {
+    itemRemoved(item);
+    if (item == last) break;
+  }
+}
+
+void UndoSizeMgr::set(int limit, int mode) {
+  m_limit = limit;
+  m_mode = mode;
+  m_count = 0;
+  for (const UndoItem* item = m_pOwner->getFirst(); item; item = item->getNext()) itemAdded(item);
+}
+
+void UndoSizeMgr::push(int limit, int mode) {
+  m_savedLimits.append(m_limit);
+  m_savedModes.append(m_mode);
+  set(limit, mode);
+}
+
+void UndoSizeMgr::pop() {
+  if (m_savedLimits.isEmpty()) return;
+  int limit = m_savedLimits.last();
+  int mode = m_savedModes.last();
+  m_savedLimits.removeAt(m_savedLimits.size() - 1);
+  m_savedModes.removeAt(m_savedModes.size() - 1);
+  set(limit, mode);
+}
+
+void UndoSizeMgr::trim() {
+  const UndoItem* current = m_pOwner->getCurrent();
+  // Everything undone: nothing lies before the position that could go.
+  if (!current) return;
+  DBG_ASSERT_MSG(current->isTransactionMarker(), "the history is trimmed at a clean position");
+  if (m_count <= m_limit) return;
+  if (m_mode == USM_Bytes) dbgCrash(__LINE__, __FILE__, "Sorry, not implemented");
+  if (m_mode == USM_Suspended) dbgCrash(__LINE__, __FILE__, "Impossible!");
+
+  // Only undoable transactions go: the walk never passes the current marker, so that the
+  // position cannot become negative and what can be redone still follows what is kept.
+  const int undoable = m_pOwner->getNumUndoItems();
+  if (undoable <= 0) return;
+  const int excess = m_count - m_limit;
+  int markers = 0;
+  int records = 0;
+  const UndoItem* last = nullptr;
+  for (const UndoItem* item = m_pOwner->getFirst(); item; item = item->getNext()) {
+    if (item->isTransactionMarker()) {
+      ++markers;
+      last = item;
+      if (m_mode == USM_Transactions && markers == excess) break;
+      if (m_mode == USM_Records && records >= excess) break;
+      if (markers == undoable) break;
+    } else if (!item->isInternalTransactionMarker()) {
+      ++records;
+    }
+  }
+  if (!last || markers == 0) return;
+  m_pOwner->removeUndoTransactions(m_pOwner->getFirst(), last, markers);
+}

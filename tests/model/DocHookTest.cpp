@@ -1,0 +1,253 @@
+// The termination hook of a document: what it rolls back (only what is open: committed work
+// stays), when it offers the "(Recovery)" copy and what the offer looks like, and that a
+// broken invariant in the running program reaches it before the program stops.
+
+#include "model/DocHook.h"
+
+#include "dialogs/AnswerSource.h"
+#include "dialogs/adocumentwarningdialog.h"
+#include "journal/JournalMgr.h"
+#include "model/EditTestSupport.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/Debug.h"
+#include "tarnel/DebugModeTable.h"
+#include "undo/UndoMgrInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kName = 1;
+constexpr int kExitProgram = 3;
+constexpr int kSaveRecovery = 4;
+
+class DocHookTest : public EditTest {
+public:
+  DocHookTest() { m_x = addDep()->id(); }
+
+  DepElem* x() const { return dynamic_cast<DepElem*>(m_doc->getElement(m_x)); }
+  void setWidth(double w) {
+    x()->setFamilyId(ElementId());
+    x()->m_width = w;
+  }
+  void commitWidth(double w) {
+    beginTransaction();
+    setWidth(w);
+    endTransaction();
+  }
+  int terminate(bool flag = true) {
+    DocHook hook(m_doc);
+    m_out = true;
+    return hook.handleTerminateProgram(Hook::kSeverityFatal, flag, &m_out);
+  }
+
+  ElementId m_x;
+  bool m_out = true;
+};
+
+struct HookCase {
+  const char* name;
+  std::function<void(DocHookTest&)> before;
+  bool flag;
+  std::vector<int> answers;
+  int result;
+  double widthAfter;
+  bool offered;      ///< the dialog was shown
+  bool outCleared;   ///< the hook cleared the shared flag
+  bool inTransaction = false;
+};
+
+TEST_F(DocHookTest, EachCaseRollsBackWhatIsOpenAndOffersTheCopyWhenThereAreChanges) {
+  const std::vector<HookCase> cases = {
+      {"nothing changed since the save: nothing to offer",
+       [](DocHookTest& t) { t.undo()->setCurrSaveLoc(); }, true, {}, -1, 1.0, false, false},
+      {"the open change is rolled back, and what is left is saved",
+       [](DocHookTest& t) {
+         t.undo()->setCurrSaveLoc();
+         t.beginTransaction();
+         t.setWidth(4.0);
+       },
+       true, {}, -1, 1.0, false, false},
+      {"committed work stays when nothing is open, and is offered",
+       [](DocHookTest& t) {
+         t.commitWidth(6.0);
+         t.commitWidth(7.0);
+       },
+       true, {kExitProgram}, -1, 7.0, true, true},
+      {"an empty open transaction is aborted and the committed work before it stays",
+       [](DocHookTest& t) {
+         t.commitWidth(6.0);
+         t.beginTransaction();
+       },
+       true, {kExitProgram}, -1, 6.0, true, true},
+      {"an open change goes, the committed one before it stays",
+       [](DocHookTest& t) {
+         t.commitWidth(6.0);
+         t.beginTransaction();
+         t.setWidth(8.0);
+       },
+       true, {kExitProgram}, -1, 6.0, true, true},
+      {"told to stay out of the way, it does nothing",
+       [](DocHookTest& t) {
+         t.beginTransaction();
+         t.setWidth(4.0);
+       },
+       false, {}, 0, 4.0, false, false, true},
+  };
+  for (const HookCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedAnswerSource source;
+    for (int a : c.answers) source.push(a);
+    ScopedAnswerSource installed(&source);
+    c.before(*this);
+    EXPECT_EQ(terminate(c.flag), c.result);
+    EXPECT_EQ(x()->m_width, c.widthAfter);
+    EXPECT_EQ(!source.questions().empty(), c.offered);
+    EXPECT_EQ(!m_out, c.outCleared);
+    EXPECT_EQ(undo()->isInATransaction(), c.inTransaction);
+    if (undo()->isInATransaction()) m_doc->endOrAbortUndoTransaction(EoaType(2), kName);
+    commitWidth(1.0);
+  }
+}
+
+TEST_F(DocHookTest, TheOfferNamesTheDocumentAndItsButtons) {
+  m_shell->SetPathName(AString(L"/projects/house.zmo"));
+  commitWidth(3.0);
+  ScriptedAnswerSource source{kExitProgram};
+  ScopedAnswerSource installed(&source);
+  EXPECT_EQ(terminate(), -1);
+  ASSERT_EQ(source.questions().size(), 1u);
+  const DialogQuestion& q = source.questions()[0];
+  EXPECT_EQ(q.id, 233u);
+  EXPECT_EQ(q.text, AString(L"A fatal error has occured.  The application will be terminated.  "
+                            L"You will be given the opportunity to save recovery files for all "
+                            L"of your changed projects.\tWould you like to save a recovery file "
+                            L"for /projects/house.zmo?"));
+  EXPECT_EQ(q.captionOf(kSaveRecovery), AString(L"Save Recovery File And Exit"));
+  EXPECT_EQ(q.captionOf(kExitProgram), AString(L"Exit Program"));
+  EXPECT_FALSE(q.offers(1)) << "no Ignore";
+  EXPECT_FALSE(m_shell->isAppendingToSaveName());
+  EXPECT_TRUE(m_shell->getAppendedSaveText().isEmpty()) << "Exit Program saves nothing";
+}
+
+TEST_F(DocHookTest, SavingTheRecoveryCopyAppendsRecoveryToTheName) {
+  commitWidth(3.0);
+  ScriptedAnswerSource source{kSaveRecovery};
+  ScopedAnswerSource installed(&source);
+  EXPECT_EQ(terminate(), -1);
+  EXPECT_EQ(m_shell->getAppendedSaveText(), AString(L"(Recovery)"));
+  EXPECT_FALSE(m_shell->isAppendingToSaveName()) << "appending stops after the save";
+  EXPECT_EQ(x()->m_width, 3.0) << "the copy is saved from the committed work";
+}
+
+TEST_F(DocHookTest, DuringPlaybackNoCopyCanBeOffered) {
+  commitWidth(3.0);
+  JournalMgr mgr;
+  JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
+  mgr.setPlayingState(JournalMgr::Playing);
+  ScriptedAnswerSource source{kSaveRecovery};
+  ScopedAnswerSource installed(&source);
+  EXPECT_EQ(terminate(), -2);
+  JournalMgr::setAppJournalMgr(previous);
+  ASSERT_EQ(source.questions().size(), 1u);
+  EXPECT_EQ(source.questions()[0].text,
+            AString(L"A fatal error has occured.  The program will now be terminated."));
+  EXPECT_FALSE(source.questions()[0].offers(kSaveRecovery));
+  EXPECT_EQ(source.questions()[0].captionOf(kExitProgram), AString(L"Exit Program"));
+  EXPECT_TRUE(m_shell->getAppendedSaveText().isEmpty());
+}
+
+TEST_F(DocHookTest, InDebugMode19TheHookChangesNothing) {
+  beginTransaction();
+  setWidth(4.0);
+  {
+    DebugModeTable::ScopedMode mode(19, true);
+    EXPECT_EQ(terminate(), 0);
+  }
+  EXPECT_EQ(x()->m_width, 4.0);
+  EXPECT_TRUE(undo()->isInATransaction());
+  m_doc->endOrAbortUndoTransaction(EoaType(2), kName);
+}
+
+TEST_F(DocHookTest, AWarningDialogHoldingTheTransactionDoesNotKeepTheRollbackAway) {
+  ScriptedAnswerSource source;
+  ScopedAnswerSource installed(&source);
+  commitWidth(2.0);
+  beginTransaction();
+  setWidth(9.0);
+  m_doc->postError(true, true, 33333, qel::Set<ElementId>{m_x}, 0, nullptr, nullptr, 0);
+  m_doc->endOrAbortUndoTransaction(EoaType(1), kName);
+  ASSERT_TRUE(m_doc->isInFailureMode());
+  source.push(kExitProgram);
+  EXPECT_EQ(terminate(), -1);
+  EXPECT_FALSE(m_doc->isInFailureMode());
+  EXPECT_EQ(getDocumentWarningDialog(), nullptr);
+  EXPECT_FALSE(undo()->isInATransaction());
+  EXPECT_EQ(x()->m_width, 2.0);
+}
+
+TEST(DocHookAlone, ADocumentWithoutShellCanOfferNoRecoveryCopy) {
+  ScopedWarnCapture warnings;
+  ADocument* doc = ADocument::createADocument(nullptr, UT_Metric);
+  doc->getUndoMgrForWrite()->enableUndo(false);
+  doc->beginUndoTransaction(kName, ElementId(), false);
+  doc->setDisplayAccuracy(4);
+  doc->endOrAbortUndoTransaction(EoaType(1), kName);
+  {
+    DocHook hook(doc);
+    bool out = true;
+    EXPECT_EQ(hook.handleTerminateProgram(Hook::kSeverityFatal, true, &out), -2);
+    EXPECT_FALSE(out);
+  }
+  EXPECT_EQ(doc->getDisplayAccuracy(), 4) << "the last committed change is kept";
+  ADocument::destroyADocument(doc);
+}
+
+// The running program: the default handler of broken invariants goes through the hooks,
+// so the document rolls back and offers its recovery copy before the program stops.
+class ReportingSource : public AnswerSource {
+public:
+  std::optional<int> answer(const DialogQuestion& q) override {
+    std::fprintf(stderr, "offered: [%s]\n", AString(q.captionOf(kSaveRecovery)).astr().c_str());
+    return kSaveRecovery;
+  }
+};
+
+/// A hook made after the document's: it runs after the document's hook and tells what the
+/// shell was asked to save.
+class ReportingHook : public Hook {
+public:
+  explicit ReportingHook(MFCDoc* shell) : m_shell(shell) {}
+  int handleTerminateProgram(Severity, bool, bool*) override {
+    std::fprintf(stderr, "appended: [%s]\n", m_shell->getAppendedSaveText().astr().c_str());
+    return 0;
+  }
+  MFCDoc* m_shell;
+};
+
+TEST(DocHookDeathTest, ABrokenInvariantOffersTheRecoveryCopyBeforeTheProgramStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        setDbgCrashHandler(nullptr); // the program's own handler
+        MFCDoc shell;
+        shell.OnNewDocument(UT_Metric);
+        ADocument* doc = shell.getADocument();
+        doc->beginUndoTransaction(kName, ElementId(), false);
+        doc->setDisplayAccuracy(4);
+        doc->endOrAbortUndoTransaction(EoaType(1), kName);
+        ReportingSource source;
+        ScopedAnswerSource installed(&source);
+        ReportingHook after(&shell);
+        dbgCrash(__LINE__, __FILE__, "a broken invariant");
+      },
+      "a broken invariant at line .*offered: \\[Save Recovery File And Exit\\].*appended: "
+      "\\[\\(Recovery\\)\\]");
+}
+
+} // namespace

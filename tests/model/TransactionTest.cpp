@@ -1,0 +1,393 @@
+// Closing a transaction: the result codes of endOrAbortUndoTransaction, what is committed,
+// joined or rolled back, moribund elements, and the failures posted during the transaction
+// as the warning dialog resolves them, modally and modelessly. Also failure mode, the name
+// -2, the trial scope and the review of warnings.
+
+#include "dialogs/AnswerSource.h"
+#include "dialogs/adocumentwarningdialog.h"
+#include "journal/JournalMgr.h"
+#include "model/ADocWarnings.h"
+#include "model/ADocumentFailure.h"
+#include "model/BasicWarning.h"
+#include "model/EditTestSupport.h"
+#include "shell/MFCDoc.h"
+#include "undo/UndoMgrInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kName = 1;
+constexpr unsigned kError = 38690;
+constexpr unsigned kAlert = 10965;
+constexpr unsigned kPlain = 33333;
+// A string the tests use as the caption of a fix.
+constexpr int kFixCaption = 10034;
+constexpr int kCleanUpName = 38693;
+
+/// A journal recorded before the warning dialog became modeless is playing.
+class OldJournalPlaying {
+public:
+  OldJournalPlaying() : m_previous(JournalMgr::setAppJournalMgr(&m_mgr)) {
+    m_mgr.setPlayingState(JournalMgr::Playing);
+    m_mgr.setPlayingDataVersion(AString(L"1.040"));
+  }
+  ~OldJournalPlaying() { JournalMgr::setAppJournalMgr(m_previous); }
+
+private:
+  JournalMgr m_mgr;
+  JournalMgr* m_previous;
+};
+
+// The cases' lambdas reach into the fixture: everything is public.
+class TransactionTest : public EditTest {
+public:
+  TransactionTest() {
+    m_a = addDep()->id();
+    m_b = addDep()->id();
+    m_steps = undoSteps();
+  }
+
+  DepElem* elem(ElementId id) const { return dynamic_cast<DepElem*>(m_doc->getElement(id)); }
+  /// A recorded change of a's width.
+  void changeA(double width = 5.0) {
+    DepElem* a = elem(m_a);
+    a->setFamilyId(ElementId());
+    a->m_width = width;
+  }
+  double widthOfA() const { return elem(m_a) ? elem(m_a)->m_width : -1.0; }
+
+  ElementId m_a, m_b;
+  int m_steps = 0;
+};
+
+enum class Outcome {
+  Committed,    ///< the change stands as a new undo step
+  Joined,       ///< it stands, joined to the previous step
+  RolledBack,   ///< it is gone
+  FixCommitted, ///< it is gone, and the fix stands as a new undo step
+};
+
+struct CloseCase {
+  const char* name;
+  std::function<void(TransactionTest&)> during;
+  EoaType request;
+  bool answerSource;          ///< a scripted source is installed
+  std::vector<int> answers;   ///< what it answers, in order
+  bool oldJournal = false;    ///< the dialog runs modally
+  int result;                 ///< endOrAbortUndoTransaction's result
+  bool held = false;          ///< a modeless dialog holds the transaction until answered
+  Outcome outcome = Outcome::Committed;
+  std::function<void(TransactionTest&, const ScriptedAnswerSource&)> check = nullptr;
+};
+
+TEST_F(TransactionTest, ClosingGivesTheResultAndOutcomeOfEachCase) {
+  auto alertWithFix = [](Err fixResult) {
+    return [fixResult](TransactionTest& t) {
+      t.changeA();
+      t.m_doc->postError(true, false, kAlert, qel::Set<ElementId>{t.m_a}, kFixCaption,
+                         new TallyCB(static_cast<FailureCallbackType>(50), fixResult), nullptr, 0);
+    };
+  };
+  auto plainWarning = [](TransactionTest& t) {
+    t.changeA();
+    t.m_doc->postError(true, true, kPlain, qel::Set<ElementId>{t.m_a}, 0, nullptr,
+                       new TallyWarningCB(new BasicWarning(t.m_a, RoofAboveMaxHeight)), 0);
+  };
+  auto errorDeletingB = [](int caption) {
+    return [caption](TransactionTest& t) {
+      t.changeA();
+      t.m_doc->postError(false, false, kError, qel::Set<ElementId>{t.m_b},
+                         static_cast<unsigned>(caption), new DeleteElementsCB(t.m_b), nullptr, 0);
+    };
+  };
+  auto moribundAB = [](TransactionTest& t) {
+    t.changeA();
+    t.elem(t.m_a)->setMoribund(true);
+    t.elem(t.m_b)->setMoribund(true);
+  };
+  auto bothGone = [](TransactionTest& t, const ScriptedAnswerSource&) {
+    EXPECT_FALSE(t.m_doc->isElementValid(t.m_a));
+    EXPECT_FALSE(t.m_doc->isElementValid(t.m_b));
+  };
+  auto bothThere = [](TransactionTest& t, const ScriptedAnswerSource&) {
+    EXPECT_TRUE(t.m_doc->isElementValid(t.m_a));
+    EXPECT_TRUE(t.m_doc->isElementValid(t.m_b));
+  };
+
+  const std::vector<CloseCase> cases = {
+      {"nothing recorded: no element is looked at for the moribund flag",
+       [](TransactionTest& t) { t.elem(t.m_a)->setMoribund(true); }, 1, false, {}, false, 0,
+       false, Outcome::Joined,
+       [](TransactionTest& t, const ScriptedAnswerSource&) {
+         EXPECT_TRUE(t.m_doc->isElementValid(t.m_a));
+         t.elem(t.m_a)->setMoribund(false);
+       }},
+      {"a change ended", [](TransactionTest& t) { t.changeA(); }, 1, false, {}, false, 0},
+      {"a change aborted", [](TransactionTest& t) { t.changeA(); }, 2, false, {}, false, 0,
+       false, Outcome::RolledBack},
+      {"a request of -1 joins the previous step", [](TransactionTest& t) { t.changeA(); }, -1,
+       false, {}, false, 0, false, Outcome::Joined},
+      {"a request of 3 joins it as well", [](TransactionTest& t) { t.changeA(); }, 3, false, {},
+       false, 0, false, Outcome::Joined},
+      {"two moribund elements are deleted and the result says so", moribundAB, 1, false, {},
+       false, 4, false, Outcome::Committed, bothGone},
+      {"an abort deletes no moribund element", moribundAB, 2, false, {}, false, 0, false,
+       Outcome::RolledBack,
+       [](TransactionTest& t, const ScriptedAnswerSource&) {
+         ASSERT_TRUE(t.m_doc->isElementValid(t.m_a));
+         ASSERT_TRUE(t.m_doc->isElementValid(t.m_b));
+         t.elem(t.m_a)->setMoribund(false);
+         t.elem(t.m_b)->setMoribund(false);
+       }},
+      {"an error aborts without asking (nobody to answer)", errorDeletingB(kFixCaption), 1, false,
+       {}, false, 0, false, Outcome::RolledBack, bothThere},
+      {"an alert nobody can answer is cancelled: the request becomes abort",
+       alertWithFix(ErrSuccess), 1, false, {}, false, 1, false, Outcome::RolledBack},
+      {"an alert cancelled in the modeless dialog", alertWithFix(ErrSuccess), 1, true, {3}, false,
+       0, true, Outcome::RolledBack},
+      {"an alert fixed in the modeless dialog commits with the fix", alertWithFix(ErrSuccess), 1,
+       true, {4}, false, 0, true, Outcome::Committed,
+       [](TransactionTest&, const ScriptedAnswerSource&) { EXPECT_EQ(TallyCB::s_runs, 1); }},
+      {"a fix that fails rolls the change back", alertWithFix(ErrFailure), 1, true, {4}, false, 0,
+       true, Outcome::RolledBack,
+       [](TransactionTest&, const ScriptedAnswerSource& s) {
+         ASSERT_EQ(s.questions().size(), 2u);
+         EXPECT_EQ(s.questions()[1].text,
+                   AString(L"Couldn't fix the problem.  Aborting transaction."));
+       }},
+      {"plain warnings ignored in the modeless dialog are remembered", plainWarning, 1, true, {1},
+       false, 0, true, Outcome::Committed,
+       [](TransactionTest& t, const ScriptedAnswerSource& s) {
+         EXPECT_EQ(s.questions()[0].captionOf(1), AString(L"Ignore"));
+         BasicWarning probe(t.m_a, RoofAboveMaxHeight);
+         EXPECT_TRUE(getAppInfoAs<ADocWarnings>(t.m_doc, AIT_ADocWarnings)->isWarningPosted(&probe));
+       }},
+      {"plain warnings at an abort request offer no Ignore", plainWarning, 2, true, {1}, false, 0,
+       true, Outcome::RolledBack,
+       [](TransactionTest&, const ScriptedAnswerSource& s) {
+         EXPECT_FALSE(s.questions()[0].offers(1));
+       }},
+      {"modal: plain warnings ignored are remembered", plainWarning, 1, true, {1}, true, 0, false,
+       Outcome::Committed,
+       [](TransactionTest& t, const ScriptedAnswerSource&) {
+         BasicWarning probe(t.m_a, RoofAboveMaxHeight);
+         EXPECT_TRUE(getAppInfoAs<ADocWarnings>(t.m_doc, AIT_ADocWarnings)->isWarningPosted(&probe));
+       }},
+      {"modal: a warning without callbacks ignored is ended by the caller",
+       [](TransactionTest& t) {
+         t.changeA();
+         t.m_doc->postError(true, true, kPlain, qel::Set<ElementId>{t.m_a}, 0, nullptr, nullptr, 0);
+       },
+       1, true, {1}, true, 0, false, Outcome::Committed},
+      {"modal: a cancelled alert aborts", alertWithFix(ErrSuccess), 1, true, {3}, true, 1, false,
+       Outcome::RolledBack,
+       [](TransactionTest&, const ScriptedAnswerSource&) { EXPECT_EQ(TallyCB::s_runs, 0); }},
+      {"modal: a fix that fails reports the abort", alertWithFix(ErrFailure), 1, true, {4}, true, 1,
+       false, Outcome::RolledBack},
+      {"modal: an error's fix runs in a transaction of its own named by the caption",
+       errorDeletingB(kFixCaption), 1, true, {4}, true, 0, false, Outcome::FixCommitted,
+       [](TransactionTest& t, const ScriptedAnswerSource&) {
+         EXPECT_EQ(t.undo()->getUndoTransactionNameId(0), kFixCaption);
+         EXPECT_FALSE(t.m_doc->isElementValid(t.m_b));
+       }},
+      {"modal: a fix captioned below 0 is named Clean Up, not the restarted command",
+       errorDeletingB(-2), 1, true, {4}, true, 0, false, Outcome::FixCommitted,
+       [](TransactionTest& t, const ScriptedAnswerSource&) {
+         EXPECT_EQ(t.undo()->getUndoTransactionNameId(0), kCleanUpName);
+       }},
+      {"modal: an answer the dialog does not give cancels and never runs the fix",
+       errorDeletingB(kFixCaption), 1, true, {99}, true, 0, false, Outcome::RolledBack, bothThere},
+      {"modeless: an error's fix runs in the transaction the dialog opened",
+       errorDeletingB(kFixCaption), 1, true, {4}, false, 0, true, Outcome::FixCommitted,
+       [](TransactionTest& t, const ScriptedAnswerSource&) {
+         EXPECT_EQ(t.undo()->getUndoTransactionNameId(0), kFixCaption);
+         EXPECT_FALSE(t.m_doc->isElementValid(t.m_b));
+       }},
+  };
+
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallbackTally::instance().reset();
+    TallyCB::s_runs = 0;
+    ScriptedAnswerSource source;
+    for (int a : c.answers) source.push(a);
+    ScopedAnswerSource installed(c.answerSource ? &source : nullptr);
+    std::optional<OldJournalPlaying> journal;
+    if (c.oldJournal) journal.emplace();
+
+    int stepsBefore = undoSteps();
+    double widthBefore = widthOfA();
+    beginTransaction();
+    c.during(*this);
+    double widthAfter = widthOfA();
+    EXPECT_EQ(m_doc->endOrAbortUndoTransaction(c.request, kName), c.result);
+    EXPECT_EQ(m_doc->isInFailureMode(), c.held);
+    EXPECT_EQ(getDocumentWarningDialog() != nullptr, c.held);
+    if (c.held) {
+      EXPECT_TRUE(undo()->isInATransaction()) << "the dialog holds the transaction";
+      runQueuedFunctions();
+      EXPECT_FALSE(m_doc->isInFailureMode());
+      EXPECT_EQ(getDocumentWarningDialog(), nullptr);
+    }
+    EXPECT_FALSE(undo()->isInATransaction());
+    EXPECT_EQ(m_doc->getDocFailureCursor(), -1);
+    switch (c.outcome) {
+    case Outcome::Committed:
+      EXPECT_EQ(undoSteps(), stepsBefore + 1);
+      if (m_doc->isElementValid(m_a)) {
+        EXPECT_EQ(widthOfA(), widthAfter);
+      }
+      break;
+    case Outcome::Joined:
+      EXPECT_EQ(undoSteps(), stepsBefore);
+      EXPECT_EQ(widthOfA(), widthAfter);
+      break;
+    case Outcome::RolledBack:
+      EXPECT_EQ(undoSteps(), stepsBefore);
+      EXPECT_EQ(widthOfA(), widthBefore);
+      break;
+    case Outcome::FixCommitted:
+      EXPECT_EQ(undoSteps(), stepsBefore + 1);
+      EXPECT_EQ(widthOfA(), widthBefore);
+      break;
+    }
+    if (c.check) c.check(*this, source);
+    EXPECT_TRUE(CallbackTally::instance().eachDestroyedOnce());
+    // The next case starts from the same two elements.
+    if (!m_doc->isElementValid(m_a)) m_a = addDep()->id();
+    if (!m_doc->isElementValid(m_b)) m_b = addDep()->id();
+  }
+}
+
+TEST_F(TransactionTest, JoiningKeepsOneUndoStepForBothChanges) {
+  beginTransaction();
+  changeA(2.0);
+  endTransaction();
+  int steps = undoSteps();
+  beginTransaction();
+  changeA(3.0);
+  m_doc->endOrAbortUndoTransaction(EoaType(-1), kName);
+  EXPECT_EQ(undoSteps(), steps);
+  undo()->undoTransactions(1);
+  EXPECT_EQ(widthOfA(), 1.0) << "one undo takes both changes back";
+}
+
+TEST_F(TransactionTest, WhileTheDialogHoldsTheDocumentTransactionsAreQueued) {
+  ScriptedAnswerSource source{1};
+  ScopedAnswerSource installed(&source);
+  beginTransaction();
+  changeA();
+  m_doc->postError(true, true, kPlain, qel::Set<ElementId>{m_a}, 0, nullptr, nullptr, 0);
+  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType(1), kName), 0);
+  adocumentwarningdialog* dialog = getDocumentWarningDialog();
+  ASSERT_NE(dialog, nullptr);
+
+  // A command run meanwhile opens and closes nothing: its names are queued and unqueued.
+  m_doc->beginUndoTransaction(77, m_b, false);
+  EXPECT_TRUE(undo()->isElementRegisteredForUserChange(m_b));
+  m_doc->beginUndoTransaction(Arr<ElementId>{m_b}, -2, false);
+  EXPECT_EQ(dialog->getPendingTransactions(), (Arr<int>{77, -2})) << "-2 reaches the dialog as is";
+  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType(1), -2), -1);
+  EXPECT_EQ(dialog->getPendingTransactions(), (Arr<int>{77}));
+
+  // The answer ends the held transaction, then begins the queued one again.
+  int steps = undoSteps();
+  runQueuedFunctions();
+  EXPECT_EQ(undoSteps(), steps + 1);
+  EXPECT_TRUE(undo()->isInATransaction());
+  elem(m_b)->setFamilyId(ElementId());
+  endTransaction();
+  EXPECT_EQ(undoSteps(), steps + 2) << "the queued transaction recorded its change";
+}
+
+TEST_F(TransactionTest, TheNameMinusTwoStandsForTheRestartedCommand) {
+  int restart = MFCDoc::ofDocument(m_doc)->getRestartCommand();
+  ASSERT_GT(restart, 0);
+  m_doc->beginUndoTransaction(-2, ElementId(), false);
+  changeA();
+  m_doc->endOrAbortUndoTransaction(EoaType(1), -2);
+  EXPECT_EQ(undo()->getUndoTransactionNameId(0), restart);
+}
+
+TEST_F(TransactionTest, AnAppendedTransactionKeepsWhatWasPostedBeforeIt) {
+  beginTransaction();
+  changeA();
+  m_doc->postError(true, false, kAlert, qel::Set<ElementId>{m_a}, 0, nullptr, nullptr, 0);
+  m_doc->beginUndoTransaction(kName, ElementId(), true);
+  EXPECT_EQ(m_doc->getDocFailureCursor(), 267);
+  m_doc->clearDocFailureInfo();
+  m_doc->endOrAbortUndoTransaction(EoaType(-1), kName);
+  m_doc->endOrAbortUndoTransaction(EoaType(2), kName);
+  EXPECT_FALSE(undo()->isInATransaction());
+}
+
+TEST_F(TransactionTest, ATrialScopeChangesAndPostsNothingThatSurvivesIt) {
+  beginTransaction();
+  changeA(7.0);
+  UndoMgrInterface* real = undo();
+  {
+    ADocUndoAndFailureSwapper trial(m_doc);
+    EXPECT_NE(undo(), real);
+    changeA(9.0);
+    m_doc->postError(false, false, kError, qel::Set<ElementId>{m_a}, 0, new TallyCB(), nullptr, 0);
+    EXPECT_TRUE(trial.atErrorLevel(false, false));
+  }
+  EXPECT_EQ(undo(), real);
+  EXPECT_EQ(widthOfA(), 7.0) << "the trial's change is rolled back";
+  EXPECT_EQ(m_doc->getDocFailureCursor(), -1) << "the trial's error went with its record";
+  EXPECT_TRUE(CallbackTally::instance().eachDestroyedOnce());
+  EXPECT_TRUE(undo()->isInATransaction()) << "the transaction around the trial is still open";
+  endTransaction();
+  EXPECT_EQ(widthOfA(), 7.0);
+}
+
+TEST_F(TransactionTest, TheReviewOfWarningsHasASingleOk) {
+  ADocumentFailure record(m_doc);
+  record.postError(true, true, kPlain, AString(), Arr<GeomRef>(), 0, nullptr, nullptr, 0);
+  record.postError(true, true, 38775, AString(), Arr<GeomRef>(), 0, nullptr, nullptr, 0);
+  ScriptedAnswerSource source{1};
+  ScopedAnswerSource installed(&source);
+  EXPECT_EQ(record.displayDocWarning(), ErrSuccess);
+  EXPECT_TRUE(m_doc->isInFailureMode());
+  int steps = undoSteps();
+  runQueuedFunctions();
+  ASSERT_EQ(source.questions().size(), 1u);
+  const DialogQuestion& q = source.questions()[0];
+  ASSERT_EQ(q.buttons.size(), 3) << "OK and the two arrows";
+  EXPECT_EQ(q.captionOf(1), AString(L"OK"));
+  EXPECT_FALSE(q.offers(3));
+  EXPECT_FALSE(q.offers(4));
+  EXPECT_FALSE(m_doc->isInFailureMode());
+  EXPECT_EQ(undoSteps(), steps) << "the review finishes no transaction";
+
+  record.postError(true, false, kAlert, AString(), Arr<GeomRef>(), 0, nullptr, nullptr, 0);
+  EXPECT_EQ(record.displayDocWarning(), ErrFailure);
+  EXPECT_EQ(getDocumentWarningDialog(), nullptr);
+}
+
+TEST_F(TransactionTest, TheDialogShowsEachIdAsAWholeElementInAscendingOrder) {
+  ScriptedAnswerSource source{2};
+  Arr<GeomRef> shown;
+  source.m_onQuestion = [&shown](const DialogQuestion& q) {
+    auto* dialog = dynamic_cast<const adocumentwarningdialog*>(q.dialog);
+    if (dialog) shown = dialog->getMessages()[0].m_refs;
+  };
+  ScopedAnswerSource installed(&source);
+  beginTransaction();
+  changeA();
+  m_doc->postError(true, false, kAlert, qel::Set<ElementId>{ElementId(9), ElementId(3), ElementId(5)},
+                   0, nullptr, nullptr, 0);
+  m_doc->endOrAbortUndoTransaction(EoaType(1), kName);
+  runQueuedFunctions();
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_TRUE(shown[0].equalTo(GeomRef(ElementId(3), -1, false, GeomRef::NoPoint)));
+  EXPECT_EQ(shown[1].getElementId(), ElementId(5));
+  EXPECT_EQ(shown[2].getElementId(), ElementId(9));
+}
+
+} // namespace
