@@ -418,6 +418,10 @@ void UndoMgr::endTransaction(int nameId, bool append) {
         if (isTracing()) trace("appending transaction.\n");
         UndoItem* last = previous;
         if (previous->getNext() && previous->getNext()->isViewItem()) last = previous->getNext();
+        // A block that starts after the earlier transaction now starts after the joined one.
+        auto* joined = marker->asUndoTransactionMarker();
+        for (int b = previous->asUndoTransactionMarker()->getBlockCount(); b > 0; --b)
+          joined->raiseBlockCount();
         removeUndoItems(previous, last);
         // What could be redone was recorded before this change: it cannot follow it.
         destroyRedoItems();
@@ -445,7 +449,9 @@ void UndoMgr::endTransaction(int nameId, bool append) {
   }
   if (markModified) markDocumentModified(true);
   if (isTracing()) trace("after mark transaction: " + printList());
-  if (marker && DebugModeTable::isSet(kShowRecordedMode)) showRecordedElements(marker);
+  // The size limit may have taken the new transaction itself (a limit of 0).
+  if (marker && marker == m_pCurrent && DebugModeTable::isSet(kShowRecordedMode))
+    showRecordedElements(marker);
   m_userChangeable.clear();
   clearAllElementRefs();
   popOpenTransaction();

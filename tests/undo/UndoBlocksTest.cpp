@@ -100,6 +100,22 @@ TEST_F(UndoBlocksTest, ANestedBlockLeavesNoBoundaryOfItsOwn) {
   EXPECT_EQ(a(), 5.0);
 }
 
+// A transaction appended to the one a block starts after takes the block's start with it:
+// undoing the block never undoes what came before the block.
+TEST_F(UndoBlocksTest, AnAppendedTransactionKeepsTheBlockStartAtItsEnd) {
+  commit(1.5);
+  beginBlock();
+  begin(kName, ElementId(), true);
+  change(m_b, 2.0);
+  end(kName, true);
+  commit(3.0);
+  endBlock();
+  m_undo->undoRedoTransactionBlock(true);
+  EXPECT_EQ(a(), 1.5);
+  EXPECT_EQ(b(), 2.0);
+  EXPECT_EQ(m_undo->getNumUndoItems(), 1);
+}
+
 TEST_F(UndoBlocksTest, ABlockAbortedAtOnceUndoesNothingAndCloses) {
   commit(2.0);
   beginBlock();

@@ -154,6 +154,7 @@ TEST_F(UndoMgrTest, ARecordAndTheDocumentDataAreCopiedOncePerTransaction) {
 TEST_F(UndoMgrTest, AbortPutsBackWhatTheTransactionChanged) {
   ElementId modified = add();
   ElementId deleted = add();
+  UndoElem* deletedObject = elem(deleted);
   int undoable = m_undo->getNumUndoItems();
   begin();
   change(modified, 9.0);
@@ -165,7 +166,7 @@ TEST_F(UndoMgrTest, AbortPutsBackWhatTheTransactionChanged) {
 
   ASSERT_NE(elem(modified), nullptr);
   EXPECT_EQ(elem(modified)->m_value, 1.0);
-  EXPECT_NE(elem(deleted), nullptr);
+  EXPECT_EQ(elem(deleted), deletedObject) << "the deleted element itself comes back";
   EXPECT_FALSE(m_doc->isElementValid(created));
   EXPECT_DOUBLE_EQ(getAppInfoAs<LightMgr>(m_doc, AIT_LightMgr)->getAmbientLight(), 0.2);
   EXPECT_EQ(m_doc->getDisplayAccuracy(), 2);
