@@ -3,9 +3,12 @@
 
 #include "model/ElementIdUtils.h"
 
+#include "kelgar/Face.h"
+#include "kelgar/GeomTable.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
+#include "regen/GeomStep.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/Persistence.h"
 
@@ -100,4 +103,16 @@ void dumpElementIdMap(ADumpContext& ctx, const ControlledDocAccess& access,
     dumpIdLine(ctx, access, value);
   }
   ctx.outdent(2);
+}
+
+Err getFaceHistForId(const Element* element, int geometryId, FaceHist* out) {
+  const GeomTable& table = element->getGeomTable();
+  if (geometryId < 0 || geometryId >= table.getSize()) return ErrFailure;
+  const GNode* node = table.getGeomPointerForId(geometryId);
+  if (!node || !node->IsKindOf(&Face::classInfo())) return ErrFailure;
+  const int stepId = table.getGeneratorIdForId(geometryId);
+  if (stepId < 0) return ErrFailure;
+  const GeomStep* step = element->getGeomSteps().findGStep(stepId);
+  if (!step) return ErrFailure;
+  return step->getFaceHistForId(geometryId, out);
 }

@@ -13,6 +13,7 @@ class ADocument;
 class ADumpContext;
 class ControlledDocAccess;
 class Element;
+struct FaceHist;
 
 /// Element::makeConsistent on each element of the set (ascending) or the array (in order);
 /// ids without an element are skipped. The first result other than 0 stops and is returned.
@@ -34,3 +35,8 @@ void dumpElementIdSet(ADumpContext& ctx, const ControlledDocAccess& access,
 /// The same per pair in key order: the key's line, then "second: " and the value's line.
 void dumpElementIdMap(ADumpContext& ctx, const ControlledDocAccess& access,
                       const qel::Map<ElementId, ElementId>& map);
+
+/// The history of the face that geometry-table entry `geometryId` of `element` holds,
+/// from the geometry step that made it. 1 when the id is outside the table, the entry holds
+/// no face, or its step is unknown; otherwise the step's answer.
+Err getFaceHistForId(const Element* element, int geometryId, FaceHist* out);
