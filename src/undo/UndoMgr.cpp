@@ -297,7 +297,9 @@ const Element* UndoMgr::getMostCurrentElementCopy(ElementId id) const {
 // --- user-changeable elements and collecting -----------------------------------------------------
 
 void UndoMgr::addToUserChangeableElements(ElementId id) {
-  if (id.isValid()) m_userChangeable.insert(id);
+  // The set belongs to the open transaction; outside one (or with undo off) there is
+  // nothing to register into, and a set that nobody clears would only grow.
+  if (id.isValid() && isUndoEnabled() && isInATransaction()) m_userChangeable.insert(id);
 }
 
 void UndoMgr::addToUserChangeableElements(const qel::Set<ElementId>& ids) {
