@@ -236,6 +236,9 @@ protected:
   void postLoadDocument(MFCDoc* shellDocument, bool openAllWindows);
 
 private:
+  /// The three forms of beginUndoTransaction: an element, a set or an array of them.
+  template <class Ids> void beginUndoTransactionFor(int nameId, const Ids& ids, bool append);
+
   friend class ADocRestartAction;
   friend class ADocUndoAndFailureSwapper;
   friend class ADocumentMerge;

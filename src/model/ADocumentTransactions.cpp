@@ -46,31 +46,21 @@ adocumentwarningdialog* warningDialogOf(const ADocument* doc) {
 // Transactions
 
 void ADocument::beginUndoTransaction(int nameId, ElementId id, bool append) {
-  if (m_failureMode) {
-    // The failure dialog owns the document: it begins the transaction again once answered.
-    registerElementForUserChange(id);
-    if (adocumentwarningdialog* dialog = warningDialogOf(this)) dialog->addPendingTransaction(nameId);
-    return;
-  }
-  if (nameId == kRestartedCommandName) nameId = restartCommandNameId(this);
-  if (!append) clearDocFailureInfo();
-  m_pUndoMgr->beginUndoTransaction(nameId, id, append);
+  beginUndoTransactionFor(nameId, id, append);
 }
 
 void ADocument::beginUndoTransaction(const qel::Set<ElementId>& ids, int nameId, bool append) {
-  if (m_failureMode) {
-    registerElementsForUserChange(ids);
-    if (adocumentwarningdialog* dialog = warningDialogOf(this)) dialog->addPendingTransaction(nameId);
-    return;
-  }
-  if (nameId == kRestartedCommandName) nameId = restartCommandNameId(this);
-  if (!append) clearDocFailureInfo();
-  m_pUndoMgr->beginUndoTransaction(nameId, ids, append);
+  beginUndoTransactionFor(nameId, ids, append);
 }
 
 void ADocument::beginUndoTransaction(const Arr<ElementId>& ids, int nameId, bool append) {
+  beginUndoTransactionFor(nameId, ids, append);
+}
+
+template <class Ids> void ADocument::beginUndoTransactionFor(int nameId, const Ids& ids, bool append) {
   if (m_failureMode) {
-    registerElementsForUserChange(ids);
+    // The failure dialog owns the document: it begins the transaction again once answered.
+    m_pUndoMgr->addToUserChangeableElements(ids);
     if (adocumentwarningdialog* dialog = warningDialogOf(this)) dialog->addPendingTransaction(nameId);
     return;
   }
