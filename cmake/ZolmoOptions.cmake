@@ -37,6 +37,21 @@ function(zolmo_link_whole target)
   target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
 endfunction()
 
+# The program's layers, lowest first (see src/README.md).
+set(ZOLMO_LAYERS kernel views canvas shell journal dialogs exchange)
+
+# zolmo_link_layers(target top): the kernel and every layer up to `top`, with the platform.
+function(zolmo_link_layers target top)
+  set(libs)
+  foreach(layer ${ZOLMO_LAYERS})
+    list(APPEND libs zolmo_${layer})
+    if(layer STREQUAL top)
+      break()
+    endif()
+  endforeach()
+  zolmo_link_whole(${target} ${libs} tarnel vospin kelgar os)
+endfunction()
+
 function(zolmo_link_core target)
-  zolmo_link_whole(${target} zolmo_core tarnel vospin kelgar)
+  zolmo_link_layers(${target} exchange)
 endfunction()

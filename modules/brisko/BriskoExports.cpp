@@ -13,7 +13,7 @@ StandInCalls<4> s_calls({"onNewDocumentBrisko", "addAnnotationFamilyToGGroupExpo
 } // namespace
 
 // A new document gets no building content yet.
-ZOLMO_MODULE_EXPORT void onNewDocumentBrisko(ADocument* document, MFCDoc* shellDocument) {
+ZOLMO_MODULE_EXPORT void onNewDocumentBrisko(ADocument* document, ShellDocument* shellDocument) {
   s_calls.note(__func__);
 }
 

@@ -15,7 +15,7 @@ StandInCalls<7> s_calls({"onNewDocumentMauvel", "reloadLinkedInstances",
 } // namespace
 
 // A new document gets no building content yet.
-ZOLMO_MODULE_EXPORT void onNewDocumentMauvel(ADocument* document, MFCDoc* shellDocument) {
+ZOLMO_MODULE_EXPORT void onNewDocumentMauvel(ADocument* document, ShellDocument* shellDocument) {
   s_calls.note(__func__);
 }
 

@@ -2,6 +2,7 @@
 // makes a new project document and stores it (--new), reads a stored one back and prints
 // its summary (--dump), or, with no argument, does both on a temporary file.
 
+#include "app/Layers.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "model/ElemTable.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   // The late-bound table is complete and sorted when the program is built; the master
   // parameter table is filled here, before any document exists, and only read afterwards.
   initMasterParamTable();
+  registerLayers();
   if (argc == 1) return roundTripDefault();
   const std::string first = argv[1];
   if (argc == 2 && first == "--version") {

@@ -4,22 +4,20 @@
 
 #include "model/ADocument.h"
 
-#include "canvas/Canvas.h"
-#include "canvas/CanvasBase.h"
-#include "canvas/ModScope.h"
-#include "exchange/Clipboard.h"
-#include "exchange/DocumentUpgrade.h"
-#include "exchange/LinkedFileInfo.h"
 #include "kelgar/GeomTable.h"
 #include "model/ADocWarnings.h"
 #include "model/ADocumentFailure.h"
 #include "model/AppearanceInfo.h"
 #include "model/BuildingModules.h"
 #include "model/DocHook.h"
+#include "model/DocumentCanvases.h"
+#include "model/DocumentExchange.h"
 #include "model/DocumentHistory.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
 #include "model/ElementHistory.h"
+#include "model/ShellDocument.h"
+#include "model/DocumentViews.h"
 #include "params/CategoryParamTracking.h"
 #include "params/CategoryTable.h"
 #include "params/CategoryTracking.h"
@@ -30,8 +28,6 @@
 #include "regen/GeomStep.h"
 #include "regen/RegenStep.h"
 #include "regen/RegenStepRepository.h"
-#include "shell/CView.h"
-#include "shell/MFCDoc.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/ADumpContext.h"
@@ -39,15 +35,6 @@
 #include "tarnel/Options.h"
 #include "tarnel/Persistence.h"
 #include "undo/UndoMgrInterface.h"
-#include "views/DBDrawing.h"
-#include "views/DBDrawingInfo.h"
-#include "views/DBView.h"
-#include "views/DBViewInfo.h"
-#include "views/GraphicsMgr.h"
-#include "views/LightMgr.h"
-#include "views/TimeDatePlaceMgr.h"
-#include "views/Viewport.h"
-#include "views/WindowState.h"
 #include "vospin/DisplayInfo.h"
 #include "vospin/GFilter.h"
 #include "vospin/StyleSettings.h"
@@ -57,8 +44,8 @@
 
 namespace {
 
-// Canvases of this view type are the building modules' own and keep no saved window.
-constexpr int kViewTypeWithoutSavedWindow = 7;
+// The data version of the document's stored form.
+constexpr uint32_t kDocumentVersion = 123;
 
 /// Sets a flag for its lifetime and puts the old value back on every path.
 class FlagSetter {
@@ -96,7 +83,7 @@ const ARuntimeClass& ADocument::classInfo() {
 ZOLMO_REGISTER_CLASS(ADocument)
 
 ADDTable ADocument::describe() {
-  return ADDTable(123)
+  return ADDTable(kDocumentVersion)
       .field<&ADocument::m_elemTable>("m_elemTable")
       .field<&ADocument::m_appInfoArr>("m_appInfoArr")
       .field<&ADocument::m_aunits>("m_aunits")
@@ -126,18 +113,22 @@ void ADocument::postRead(uint32_t storedVersion) {
         throw Archive::Exception("the document holds two records of type " +
                                  std::to_string(records[i]->getInfoType()));
   }
-  upgradeDocument(this, storedVersion);
+  if (m_pExchange)
+    m_pExchange->upgradeDocument(static_cast<int32_t>(storedVersion));
+  else
+    DocumentExchange::refuseOtherVersions(static_cast<int32_t>(storedVersion),
+                                          static_cast<int32_t>(kDocumentVersion));
 }
 
 // ---------------------------------------------------------------------------------------
 // Creation and destruction
 
-ADocument::ADocument(MFCDoc* shellDocument, UnitsType units)
+ADocument::ADocument(ShellDocument* shellDocument, UnitsType units)
     : m_dbViewIdForNextWindow(ElementId()), m_pMFCDoc(shellDocument),
       m_ownerFamilyId(ElementId()) {
   m_elemTable.reset(new ElemTable());
   m_pUndoMgr.reset(createUndoMgr(this));
-  m_pGraphicsMgr.reset(new GraphicsMgr(this));
+  m_pViews = DocumentViews::make(this);
   AUnits& aunits = getAUnitsForWrite();
   if (units == UT_Imperial) {
     aunits.setDisplayUnitsType(DUT_FeetFractionalInches);
@@ -149,8 +140,8 @@ ADocument::ADocument(MFCDoc* shellDocument, UnitsType units)
   aunits.setAngleDisplayUnitsType(ADUT_DecimalDegrees);
   aunits.setAngleDisplayAccuracy(2);
   aunits.setRiseRunOrAngleType(RRA_Angle);
-  m_pModScope.reset(new ModScope(this));
-  m_pClipboard.reset(new Clipboard(this));
+  m_pCanvases = DocumentCanvases::make(this);
+  m_pExchange = DocumentExchange::make(this);
   m_pStyleSettings.reset(new StyleSettings(&m_elemTable->identifierSource(),
                                            Owner<CategoryTableInterface>(new CategoryTable(this))));
   m_pRegenStepRepository.reset(createRegenStepRepository());
@@ -168,20 +159,20 @@ ADocument::~ADocument() {
   m_pMFCDoc = nullptr;
   m_pHistory.reset();
   m_pDocHook.reset();
-  m_pGraphicsMgr.reset();
+  m_pViews.reset();
   m_pUndoMgr.reset();
   m_pDocFailure.reset();
   m_pElemDep.reset();
   m_pRegenStepRepository.reset();
   m_pStyleSettings.reset();
   m_elemTable.reset();
-  m_pClipboard.reset();
-  m_pModScope.reset();
+  m_pExchange.reset();
+  m_pCanvases.reset();
   m_appInfoArr.clear();
   UndoMgrInterface::documentDestroyed(this);
 }
 
-ADocument* ADocument::createADocument(MFCDoc* shellDocument, UnitsType units) {
+ADocument* ADocument::createADocument(ShellDocument* shellDocument, UnitsType units) {
   return new ADocument(shellDocument, units);
 }
 
@@ -194,11 +185,8 @@ void ADocument::onNewDocument() {
   clearRegenSteps();
   // The records of a new project, in this order, each only when missing.
   getOrCreateAppInfo<AppearanceInfo>(this, AIT_AppearanceInfo);
-  getOrCreateAppInfo<DBViewInfo>(this, AIT_DBViewInfo);
-  getOrCreateAppInfo<DBDrawingInfo>(this, AIT_DBDrawingInfo);
-  getOrCreateAppInfo<LightMgr>(this, AIT_LightMgr);
-  getOrCreateAppInfo<TimeDatePlaceMgr>(this, AIT_TimeDatePlaceMgr);
-  getOrCreateAppInfo<LinkedFileInfo>(this, AIT_LinkedFileInfo);
+  if (m_pViews) m_pViews->addNewProjectRecords();
+  if (m_pExchange) m_pExchange->addNewProjectRecords();
   getOrCreateAppInfo<CategoryParamTracking>(this, AIT_CategoryParamTracking);
   getOrCreateAppInfo<ADocWarnings>(this, AIT_ADocWarnings);
   getOrCreateAppInfo<CategoryTracking>(this, AIT_CategoryTracking);
@@ -218,18 +206,10 @@ void ADocument::onNewDocument() {
 // Storing and loading
 
 void ADocument::preStoreDocument() {
-  DBDrawingInfo* sheets = getOrCreateAppInfo<DBDrawingInfo>(this, AIT_DBDrawingInfo);
-  sheets->setDeviceResolution();
-  OwnerArr<WindowState>& states = sheets->getOpenWindowStates();
-  states.clear();
-  Arr<CanvasBase*> canvases;
-  getCanvases(canvases);
-  for (CanvasBase* canvas : canvases)
-    if (static_cast<int>(canvas->getViewType()) != kViewTypeWithoutSavedWindow)
-      states.append(canvas->getWindowState());
+  if (m_pMFCDoc) m_pMFCDoc->saveOpenWindowStates(this);
 }
 
-void ADocument::postLoadDocument(MFCDoc* shellDocument, bool openAllWindows) {
+void ADocument::postLoadDocument(ShellDocument* shellDocument, bool openAllWindows) {
   FlagSetter loading(m_loading, true);
   forEveryElement(*this, [this](ElemRecIterAll& it) { it.getElement()->getDocAccess().setDoc(this); });
   m_pMFCDoc = shellDocument;
@@ -244,30 +224,7 @@ void ADocument::postLoadDocument(MFCDoc* shellDocument, bool openAllWindows) {
     ~RestoreOption() { options.setSuppressOpenViewsWarning(saved); }
   } restore{options, options.getSuppressOpenViewsWarning()};
   options.setSuppressOpenViewsWarning(true);
-
-  DBDrawingInfo* sheets = getAppInfoAs<DBDrawingInfo>(this, AIT_DBDrawingInfo);
-  if (!sheets) return;
-  sheets->updateForCurrentDeviceResolution();
-  OwnerArr<WindowState>& states = sheets->getOpenWindowStates();
-  // Last to first: the first saved window is the one the shell opens itself.
-  for (int i = states.size() - 1; i >= 0; --i) {
-    Owner<WindowState> state = states.takeAt(i);
-    auto* sheet = dynamic_cast<DBDrawing*>(getElement(state->getDBDrawingId()));
-    Viewport* viewport = sheet ? sheet->getBaseViewport() : nullptr;
-    if (!viewport) {
-      // A saved window whose sheet or viewport went is not worth stopping the program for.
-      dbgWarn(__LINE__, __FILE__, "saved window shows a missing drawing sheet or viewport",
-              "the window is not reopened");
-      continue;
-    }
-    ElementId view = viewport->getDBViewId();
-    CanvasBase::setWindowStateForNextWindow(state.release());
-    if (openAllWindows || i != 0)
-      gotoDBView(view, false, true);
-    else
-      setDBViewIdForNextWindow(view);
-  }
-  states.clear();
+  m_pMFCDoc->reopenSavedWindows(this, openAllWindows);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -301,12 +258,12 @@ ElementId ADocument::reserveSequentialIds(unsigned n) { return m_elemTable->rese
 // ---------------------------------------------------------------------------------------
 // Owned parts
 
-ModScope* ADocument::getModScope() { return m_pModScope.get(); }
-Clipboard* ADocument::getClipboard() const { return m_pClipboard.get(); }
+ModScope* ADocument::getModScope() { return m_pCanvases ? m_pCanvases->getModScope() : nullptr; }
+Clipboard* ADocument::getClipboard() const { return m_pExchange ? m_pExchange->getClipboard() : nullptr; }
 const UndoMgrInterface* ADocument::getUndoMgr() const { return m_pUndoMgr.get(); }
 UndoMgrInterface* ADocument::getUndoMgrForWrite() const { return m_pUndoMgr.get(); }
 RegenStepRepository* ADocument::getRegenStepRepository() { return m_pRegenStepRepository.get(); }
-GraphicsMgr* ADocument::getGraphicsMgr() { return m_pGraphicsMgr.get(); }
+GraphicsMgr* ADocument::getGraphicsMgr() { return m_pViews ? m_pViews->getGraphicsMgr() : nullptr; }
 const ElemDep* ADocument::getElemDep() const { return m_pElemDep.get(); }
 ElemDep* ADocument::getElemDepForWrite() { return m_pElemDep.get(); }
 ADocumentFailure* ADocument::getDocFailure() const { return m_pDocFailure.get(); }
@@ -372,7 +329,7 @@ UserChangeSetter::~UserChangeSetter() { m_pDoc->setIsUserChanging(m_saved); }
 
 void ADocument::updateAllViews(Canvas* sender, long hint, AObject* object) {
   if (!m_pMFCDoc) return;
-  m_pMFCDoc->updateAllViews(sender ? sender->getMFCView() : nullptr, hint, object);
+  m_pMFCDoc->updateAllViewsFrom(sender, hint, object);
 }
 
 int ADocument::saveModified() { return m_pMFCDoc ? m_pMFCDoc->SaveModified() : 1; }
@@ -508,23 +465,8 @@ void ADocument::internalAddElements(OwnerArr<Element>* elements, Arr<ElementId>*
   Arr<Element*> added;
   for (Element* e : *elements) added.append(e);
   m_elemTable->addElements(elements, this, ids);
-  for (Element* e : added) {
-    if (e->isInNonOwnerFamily()) {
-      // A sheet of another family only learns its document; it is not filed here.
-      if (auto* sheet = dynamic_cast<DBDrawing*>(e)) sheet->setADocument(this);
-      continue;
-    }
-    if (dynamic_cast<DBDrawing*>(e)) {
-      DBDrawingInfo* sheets = getOrCreateAppInfo<DBDrawingInfo>(this, AIT_DBDrawingInfo);
-      sheets->getAllDBDrawingsForWrite().insert(e->id());
-    }
-    if (dynamic_cast<DBView*>(e)) {
-      DBViewInfo* views = getAppInfoAs<DBViewInfo>(this, AIT_DBViewInfo);
-      DBG_ASSERT(views);
-      views->getAllDBViewsForWrite().insert(e->id());
-      m_pUndoMgr->createUndoDBView(e->id(), UEA_Create);
-    }
-  }
+  if (m_pViews)
+    for (Element* e : added) m_pViews->onElementAdded(e);
   if (firstOut) *firstOut = added.isEmpty() ? ElementId() : added[0]->id();
 }
 
@@ -600,7 +542,7 @@ void ADocument::deleteElementsWithoutCheckingChildren(const Arr<ElementId>& ids,
   for (int i = 0; i < ids.size(); ++i) {
     ElementId id = ids[i];
     UserChangeSetter userChange(this, i < numUserChanges ? bool(m_userChanging) : false);
-    m_pModScope->onElementDeletion(id);
+    if (m_pCanvases) m_pCanvases->onElementDeletion(id);
     Element* element = getElement(id);
     bool otherFamily = element && element->isInNonOwnerFamily();
     deleteElement(id, &displayInfos);
@@ -613,15 +555,7 @@ void ADocument::deleteElement(ElementId id, Arr<DisplayInfo>* displayInfos) {
   DBG_ASSERT(isElementValid(id));
   Element* element = getElement(id);
   if (element->id() != id) dbgWarn(__LINE__, __FILE__, "Trying to delete element with bad id");
-  if (!element->isInNonOwnerFamily() &&
-      (dynamic_cast<DBDrawing*>(element) || dynamic_cast<Viewport*>(element))) {
-    AppInfo* sheets = getOrCreateAppInfo<DBDrawingInfo>(this, AIT_DBDrawingInfo);
-    sheets->onElementDeletion(Arr<ElementId>{id}, this);
-  }
-  if (dynamic_cast<DBView*>(element)) {
-    deleteDBView(id);
-    m_pUndoMgr->createUndoDBView(id, UEA_Delete);
-  }
+  if (m_pViews) m_pViews->onElementDeleting(element);
   m_pUndoMgr->createUndoElement(id, UEA_Delete, false);
   m_elemTable->deleteElement(id, &getHistoryForWrite(), ControlledDocAccess(this), displayInfos);
 }
@@ -629,102 +563,67 @@ void ADocument::deleteElement(ElementId id, Arr<DisplayInfo>* displayInfos) {
 // ---------------------------------------------------------------------------------------
 // Views, windows and modes
 
+// Without views the document has none: the look-ups find nothing, and a view asked for
+// by id is a broken invariant, as it is for an id that is not a view's.
+
+namespace {
+const qel::Set<ElementId>& noIds() {
+  static const qel::Set<ElementId> none;
+  return none;
+}
+} // namespace
+
 const qel::Set<ElementId>& ADocument::getAllDBViews() const {
-  const DBViewInfo* views = getAppInfoAs<DBViewInfo>(this, AIT_DBViewInfo);
-  DBG_ASSERT(views);
-  return views->getAllDBViews();
+  return m_pViews ? m_pViews->getAllDBViews() : noIds();
 }
 
 qel::Set<ElementId>& ADocument::getAllDBViewsForWrite() {
-  DBViewInfo* views = getAppInfoAs<DBViewInfo>(this, AIT_DBViewInfo);
-  DBG_ASSERT(views);
-  return views->getAllDBViewsForWrite();
+  DBG_ASSERT_MSG(m_pViews, "a document without views");
+  return m_pViews->getAllDBViewsForWrite();
 }
 
 const qel::Set<ElementId>& ADocument::getAllDBDrawings() {
-  return getOrCreateAppInfo<DBDrawingInfo>(this, AIT_DBDrawingInfo)->getAllDBDrawings();
+  return m_pViews ? m_pViews->getAllDBDrawings() : noIds();
 }
 
 qel::Set<ElementId>& ADocument::getAllDBDrawingsForWrite() {
-  return getOrCreateAppInfo<DBDrawingInfo>(this, AIT_DBDrawingInfo)->getAllDBDrawingsForWrite();
+  DBG_ASSERT_MSG(m_pViews, "a document without views");
+  return m_pViews->getAllDBDrawingsForWrite();
 }
 
 void ADocument::deleteDBView(ElementId id) {
-  DBViewInfo* views = getAppInfoAs<DBViewInfo>(this, AIT_DBViewInfo);
-  if (!views) return;
-  views->getAllDBViewsForWrite().erase(id);
+  if (m_pViews) m_pViews->deleteDBView(id);
 }
 
 void ADocument::getOpenDBDrawings(qel::Set<ElementId>* sheets) {
-  Arr<CanvasBase*> canvases;
-  getCanvases(canvases);
-  for (CanvasBase* canvas : canvases) sheets->insert(canvas->getDBDrawingId());
+  if (m_pMFCDoc) m_pMFCDoc->getOpenDBDrawings(sheets);
 }
 
 void ADocument::getOpenDBViews(qel::Set<ElementId>& views) {
   qel::Set<ElementId> sheets;
   getOpenDBDrawings(&sheets);
-  for (ElementId sheetId : sheets) {
-    auto* sheet = dynamic_cast<DBDrawing*>(getElement(sheetId));
-    DBG_ASSERT(sheet);
-    for (ElementId viewportId : sheet->getViewports()) {
-      auto* viewport = dynamic_cast<Viewport*>(getElement(viewportId));
-      DBG_ASSERT(viewport);
-      views.insert(viewport->getDBViewId());
-    }
-  }
+  if (m_pViews) m_pViews->getViewsOnDrawings(sheets, views);
 }
 
 void ADocument::getCanvases(Arr<CanvasBase*>& canvases) const {
   canvases.clear();
-  if (!m_pMFCDoc) return;
-  for (int i = 0; i < m_pMFCDoc->getViewCount(); ++i) {
-    CanvasBase* canvas = getCanvasBaseOfView(m_pMFCDoc->getView(i));
-    if (canvas && canvas->getDBDrawing() && canvas->getDBView()) canvases.append(canvas);
-  }
+  if (m_pMFCDoc) m_pMFCDoc->getCanvases(canvases);
 }
 
 void ADocument::onStylesChanged() const {
-  Arr<CanvasBase*> canvases;
-  getCanvases(canvases);
-  for (CanvasBase* canvas : canvases)
-    if (auto* graphic = dynamic_cast<Canvas*>(canvas)) graphic->clearCachedCanvasPens();
+  if (m_pMFCDoc) m_pMFCDoc->clearCanvasPens();
 }
-
-namespace {
-
-struct GotoViewRequest {
-  MFCDoc* shellDocument;
-  ElementId view;
-  ViewDataType viewDataType;
-  bool flag;
-};
-
-void runGotoViewRequest(void* argument) {
-  Owner<GotoViewRequest> request(static_cast<GotoViewRequest*>(argument));
-  request->shellDocument->gotoDBView(request->view, request->viewDataType, request->flag);
-}
-
-} // namespace
 
 void ADocument::gotoDBView(ElementId view, bool flag, bool now) {
-  auto* dbView = dynamic_cast<DBView*>(getElement(view));
-  DBG_ASSERT(dbView);
+  DBG_ASSERT_MSG(m_pViews, "a document without views");
+  ViewDataType type = m_pViews->getViewDataType(view);
   // Windows belong to the shell: a document without one has none to show.
   if (!m_pMFCDoc) return;
-  auto* request = new GotoViewRequest{m_pMFCDoc, view, dbView->getViewDataType(), flag};
-  if (now)
-    runGotoViewRequest(request);
-  else
-    postQueuedFunction(&runGotoViewRequest, request);
+  m_pMFCDoc->showDBView(view, type, flag, now);
 }
 
 ElementId ADocument::getDefDBView(ElementId genElem) {
-  for (ElementId id : getAllDBViews()) {
-    auto* view = dynamic_cast<DBView*>(getElement(id));
-    if (view && view->isDefGenElemView(genElem)) return id;
-  }
-  return ElementId();
+  return m_pViews ? m_pViews->getDefDBView(genElem) : ElementId();
 }
 
 void ADocument::gotoDefDBView(ElementId genElem, bool flag, bool now) {
@@ -734,36 +633,22 @@ void ADocument::gotoDefDBView(ElementId genElem, bool flag, bool now) {
 }
 
 ElementId ADocument::getOrCreateDBView(const GFilter& filter) {
-  for (ElementId id : getAllDBViews()) {
-    auto* view = dynamic_cast<DBView*>(getElement(id));
-    if (!view) continue;
-    double vertical[3] = {0, 0, 0};
-    view->getViewFrameInfo(nullptr, nullptr, nullptr, nullptr, vertical);
-    Vec3 direction{vertical[0], vertical[1], vertical[2]};
-    if (filter.isGoodView(static_cast<int32_t>(view->getViewType()), &direction)) return id;
-  }
-  return ElementId();
+  return m_pViews ? m_pViews->getOrCreateDBView(filter) : ElementId();
 }
 
 ViewDataType ADocument::getViewDataTypeForNextWindow() {
   DBG_ASSERT(m_dbViewIdForNextWindow.isValid());
-  auto* view = dynamic_cast<DBView*>(getElement(m_dbViewIdForNextWindow));
-  DBG_ASSERT(view);
-  return view->getViewDataType();
+  DBG_ASSERT_MSG(m_pViews, "a document without views");
+  return m_pViews->getViewDataType(m_dbViewIdForNextWindow);
 }
 
 void ADocument::updateDBViews(const Arr<ElementId>& changed, const Arr<ElementId>& deleted,
                               Arr<DisplayInfo>* displayInfos) {
-  m_pGraphicsMgr->addChangedElements(changed);
+  if (!m_pViews) return;
   // A document without its view record (one being read, say) has no views to tell.
-  if (!getAppInfoAs<DBViewInfo>(this, AIT_DBViewInfo)) return;
   qel::Set<ElementId> open;
-  getOpenDBViews(open);
-  for (ElementId id : getAllDBViews()) {
-    auto* view = dynamic_cast<DBView*>(getElement(id));
-    // A view that is not fresh builds its visible elements when it is next used.
-    if (view && view->isFresh()) view->onElementsChanged(changed, deleted, open.contains(id), displayInfos);
-  }
+  if (m_pViews->hasViewRecord()) getOpenDBViews(open);
+  m_pViews->updateDBViews(changed, deleted, open, displayInfos);
 }
 
 void ADocument::changeAppearance(const Arr<ElementId>& ids) {

@@ -25,6 +25,9 @@ class ADumpContext;
 class Canvas;
 class CanvasBase;
 class Clipboard;
+class DocumentCanvases;
+class DocumentExchange;
+class DocumentViews;
 class DisplayInfo;
 class DocHook;
 class DocumentHistory;
@@ -43,9 +46,9 @@ class GeomRef;
 class GFilter;
 class GRep;
 class GraphicsMgr;
-class MFCDoc;
 class ModScope;
 class RegenStepRepository;
+class ShellDocument;
 class StyleSettings;
 class UndoMgrInterface;
 class WarningCB;
@@ -70,7 +73,7 @@ public:
 
   // --- creation and destruction ------------------------------------------------------
   /// A new document; with a shell document it is populated as a new project.
-  static ADocument* createADocument(MFCDoc* shellDocument, UnitsType units);
+  static ADocument* createADocument(ShellDocument* shellDocument, UnitsType units);
   /// Deletes the document (when not null) and nulls the caller's pointer.
   static void destroyADocument(ADocument*& document);
 
@@ -96,6 +99,11 @@ public:
   UndoMgrInterface* getUndoMgrForWrite() const;
   RegenStepRepository* getRegenStepRepository();
   GraphicsMgr* getGraphicsMgr();
+  /// The parts the upper layers keep per document; null when that layer is not there.
+  DocumentViews* getDocumentViews() const { return m_pViews.get(); }
+  DocumentCanvases* getDocumentCanvases() const { return m_pCanvases.get(); }
+  /// The shell document that shows this one, or null.
+  ShellDocument* getShellDocument() const { return m_pMFCDoc; }
   /// The element dependency graph as it stands (getUpdatedElemDep brings it up to date).
   const ElemDep* getElemDep() const;
   ElemDep* getElemDepForWrite();
@@ -233,7 +241,7 @@ protected:
   /// Before the model is written: saves the window states of the open canvases.
   void preStoreDocument();
   /// After the model was read: binds the elements and reopens the saved windows.
-  void postLoadDocument(MFCDoc* shellDocument, bool openAllWindows);
+  void postLoadDocument(ShellDocument* shellDocument, bool openAllWindows);
 
 private:
   /// The three forms of beginUndoTransaction: an element, a set or an array of them.
@@ -250,7 +258,7 @@ private:
   friend void setElementHistoryOrigin(ADocument* doc, ElementId id, const ElementHistory& history);
   friend void restoreElementHistory(ADocument* doc, ElementId id, const ElementHistory& history);
 
-  ADocument(MFCDoc* shellDocument, UnitsType units);
+  ADocument(ShellDocument* shellDocument, UnitsType units);
   /// The runtime class's creation: an empty document to be read into.
   static AObject* createForReading();
   /// The post-read step: wires the read parts together, then upgrades older data.
@@ -261,7 +269,7 @@ private:
   ElemRec& getElemRecForWrite(ElementId id);
   ElemTable& getElemTableForWrite();
   ADocumentFailure* getDocFailure() const;
-  MFCDoc* getMFCDoc() const { return m_pMFCDoc; }
+  ShellDocument* getMFCDoc() const { return m_pMFCDoc; }
   void setIsUserChanging(bool value) { m_userChanging = value; }
   void setDocumentCorrupt(bool corrupt);
   void setRestartAction(int action);
@@ -276,9 +284,9 @@ private:
 
   ElementId m_dbViewIdForNextWindow;
   OwnerArr<AppInfo> m_appInfoArr;
-  MFCDoc* m_pMFCDoc;
-  Owner<ModScope> m_pModScope;
-  Owner<Clipboard> m_pClipboard;
+  ShellDocument* m_pMFCDoc;
+  Owner<DocumentCanvases> m_pCanvases;
+  Owner<DocumentExchange> m_pExchange;
   Owner<ElemTable> m_elemTable;
   Owner<StyleSettings> m_pStyleSettings;
   Owner<RegenStepRepository> m_pRegenStepRepository;
@@ -287,7 +295,7 @@ private:
   AUnits m_aunits;
   Owner<UndoMgrInterface> m_pUndoMgr;
   ElementId m_ownerFamilyId;
-  Owner<GraphicsMgr> m_pGraphicsMgr;
+  Owner<DocumentViews> m_pViews;
   Owner<DocHook> m_pDocHook;
   int32_t m_lastTransactionId = -1;
   // Created on first use, also from const access.

@@ -4,13 +4,10 @@
 
 #include "model/ADocumentFailure.h"
 
-#include "dialogs/AnswerSource.h"
-#include "dialogs/StdMessage.h"
-#include "dialogs/adocumentwarningdialog.h"
-#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/BuildingModules.h"
-#include "shell/MFCDialogCore.h"
+#include "model/DocumentDialogs.h"
+#include "model/JournalGates.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 
@@ -179,9 +176,9 @@ Err ADocumentFailure::handleDocFailure(bool warning, bool warningsOnly, int tran
                                        bool* handled) {
   // Nobody would ever answer a modeless dialog without an answer source: it runs modally
   // then, and cancels at once.
-  bool modal = MFCDialogCore::s_pModalTop != nullptr ||
-               JournalMgr::filePlayingIsOlderThan(AString(kModelessWarningsVersion)) ||
-               getAnswerSource() == nullptr;
+  DocumentDialogs* dialogs = DocumentDialogs::get();
+  bool modal = !dialogs || dialogs->mustRunModally() ||
+               JournalGates::filePlayingIsOlderThan(AString(kModelessWarningsVersion));
 
   // The building module may add references derived from sketch-based elements.
   if (!buildingModules::appendSketchUsersToFailureItemList(m_pADoc, &m_current.m_refs))
@@ -194,23 +191,21 @@ Err ADocumentFailure::handleDocFailure(bool warning, bool warningsOnly, int tran
   if (!modal) {
     // The dialog takes copies of the items and the callbacks, and from now on holds the
     // transaction; the handled flag stays as it was.
-    auto* dialog = new adocumentwarningdialog(
-        m_pADoc, m_pFixCB.release(), m_pIgnoreCB.release(), &m_current, m_alerts, m_warnings,
-        static_cast<unsigned>(transactionNameId), m_cancelCaptionId, m_fixCaptionId, warning,
-        warningsOnly, nullptr, nullptr);
-    dialog->create(adocumentwarningdialog::kTemplateId, nullptr);
+    dialogs->showWarningDialog(m_pADoc, m_pFixCB.release(), m_pIgnoreCB.release(), &m_current,
+                               m_alerts, m_warnings, static_cast<unsigned>(transactionNameId),
+                               m_cancelCaptionId, m_fixCaptionId, warning, warningsOnly);
     return ErrSuccess;
   }
 
   if (handled) *handled = false;
   int answer = kAnswerCancelButton;
-  int endCode;
-  {
-    adocumentwarningdialog dialog(m_pADoc, nullptr, nullptr, &m_current, m_alerts, m_warnings,
-                                  static_cast<unsigned>(transactionNameId), m_cancelCaptionId,
-                                  m_fixCaptionId, warning, warningsOnly, &answer, nullptr);
-    endCode = dialog.doModal();
-  }
+  // Without dialogs nobody answers: the dialog cancels.
+  int endCode = kAnswerCancel;
+  if (dialogs)
+    endCode = dialogs->runWarningDialog(m_pADoc, &m_current, m_alerts, m_warnings,
+                                        static_cast<unsigned>(transactionNameId),
+                                        m_cancelCaptionId, m_fixCaptionId, warning, warningsOnly,
+                                        &answer);
   if (answer == kAnswerCancel || answer == kAnswerCancelButton || endCode == kAnswerCancel ||
       endCode == kAnswerCancelButton)
     return ErrFailure;
@@ -232,7 +227,8 @@ Err ADocumentFailure::carryOutModalAnswer(int answer, bool warning, int transact
     // Nothing to run: the caller ends the transaction.
     if (!callback) return ErrSuccess;
   } else {
-    nameId = adocumentwarningdialog::fixTransactionName(m_fixCaptionId);
+    // Only a dialog answers with the fix.
+    nameId = DocumentDialogs::get()->fixTransactionName(m_fixCaptionId);
     callback = std::move(m_pFixCB);
     // The failed transaction was aborted: the fix runs in a new one.
     if (!warning) doc->beginUndoTransaction(nameId, ElementId(), false);
@@ -248,7 +244,8 @@ Err ADocumentFailure::carryOutModalAnswer(int answer, bool warning, int transact
   }
   EoaType request = result == ErrSuccess ? kEnd : kAbort;
   if (result != ErrSuccess) {
-    stdMessageBox(kCouldNotFix, MB_OK | MB_ICONEXCLAMATION, 0);
+    if (DocumentDialogs* dialogs = DocumentDialogs::get())
+      dialogs->messageBox(kCouldNotFix, MB_OK | MB_ICONEXCLAMATION);
     // The failures were answered: the abort must not show them again.
     clearDocFailureInfo();
   }
@@ -262,10 +259,11 @@ Err ADocumentFailure::displayDocWarning() const {
     dbgWarn(__LINE__, __FILE__, "Unexpected error");
     return ErrFailure;
   }
-  auto* dialog = new adocumentwarningdialog(m_pADoc, nullptr, nullptr, &m_current, m_alerts,
-                                            m_warnings, kReviewWarningsCommand, -2, 0, true, true,
-                                            nullptr, nullptr);
-  dialog->create(adocumentwarningdialog::kTemplateId, nullptr);
+  // Without dialogs there is nobody to review them with.
+  DocumentDialogs* dialogs = DocumentDialogs::get();
+  if (!dialogs) return ErrFailure;
+  dialogs->showWarningDialog(m_pADoc, nullptr, nullptr, &m_current, m_alerts, m_warnings,
+                             kReviewWarningsCommand, -2, 0, true, true);
   return ErrSuccess;
 }
 
@@ -286,7 +284,7 @@ ADocUndoAndFailureSwapper::ADocUndoAndFailureSwapper(ADocument* doc)
 }
 
 ADocUndoAndFailureSwapper::~ADocUndoAndFailureSwapper() {
-  JournalMuteGuard mute(true);
+  JournalMute mute(true);
   UndoMgrInterface* trial = m_pADoc->getUndoMgrForWrite();
   trial->endOrAbortUndoInternalTransaction(kAbort);
   trial->disableUndo(false);

@@ -8,15 +8,15 @@
 
 #include "model/ADocument.h"
 
-#include "dialogs/adocumentwarningdialog.h"
 #include "model/ADocumentFailure.h"
+#include "model/DocumentDialogs.h"
+#include "model/DocumentViews.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
+#include "model/ShellDocument.h"
 #include "regen/GeomRef.h"
-#include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
-#include "views/GraphicsMgr.h"
 
 namespace {
 
@@ -29,15 +29,9 @@ constexpr int kRestartedCommandName = -2;
 /// restarts. Until the editors come, the shell document's restart command stands for it
 /// when it names a command; otherwise the transaction goes unnamed (-1).
 int restartCommandNameId(const ADocument* doc) {
-  MFCDoc* shell = MFCDoc::ofDocument(doc);
+  ShellDocument* shell = doc->getShellDocument();
   int command = shell ? shell->getRestartCommand() : -1;
   return command > 0 ? command : -1;
-}
-
-/// The open warning dialog when it is this document's.
-adocumentwarningdialog* warningDialogOf(const ADocument* doc) {
-  adocumentwarningdialog* dialog = getDocumentWarningDialog();
-  return dialog && dialog->getADocument() == doc ? dialog : nullptr;
 }
 
 } // namespace
@@ -61,7 +55,7 @@ template <class Ids> void ADocument::beginUndoTransactionFor(int nameId, const I
   if (m_failureMode) {
     // The failure dialog owns the document: it begins the transaction again once answered.
     m_pUndoMgr->addToUserChangeableElements(ids);
-    if (adocumentwarningdialog* dialog = warningDialogOf(this)) dialog->addPendingTransaction(nameId);
+    if (DocumentDialogs* dialogs = DocumentDialogs::get()) dialogs->addPendingTransaction(this, nameId);
     return;
   }
   if (nameId == kRestartedCommandName) nameId = restartCommandNameId(this);
@@ -71,7 +65,7 @@ template <class Ids> void ADocument::beginUndoTransactionFor(int nameId, const I
 
 int ADocument::endOrAbortUndoTransaction(EoaType request, int nameId) {
   if (m_failureMode) {
-    if (adocumentwarningdialog* dialog = warningDialogOf(this)) dialog->removePendingTransaction(0);
+    if (DocumentDialogs* dialogs = DocumentDialogs::get()) dialogs->removePendingTransaction(this);
     return -1;
   }
   const EoaType entry = request;
@@ -103,7 +97,7 @@ int ADocument::endOrAbortUndoTransaction(EoaType request, int nameId) {
     else
       m_pUndoMgr->abortUndoTransaction();
   }
-  m_pGraphicsMgr->clearChangedElements();
+  if (m_pViews) m_pViews->clearChangedElements();
   clearDocFailureInfo();
   return result;
 }

@@ -68,6 +68,7 @@ protected:
 private:
   friend class ADocument;
   friend class ADocumentMerge;
+  friend class DocumentViews;
   friend class UndoMgr;
   friend class UndoMgrInterface;
 

@@ -5,7 +5,7 @@
 
 namespace buildingModules {
 
-bool onNewDocumentMauvel(ADocument* document, MFCDoc* shellDocument) {
+bool onNewDocumentMauvel(ADocument* document, ShellDocument* shellDocument) {
   auto fn = lookupDllFncAs<OnNewDocumentFn>(kMauvelDll, "onNewDocumentMauvel");
   if (!fn)
     return false;
@@ -13,7 +13,7 @@ bool onNewDocumentMauvel(ADocument* document, MFCDoc* shellDocument) {
   return true;
 }
 
-bool onNewDocumentBrisko(ADocument* document, MFCDoc* shellDocument) {
+bool onNewDocumentBrisko(ADocument* document, ShellDocument* shellDocument) {
   auto fn = lookupDllFncAs<OnNewDocumentFn>(kBriskoDll, "onNewDocumentBrisko");
   if (!fn)
     return false;

@@ -17,9 +17,9 @@ class ControlledDocAccess;
 class DBView;
 class GeomRef;
 class GGroup;
-class MFCDoc;
 class ParamPredicate;
 class PostSaveAction;
+class ShellDocument;
 class TempSelectionHandler;
 
 namespace buildingModules {
@@ -33,7 +33,7 @@ template <class Fn> Fn lookupDllFncAs(const char* module, const char* function) 
 }
 
 // The signatures the modules export, checked against the stand-ins when they are built.
-using OnNewDocumentFn = void (*)(ADocument* document, MFCDoc* shellDocument);
+using OnNewDocumentFn = void (*)(ADocument* document, ShellDocument* shellDocument);
 using ReloadLinkedInstancesFn = void (*)(ADocument* document);
 using UpdateSketchesAfterDeletionFn = void (*)(qel::Set<ElementId>* related,
                                                ADocument* document);
@@ -57,8 +57,8 @@ using SketchEditMgrOnDoFileSaveFn = int (*)(ADocument* document, int viewType,
 // function is a broken invariant.
 
 /// The building modules add their content to a new document.
-bool onNewDocumentMauvel(ADocument* document, MFCDoc* shellDocument);
-bool onNewDocumentBrisko(ADocument* document, MFCDoc* shellDocument);
+bool onNewDocumentMauvel(ADocument* document, ShellDocument* shellDocument);
+bool onNewDocumentBrisko(ADocument* document, ShellDocument* shellDocument);
 /// After a document is loaded: linked documents are loaded again.
 bool reloadLinkedInstances(ADocument* document);
 /// After a deletion with children: the sketches among `related` are brought up to date.

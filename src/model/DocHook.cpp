@@ -4,11 +4,11 @@
 
 #include "model/DocHook.h"
 
-#include "dialogs/adocumentwarningdialog.h"
-#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/ADocumentFailure.h"
-#include "shell/MFCDoc.h"
+#include "model/DocumentDialogs.h"
+#include "model/JournalGates.h"
+#include "model/ShellDocument.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/DrawingImproperMeter.h"
 #include "undo/UndoMgrInterface.h"
@@ -35,7 +35,7 @@ DocHook::DocHook(ADocument* doc) : m_pADoc(doc) {}
 DocHook::~DocHook() {
   UndoMgrInterface::documentDestroyed(m_pADoc);
   // A warning dialog left open must not outlive the document it would answer for.
-  discardDocumentWarningDialogs(m_pADoc);
+  if (DocumentDialogs* dialogs = DocumentDialogs::get()) dialogs->discardWarningDialogs(m_pADoc);
 }
 
 int DocHook::handleTerminateProgram(Severity, bool flag, bool* out) {
@@ -46,7 +46,7 @@ int DocHook::handleTerminateProgram(Severity, bool flag, bool* out) {
   UndoMgrInterface* undo = m_pADoc->getUndoMgrForWrite();
   // A warning dialog holding the transaction would keep the abort below from reaching it.
   if (m_pADoc->isInFailureMode()) {
-    discardDocumentWarningDialogs(m_pADoc);
+    if (DocumentDialogs* dialogs = DocumentDialogs::get()) dialogs->discardWarningDialogs(m_pADoc);
     m_pADoc->setFailureMode(false);
   }
   bool modesOpen = abortOpenModeTransactions(m_pADoc, true);
@@ -71,9 +71,9 @@ int DocHook::offerRecovery(unsigned messageId, unsigned cancelCaptionId, unsigne
   FailureItem item(messageId, AString(), Arr<GeomRef>());
   Owner<RecoverySaveCB> callback;
   if (fixCaptionId != 0) {
-    MFCDoc* shell = MFCDoc::ofDocument(m_pADoc);
+    ShellDocument* shell = m_pADoc->getShellDocument();
     callback.reset(new RecoverySaveCB(shell));
-    if (JournalMgr::isNowPlaying() || !shell) {
+    if (JournalGates::isPlaying() || !shell) {
       // Nobody could choose the file a copy would go to.
       callback->setCanSave(false);
       callback.reset();
@@ -90,13 +90,10 @@ int DocHook::offerRecovery(unsigned messageId, unsigned cancelCaptionId, unsigne
 
   Hook::onPreCrashMessage(0);
   int answer = 3;
-  {
-    adocumentwarningdialog dialog(m_pADoc, nullptr, nullptr, &item, Arr<FailureItem>(),
-                                  Arr<FailureItem>(), static_cast<unsigned>(-1),
-                                  static_cast<int>(cancelCaptionId), static_cast<int>(fixCaptionId),
-                                  false, false, &answer, nullptr);
-    dialog.doModal();
-  }
+  if (DocumentDialogs* dialogs = DocumentDialogs::get())
+    dialogs->runWarningDialog(m_pADoc, &item, Arr<FailureItem>(), Arr<FailureItem>(),
+                              static_cast<unsigned>(-1), static_cast<int>(cancelCaptionId),
+                              static_cast<int>(fixCaptionId), false, false, &answer);
   Hook::onPostCrashMessage(0);
   if (answer == kAnswerFix && callback) {
     ADocument* doc = m_pADoc;

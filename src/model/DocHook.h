@@ -7,7 +7,7 @@
 #include "tarnel/Hook.h"
 
 class ADocument;
-class MFCDoc;
+class ShellDocument;
 
 /// Lives exactly as long as its document; the foundation library's hook registration
 /// brackets its life, and the library's fatal stop (the default handler of broken
@@ -37,15 +37,15 @@ private:
 /// "(Recovery)" appended.
 class RecoverySaveCB : public FailureCB {
 public:
-  explicit RecoverySaveCB(MFCDoc* shellDocument)
+  explicit RecoverySaveCB(ShellDocument* shellDocument)
       : FailureCB(FCT_RecoverySave), m_pMFCDoc(shellDocument) {}
 
   Err operator()(ADocument* const& doc) override;
-  MFCDoc* getMFCDoc() const { return m_pMFCDoc; }
+  ShellDocument* getMFCDoc() const { return m_pMFCDoc; }
   bool canSave() const { return m_canSave; }
   void setCanSave(bool canSave) { m_canSave = canSave; }
 
 private:
-  MFCDoc* m_pMFCDoc;
+  ShellDocument* m_pMFCDoc;
   bool m_canSave = true;
 };

@@ -3,12 +3,12 @@
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/DocumentHistory.h"
+#include "model/DocumentViews.h"
 #include "model/Element.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
-#include "views/DBView.h"
 #include "vospin/DisplayInfo.h"
 #include "vospin/GRep.h"
 
@@ -367,7 +367,7 @@ void ElemTable::replaceElement(ElementId id, ElemRec* newRec, Owner<ElemRec>* ol
   // Only the element and its graphics move: the record keeps its place, its id and its
   // history, which belong to the id rather than to the object that fills it.
   if (Element* incoming = newRec->getElement())
-    if (auto* view = dynamic_cast<DBView*>(incoming)) view->processBeforeReplacement();
+    if (DocumentViews* views = doc ? doc->getDocumentViews() : nullptr) views->onElementReplacing(incoming);
   DBG_ASSERT(!oldOut || m_elemArr.find(id));
   ElemRec& rec = m_elemArr.findOrInsert(id);
   if (oldOut) {

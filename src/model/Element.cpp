@@ -5,6 +5,7 @@
 #include "kelgar/Plane.h"
 #include "model/ADocument.h"
 #include "model/DependencySets.h"
+#include "model/DocumentViews.h"
 #include "model/ExtrusionHelper.h"
 #include "model/GroupHelper.h"
 #include "model/GroupMembership.h"
@@ -25,7 +26,6 @@
 #include "tarnel/Debug.h"
 #include "tarnel/VecMath.h"
 #include "undo/UndoMgrInterface.h"
-#include "views/DBView.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
 
@@ -308,7 +308,7 @@ void Element::setSpecificDBViewId(ElementId id) {
 
 DBView* Element::getSpecificDBView() const {
   if (!m_ownerDBViewId.isValid()) return nullptr;
-  return dynamic_cast<DBView*>(getOtherElement(m_ownerDBViewId));
+  return DocumentViews::asDBView(getOtherElement(m_ownerDBViewId));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -503,10 +503,10 @@ ElementId Element::getCategoryId() const { return ElementId(); }
 
 bool Element::maybeVisible(const DBView* view) const {
   if (m_dummy) return false;
-  if (view && static_cast<int>(view->getViewType()) == kViewTypeHidesElements) return false;
+  if (view && DocumentViews::viewTypeOf(view) == kViewTypeHidesElements) return false;
   if (!isElementViewSpecific()) return true;
   DBG_ASSERT(view);
-  return m_ownerDBViewId == view->id();
+  return m_ownerDBViewId == DocumentViews::idOf(view);
 }
 
 void Element::movePick(const double* const vector, const Pick& pick, Arr<Atom>* atoms) {

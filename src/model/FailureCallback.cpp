@@ -3,9 +3,9 @@
 
 #include "model/FailureCallback.h"
 
-#include "canvas/ModScope.h"
 #include "model/ADocWarnings.h"
 #include "model/ADocument.h"
+#include "model/DocumentCanvases.h"
 #include "tarnel/Debug.h"
 #include "tarnel/QelSet.h"
 #include "undo/UndoMgrInterface.h"
@@ -37,7 +37,7 @@ DeleteElementsCB::DeleteElementsCB(const Arr<ElementId>& ids) : FailureCB(FCT_De
 }
 
 Err DeleteElementsCB::operator()(ADocument* const& doc) {
-  if (doc->getModScope()) doc->getModScope()->clearSelected();
+  if (DocumentCanvases* canvases = doc->getDocumentCanvases()) canvases->clearSelected();
   doc->deleteElementsAndChildren(m_ids);
   return ErrSuccess;
 }

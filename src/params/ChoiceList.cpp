@@ -1,7 +1,7 @@
 #include "params/ChoiceList.h"
 
-#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
+#include "model/JournalGates.h"
 #include "params/ScaleText.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -49,7 +49,7 @@ void ComboChoiceList::add(int value, int stringId) { add(value, AString::loadStr
 void ComboChoiceList::add(int value, const AString& text) {
   AString item = text;
   if ((item == AString(L"Yes") || item == AString(L"No")) &&
-      JournalMgr::filePlayingIsOlderThan(AString(kCapitalYesNoJournals)))
+      JournalGates::filePlayingIsOlderThan(AString(kCapitalYesNoJournals)))
     item = item == AString(L"Yes") ? AString(L"YES") : AString(L"NO");
   m_comboInfoArr.append(ComboItemInfo(value, item));
 }

@@ -86,7 +86,9 @@ DocumentFileHeader DocumentFileHeader::load(CArchive& ar) {
 
 MFCDoc::MFCDoc() = default;
 
-MFCDoc* MFCDoc::ofDocument(const ADocument* doc) { return doc ? doc->getMFCDoc() : nullptr; }
+MFCDoc* MFCDoc::ofDocument(const ADocument* doc) {
+  return doc ? dynamic_cast<MFCDoc*>(doc->getShellDocument()) : nullptr;
+}
 
 MFCDoc::~MFCDoc() { DeleteContents(); }
 

@@ -3,6 +3,7 @@
 /// windows, keeps the shell's per-document state and stores the model in a document file.
 #pragma once
 
+#include "model/ShellDocument.h"
 #include "shell/CArchive.h"
 #include "tarnel/AString.h"
 #include "tarnel/Arr.h"
@@ -41,10 +42,10 @@ struct GotoDBViewRequest {
 
 /// Where a real shell would open windows, show dialogs and route commands, this one records
 /// what it was asked, and answers as a user who cancels would (no dialog has an answer yet).
-class MFCDoc {
+class MFCDoc : public ShellDocument {
 public:
   MFCDoc();
-  virtual ~MFCDoc();
+  ~MFCDoc() override;
   MFCDoc(const MFCDoc&) = delete;
   MFCDoc& operator=(const MFCDoc&) = delete;
 
@@ -69,20 +70,20 @@ public:
   virtual void DeleteContents();
   /// The framework would close the document; the headless shell notes the request for the
   /// owner of this object, which must not be deleted under the model calling it.
-  virtual void OnCloseDocument() { m_closeRequested = true; }
+  void OnCloseDocument() override { m_closeRequested = true; }
   bool isCloseRequested() const { return m_closeRequested; }
   /// The framework's ask-to-save: an unmodified document may close; a modified one asks,
   /// and without an answer the close is cancelled (0).
-  virtual int SaveModified();
+  int SaveModified() override;
 
   bool IsModified() const { return m_modified; }
-  void SetModifiedFlag(bool modified = true) { m_modified = modified; }
-  const AString& GetPathName() const { return m_pathName; }
+  void SetModifiedFlag(bool modified = true) override { m_modified = modified; }
+  const AString& GetPathName() const override { return m_pathName; }
   void SetPathName(const AString& path) { m_pathName = path; }
   /// Why the last open or save failed.
   const std::string& getLastError() const { return m_lastError; }
   /// False while a document template is loading a document.
-  bool isDoneLoading() const { return m_doneLoading; }
+  bool isDoneLoading() const override { return m_doneLoading; }
   void setDoneLoading(bool done) { m_doneLoading = done; }
   /// Whether no load has happened in this object yet.
   bool isFirstLoad() const { return m_firstLoad; }
@@ -98,13 +99,23 @@ public:
   int getUpdateAllViewsCount() const { return m_updateAllViewsCount; }
   /// The hint of the last update of all views (1 asks each view for a full update).
   long getLastUpdateHint() const { return m_lastUpdateHint; }
-  void updateFrameCounts() { ++m_frameCountUpdates; }
+  void updateFrameCounts() override { ++m_frameCountUpdates; }
   int getFrameCountUpdates() const { return m_frameCountUpdates; }
-  void updateToolbarAndMenu() { ++m_toolbarUpdates; }
+  void updateToolbarAndMenu() override { ++m_toolbarUpdates; }
   int getToolbarUpdates() const { return m_toolbarUpdates; }
   /// Would activate a window showing the view, or open one; recorded.
   void gotoDBView(ElementId view, ViewDataType viewDataType, bool flag);
   const Arr<GotoDBViewRequest>& getGotoDBViewRequests() const { return m_gotoRequests; }
+
+  // --- the model's windows and canvases (MFCDocWindows.cpp) -----------------------------------
+  void getCanvases(Arr<CanvasBase*>& canvases) const override;
+  void getOpenDBDrawings(qel::Set<ElementId>* drawings) const override;
+  void updateAllViewsFrom(Canvas* sender, long hint, AObject* object) override;
+  /// Now, or posted to the main frame's message loop.
+  void showDBView(ElementId view, ViewDataType viewDataType, bool flag, bool now) override;
+  void clearCanvasPens() override;
+  void saveOpenWindowStates(ADocument* doc) override;
+  void reopenSavedWindows(ADocument* doc, bool openAllWindows) override;
 
   // --- undo and redo ----------------------------------------------------------------------------
   /// Undo: ends the running editor, then undoes one transaction only when the editor had
@@ -120,23 +131,23 @@ public:
   AString getRedoMenuText() const;
 
   // --- modes and commands --------------------------------------------------------------------------
-  bool isInMerge() const { return m_pMergePartner != nullptr; }
+  bool isInMerge() const override { return m_pMergePartner != nullptr; }
   /// The running merge, or null.
-  ADocumentMerge* merge() const { return nullptr; }
+  ADocumentMerge* merge() const override { return nullptr; }
   /// The command started when the running editor ends: -1 the default command, -3 the
   /// running editor's, below -32767 the command whose id is the negation; other values are
   /// refused with a warning.
-  void setRestart(int action, bool required);
-  int getRestartCommand() const { return m_restartCommand; }
+  void setRestart(int action, bool required) override;
+  int getRestartCommand() const override { return m_restartCommand; }
   bool isRestartRequired() const { return m_restartRequired; }
   /// Ends the running editor (none runs in the headless shell yet).
-  void endEditing(int action);
-  void setAppendedSaveName(bool on, const AString& text);
+  void endEditing(int action) override;
+  void setAppendedSaveName(bool on, const AString& text) override;
   bool isAppendingToSaveName() const { return m_appendToSaveName; }
   const AString& getAppendedSaveText() const { return m_appendedSaveText; }
   /// Save As: a corrupt document is never saved; otherwise the name is asked for, and
   /// without an answer nothing is saved.
-  bool onFileSaveAs();
+  bool onFileSaveAs() override;
 
 private:
   ADocument* m_pADoc = nullptr;

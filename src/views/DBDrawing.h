@@ -48,6 +48,7 @@ public:
 
 private:
   friend class ADocument;
+  friend class ViewsOfDocument;
   /// Binds a drawing of a family the document does not own.
   void setADocument(ADocument* doc) { m_pADoc = doc; }
 

@@ -8,11 +8,12 @@
 #include "model/DocumentHistory.h"
 #include "model/ElemTable.h"
 #include "model/Register.h"
+#include "model/SpyModules.h"
 #include "model/TestElements.h"
 #include "os/DynamicModule.h"
 #include "regen/RegenStep.h"
 #include "regen/RegenStepRepository.h"
-#include "shell/MFCDoc.h"
+#include "support/TestShell.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADumpContext.h"
 #include "undo/UndoMgrInterface.h"
@@ -37,12 +38,16 @@ std::vector<int> recordTypes(const ADocument& doc) {
   return types;
 }
 
-TEST_F(ADocumentTest, ANewProjectHasItsTenRecords) {
-  EXPECT_EQ(recordTypes(*m_doc), (std::vector<int>{9, 3, 6, 12, 13, 18, 21, 26, 28, 17}));
-  for (AppInfoType t : {AIT_AppearanceInfo, AIT_DBViewInfo, AIT_DBDrawingInfo, AIT_LightMgr,
-                        AIT_TimeDatePlaceMgr, AIT_LinkedFileInfo, AIT_CategoryParamTracking,
-                        AIT_ADocWarnings, AIT_CategoryTracking, AIT_NewItemNumber})
-    EXPECT_EQ(AppInfo::getAppInfo(m_doc, t)->getADoc(), m_doc) << t;
+TEST_F(ADocumentTest, WithoutTheLayersAboveANewProjectHasTheModelsOwnRecords) {
+  // No views and no document exchange are registered in this program: their records are
+  // left out, and the model's keep their order.
+  EXPECT_EQ(recordTypes(*m_doc), (std::vector<int>{9, 21, 26, 28, 17}));
+  for (AppInfoType t : {AIT_DBViewInfo, AIT_DBDrawingInfo, AIT_LightMgr, AIT_TimeDatePlaceMgr,
+                        AIT_LinkedFileInfo})
+    EXPECT_EQ(AppInfo::getAppInfo(m_doc, t), nullptr) << t;
+  EXPECT_EQ(m_doc->getGraphicsMgr(), nullptr);
+  EXPECT_EQ(m_doc->getModScope(), nullptr);
+  EXPECT_EQ(m_doc->getClipboard(), nullptr);
   EXPECT_FALSE(m_doc->isLoading());
   EXPECT_EQ(m_doc->getRegenStepRepository()->getNumSteps(), 0);
 }
@@ -51,66 +56,15 @@ TEST(ADocument, EachNewProjectCallsBothModulesOnce) {
   int mauvel = standInCalls("Mauvel.so", "onNewDocumentMauvel");
   int brisko = standInCalls("Brisko.so", "onNewDocumentBrisko");
   ScopedWarnCapture warnings;
-  MFCDoc shell;
-  shell.OnNewDocument(UT_Metric);
+  TestShell shell;
+  shell.newProject(UT_Metric);
   EXPECT_EQ(standInCalls("Mauvel.so", "onNewDocumentMauvel"), mauvel + 1);
   EXPECT_EQ(standInCalls("Brisko.so", "onNewDocumentBrisko"), brisko + 1);
 }
 
-// Module functions in this program, put in place of the stand-ins through a loader.
-struct ModuleSpy {
-  static inline std::vector<std::pair<std::string, bool>> calls;
-};
-void spyNewMauvel(ADocument* doc, MFCDoc*) { ModuleSpy::calls.push_back({"Mauvel", doc->isLoading()}); }
-void spyNewBrisko(ADocument* doc, MFCDoc*) { ModuleSpy::calls.push_back({"Brisko", doc->isLoading()}); }
-void spyReload(ADocument* doc) { ModuleSpy::calls.push_back({"reload", doc->isLoading()}); }
-TempSelectionHandler* spyTempSel(ADocument*) { return nullptr; }
-void spyUpdateSketches(qel::Set<ElementId>*, ADocument*) {}
-bool spyInSketchMode(ADocument*) { return true; }
-
-class SpyLoader : public ModuleLoader {
-public:
-  ModuleHandle load(const std::string& path, std::string&) override {
-    return path.find("Mauvel") != std::string::npos ? &m_mauvel : &m_brisko;
-  }
-  void* symbol(ModuleHandle module, const char* name) override {
-    std::string n(name);
-    if (module == &m_mauvel) {
-      if (n == "onNewDocumentMauvel") return reinterpret_cast<void*>(&spyNewMauvel);
-      if (n == "reloadLinkedInstances") return reinterpret_cast<void*>(&spyReload);
-      if (n == "tempSelHndlrFactory") return reinterpret_cast<void*>(&spyTempSel);
-      if (n == "updateSketchesAfterDeletion") return reinterpret_cast<void*>(&spyUpdateSketches);
-      if (n == "sketchEditMgrInSketchMode" && m_offerSketchMode)
-        return reinterpret_cast<void*>(&spyInSketchMode);
-    } else if (n == "onNewDocumentBrisko" && m_offerBrisko) {
-      return reinterpret_cast<void*>(&spyNewBrisko);
-    }
-    return nullptr;
-  }
-  bool m_offerBrisko = true;
-  bool m_offerSketchMode = true;
-
-private:
-  int m_mauvel = 0;
-  int m_brisko = 0;
-};
-
-class SpyModules : public ::testing::Test {
-protected:
-  SpyModules() : m_scoped(m_loader) {
-    registerTesting::resetDllFncResolution();
-    ModuleSpy::calls.clear();
-  }
-  ~SpyModules() override { registerTesting::resetDllFncResolution(); }
-
-  ScopedWarnCapture m_warnings;
-  SpyLoader m_loader;
-  ScopedModuleLoader m_scoped;
-};
-
 TEST_F(SpyModules, TheModulesFillANewProjectWhileItIsLoading) {
-  MFCDoc shell;
-  shell.OnNewDocument(UT_Metric);
+  TestShell shell;
+  shell.newProject(UT_Metric);
   ASSERT_EQ(ModuleSpy::calls.size(), 2u);
   EXPECT_EQ(ModuleSpy::calls[0], (std::pair<std::string, bool>{"Mauvel", true}));
   EXPECT_EQ(ModuleSpy::calls[1], (std::pair<std::string, bool>{"Brisko", true}));
@@ -120,10 +74,10 @@ TEST_F(SpyModules, TheModulesFillANewProjectWhileItIsLoading) {
 
 TEST_F(SpyModules, AMissingModuleFunctionLeavesItsContentOutWithAWarning) {
   m_loader.m_offerBrisko = false;
-  MFCDoc shell;
-  shell.OnNewDocument(UT_Metric);
+  TestShell shell;
+  shell.newProject(UT_Metric);
   ASSERT_EQ(ModuleSpy::calls.size(), 1u);
-  EXPECT_EQ(recordTypes(*shell.getADocument()).size(), 10u);
+  EXPECT_EQ(recordTypes(*shell.getADocument()).size(), 5u);
   bool warned = false;
   for (const std::string& r : m_warnings.reports())
     warned = warned || r.find("onNewDocumentBrisko") != std::string::npos;
@@ -132,22 +86,6 @@ TEST_F(SpyModules, AMissingModuleFunctionLeavesItsContentOutWithAWarning) {
   registerTesting::resetDllFncResolution();
   ScopedThrowingCrashHandler crashes;
   EXPECT_THROW(shell.getADocument()->inSketchMode(), DbgCrashException);
-}
-
-TEST_F(SpyModules, ALoadedDocumentReloadsItsLinksWhileItIsLoading) {
-  MFCDoc shell;
-  shell.OnNewDocument(UT_Metric);
-  std::string path =
-      (std::filesystem::temp_directory_path() / ("zolmo-core-reload-" + std::to_string(::getpid()) + ".zmo"))
-          .string();
-  ASSERT_TRUE(shell.OnSaveDocument(AString(path))) << shell.getLastError();
-  ModuleSpy::calls.clear();
-  MFCDoc opened;
-  ASSERT_TRUE(opened.OnOpenDocument(AString(path))) << opened.getLastError();
-  std::filesystem::remove(path);
-  ASSERT_EQ(ModuleSpy::calls.size(), 1u);
-  EXPECT_EQ(ModuleSpy::calls[0], (std::pair<std::string, bool>{"reload", true}));
-  EXPECT_FALSE(opened.getADocument()->isLoading());
 }
 
 TEST(ADocument, DestroyingNullsThePointer) {
@@ -169,8 +107,8 @@ TEST(ADocument, NewDocumentsShowTheirUnitSystemsDefaults) {
   };
   for (const Case& c : {Case{UT_Metric, DUT_Millimeters, 2}, Case{UT_Imperial, DUT_FeetFractionalInches, 5}}) {
     ScopedWarnCapture warnings;
-    MFCDoc shell;
-    shell.OnNewDocument(c.units);
+    TestShell shell;
+    shell.newProject(c.units);
     ADocument* doc = shell.getADocument();
     EXPECT_EQ(doc->getUnitsType(), c.units);
     EXPECT_EQ(doc->getDisplayUnitsType(), c.display);
@@ -399,6 +337,28 @@ TEST_F(ADocumentTest, AStreamWithTwoRecordsOfOneTypeIsRefused) {
   ASSERT_NE(at, std::string::npos);
   std::memcpy(&bytes[at], &to, 4);
   EXPECT_THROW(AArchive::loadAs<ADocument>(bytes), Archive::Exception);
+}
+
+// Without document exchange nothing can upgrade a document: only the current data version
+// is read, and another is refused with a message naming it.
+TEST_F(ADocumentTest, WithoutDocumentExchangeOnlyTheCurrentVersionIsRead) {
+  const std::string stored = AArchive::store(*m_doc);
+  const std::string level = std::string("ADocument") + char(123) + std::string(3, '\0');
+  const size_t at = stored.find(level);
+  ASSERT_NE(at, std::string::npos) << "the document's level was not found in the stream";
+  for (uint8_t version : {uint8_t(122), uint8_t(124)}) {
+    std::string bytes = stored;
+    bytes[at + 9] = static_cast<char>(version);
+    try {
+      AArchive::loadAs<ADocument>(bytes);
+      ADD_FAILURE() << "version " << int(version) << " was read";
+    } catch (const Archive::Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("data version " + std::to_string(version)),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_NE(AArchive::loadAs<ADocument>(stored).get(), nullptr);
 }
 
 TEST(ADocumentStoredForm, SevenEntriesAtVersion123) {

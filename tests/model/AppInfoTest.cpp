@@ -1,13 +1,13 @@
 // Per-document records: look-up, typed look-up and get-or-create, adding, the broken
 // invariants of adding, undo putting a record back in place, and the stored form.
 
+#include "model/ADocWarnings.h"
 #include "model/AppInfo.h"
+#include "model/AppearanceInfo.h"
 
 #include "model/TestElements.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
-#include "views/DBDrawingInfo.h"
-#include "views/DBViewInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -53,21 +53,21 @@ TEST_F(AppInfoTest, GetOrCreateMakesOneRecordPerType) {
   TestRecord* second = getOrCreateAppInfo<TestRecord>(m_doc, TestRecord::kType);
   EXPECT_EQ(first, second);
   EXPECT_EQ(AppInfo::getAppInfo(m_doc, TestRecord::kType), first);
-  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 10);
+  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 5);
 }
 
 TEST_F(AppInfoTest, TypedLookUpsTellTheClassApart) {
-  DBViewInfo* views = nullptr;
-  EXPECT_NE(getAppInfoAs<DBViewInfo>(m_doc, AIT_DBViewInfo, &views), nullptr);
-  EXPECT_NE(views, nullptr);
+  ADocWarnings* warnings = nullptr;
+  EXPECT_NE(getAppInfoAs<ADocWarnings>(m_doc, AIT_ADocWarnings, &warnings), nullptr);
+  EXPECT_NE(warnings, nullptr);
   TestRecord sentinel;
   TestRecord* wrong = &sentinel;
   // A record of the type that is not of the class counts as none.
-  EXPECT_EQ(getAppInfoAs<TestRecord>(m_doc, AIT_DBViewInfo, &wrong), nullptr);
+  EXPECT_EQ(getAppInfoAs<TestRecord>(m_doc, AIT_ADocWarnings, &wrong), nullptr);
   EXPECT_EQ(wrong, nullptr);
-  EXPECT_EQ(downcastAppInfo<DBViewInfo>(nullptr), nullptr);
-  EXPECT_EQ(downcastAppInfo<DBDrawingInfo>(views), nullptr);
-  EXPECT_EQ(downcastAppInfo<DBViewInfo>(views), views);
+  EXPECT_EQ(downcastAppInfo<ADocWarnings>(nullptr), nullptr);
+  EXPECT_EQ(downcastAppInfo<AppearanceInfo>(warnings), nullptr);
+  EXPECT_EQ(downcastAppInfo<ADocWarnings>(warnings), warnings);
 }
 
 TEST_F(AppInfoTest, AddingASecondRecordOfATypeIsRefusedAndFreesIt) {
@@ -76,7 +76,7 @@ TEST_F(AppInfoTest, AddingASecondRecordOfATypeIsRefusedAndFreesIt) {
   ScopedThrowingCrashHandler crashes;
   EXPECT_THROW(AppInfo::addAppInfo(m_doc, new TestRecord(m_doc)), DbgCrashException);
   EXPECT_EQ(TestRecord::s_live, live);
-  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 10);
+  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 5);
 }
 
 TEST_F(AppInfoTest, ARecordMadeForAnotherTypeIsRefused) {
@@ -100,7 +100,7 @@ TEST_F(AppInfoTest, UndoPutsTheRecordBackInItsPlace) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->m_value, 1);
   EXPECT_EQ(back->getADoc(), m_doc);
-  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 10);
+  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 5);
 }
 
 TEST(AppInfo, AnUnboundRecordRecordsNothingAndTheBaseHooksSucceed) {
@@ -120,10 +120,10 @@ TEST_F(AppInfoTest, RecordsAreStoredWithTheirDocumentInTheirOrder) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->m_value, 7);
   EXPECT_EQ(back->getADoc(), read.get());
-  for (AppInfoType t : {AIT_AppearanceInfo, AIT_DBViewInfo, AIT_DBDrawingInfo, AIT_LightMgr,
-                        AIT_TimeDatePlaceMgr, AIT_LinkedFileInfo, AIT_CategoryParamTracking,
-                        AIT_ADocWarnings, AIT_CategoryTracking, AIT_NewItemNumber})
-    EXPECT_EQ(indexOf(read.get(), t), indexOf(m_doc, t)) << t;
+  const OwnerArr<AppInfo>& stored = m_doc->getAppInfoArr();
+  ASSERT_EQ(read->getAppInfoArr().size(), stored.size());
+  for (int i = 0; i < stored.size(); ++i)
+    EXPECT_EQ(read->getAppInfoArr()[i]->getInfoType(), stored[i]->getInfoType()) << i;
   EXPECT_EQ(AppInfo::classInfo().table()->version(), 5u);
   ASSERT_EQ(AppInfo::classInfo().table()->entries().size(), 1u);
   EXPECT_STREQ(AppInfo::classInfo().table()->entries()[0].name(), "m_pADoc");

@@ -1,6 +1,6 @@
 #include "model/DocumentHistory.h"
 
-#include "exchange/EpisodeCorrespondence.h"
+#include "model/EpisodeCorrespondence.h"
 #include "model/ElementHistory.h"
 
 #include "tarnel/AArchive.h"

@@ -1,7 +1,6 @@
 #include "model/EditTestSupport.h"
 
 #include "model/ElemTable.h"
-#include "shell/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -110,7 +109,9 @@ ADDTable ParentGStep::describe() {
 
 // ---------------------------------------------------------------------------------------
 
-EditTest::EditTest() {
+EditTest::EditTest() : EditTest(&headlessProject) {}
+
+EditTest::EditTest(TestProjectMaker maker) : DocumentTest(maker) {
   CallbackTally::instance().reset();
   TallyCB::s_runs = 0;
   while (!undo()->isUndoEnabled()) undo()->enableUndo(false);
@@ -118,7 +119,7 @@ EditTest::EditTest() {
 
 EditTest::~EditTest() {
   // Answer requests a test left in the message loop go now, while the document lives.
-  runQueuedFunctions();
+  if (m_finish) m_finish();
 }
 
 DepElem* EditTest::addDep(ElementId id) {

@@ -140,10 +140,12 @@ public:
   using DocumentTest::endTransaction;
   using DocumentTest::isAtomPending;
   using DocumentTest::m_doc;
+  using DocumentTest::m_finish;
   using DocumentTest::m_shell;
   using DocumentTest::m_warnings;
 
   EditTest();
+  explicit EditTest(TestProjectMaker maker);
   ~EditTest() override;
 
   DepElem* addDep(ElementId id = ElementId());

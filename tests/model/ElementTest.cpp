@@ -16,7 +16,7 @@
 #include "tarnel/ADDTable.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/Persistence.h"
-#include "views/DBView.h"
+#include "vospin/GRep.h"
 
 #include <gtest/gtest.h>
 

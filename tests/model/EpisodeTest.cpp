@@ -1,4 +1,4 @@
-#include "exchange/EpisodeCorrespondence.h"
+#include "model/EpisodeCorrespondence.h"
 #include "model/DocumentHistory.h"
 #include "model/ElementHistory.h"
 #include "model/Episode.h"

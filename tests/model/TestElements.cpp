@@ -3,7 +3,7 @@
 #include "model/ElemTable.h"
 #include "os/DynamicModule.h"
 #include "regen/RegenStepRepository.h"
-#include "shell/MFCDoc.h"
+#include "support/TestShell.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
@@ -54,9 +54,19 @@ ADDTable TestGStep::describe() { return ADDTable(1).field<&TestGStep::m_type>("m
 
 // The shell makes its model with createADocument, and enables undo and the user's changes
 // as the program does for a new project.
-DocumentTest::DocumentTest() : m_shell(std::make_unique<MFCDoc>()) {
-  m_shell->OnNewDocument(UT_Metric);
-  m_doc = m_shell->getADocument();
+TestProject headlessProject(UnitsType units) {
+  auto shell = std::make_unique<TestShell>();
+  ADocument* doc = shell->newProject(units);
+  return {std::move(shell), doc, nullptr};
+}
+
+DocumentTest::DocumentTest() : DocumentTest(&headlessProject) {}
+
+DocumentTest::DocumentTest(TestProjectMaker maker) {
+  TestProject project = maker(UT_Metric);
+  m_shell = std::move(project.shell);
+  m_doc = project.doc;
+  m_finish = project.finish;
 }
 
 DocumentTest::~DocumentTest() { m_shell.reset(); }

@@ -16,7 +16,19 @@
 
 #include <memory>
 
-class MFCDoc;
+class ShellDocument;
+
+/// A new project in the shell document that shows it. The model's own tests use a headless
+/// shell; tests of the layers above use the program's shell document.
+struct TestProject {
+  std::unique_ptr<ShellDocument> shell;
+  ADocument* doc = nullptr;
+  /// What the fixture's end runs while the document lives (null: nothing).
+  void (*finish)() = nullptr;
+};
+using TestProjectMaker = TestProject (*)(UnitsType units);
+/// A new project in the headless test shell (tests/support/TestShell.h).
+TestProject headlessProject(UnitsType units);
 
 /// A plain element: a width and a label of its own; a move shifts its origin.
 class TestElem : public Element {
@@ -119,6 +131,8 @@ public:
 class DocumentTest : public ::testing::Test {
 protected:
   DocumentTest();
+  /// The project comes from `maker` (the shell of the layers above, say).
+  explicit DocumentTest(TestProjectMaker maker);
   ~DocumentTest() override;
 
   /// A new element of the document, added under `id` (-1: a new id).
@@ -132,8 +146,9 @@ protected:
   template <class F> Arr<ElementId> recorded(F&& fn);
 
   ScopedWarnCapture m_warnings;
-  std::unique_ptr<MFCDoc> m_shell;
+  std::unique_ptr<ShellDocument> m_shell;
   ADocument* m_doc = nullptr;
+  void (*m_finish)() = nullptr;
 };
 
 /// The calls of `function` the stand-in module in `file` has seen so far.

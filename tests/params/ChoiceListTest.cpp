@@ -5,7 +5,7 @@
 
 #include "ParamTestDocument.h"
 
-#include "journal/JournalMgr.h"
+#include "model/JournalGates.h"
 #include "params/ChoiceList.h"
 #include "params/ScaleText.h"
 #include "tarnel/AArchive.h"
@@ -112,19 +112,36 @@ TEST(ComboChoiceList, TextsAreAppendedInListOrderWithoutEmptyingFirst) {
   EXPECT_EQ(texts(copy), (std::vector<std::string>{"No"}));
 }
 
+/// A journal as the model sees it, playing one of a chosen version, installed for the
+/// fake's lifetime.
+class PlayingJournal : public JournalGates {
+public:
+  PlayingJournal() : m_previous(JournalGates::get()) { JournalGates::install(this); }
+  ~PlayingJournal() override { JournalGates::install(m_previous); }
+  bool isNowPlaying() const override { return m_playing; }
+  bool isFilePlayingOlderThan(const AString& version) const override {
+    return m_playing && m_version.compare(version) < 0;
+  }
+  void pushMute(bool) override {}
+  void popMute() override {}
+
+  bool m_playing = true;
+  AString m_version;
+
+private:
+  JournalGates* m_previous;
+};
+
 TEST(ComboChoiceList, YesAndNoAreCapitalisedOnlyWhileAJournalOlderThan1039Plays) {
   ComboChoiceList none = listOf({{1, L"Yes"}});
-  JournalMgr mgr;
-  JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
-  mgr.setPlayingState(JournalMgr::Playing);
-  mgr.setPlayingDataVersion(L"1.038");
+  PlayingJournal journal;
+  journal.m_version = AString(L"1.038");
   ComboChoiceList old = listOf({{1, L"Yes"}, {0, L"No"}, {2, L"yes"}, {3, L"Nope"}});
-  mgr.setPlayingDataVersion(L"1.039");
+  journal.m_version = AString(L"1.039");
   ComboChoiceList current = listOf({{1, L"Yes"}, {0, L"No"}});
-  mgr.setPlayingState(JournalMgr::Off);
-  mgr.setPlayingDataVersion(L"1.000");
+  journal.m_playing = false;
+  journal.m_version = AString(L"1.000");
   ComboChoiceList notPlaying = listOf({{1, L"Yes"}});
-  JournalMgr::setAppJournalMgr(previous);
   EXPECT_EQ(texts(old), (std::vector<std::string>{"YES", "NO", "yes", "Nope"}));
   EXPECT_EQ(texts(current), (std::vector<std::string>{"Yes", "No"}));
   EXPECT_EQ(texts(notPlaying), (std::vector<std::string>{"Yes"}));

@@ -2,7 +2,7 @@
 
 #include "params/ParamTable.h"
 #include "params/Params.h"
-#include "shell/MFCDoc.h"
+#include "support/TestShell.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 
@@ -38,9 +38,8 @@ ParamDocTest::ParamDocTest() {
 ParamDocTest::~ParamDocTest() { m_shell.reset(); }
 
 void ParamDocTest::newDocument(UnitsType units) {
-  m_shell = std::make_unique<MFCDoc>();
-  m_shell->OnNewDocument(units);
-  m_doc = m_shell->getADocument();
+  m_shell = std::make_unique<TestShell>();
+  m_doc = m_shell->newProject(units);
 }
 
 void ParamDocTest::begin() {

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-class MFCDoc;
+class TestShell;
 
 /// A plain element of a chosen category. Like every element it refuses a parameter it has no
 /// value for, so tests give it values with the add operations first.
@@ -77,7 +77,7 @@ protected:
   ControlledConstDocAccess access() const { return ControlledConstDocAccess(m_doc); }
 
   ScopedWarnCapture m_warnings;
-  std::unique_ptr<MFCDoc> m_shell;
+  std::unique_ptr<TestShell> m_shell;
   ADocument* m_doc = nullptr;
 };
 

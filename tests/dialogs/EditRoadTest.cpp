@@ -9,6 +9,7 @@
 #include "model/ADocWarnings.h"
 #include "model/BasicWarning.h"
 #include "model/EditTestSupport.h"
+#include "support/ShellProject.h"
 #include "shell/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
 
@@ -18,7 +19,10 @@ namespace {
 
 constexpr int kName = 33041;
 
-using EditRoadTest = EditTest;
+class EditRoadTest : public EditTest {
+public:
+  EditRoadTest() : EditTest(&shellProject) {}
+};
 
 TEST_F(EditRoadTest, AnEditRunsFromBeginThroughTheAnsweredDialogToItsEnd) {
   TestRecord* record = getOrCreateAppInfo<TestRecord>(m_doc, TestRecord::kType);

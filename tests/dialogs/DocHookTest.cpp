@@ -9,6 +9,7 @@
 #include "journal/JournalMgr.h"
 #include "model/EditTestSupport.h"
 #include "shell/MFCDoc.h"
+#include "support/ShellProject.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "undo/UndoMgrInterface.h"
@@ -28,7 +29,12 @@ constexpr int kSaveRecovery = 4;
 
 class DocHookTest : public EditTest {
 public:
-  DocHookTest() { m_x = addDep()->id(); }
+  MFCDoc* const m_shell;
+
+  DocHookTest()
+      : EditTest(&shellProject), m_shell(static_cast<MFCDoc*>(EditTest::m_shell.get())) {
+    m_x = addDep()->id();
+  }
 
   DepElem* x() const { return dynamic_cast<DepElem*>(m_doc->getElement(m_x)); }
   void setWidth(double w) {

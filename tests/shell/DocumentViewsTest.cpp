@@ -9,6 +9,7 @@
 #include "model/TestElements.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
+#include "support/ShellProject.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgr.h"
 #include "views/DBDrawing.h"
@@ -44,6 +45,11 @@ namespace {
 
 class DocumentViewsTest : public DocumentTest {
 protected:
+  DocumentViewsTest()
+      : DocumentTest(&shellProject), m_shell(static_cast<MFCDoc*>(DocumentTest::m_shell.get())) {}
+
+  MFCDoc* const m_shell;
+
   TestView* addView(ElementId genElem = ElementId(), ViewType type = VT_ThreeD) {
     beginTransaction();
     auto* view = new TestView(m_doc, genElem, type);
@@ -53,7 +59,7 @@ protected:
   /// Opens a window on the view, as the shell does.
   CView* openWindow(ElementId view) {
     m_doc->setDBViewIdForNextWindow(view);
-    return m_shell->addView(Owner<CView>(new MFCView(m_shell.get())));
+    return m_shell->addView(Owner<CView>(new MFCView(m_shell)));
   }
   std::string tempFile(const char* name) {
     return (std::filesystem::temp_directory_path() /

@@ -8,6 +8,7 @@
 #include "dialogs/adocumentwarningdialog.h"
 #include "model/ControlledDocAccess.h"
 #include "model/EditTestSupport.h"
+#include "support/ShellProject.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/AArchive.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 class IgnoredWarningsTest : public EditTest {
 protected:
+  IgnoredWarningsTest() : EditTest(&shellProject) {}
   ADocWarnings* record() const { return getAppInfoAs<ADocWarnings>(m_doc, AIT_ADocWarnings); }
   /// Counts what a transaction posts by ending it and looking at the dialog's question.
   int endCountingWarnings() {

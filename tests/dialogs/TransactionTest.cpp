@@ -10,6 +10,7 @@
 #include "model/ADocumentFailure.h"
 #include "model/BasicWarning.h"
 #include "model/EditTestSupport.h"
+#include "support/ShellProject.h"
 #include "shell/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
 
@@ -46,7 +47,7 @@ private:
 // The cases' lambdas reach into the fixture: everything is public.
 class TransactionTest : public EditTest {
 public:
-  TransactionTest() {
+  TransactionTest() : EditTest(&shellProject) {
     m_a = addDep()->id();
     m_b = addDep()->id();
     m_steps = undoSteps();

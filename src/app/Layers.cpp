@@ -1,0 +1,15 @@
+#include "app/Layers.h"
+
+#include "canvas/CanvasLayer.h"
+#include "dialogs/DialogsLayer.h"
+#include "exchange/ExchangeLayer.h"
+#include "journal/JournalLayer.h"
+#include "views/ViewsLayer.h"
+
+void registerLayers() {
+  registerViewsLayer();
+  registerCanvasLayer();
+  registerJournalLayer();
+  registerDialogsLayer();
+  registerExchangeLayer();
+}

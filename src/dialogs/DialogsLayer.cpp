@@ -1,0 +1,70 @@
+#include "dialogs/DialogsLayer.h"
+
+#include "dialogs/AnswerSource.h"
+#include "dialogs/StdMessage.h"
+#include "dialogs/adocumentwarningdialog.h"
+#include "model/DocumentDialogs.h"
+#include "shell/MFCDialogCore.h"
+
+namespace {
+
+/// The open warning dialog when it is this document's.
+adocumentwarningdialog* warningDialogOf(const ADocument* doc) {
+  adocumentwarningdialog* dialog = getDocumentWarningDialog();
+  return dialog && dialog->getADocument() == doc ? dialog : nullptr;
+}
+
+class WarningDialogs : public DocumentDialogs {
+public:
+  // Nobody would ever answer a modeless dialog without an answer source: it runs modally
+  // then, and cancels at once.
+  bool mustRunModally() const override {
+    return MFCDialogCore::s_pModalTop != nullptr || getAnswerSource() == nullptr;
+  }
+
+  void showWarningDialog(ADocument* doc, FailureCB* fixCB, FailureCB* ignoreCB,
+                         const FailureItem* current, const Arr<FailureItem>& alerts,
+                         const Arr<FailureItem>& warnings, unsigned transactionName,
+                         int cancelCaptionId, int fixCaptionId, bool outsideTransaction,
+                         bool ignoreAllowed) override {
+    auto* dialog = new adocumentwarningdialog(doc, fixCB, ignoreCB, current, alerts, warnings,
+                                              transactionName, cancelCaptionId, fixCaptionId,
+                                              outsideTransaction, ignoreAllowed, nullptr, nullptr);
+    dialog->create(adocumentwarningdialog::kTemplateId, nullptr);
+  }
+
+  int runWarningDialog(ADocument* doc, const FailureItem* current, const Arr<FailureItem>& alerts,
+                       const Arr<FailureItem>& warnings, unsigned transactionName,
+                       int cancelCaptionId, int fixCaptionId, bool outsideTransaction,
+                       bool ignoreAllowed, int* answer) override {
+    adocumentwarningdialog dialog(doc, nullptr, nullptr, current, alerts, warnings,
+                                  transactionName, cancelCaptionId, fixCaptionId,
+                                  outsideTransaction, ignoreAllowed, answer, nullptr);
+    return dialog.doModal();
+  }
+
+  int fixTransactionName(int fixCaptionId) const override {
+    return adocumentwarningdialog::fixTransactionName(fixCaptionId);
+  }
+
+  void addPendingTransaction(const ADocument* doc, int nameId) override {
+    if (adocumentwarningdialog* dialog = warningDialogOf(doc)) dialog->addPendingTransaction(nameId);
+  }
+
+  void removePendingTransaction(const ADocument* doc) override {
+    if (adocumentwarningdialog* dialog = warningDialogOf(doc)) dialog->removePendingTransaction(0);
+  }
+
+  void discardWarningDialogs(const ADocument* doc) override { discardDocumentWarningDialogs(doc); }
+
+  int messageBox(unsigned messageId, unsigned style) override {
+    return stdMessageBox(messageId, style, 0);
+  }
+};
+
+} // namespace
+
+void registerDialogsLayer() {
+  static WarningDialogs dialogs;
+  DocumentDialogs::install(&dialogs);
+}

@@ -1,0 +1,31 @@
+#include "journal/JournalLayer.h"
+
+#include "journal/JournalMgr.h"
+#include "model/JournalGates.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class JournalMgrGates : public JournalGates {
+public:
+  bool isNowPlaying() const override { return JournalMgr::isNowPlaying(); }
+  bool isFilePlayingOlderThan(const AString& version) const override {
+    return JournalMgr::filePlayingIsOlderThan(version);
+  }
+  void pushMute(bool mute) override { m_mutes.push_back(std::make_unique<JournalMuteGuard>(mute)); }
+  void popMute() override {
+    if (!m_mutes.empty()) m_mutes.pop_back();
+  }
+
+private:
+  std::vector<std::unique_ptr<JournalMuteGuard>> m_mutes;
+};
+
+} // namespace
+
+void registerJournalLayer() {
+  static JournalMgrGates gates;
+  JournalGates::install(&gates);
+}

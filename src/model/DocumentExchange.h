@@ -1,0 +1,33 @@
+/// \file DocumentExchange.h
+/// Document exchange's part of a document: its clipboard, its record of linked files, and
+/// the upgrade of a document read from a file.
+#pragma once
+
+#include "tarnel/Owner.h"
+
+#include <cstdint>
+
+class ADocument;
+class Clipboard;
+
+/// One per document, made with it by the maker document exchange registers at start-up.
+/// A document made while none is registered has no clipboard and no linked files, and
+/// reading accepts only documents of the current data version.
+class DocumentExchange {
+public:
+  using Maker = Owner<DocumentExchange> (*)(ADocument* doc);
+  static void setMaker(Maker maker);
+  static Owner<DocumentExchange> make(ADocument* doc);
+  /// What reading does without document exchange: a document of another data version is
+  /// refused with Archive::Exception.
+  static void refuseOtherVersions(int32_t storedVersion, int32_t currentVersion);
+
+  virtual ~DocumentExchange();
+
+  virtual Clipboard* getClipboard() = 0;
+  /// The exchange records of a new project, each only when missing.
+  virtual void addNewProjectRecords() = 0;
+  /// Brings a document read with `storedVersion` up to the current version, or refuses it
+  /// with Archive::Exception.
+  virtual void upgradeDocument(int32_t storedVersion) = 0;
+};

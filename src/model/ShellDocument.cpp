@@ -1,0 +1,3 @@
+#include "model/ShellDocument.h"
+
+ShellDocument::~ShellDocument() = default;

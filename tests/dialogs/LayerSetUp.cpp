@@ -1,0 +1,17 @@
+// The layers this folder's tests run with, registered with the document model before any
+// test makes a document, as the program registers them at start-up.
+
+#include "views/ViewsLayer.h"
+#include "canvas/CanvasLayer.h"
+#include "journal/JournalLayer.h"
+#include "dialogs/DialogsLayer.h"
+
+namespace {
+const bool registered = [] {
+  registerViewsLayer();
+  registerCanvasLayer();
+  registerJournalLayer();
+  registerDialogsLayer();
+  return true;
+}();
+} // namespace

@@ -1,0 +1,11 @@
+// The layers this folder's tests run with, registered with the document model before any
+// test makes a document, as the program registers them at start-up.
+
+#include "views/ViewsLayer.h"
+
+namespace {
+const bool registered = [] {
+  registerViewsLayer();
+  return true;
+}();
+} // namespace
