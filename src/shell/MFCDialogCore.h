@@ -3,7 +3,7 @@
 /// inside a modal loop, whose top tells the rest of the program that a modal dialog is open.
 #pragma once
 
-#include "journal/JournalDialog.h"
+#include "shell/JournalDialog.h"
 
 #include <cstdint>
 

@@ -3,17 +3,11 @@
 
 #include "views/ViewsLayer.h"
 #include "canvas/CanvasLayer.h"
-#include "journal/JournalLayer.h"
-#include "dialogs/DialogsLayer.h"
-#include "exchange/ExchangeLayer.h"
 
 namespace {
 const bool registered = [] {
   registerViewsLayer();
   registerCanvasLayer();
-  registerJournalLayer();
-  registerDialogsLayer();
-  registerExchangeLayer();
   return true;
 }();
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "model/ADocument.h"
 #include "model/Element.h"
-#include "shell/MFCDoc.h"
+#include "support/TestShell.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -46,8 +46,7 @@ constexpr int kName = 33041;
 class ViewsTest : public ::testing::Test {
 protected:
   ViewsTest() {
-    m_shell.OnNewDocument(UT_Metric);
-    m_doc = m_shell.getADocument();
+    m_doc = m_shell.newProject(UT_Metric);
   }
   ~ViewsTest() override {
     for (const std::string& w : m_warnings.reports()) ADD_FAILURE() << "unexpected warning: " << w;
@@ -67,13 +66,13 @@ protected:
   }
 
   ScopedWarnCapture m_warnings;
-  MFCDoc m_shell;
+  TestShell m_shell;
   ADocument* m_doc = nullptr;
 };
 
 TEST_F(ViewsTest, RefusedRedrawsBecomeOneUpdateWhenTheOutermostRegenerationEnds) {
   GraphicsMgr* gm = m_doc->getGraphicsMgr();
-  int before = m_shell.getUpdateAllViewsCount();
+  int before = m_shell.m_updates;
   bool outer = gm->disableUpdates();
   EXPECT_TRUE(outer);
   EXPECT_FALSE(gm->canUpdateNow());
@@ -81,10 +80,10 @@ TEST_F(ViewsTest, RefusedRedrawsBecomeOneUpdateWhenTheOutermostRegenerationEnds)
   bool inner = gm->disableUpdates();
   EXPECT_FALSE(inner);
   gm->setUpdatesEnabled(inner);
-  EXPECT_EQ(m_shell.getUpdateAllViewsCount(), before) << "the nested end flushes nothing";
+  EXPECT_EQ(m_shell.m_updates, before) << "the nested end flushes nothing";
   EXPECT_TRUE(gm->isUpdatePending());
   gm->setUpdatesEnabled(outer);
-  EXPECT_EQ(m_shell.getUpdateAllViewsCount(), before + 1);
+  EXPECT_EQ(m_shell.m_updates, before + 1);
   EXPECT_FALSE(gm->isUpdatePending());
   EXPECT_TRUE(gm->canUpdateNow());
 }
@@ -140,8 +139,8 @@ TEST_F(ViewsTest, ANewViewComesWithItsDrawingAndViewportAndGoesWithThem) {
 }
 
 TEST_F(ViewsTest, AnImperialViewStartsAtAQuarterInchToTheFoot) {
-  MFCDoc shell;
-  shell.OnNewDocument(UT_Imperial);
+  TestShell shell;
+  shell.newProject(UT_Imperial);
   shell.getADocument()->beginUndoTransaction(kName, ElementId(), false);
   auto* view = new ViewsTestView(shell.getADocument());
   shell.getADocument()->endOrAbortUndoTransaction(EoaType(1), kName);
