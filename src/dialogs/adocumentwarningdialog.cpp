@@ -8,6 +8,7 @@
 #include "dialogs/StdMessage.h"
 #include "model/ADocument.h"
 #include "model/FailureCallback.h"
+#include "model/MessageIds.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -23,8 +24,6 @@ constexpr int kWarningWord = 10470;        // "Warning"
 constexpr int kCounterFormat = 38674;      // "%d of %d"
 constexpr int kOkCaption = 10615;          // "OK"
 constexpr int kIgnoreCaption = 38694;      // "Ignore"
-constexpr int kCouldNotFix = 10482;        // "Couldn't fix the problem.  Aborting transaction."
-constexpr int kCleanUpTransaction = 38693; // "Clean Up"
 // The restart action that starts the running editor's command again.
 constexpr int kRestartSameCommand = -3;
 
@@ -64,7 +63,7 @@ void discardDocumentWarningDialogs(const ADocument* doc) {
 // --- construction ------------------------------------------------------------------------------
 
 int adocumentwarningdialog::fixTransactionName(int cleanUpLabel) {
-  return cleanUpLabel > 0 ? cleanUpLabel : kCleanUpTransaction;
+  return cleanUpLabel > 0 ? cleanUpLabel : msg::kCleanUp;
 }
 
 adocumentwarningdialog::adocumentwarningdialog(ADocument* doc, FailureCB* errorCB,
@@ -235,7 +234,7 @@ void adocumentwarningdialog::answerWith(Owner<FailureCB> callback, bool cleanUp)
   }
   if (!aborted) {
     EoaType answer = result == ErrSuccess ? kEnd : kAbort;
-    if (result != ErrSuccess) stdMessageBox(kCouldNotFix, MB_OK | MB_ICONEXCLAMATION, 0);
+    if (result != ErrSuccess) stdMessageBox(msg::kCouldNotFix, MB_OK | MB_ICONEXCLAMATION, 0);
     if (cleanUp)
       finishTransaction(answer, m_outsideTransaction ? static_cast<int>(m_ignoreTransactionName)
                                                      : fixTransactionName(m_cleanUpLabel));

@@ -8,16 +8,13 @@
 #include "model/BuildingModules.h"
 #include "model/DocumentDialogs.h"
 #include "model/JournalGates.h"
+#include "model/MessageIds.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 
 namespace {
-// "A generic error has occured.", for postings whose message comes out empty.
-constexpr unsigned kGenericErrorMessage = 38675;
 // The cursor view windows show while failures await an answer.
 constexpr int kFailureCursor = 267;
-// "Couldn't fix the problem.  Aborting transaction."
-constexpr unsigned kCouldNotFix = 10482;
 // The transaction name of the review of ignored warnings (its command's id).
 constexpr unsigned kReviewWarningsCommand = 33352;
 constexpr EoaType kEnd(1);
@@ -84,7 +81,7 @@ Err ADocumentFailure::postError(bool warning, bool plain, unsigned messageId,
   if (text.isEmpty()) {
     dbgWarn(__LINE__, __FILE__,
             "No alert message passed into postError!  Please tell the poster of the error.");
-    text = AString::loadString(static_cast<int>(kGenericErrorMessage));
+    text = AString::loadString(msg::kGenericError);
   }
   FailureItem item(messageId, text, refs);
 
@@ -245,7 +242,7 @@ Err ADocumentFailure::carryOutModalAnswer(int answer, bool warning, int transact
   EoaType request = result == ErrSuccess ? kEnd : kAbort;
   if (result != ErrSuccess) {
     if (DocumentDialogs* dialogs = DocumentDialogs::get())
-      dialogs->messageBox(kCouldNotFix, MB_OK | MB_ICONEXCLAMATION);
+      dialogs->messageBox(msg::kCouldNotFix, MB_OK | MB_ICONEXCLAMATION);
     // The failures were answered: the abort must not show them again.
     clearDocFailureInfo();
   }

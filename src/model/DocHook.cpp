@@ -8,6 +8,7 @@
 #include "model/ADocumentFailure.h"
 #include "model/DocumentDialogs.h"
 #include "model/JournalGates.h"
+#include "model/MessageIds.h"
 #include "model/ShellDocument.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/DrawingImproperMeter.h"
@@ -23,8 +24,6 @@ constexpr unsigned kExitProgramCaption = 38566;
 constexpr unsigned kSaveRecoveryCaption = 38565;
 // "(Recovery)", appended to the document's name.
 constexpr int kRecoverySuffix = 33224;
-// Debug mode 19: fatal errors pass straight through, for the debugger.
-constexpr int kDebugModeNoCrashProtection = 19;
 // The dialog's fix button.
 constexpr int kAnswerFix = 4;
 constexpr EoaType kAbort(2);
@@ -39,7 +38,7 @@ DocHook::~DocHook() {
 }
 
 int DocHook::handleTerminateProgram(Severity, bool flag, bool* out) {
-  if (!m_pADoc || !m_pADoc->getUndoMgr() || DebugModeTable::isSet(kDebugModeNoCrashProtection) ||
+  if (!m_pADoc || !m_pADoc->getUndoMgr() || DebugModeTable::isSet(debugMode::kPassExceptions) ||
       !flag)
     return 0;
   DrawingImproperMeter noDrawing;

@@ -2,6 +2,7 @@
 
 #include "model/ADocument.h"
 #include "model/JournalGates.h"
+#include "model/MessageIds.h"
 #include "params/ScaleText.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr int kYesString = 10184;
-constexpr int kNoString = 10185;
 constexpr int kSolidString = 10269;
 constexpr int kUseLineColorString = 10272;
 constexpr int kUseLineColorValue = -2;
@@ -239,8 +238,8 @@ ADDTable ParamDefYesNo::describe() { return ADDTable(0); }
 void ParamDefYesNo::getChoiceList(ADocument*, const Arr<ElementId>*,
                                   ComboChoiceList* list) const {
   list->clear();
-  list->add(0, kNoString);
-  list->add(1, kYesString);
+  list->add(0, msg::kNo);
+  list->add(1, msg::kYes);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "params/ParamRegistrars.h"
 
+#include "model/MessageIds.h"
 #include "params/ChoiceList.h"
 #include "params/ParamTable.h"
 #include "params/Params.h"
@@ -12,9 +13,6 @@
 #include <cstdint>
 
 namespace {
-
-constexpr int kYesString = 10184;
-constexpr int kNoString = 10185;
 
 // Camera parameters.
 constexpr ElementId kScaleValueParam(-1005150);
@@ -41,8 +39,8 @@ constexpr int kViewportCaption = 10781;
 
 ParamDef* makeYesNoStatic(ElementId id, int captionStringId) {
   auto* def = new ParamDefComboStatic(id, captionStringId);
-  def->getChoiceListForWrite().add(0, kNoString);
-  def->getChoiceListForWrite().add(1, kYesString);
+  def->getChoiceListForWrite().add(0, msg::kNo);
+  def->getChoiceListForWrite().add(1, msg::kYes);
   return def;
 }
 

@@ -8,6 +8,7 @@
 #include "dialogs/adocumentwarningdialog.h"
 #include "journal/JournalMgr.h"
 #include "model/EditTestSupport.h"
+#include "model/MessageIds.h"
 #include "shell/MFCDoc.h"
 #include "support/ShellProject.h"
 #include "tarnel/Debug.h"
@@ -172,7 +173,7 @@ TEST_F(DocHookTest, InDebugMode19TheHookChangesNothing) {
   beginTransaction();
   setWidth(4.0);
   {
-    DebugModeTable::ScopedMode mode(19, true);
+    DebugModeTable::ScopedMode mode(debugMode::kPassExceptions, true);
     EXPECT_EQ(terminate(), 0);
   }
   EXPECT_EQ(x()->m_width, 4.0);

@@ -10,6 +10,7 @@
 #include "model/ADocumentFailure.h"
 #include "model/BasicWarning.h"
 #include "model/EditTestSupport.h"
+#include "model/MessageIds.h"
 #include "support/ShellProject.h"
 #include "shell/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
@@ -23,12 +24,12 @@
 namespace {
 
 constexpr int kName = 1;
-constexpr unsigned kError = 38690;
-constexpr unsigned kAlert = 10965;
-constexpr unsigned kPlain = 33333;
+constexpr unsigned kError = msg::kCircularDependencies;
+constexpr unsigned kAlert = msg::kElementsLoseReferences;
+constexpr unsigned kPlain = msg::kRoofAboveMaxHeight;
 // A string the tests use as the caption of a fix.
-constexpr int kFixCaption = 10034;
-constexpr int kCleanUpName = 38693;
+constexpr int kFixCaption = msg::kInvalidInput;
+constexpr int kCleanUpName = msg::kCleanUp;
 
 /// A journal recorded before the warning dialog became modeless is playing.
 class OldJournalPlaying {

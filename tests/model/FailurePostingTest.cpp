@@ -7,6 +7,7 @@
 #include "model/ADocWarnings.h"
 #include "model/BasicWarning.h"
 #include "model/EditTestSupport.h"
+#include "model/MessageIds.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,9 @@
 
 namespace {
 
-// "There is a circular chain of dependencies among the highlighted elements."
-constexpr unsigned kError = 38690;
-// "Elements cannot be copied because they will lose their references"
-constexpr unsigned kAlert = 10965;
-// "Roof exceeds user-specified maximum height"
-constexpr unsigned kWarning = 33333;
+constexpr unsigned kError = msg::kCircularDependencies;
+constexpr unsigned kAlert = msg::kElementsLoseReferences;
+constexpr unsigned kWarning = msg::kRoofAboveMaxHeight;
 constexpr FailureCallbackType kKindA = static_cast<FailureCallbackType>(50);
 constexpr FailureCallbackType kKindB = static_cast<FailureCallbackType>(51);
 

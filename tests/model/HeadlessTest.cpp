@@ -6,6 +6,7 @@
 #include "model/ADocumentFailure.h"
 #include "model/EditTestSupport.h"
 #include "model/JournalGates.h"
+#include "model/MessageIds.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "vospin/GFilter.h"
@@ -15,8 +16,8 @@
 namespace {
 
 constexpr int kName = 1;
-constexpr unsigned kError = 38690;
-constexpr unsigned kPlain = 33333;
+constexpr unsigned kError = msg::kCircularDependencies;
+constexpr unsigned kPlain = msg::kRoofAboveMaxHeight;
 
 class HeadlessTest : public EditTest {
 public:
