@@ -4,6 +4,7 @@
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
+#include "support/BenchElem.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 
@@ -14,20 +15,6 @@
 #include <random>
 
 namespace {
-
-class BenchElem : public Element {
-  DECLARE_SERIAL(BenchElem)
-public:
-  BenchElem() = default;
-  explicit BenchElem(const ControlledDocAccess& access) : Element(access) {}
-  void move(const double* const vector, Arr<Atom>*) override { m_x += vector[0]; }
-  double m_x = 0;
-  int32_t m_kind = 0;
-};
-IMPLEMENT_SERIAL(BenchElem, Element)
-ADDTable BenchElem::describe() {
-  return ADDTable(1).field<&BenchElem::m_x>("m_x").field<&BenchElem::m_kind>("m_kind");
-}
 
 /// A document without a shell: no content of a new project, and undo stays off, so what
 /// is measured is the table.

@@ -7,6 +7,7 @@
 #include "model/DependencySets.h"
 #include "model/Element.h"
 #include "shell/MFCDoc.h"
+#include "support/BenchElem.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -16,48 +17,6 @@
 #include <memory>
 
 namespace {
-
-/// A plain element whose deletion depends on one other element, totally or through a
-/// group of weight one.
-class BenchElem : public Element {
-  DECLARE_SERIAL(BenchElem)
-public:
-  BenchElem() = default;
-  explicit BenchElem(const ControlledDocAccess& access) : Element(access) {}
-  void move(const double* const, Arr<Atom>*) override {}
-  void addDeletionParents(qel::Set<ElementId>* parents, DependencySets* sets,
-                          qel::Set<ElementId>* referenced) override {
-    if (m_dependsOn.isValid()) {
-      if (!m_throughGroup) {
-        if (parents) parents->insert(m_dependsOn);
-      } else {
-        if (referenced) referenced->insert(m_dependsOn);
-        if (sets) {
-          DependencyGroup group;
-          group.m_requiredWeight = 1;
-          group.m_memberWeights.insert(m_dependsOn, 1);
-          sets->m_groups.append(group);
-        }
-      }
-    }
-    Element::addDeletionParents(parents, sets, referenced);
-  }
-  void change(double value) {
-    preTouchElement();
-    m_value = value;
-  }
-
-  double m_value = 0.0;
-  ElementId m_dependsOn;
-  bool m_throughGroup = false;
-};
-IMPLEMENT_SERIAL(BenchElem, Element)
-ADDTable BenchElem::describe() {
-  return ADDTable(1)
-      .field<&BenchElem::m_value>("m_value")
-      .field<&BenchElem::m_dependsOn>("m_dependsOn")
-      .field<&BenchElem::m_throughGroup>("m_throughGroup");
-}
 
 /// A new project with `count` elements; each of them depends on the one `stride` before it
 /// (0: on nothing, -1: all on the first).
@@ -118,11 +77,11 @@ void BM_TransactionAddChangeDelete(benchmark::State& state) {
     }
     doc->addElements(&added, ElementId());
     for (int i = 0; i < edited; ++i)
-      static_cast<BenchElem*>(doc->getElement(bench.ids[next + i]))->change(i);
+      static_cast<BenchElem*>(doc->getElement(bench.ids[next + i]))->setX(i);
     // Marked for deletion as updateForDeletion marks them: recorded first.
     for (int i = edited; i < 2 * edited; ++i) {
       auto* e = static_cast<BenchElem*>(doc->getElement(bench.ids[next + i]));
-      e->change(-1);
+      e->setX(-1);
       e->setMoribund(true);
     }
     int result = doc->endOrAbortUndoTransaction(EoaType(1), 1);

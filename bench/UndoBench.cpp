@@ -6,6 +6,7 @@
 #include "model/ADocument.h"
 #include "model/Element.h"
 #include "shell/MFCDoc.h"
+#include "support/BenchElem.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -39,31 +40,6 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
-
-/// An element of a few stored fields, as a simple building element has.
-class BenchElem : public Element {
-  DECLARE_SERIAL(BenchElem)
-public:
-  BenchElem() = default;
-  explicit BenchElem(const ControlledDocAccess& access) : Element(access) {}
-  void move(const double* const, Arr<Atom>*) override {}
-  void setX(double x) {
-    preTouchElement();
-    m_x = x;
-  }
-  double m_x = 0;
-  double m_y = 0;
-  int32_t m_kind = 0;
-  AString m_mark;
-};
-IMPLEMENT_SERIAL(BenchElem, Element)
-ADDTable BenchElem::describe() {
-  return ADDTable(1)
-      .field<&BenchElem::m_x>("m_x")
-      .field<&BenchElem::m_y>("m_y")
-      .field<&BenchElem::m_kind>("m_kind")
-      .field<&BenchElem::m_mark>("m_mark");
-}
 
 constexpr int kName = 33100;
 
