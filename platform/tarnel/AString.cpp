@@ -1,11 +1,11 @@
 #include "tarnel/AString.h"
 
 #include "tarnel/Debug.h"
+#include "tarnel/FormatParser.h"
 #include "tarnel/StringTable.h"
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cwchar>
@@ -145,7 +145,93 @@ void appendText(std::wstring& out, std::wstring fmt1, const wchar_t* text) {
   appendPiece(out, fmt1 + L"ls", text);
 }
 
-enum class Length { None, hh, h, l, ll, j, z, t, L };
+/// Writes one conversion read from the text between `start` and `end`, taking its value
+/// from `ap`.
+void appendConversion(std::wstring& out, const FormatConversion& c, const wchar_t* start,
+                      const wchar_t* end, va_list* ap) {
+  using Length = FormatConversion::Length;
+  switch (c.conversion) {
+  case L'd':
+  case L'i': {
+    long long v = 0;
+    switch (c.length) {
+    case Length::hh: v = static_cast<signed char>(va_arg(*ap, int)); break;
+    case Length::h: v = static_cast<short>(va_arg(*ap, int)); break;
+    case Length::l: v = va_arg(*ap, long); break;
+    case Length::ll: v = va_arg(*ap, long long); break;
+    case Length::j: v = va_arg(*ap, intmax_t); break;
+    case Length::z: v = va_arg(*ap, std::make_signed_t<size_t>); break;
+    case Length::t: v = va_arg(*ap, ptrdiff_t); break;
+    default: v = va_arg(*ap, int); break;
+    }
+    appendPiece(out, c.spec + L"ll" + c.conversion, v);
+    break;
+  }
+  case L'u':
+  case L'o':
+  case L'x':
+  case L'X': {
+    unsigned long long v = 0;
+    switch (c.length) {
+    case Length::hh: v = static_cast<unsigned char>(va_arg(*ap, unsigned)); break;
+    case Length::h: v = static_cast<unsigned short>(va_arg(*ap, unsigned)); break;
+    case Length::l: v = va_arg(*ap, unsigned long); break;
+    case Length::ll: v = va_arg(*ap, unsigned long long); break;
+    case Length::j: v = va_arg(*ap, uintmax_t); break;
+    case Length::z: v = va_arg(*ap, size_t); break;
+    case Length::t: v = static_cast<unsigned long long>(va_arg(*ap, ptrdiff_t)); break;
+    default: v = va_arg(*ap, unsigned); break;
+    }
+    appendPiece(out, c.spec + L"ll" + c.conversion, v);
+    break;
+  }
+  case L'f': case L'F': case L'e': case L'E':
+  case L'g': case L'G': case L'a': case L'A':
+    if (c.length == Length::L)
+      appendPiece(out, c.spec + L'L' + c.conversion, va_arg(*ap, long double));
+    else
+      appendPiece(out, c.spec + c.conversion, va_arg(*ap, double));
+    break;
+  case L'c': {
+    wchar_t ch;
+    if (c.length == Length::h) {
+      int b = va_arg(*ap, int);
+      ch = (b >= 0 && b < 0x80) ? static_cast<wchar_t>(b) : kReplacement;
+    } else {
+      ch = static_cast<wchar_t>(va_arg(*ap, wint_t));
+    }
+    appendPiece(out, c.spec + L"lc", static_cast<wint_t>(ch));
+    break;
+  }
+  case L's':
+    if (c.length == Length::h) {
+      const char* narrow = va_arg(*ap, const char*);
+      if (narrow) {
+        std::wstring wide = fromUtf8(narrow);
+        appendText(out, c.spec, wide.c_str());
+      } else {
+        appendText(out, c.spec, nullptr);
+      }
+    } else {
+      appendText(out, c.spec, va_arg(*ap, const wchar_t*));
+    }
+    break;
+  case L'p':
+    appendPiece(out, c.spec + L'p', va_arg(*ap, void*));
+    break;
+  case L'n':
+    // Writing through an argument is never wanted from a text; the pointer is skipped.
+    (void)va_arg(*ap, void*);
+    dbgWarn(__LINE__, __FILE__, "AString::format: %n is not supported");
+    break;
+  default:
+    // Not a conversion: keep the text as written, consuming no argument.
+    out.append(start, end);
+    dbgWarn(__LINE__, __FILE__, "AString::format: unknown conversion",
+            toUtf8(std::wstring(start, end)).c_str());
+    break;
+  }
+}
 
 } // namespace
 
@@ -172,7 +258,6 @@ AString AString::vformat(const wchar_t* fmt, va_list args) {
   std::wstring out;
   va_list ap;
   va_copy(ap, args);
-
   const wchar_t* p = fmt;
   while (*p) {
     if (*p != L'%') {
@@ -185,128 +270,9 @@ AString AString::vformat(const wchar_t* fmt, va_list args) {
       ++p;
       continue;
     }
-
-    // Flags, width and precision go into a one-conversion fmt1; '*' values are taken
-    // from the arguments here and written into the fmt1 as digits.
-    std::wstring fmt1 = L"%";
-    while (*p && std::wcschr(L"-+ #0'", *p)) fmt1 += *p++;
-    if (*p == L'*') {
-      int w = va_arg(ap, int);
-      if (w < 0) {
-        fmt1 += L'-';
-        w = w == INT_MIN ? INT_MAX : -w;
-      }
-      fmt1 += std::to_wstring(w);
-      ++p;
-    } else {
-      while (*p >= L'0' && *p <= L'9') fmt1 += *p++;
-    }
-    if (*p == L'.') {
-      ++p;
-      if (*p == L'*') {
-        int prec = va_arg(ap, int);
-        if (prec >= 0) fmt1 += L"." + std::to_wstring(prec); // negative: as if omitted
-        ++p;
-      } else {
-        fmt1 += L'.';
-        while (*p >= L'0' && *p <= L'9') fmt1 += *p++;
-      }
-    }
-
-    Length len = Length::None;
-    switch (*p) {
-    case L'h': len = p[1] == L'h' ? Length::hh : Length::h; p += len == Length::hh ? 2 : 1; break;
-    case L'l': len = p[1] == L'l' ? Length::ll : Length::l; p += len == Length::ll ? 2 : 1; break;
-    case L'j': len = Length::j; ++p; break;
-    case L'z': len = Length::z; ++p; break;
-    case L't': len = Length::t; ++p; break;
-    case L'L': len = Length::L; ++p; break;
-    default: break;
-    }
-
-    wchar_t conv = *p;
-    if (conv) ++p;
-    switch (conv) {
-    case L'd':
-    case L'i': {
-      long long v = 0;
-      switch (len) {
-      case Length::hh: v = static_cast<signed char>(va_arg(ap, int)); break;
-      case Length::h: v = static_cast<short>(va_arg(ap, int)); break;
-      case Length::l: v = va_arg(ap, long); break;
-      case Length::ll: v = va_arg(ap, long long); break;
-      case Length::j: v = va_arg(ap, intmax_t); break;
-      case Length::z: v = va_arg(ap, std::make_signed_t<size_t>); break;
-      case Length::t: v = va_arg(ap, ptrdiff_t); break;
-      default: v = va_arg(ap, int); break;
-      }
-      appendPiece(out, fmt1 + L"ll" + conv, v);
-      break;
-    }
-    case L'u':
-    case L'o':
-    case L'x':
-    case L'X': {
-      unsigned long long v = 0;
-      switch (len) {
-      case Length::hh: v = static_cast<unsigned char>(va_arg(ap, unsigned)); break;
-      case Length::h: v = static_cast<unsigned short>(va_arg(ap, unsigned)); break;
-      case Length::l: v = va_arg(ap, unsigned long); break;
-      case Length::ll: v = va_arg(ap, unsigned long long); break;
-      case Length::j: v = va_arg(ap, uintmax_t); break;
-      case Length::z: v = va_arg(ap, size_t); break;
-      case Length::t: v = static_cast<unsigned long long>(va_arg(ap, ptrdiff_t)); break;
-      default: v = va_arg(ap, unsigned); break;
-      }
-      appendPiece(out, fmt1 + L"ll" + conv, v);
-      break;
-    }
-    case L'f': case L'F': case L'e': case L'E':
-    case L'g': case L'G': case L'a': case L'A':
-      if (len == Length::L)
-        appendPiece(out, fmt1 + L'L' + conv, va_arg(ap, long double));
-      else
-        appendPiece(out, fmt1 + conv, va_arg(ap, double));
-      break;
-    case L'c': {
-      wchar_t c;
-      if (len == Length::h) {
-        int b = va_arg(ap, int);
-        c = (b >= 0 && b < 0x80) ? static_cast<wchar_t>(b) : kReplacement;
-      } else {
-        c = static_cast<wchar_t>(va_arg(ap, wint_t));
-      }
-      appendPiece(out, fmt1 + L"lc", static_cast<wint_t>(c));
-      break;
-    }
-    case L's':
-      if (len == Length::h) {
-        const char* narrow = va_arg(ap, const char*);
-        if (narrow) {
-          std::wstring wide = fromUtf8(narrow);
-          appendText(out, fmt1, wide.c_str());
-        } else {
-          appendText(out, fmt1, nullptr);
-        }
-      } else {
-        appendText(out, fmt1, va_arg(ap, const wchar_t*));
-      }
-      break;
-    case L'p':
-      appendPiece(out, fmt1 + L'p', va_arg(ap, void*));
-      break;
-    case L'n':
-      // Writing through an argument is never wanted from a text; the pointer is skipped.
-      (void)va_arg(ap, void*);
-      dbgWarn(__LINE__, __FILE__, "AString::format: %n is not supported");
-      break;
-    default:
-      // Not a conversion: keep the text as written, consuming no argument.
-      out.append(start, p);
-      dbgWarn(__LINE__, __FILE__, "AString::format: unknown conversion",
-              toUtf8(std::wstring(start, p)).c_str());
-      break;
-    }
+    FormatConversion conversion;
+    p = parseFormatConversion(p, &ap, &conversion);
+    appendConversion(out, conversion, start, p, &ap);
   }
   va_end(ap);
   return AString(std::move(out));
