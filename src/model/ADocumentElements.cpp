@@ -35,6 +35,137 @@ struct ClosureBook {
   bool scheduled = false;    ///< on the work list
 };
 
+/// The state of one deletion closure and its two passes.
+class DeletionClosure {
+public:
+  DeletionClosure(const ADocument& doc, const ElemDep& graph, qel::Set<ElementId>* closure,
+                  bool wantRelated)
+      : m_doc(doc), m_graph(graph), m_access(&doc), m_closure(closure),
+        m_wantRelated(wantRelated) {}
+
+  /// The requested elements start the work list.
+  void request(const Arr<ElementId>& ids) {
+    m_books.reserve(static_cast<size_t>(ids.size()) * 2);
+    for (ElementId id : ids) {
+      ClosureBook& book = m_books[id];
+      DBG_ASSERT_MSG(!book.seen, "an element is asked for twice in a deletion");
+      book.seen = true;
+      book.scheduled = true;
+      m_work.append(id);
+    }
+  }
+
+  /// Runs the passes until one adds nothing.
+  void run() {
+    int passStart = 0;
+    for (;;) {
+      followTotalParents(passStart);
+      Arr<ElementId> collected = collectSatisfiedGroups(passStart);
+      if (collected.isEmpty()) break;
+      passStart = m_work.size();
+      for (ElementId q : collected) m_work.append(q);
+    }
+    m_closure->erase(ElementId());
+  }
+
+  /// The elements that survive but watched or referred to what goes.
+  void collectRelated(qel::Set<ElementId>* related) {
+    for (ElementId id : *m_closure) {
+      auto found = m_books.find(id);
+      if (found == m_books.end()) continue;
+      for (ElementId r : found->second.referrers) m_candidates.insert(r);
+    }
+    for (ElementId id : m_candidates)
+      if (id.isValid() && !m_closure->contains(id)) related->insert(id);
+  }
+
+private:
+  /// The first pass: an element dies with any one of its total parents. Every element met
+  /// as a dependent is asked once what it depends on.
+  void followTotalParents(int passStart) {
+    for (int i = passStart; i < m_work.size(); ++i) {
+      ElementId e = m_work[i];
+      if (!m_doc.isElementValid(e)) continue;
+      m_closure->insert(e);
+      // A copy: what the dependents answer must not pull the list from under the walk.
+      const Arr<ElementId> graphDependents = m_graph.getDependents(e);
+      for (ElementId c : graphDependents)
+        if (c.isValid()) askDependent(c);
+      if (m_wantRelated) {
+        m_watchers.clear();
+        m_graph.getClassWatchers(m_access, e, &m_watchers);
+        for (ElementId w : m_watchers) m_candidates.insert(w);
+      }
+      // The books may have grown: look this one up again.
+      for (ElementId x : m_books[e].dependents) {
+        ClosureBook& dying = m_books[x];
+        if (dying.scheduled) continue;
+        dying.scheduled = true;
+        m_work.append(x);
+      }
+    }
+  }
+
+  void askDependent(ElementId c) {
+    ClosureBook& dependent = m_books[c];
+    if (dependent.seen) return;
+    dependent.seen = true;
+    Element* element = m_doc.getElement(c);
+    DBG_ASSERT_MSG(element, "the dependency graph names an element the document lacks");
+    m_parents.clear();
+    m_referenced.clear();
+    element->addDeletionParents(&m_parents, &dependent.sets, &m_referenced);
+    checkDependencyConsistency(element, m_referenced, dependent.sets, m_parents);
+    for (ElementId p : m_parents) m_books[p].dependents.append(c);
+    for (ElementId r : m_referenced) m_books[r].referrers.append(c);
+  }
+
+  /// The second pass: a referrer of what this pass reached dies once the deleted members of
+  /// one of its groups weigh enough; those start the next pass.
+  Arr<ElementId> collectSatisfiedGroups(int passStart) {
+    qel::Set<ElementId> tested;
+    Arr<ElementId> collected;
+    for (int i = passStart; i < m_work.size(); ++i) {
+      auto found = m_books.find(m_work[i]);
+      if (found == m_books.end()) continue;
+      for (ElementId q : found->second.referrers) {
+        if (!q.isValid()) continue;
+        ClosureBook& referrer = m_books[q];
+        if (referrer.scheduled || !tested.insert(q)) continue;
+        const Arr<DependencyGroup>& groups = referrer.sets.m_groups;
+        for (int g = groups.size() - 1; g >= 0; --g) {
+          if (!isSatisfied(groups[g])) continue;
+          referrer.scheduled = true;
+          collected.append(q);
+          break;
+        }
+      }
+    }
+    return collected;
+  }
+
+  // Summed wide, so that weights read from a damaged document cannot overflow.
+  bool isSatisfied(const DependencyGroup& group) const {
+    int64_t sum = 0;
+    for (const auto& [member, weight] : group.m_memberWeights)
+      if (m_closure->contains(member)) sum += weight;
+    return sum >= group.m_requiredWeight;
+  }
+
+  const ADocument& m_doc;
+  const ElemDep& m_graph;
+  ControlledConstDocAccess m_access;
+  qel::Set<ElementId>* m_closure;
+  bool m_wantRelated;
+  std::unordered_map<ElementId, ClosureBook> m_books;
+  Arr<ElementId> m_work;
+  qel::Set<ElementId> m_candidates;
+  // Scratch, kept across the elements asked.
+  Arr<ElementId> m_watchers;
+  qel::Set<ElementId> m_parents;
+  qel::Set<ElementId> m_referenced;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -121,100 +252,9 @@ void ADocument::computeDeletionClosure(const Arr<ElementId>& request, qel::Set<E
                                        qel::Set<ElementId>* related) const {
   closure->clear();
   if (related) related->clear();
-  auto* self = const_cast<ADocument*>(this);
-  const ElemDep* graph = getUpdatedElemDep(self);
-  ControlledConstDocAccess access(this);
-
-  std::unordered_map<ElementId, ClosureBook> books;
-  books.reserve(static_cast<size_t>(request.size()) * 2);
-  Arr<ElementId> work = request;
-  for (ElementId id : request) {
-    ClosureBook& book = books[id];
-    DBG_ASSERT_MSG(!book.seen, "an element is asked for twice in a deletion");
-    book.seen = true;
-    book.scheduled = true;
-  }
-
-  qel::Set<ElementId> candidates;
-  Arr<ElementId> watchers;
-  qel::Set<ElementId> parents;
-  qel::Set<ElementId> referenced;
-  int passStart = 0;
-  for (;;) {
-    // Total dependents: an element dies with any one of its parents.
-    for (int i = passStart; i < work.size(); ++i) {
-      ElementId e = work[i];
-      if (!isElementValid(e)) continue;
-      closure->insert(e);
-      // A copy: what the dependents answer must not pull the list from under the walk.
-      const Arr<ElementId> graphDependents = graph->getDependents(e);
-      for (ElementId c : graphDependents) {
-        if (!c.isValid()) continue;
-        ClosureBook& dependent = books[c];
-        if (dependent.seen) continue;
-        dependent.seen = true;
-        Element* element = getElement(c);
-        DBG_ASSERT_MSG(element, "the dependency graph names an element the document lacks");
-        parents.clear();
-        referenced.clear();
-        element->addDeletionParents(&parents, &dependent.sets, &referenced);
-        checkDependencyConsistency(element, referenced, dependent.sets, parents);
-        for (ElementId p : parents) books[p].dependents.append(c);
-        for (ElementId r : referenced) books[r].referrers.append(c);
-      }
-      if (related) {
-        watchers.clear();
-        graph->getClassWatchers(access, e, &watchers);
-        for (ElementId w : watchers) candidates.insert(w);
-      }
-      // The books may have grown: look this one up again.
-      for (ElementId x : books[e].dependents) {
-        ClosureBook& dying = books[x];
-        if (dying.scheduled) continue;
-        dying.scheduled = true;
-        work.append(x);
-      }
-    }
-
-    // Groups: a referrer dies once the deleted members of one of its groups weigh enough.
-    qel::Set<ElementId> tested;
-    Arr<ElementId> collected;
-    // Summed wide, so that weights read from a damaged document cannot overflow.
-    auto satisfied = [closure](const DependencyGroup& group) {
-      int64_t sum = 0;
-      for (const auto& [member, weight] : group.m_memberWeights)
-        if (closure->contains(member)) sum += weight;
-      return sum >= group.m_requiredWeight;
-    };
-    for (int i = passStart; i < work.size(); ++i) {
-      auto found = books.find(work[i]);
-      if (found == books.end()) continue;
-      for (ElementId q : found->second.referrers) {
-        if (!q.isValid()) continue;
-        ClosureBook& referrer = books[q];
-        if (referrer.scheduled || !tested.insert(q)) continue;
-        const Arr<DependencyGroup>& groups = referrer.sets.m_groups;
-        for (int g = groups.size() - 1; g >= 0; --g) {
-          if (!satisfied(groups[g])) continue;
-          referrer.scheduled = true;
-          collected.append(q);
-          break;
-        }
-      }
-    }
-    if (collected.isEmpty()) break;
-    passStart = work.size();
-    for (ElementId q : collected) work.append(q);
-  }
-  closure->erase(ElementId());
-
-  if (related) {
-    for (ElementId id : *closure) {
-      auto found = books.find(id);
-      if (found == books.end()) continue;
-      for (ElementId r : found->second.referrers) candidates.insert(r);
-    }
-    for (ElementId id : candidates)
-      if (id.isValid() && !closure->contains(id)) related->insert(id);
-  }
+  const ElemDep* graph = getUpdatedElemDep(const_cast<ADocument*>(this));
+  DeletionClosure deletion(*this, *graph, closure, related != nullptr);
+  deletion.request(request);
+  deletion.run();
+  if (related) deletion.collectRelated(related);
 }
