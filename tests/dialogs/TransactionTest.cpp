@@ -67,6 +67,11 @@ public:
   int m_steps = 0;
 };
 
+/// The fixture's project for one case of a table, made afresh for each.
+class CaseProject : public TransactionTest {
+  void TestBody() override {}
+};
+
 enum class Outcome {
   Committed,    ///< the change stands as a new undo step
   Joined,       ///< it stands, joined to the previous step
@@ -78,10 +83,10 @@ struct CloseCase {
   const char* name;
   std::function<void(TransactionTest&)> during;
   EoaType request;
-  bool answerSource;          ///< a scripted source is installed
-  std::vector<int> answers;   ///< what it answers, in order
+  bool answerSource = false;  ///< a scripted source is installed
+  std::vector<int> answers{}; ///< what it answers, in order
   bool oldJournal = false;    ///< the dialog runs modally
-  int result;                 ///< endOrAbortUndoTransaction's result
+  int result = 0;             ///< endOrAbortUndoTransaction's result
   bool held = false;          ///< a modeless dialog holds the transaction until answered
   Outcome outcome = Outcome::Committed;
   std::function<void(TransactionTest&, const ScriptedAnswerSource&)> check = nullptr;
@@ -122,99 +127,110 @@ TEST_F(TransactionTest, ClosingGivesTheResultAndOutcomeOfEachCase) {
   };
 
   const std::vector<CloseCase> cases = {
-      {"nothing recorded: no element is looked at for the moribund flag",
-       [](TransactionTest& t) { t.elem(t.m_a)->setMoribund(true); }, 1, false, {}, false, 0,
-       false, Outcome::Joined,
-       [](TransactionTest& t, const ScriptedAnswerSource&) {
+      {.name = "nothing recorded: no element is looked at for the moribund flag",
+       .during = [](TransactionTest& t) { t.elem(t.m_a)->setMoribund(true); }, .request = 1,
+       .outcome = Outcome::Joined,
+       .check = [](TransactionTest& t, const ScriptedAnswerSource&) {
          EXPECT_TRUE(t.m_doc->isElementValid(t.m_a));
-         t.elem(t.m_a)->setMoribund(false);
        }},
-      {"a change ended", [](TransactionTest& t) { t.changeA(); }, 1, false, {}, false, 0},
-      {"a change aborted", [](TransactionTest& t) { t.changeA(); }, 2, false, {}, false, 0,
-       false, Outcome::RolledBack},
-      {"a request of -1 joins the previous step", [](TransactionTest& t) { t.changeA(); }, -1,
-       false, {}, false, 0, false, Outcome::Joined},
-      {"a request of 3 joins it as well", [](TransactionTest& t) { t.changeA(); }, 3, false, {},
-       false, 0, false, Outcome::Joined},
-      {"two moribund elements are deleted and the result says so", moribundAB, 1, false, {},
-       false, 4, false, Outcome::Committed, bothGone},
-      {"an abort deletes no moribund element", moribundAB, 2, false, {}, false, 0, false,
-       Outcome::RolledBack,
-       [](TransactionTest& t, const ScriptedAnswerSource&) {
-         ASSERT_TRUE(t.m_doc->isElementValid(t.m_a));
-         ASSERT_TRUE(t.m_doc->isElementValid(t.m_b));
-         t.elem(t.m_a)->setMoribund(false);
-         t.elem(t.m_b)->setMoribund(false);
+      {.name = "a change ended", .during = [](TransactionTest& t) { t.changeA(); }, .request = 1},
+      {.name = "a change aborted", .during = [](TransactionTest& t) { t.changeA(); }, .request = 2,
+       .outcome = Outcome::RolledBack},
+      {.name = "a request of -1 joins the previous step",
+       .during = [](TransactionTest& t) { t.changeA(); }, .request = -1, .outcome = Outcome::Joined},
+      {.name = "a request of 3 joins it as well", .during = [](TransactionTest& t) { t.changeA(); },
+       .request = 3, .outcome = Outcome::Joined},
+      {.name = "two moribund elements are deleted and the result says so", .during = moribundAB,
+       .request = 1, .result = 4, .check = bothGone},
+      {.name = "an abort deletes no moribund element", .during = moribundAB, .request = 2,
+       .outcome = Outcome::RolledBack,
+       .check = bothThere},
+      {.name = "an error aborts without asking (nobody to answer)",
+       .during = errorDeletingB(kFixCaption), .request = 1, .outcome = Outcome::RolledBack,
+       .check = bothThere},
+      {.name = "an alert nobody can answer is cancelled: the request becomes abort",
+       .during = alertWithFix(ErrSuccess), .request = 1, .result = 1,
+       .outcome = Outcome::RolledBack},
+      {.name = "an alert cancelled in the modeless dialog", .during = alertWithFix(ErrSuccess),
+       .request = 1, .answerSource = true, .answers = {3}, .held = true,
+       .outcome = Outcome::RolledBack},
+      {.name = "an alert fixed in the modeless dialog commits with the fix",
+       .during = alertWithFix(ErrSuccess), .request = 1, .answerSource = true, .answers = {4},
+       .held = true,
+       .check = [](TransactionTest&, const ScriptedAnswerSource&) {
+         EXPECT_EQ(TallyCB::s_runs, 1);
        }},
-      {"an error aborts without asking (nobody to answer)", errorDeletingB(kFixCaption), 1, false,
-       {}, false, 0, false, Outcome::RolledBack, bothThere},
-      {"an alert nobody can answer is cancelled: the request becomes abort",
-       alertWithFix(ErrSuccess), 1, false, {}, false, 1, false, Outcome::RolledBack},
-      {"an alert cancelled in the modeless dialog", alertWithFix(ErrSuccess), 1, true, {3}, false,
-       0, true, Outcome::RolledBack},
-      {"an alert fixed in the modeless dialog commits with the fix", alertWithFix(ErrSuccess), 1,
-       true, {4}, false, 0, true, Outcome::Committed,
-       [](TransactionTest&, const ScriptedAnswerSource&) { EXPECT_EQ(TallyCB::s_runs, 1); }},
-      {"a fix that fails rolls the change back", alertWithFix(ErrFailure), 1, true, {4}, false, 0,
-       true, Outcome::RolledBack,
-       [](TransactionTest&, const ScriptedAnswerSource& s) {
+      {.name = "a fix that fails rolls the change back", .during = alertWithFix(ErrFailure),
+       .request = 1, .answerSource = true, .answers = {4}, .held = true,
+       .outcome = Outcome::RolledBack,
+       .check = [](TransactionTest&, const ScriptedAnswerSource& s) {
          ASSERT_EQ(s.questions().size(), 2u);
          EXPECT_EQ(s.questions()[1].text,
                    AString(L"Couldn't fix the problem.  Aborting transaction."));
        }},
-      {"plain warnings ignored in the modeless dialog are remembered", plainWarning, 1, true, {1},
-       false, 0, true, Outcome::Committed,
-       [](TransactionTest& t, const ScriptedAnswerSource& s) {
+      {.name = "plain warnings ignored in the modeless dialog are remembered",
+       .during = plainWarning, .request = 1, .answerSource = true, .answers = {1}, .held = true,
+       .check = [](TransactionTest& t, const ScriptedAnswerSource& s) {
          EXPECT_EQ(s.questions()[0].captionOf(1), AString(L"Ignore"));
          BasicWarning probe(t.m_a, RoofAboveMaxHeight);
          EXPECT_TRUE(getAppInfoAs<ADocWarnings>(t.m_doc, AIT_ADocWarnings)->isWarningPosted(&probe));
        }},
-      {"plain warnings at an abort request offer no Ignore", plainWarning, 2, true, {1}, false, 0,
-       true, Outcome::RolledBack,
-       [](TransactionTest&, const ScriptedAnswerSource& s) {
+      {.name = "plain warnings at an abort request offer no Ignore", .during = plainWarning,
+       .request = 2, .answerSource = true, .answers = {1}, .held = true,
+       .outcome = Outcome::RolledBack,
+       .check = [](TransactionTest&, const ScriptedAnswerSource& s) {
          EXPECT_FALSE(s.questions()[0].offers(1));
        }},
-      {"modal: plain warnings ignored are remembered", plainWarning, 1, true, {1}, true, 0, false,
-       Outcome::Committed,
-       [](TransactionTest& t, const ScriptedAnswerSource&) {
+      {.name = "modal: plain warnings ignored are remembered", .during = plainWarning, .request = 1,
+       .answerSource = true, .answers = {1}, .oldJournal = true,
+       .check = [](TransactionTest& t, const ScriptedAnswerSource&) {
          BasicWarning probe(t.m_a, RoofAboveMaxHeight);
          EXPECT_TRUE(getAppInfoAs<ADocWarnings>(t.m_doc, AIT_ADocWarnings)->isWarningPosted(&probe));
        }},
-      {"modal: a warning without callbacks ignored is ended by the caller",
-       [](TransactionTest& t) {
+      {.name = "modal: a warning without callbacks ignored is ended by the caller",
+       .during = [](TransactionTest& t) {
          t.changeA();
          t.m_doc->postError(true, true, kPlain, qel::Set<ElementId>{t.m_a}, 0, nullptr, nullptr, 0);
        },
-       1, true, {1}, true, 0, false, Outcome::Committed},
-      {"modal: a cancelled alert aborts", alertWithFix(ErrSuccess), 1, true, {3}, true, 1, false,
-       Outcome::RolledBack,
-       [](TransactionTest&, const ScriptedAnswerSource&) { EXPECT_EQ(TallyCB::s_runs, 0); }},
-      {"modal: a fix that fails reports the abort", alertWithFix(ErrFailure), 1, true, {4}, true, 1,
-       false, Outcome::RolledBack},
-      {"modal: an error's fix runs in a transaction of its own named by the caption",
-       errorDeletingB(kFixCaption), 1, true, {4}, true, 0, false, Outcome::FixCommitted,
-       [](TransactionTest& t, const ScriptedAnswerSource&) {
+       .request = 1, .answerSource = true, .answers = {1}, .oldJournal = true},
+      {.name = "modal: a cancelled alert aborts", .during = alertWithFix(ErrSuccess), .request = 1,
+       .answerSource = true, .answers = {3}, .oldJournal = true, .result = 1,
+       .outcome = Outcome::RolledBack,
+       .check = [](TransactionTest&, const ScriptedAnswerSource&) {
+         EXPECT_EQ(TallyCB::s_runs, 0);
+       }},
+      {.name = "modal: a fix that fails reports the abort", .during = alertWithFix(ErrFailure),
+       .request = 1, .answerSource = true, .answers = {4}, .oldJournal = true, .result = 1,
+       .outcome = Outcome::RolledBack},
+      {.name = "modal: an error's fix runs in a transaction of its own named by the caption",
+       .during = errorDeletingB(kFixCaption), .request = 1, .answerSource = true, .answers = {4},
+       .oldJournal = true, .outcome = Outcome::FixCommitted,
+       .check = [](TransactionTest& t, const ScriptedAnswerSource&) {
          EXPECT_EQ(t.undo()->getUndoTransactionNameId(0), kFixCaption);
          EXPECT_FALSE(t.m_doc->isElementValid(t.m_b));
        }},
-      {"modal: a fix captioned below 0 is named Clean Up, not the restarted command",
-       errorDeletingB(-2), 1, true, {4}, true, 0, false, Outcome::FixCommitted,
-       [](TransactionTest& t, const ScriptedAnswerSource&) {
+      {.name = "modal: a fix captioned below 0 is named Clean Up, not the restarted command",
+       .during = errorDeletingB(-2), .request = 1, .answerSource = true, .answers = {4},
+       .oldJournal = true, .outcome = Outcome::FixCommitted,
+       .check = [](TransactionTest& t, const ScriptedAnswerSource&) {
          EXPECT_EQ(t.undo()->getUndoTransactionNameId(0), kCleanUpName);
        }},
-      {"modal: an answer the dialog does not give cancels and never runs the fix",
-       errorDeletingB(kFixCaption), 1, true, {99}, true, 0, false, Outcome::RolledBack, bothThere},
-      {"modeless: an error's fix runs in the transaction the dialog opened",
-       errorDeletingB(kFixCaption), 1, true, {4}, false, 0, true, Outcome::FixCommitted,
-       [](TransactionTest& t, const ScriptedAnswerSource&) {
+      {.name = "modal: an answer the dialog does not give cancels and never runs the fix",
+       .during = errorDeletingB(kFixCaption), .request = 1, .answerSource = true, .answers = {99},
+       .oldJournal = true, .outcome = Outcome::RolledBack, .check = bothThere},
+      {.name = "modeless: an error's fix runs in the transaction the dialog opened",
+       .during = errorDeletingB(kFixCaption), .request = 1, .answerSource = true, .answers = {4},
+       .held = true, .outcome = Outcome::FixCommitted,
+       .check = [](TransactionTest& t, const ScriptedAnswerSource&) {
          EXPECT_EQ(t.undo()->getUndoTransactionNameId(0), kFixCaption);
          EXPECT_FALSE(t.m_doc->isElementValid(t.m_b));
        }},
   };
 
+  // Each case starts from a new project with the same two elements.
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CallbackTally::instance().reset();
+    CaseProject t;
     TallyCB::s_runs = 0;
     ScriptedAnswerSource source;
     for (int a : c.answers) source.push(a);
@@ -222,47 +238,44 @@ TEST_F(TransactionTest, ClosingGivesTheResultAndOutcomeOfEachCase) {
     std::optional<OldJournalPlaying> journal;
     if (c.oldJournal) journal.emplace();
 
-    int stepsBefore = undoSteps();
-    double widthBefore = widthOfA();
-    beginTransaction();
-    c.during(*this);
-    double widthAfter = widthOfA();
-    EXPECT_EQ(m_doc->endOrAbortUndoTransaction(c.request, kName), c.result);
-    EXPECT_EQ(m_doc->isInFailureMode(), c.held);
+    int stepsBefore = t.undoSteps();
+    double widthBefore = t.widthOfA();
+    t.beginTransaction();
+    c.during(t);
+    double widthAfter = t.widthOfA();
+    EXPECT_EQ(t.m_doc->endOrAbortUndoTransaction(c.request, kName), c.result);
+    EXPECT_EQ(t.m_doc->isInFailureMode(), c.held);
     EXPECT_EQ(getDocumentWarningDialog() != nullptr, c.held);
     if (c.held) {
-      EXPECT_TRUE(undo()->isInATransaction()) << "the dialog holds the transaction";
+      EXPECT_TRUE(t.undo()->isInATransaction()) << "the dialog holds the transaction";
       runQueuedFunctions();
-      EXPECT_FALSE(m_doc->isInFailureMode());
+      EXPECT_FALSE(t.m_doc->isInFailureMode());
       EXPECT_EQ(getDocumentWarningDialog(), nullptr);
     }
-    EXPECT_FALSE(undo()->isInATransaction());
-    EXPECT_EQ(m_doc->getDocFailureCursor(), -1);
+    EXPECT_FALSE(t.undo()->isInATransaction());
+    EXPECT_EQ(t.m_doc->getDocFailureCursor(), -1);
     switch (c.outcome) {
     case Outcome::Committed:
-      EXPECT_EQ(undoSteps(), stepsBefore + 1);
-      if (m_doc->isElementValid(m_a)) {
-        EXPECT_EQ(widthOfA(), widthAfter);
+      EXPECT_EQ(t.undoSteps(), stepsBefore + 1);
+      if (t.m_doc->isElementValid(t.m_a)) {
+        EXPECT_EQ(t.widthOfA(), widthAfter);
       }
       break;
     case Outcome::Joined:
-      EXPECT_EQ(undoSteps(), stepsBefore);
-      EXPECT_EQ(widthOfA(), widthAfter);
+      EXPECT_EQ(t.undoSteps(), stepsBefore);
+      EXPECT_EQ(t.widthOfA(), widthAfter);
       break;
     case Outcome::RolledBack:
-      EXPECT_EQ(undoSteps(), stepsBefore);
-      EXPECT_EQ(widthOfA(), widthBefore);
+      EXPECT_EQ(t.undoSteps(), stepsBefore);
+      EXPECT_EQ(t.widthOfA(), widthBefore);
       break;
     case Outcome::FixCommitted:
-      EXPECT_EQ(undoSteps(), stepsBefore + 1);
-      EXPECT_EQ(widthOfA(), widthBefore);
+      EXPECT_EQ(t.undoSteps(), stepsBefore + 1);
+      EXPECT_EQ(t.widthOfA(), widthBefore);
       break;
     }
-    if (c.check) c.check(*this, source);
+    if (c.check) c.check(t, source);
     EXPECT_TRUE(CallbackTally::instance().eachDestroyedOnce());
-    // The next case starts from the same two elements.
-    if (!m_doc->isElementValid(m_a)) m_a = addDep()->id();
-    if (!m_doc->isElementValid(m_b)) m_b = addDep()->id();
   }
 }
 
