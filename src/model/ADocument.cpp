@@ -24,6 +24,7 @@
 #include "params/CategoryTable.h"
 #include "params/CategoryTracking.h"
 #include "params/NewItemNumber.h"
+#include "params/ProcessTables.h"
 #include "params/ProjectStyles.h"
 #include "regen/ElemDep.h"
 #include "regen/GeomRef.h"
@@ -117,6 +118,8 @@ void ADocument::postRead(uint32_t storedVersion) {
   // is wiring of this document: neither is stored.
   m_pStyleSettings->attach(&m_elemTable->identifierSource(),
                            Owner<CategoryTableInterface>(new CategoryTable(this)));
+  // The style tables answer for defaults they lack from the constant rows.
+  installFindDefaultFunctions(&m_aunits, m_pStyleSettings.get());
   std::vector<Owner<AppInfo>>& records = m_appInfoArr.slots();
   std::erase_if(records, [](const Owner<AppInfo>& r) { return !r; });
   for (size_t i = 0; i < records.size(); ++i) {
@@ -135,6 +138,7 @@ void ADocument::postRead(uint32_t storedVersion) {
 ADocument::ADocument(MFCDoc* shellDocument, UnitsType units)
     : m_dbViewIdForNextWindow(ElementId()), m_pMFCDoc(shellDocument),
       m_ownerFamilyId(ElementId()) {
+  initProcessTables();
   m_elemTable.reset(new ElemTable());
   m_pUndoMgr.reset(createUndoMgr(this));
   m_pGraphicsMgr.reset(new GraphicsMgr(this));
