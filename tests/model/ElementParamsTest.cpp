@@ -59,6 +59,21 @@ TEST_F(ElementParamsTest, ListsOtherValuesThenTheCategorysOwnThenTheBoundUserPar
                                  kFrameType, kFinish, kMark, user}));
 }
 
+TEST_F(ElementParamsTest, AWallListsItsInstanceAndUserParametersAndKeepsTypeValuesApart) {
+  TestElem* wall = elemOf(kWalls);
+  ElementId user = userParam(kWalls);
+  const ElementId typeMark(-1001405);
+  beginTransaction();
+  EXPECT_EQ(wall->setParamAString(kComments, L"load bearing"), ErrSuccess);
+  EXPECT_EQ(wall->setParamAString(user, L"A"), ErrSuccess);
+  EXPECT_EQ(wall->setParamAString(typeMark, L"T1"), ErrNotFound) << "a type's parameter";
+  wall->addParamAString(typeMark, L"T1"); // carried all the same
+  endTransaction();
+  Arr<ElementId> ids;
+  wall->listParams(&ids);
+  EXPECT_EQ(ids, (Arr<ElementId>{typeMark, kComments, kMark, user}));
+}
+
 TEST_F(ElementParamsTest, DebugSwitchesAddDeletableAndLocked) {
   TestElem* e = elemOf(ElementId());
   DebugModeTable::setMode(16, true);
