@@ -212,6 +212,20 @@ TEST_F(CategoryTableTest, ABuiltInCategoryLosesOnlyItsStyleAndRemovingNothingDoe
   EXPECT_EQ(elementCount(*m_doc), before - 1);
 }
 
+TEST_F(CategoryTableTest, RemovingAUserIdThatIsNoCategoryDeletesNothing) {
+  ParamTestElem* other = addElem();
+  const int before = elementCount(*m_doc);
+  begin();
+  table()->removeCategory(other->id());
+  table()->removeCategory(ElementId(0)); // the style element of Walls
+  table()->removeCategory(ElementId(987654));
+  table()->addBuiltInCategory(ElementId(), style(1));
+  end();
+  EXPECT_EQ(elementCount(*m_doc), before);
+  EXPECT_NE(table()->getGStyle(ElementId(-2000011)), nullptr);
+  EXPECT_EQ(table()->getGStyle(ElementId()), nullptr) << "no style is added for -1";
+}
+
 TEST_F(CategoryTableTest, ASecondStyleForABuiltInCategoryIsNotAdded) {
   const int before = elementCount(*m_doc);
   begin();
