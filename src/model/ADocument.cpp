@@ -129,6 +129,8 @@ void ADocument::postRead(uint32_t storedVersion) {
         throw Archive::Exception("the document holds two records of type " +
                                  std::to_string(records[i]->getInfoType()));
   }
+  if (auto* categories = getAppInfoAs<CategoryTracking>(this, AIT_CategoryTracking))
+    categories->checkStoredIds(*this);
   upgradeDocument(this, storedVersion);
 }
 

@@ -4,9 +4,12 @@
 #include "model/ElemTable.h"
 #include "params/CategoryElem.h"
 
+#include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "tarnel/Persistence.h"
+
+#include <string>
 
 IMPLEMENT_SERIAL(CategoryTracking, AppInfo)
 
@@ -31,6 +34,20 @@ CategoryTracking::CategoryTracking(ADocument* doc) : AppInfo(doc), m_pADoc(doc) 
 }
 
 CategoryTracking::~CategoryTracking() = default;
+
+void CategoryTracking::checkStoredIds(ADocument& doc) {
+  m_pADoc = &doc;
+  for (ElementId id : m_categoryIds) {
+    const auto* element = dynamic_cast<const CategoryElem*>(doc.getElement(id));
+    if (!element || !element->getCategory())
+      throw Archive::Exception("category tracking names " + std::to_string(id.asInt()) +
+                               ", which is no user category");
+  }
+  for (ElementId id : m_styleIds)
+    if (!dynamic_cast<const GStyleElem*>(doc.getElement(id)))
+      throw Archive::Exception("category tracking names " + std::to_string(id.asInt()) +
+                               ", which is no category style");
+}
 
 const Category& CategoryTracking::categoryOf(ElementId id) const {
   const auto* element = dynamic_cast<const CategoryElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);

@@ -42,6 +42,11 @@ public:
   ElementId findCategoryByName(const AString& name) const;
   ElementId findSubcategoryByName(ElementId parent, const AString& name) const;
 
+  /// After reading: binds the record to `doc` and refuses (Archive::Exception) sets that
+  /// name anything but the document's category and style elements, which every look-up
+  /// relies on.
+  void checkStoredIds(ADocument& doc);
+
 protected:
   /// Deleted ids leave both sets.
   Err onElementDeletion(const Arr<ElementId>& deleted, ADocument* doc) override;

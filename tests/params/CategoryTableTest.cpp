@@ -283,6 +283,27 @@ TEST_F(CategoryTableTest, AStoredCategoryOfUnknownKindOrAStyleWithoutValuesIsRef
   EXPECT_THROW(AArchive::loadAs<ADocument>(AArchive::store(*m_doc)), Archive::Exception);
 }
 
+TEST_F(CategoryTableTest, AStoredTrackingRecordThatNamesOtherElementsIsRefused) {
+  ParamTestElem* wall = addElem();
+  auto* record = getAppInfoAs<CategoryTracking>(m_doc, AIT_CategoryTracking);
+  CategoryTracking other(nullptr);
+  other.mergeIntoSelf({}, record, {}, {});
+  // A merge whose map sends a style id to the wall leaves the wall's id among the styles.
+  const ElementId firstStyle = *record->getStyleIds().begin();
+  qel::Map<Identifier, Identifier> idMap;
+  idMap.insert(firstStyle, wall->id());
+  begin();
+  record->mergeIntoSelf({}, &other, {}, idMap);
+  end();
+  ASSERT_TRUE(record->getStyleIds().contains(wall->id()));
+  EXPECT_THROW(AArchive::loadAs<ADocument>(AArchive::store(*m_doc)), Archive::Exception);
+
+  begin();
+  record->mergeIntoSelf({wall->id()}, nullptr, {}, {});
+  end();
+  EXPECT_NO_THROW(AArchive::loadAs<ADocument>(AArchive::store(*m_doc)));
+}
+
 // ---------------------------------------------------------------------------------------
 // A document without the tracking record
 
