@@ -7,12 +7,13 @@
 #include "model/AppInfo.h"
 #include "model/ElemTable.h"
 #include "model/Register.h"
-#include "params/ParamRegistrars.h"
+#include "params/ProcessTables.h"
 #include "params/ParamTable.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/AString.h"
 #include "tarnel/AUnits.h"
+#include "vospin/StyleSettings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -88,6 +89,12 @@ int dumpDocument(const std::string& path) {
               static_cast<int>(units.getUnitsType()), static_cast<int>(units.getDisplayUnitsType()),
               units.getDisplayAccuracy(), static_cast<int>(units.getAngleDisplayUnitsType()),
               units.getAngleDisplayAccuracy());
+  const StyleSettings& styles = doc.getStyleSettings();
+  Arr<double> penScales;
+  styles.getPenWidthTable().getPenScales(&penScales);
+  std::printf("styles: %d colours, %d line styles, %d materials, pens at %d scales\n",
+              styles.getColorTable().size(), styles.getLineStyleTable().size(),
+              styles.getMaterialTable().size(), penScales.size());
   std::printf("records (%d):\n", doc.getAppInfoArr().size());
   for (const AppInfo* record : doc.getAppInfoArr())
     std::printf("  type %2d  %s\n", static_cast<int>(record->getInfoType()),
@@ -117,8 +124,9 @@ int roundTripDefault() {
 
 int main(int argc, char** argv) {
   // The late-bound table is complete and sorted when the program is built; the master
-  // parameter table is filled here, before any document exists, and only read afterwards.
-  initMasterParamTable();
+  // parameter table and the category tables are filled here, before any document exists,
+  // and only read afterwards.
+  initProcessTables();
   registerLayers();
   if (argc == 1) return roundTripDefault();
   const std::string first = argv[1];

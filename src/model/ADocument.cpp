@@ -22,6 +22,7 @@
 #include "params/CategoryTable.h"
 #include "params/CategoryTracking.h"
 #include "params/NewItemNumber.h"
+#include "params/ProcessTables.h"
 #include "params/ProjectStyles.h"
 #include "regen/ElemDep.h"
 #include "regen/GeomRef.h"
@@ -104,6 +105,8 @@ void ADocument::postRead(uint32_t storedVersion) {
   // is wiring of this document: neither is stored.
   m_pStyleSettings->attach(&m_elemTable->identifierSource(),
                            Owner<CategoryTableInterface>(new CategoryTable(this)));
+  // The style tables answer for defaults they lack from the constant rows.
+  installFindDefaultFunctions(&m_aunits, m_pStyleSettings.get());
   std::vector<Owner<AppInfo>>& records = m_appInfoArr.slots();
   std::erase_if(records, [](const Owner<AppInfo>& r) { return !r; });
   for (size_t i = 0; i < records.size(); ++i) {
@@ -113,6 +116,8 @@ void ADocument::postRead(uint32_t storedVersion) {
         throw Archive::Exception("the document holds two records of type " +
                                  std::to_string(records[i]->getInfoType()));
   }
+  if (auto* categories = getAppInfoAs<CategoryTracking>(this, AIT_CategoryTracking))
+    categories->checkStoredIds(*this);
   if (m_pExchange)
     m_pExchange->upgradeDocument(static_cast<int32_t>(storedVersion));
   else
@@ -126,6 +131,7 @@ void ADocument::postRead(uint32_t storedVersion) {
 ADocument::ADocument(ShellDocument* shellDocument, UnitsType units)
     : m_dbViewIdForNextWindow(ElementId()), m_pMFCDoc(shellDocument),
       m_ownerFamilyId(ElementId()) {
+  initProcessTables();
   m_elemTable.reset(new ElemTable());
   m_pUndoMgr.reset(createUndoMgr(this));
   m_pViews = DocumentViews::make(this);

@@ -14,6 +14,8 @@
 #include "model/ParamElems.h"
 #include "model/PasteHelper.h"
 #include "model/SketchHelper.h"
+#include "params/CategoryParamTracking.h"
+#include "params/CategoryUtil.h"
 #include "params/ParamId.h"
 #include "params/ParamStorage.h"
 #include "regen/GeomRef.h"
@@ -24,6 +26,7 @@
 #include "tarnel/ADDTable.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/Debug.h"
+#include "tarnel/DebugModeTable.h"
 #include "tarnel/VecMath.h"
 #include "undo/UndoMgrInterface.h"
 #include "vospin/GCurve.h"
@@ -74,13 +77,43 @@ bool isSymbolIdParam(ElementId id) { return kParamSymbolIdFirst <= id && id <= k
 
 constexpr int kViewTypeHidesElements = 7;
 
-// Whether a parameter the element has no value for may be added. Only elements with a
-// category can have any; which ones the category offers is its parameter sources' answer,
-// which the parameter layer gives. Until it does, an element takes no parameter it has no
-// value for.
-bool isParamApplicable(const Element& element, ElementId) {
-  if (!element.getCategoryId().isValid()) return false;
-  return false;
+constexpr ElementId kParamDeletable(-1004004);
+constexpr int kDebugListDeletable = 16;
+constexpr int kDebugListLocked = 32;
+
+ElemOrSymbol kindOf(const Element& element) {
+  return isSymbolElement(&element) ? EOS_Symbol : EOS_Elem;
+}
+
+FieldSourceType fieldSourceOf(ElemOrSymbol kind) {
+  return kind == EOS_Symbol ? FST_Type : FST_Instance;
+}
+
+// The user parameters bound to the element's category and kind, or null when the document
+// has no such record or does not track the pair.
+const qel::Set<ElementId>* trackedUserParams(const ControlledDocAccess& access, ElementId category,
+                                             ElemOrSymbol kind) {
+  const auto* record = dynamic_cast<const CategoryParamTracking*>(
+      access.compare(nullptr) ? nullptr : access.getAppInfo(AIT_CategoryParamTracking));
+  return record ? record->getParamIds(category, kind) : nullptr;
+}
+
+// Whether a parameter the element has no value for may be added: a built-in parameter its
+// category offers for the element's kind, or a user parameter bound to the category and
+// kind. A document without the record of bound parameters has none.
+bool isParamApplicable(const Element& element, const ControlledDocAccess& access, ElementId id) {
+  const ElementId category = element.getCategoryId();
+  if (!category.isValid()) return false;
+  const ElemOrSymbol kind = kindOf(element);
+  ParamEnum value;
+  if (paramEnumFromParamId(id, &value)) {
+    Arr<ElementId> offered;
+    getParamsForCategory(category, false, &offered);
+    return offered.contains(id) && getFieldSourceForParam(category, id) == fieldSourceOf(kind);
+  }
+  if (!isParamElemId(id)) return false;
+  const qel::Set<ElementId>* bound = trackedUserParams(access, category, kind);
+  return bound && bound->contains(id);
 }
 
 } // namespace
@@ -339,11 +372,30 @@ Err Element::addParamAString(ElementId id, const AString& value) {
 Err Element::removeParamAString(ElementId id) { return getAStringParamsForWrite().removeParam(id); }
 
 Err Element::listParams(Arr<ElementId>* ids) {
-  // The category's own parameters and the user parameters bound to it join these when the
-  // parameter layer gives them.
-  getDoubleParams().listParams(ids);
-  getIntParams().listParams(ids);
-  getAStringParams().listParams(ids);
+  if (DebugModeTable::isSet(kDebugListDeletable) && m_famId.isValid()) ids->append(kParamDeletable);
+  if (DebugModeTable::isSet(kDebugListLocked) && !isSymbolElement(this)) ids->append(kParamLocked);
+
+  // C: what the category offers for the element's kind; U: the user parameters bound to it.
+  const ElementId category = getCategoryId();
+  const ElemOrSymbol kind = kindOf(*this);
+  qel::Set<ElementId> offered;
+  ParamSourceSet sources;
+  getParamSourceForCategory(category, false, &sources);
+  for (const ParamSource& source : sources)
+    if (source.getFieldSourceType() == fieldSourceOf(kind)) offered.insert(source.getParamId());
+  const qel::Set<ElementId>* bound = trackedUserParams(m_docAccess, category, kind);
+  auto listed = [&](ElementId id) { return offered.contains(id) || (bound && bound->contains(id)); };
+
+  // Whatever else the element carries a value for, then C, then U, each ascending.
+  for (const ParamValueDouble& r : getDoubleParams().getParamSet())
+    if (!listed(r.getParamId())) ids->append(r.getParamId());
+  for (const ParamValueInt& r : getIntParams().getParamSet())
+    if (!listed(r.getParamId())) ids->append(r.getParamId());
+  for (const ParamValueAString& r : getAStringParams().getParamSet())
+    if (!listed(r.getParamId())) ids->append(r.getParamId());
+  for (ElementId id : offered) ids->append(id);
+  if (bound)
+    for (ElementId id : *bound) ids->append(id);
   return ErrSuccess;
 }
 
@@ -361,6 +413,10 @@ Err Element::getParamInt(ElementId id, int* value) {
     answer = m_id.asInt();
   else if (id == kParamLocked)
     answer = m_locked ? 1 : 0;
+  else if (id == kParamDeletable)
+    // Every element outside a family may be deleted; the family layer keeps the flag of
+    // its members and has nothing to say yet, so they answer the same.
+    answer = 1;
   else if (isSymbolIdParam(id))
     answer = getMasterSymbolId().asInt();
   else
@@ -373,11 +429,14 @@ Err Element::getParamAString(ElementId id, AString* value) {
   return getAStringParams().getParam(id, value);
 }
 
+// "Id" is the element's own id: a value written for it would be stored but never read.
+
 Err Element::setParamDouble(ElementId id, double value) {
+  if (id == kParamId) return ErrNotSupported;
   double current;
   Err err = getDoubleParams().getParam(id, &current);
   if (err == ErrNotFound) {
-    if (!isParamApplicable(*this, id)) return ErrNotFound;
+    if (!isParamApplicable(*this, m_docAccess, id)) return ErrNotFound;
     err = getDoubleParamsForWrite().addParam(id, value);
   } else if (err != ErrSuccess) {
     return err;
@@ -391,9 +450,15 @@ Err Element::setParamDouble(ElementId id, double value) {
 }
 
 Err Element::setParamInt(ElementId id, int value) {
+  if (id == kParamId) return ErrNotSupported;
   if (id == kParamLocked) {
     if ((value != 0) != m_locked) setLocked(value != 0);
     return ErrSuccess;
+  }
+  if (id == kParamDeletable) {
+    // Outside a family an element is always deletable and there is no flag to set; the
+    // flag of a family member belongs to the family layer, which cannot take it yet.
+    return m_famId.isValid() ? ErrNotSupported : ErrSuccess;
   }
   if (isSymbolIdParam(id)) {
     if (value != -1 && ElementId(value) != getSymbolId()) changeSymbolId(ElementId(value));
@@ -402,13 +467,13 @@ Err Element::setParamInt(ElementId id, int value) {
   int current;
   Err err = getIntParams().getParam(id, &current);
   if (err == ErrNotFound) {
-    if (!isParamApplicable(*this, id)) return ErrNotFound;
+    if (!isParamApplicable(*this, m_docAccess, id)) return ErrNotFound;
+    // A value that was not there is a change whatever it is, -1 included.
     err = getIntParamsForWrite().addParam(id, value);
-    if (err != ErrSuccess) return err;
-  } else if (err != ErrSuccess) {
+    if (err == ErrSuccess) markAtomTouched(AtomType::ElementParam, id.asInt());
     return err;
   }
-  // An absent value reads as -1: adding -1 marks nothing.
+  if (err != ErrSuccess) return err;
   if (current == value) return ErrSuccess;
   err = getIntParamsForWrite().setParam(id, value);
   markAtomTouched(AtomType::ElementParam, id.asInt());
@@ -416,15 +481,17 @@ Err Element::setParamInt(ElementId id, int value) {
 }
 
 Err Element::setParamAString(ElementId id, const AString& value) {
+  if (id == kParamId) return ErrNotSupported;
   AString current;
   Err err = getAStringParams().getParam(id, &current);
   if (err == ErrNotFound) {
-    if (!isParamApplicable(*this, id)) return ErrNotFound;
+    if (!isParamApplicable(*this, m_docAccess, id)) return ErrNotFound;
+    // The empty text added is a change like any other.
     err = getAStringParamsForWrite().addParam(id, value);
-    if (err != ErrSuccess) return err;
-  } else if (err != ErrSuccess) {
+    if (err == ErrSuccess) markAtomTouched(AtomType::ElementParam, id.asInt());
     return err;
   }
+  if (err != ErrSuccess) return err;
   if (current.compare(value) == 0) return ErrSuccess;
   err = getAStringParamsForWrite().setParam(id, value);
   markAtomTouched(AtomType::ElementParam, id.asInt());

@@ -1,5 +1,11 @@
 #include "params/CategoryParamTracking.h"
 
+#include "model/ADocument.h"
+#include "params/ParamElem.h"
+
+#include <string>
+
+#include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Persistence.h"
 
@@ -10,7 +16,14 @@ ADDTable CategoryParamTrackingItem::describe() {
       .field<&CategoryParamTrackingItem::m_categoryId>("m_categoryId")
       .field<&CategoryParamTrackingItem::m_elemOrSymbol>("m_elemOrSymbol")
       .field<&CategoryParamTrackingItem::m_paramIds>("m_paramIds")
-      .oldField<&CategoryParamTrackingItem::convertOldObjectStyleId>("m_objectStyleId");
+      .oldField<&CategoryParamTrackingItem::convertOldObjectStyleId>("m_objectStyleId")
+      .postRead<&CategoryParamTrackingItem::postRead>();
+}
+
+void CategoryParamTrackingItem::postRead(uint32_t) {
+  if (m_elemOrSymbol != EOS_Elem && m_elemOrSymbol != EOS_Symbol)
+    throw Archive::Exception("a category parameter item is stored for the unknown kind " +
+                             std::to_string(int(m_elemOrSymbol)));
 }
 
 void CategoryParamTrackingItem::convertOldObjectStyleId(ObjectStyleId& old) {
@@ -32,6 +45,25 @@ const qel::Set<ElementId>* CategoryParamTracking::getParamIds(ElementId category
   const CategoryParamTrackingItem* item =
       m_categorySet.find(CategoryParamTrackingItem(category, kind));
   return item ? &item->m_paramIds : nullptr;
+}
+
+Err CategoryParamTracking::onElementAddition(ElementId id, ADocument* doc) {
+  const auto* param = dynamic_cast<const ParamElemCategory*>(doc ? doc->getElement(id) : nullptr);
+  if (param && !param->isTransient())
+    addParamId(param->getParamCategoryId(), param->getElemOrSymbol(), id);
+  return ErrSuccess;
+}
+
+Err CategoryParamTracking::onElementDeletion(const Arr<ElementId>& deleted, ADocument* doc) {
+  for (ElementId id : deleted) {
+    const auto* param = dynamic_cast<const ParamElemCategory*>(doc ? doc->getElement(id) : nullptr);
+    if (param) removeParamId(param->getParamCategoryId(), param->getElemOrSymbol(), id);
+  }
+  return ErrSuccess;
+}
+
+Err CategoryParamTracking::onElementSetTransient(ElementId id, ADocument* doc) {
+  return onElementAddition(id, doc);
 }
 
 void CategoryParamTracking::addParamId(ElementId category, ElemOrSymbol kind, ElementId id) {

@@ -30,6 +30,8 @@ public:
 private:
   /// Older documents key the item by object style.
   void convertOldObjectStyleId(ObjectStyleId& old);
+  /// Only items of elements (1) or types (2) are ever made.
+  void postRead(uint32_t storedVersion);
 };
 
 class CategoryParamTracking : public AppInfo {
@@ -50,8 +52,13 @@ public:
   const qel::Set<CategoryParamTrackingItem>& getItems() const { return m_categorySet; }
 
 private:
-  // The parameter elements bound to categories come with user parameters; until then the
-  // element hooks find none and keep the base's behaviour.
+  /// A parameter element bound to a category joins its pair unless it is transient.
+  Err onElementAddition(ElementId id, ADocument* doc) override;
+  /// Deleted parameter elements leave their pair, transient or not; the item stays.
+  Err onElementDeletion(const Arr<ElementId>& deleted, ADocument* doc) override;
+  /// One that stops being transient becomes tracked; one that becomes transient stays.
+  Err onElementSetTransient(ElementId id, ADocument* doc) override;
+
   void addParamId(ElementId category, ElemOrSymbol kind, ElementId id);
   void removeParamId(ElementId category, ElemOrSymbol kind, ElementId id);
 

@@ -1,11 +1,16 @@
 #include "params/CategoryTable.h"
 
 #include "model/ADocument.h"
+#include "params/BuiltInCategoryTable.h"
+#include "params/CategoryElem.h"
+#include "params/CategoryTracking.h"
 
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "tarnel/Persistence.h"
 #include "vospin/ColorTable.h"
+
+#include <algorithm>
 
 IMPLEMENT_SERIAL(CategoryTable, CategoryTableInterface)
 
@@ -17,20 +22,56 @@ CategoryTable::~CategoryTable() = default;
 
 void CategoryTable::assign(const CategoryTableInterface& other) {
   const auto* table = dynamic_cast<const CategoryTable*>(&other);
-  DBG_ASSERT_MSG(table, "a category table is assigned from another kind of table");
+  DBG_ASSERT(table);
   m_pADoc = table->m_pADoc;
 }
 
-const Category* CategoryTable::getCategory(ElementId) const { return nullptr; }
-
-Category* CategoryTable::getCategoryForWrite(ElementId id) const {
-  DBG_ASSERT_MSG(!isBuiltIn(id), "the records of built-in categories never change");
-  return nullptr;
+const CategoryTracking* CategoryTable::tracking() const {
+  return m_pADoc ? getAppInfoAs<CategoryTracking>(m_pADoc, AIT_CategoryTracking) : nullptr;
 }
 
-const GStyle* CategoryTable::getGStyle(ElementId) const { return nullptr; }
+CategoryTracking* CategoryTable::trackingForAddition() const {
+  DBG_ASSERT(m_pADoc);
+  return getOrCreateAppInfo<CategoryTracking>(m_pADoc, AIT_CategoryTracking);
+}
 
-GStyle* CategoryTable::getGStyleForWrite(ElementId) const { return nullptr; }
+ElementId CategoryTable::getGStyleId(ElementId category) const {
+  const CategoryTracking* record = tracking();
+  return record ? record->getStyleId(category) : ElementId();
+}
+
+const Category* CategoryTable::getCategory(ElementId id) const {
+  if (!id.isValid()) return nullptr;
+  if (isBuiltIn(id)) return getBuiltInCategoryTable()->getCategory(id);
+  const auto* element = dynamic_cast<const CategoryElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
+  return element ? element->getCategory() : nullptr;
+}
+
+Category* CategoryTable::getCategoryForWrite(ElementId id) const {
+  DBG_ASSERT(!isBuiltIn(id));
+  auto* element = dynamic_cast<CategoryElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
+  if (!element) return nullptr;
+  m_pADoc->registerElementForUserChange(id);
+  return element->getCategoryForWrite();
+}
+
+const GStyle* CategoryTable::getGStyle(ElementId id) const {
+  if (!id.isValid()) return nullptr;
+  ElementId styleId = getGStyleId(id);
+  if (!styleId.isValid()) return nullptr;
+  const auto* element = dynamic_cast<const GStyleElem*>(m_pADoc->getElement(styleId));
+  return element ? element->getGStyle() : nullptr;
+}
+
+GStyle* CategoryTable::getGStyleForWrite(ElementId id) const {
+  if (!id.isValid()) return nullptr;
+  ElementId styleId = getGStyleId(id);
+  if (!styleId.isValid()) return nullptr;
+  auto* element = dynamic_cast<GStyleElem*>(m_pADoc->getElement(styleId));
+  if (!element) return nullptr;
+  m_pADoc->registerElementForUserChange(styleId);
+  return element->getGStyleForWrite();
+}
 
 const GStyle* CategoryTable::getDefGStyle() const {
   static const GStyle style(1, ColorTable().getDefColorIdx(), LineStyleId(-1), MaterialId(-1));
@@ -39,37 +80,105 @@ const GStyle* CategoryTable::getDefGStyle() const {
 
 ElementId CategoryTable::addCategory(Owner<Category> category, Owner<GStyle> style,
                                      ObjectStyleId, ElementId id) {
+  // Keying the new elements' histories by the old object style is the document upgrade's
+  // part; the elements themselves are those of the plain form.
   return addCategory(std::move(category), std::move(style), id);
 }
 
-ElementId CategoryTable::addCategory(Owner<Category>, Owner<GStyle>, ElementId) {
-  dbgWarn(__LINE__, __FILE__, "user categories cannot be added to this document yet");
-  return ElementId();
+ElementId CategoryTable::addCategory(Owner<Category> category, Owner<GStyle> style, ElementId id) {
+  DBG_ASSERT(m_pADoc && category && style);
+  trackingForAddition();
+  auto* categoryElem = new CategoryElem(ControlledDocAccess(m_pADoc), std::move(category));
+  m_pADoc->addElement(categoryElem, id);
+  const ElementId categoryId = categoryElem->id();
+  m_pADoc->addElement(new GStyleElem(ControlledDocAccess(m_pADoc), categoryId, std::move(style)));
+  return categoryId;
 }
 
 void CategoryTable::addBuiltInCategory(ObjectStyleId, ElementId id, Owner<GStyle> style) const {
   addBuiltInCategory(id, std::move(style));
 }
 
-void CategoryTable::addBuiltInCategory(ElementId id, Owner<GStyle>) const {
-  DBG_ASSERT_MSG(isBuiltIn(id), "a built-in category's style is added under a user id");
+void CategoryTable::addBuiltInCategory(ElementId id, Owner<GStyle> style) const {
+  DBG_ASSERT(isBuiltIn(id) && m_pADoc);
+  if (!id.isValid()) return;
+  trackingForAddition();
+  // One style per category: a second would never be found, and removing the category's
+  // style would leave it behind.
+  if (getGStyleId(id).isValid()) {
+    dbgWarn(__LINE__, __FILE__, "the built-in category has a style already");
+    return;
+  }
+  m_pADoc->addElement(new GStyleElem(ControlledDocAccess(m_pADoc), id, std::move(style)));
 }
 
 void CategoryTable::removeCategory(ElementId id) const {
-  DBG_ASSERT_MSG(!isBuiltIn(id), "removeCategory of a built-in category");
+  DBG_ASSERT(!isBuiltIn(id));
+  auto* element = dynamic_cast<CategoryElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
+  if (!element) return;
+  m_pADoc->registerElementForUserChange(id);
+  m_pADoc->deleteElementAndChildren(id);
 }
 
 void CategoryTable::removeBuiltInCategory(ElementId id) const {
-  DBG_ASSERT_MSG(isBuiltIn(id), "removeBuiltInCategory of a user category");
+  DBG_ASSERT(isBuiltIn(id));
+  // -1 names no category, and a category without a style has nothing to remove: neither
+  // may reach the deletion with the invalid id.
+  ElementId styleId = id.isValid() ? getGStyleId(id) : ElementId();
+  if (!styleId.isValid()) return;
+  m_pADoc->registerElementForUserChange(styleId);
+  m_pADoc->deleteElementAndChildren(styleId);
 }
 
-ElementId CategoryTable::findCategoryByName(const AString&) { return ElementId(); }
+ElementId CategoryTable::findCategoryByName(const AString& name) {
+  ElementId found = getBuiltInCategoryTable()->findCategoryByName(name);
+  if (found.isValid()) return found;
+  const CategoryTracking* record = tracking();
+  return record ? record->findCategoryByName(name) : ElementId();
+}
 
-ElementId CategoryTable::findSubcategoryByName(ElementId, const AString&) { return ElementId(); }
+ElementId CategoryTable::findSubcategoryByName(ElementId parent, const AString& name) {
+  ElementId found = getBuiltInCategoryTable()->findSubcategoryByName(parent, name);
+  if (found.isValid()) return found;
+  const CategoryTracking* record = tracking();
+  return record ? record->findSubcategoryByName(parent, name) : ElementId();
+}
 
-void CategoryTable::getCategoryIds(CategoryType, bool, Arr<ElementId>*) const {}
+void CategoryTable::appendByName(Arr<ElementId>& found, Arr<ElementId>* ids) const {
+  // Without regard to case first, then with it, then by id: a total order.
+  struct Named {
+    ElementId id;
+    const AString* name;
+  };
+  static const AString noName;
+  std::vector<Named> named;
+  named.reserve(size_t(found.size()));
+  for (ElementId id : found) {
+    const Category* c = getCategory(id);
+    named.push_back({id, c ? &c->getName() : &noName});
+  }
+  std::sort(named.begin(), named.end(), [](const Named& a, const Named& b) {
+    if (int n = a.name->compareNoCase(*b.name)) return n < 0;
+    if (int n = a.name->compare(*b.name)) return n < 0;
+    return a.id < b.id;
+  });
+  for (const Named& n : named) ids->append(n.id);
+}
 
-void CategoryTable::getSubcategoryIds(ElementId, bool, Arr<ElementId>*) const {}
+void CategoryTable::getCategoryIds(CategoryType type, bool skipFlagged, Arr<ElementId>* ids) const {
+  Arr<ElementId> found;
+  getBuiltInCategoryTable()->getCategoryIds(type, skipFlagged, &found);
+  if (const CategoryTracking* record = tracking()) record->getCategoryIds(type, skipFlagged, &found);
+  appendByName(found, ids);
+}
+
+void CategoryTable::getSubcategoryIds(ElementId parent, bool skipFlagged, Arr<ElementId>* ids) const {
+  Arr<ElementId> found;
+  getBuiltInCategoryTable()->getSubcategoryIds(parent, skipFlagged, &found);
+  if (const CategoryTracking* record = tracking())
+    record->getSubcategoryIds(parent, skipFlagged, &found);
+  appendByName(found, ids);
+}
 
 void CategoryTable::setOldObjectStyles(const ObjectStyles* old) {
   m_pOldObjectStyles = old ? copyObjectAs<ObjectStyles>(*old) : Owner<ObjectStyles>();

@@ -8,10 +8,14 @@
 #include "vospin/ObjectStyles.h"
 
 class ADocument;
+class CategoryTracking;
 
 /// The table stores nothing but its document: built-in categories come from the
-/// process-wide table, user categories and every category's style are elements of the
-/// document. Until those exist, the look-ups find nothing and additions are refused.
+/// process-wide table, user categories (CategoryElem) and every category's style
+/// (GStyleElem) are elements of the document, listed by its category tracking record.
+/// Adding, changing and removing categories are element operations, undone with the
+/// transaction they ran in. Look-ups never change the document: without a tracking record
+/// they know the built-in categories only.
 class CategoryTable : public CategoryTableInterface {
   DECLARE_SERIAL(CategoryTable)
 public:
@@ -50,6 +54,15 @@ public:
   const ObjectStyles* getOldObjectStyles() const { return m_pOldObjectStyles.get(); }
 
 private:
+  /// The id of the category's style element, or -1.
+  ElementId getGStyleId(ElementId category) const;
+  /// The document's tracking record, or null (reads never make one).
+  const CategoryTracking* tracking() const;
+  /// The record for additions: made, with what the document holds, when missing.
+  CategoryTracking* trackingForAddition() const;
+  /// Sorts `found` by name and appends it to `ids`.
+  void appendByName(Arr<ElementId>& found, Arr<ElementId>* ids) const;
+
   ADocument* m_pADoc = nullptr;
   Owner<ObjectStyles> m_pOldObjectStyles;
 };

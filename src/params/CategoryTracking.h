@@ -4,12 +4,20 @@
 #pragma once
 
 #include "model/AppInfo.h"
+#include "tarnel/AString.h"
+#include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/QelSet.h"
+#include "vospin/Category.h"
+
+class CategoryElem;
+class GStyleElem;
 
 class CategoryTracking : public AppInfo {
   DECLARE_SERIAL(CategoryTracking)
 public:
+  /// A record for `doc` holds, from the start, every category and style element the
+  /// document already has: a record made after them would otherwise never see them.
   explicit CategoryTracking(ADocument* doc = nullptr);
   ~CategoryTracking() override;
 
@@ -22,13 +30,35 @@ public:
   const qel::Set<ElementId>& getCategoryIds() const { return m_categoryIds; }
   const qel::Set<ElementId>& getStyleIds() const { return m_styleIds; }
 
+  /// The first style element (in ascending id order) of `category`, or -1.
+  ElementId getStyleId(ElementId category) const;
+  /// Appends the user top-level categories of `type`; `skipFlagged` leaves out those not
+  /// shown to users.
+  void getCategoryIds(CategoryType type, bool skipFlagged, Arr<ElementId>* ids) const;
+  /// Appends the user subcategories of `parent` (none for -1).
+  void getSubcategoryIds(ElementId parent, bool skipFlagged, Arr<ElementId>* ids) const;
+  /// The user top-level category of that name (without regard to case) with the smallest
+  /// id, or -1.
+  ElementId findCategoryByName(const AString& name) const;
+  ElementId findSubcategoryByName(ElementId parent, const AString& name) const;
+
+  /// After reading: binds the record to `doc` and refuses (Archive::Exception) sets that
+  /// name anything but the document's category and style elements, which every look-up
+  /// relies on.
+  void checkStoredIds(ADocument& doc);
+
 protected:
-  // The category and style elements come with the category table's elements; additions
-  // find none to track until then.
   /// Deleted ids leave both sets.
   Err onElementDeletion(const Arr<ElementId>& deleted, ADocument* doc) override;
+  /// A new category or style element joins its set; other elements change nothing.
+  Err onElementAddition(ElementId id, ADocument* doc) override;
+  Err onElementSetTransient(ElementId id, ADocument* doc) override;
 
 private:
+  /// A tracked id must name an element of its kind (a broken invariant otherwise).
+  const Category& categoryOf(ElementId id) const;
+  const GStyleElem& styleElemOf(ElementId id) const;
+
   qel::Set<ElementId> m_categoryIds;
   qel::Set<ElementId> m_styleIds;
   ADocument* m_pADoc = nullptr;

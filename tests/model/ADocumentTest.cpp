@@ -142,24 +142,24 @@ TEST_F(ADocumentTest, UserChangeGuardsNestAndRestore) {
 
 TEST_F(ADocumentTest, RecordsHearOfAddedTransientAndDeletedElementsInIdOrder) {
   TestRecord* record = getOrCreateAppInfo<TestRecord>(m_doc, TestRecord::kType);
-  m_doc->identifierSource().setLast(41);
+  m_doc->identifierSource().setLast(1041);
   beginTransaction();
   OwnerArr<Element> three;
   for (int i = 0; i < 3; ++i) three.append(new TestElem(ControlledDocAccess(m_doc)));
   m_doc->addElements(&three, ElementId());
-  EXPECT_EQ(record->m_added, (Arr<ElementId>{ElementId(42), ElementId(43), ElementId(44)}));
-  m_doc->getElement(ElementId(43))->setTransient(m_doc, true);
-  m_doc->getElement(ElementId(43))->setTransient(m_doc, false);
+  EXPECT_EQ(record->m_added, (Arr<ElementId>{ElementId(1042), ElementId(1043), ElementId(1044)}));
+  m_doc->getElement(ElementId(1043))->setTransient(m_doc, true);
+  m_doc->getElement(ElementId(1043))->setTransient(m_doc, false);
   endTransaction();
-  EXPECT_EQ(record->m_madeTransient, (Arr<ElementId>{ElementId(43), ElementId(43)}));
+  EXPECT_EQ(record->m_madeTransient, (Arr<ElementId>{ElementId(1043), ElementId(1043)}));
 
   beginTransaction();
-  m_doc->deleteElementsAndChildren(Arr<ElementId>{ElementId(44), ElementId(42), ElementId(777)});
+  m_doc->deleteElementsAndChildren(Arr<ElementId>{ElementId(1044), ElementId(1042), ElementId(777)});
   endTransaction();
-  EXPECT_EQ(record->m_deleted, (Arr<ElementId>{ElementId(42), ElementId(44)}));
-  EXPECT_FALSE(m_doc->isElementValid(ElementId(42)));
-  EXPECT_FALSE(m_doc->isElementValid(ElementId(44)));
-  EXPECT_TRUE(m_doc->isElementValid(ElementId(43)));
+  EXPECT_EQ(record->m_deleted, (Arr<ElementId>{ElementId(1042), ElementId(1044)}));
+  EXPECT_FALSE(m_doc->isElementValid(ElementId(1042)));
+  EXPECT_FALSE(m_doc->isElementValid(ElementId(1044)));
+  EXPECT_TRUE(m_doc->isElementValid(ElementId(1043)));
 }
 
 TEST_F(ADocumentTest, MoribundElementsGoWhenTheTransactionEnds) {
