@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+class ADocument;
 class ARuntimeClass;
+class ControlledConstDocAccess;
 
 /// The kinds of fact. The core gives meaning to NoType, Finish, Appearance, GeomStep (index:
 /// the geometry step id), ElementParam (index: the parameter id), AtomicElement and
@@ -97,6 +99,15 @@ public:
   /// -1, 0 or 1: by type, element and index as signed numbers, then by the class's address.
   /// So the atoms of one kind sort together, by element and then by index.
   int compare(const Atom& other) const;
+
+  /// Whether `other` is this atom or, for a wildcard, one of the atoms it stands for: the
+  /// same kind and index of an existing, non-transient element of the class or a class
+  /// derived from it. A wildcard never matches another wildcard.
+  bool isMatchedBy(const ControlledConstDocAccess& access, const Atom& other) const;
+  /// Whether the fact still exists in the document: never for NoType, always for a
+  /// wildcard, otherwise while the element exists (and, for a GeomStep atom, while its
+  /// element still holds that geometry step).
+  bool stillValid(const ADocument& doc) const;
 
   /// The kind's name, as debug output prints it; the value must lie in 0 to 57.
   static const char* getAtomTypeName(AtomType type);
