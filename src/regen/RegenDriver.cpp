@@ -185,6 +185,10 @@ void RegenServices::postSeriousError(ADocument* doc) {
                  kContinueWithoutSave);
 }
 
+Err RegenServices::postFailure(ADocument* doc, unsigned messageId, const qel::Set<ElementId>& ids) {
+  return doc->postError(false, false, messageId, ids, 0, nullptr, nullptr, 0);
+}
+
 RegenServices& RegenServices::get() { return *s_services; }
 
 RegenServices* RegenServices::install(RegenServices* services) {
@@ -342,7 +346,7 @@ Err RegenDriver::regenerate(ADocument* doc, const ElementFilter* filter) {
         qel::Set<ElementId> ids;
         for (const Atom& atom : circle)
           if (atom.getElementId().isValid()) ids.insert(atom.getElementId());
-        doc->postError(false, false, kCircularChain, ids, 0, nullptr, nullptr, 0);
+        s_services->postFailure(doc, kCircularChain, ids);
         result = ErrFailure;
       }
     }

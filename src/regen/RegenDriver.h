@@ -10,6 +10,7 @@
 #include "tarnel/ElementId.h"
 #include "tarnel/Err.h"
 #include "tarnel/QelClosure.h"
+#include "tarnel/QelSet.h"
 
 class ADocument;
 class ADumpContext;
@@ -30,6 +31,8 @@ public:
   virtual void updateTempElements(ADocument* doc, ElementId viewId);
   /// Posts the serious-error prompt after an exception inside regeneration.
   virtual void postSeriousError(ADocument* doc);
+  /// Posts a failure of the regeneration against the elements; by default to the document.
+  virtual Err postFailure(ADocument* doc, unsigned messageId, const qel::Set<ElementId>& ids);
 
   /// The services in use; `install` replaces them (null: the defaults) and answers the
   /// ones it replaced.
