@@ -180,7 +180,11 @@ IMPLEMENT_SERIAL(ArcRef, CurveSegInPlaneRef)
 
 ADDTable ArcRef::describe() { return ADDTable(2); }
 
-void ArcRef::addDeletionParents(qel::Set<ElementId>* parents) const { parents->insert(getElementId()); }
+void ArcRef::addDeletionParents(qel::Set<ElementId>* parents) const {
+  // An empty reference depends on no element: the invalid id would make every element
+  // that holds one a child of it.
+  Ref::addDeletionParents(parents);
+}
 
 bool ArcRef::isEqual(const Ref& other) const {
   auto* arc = dynamic_cast<const ArcRef*>(&other);

@@ -181,7 +181,7 @@ public:
   ArcRef() = default;
   explicit ArcRef(const GeomRef& ref) : CurveSegInPlaneRef(ref) {}
 
-  /// Inserts the referenced element, the invalid id included.
+  /// Inserts the referenced element, unless there is none.
   void addDeletionParents(qel::Set<ElementId>* parents) const override;
   bool isEqual(const Ref& other) const override;
   Err getCurveSeg(const Plane& plane, const ControlledConstDocAccess& access,

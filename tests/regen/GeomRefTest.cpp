@@ -143,7 +143,9 @@ TEST(Ref, EqualityAndDeletionParentsByKind) {
   GeomSegInPlaneRef().addDeletionParents(&parents);
   EXPECT_TRUE(parents.isEmpty()) << "an empty reference has no parent";
   ArcRef().addDeletionParents(&parents);
-  EXPECT_TRUE(parents.contains(ElementId())) << "an empty arc reference reports the invalid id";
+  EXPECT_TRUE(parents.isEmpty()) << "nor has an empty arc reference: the invalid id is no parent";
+  ArcRef(ref(9, 2, GeomRef::NoPoint)).addDeletionParents(&parents);
+  EXPECT_TRUE(parents.contains(ElementId(9)));
   seg.addDeletionParents(&parents);
   EXPECT_TRUE(parents.contains(ElementId(7)));
 }

@@ -8,9 +8,11 @@
 #include "model/ControlledDocAccess.h"
 #include "model/ElemTable.h"
 #include "regen/ElemDep.h"
+#include "regen/GeomStep.h"
 #include "regen/Propagation.h"
 #include "regen/RegenDriver.h"
 #include "regen/RegenStepRepository.h"
+#include "tarnel/ADDTable.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/AString.h"
 #include "tarnel/DebugModeTable.h"
@@ -498,4 +500,63 @@ TEST_F(RegenerateTest, UndoAndRedoMarkTheGraphDirtySoDependentsFollow) {
   // After undo and redo the graph still knows who depends on a.
   const Arr<ElementId>& children = getUpdatedElemDep(m_doc)->getChildren(a->id());
   EXPECT_TRUE(children.contains(b->id()));
+}
+
+namespace {
+
+/// A BRep step that succeeds or fails as told, and notes that it ran.
+class ToldGStep : public GeomStep {
+  DECLARE_SERIAL(ToldGStep)
+public:
+  ToldGStep() = default;
+  explicit ToldGStep(Err result, Arr<Atom> parents = {}) : m_result(result), m_parents(parents) {}
+  GStepType getGStepType() const override { return GStepBRepForm; }
+  void getParents(Arr<Atom>* atoms, ElementId) const override {
+    for (const Atom& a : m_parents) atoms->append(a);
+  }
+  Err generateGeometry(Element*, Arr<EdgeLoop*>*) override {
+    ++m_runs;
+    return m_result;
+  }
+  Err m_result = ErrSuccess;
+  Arr<Atom> m_parents;
+  int m_runs = 0;
+};
+IMPLEMENT_SERIAL(ToldGStep, GeomStep)
+ADDTable ToldGStep::describe() { return ADDTable(1); }
+
+} // namespace
+
+TEST_F(RegenerateTest, TheFirstBRepStepMakesTheGeometryAndAFailurePostsItsElements) {
+  RegenElem* a = add();
+  RegenElem* other = add();
+  begin();
+  auto* form = new ToldGStep(ErrSuccess);
+  a->getGeomStepsForWrite().addGStep(form); // touches its atom
+  ASSERT_EQ(regenerate(), ErrSuccess);
+  EXPECT_EQ(form->m_runs, 1);
+  ASSERT_NE(a->getGeometry(), nullptr) << "the chain's first step made the element's geometry";
+
+  auto* failing = new ToldGStep(ErrFailure, {Atom(AtomType::ElementParam, other->id(), 1)});
+  a->getGeomStepsForWrite().addGStep(failing);
+  m_doc->regenerate();
+  EXPECT_EQ(failing->m_runs, 1);
+  m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+}
+
+TEST_F(RegenerateTest, WritingAStepFoundByIdRecordsTheElementFirst) {
+  RegenElem* a = add();
+  begin();
+  a->getGeomStepsForWrite().addGStep(new ToldGStep(ErrSuccess));
+  m_doc->clearRegenSteps();
+  end();
+  Arr<ElementId> recorded;
+  begin();
+  m_doc->getUndoMgrForWrite()->startCollectingElements(&recorded);
+  EXPECT_NE(a->getGeomSteps().findGStep(1), nullptr);
+  EXPECT_TRUE(recorded.isEmpty()) << "reading records nothing";
+  EXPECT_NE(a->getGeomSteps().findGStepForWrite(1), nullptr);
+  m_doc->getUndoMgrForWrite()->finishCollectingElements();
+  EXPECT_EQ(recorded, (Arr<ElementId>{a->id()}));
+  end();
 }
