@@ -112,7 +112,10 @@ public:
   /// The kind's name, as debug output prints it; the value must lie in 0 to 57.
   static const char* getAtomTypeName(AtomType type);
 
-  friend bool operator==(const Atom& a, const Atom& b) { return a.compare(b) == 0; }
+  friend bool operator==(const Atom& a, const Atom& b) {
+    return a.m_type == b.m_type && a.m_elementId == b.m_elementId && a.m_otherData == b.m_otherData &&
+           a.m_runtimeClass == b.m_runtimeClass;
+  }
   friend bool operator<(const Atom& a, const Atom& b) { return a.compare(b) < 0; }
 
 private:

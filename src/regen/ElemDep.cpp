@@ -10,6 +10,8 @@
 
 #include "regen/ElemDep.h"
 
+#include "regen/Propagation.h"
+
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/DependencySets.h"
@@ -31,11 +33,66 @@ namespace {
 /// The debug mode in which the dependency answers of elements are checked.
 constexpr int kCheckDependenciesMode = 21;
 
-/// One element's children, with the changes not yet merged in.
+/// One element's (or atom's) children, with the changes not yet merged in.
 struct ChildList {
   Arr<ElementId> ids;                              // ascending, without duplicates
   std::vector<std::pair<ElementId, bool>> pending; // (child, added), in the order made
 };
+
+/// Merges the pending changes into the sorted list; false when the list is left empty.
+bool compact(ChildList& list) {
+  if (list.pending.empty()) return !list.ids.isEmpty();
+  // The last change of each child wins; then one merge with the sorted list.
+  std::stable_sort(list.pending.begin(), list.pending.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<ElementId, bool>> last;
+  for (size_t i = 0; i < list.pending.size(); ++i)
+    if (i + 1 == list.pending.size() || list.pending[i + 1].first != list.pending[i].first)
+      last.push_back(list.pending[i]);
+  list.pending.clear();
+  std::vector<ElementId> merged;
+  merged.reserve(static_cast<size_t>(list.ids.size()) + last.size());
+  const std::vector<ElementId>& ids = list.ids.vec();
+  size_t a = 0, b = 0;
+  while (a < ids.size() || b < last.size()) {
+    if (b == last.size() || (a < ids.size() && ids[a] < last[b].first)) {
+      merged.push_back(ids[a++]);
+    } else {
+      bool same = a < ids.size() && ids[a] == last[b].first;
+      if (last[b].second) merged.push_back(last[b].first);
+      if (same) ++a;
+      ++b;
+    }
+  }
+  list.ids.vec() = std::move(merged);
+  return !list.ids.isEmpty();
+}
+
+template <class Map, class Key> void addTo(Map& map, const Key& key, ElementId child) {
+  ChildList& list = map[key];
+  std::vector<ElementId>& ids = list.ids.vec();
+  if (list.pending.empty()) {
+    if (ids.empty() || ids.back() < child) {
+      ids.push_back(child);
+      return;
+    }
+    if (std::binary_search(ids.begin(), ids.end(), child)) return;
+  }
+  list.pending.emplace_back(child, true);
+}
+
+template <class Map, class Key> void removeFrom(Map& map, const Key& key, ElementId child) {
+  auto found = map.find(key);
+  if (found == map.end()) return;
+  ChildList& list = found->second;
+  std::vector<ElementId>& ids = list.ids.vec();
+  if (list.pending.empty() && !ids.empty() && ids.back() == child) {
+    ids.pop_back();
+    if (ids.empty()) map.erase(found);
+    return;
+  }
+  list.pending.emplace_back(child, false);
+}
 
 class ElemDepImpl final : public ElemDep {
 public:
@@ -56,6 +113,8 @@ public:
     m_rebuildAll = true;
     m_parents.clear();
     m_children.clear();
+    m_atomChildren.clear();
+    m_parentAtoms.clear();
     // The rebuild finds every wildcard entry of an element that still exists again; an
     // entry of an element deleted meanwhile would otherwise stay for ever.
     m_wildcardParents.clear();
@@ -64,13 +123,15 @@ public:
   bool isSuspendMarkDirty() const override { return m_suspendMarkDirty; }
 
 private:
-  void addChild(ElementId parent, ElementId child);
-  void removeChild(ElementId parent, ElementId child);
-  /// The parents of element `id` as it stands now, ascending; its wildcard atoms to `wildcards`.
+  const Arr<ElementId>& getAtomChildren(const Atom& atom) const override;
+  /// The parents of element `id` as it stands now, ascending; its wildcard atoms to
+  /// `wildcards` and the atoms of other elements its steps name to `atoms`, sorted.
   void computeParents(ADocument* doc, ElementId id, std::vector<ElementId>* parents,
-                      Arr<Atom>* wildcards);
+                      Arr<Atom>* wildcards, std::vector<Atom>* atoms);
 
   mutable std::unordered_map<ElementId, ChildList> m_children;
+  mutable std::unordered_map<Atom, ChildList, AtomHash> m_atomChildren;
+  std::unordered_map<ElementId, std::vector<Atom>> m_parentAtoms;
   std::unordered_map<ElementId, Arr<ElementId>> m_parents;
   qel::Map<ElementId, Arr<Atom>> m_wildcardParents;
   std::vector<ElementId> m_dirty; // sorted and made unique at the update
@@ -82,68 +143,27 @@ private:
 const Arr<ElementId>& ElemDepImpl::getChildren(ElementId id) const {
   auto found = m_children.find(id);
   if (found == m_children.end()) return m_noIds;
-  ChildList& list = found->second;
-  if (!list.pending.empty()) {
-    // The last change of each child wins; then one merge with the sorted list.
-    std::stable_sort(list.pending.begin(), list.pending.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::pair<ElementId, bool>> last;
-    for (size_t i = 0; i < list.pending.size(); ++i)
-      if (i + 1 == list.pending.size() || list.pending[i + 1].first != list.pending[i].first)
-        last.push_back(list.pending[i]);
-    list.pending.clear();
-    std::vector<ElementId> merged;
-    merged.reserve(static_cast<size_t>(list.ids.size()) + last.size());
-    const std::vector<ElementId>& ids = list.ids.vec();
-    size_t a = 0, b = 0;
-    while (a < ids.size() || b < last.size()) {
-      if (b == last.size() || (a < ids.size() && ids[a] < last[b].first)) {
-        merged.push_back(ids[a++]);
-      } else {
-        bool same = a < ids.size() && ids[a] == last[b].first;
-        if (last[b].second) merged.push_back(last[b].first);
-        if (same) ++a;
-        ++b;
-      }
-    }
-    list.ids.vec() = std::move(merged);
-    if (list.ids.isEmpty()) {
-      m_children.erase(found);
-      return m_noIds;
-    }
+  if (!compact(found->second)) {
+    m_children.erase(found);
+    return m_noIds;
   }
-  return list.ids;
+  return found->second.ids;
 }
 
-void ElemDepImpl::addChild(ElementId parent, ElementId child) {
-  ChildList& list = m_children[parent];
-  std::vector<ElementId>& ids = list.ids.vec();
-  if (list.pending.empty()) {
-    if (ids.empty() || ids.back() < child) {
-      ids.push_back(child);
-      return;
-    }
-    if (std::binary_search(ids.begin(), ids.end(), child)) return;
+const Arr<ElementId>& ElemDepImpl::getAtomChildren(const Atom& atom) const {
+  auto found = m_atomChildren.find(atom);
+  if (found == m_atomChildren.end()) return m_noIds;
+  if (!compact(found->second)) {
+    m_atomChildren.erase(found);
+    return m_noIds;
   }
-  list.pending.emplace_back(child, true);
-}
-
-void ElemDepImpl::removeChild(ElementId parent, ElementId child) {
-  auto found = m_children.find(parent);
-  if (found == m_children.end()) return;
-  ChildList& list = found->second;
-  std::vector<ElementId>& ids = list.ids.vec();
-  if (list.pending.empty() && !ids.empty() && ids.back() == child) {
-    ids.pop_back();
-    if (ids.empty()) m_children.erase(found);
-    return;
-  }
-  list.pending.emplace_back(child, false);
+  return found->second.ids;
 }
 
 void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<ElementId>* parents,
-                                 Arr<Atom>* wildcards) {
+                                 Arr<Atom>* wildcards, std::vector<Atom>* parentAtoms) {
   parents->clear();
+  parentAtoms->clear();
   Element* element = doc->getElement(id);
   if (!element) return;
   qel::Set<ElementId> total;
@@ -162,7 +182,10 @@ void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<Eleme
     step->getParents(access, &atoms);
     for (const Atom& atom : atoms) {
       parents->push_back(atom.getElementId());
-      if (atom.isWildcard()) wildcards->append(atom);
+      if (atom.isWildcard())
+        wildcards->append(atom);
+      else if (atom.getElementId() != id)
+        parentAtoms->push_back(atom);
     }
     delete step;
   }
@@ -173,6 +196,8 @@ void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<Eleme
   }
   std::sort(parents->begin(), parents->end());
   parents->erase(std::unique(parents->begin(), parents->end()), parents->end());
+  std::sort(parentAtoms->begin(), parentAtoms->end());
+  parentAtoms->erase(std::unique(parentAtoms->begin(), parentAtoms->end()), parentAtoms->end());
 }
 
 void ElemDepImpl::update(ADocument* doc) {
@@ -187,15 +212,25 @@ void ElemDepImpl::update(ADocument* doc) {
   std::vector<ElementId> dirty;
   dirty.swap(m_dirty);
   std::vector<ElementId> parents;
+  std::vector<Atom> atoms;
   for (ElementId id : dirty) {
     Arr<Atom> wildcards;
     m_wildcardParents.erase(id);
-    computeParents(doc, id, &parents, &wildcards);
+    computeParents(doc, id, &parents, &wildcards, &atoms);
     if (!wildcards.isEmpty()) m_wildcardParents.set(id, wildcards);
     const Arr<ElementId>& old = getParents(id);
     for (ElementId p : old)
-      if (!std::binary_search(parents.begin(), parents.end(), p)) removeChild(p, id);
-    for (ElementId q : parents) addChild(q, id);
+      if (!std::binary_search(parents.begin(), parents.end(), p)) removeFrom(m_children, p, id);
+    for (ElementId q : parents) addTo(m_children, q, id);
+    auto oldAtoms = m_parentAtoms.find(id);
+    if (oldAtoms != m_parentAtoms.end())
+      for (const Atom& a : oldAtoms->second)
+        if (!std::binary_search(atoms.begin(), atoms.end(), a)) removeFrom(m_atomChildren, a, id);
+    for (const Atom& a : atoms) addTo(m_atomChildren, a, id);
+    if (atoms.empty())
+      m_parentAtoms.erase(id);
+    else
+      m_parentAtoms[id] = atoms;
     if (parents.empty())
       m_parents.erase(id);
     else

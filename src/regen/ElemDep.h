@@ -29,6 +29,9 @@ public:
   /// transient element.
   virtual void addWildcardChildren(const ControlledConstDocAccess& access, ElementId id,
                                    Arr<ElementId>* out) const = 0;
+  /// The elements other than the atom's own whose deterministic steps name the atom among
+  /// their parents, ascending: the ones a propagated atom can reach directly.
+  virtual const Arr<ElementId>& getAtomChildren(const Atom& atom) const = 0;
   /// Recomputes the parents of the dirty elements (of every element after a clear or on
   /// the first update of a new graph).
   virtual void update(ADocument* doc) = 0;

@@ -46,6 +46,14 @@ CandidateStepIndex::CandidateStepIndex(qel::Set<ElementId>* constrainedElems)
 
 CandidateStepIndex::~CandidateStepIndex() = default;
 
+void CandidateStepIndex::reserve(int steps) {
+  // Each pending step's element brings a few steps, each with a few parents.
+  size_t expected = static_cast<size_t>(steps) * 4 + 64;
+  m_slotOfAtom.reserve(expected);
+  m_listOfParent.reserve(expected);
+  m_childLists.reserve(expected);
+}
+
 std::vector<int>& CandidateStepIndex::listFor(const Atom& parent) {
   auto [it, added] = m_listOfParent.try_emplace(parent, static_cast<int>(m_childLists.size()));
   if (added) m_childLists.emplace_back();
@@ -92,7 +100,11 @@ void CandidateStepIndex::registerElement(Element* element, RegenStepRepository* 
 void CandidateStepIndex::takeChildSteps(const Atom& atom, const ControlledConstDocAccess& access,
                                         OwnerArr<RegenStep>* out) {
   out->clear();
-  for (int slot : listFor(atom)) out->append(m_candidates.slots()[static_cast<size_t>(slot)].release());
+  // Only looked up: an atom nobody depends on gets no list here.
+  auto list = m_listOfParent.find(atom);
+  if (list != m_listOfParent.end())
+    for (int slot : m_childLists[static_cast<size_t>(list->second)])
+      out->append(m_candidates.slots()[static_cast<size_t>(slot)].release());
   auto found = m_wildcardsByKind.find(kindKey(atom));
   if (found == m_wildcardsByKind.end()) return;
   for (int i : found->second) {
@@ -137,9 +149,18 @@ void propagateForced(const Atom& atom, RegenStepRepository* repository, ADocumen
   element->propagateStep(atom, repository, false);
   if (accepts(filter, element) || element->isInNonOwnerFamily())
     index->registerElement(element, repository, doc);
-  for (ElementId c : children) {
+  // Of the children, only those whose steps name the atom can take a step for it now; the
+  // others are reached when an atom they name propagates. Children with a regeneration
+  // helper are indexed all the same, since indexing is what makes them constrained.
+  for (ElementId c : graph->getAtomChildren(atom)) {
     Element* child = doc->getElement(c);
     if (child && accepts(filter, child)) index->registerElement(child, repository, doc);
+  }
+  for (ElementId c : children) {
+    if (c == element->id() || index->isRegistered(c)) continue;
+    Element* child = doc->getElement(c);
+    if (child && child->getRegenHelper() && accepts(filter, child))
+      index->registerElement(child, repository, doc);
   }
   ControlledConstDocAccess access(doc);
   Arr<ElementId> wildcardChildren;
@@ -170,6 +191,7 @@ bool propagateGuessed(const Atom& atom, RegenStepRepository* repository, ADocume
                       qel::Set<ElementId>* constraintTargets, const ElementFilter* filter, int pass) {
   Element* element = doc->getElement(atom.getElementId());
   if (pass == 0 && element && element->propagateStep(atom, repository, true)) return true;
+  if (constrainedElems->isEmpty()) return false; // only constrained elements guess
   for (ElementId c : children) {
     Element* child = doc->getElement(c);
     if (!child || !accepts(filter, child) || !constrainedElems->contains(c)) continue;
@@ -191,6 +213,7 @@ Err propagateSteps(RegenStepRepository* repository, ADocument* doc, const ElemDe
   ControlledConstDocAccess access(doc);
   const OwnerArr<RegenStep>& steps = repository->getStepArr();
   CandidateStepIndex index(constrainedElems);
+  index.reserve(steps.size());
   int forcedNext = 0;
   int batchStart = -1;
   int sizeBeforeGuess = 0;

@@ -52,6 +52,10 @@ public:
   /// no step in the repository.
   void restoreElementSteps(Element* element, RegenStepRepository* repository, ADocument* doc);
 
+  /// Room for the index of about this many pending steps.
+  void reserve(int steps);
+  bool isRegistered(ElementId id) const { return m_registeredElems.count(id) != 0; }
+
   /// For inspection: the slots listed for a parent atom (the list is made when missing).
   int getNumSlotsForParent(const Atom& parent);
   RegenStep* getSlotForParent(const Atom& parent, int n);
