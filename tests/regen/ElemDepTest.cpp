@@ -6,6 +6,8 @@
 
 #include "model/ControlledDocAccess.h"
 #include "regen/ElemDep.h"
+#include "regen/GeomStep.h"
+#include "tarnel/ADDTable.h"
 #include "regen/Propagation.h"
 #include "regen/RegenStepRepository.h"
 #include "undo/UndoMgrInterface.h"
@@ -175,4 +177,94 @@ TEST_F(ElemDepTest, AWildcardParentSortsAfterEveryStepItStandsForAndIsTakenOnce)
   EXPECT_LT(at(name(a, 1)), at(name(watcher, 5)));
   EXPECT_LT(at(name(b, 1)), at(name(watcher, 5)));
   end();
+}
+
+namespace {
+
+/// A kind derived from the test kind, for wildcard matching.
+class DerivedRegenElem : public RegenElem {
+  DECLARE_SERIAL(DerivedRegenElem)
+public:
+  DerivedRegenElem() = default;
+  explicit DerivedRegenElem(const ControlledDocAccess& access) : RegenElem(access) {}
+};
+IMPLEMENT_SERIAL(DerivedRegenElem, RegenElem)
+ADDTable DerivedRegenElem::describe() { return ADDTable(1); }
+
+class StillThereStep : public GeomStep {
+  DECLARE_SERIAL(StillThereStep)
+public:
+  GStepType getGStepType() const override { return GStepNonBRep; }
+};
+IMPLEMENT_SERIAL(StillThereStep, GeomStep)
+ADDTable StillThereStep::describe() { return ADDTable(1); }
+
+} // namespace
+
+TEST_F(ElemDepTest, AWildcardMatchesTheFactOfEveryExistingModelElementOfItsClass) {
+  begin();
+  auto* derived = new DerivedRegenElem(ControlledDocAccess(m_doc));
+  m_doc->addElement(derived);
+  RegenElem* plain = add();
+  RegenElem* gone = add();
+  ElementId goneId = gone->id();
+  m_doc->deleteElementsWithoutCheckingChildren(Arr<ElementId>{goneId}, 0);
+  ControlledConstDocAccess access(m_doc);
+  const Atom w = wildcard(3);
+  EXPECT_TRUE(w.isMatchedBy(access, Atom(kStepAtom, derived->id(), 3))) << "a derived class's element";
+  EXPECT_TRUE(w.isMatchedBy(access, Atom(kStepAtom, plain->id(), 3)));
+  EXPECT_FALSE(w.isMatchedBy(access, Atom(kStepAtom, plain->id(), 4))) << "another index";
+  EXPECT_FALSE(w.isMatchedBy(access, Atom(AtomType::Finish, plain->id(), 3))) << "another kind";
+  EXPECT_FALSE(w.isMatchedBy(access, Atom(kStepAtom, goneId, 3))) << "a deleted element";
+  EXPECT_FALSE(w.isMatchedBy(access, w)) << "a wildcard never matches a wildcard";
+  const Atom derivedOnly(kStepAtom, &DerivedRegenElem::classInfo(), 3);
+  EXPECT_FALSE(derivedOnly.isMatchedBy(access, Atom(kStepAtom, plain->id(), 3)));
+  plain->setTransient(m_doc, true);
+  EXPECT_FALSE(w.isMatchedBy(access, Atom(kStepAtom, plain->id(), 3))) << "a transient element";
+  plain->setTransient(m_doc, false);
+  const Atom ordinary(kStepAtom, plain->id(), 3);
+  EXPECT_TRUE(ordinary.isMatchedBy(ControlledConstDocAccess(), ordinary)) << "plain equality";
+
+  // Validity: the kind, the element, and for a geometry step the step itself.
+  auto* step = new StillThereStep;
+  plain->getGeomStepsForWrite().addGStep(step);
+  const Atom stepAtomOf(AtomType::GeomStep, plain->id(), step->getId());
+  EXPECT_TRUE(stepAtomOf.stillValid(*m_doc));
+  EXPECT_TRUE(w.stillValid(*m_doc));
+  EXPECT_FALSE(Atom().stillValid(*m_doc));
+  EXPECT_FALSE(Atom(kStepAtom, goneId, 3).stillValid(*m_doc));
+  plain->getGeomStepsForWrite().removeGStep(step->getId());
+  EXPECT_FALSE(stepAtomOf.stillValid(*m_doc)) << "the element is still there, its step is not";
+  m_doc->clearRegenSteps();
+  end();
+}
+
+TEST_F(ElemDepTest, TheDeletionClosureTellsTheWildcardDependantsOfWhatGoes) {
+  RegenElem* a = add();
+  RegenElem* watcher = add();
+  add();
+  script(watcher).steps = {{1, {wildcard(1)}}};
+  markElemDepDirty(m_doc, watcher->id());
+  qel::Set<ElementId> closure, related;
+  m_doc->computeDeletionClosure(Arr<ElementId>{a->id()}, &closure, &related);
+  EXPECT_EQ(closure, (qel::Set<ElementId>{a->id()}));
+  EXPECT_TRUE(related.contains(watcher->id()));
+}
+
+TEST_F(ElemDepTest, ATouchedAtomWhoseStepClosesACircleIsReportedAndTheSortNamesIt) {
+  RegenElem* a = add();
+  RegenElem* b = add();
+  script(a).steps = {{1, {Atom(kStepAtom, b->id(), 1)}}};
+  script(b).steps = {{1, {Atom(kStepAtom, a->id(), 1)}}};
+  begin();
+  m_doc->markAtomTouched(Atom(kStepAtom, a->id(), 1));
+  m_doc->markAtomTouched(Atom(kStepAtom, b->id(), 1));
+  EXPECT_EQ(numSteps(), 2) << "the refused step is kept, unchecked";
+  bool reported = false;
+  for (const std::string& r : m_warnings.reports())
+    reported = reported || r.find("closes a circle") != std::string::npos;
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(m_doc->regenerate(), ErrFailure) << "the circle fails the regeneration";
+  EXPECT_TRUE(log().empty());
+  m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
 }
