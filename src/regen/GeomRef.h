@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class ControlledConstDocAccess;
+class ControlledDocAccess;
 class Element;
 class GArc;
 class GCurve;
@@ -191,6 +192,43 @@ public:
   /// ErrFailure, as for geometry that cannot give the answer.
   Err getArc(const Plane& plane, const ControlledConstDocAccess& access, GArc* arc) const;
   ArcRef* copy() const { return new ArcRef(getGeomRef()); }
+};
+
+/// A reference placed at an offset from another: both references are owned.
+class OffsetPosInfo : public AObject {
+  DECLARE_SERIAL(OffsetPosInfo)
+public:
+  /// No references, a zero direction and distance 0.
+  OffsetPosInfo() = default;
+  /// Takes ownership of both references.
+  OffsetPosInfo(SegInPlaneRef* child, SegInPlaneRef* parent, const double* direction, double distance);
+  ~OffsetPosInfo() override;
+
+  SegInPlaneRef* getChildRef() const { return m_pChildRef.get(); }
+  SegInPlaneRef* getParentRef() const { return m_pParentRef.get(); }
+  const double* getOffsetDir() const { return m_offsetDir.vec().data(); }
+  double getOffsetDist() const { return m_offsetDist; }
+  /// Each takes the reference, deleting the one held before unless it is the same.
+  void setChildRef(SegInPlaneRef* ref);
+  void setParentRef(SegInPlaneRef* ref);
+  void setOffsetDir(const double* direction);
+  void setOffsetDist(double distance) { m_offsetDist = distance; }
+
+  /// The parent reference's deletion parents, when there is one.
+  void addDeletionParents(qel::Set<ElementId>* parents) const;
+  void addDeletionParents(const ControlledDocAccess& access, qel::Set<ElementId>* parents) const;
+  /// Adds nothing.
+  void addParentAtoms(const ControlledDocAccess& access, Arr<Atom>* atoms) const {}
+
+private:
+  /// Older records kept the offset as one vector: its length and direction.
+  void convertOldOffset(Arr<double>& offset);
+  void postRead(uint32_t version);
+
+  Owner<SegInPlaneRef> m_pChildRef;
+  Owner<SegInPlaneRef> m_pParentRef;
+  Arr<double> m_offsetDir{0.0, 0.0, 0.0};
+  double m_offsetDist = 0.0;
 };
 
 /// The segment reference that `pick` names on `element`: the element converts the pick
