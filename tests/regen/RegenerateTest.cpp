@@ -472,21 +472,24 @@ TEST_F(RegenerateTest, ASwappedRepositoryStandsInForItsScope) {
 TEST_F(RegenerateTest, AFailedRegenerationAfterMoribundDeletionAbortsTheTransaction) {
   RegenElem* a = add();
   RegenElem* doomed = add();
+  // The roll-back puts copies in place of the elements: only their ids stay valid.
+  const ElementId aId = a->id(), doomedId = doomed->id();
   script(a).steps = {{1, {Atom(AtomType::ElementParam, a->id(), 1)}, ErrFailure}};
   begin();
   doomed->setMoribund(true);
   a->setValue(9.0); // the regeneration after the deletion fails
   EXPECT_EQ(end(), 5);
   EXPECT_TRUE(warned("deleting moribund elements got a bad regenerate!"));
-  EXPECT_EQ(static_cast<RegenElem*>(m_doc->getElement(a->id()))->m_value, 0.0)
+  EXPECT_EQ(static_cast<RegenElem*>(m_doc->getElement(aId))->m_value, 0.0)
       << "the transaction was rolled back";
-  EXPECT_TRUE(m_doc->isElementValid(doomed->id()));
+  EXPECT_TRUE(m_doc->isElementValid(doomedId));
 }
 
 TEST_F(RegenerateTest, UndoAndRedoMarkTheGraphDirtySoDependentsFollow) {
   RegenElem* a = add();
   RegenElem* b = add();
   chain(a, b);
+  const ElementId aId = a->id(), bId = b->id(); // undo puts copies in place
   begin();
   a->setValue(1.0);
   ASSERT_EQ(regenerate(), ErrSuccess);
@@ -494,12 +497,12 @@ TEST_F(RegenerateTest, UndoAndRedoMarkTheGraphDirtySoDependentsFollow) {
   UndoMgrInterface* undo = m_doc->getUndoMgrForWrite();
   ASSERT_GE(undo->getNumUndoItems(), 1);
   undo->undoTransactionsDriver(1);
-  EXPECT_EQ(static_cast<RegenElem*>(m_doc->getElement(a->id()))->m_value, 0.0);
+  EXPECT_EQ(static_cast<RegenElem*>(m_doc->getElement(aId))->m_value, 0.0);
   undo->redoTransactionsDriver(1);
-  EXPECT_EQ(static_cast<RegenElem*>(m_doc->getElement(a->id()))->m_value, 1.0);
+  EXPECT_EQ(static_cast<RegenElem*>(m_doc->getElement(aId))->m_value, 1.0);
   // After undo and redo the graph still knows who depends on a.
-  const Arr<ElementId>& children = getUpdatedElemDep(m_doc)->getChildren(a->id());
-  EXPECT_TRUE(children.contains(b->id()));
+  const Arr<ElementId>& children = getUpdatedElemDep(m_doc)->getChildren(aId);
+  EXPECT_TRUE(children.contains(bId));
 }
 
 namespace {
