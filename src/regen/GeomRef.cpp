@@ -210,6 +210,12 @@ SegInPlaneRef* createSegInPlaneRef(const Element* element, const Pick& pick) {
   return new GeomSegInPlaneRef(ref, false);
 }
 
+ArcRef* createArcRef(const Element* element, const Pick& pick) {
+  GeomRef ref;
+  element->convertPickToGeomRef(pick, &ref); // a failed conversion leaves the empty reference
+  return new ArcRef(ref);
+}
+
 // ---------------------------------------------------------------------------------------
 // Offset position records
 

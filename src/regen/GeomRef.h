@@ -234,6 +234,8 @@ private:
 /// The segment reference that `pick` names on `element`: the element converts the pick
 /// (a pick it cannot convert leaves the empty reference). Never null; the caller owns it.
 SegInPlaneRef* createSegInPlaneRef(const Element* element, const Pick& pick);
+/// The arc reference that `pick` names on `element`, made the same way.
+ArcRef* createArcRef(const Element* element, const Pick& pick);
 
 // ---------------------------------------------------------------------------------------
 
