@@ -54,10 +54,57 @@ void CandidateStepIndex::reserve(int steps) {
   m_childLists.reserve(expected);
 }
 
-std::vector<int>& CandidateStepIndex::listFor(const Atom& parent) {
-  auto [it, added] = m_listOfParent.try_emplace(parent, static_cast<int>(m_childLists.size()));
-  if (added) m_childLists.emplace_back();
-  return m_childLists[static_cast<size_t>(it->second)];
+size_t AtomIndexMap::slotFor(const Atom& atom) const {
+  size_t mask = m_entries.size() - 1;
+  size_t i = AtomHash()(atom) & mask;
+  while (m_entries[i].value >= 0 && !(m_entries[i].atom == atom)) i = (i + 1) & mask;
+  return i;
+}
+
+int AtomIndexMap::find(const Atom& atom) const {
+  if (m_entries.empty()) return -1;
+  return m_entries[slotFor(atom)].value;
+}
+
+int AtomIndexMap::findOrInsert(const Atom& atom, int value) {
+  if (2 * (m_size + 1) > m_entries.size()) rehash(std::max<size_t>(64, 2 * m_entries.size()));
+  Entry& entry = m_entries[slotFor(atom)];
+  if (entry.value >= 0) return entry.value;
+  entry.atom = atom;
+  entry.value = value;
+  ++m_size;
+  return value;
+}
+
+void AtomIndexMap::reserve(size_t count) {
+  size_t capacity = 64;
+  while (capacity < 2 * count) capacity *= 2;
+  if (capacity > m_entries.size()) rehash(capacity);
+}
+
+void AtomIndexMap::rehash(size_t capacity) {
+  std::vector<Entry> old;
+  old.swap(m_entries);
+  m_entries.assign(capacity, Entry());
+  for (const Entry& e : old)
+    if (e.value >= 0) m_entries[slotFor(e.atom)] = e;
+}
+
+int CandidateStepIndex::listFor(const Atom& parent) {
+  int list = m_listOfParent.findOrInsert(parent, static_cast<int>(m_childLists.size()));
+  if (list == static_cast<int>(m_childLists.size())) m_childLists.emplace_back(-1, -1);
+  return list;
+}
+
+void CandidateStepIndex::appendToList(int list, int slot) {
+  int link = static_cast<int>(m_links.size());
+  m_links.push_back({slot, -1});
+  auto& [first, last] = m_childLists[static_cast<size_t>(list)];
+  if (last >= 0)
+    m_links[static_cast<size_t>(last)].next = link;
+  else
+    first = link;
+  last = link;
 }
 
 void CandidateStepIndex::registerElement(Element* element, RegenStepRepository* repository, ADocument* doc) {
@@ -67,7 +114,7 @@ void CandidateStepIndex::registerElement(Element* element, RegenStepRepository* 
   element->getDetermRegenSteps(&steps);
   for (RegenStep* step : steps) {
     int slot = m_candidates.size();
-    m_slotOfAtom.try_emplace(step->getResult(), slot);
+    m_slotOfAtom.findOrInsert(step->getResult(), slot);
     m_parentBuffer.clear();
     step->executeOrGetParents(access, &m_parentBuffer);
     for (const Atom& parent : m_parentBuffer) {
@@ -76,7 +123,7 @@ void CandidateStepIndex::registerElement(Element* element, RegenStepRepository* 
         m_wildcardParentAtoms.append(parent);
         m_wildcardParentSlots.append(slot);
       } else {
-        listFor(parent).push_back(slot);
+        appendToList(listFor(parent), slot);
       }
     }
     // A step whose atom is pending already keeps an empty slot: should the pending step be
@@ -101,10 +148,10 @@ void CandidateStepIndex::takeChildSteps(const Atom& atom, const ControlledConstD
                                         OwnerArr<RegenStep>* out) {
   out->clear();
   // Only looked up: an atom nobody depends on gets no list here.
-  auto list = m_listOfParent.find(atom);
-  if (list != m_listOfParent.end())
-    for (int slot : m_childLists[static_cast<size_t>(list->second)])
-      out->append(m_candidates.slots()[static_cast<size_t>(slot)].release());
+  int list = m_listOfParent.find(atom);
+  if (list >= 0)
+    for (int l = m_childLists[static_cast<size_t>(list)].first; l >= 0; l = m_links[static_cast<size_t>(l)].next)
+      out->append(m_candidates.slots()[static_cast<size_t>(m_links[static_cast<size_t>(l)].slot)].release());
   auto found = m_wildcardsByKind.find(kindKey(atom));
   if (found == m_wildcardsByKind.end()) return;
   for (int i : found->second) {
@@ -121,10 +168,10 @@ void CandidateStepIndex::restoreElementSteps(Element* element, RegenStepReposito
   Arr<RegenStep*> steps;
   element->getDetermRegenSteps(&steps);
   for (RegenStep* step : steps) {
-    auto found = m_slotOfAtom.find(step->getResult());
-    if (!repository->hasStep(step->getResult(), access) && found != m_slotOfAtom.end() &&
-        found->second < m_candidates.size() && !m_candidates[found->second]) {
-      m_candidates.setAt(found->second, step);
+    int found = m_slotOfAtom.find(step->getResult());
+    if (!repository->hasStep(step->getResult(), access) && found >= 0 && found < m_candidates.size() &&
+        !m_candidates[found]) {
+      m_candidates.setAt(found, step);
       continue;
     }
     delete step;
@@ -132,11 +179,18 @@ void CandidateStepIndex::restoreElementSteps(Element* element, RegenStepReposito
 }
 
 int CandidateStepIndex::getNumSlotsForParent(const Atom& parent) {
-  return static_cast<int>(listFor(parent).size());
+  int count = 0;
+  for (int l = m_childLists[static_cast<size_t>(listFor(parent))].first; l >= 0;
+       l = m_links[static_cast<size_t>(l)].next)
+    ++count;
+  return count;
 }
 
 RegenStep* CandidateStepIndex::getSlotForParent(const Atom& parent, int n) {
-  return m_candidates[listFor(parent)[static_cast<size_t>(n)]];
+  int l = m_childLists[static_cast<size_t>(listFor(parent))].first;
+  for (; n > 0 && l >= 0; --n) l = m_links[static_cast<size_t>(l)].next;
+  DBG_ASSERT(l >= 0);
+  return m_candidates[m_links[static_cast<size_t>(l)].slot];
 }
 
 // ---------------------------------------------------------------------------------------

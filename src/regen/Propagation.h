@@ -31,6 +31,27 @@ struct AtomHash {
   size_t operator()(const Atom& atom) const noexcept;
 };
 
+/// An open-addressing map from atom to a non-negative int, for the index's look-ups.
+class AtomIndexMap {
+public:
+  /// The value of `atom`, or -1.
+  int find(const Atom& atom) const;
+  /// The value of `atom`; `value` is entered first when the atom has none.
+  int findOrInsert(const Atom& atom, int value);
+  void reserve(size_t count);
+
+private:
+  struct Entry {
+    Atom atom;
+    int value = -1; // -1: empty
+  };
+  size_t slotFor(const Atom& atom) const;
+  void rehash(size_t capacity);
+
+  std::vector<Entry> m_entries;
+  size_t m_size = 0;
+};
+
 /// The deterministic steps of every element propagation has reached, indexed by their
 /// parent atoms, so that a propagated atom finds the steps that depend on it by one look-up.
 /// A slot becomes null when its step goes into the repository.
@@ -61,13 +82,21 @@ public:
   RegenStep* getSlotForParent(const Atom& parent, int n);
 
 private:
-  std::vector<int>& listFor(const Atom& parent);
+  /// The index of the atom's slot list, made empty when missing.
+  int listFor(const Atom& parent);
+  void appendToList(int list, int slot);
 
   std::unordered_set<ElementId> m_registeredElems;
   OwnerArr<RegenStep> m_candidates;
-  std::unordered_map<Atom, int, AtomHash> m_slotOfAtom;
-  std::unordered_map<Atom, int, AtomHash> m_listOfParent;
-  std::vector<std::vector<int>> m_childLists;
+  AtomIndexMap m_slotOfAtom;
+  AtomIndexMap m_listOfParent;
+  // The slot lists, each a chain through m_links in the order of appending.
+  struct Link {
+    int slot;
+    int next;
+  };
+  std::vector<std::pair<int, int>> m_childLists; // first and last link, -1 when empty
+  std::vector<Link> m_links;
   Arr<Atom> m_wildcardParentAtoms;
   Arr<int> m_wildcardParentSlots;
   // The wildcard positions by (kind, index), so a propagated atom tests only those that
