@@ -95,7 +95,7 @@ template <class F> Err forEveryAcceptedElement(ADocument* doc, const ElementFilt
 
 /// Developer warnings on what the regenerated elements report as their atoms.
 void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, const Arr<RegenStep*>& sorted) {
-  qel::Set<Atom> gathered;
+  std::unordered_set<Atom, AtomHash> gathered;
   for (ElementId id : regenerated) {
     const Element* element = doc->getElement(id);
     if (!element) continue;
@@ -108,7 +108,7 @@ void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, con
                            ", " + classNameOf(doc->getElement(atom.getElementId()));
         dbgWarn(__LINE__, __FILE__, text.c_str());
       }
-      if (!gathered.insert(atom)) {
+      if (!gathered.insert(atom).second) {
         std::string text = std::string("An atom was returned twice by getAllAtoms: ") +
                            Atom::getAtomTypeName(atom.getType()) + ", " + classNameOf(element);
         dbgWarn(__LINE__, __FILE__, text.c_str());
@@ -117,7 +117,7 @@ void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, con
   }
   for (RegenStep* step : sorted) {
     const Atom& atom = step->getResult();
-    if (step->isADontTouchStep() || atom.getType() == AtomType::Appearance || gathered.contains(atom)) continue;
+    if (step->isADontTouchStep() || atom.getType() == AtomType::Appearance || gathered.count(atom)) continue;
     std::string text = std::string("An atom wasn't returned by getAllAtoms: atom ") +
                        Atom::getAtomTypeName(atom.getType()) + ", class " +
                        classNameOf(doc->getElement(atom.getElementId()));
