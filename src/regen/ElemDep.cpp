@@ -211,6 +211,13 @@ void ElemDepImpl::update(ADocument* doc) {
   m_dirty.erase(std::unique(m_dirty.begin(), m_dirty.end()), m_dirty.end());
   std::vector<ElementId> dirty;
   dirty.swap(m_dirty);
+  // A large update (a full rebuild) fills the maps at once: room for them first.
+  if (dirty.size() > m_parents.size()) {
+    m_parents.reserve(dirty.size());
+    m_children.reserve(dirty.size());
+    m_parentAtoms.reserve(dirty.size());
+    m_atomChildren.reserve(dirty.size());
+  }
   std::vector<ElementId> parents;
   std::vector<Atom> atoms;
   for (ElementId id : dirty) {
