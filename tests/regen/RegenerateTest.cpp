@@ -563,3 +563,80 @@ TEST_F(RegenerateTest, WritingAStepFoundByIdRecordsTheElementFirst) {
   EXPECT_EQ(recorded, (Arr<ElementId>{a->id()}));
   end();
 }
+
+namespace {
+
+/// A journal older than the given version is playing.
+class OldJournal : public RecordingServices {
+public:
+  explicit OldJournal(std::string before) : m_before(std::move(before)) {}
+  bool journalPlayingIsOlderThan(const char* version) const override { return m_before < std::string(version); }
+
+private:
+  std::string m_before;
+};
+
+} // namespace
+
+TEST_F(RegenerateTest, AChangedElementsAppearanceIsPreparedUnlessAnOldJournalPlays) {
+  struct Case {
+    const char* journal;
+    bool prepared;
+  };
+  const Case cases[] = {{nullptr, true}, {"1.059", false}, {"1.060", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.journal ? c.journal : "no journal");
+    std::unique_ptr<OldJournal> journal;
+    if (c.journal) journal = std::make_unique<OldJournal>(c.journal);
+    RegenElem* a = add();
+    script(a).steps = {{1, {Atom(AtomType::ElementParam, a->id(), 1)}}};
+    begin();
+    m_doc->markAtomTouched(Atom(AtomType::ElementParam, a->id(), 1));
+    Arr<ElementId> recorded;
+    m_doc->getUndoMgrForWrite()->startCollectingElements(&recorded);
+    ASSERT_EQ(regenerate(), ErrSuccess);
+    m_doc->getUndoMgrForWrite()->finishCollectingElements();
+    EXPECT_EQ(recorded.contains(a->id()), c.prepared);
+    end();
+  }
+}
+
+TEST_F(RegenerateTest, AnAppearanceOnlyElementKeepsItsGraphicsAndIsPreparedForItsLook) {
+  RegenElem* a = add();
+  begin();
+  GRep* graphics = new GRep;
+  m_doc->addGRep(a->id(), graphics);
+  m_doc->markAtomTouched(Atom(AtomType::Appearance, a->id(), -1));
+  Arr<ElementId> recorded;
+  m_doc->getUndoMgrForWrite()->startCollectingElements(&recorded);
+  ASSERT_EQ(regenerate(), ErrSuccess);
+  m_doc->getUndoMgrForWrite()->finishCollectingElements();
+  EXPECT_EQ(recorded, (Arr<ElementId>{a->id()}));
+  EXPECT_EQ(m_doc->getGRep(a->id()), graphics);
+  EXPECT_TRUE(log().empty()) << "only its look changes";
+  end();
+}
+
+TEST_F(RegenerateTest, AFilterRunsOnlyTheStepsOfTheElementsItAccepts) {
+  RegenElem* a = add();
+  RegenElem* b = add();
+  chain(a, b);
+  auto helper = std::make_shared<ScriptedHelper>(a);
+  helper->m_check = ErrFailure; // would fail a regeneration without a filter
+  script(a).helper = helper;
+  begin();
+  a->setValue(1.0);
+  ElementId only = a->id();
+  qel::Closure1<Element*, bool> filter([only](Element* e) { return e && e->id() == only; });
+  RegenElem::s_postUpdates = 0;
+  EXPECT_EQ(m_doc->regenerate(&filter), ErrSuccess) << "the post-regeneration checks are left out";
+  EXPECT_EQ(log(), (std::vector<std::string>{name(a, 1), finish(a)}));
+  EXPECT_EQ(RegenElem::s_postUpdates, 1) << "only the accepted element is told";
+  EXPECT_EQ(numSteps(), 0);
+
+  log().clear();
+  a->setValue(2.0);
+  EXPECT_EQ(regenerate(), ErrFailure) << "without a filter the failing check fails it";
+  EXPECT_EQ(log().size(), 4u);
+  m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+}
