@@ -5,6 +5,7 @@
 
 #include "RegenTestSupport.h"
 
+#include "kelgar/Geometry.h"
 #include "model/ControlledDocAccess.h"
 #include "model/ElemTable.h"
 #include "regen/ElemDep.h"
@@ -639,4 +640,29 @@ TEST_F(RegenerateTest, AFilterRunsOnlyTheStepsOfTheElementsItAccepts) {
   EXPECT_EQ(regenerate(), ErrFailure) << "without a filter the failing check fails it";
   EXPECT_EQ(log().size(), 4u);
   m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+}
+
+TEST_F(RegenerateTest, AnElementWhoseChainDoesNotStartOverKeepsWorkingOnItsOwnSolid) {
+  RegenElem* a = add();
+  begin();
+  a->getGeomStepsForWrite().addGStep(new ToldGStep(ErrSuccess));
+  ASSERT_EQ(regenerate(), ErrSuccess);
+  end();
+  Geometry* solid = a->getGeometry();
+  ASSERT_NE(solid, nullptr);
+  GRep* before = m_doc->getGRep(a->id());
+
+  begin();
+  m_doc->markAtomTouched(finishAtom(a)); // the chain's first step does not run
+  ASSERT_EQ(regenerate(), ErrSuccess);
+  EXPECT_NE(m_doc->getGRep(a->id()), before) << "new graphics";
+  EXPECT_EQ(a->getGeometry(), solid) << "holding the element's own solid";
+  end();
+
+  begin();
+  m_doc->markAtomTouched(Atom(AtomType::GeomStep, a->id(), 1)); // the chain starts over
+  ASSERT_EQ(regenerate(), ErrSuccess);
+  ASSERT_NE(a->getGeometry(), nullptr);
+  EXPECT_NE(a->getGeometry(), solid) << "the first step made a new geometry";
+  end();
 }
