@@ -97,7 +97,7 @@ private:
   void eraseNode(const Atom& atom);
   void growIfNeeded();
   void checkCounts() const {
-    DBG_ASSERT(m_numEntries == m_steps.size() && m_atoms.size() == m_steps.size());
+    DBG_ASSERT(m_numEntries == m_steps.size() && (!m_atomsKept || m_atoms.size() == m_steps.size()));
   }
   /// Every entry in walking order.
   template <class F> void forEachNode(F&& f) const {
@@ -119,7 +119,21 @@ private:
   std::vector<int> m_freeNodes;
   int m_numEntries = 0;
   OwnerArr<RegenStep> m_steps;
+  // The ordered result atoms, kept from the first wildcard parent on: only a wildcard needs
+  // them, and keeping them costs every add a look-up in a tree.
   qel::Set<Atom> m_atoms;
+  bool m_atomsKept = false;
+  void keepAtom(const Atom& atom) {
+    if (m_atomsKept) m_atoms.insert(atom);
+  }
+  void dropAtom(const Atom& atom) {
+    if (m_atomsKept) m_atoms.erase(atom);
+  }
+  void startKeepingAtoms() {
+    if (m_atomsKept) return;
+    forEachNode([this](int n) { m_atoms.insert(m_nodes[n].atom); });
+    m_atomsKept = true;
+  }
   // The walk's stack and output position, kept between walks so their memory is reused.
   std::vector<Frame> m_frames;
   int m_outPos = 0;
@@ -190,13 +204,13 @@ Err RegenStepRepositoryImpl::addStep(RegenStep* step, const ControlledConstDocAc
   int node = insertNode(step);
   // The atom is in place before the walk, so that a wildcard parent of the new step that
   // stands for the step's own result is seen closing the circle.
-  m_atoms.insert(atom);
+  keepAtom(atom);
   std::vector<int> visited;
   bool circle = walk(node, access, nullptr, nullptr, &visited);
   resetStates(visited);
   if (circle) {
     eraseNode(atom);
-    m_atoms.erase(atom);
+    dropAtom(atom);
     return ErrFailure;
   }
   m_steps.append(std::move(owned));
@@ -222,7 +236,7 @@ Err RegenStepRepositoryImpl::addSteps(OwnerArr<RegenStep>* batch, const Controll
       continue;
     }
     nodes.append(insertNode(steps[i]));
-    m_atoms.insert(atom);
+    keepAtom(atom);
     ++i;
   }
   std::vector<int> visited;
@@ -233,7 +247,7 @@ Err RegenStepRepositoryImpl::addSteps(OwnerArr<RegenStep>* batch, const Controll
   if (circle) {
     for (RegenStep* step : steps) {
       eraseNode(step->getResult());
-      m_atoms.erase(step->getResult());
+      dropAtom(step->getResult());
     }
     return ErrFailure;
   }
@@ -249,7 +263,7 @@ Err RegenStepRepositoryImpl::addStepUnchecked(RegenStep* step, const ControlledC
   if (m_noSteps) return ErrNotSupported;
   if (findNode(step->getResult()) >= 0) return ErrFailure;
   insertNode(step);
-  m_atoms.insert(step->getResult());
+  keepAtom(step->getResult());
   m_steps.append(std::move(owned));
   growIfNeeded();
   checkCounts();
@@ -269,6 +283,7 @@ void RegenStepRepositoryImpl::gatherParents(RegenStep* step, const ControlledCon
     const int type = static_cast<int>(w.getType());
     const Atom low(w.getType(), ElementId(), w.getOtherData());
     const Atom high(static_cast<AtomType>(type + 1), ElementId(), w.getOtherData());
+    startKeepingAtoms();
     const auto& atoms = m_atoms.impl();
     for (auto it = atoms.lower_bound(low), end = atoms.upper_bound(high); it != end; ++it)
       if (w.isMatchedBy(access, *it)) parents->append(*it);
@@ -367,7 +382,7 @@ void RegenStepRepositoryImpl::removeStep(RegenStep* step) {
   if (node < 0 || m_nodes[node].step != step) return;
   const Atom atom = step->getResult();
   eraseNode(atom);
-  m_atoms.erase(atom);
+  dropAtom(atom);
   // Removals are mostly of the steps added last (a guess taken back): look from the end.
   for (int i = m_steps.size() - 1; i >= 0; --i) {
     if (m_steps[i] == step) {
@@ -386,6 +401,7 @@ void RegenStepRepositoryImpl::clear() {
   m_freeNodes.clear();
   m_numEntries = 0;
   m_atoms.clear();
+  m_atomsKept = false;
   m_steps.clear();
 }
 
