@@ -22,21 +22,21 @@ namespace {
 /// A test element's own step: logs when it runs, answers what it was told.
 class LogStep : public RegenStep {
 public:
-  LogStep(ElementId element, const StepSpec& spec)
-      : RegenStep(kStepAtom, element, spec.index), m_spec(spec) {}
+  LogStep(ElementId element, const ToldStep& told)
+      : RegenStep(kStepAtom, element, told.index), m_told(told) {}
   Err executeOrGetParents(const ControlledConstDocAccess&, Arr<Atom>* parents) override {
     if (parents) {
-      for (const Atom& p : m_spec.parents) parents->append(p);
+      for (const Atom& p : m_told.parents) parents->append(p);
       return ErrSuccess;
     }
     RegenElem::s_log.push_back(std::to_string(getResult().getElementId().asInt()) + ":" +
                                std::to_string(getResult().getOtherData()));
-    if (m_spec.throws) throw std::runtime_error("a step gave up");
-    return m_spec.result;
+    if (m_told.throws) throw std::runtime_error("a step gave up");
+    return m_told.result;
   }
 
 private:
-  StepSpec m_spec;
+  ToldStep m_told;
 };
 
 const ElemScript* scriptOf(const Element* e) {
@@ -48,13 +48,13 @@ const ElemScript* scriptOf(const Element* e) {
 
 void RegenElem::getDetermRegenSteps(Arr<RegenStep*>* steps) const {
   if (const ElemScript* s = scriptOf(this))
-    for (const StepSpec& spec : s->steps) steps->append(new LogStep(id(), spec));
+    for (const ToldStep& told : s->steps) steps->append(new LogStep(id(), told));
   Element::getDetermRegenSteps(steps);
 }
 
 void RegenElem::getAllAtoms(Arr<Atom>* atoms) const {
   if (const ElemScript* s = scriptOf(this))
-    for (const StepSpec& spec : s->steps) atoms->append(Atom(kStepAtom, id(), spec.index));
+    for (const ToldStep& told : s->steps) atoms->append(Atom(kStepAtom, id(), told.index));
   Element::getAllAtoms(atoms);
 }
 

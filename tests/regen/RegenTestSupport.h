@@ -48,7 +48,7 @@ public:
 };
 
 /// One own step of a test element: result {kStepAtom, element, index}.
-struct StepSpec {
+struct ToldStep {
   int index;
   Arr<Atom> parents;
   Err result = ErrSuccess;
@@ -57,7 +57,7 @@ struct StepSpec {
 
 /// What a test element is told to be, kept by id.
 struct ElemScript {
-  std::vector<StepSpec> steps;
+  std::vector<ToldStep> steps;
   Arr<ElementId> refs; ///< partial deletion parents
   Err preResult = ErrSuccess;
   std::shared_ptr<ScriptedHelper> helper;
