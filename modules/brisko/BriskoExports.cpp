@@ -8,8 +8,9 @@
 #include <type_traits>
 
 namespace {
-StandInCalls<4> s_calls({"onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported",
-                         "getFamilyBBox", "reconcileSketchDialogBars"});
+StandInCalls<5> s_calls({"onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported",
+                         "getFamilyBBox", "reconcileSketchDialogBars",
+                         "updateStairsAfterRegenerate"});
 } // namespace
 
 // A new document gets no building content yet.
@@ -44,6 +45,12 @@ ZOLMO_MODULE_EXPORT void reconcileSketchDialogBars(ADocument* document) {
   s_calls.note(__func__);
 }
 
+// No stairs to bring up to date after a regeneration.
+ZOLMO_MODULE_EXPORT int updateStairsAfterRegenerate(ADocument* document) {
+  s_calls.note(__func__);
+  return 0;
+}
+
 /// For tests: how often the program called `name` here; -1 for a function not exported.
 ZOLMO_MODULE_EXPORT int zolmoStandInCallCount(const char* name) { return s_calls.count(name); }
 
@@ -54,3 +61,5 @@ static_assert(std::is_same_v<decltype(&addAnnotationFamilyToGGroupExported),
 static_assert(std::is_same_v<decltype(&getFamilyBBox), buildingModules::GetFamilyBBoxFn>);
 static_assert(std::is_same_v<decltype(&reconcileSketchDialogBars),
                              buildingModules::ReconcileSketchDialogBarsFn>);
+static_assert(std::is_same_v<decltype(&updateStairsAfterRegenerate),
+                             buildingModules::UpdateStairsAfterRegenerateFn>);

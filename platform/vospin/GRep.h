@@ -33,6 +33,8 @@ public:
   GNode* getGeometry() const { return m_pGeometry.get(); }
   /// Takes `geometry`, deleting the node held before.
   void setGeometry(Owner<GNode> geometry) { m_pGeometry = std::move(geometry); }
+  /// Hands the geometry node to the caller; the graphics then hold none.
+  Owner<GNode> takeGeometry() { return std::move(m_pGeometry); }
 
 private:
   Owner<GNode> m_pGeometry;

@@ -26,6 +26,7 @@
 #include "params/ProjectStyles.h"
 #include "regen/ElemDep.h"
 #include "regen/GeomRef.h"
+#include "regen/RegenDriver.h"
 #include "regen/GeomStep.h"
 #include "regen/RegenStep.h"
 #include "regen/RegenStepRepository.h"
@@ -362,49 +363,23 @@ void ADocument::debugElements() const {
 }
 
 // ---------------------------------------------------------------------------------------
-// Regeneration: the pending steps. Working out what a touched atom affects and running the
-// steps in dependency order is regeneration's own; here touched atoms only become steps.
+// Regeneration: the document holds the pending steps; the driver is regeneration's own.
 
-void ADocument::markAtomTouched(const Atom& atom) {
-  RegenStepRepository* steps = m_pRegenStepRepository.get();
-  ControlledConstDocAccess access(this);
-  if (steps->hasStep(atom, access)) return;
-  RegenStep* step = nullptr;
-  ElementId id = atom.getElementId();
-  Element* element = getElement(id);
-  switch (atom.getType()) {
-  case AtomType::GeomStep:
-    if (const GeomStep* g = element ? element->getGeomSteps().findGStep(atom.getOtherData()) : nullptr)
-      step = g->getGStepType() == GStepNonBRep
-                 ? static_cast<RegenStep*>(new NonBRepGStepRegenStep(id, atom.getOtherData()))
-                 : new BRepGStepRegenStep(id, atom.getOtherData());
-    break;
-  case AtomType::Finish:
-    if (element) step = new FinishRegenStep(id);
-    break;
-  case AtomType::AtomicElement:
-    if (element && element->isAtomic()) step = new RegenAtomicElementStep(id);
-    break;
-  default: break;
-  }
-  // A fact its element does not compute (a parameter value, say) changed by itself.
-  if (!step) step = new DoNothingStep(atom);
-  steps->addStep(step, access);
-}
+void ADocument::markAtomTouched(const Atom& atom) { RegenDriver::markAtomTouched(this, atom); }
 
 void ADocument::markAtomTouched(AtomType type, ElementId id, int index) {
   markAtomTouched(Atom(type, id, index));
 }
 
-void ADocument::markAtomFixed(const Atom& atom) {
-  RegenStepRepository* steps = m_pRegenStepRepository.get();
-  ControlledConstDocAccess access(this);
-  if (RegenStep* pending = steps->findStep(atom, access)) steps->removeStep(pending);
-  steps->addStep(new DoNothingStep(atom), access);
-}
+void ADocument::markAtomFixed(const Atom& atom) { RegenDriver::markAtomFixed(this, atom); }
 
 void ADocument::markAtomFixed(AtomType type, ElementId id, int index) {
   markAtomFixed(Atom(type, id, index));
+}
+
+Err ADocument::addStepToRegen(RegenStep* step) {
+  DBG_ASSERT(m_pRegenStepRepository);
+  return m_pRegenStepRepository->addStep(step, ControlledConstDocAccess(this));
 }
 
 void ADocument::clearRegenSteps() {
@@ -412,15 +387,53 @@ void ADocument::clearRegenSteps() {
   m_pRegenStepRepository->clear();
 }
 
-Err ADocument::regenerate(const qel::Closure1<Element*, bool>*) {
-  warnIfInsideMakeConsistent();
-  m_pUndoMgr->callingRegen();
-  clearRegenSteps();
-  if (ADocWarnings* warnings = getAppInfoAs<ADocWarnings>(this, AIT_ADocWarnings))
-    warnings->removeInvalidWarnings(ControlledDocAccess(this));
-  else
-    dbgWarn(__LINE__, __FILE__, "Document does not have warning info.");
-  return ErrSuccess;
+bool ADocument::isRegenStepRepositoryClean() const {
+  return !m_pRegenStepRepository || m_pRegenStepRepository->getNumSteps() == 0;
+}
+
+RegenStepRepository* ADocument::swapRegenStepRepositories(RegenStepRepository* repository) {
+  RegenStepRepository* previous = m_pRegenStepRepository.release();
+  m_pRegenStepRepository.reset(repository);
+  return previous;
+}
+
+Err ADocument::regenerate(const qel::Closure1<Element*, bool>* filter) {
+  return RegenDriver::regenerate(this, filter);
+}
+
+Err ADocument::regenerateAndUpdateTempElements(ElementId viewId) {
+  return RegenDriver::regenerateAndUpdateTempElements(this, viewId);
+}
+
+Err ADocument::getAffectedAtoms(Arr<Atom>* atoms, Arr<ElementId>* elements,
+                                Arr<ElementId>* constrainedElements) {
+  return RegenDriver::getAffectedAtoms(this, atoms, elements, constrainedElements);
+}
+
+Err ADocument::getAffectedAtomsForMove(const Arr<Pick*>& picks, Arr<Atom>* atoms,
+                                       Arr<ElementId>* elements, Arr<ElementId>* constrainedElements) {
+  return RegenDriver::getAffectedAtomsForMove(this, picks, atoms, elements, constrainedElements);
+}
+
+void ADocument::debugSteps() const {
+  debugSteps(ADumpContext::stdOut(true), false);
+  debugSteps(ADumpContext::stdOut(false), false);
+}
+
+void ADocument::debugStepsSorted() const {
+  debugSteps(ADumpContext::stdOut(true), true);
+  debugSteps(ADumpContext::stdOut(false), true);
+}
+
+void ADocument::debugSteps(ADumpContext& ctx, bool sorted) const {
+  RegenDriver::debugSteps(this, ctx, sorted);
+}
+
+// Without views there is nothing to hold back, and updates count as enabled.
+bool ADocument::disableViewUpdates() { return m_pViews ? m_pViews->disableUpdates() : true; }
+
+void ADocument::setViewUpdatesEnabled(bool on) {
+  if (m_pViews) m_pViews->setUpdatesEnabled(on);
 }
 
 // ---------------------------------------------------------------------------------------

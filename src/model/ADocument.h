@@ -29,6 +29,8 @@ class DocumentCanvases;
 class DocumentExchange;
 class DocumentViews;
 class DisplayInfo;
+class Pick;
+class RegenStep;
 class DocHook;
 class DocumentHistory;
 class EoaType;
@@ -183,8 +185,23 @@ public:
   void markAtomFixed(AtomType type, ElementId id, int index);
   /// Empties the pending regeneration steps.
   void clearRegenSteps();
-  /// Brings every touched element up to date; 0 on success.
+  /// True when there is no repository or it holds no steps.
+  bool isRegenStepRepositoryClean() const;
+  /// Brings every touched element up to date; 0 on success. With a filter only the steps
+  /// of the elements it accepts run.
   Err regenerate(const qel::Closure1<Element*, bool>* filter = nullptr);
+  /// regenerate(); unless it answers 1, the modification scope's temporary elements follow.
+  Err regenerateAndUpdateTempElements(ElementId viewId);
+  /// What the pending touched atoms would reach, without regenerating; each output may be
+  /// null. The pending steps stay as they were.
+  Err getAffectedAtoms(Arr<Atom>* atoms, Arr<ElementId>* elements, Arr<ElementId>* constrainedElements);
+  /// The same for a move of the picked elements; the pending steps are not touched.
+  Err getAffectedAtomsForMove(const Arr<Pick*>& picks, Arr<Atom>* atoms, Arr<ElementId>* elements,
+                              Arr<ElementId>* constrainedElements);
+  /// Prints the pending steps, in the order of adding or sorted.
+  void debugSteps() const;
+  void debugStepsSorted() const;
+  void debugSteps(ADumpContext& ctx, bool sorted) const;
 
   // --- adding, replacing, copying and deleting elements ----------------------------------
   /// Ownership passes to the table; -1 gives a new id.
@@ -248,6 +265,8 @@ private:
   template <class Ids> void beginUndoTransactionFor(int nameId, const Ids& ids, bool append);
 
   friend class ADocRestartAction;
+  friend class RegenDriver;
+  friend class RegenStepRepositorySwapper;
   friend class ADocUndoAndFailureSwapper;
   friend class ADocumentMerge;
   friend class AppInfo;
@@ -279,6 +298,14 @@ private:
   void deleteElement(ElementId id, Arr<DisplayInfo>* displayInfos);
   void updateDBViews(const Arr<ElementId>& changed, const Arr<ElementId>& deleted,
                      Arr<DisplayInfo>* displayInfos);
+  /// Regeneration's pending steps: adds one (the repository must exist); hands out the
+  /// document's repository and puts another (or none) in its place.
+  Err addStepToRegen(RegenStep* step);
+  RegenStepRepository* swapRegenStepRepositories(RegenStepRepository* repository);
+  /// Holds back canvas redraws, answering whether they were on; puts a state back, which
+  /// redraws once when an update was held back.
+  bool disableViewUpdates();
+  void setViewUpdatesEnabled(bool on);
   /// Records the document's own data (units, owner family, style tables) for undo.
   void preTouchDoc() const;
 

@@ -53,6 +53,13 @@ bool reconcileSketchDialogBars(ADocument* document) {
   return true;
 }
 
+std::optional<int> updateStairsAfterRegenerate(ADocument* document) {
+  auto fn = lookupDllFncAs<UpdateStairsAfterRegenerateFn>(kBriskoDll, "updateStairsAfterRegenerate");
+  if (!fn)
+    return std::nullopt;
+  return fn(document);
+}
+
 bool appendSketchUsersToFailureItemList(ADocument* document, Arr<GeomRef>* refs) {
   auto fn = lookupDllFncAs<AppendSketchUsersToFailureItemListFn>(
       kMauvelDll, "appendSketchUsersToFailureItemList");

@@ -49,6 +49,7 @@ using AddAnnotationFamilyToGGroupFn = int (*)(const ControlledDocAccess& access,
 // The access token goes by reference: a module cannot change the caller's token either way.
 using GetFamilyBBoxFn = void (*)(const ControlledDocAccess& access, ElementId familyTypeId,
                                  double* minimum, double* maximum);
+using UpdateStairsAfterRegenerateFn = int (*)(ADocument* document);
 using SketchEditMgrOnDoFileSaveFn = int (*)(ADocument* document, int viewType,
                                             Owner<PostSaveAction>* guard);
 
@@ -82,6 +83,8 @@ std::optional<int> addAnnotationFamilyToGGroupExported(const ControlledDocAccess
 /// Fills the three coordinates of each corner of a family type's bounding box.
 bool getFamilyBBox(const ControlledDocAccess& access, ElementId familyTypeId, double* minimum,
                    double* maximum);
+/// After a regeneration: the module brings its stairs up to date; its result (0 success).
+std::optional<int> updateStairsAfterRegenerate(ADocument* document);
 /// Before a document in sketch mode is saved; non-zero refuses the save.
 std::optional<int> sketchEditMgrOnDoFileSave(ADocument* document, int viewType,
                                              Owner<PostSaveAction>* guard);

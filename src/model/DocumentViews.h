@@ -49,6 +49,9 @@ public:
   /// The document's batcher of changed elements, which a closed transaction empties.
   virtual GraphicsMgr* getGraphicsMgr() = 0;
   virtual void clearChangedElements() = 0;
+  /// Holds redraws back while a regeneration runs; answers whether they were enabled.
+  virtual bool disableUpdates() = 0;
+  virtual void setUpdatesEnabled(bool on) = 0;
 
   // --- filing ------------------------------------------------------------------------------
   /// An element was added: views and drawings of this document are listed.

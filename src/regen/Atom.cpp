@@ -1,5 +1,9 @@
 #include "regen/Atom.h"
 
+#include "model/ADocument.h"
+#include "model/ControlledDocAccess.h"
+#include "model/Element.h"
+#include "regen/GeomStep.h"
 #include "tarnel/Debug.h"
 
 #include <cstdint>
@@ -39,4 +43,20 @@ const char* Atom::getAtomTypeName(AtomType type) {
   int index = static_cast<int>(type);
   DBG_ASSERT(index >= 0 && index < kNumAtomTypes);
   return kAtomTypeNames[index];
+}
+
+bool Atom::isMatchedBy(const ControlledConstDocAccess& access, const Atom& other) const {
+  if (!isWildcard()) return compare(other) == 0;
+  if (other.m_type != m_type || other.m_otherData != m_otherData) return false;
+  const Element* element = access.getElement(other.m_elementId);
+  return element && !element->isTransient() && element->IsKindOf(m_runtimeClass);
+}
+
+bool Atom::stillValid(const ADocument& doc) const {
+  if (m_type == AtomType::NoType) return false;
+  if (isWildcard()) return true;
+  const Element* element = doc.getElement(m_elementId);
+  if (!element) return false;
+  if (m_type == AtomType::GeomStep) return element->getGeomSteps().findGStep(m_otherData) != nullptr;
+  return true;
 }

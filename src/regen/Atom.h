@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+class ADocument;
 class ARuntimeClass;
+class ControlledConstDocAccess;
 
 /// The kinds of fact. The core gives meaning to NoType, Finish, Appearance, GeomStep (index:
 /// the geometry step id), ElementParam (index: the parameter id), AtomicElement and
@@ -98,10 +100,22 @@ public:
   /// So the atoms of one kind sort together, by element and then by index.
   int compare(const Atom& other) const;
 
+  /// Whether `other` is this atom or, for a wildcard, one of the atoms it stands for: the
+  /// same kind and index of an existing, non-transient element of the class or a class
+  /// derived from it. A wildcard never matches another wildcard.
+  bool isMatchedBy(const ControlledConstDocAccess& access, const Atom& other) const;
+  /// Whether the fact still exists in the document: never for NoType, always for a
+  /// wildcard, otherwise while the element exists (and, for a GeomStep atom, while its
+  /// element still holds that geometry step).
+  bool stillValid(const ADocument& doc) const;
+
   /// The kind's name, as debug output prints it; the value must lie in 0 to 57.
   static const char* getAtomTypeName(AtomType type);
 
-  friend bool operator==(const Atom& a, const Atom& b) { return a.compare(b) == 0; }
+  friend bool operator==(const Atom& a, const Atom& b) {
+    return a.m_type == b.m_type && a.m_elementId == b.m_elementId && a.m_otherData == b.m_otherData &&
+           a.m_runtimeClass == b.m_runtimeClass;
+  }
   friend bool operator<(const Atom& a, const Atom& b) { return a.compare(b) < 0; }
 
 private:

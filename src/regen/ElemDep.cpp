@@ -1,60 +1,289 @@
+// The element dependency graph. An element's parents are what its deletion depends on and
+// what it refers to (Element::addDeletionParents), the elements of the parent atoms of its
+// deterministic steps (a wildcard atom gives the invalid id) and the elements its
+// regeneration helper constrains. Only the dirty elements are recomputed at an update.
+//
+// Children lists answer ascending and without duplicates. A list changes by appending (an
+// update walks the dirty elements in ascending order, so a new child mostly comes last) or
+// by queued changes that are merged in once when the list is next read: removing many
+// children of one hub costs one pass over the hub's list, not one per child.
+
 #include "regen/ElemDep.h"
 
+#include "regen/Propagation.h"
+
 #include "model/ADocument.h"
+#include "model/ControlledDocAccess.h"
 #include "model/DependencySets.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
+#include "regen/RegenHelper.h"
+#include "regen/RegenStep.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
+#include "tarnel/QelMap.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
 /// The debug mode in which the dependency answers of elements are checked.
 constexpr int kCheckDependenciesMode = 21;
 
-/// The least graph the deletion closure needs: for each element the elements that name it
-/// among their deletion parents or among what they refer to (Element::addDeletionParents),
-/// ascending. Elements do not yet mark themselves dirty when they change, so every update
-/// rebuilds the whole graph; the parents of regeneration steps and wildcard (class)
-/// dependents come with the graph of regeneration.
-class ElemDepImpl final : public ElemDep {
-public:
-  const Arr<ElementId>& getDependents(ElementId id) const override {
-    auto found = m_children.find(id);
-    return found == m_children.end() ? m_noIds : found->second;
-  }
-  void getClassWatchers(const ControlledConstDocAccess&, ElementId, Arr<ElementId>*) const override {}
-  void update(ADocument* doc) override;
-
-private:
-  std::unordered_map<ElementId, Arr<ElementId>> m_children;
-  const Arr<ElementId> m_noIds;
+/// One element's (or atom's) children, with the changes not yet merged in.
+struct ChildList {
+  Arr<ElementId> ids;                              // ascending, without duplicates
+  std::vector<std::pair<ElementId, bool>> pending; // (child, added), in the order made
 };
 
+/// Merges the pending changes into the sorted list; false when the list is left empty.
+bool compact(ChildList& list) {
+  if (list.pending.empty()) return !list.ids.isEmpty();
+  // The last change of each child wins; then one merge with the sorted list.
+  std::stable_sort(list.pending.begin(), list.pending.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<ElementId, bool>> last;
+  for (size_t i = 0; i < list.pending.size(); ++i)
+    if (i + 1 == list.pending.size() || list.pending[i + 1].first != list.pending[i].first)
+      last.push_back(list.pending[i]);
+  list.pending.clear();
+  std::vector<ElementId> merged;
+  merged.reserve(static_cast<size_t>(list.ids.size()) + last.size());
+  const std::vector<ElementId>& ids = list.ids.vec();
+  size_t a = 0, b = 0;
+  while (a < ids.size() || b < last.size()) {
+    if (b == last.size() || (a < ids.size() && ids[a] < last[b].first)) {
+      merged.push_back(ids[a++]);
+    } else {
+      bool same = a < ids.size() && ids[a] == last[b].first;
+      if (last[b].second) merged.push_back(last[b].first);
+      if (same) ++a;
+      ++b;
+    }
+  }
+  list.ids.vec() = std::move(merged);
+  return !list.ids.isEmpty();
+}
+
+template <class Map, class Key> void addTo(Map& map, const Key& key, ElementId child) {
+  ChildList& list = map[key];
+  std::vector<ElementId>& ids = list.ids.vec();
+  if (list.pending.empty()) {
+    if (ids.empty() || ids.back() < child) {
+      ids.push_back(child);
+      return;
+    }
+    if (std::binary_search(ids.begin(), ids.end(), child)) return;
+  }
+  list.pending.emplace_back(child, true);
+}
+
+template <class Map, class Key> void removeFrom(Map& map, const Key& key, ElementId child) {
+  auto found = map.find(key);
+  if (found == map.end()) return;
+  ChildList& list = found->second;
+  std::vector<ElementId>& ids = list.ids.vec();
+  if (list.pending.empty() && !ids.empty() && ids.back() == child) {
+    ids.pop_back();
+    if (ids.empty()) map.erase(found);
+    return;
+  }
+  list.pending.emplace_back(child, false);
+}
+
+class ElemDepImpl final : public ElemDep {
+public:
+  const Arr<ElementId>& getChildren(ElementId id) const override;
+  const Arr<ElementId>& getParents(ElementId id) const override {
+    auto found = m_parents.find(id);
+    return found == m_parents.end() ? m_noIds : found->second;
+  }
+  void addWildcardChildren(const ControlledConstDocAccess& access, ElementId id,
+                           Arr<ElementId>* out) const override;
+  void update(ADocument* doc) override;
+  void markDirty(ElementId id) override {
+    if (m_suspendMarkDirty || !id.isValid()) return;
+    m_dirty.push_back(id);
+  }
+  void clear() override {
+    if (m_suspendMarkDirty) return;
+    m_rebuildAll = true;
+    m_parents.clear();
+    m_children.clear();
+    m_atomChildren.clear();
+    m_parentAtoms.clear();
+    // The rebuild finds every wildcard entry of an element that still exists again; an
+    // entry of an element deleted meanwhile would otherwise stay for ever.
+    m_wildcardParents.clear();
+  }
+  void setSuspendMarkDirty(bool suspend) override { m_suspendMarkDirty = suspend; }
+  bool isSuspendMarkDirty() const override { return m_suspendMarkDirty; }
+
+private:
+  const Arr<ElementId>& getAtomChildren(const Atom& atom) const override;
+  /// The parents of element `id` as it stands now, ascending; its wildcard atoms to
+  /// `wildcards` and the atoms of other elements its steps name to `atoms`, sorted.
+  void computeParents(ADocument* doc, ElementId id, std::vector<ElementId>* parents,
+                      Arr<Atom>* wildcards, std::vector<Atom>* atoms);
+
+  mutable std::unordered_map<ElementId, ChildList> m_children;
+  mutable std::unordered_map<Atom, ChildList, AtomHash> m_atomChildren;
+  std::unordered_map<ElementId, std::vector<Atom>> m_parentAtoms;
+  std::unordered_map<ElementId, Arr<ElementId>> m_parents;
+  qel::Map<ElementId, Arr<Atom>> m_wildcardParents;
+  std::vector<ElementId> m_dirty; // sorted and made unique at the update
+  bool m_rebuildAll = true;
+  bool m_suspendMarkDirty = false;
+  const Arr<ElementId> m_noIds{};
+};
+
+const Arr<ElementId>& ElemDepImpl::getChildren(ElementId id) const {
+  auto found = m_children.find(id);
+  if (found == m_children.end()) return m_noIds;
+  if (!compact(found->second)) {
+    m_children.erase(found);
+    return m_noIds;
+  }
+  return found->second.ids;
+}
+
+const Arr<ElementId>& ElemDepImpl::getAtomChildren(const Atom& atom) const {
+  auto found = m_atomChildren.find(atom);
+  if (found == m_atomChildren.end()) return m_noIds;
+  if (!compact(found->second)) {
+    m_atomChildren.erase(found);
+    return m_noIds;
+  }
+  return found->second.ids;
+}
+
+void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<ElementId>* parents,
+                                 Arr<Atom>* wildcards, std::vector<Atom>* parentAtoms) {
+  parents->clear();
+  parentAtoms->clear();
+  Element* element = doc->getElement(id);
+  if (!element) return;
+  qel::Set<ElementId> total;
+  qel::Set<ElementId> partial;
+  DependencySets sets;
+  element->addDeletionParents(&total, &sets, &partial);
+  checkDependencyConsistency(element, partial, sets, total);
+  for (ElementId p : total) parents->push_back(p);
+  for (ElementId p : partial) parents->push_back(p);
+  Arr<RegenStep*> steps;
+  element->getDetermRegenSteps(&steps);
+  ControlledConstDocAccess access(doc);
+  Arr<Atom> atoms;
+  for (RegenStep* step : steps) {
+    atoms.clear();
+    step->getParents(access, &atoms);
+    for (const Atom& atom : atoms) {
+      parents->push_back(atom.getElementId());
+      if (atom.isWildcard())
+        wildcards->append(atom);
+      else if (atom.getElementId() != id)
+        parentAtoms->push_back(atom);
+    }
+    delete step;
+  }
+  if (RegenHelper* helper = element->getRegenHelper()) {
+    Arr<ElementId> constrained;
+    helper->getConstrainedElements(&constrained);
+    for (ElementId c : constrained) parents->push_back(c);
+  }
+  std::sort(parents->begin(), parents->end());
+  parents->erase(std::unique(parents->begin(), parents->end()), parents->end());
+  std::sort(parentAtoms->begin(), parentAtoms->end());
+  parentAtoms->erase(std::unique(parentAtoms->begin(), parentAtoms->end()), parentAtoms->end());
+}
+
 void ElemDepImpl::update(ADocument* doc) {
-  m_children.clear();
-  if (!doc) return;
-  ElemRecIterTestTrue all;
-  ElemRecIterAll it(all);
-  qel::Set<ElementId> parents;
-  qel::Set<ElementId> referenced;
-  for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) {
-    parents.clear();
-    referenced.clear();
-    DependencySets sets;
-    it.getElement()->addDeletionParents(&parents, &sets, &referenced);
-    for (ElementId r : referenced) parents.insert(r);
-    // The walk is in ascending id order, so every list stays ascending.
-    for (ElementId p : parents) m_children[p].append(it.elementId());
+  if (m_rebuildAll) {
+    ElemRecIterTestTrue all;
+    ElemRecIterAll it(all);
+    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) markDirty(it.elementId());
+    m_rebuildAll = false;
+  }
+  std::sort(m_dirty.begin(), m_dirty.end());
+  m_dirty.erase(std::unique(m_dirty.begin(), m_dirty.end()), m_dirty.end());
+  std::vector<ElementId> dirty;
+  dirty.swap(m_dirty);
+  // A large update (a full rebuild) fills the maps at once: room for them first.
+  if (dirty.size() > m_parents.size()) {
+    m_parents.reserve(dirty.size());
+    m_children.reserve(dirty.size());
+    m_parentAtoms.reserve(dirty.size());
+    m_atomChildren.reserve(dirty.size());
+  }
+  std::vector<ElementId> parents;
+  std::vector<Atom> atoms;
+  for (ElementId id : dirty) {
+    Arr<Atom> wildcards;
+    m_wildcardParents.erase(id);
+    computeParents(doc, id, &parents, &wildcards, &atoms);
+    if (!wildcards.isEmpty()) m_wildcardParents.set(id, wildcards);
+    const Arr<ElementId>& old = getParents(id);
+    for (ElementId p : old)
+      if (!std::binary_search(parents.begin(), parents.end(), p)) removeFrom(m_children, p, id);
+    for (ElementId q : parents) addTo(m_children, q, id);
+    auto oldAtoms = m_parentAtoms.find(id);
+    if (oldAtoms != m_parentAtoms.end())
+      for (const Atom& a : oldAtoms->second)
+        if (!std::binary_search(atoms.begin(), atoms.end(), a)) removeFrom(m_atomChildren, a, id);
+    for (const Atom& a : atoms) addTo(m_atomChildren, a, id);
+    if (atoms.empty())
+      m_parentAtoms.erase(id);
+    else
+      m_parentAtoms[id] = atoms;
+    if (parents.empty())
+      m_parents.erase(id);
+    else
+      m_parents[id].vec() = parents;
+  }
+}
+
+void ElemDepImpl::addWildcardChildren(const ControlledConstDocAccess& access, ElementId id,
+                                      Arr<ElementId>* out) const {
+  if (m_wildcardParents.isEmpty()) return;
+  const Element* element = access.getElement(id);
+  DBG_ASSERT(element);
+  if (element->isTransient()) return;
+  for (const auto& [dependent, atoms] : m_wildcardParents) {
+    for (const Atom& atom : atoms) {
+      if (atom.getRuntimeClass() && element->IsKindOf(atom.getRuntimeClass())) {
+        out->append(dependent);
+        break;
+      }
+    }
   }
 }
 
 } // namespace
 
 ElemDep* createElemDep() { return new ElemDepImpl; }
+
+void markElemDepDirty(ADocument* doc, ElementId id) {
+  if (ElemDep* graph = doc->getElemDepForWrite()) graph->markDirty(id);
+}
+
+ElemDepSuspendMarkDirty::ElemDepSuspendMarkDirty(const ADocument& doc)
+    : m_pGraph(getUpdatedElemDep(const_cast<ADocument*>(&doc))), m_saved(m_pGraph->isSuspendMarkDirty()) {
+  m_pGraph->setSuspendMarkDirty(true);
+}
+
+ElemDepSuspendMarkDirty::~ElemDepSuspendMarkDirty() { m_pGraph->setSuspendMarkDirty(m_saved); }
+
+void checkElementDependencies(Element* element) {
+  if (!DebugModeTable::isSet(kCheckDependenciesMode)) return;
+  qel::Set<ElementId> total;
+  qel::Set<ElementId> partial;
+  DependencySets sets;
+  element->addDeletionParents(&total, &sets, &partial);
+  checkDependencyConsistency(element, partial, sets, total);
+}
 
 void checkDependencyConsistency(const Element* element, const qel::Set<ElementId>& referenced,
                                 const DependencySets& dependencySets,

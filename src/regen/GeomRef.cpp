@@ -5,6 +5,8 @@
 #include "model/Element.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
+
+#include <cmath>
 #include "vospin/GCurve.h"
 #include "vospin/GNode.h"
 #include "vospin/Pick.h"
@@ -180,7 +182,11 @@ IMPLEMENT_SERIAL(ArcRef, CurveSegInPlaneRef)
 
 ADDTable ArcRef::describe() { return ADDTable(2); }
 
-void ArcRef::addDeletionParents(qel::Set<ElementId>* parents) const { parents->insert(getElementId()); }
+void ArcRef::addDeletionParents(qel::Set<ElementId>* parents) const {
+  // An empty reference depends on no element: the invalid id would make every element
+  // that holds one a child of it.
+  Ref::addDeletionParents(parents);
+}
 
 bool ArcRef::isEqual(const Ref& other) const {
   auto* arc = dynamic_cast<const ArcRef*>(&other);
@@ -202,6 +208,75 @@ SegInPlaneRef* createSegInPlaneRef(const Element* element, const Pick& pick) {
   GeomRef ref;
   element->convertPickToGeomRef(pick, &ref); // a failed conversion leaves the empty reference
   return new GeomSegInPlaneRef(ref, false);
+}
+
+ArcRef* createArcRef(const Element* element, const Pick& pick) {
+  GeomRef ref;
+  element->convertPickToGeomRef(pick, &ref); // a failed conversion leaves the empty reference
+  return new ArcRef(ref);
+}
+
+// ---------------------------------------------------------------------------------------
+// Offset position records
+
+IMPLEMENT_SERIAL(OffsetPosInfo, AObject)
+
+ADDTable OffsetPosInfo::describe() {
+  return ADDTable(2)
+      .field<&OffsetPosInfo::m_pChildRef>("m_pChildRef")
+      .field<&OffsetPosInfo::m_pParentRef>("m_pParentRef")
+      .field<&OffsetPosInfo::m_offsetDir>("m_offsetDir")
+      .field<&OffsetPosInfo::m_offsetDist>("m_offsetDist")
+      .oldField<&OffsetPosInfo::convertOldOffset>("m_offset")
+      .postRead<&OffsetPosInfo::postRead>();
+}
+
+OffsetPosInfo::OffsetPosInfo(SegInPlaneRef* child, SegInPlaneRef* parent, const double* direction,
+                             double distance)
+    : m_pChildRef(child), m_pParentRef(parent), m_offsetDist(distance) {
+  setOffsetDir(direction);
+}
+
+OffsetPosInfo::~OffsetPosInfo() {
+  m_pParentRef.reset();
+  m_pChildRef.reset();
+}
+
+void OffsetPosInfo::setChildRef(SegInPlaneRef* ref) {
+  if (ref != m_pChildRef.get()) m_pChildRef.reset(ref);
+}
+
+void OffsetPosInfo::setParentRef(SegInPlaneRef* ref) {
+  if (ref != m_pParentRef.get()) m_pParentRef.reset(ref);
+}
+
+void OffsetPosInfo::setOffsetDir(const double* direction) {
+  m_offsetDir = Arr<double>{0.0, 0.0, 0.0};
+  if (direction)
+    for (int i = 0; i < 3; ++i) m_offsetDir[i] = direction[i];
+}
+
+void OffsetPosInfo::addDeletionParents(qel::Set<ElementId>* parents) const {
+  if (m_pParentRef) m_pParentRef->addDeletionParents(parents);
+}
+
+void OffsetPosInfo::addDeletionParents(const ControlledDocAccess&, qel::Set<ElementId>* parents) const {
+  addDeletionParents(parents);
+}
+
+void OffsetPosInfo::convertOldOffset(Arr<double>& offset) {
+  double v[3] = {0.0, 0.0, 0.0};
+  for (int i = 0; i < 3 && i < offset.size(); ++i) v[i] = offset[i];
+  double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  m_offsetDist = length;
+  // A zero offset keeps the zero direction.
+  for (int i = 0; i < 3; ++i) v[i] = length > 0.0 ? v[i] / length : 0.0;
+  setOffsetDir(v);
+}
+
+void OffsetPosInfo::postRead(uint32_t) {
+  // A damaged stream may hold a direction of another size; three entries are expected.
+  m_offsetDir.setSize(3);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class ControlledConstDocAccess;
+class ControlledDocAccess;
 class Element;
 class GArc;
 class GCurve;
@@ -181,7 +182,7 @@ public:
   ArcRef() = default;
   explicit ArcRef(const GeomRef& ref) : CurveSegInPlaneRef(ref) {}
 
-  /// Inserts the referenced element, the invalid id included.
+  /// Inserts the referenced element, unless there is none.
   void addDeletionParents(qel::Set<ElementId>* parents) const override;
   bool isEqual(const Ref& other) const override;
   Err getCurveSeg(const Plane& plane, const ControlledConstDocAccess& access,
@@ -193,9 +194,48 @@ public:
   ArcRef* copy() const { return new ArcRef(getGeomRef()); }
 };
 
+/// A reference placed at an offset from another: both references are owned.
+class OffsetPosInfo : public AObject {
+  DECLARE_SERIAL(OffsetPosInfo)
+public:
+  /// No references, a zero direction and distance 0.
+  OffsetPosInfo() = default;
+  /// Takes ownership of both references.
+  OffsetPosInfo(SegInPlaneRef* child, SegInPlaneRef* parent, const double* direction, double distance);
+  ~OffsetPosInfo() override;
+
+  SegInPlaneRef* getChildRef() const { return m_pChildRef.get(); }
+  SegInPlaneRef* getParentRef() const { return m_pParentRef.get(); }
+  const double* getOffsetDir() const { return m_offsetDir.vec().data(); }
+  double getOffsetDist() const { return m_offsetDist; }
+  /// Each takes the reference, deleting the one held before unless it is the same.
+  void setChildRef(SegInPlaneRef* ref);
+  void setParentRef(SegInPlaneRef* ref);
+  void setOffsetDir(const double* direction);
+  void setOffsetDist(double distance) { m_offsetDist = distance; }
+
+  /// The parent reference's deletion parents, when there is one.
+  void addDeletionParents(qel::Set<ElementId>* parents) const;
+  void addDeletionParents(const ControlledDocAccess& access, qel::Set<ElementId>* parents) const;
+  /// Adds nothing.
+  void addParentAtoms(const ControlledDocAccess& access, Arr<Atom>* atoms) const {}
+
+private:
+  /// Older records kept the offset as one vector: its length and direction.
+  void convertOldOffset(Arr<double>& offset);
+  void postRead(uint32_t version);
+
+  Owner<SegInPlaneRef> m_pChildRef;
+  Owner<SegInPlaneRef> m_pParentRef;
+  Arr<double> m_offsetDir{0.0, 0.0, 0.0};
+  double m_offsetDist = 0.0;
+};
+
 /// The segment reference that `pick` names on `element`: the element converts the pick
 /// (a pick it cannot convert leaves the empty reference). Never null; the caller owns it.
 SegInPlaneRef* createSegInPlaneRef(const Element* element, const Pick& pick);
+/// The arc reference that `pick` names on `element`, made the same way.
+ArcRef* createArcRef(const Element* element, const Pick& pick);
 
 // ---------------------------------------------------------------------------------------
 

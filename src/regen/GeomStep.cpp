@@ -1,6 +1,9 @@
 #include "regen/GeomStep.h"
 
+#include "kelgar/Geometry.h"
+#include "model/ControlledDocAccess.h"
 #include "model/Element.h"
+#include "vospin/GRep.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/Debug.h"
@@ -71,6 +74,12 @@ void GeomStepList::setElemPtr(Element* element) {
 }
 
 GeomStep* GeomStepList::findGStepForWrite(int id) const {
+  GeomStep* step = findStep(id);
+  if (step) preTouchElement();
+  return step;
+}
+
+GeomStep* GeomStepList::findStep(int id) const {
   int index = -1;
   GStepType type = GStepType(0);
   if (findGStepIdxAndList(id, &index, &type) != ErrSuccess) return nullptr;
@@ -120,6 +129,15 @@ int GeomStepList::firstBRepGStep() const {
 
 int GeomStepList::lastBRepGStep() const {
   for (int t = GStepBRepTweak; t >= GStepBRepForm; --t) {
+    const OwnerArr<GeomStep>& list = listFor(GStepType(t));
+    if (!list.isEmpty()) return list.last()->getId();
+  }
+  return -1;
+}
+
+int GeomStepList::lastBRepGStepFromType(GStepType type) const {
+  if (type < GStepBRepForm) return -1;
+  for (int t = std::min<int>(type, GStepBRepTweak); t >= GStepBRepForm; --t) {
     const OwnerArr<GeomStep>& list = listFor(GStepType(t));
     if (!list.isEmpty()) return list.last()->getId();
   }
@@ -184,4 +202,64 @@ void GeomStepList::postRead(uint32_t) {
   // Ids must never be handed out twice: a counter not above every stored id (a list of an
   // older layout, or a damaged one) is raised past them.
   if (m_idCounter <= maxId) m_idCounter = maxId + 1;
+}
+
+void GeomStepList::moveGStep(GStepType type, int id, int position) {
+  int from = findGStepIdxInList(id, type);
+  DBG_ASSERT(from >= 0);
+  std::vector<Owner<GeomStep>>& slots = getGListForWrite(type).slots();
+  DBG_ASSERT(position >= 0 && position <= static_cast<int>(slots.size()));
+  // The step leaves an empty slot, goes in at `position`, and the empty slot goes.
+  Owner<GeomStep> step = std::move(slots[static_cast<size_t>(from)]);
+  slots.insert(slots.begin() + position, std::move(step));
+  int empty = position > from ? from : from + 1;
+  slots.erase(slots.begin() + empty);
+}
+
+void GeomStepList::swapGSteps(GStepType type, int index1, int index2) {
+  int size = getGList(type).size();
+  DBG_ASSERT(index1 != index2 && index1 >= 0 && index2 >= 0 && index1 < size && index2 < size);
+  std::vector<Owner<GeomStep>>& slots = getGListForWrite(type).slots();
+  std::swap(slots[static_cast<size_t>(index1)], slots[static_cast<size_t>(index2)]);
+}
+
+int GeomStepList::findGStepIdxInList(int id, GStepType type) const {
+  const OwnerArr<GeomStep>& list = listFor(type);
+  for (int i = 0; i < list.size(); ++i)
+    if (list[i]->getId() == id) return i;
+  return -1;
+}
+
+Err GeomStepList::regenBRepGStep(int id) {
+  preTouchElement();
+  DBG_ASSERT(m_pElem);
+  if (!m_pElem->getGeometry()) {
+    if (id != firstBRepGStep())
+      dbgWarn(__LINE__, __FILE__, "Creating new geometry not for the first gstep!");
+    m_pElem->clearNonNonBRepGeomSteps();
+    // The chain builds into one new geometry under the element's base graphics.
+    ControlledDocAccess access = m_pElem->getControlledDocAccess();
+    GRep* grep = access.getGRepId(m_pElem->id());
+    if (!grep) {
+      grep = m_pElem->createBaseGRep();
+      access.addGRep(m_pElem->id(), grep);
+    }
+    grep->setGeometry(Owner<GNode>(new Geometry));
+  } else if (id == firstBRepGStep()) {
+    dbgWarn(__LINE__, __FILE__, "Not creating geometry for the first gstep");
+  }
+  int index = -1;
+  GStepType type = GStepType(0);
+  if (findGStepIdxAndList(id, &index, &type) != ErrSuccess)
+    dbgCrash(__LINE__, __FILE__, "regenerating a geometry step the list does not hold");
+  return listFor(type)[index]->regenStep(m_pElem, true);
+}
+
+Err GeomStep::regenStep(Element* element, bool isBRep) {
+  DBG_ASSERT(element == m_pElem);
+  Arr<EdgeLoop*> newLoops;
+  // The loop and face clean-ups and the edge visibility guesses belong to solids this
+  // geometry library does not make; what the step generates is its result.
+  (void)isBRep;
+  return generateGeometry(element, &newLoops);
 }

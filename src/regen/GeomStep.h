@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class ADumpContext;
+class EdgeLoop;
 class Element;
 
 /// The list a step belongs in. The BRep chain is lists 2 to 5 in this order.
@@ -34,8 +35,16 @@ public:
   virtual GStepType getGStepType() const = 0;
   /// Appends the atoms the step depends on, given its element's id. None by default.
   virtual void getParents(Arr<Atom>* atoms, ElementId element) const {}
+  /// Generates the step's geometry into the element, appending the edge loops it made.
+  /// A step that generates nothing succeeds.
+  virtual Err generateGeometry(Element* element, Arr<EdgeLoop*>* newLoops) { return ErrSuccess; }
   /// True when deleting an element this step depends on must not remove the step.
   virtual bool ignoreParentsInElemDelUpdate() const { return false; }
+  /// Whether the step can heal what the steps before it left.
+  virtual bool canHeal() const { return false; }
+
+  /// Regenerates the step on its own element (any other is a broken invariant).
+  Err regenStep(Element* element, bool isBRep);
 
   /// The element whose geometry the step makes (not owned).
   Element* getElemPtr() const { return m_pElem; }
@@ -61,8 +70,9 @@ public:
   void setElemPtr(Element* element);
   Element* getElemPtr() const { return m_pElem; }
 
-  /// The step with that id, or null. The write form does not pre-touch.
-  const GeomStep* findGStep(int id) const { return findGStepForWrite(id); }
+  /// The step with that id, or null. The write form pre-touches the owning element first,
+  /// since the caller may change the step.
+  const GeomStep* findGStep(int id) const { return findStep(id); }
   GeomStep* findGStepForWrite(int id) const;
   /// ErrSuccess with the step's index and list; otherwise -1, 0 and ErrNotFound.
   Err findGStepIdxAndList(int id, int* index, GStepType* type) const;
@@ -72,6 +82,9 @@ public:
   /// The first and the last step of the BRep chain, or -1 when the chain is empty.
   int firstBRepGStep() const;
   int lastBRepGStep() const;
+  /// The last step of the last non-empty BRep list at or before `type`; -1 when none or
+  /// when the type is below 2.
+  int lastBRepGStepFromType(GStepType type) const;
 
   /// Takes the step, gives it the next id and files it in the list of its kind; the new
   /// step's atom is marked touched.
@@ -82,8 +95,18 @@ public:
   void removeGStepByIdx(int index, GStepType type);
   /// removeGStepByIdx in every list that holds the id.
   void removeGStep(int id);
+  /// Moves the step with that id (which must be in the list) so that it ends before the
+  /// step that stood at `position` (the size appends). No atom is touched.
+  void moveGStep(GStepType type, int id, int position);
+  /// Exchanges two steps of one list; the indices must differ and lie inside the list.
+  void swapGSteps(GStepType type, int index1, int index2);
+  /// Regenerates one BRep step, making the element's geometry when the chain's first step
+  /// runs on an element that has none.
+  Err regenBRepGStep(int id);
 
 private:
+  GeomStep* findStep(int id) const;
+  int findGStepIdxInList(int id, GStepType type) const;
   OwnerArr<GeomStep>& listFor(GStepType type) const;
   OwnerArr<GeomStep>& getGListForWrite(GStepType type);
   void setIdCounter(int counter);

@@ -1,15 +1,61 @@
 #include "regen/RegenStep.h"
 
+#include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
 #include "regen/GeomStep.h"
 #include "tarnel/Debug.h"
+#include "vospin/GRep.h"
 
 #include <algorithm>
 
 void RegenStep::getParents(const ControlledConstDocAccess& access, Arr<Atom>* out) {
   DBG_ASSERT(out);
   executeOrGetParents(access, out);
+}
+
+void RegenStep::getNonPropagatingParentSteps(const ADocument&, Arr<RegenStep*>*) {}
+
+Err RegenStep::executeWithRegeneratingElems(const ControlledConstDocAccess& access,
+                                            const Arr<ElementId>& elems, const qel::Set<Atom>& atoms) {
+  struct Clear {
+    RegenStep* step;
+    ~Clear() {
+      step->m_regeneratingElems = nullptr;
+      step->m_regeneratingAtoms = nullptr;
+    }
+  } clear{this};
+  m_regeneratingElems = &elems;
+  m_regeneratingAtoms = &atoms;
+  return executeOrGetParents(access, nullptr);
+}
+
+const Arr<ElementId>& RegenStep::getRegeneratingElems() const {
+  DBG_ASSERT(m_regeneratingElems);
+  return *m_regeneratingElems;
+}
+
+const qel::Set<Atom>& RegenStep::getRegeneratingAtoms() const {
+  DBG_ASSERT(m_regeneratingAtoms);
+  return *m_regeneratingAtoms;
+}
+
+bool RegenStep::isAtomResultOfSteps(const Atom& atom, RegenStep* const* steps, int count) {
+  for (int i = 0; i < count; ++i)
+    if (steps[i] && steps[i]->getResult().compare(atom) == 0) return true;
+  return false;
+}
+
+bool RegenStep::isAtomResultOfSteps(const Atom& atom, const Arr<RegenStep*>* steps) {
+  return steps && isAtomResultOfSteps(atom, steps->vec().data(), steps->size());
+}
+
+RegenStep* createAppearanceOnlyRegenStep(ElementId id, const Arr<Atom>& parents) {
+  auto* step = new DoNothingStep(AtomType::Appearance, id, -1);
+  Arr<Atom> all = parents;
+  all.append(Atom(AtomType::Finish, id, -1));
+  step->setParents(all);
+  return step;
 }
 
 Element* RegenStep::getResultElement(const ControlledConstDocAccess& access) const {
@@ -32,17 +78,23 @@ const GeomStep& findGeomStep(const Element& element, int stepId) {
   return *step;
 }
 
-} // namespace
+/// The failure of a BRep step that could not rebuild its geometry.
+constexpr unsigned kGeometryNotRebuilt = 10193;
 
-// Geometry generation comes with the geometry steps' own regeneration; until then a
-// geometry step has nothing to rebuild, and its regeneration step succeeds doing nothing.
+} // namespace
 
 Err NonBRepGStepRegenStep::executeOrGetParents(const ControlledConstDocAccess& access,
                                                Arr<Atom>* parentsOrNull) {
   Element* element = getResultElement(access);
   const GeomStep& step = findGeomStep(*element, getResult().getOtherData());
-  if (parentsOrNull) step.getParents(parentsOrNull, element->id());
-  return ErrSuccess;
+  if (parentsOrNull) {
+    step.getParents(parentsOrNull, element->id());
+    return ErrSuccess;
+  }
+  Err err = element->getGeomSteps().findGStepForWrite(step.getId())->regenStep(element, false);
+  if (err != ErrSuccess)
+    dbgWarn(__LINE__, __FILE__, "No geom steps should fail so that they can't be displayed");
+  return err;
 }
 
 Err BRepGStepRegenStep::executeOrGetParents(const ControlledConstDocAccess& access,
@@ -53,16 +105,43 @@ Err BRepGStepRegenStep::executeOrGetParents(const ControlledConstDocAccess& acce
   if (parentsOrNull) {
     // Each BRep step works on what the step before it in the chain made.
     int before = element->getGeomSteps().parentGStep(stepId);
-    if (before != -1) parentsOrNull->append(Atom(AtomType::GeomStep, element->id(), before));
+    if (before != -1) {
+      parentsOrNull->append(Atom(AtomType::GeomStep, element->id(), before));
+      const GeomStep* previous = element->getGeomSteps().findGStep(before);
+      if (!step.canHeal() && previous && previous->canHeal())
+        dbgWarn(__LINE__, __FILE__, "non-healing gstep depends on a healing one");
+    }
     step.getParents(parentsOrNull, element->id());
+    return ErrSuccess;
   }
-  return ErrSuccess;
+  Err err = element->getGeomStepsForWrite().regenBRepGStep(stepId);
+  if (err == ErrSuccess) return ErrSuccess;
+  // The failure names the element and every element the step builds on.
+  qel::Set<ElementId> ids{element->id()};
+  Arr<Atom> parents;
+  executeOrGetParents(access, &parents);
+  for (const Atom& parent : parents) ids.insert(parent.getElementId());
+  ids.erase(ElementId());
+  return access.postError(false, false, kGeometryNotRebuilt, ids, 0, nullptr, nullptr, 0);
+}
+
+void BRepGStepRegenStep::getNonPropagatingParentSteps(const ADocument& doc, Arr<RegenStep*>* out) {
+  const Element* element = doc.getElement(getResult().getElementId());
+  if (!element) return;
+  int stepId = getResult().getOtherData();
+  const GeomStep* step = element->getGeomSteps().findGStep(stepId);
+  if (!step || step->canHeal()) return;
+  int before = element->getGeomSteps().parentGStep(stepId);
+  if (before != -1) out->append(new BRepGStepRegenStep(element->id(), before));
 }
 
 Err FinishRegenStep::executeOrGetParents(const ControlledConstDocAccess& access,
                                          Arr<Atom>* parentsOrNull) {
   Element* element = getResultElement(access);
-  if (!parentsOrNull) return element->finishOrGetParents(nullptr);
+  if (!parentsOrNull) {
+    if (element->getGeomSteps().lastBRepGStep() == -1) element->clearNonNonBRepGeomSteps();
+    return element->finishOrGetParents(nullptr);
+  }
   element->finishOrGetParents(parentsOrNull);
   // The finish comes after every other fact of the element.
   int first = parentsOrNull->size();

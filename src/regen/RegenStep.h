@@ -4,9 +4,12 @@
 #pragma once
 
 #include "regen/Atom.h"
+#include "regen/RegenHelper.h"
 #include "tarnel/Arr.h"
 #include "tarnel/Err.h"
+#include "tarnel/QelSet.h"
 
+class ADocument;
 class ControlledConstDocAccess;
 class Element;
 
@@ -21,9 +24,20 @@ public:
   /// With an array: appends the step's parent atoms, changes nothing, answers 0. With
   /// null: recomputes the result in the model and answers 0 or the failure.
   virtual Err executeOrGetParents(const ControlledConstDocAccess& access, Arr<Atom>* parentsOrNull) = 0;
+  /// Appends new steps (the caller owns them) that must run before this one although a
+  /// change of their result does not reach this step by propagation. None by default.
+  virtual void getNonPropagatingParentSteps(const ADocument& doc, Arr<RegenStep*>* out);
   /// A step that holds its atom fixed: executed (to nothing) without preparing its element
   /// for change.
   virtual bool isADontTouchStep() const { return false; }
+
+  /// Executes the step, telling it the elements being regenerated and the atoms of every
+  /// step being executed (which derived steps read while they run).
+  Err executeWithRegeneratingElems(const ControlledConstDocAccess& access, const Arr<ElementId>& elems,
+                                   const qel::Set<Atom>& atoms);
+  /// Whether some step's result is the atom.
+  static bool isAtomResultOfSteps(const Atom& atom, RegenStep* const* steps, int count);
+  static bool isAtomResultOfSteps(const Atom& atom, const Arr<RegenStep*>* steps);
 
   const Atom& getResult() const { return m_result; }
   /// Whether executing the step counts as the user's own change.
@@ -35,10 +49,16 @@ public:
 protected:
   /// The result's element through the access; it must exist.
   Element* getResultElement(const ControlledConstDocAccess& access) const;
+  /// What executeWithRegeneratingElems was given; reading them outside an execution is a
+  /// broken invariant.
+  const Arr<ElementId>& getRegeneratingElems() const;
+  const qel::Set<Atom>& getRegeneratingAtoms() const;
 
 private:
   bool m_userChanged = true;
   Atom m_result;
+  const Arr<ElementId>* m_regeneratingElems = nullptr;
+  const qel::Set<Atom>* m_regeneratingAtoms = nullptr;
 };
 
 /// Recomputes nothing: stands for a touched atom that its element does not compute
@@ -58,6 +78,20 @@ private:
   Arr<Atom> m_parents;
 };
 
+/// Holds its atom, and so what it is computed from, fixed: it executes to nothing and its
+/// element is not prepared for change.
+class FixedAtomStep : public RegenStep {
+public:
+  explicit FixedAtomStep(const Atom& result) : RegenStep(result) {}
+
+  Err executeOrGetParents(const ControlledConstDocAccess&, Arr<Atom>*) override { return ErrSuccess; }
+  bool isADontTouchStep() const override { return true; }
+};
+
+/// A step that changes only the look of element `id`: result {Appearance, id, -1}, parents
+/// the given atoms followed by the element's finish. The caller owns it.
+RegenStep* createAppearanceOnlyRegenStep(ElementId id, const Arr<Atom>& parents);
+
 /// One geometry step of the non-BRep list; result {GeomStep, element, step id}, parents
 /// those the geometry step reports.
 class NonBRepGStepRegenStep : public RegenStep {
@@ -74,6 +108,8 @@ public:
   BRepGStepRegenStep(ElementId element, int stepId) : RegenStep(AtomType::GeomStep, element, stepId) {}
 
   Err executeOrGetParents(const ControlledConstDocAccess& access, Arr<Atom>* parentsOrNull) override;
+  /// A step that cannot heal needs the step before it run first.
+  void getNonPropagatingParentSteps(const ADocument& doc, Arr<RegenStep*>* out) override;
 };
 
 /// Finishes an element after its geometry steps; result {Finish, element, -1}. It depends
@@ -91,14 +127,4 @@ public:
   explicit RegenAtomicElementStep(ElementId element) : RegenStep(AtomType::AtomicElement, element, -1) {}
 
   Err executeOrGetParents(const ControlledConstDocAccess& access, Arr<Atom>* parentsOrNull) override;
-};
-
-/// The per-element regeneration helper that element kinds create lazily in the element's
-/// helper field; the element base only owns and destroys it.
-class RegenHelper {
-public:
-  RegenHelper() = default;
-  virtual ~RegenHelper() = default;
-  RegenHelper(const RegenHelper&) = delete;
-  RegenHelper& operator=(const RegenHelper&) = delete;
 };

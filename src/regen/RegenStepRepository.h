@@ -1,6 +1,7 @@
 /// \file RegenStepRepository.h
-/// The document's set of pending regeneration steps, at most one per result atom, and the
-/// scope guard that makes it refuse new steps while it lives.
+/// The document's set of pending regeneration steps, at most one per result atom: adding
+/// with or without a circle check, the parents-first sort, and the scope guards that make
+/// it refuse new steps or stand in for the document's own repository.
 #pragma once
 
 #include "regen/Atom.h"
@@ -8,6 +9,7 @@
 #include "tarnel/Err.h"
 #include "tarnel/OwnerArr.h"
 
+class ADocument;
 class ControlledConstDocAccess;
 class RegenStep;
 
@@ -15,10 +17,24 @@ class RegenStepRepository {
 public:
   virtual ~RegenStepRepository() = default;
 
-  /// Takes the step in every outcome. ErrNotSupported while a NoSteps guard lives,
-  /// ErrFailure when a step for the same atom is pending already (the first one stays);
-  /// a refused step is deleted.
+  /// Adds one step unless it would close a circle of dependencies. Takes the step in every
+  /// outcome; a refused step is deleted. ErrNotSupported while a NoSteps guard lives,
+  /// ErrFailure when a step for the same atom is pending already (the first one stays) or
+  /// the step would close a circle.
   virtual Err addStep(RegenStep* step, const ControlledConstDocAccess& access) = 0;
+  /// Adds a batch all or nothing and leaves `steps` empty. A step for an atom an earlier
+  /// step of the batch has is dropped with a warning.
+  virtual Err addSteps(OwnerArr<RegenStep>* steps, const ControlledConstDocAccess& access);
+  /// Adds one step without looking for circles (the sort finds them).
+  virtual Err addStepUnchecked(RegenStep* step, const ControlledConstDocAccess& access) = 0;
+  /// 1 when a circle is reachable from one of the atoms, else 0; each atom must have a step.
+  virtual int hasCycleFrom(const Arr<Atom>& atoms, const ControlledConstDocAccess& access) = 0;
+  /// Orders every step parents first into `out`: 0, or 1 when a circle was found, whose
+  /// atoms go to `cycle` when given (each once). Unrelated steps keep the table's order.
+  virtual int sortSteps(Arr<RegenStep*>* out, const ControlledConstDocAccess& access,
+                        Arr<Atom>* cycle) = 0;
+  /// Appends every step in the table's walking order.
+  virtual Err getSteps(Arr<RegenStep*>* out, const ControlledConstDocAccess& access) = 0;
   /// The pending step whose result is `atom`, or null.
   virtual RegenStep* findStep(const Atom& atom, const ControlledConstDocAccess& access) const = 0;
   virtual bool hasStep(const Atom& atom, const ControlledConstDocAccess& access) const = 0;
@@ -29,6 +45,8 @@ public:
   /// The steps in the order they were added.
   virtual const OwnerArr<RegenStep>& getStepArr() const = 0;
   virtual int getNumSteps() const = 0;
+  /// The number of buckets of the step table (its growth is part of the walking order).
+  virtual int getNumBuckets() const = 0;
 
   /// Whether additions are refused now (a NoSteps guard lives).
   bool isNoSteps() const { return getNoSteps(); }
@@ -54,3 +72,18 @@ private:
 
 /// A new, empty repository; the caller owns it.
 RegenStepRepository* createRegenStepRepository();
+
+/// For its scope the document works with another repository: the one given (which the
+/// guard then owns) or a new, empty one. At the end the document gets its own back and the
+/// scope's repository is deleted with whatever steps it still holds.
+class RegenStepRepositorySwapper {
+public:
+  RegenStepRepositorySwapper(ADocument* doc, RegenStepRepository* repository = nullptr);
+  ~RegenStepRepositorySwapper();
+  RegenStepRepositorySwapper(const RegenStepRepositorySwapper&) = delete;
+  RegenStepRepositorySwapper& operator=(const RegenStepRepositorySwapper&) = delete;
+
+private:
+  ADocument* m_pDoc;
+  RegenStepRepository* m_pSaved;
+};

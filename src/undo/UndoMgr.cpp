@@ -17,6 +17,7 @@
 #include "model/BuildingModules.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
+#include "regen/ElemDep.h"
 #include "regen/RegenStepRepository.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
@@ -598,8 +599,9 @@ void UndoMgr::processEndUndo(bool clearSelection, bool internal) {
     for (ElementId id : m_modifiedElems) modified.append(id);
     for (ElementId id : m_deletedElems) deleted.append(id);
     doc->updateDBViews(modified, deleted, nullptr);
-    // (The dependency graph rebuilds itself whole at every update so far; once it keeps
-    // a dirty set, the modified and deleted elements are marked in it here.)
+    // What the undone or redone records swapped in may depend on other elements.
+    for (ElementId id : modified) markElemDepDirty(doc, id);
+    for (ElementId id : deleted) markElemDepDirty(doc, id);
     if (doc->getMFCDoc())
       for (ElementId id : modified)
         if (Element* element = doc->getElement(id)) element->clearTransientState(doc);
@@ -839,6 +841,9 @@ void UndoMgr::checkUndoNecessity(int nameId) {
 void UndoMgr::createUndoElement(ElementId id, UndoElementAction action, bool keepLive) {
   ADocument* doc = getADocument();
   if (!doc) return;
+  // Whatever the action, and whether or not a record is made: what the element depends
+  // on may be about to change.
+  markElemDepDirty(doc, id);
   if (isInModScopeUpdate()) {
     if (canCreateUndoElement(id, action) && (action == UEA_Create || action == UEA_Delete))
       dbgWarn(__LINE__, __FILE__,

@@ -34,6 +34,8 @@ public:
 
   GraphicsMgr* getGraphicsMgr() override { return m_graphics.get(); }
   void clearChangedElements() override { m_graphics->clearChangedElements(); }
+  bool disableUpdates() override { return m_graphics->disableUpdates(); }
+  void setUpdatesEnabled(bool on) override { m_graphics->setUpdatesEnabled(on); }
 
   void onElementAdded(Element* e) override {
     if (e->isInNonOwnerFamily()) {

@@ -213,11 +213,15 @@ TEST_F(ADocumentTest, TouchedAtomsBecomePendingStepsUntilRegeneration) {
   m_doc->markAtomTouched(Atom(AtomType::ElementParam, id, 7));
   m_doc->markAtomTouched(Atom(AtomType::ElementParam, id, 7));
   EXPECT_EQ(steps->getNumSteps(), 2);
-  // Held fixed: the finish no longer recomputes.
+  // Holding a pending atom fixed is refused: its step stays.
   m_doc->markAtomFixed(AtomType::Finish, id, -1);
-  EXPECT_NE(dynamic_cast<DoNothingStep*>(steps->findStep(Atom(AtomType::Finish, id, -1), access)),
+  EXPECT_NE(dynamic_cast<FinishRegenStep*>(steps->findStep(Atom(AtomType::Finish, id, -1), access)),
             nullptr);
-  EXPECT_EQ(steps->getNumSteps(), 2);
+  // What the finish is computed from is held fixed with it; the pending parameter stays.
+  EXPECT_NE(dynamic_cast<DoNothingStep*>(steps->findStep(Atom(AtomType::ElementParam, id, 7), access)),
+            nullptr);
+  EXPECT_NE(dynamic_cast<FixedAtomStep*>(steps->findStep(Atom(AtomType::AssociatedLevelId, id, -1), access)),
+            nullptr);
   m_doc->getUndoMgrForWrite()->allowRegenOutsideUndo();
   EXPECT_EQ(m_doc->regenerate(), ErrSuccess);
   EXPECT_EQ(steps->getNumSteps(), 0);

@@ -251,7 +251,7 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported", "getFamilyBBox",
       "onNewDocumentMauvel", "reloadLinkedInstances", "updateSketchesAfterDeletion",
       "sketchEditMgrInSketchMode", "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
-      "sketchEditMgrOnDoFileSave", "reconcileSketchDialogBars"};
+      "sketchEditMgrOnDoFileSave", "reconcileSketchDialogBars", "updateStairsAfterRegenerate"};
   std::set<std::string> found;
   for (const DllFncRow& row : dllFncRows())
     if (lookupDllFnc(row.module, row.function))

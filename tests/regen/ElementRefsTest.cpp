@@ -120,7 +120,12 @@ TEST_F(ElementWithGeometry, SegmentReferenceOfAPickIsNeverNull) {
   EXPECT_TRUE(seg->getGeomRef().equalTo(ref(5, GeomRef::NoPoint)));
   EXPECT_FALSE(seg->getArcSideFlip());
 
+  std::unique_ptr<ArcRef> arc(createArcRef(&element, Pick(Arr<int>{-1, 0, 1})));
+  EXPECT_TRUE(arc->getGeomRef().equalTo(ref(5, GeomRef::NoPoint)));
+
   element.m_refusePicks = true;
+  std::unique_ptr<ArcRef> emptyArc(createArcRef(&element, Pick(Arr<int>{-1, 0, 1})));
+  EXPECT_TRUE(emptyArc->getGeomRef().equalTo(GeomRef()));
   std::unique_ptr<SegInPlaneRef> empty(createSegInPlaneRef(&element, Pick(Arr<int>{-1, 0, 1})));
   ASSERT_NE(empty, nullptr) << "a pick the element cannot convert gives the empty reference";
   EXPECT_TRUE(empty->getGeomRef().equalTo(GeomRef()));

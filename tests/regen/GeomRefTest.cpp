@@ -1,4 +1,5 @@
 #include "regen/GeomRef.h"
+#include "support/ArchiveStreams.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -143,7 +144,9 @@ TEST(Ref, EqualityAndDeletionParentsByKind) {
   GeomSegInPlaneRef().addDeletionParents(&parents);
   EXPECT_TRUE(parents.isEmpty()) << "an empty reference has no parent";
   ArcRef().addDeletionParents(&parents);
-  EXPECT_TRUE(parents.contains(ElementId())) << "an empty arc reference reports the invalid id";
+  EXPECT_TRUE(parents.isEmpty()) << "nor has an empty arc reference: the invalid id is no parent";
+  ArcRef(ref(9, 2, GeomRef::NoPoint)).addDeletionParents(&parents);
+  EXPECT_TRUE(parents.contains(ElementId(9)));
   seg.addDeletionParents(&parents);
   EXPECT_TRUE(parents.contains(ElementId(7)));
 }
@@ -169,4 +172,66 @@ TEST(TempDimData, MovingHandsTheReferenceOverSoItIsDeletedOnce) {
   TempDimData empty;
   EXPECT_EQ(empty.getRef(), nullptr);
   EXPECT_EQ(empty.getValue(), 0.0);
+}
+
+namespace {
+
+/// The layout of older offset records: the offset as one vector.
+class TestOldOffsetPosInfo : public AObject {
+  DECLARE_SERIAL(TestOldOffsetPosInfo)
+public:
+  Arr<double> m_offset;
+};
+IMPLEMENT_SERIAL(TestOldOffsetPosInfo, AObject)
+ADDTable TestOldOffsetPosInfo::describe() {
+  return ADDTable(1).field<&TestOldOffsetPosInfo::m_offset>("m_offset");
+}
+
+} // namespace
+
+TEST(OffsetPosInfo, OwnsBothReferencesAndStoresThemWithTheOffset) {
+  const double dir[3] = {0.0, 1.0, 0.0};
+  OffsetPosInfo info(new GeomSegInPlaneRef(ref(3, 1, GeomRef::NoPoint), false),
+                     new GeomSegInPlaneRef(ref(4, 2, GeomRef::EndPoint), true), dir, 2.5);
+  qel::Set<ElementId> parents;
+  info.addDeletionParents(&parents);
+  EXPECT_EQ(parents, (qel::Set<ElementId>{ElementId(4)})) << "the parent reference's element only";
+
+  Owner<OffsetPosInfo> back = AArchive::loadAs<OffsetPosInfo>(AArchive::store(info));
+  ASSERT_TRUE(back);
+  ASSERT_TRUE(back->getChildRef() && back->getParentRef());
+  EXPECT_TRUE(back->getParentRef()->isEqual(*info.getParentRef()));
+  EXPECT_TRUE(back->getChildRef()->isEqual(*info.getChildRef()));
+  EXPECT_EQ(back->getOffsetDir()[1], 1.0);
+  EXPECT_EQ(back->getOffsetDist(), 2.5);
+
+  SegInPlaneRef* same = back->getParentRef();
+  back->setParentRef(same); // the same reference is kept, not deleted
+  EXPECT_EQ(back->getParentRef(), same);
+  back->setParentRef(nullptr);
+  parents.clear();
+  back->addDeletionParents(&parents);
+  EXPECT_TRUE(parents.isEmpty());
+
+  OffsetPosInfo empty;
+  EXPECT_EQ(empty.getChildRef(), nullptr);
+  EXPECT_EQ(empty.getOffsetDist(), 0.0);
+}
+
+TEST(OffsetPosInfo, AnOlderRecordsVectorBecomesDirectionAndDistance) {
+  struct Case {
+    Arr<double> offset;
+    double dir[3];
+    double dist;
+  };
+  const Case cases[] = {{{3, 4, 0}, {0.6, 0.8, 0}, 5}, {{0, 0, 0}, {0, 0, 0}, 0}, {{0, 0, -2}, {0, 0, -1}, 2}};
+  for (const Case& c : cases) {
+    TestOldOffsetPosInfo old;
+    old.m_offset = c.offset;
+    std::string bytes = renameInStream(AArchive::store(old), "TestOldOffsetPosInfo", "OffsetPosInfo");
+    Owner<OffsetPosInfo> info = AArchive::loadAs<OffsetPosInfo>(bytes);
+    ASSERT_TRUE(info);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(info->getOffsetDir()[i], c.dir[i], 1e-12) << i;
+    EXPECT_NEAR(info->getOffsetDist(), c.dist, 1e-12);
+  }
 }

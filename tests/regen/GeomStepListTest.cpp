@@ -248,3 +248,36 @@ TEST(GeomStepList, StoredFormIsVersionTwoWithSevenFields) {
   EXPECT_FALSE(GeomStep::classInfo().isCreatable());
   EXPECT_EQ(GeomStep::classInfo().base(), &GeomGenerator::classInfo());
 }
+
+TEST_F(GeomStepListTest, MovingAStepLeavesItBeforeTheStepThatStoodAtThePosition) {
+  struct Case {
+    int index, position;
+    Arr<int> after;
+  };
+  const Case cases[] = {
+      {0, 2, {2, 1, 3}}, {2, 0, {3, 1, 2}}, {0, 3, {2, 3, 1}}, {1, 1, {1, 2, 3}}, {1, 0, {2, 1, 3}},
+  };
+  for (const Case& c : cases) {
+    GeomStepList list;
+    Arr<int> ids = addSteps(list, {GStepBRepForm, GStepBRepForm, GStepBRepForm});
+    list.moveGStep(GStepBRepForm, ids[c.index], c.position);
+    EXPECT_EQ(idsOf(list, GStepBRepForm), c.after) << c.index << " to " << c.position;
+  }
+  GeomStepList list;
+  addSteps(list, {GStepBRepCutOut, GStepBRepCutOut, GStepBRepCutOut});
+  list.swapGSteps(GStepBRepCutOut, 0, 2);
+  EXPECT_EQ(idsOf(list, GStepBRepCutOut), (Arr<int>{3, 2, 1}));
+  ScopedThrowingCrashHandler crashes;
+  EXPECT_THROW(list.swapGSteps(GStepBRepCutOut, 1, 1), DbgCrashException);
+  EXPECT_THROW(list.swapGSteps(GStepBRepCutOut, 0, 3), DbgCrashException);
+  EXPECT_THROW(list.moveGStep(GStepBRepForm, 1, 0), DbgCrashException) << "the step is not in that list";
+}
+
+TEST_F(GeomStepListTest, TheLastBRepStepAtOrBeforeAKind) {
+  GeomStepList list;
+  Arr<int> ids = addSteps(list, {GStepBRepForm, GStepBRepCutOut, GStepNonBRep});
+  EXPECT_EQ(list.lastBRepGStepFromType(GStepNonBRep), -1);
+  EXPECT_EQ(list.lastBRepGStepFromType(GStepBRepForm), ids[0]);
+  EXPECT_EQ(list.lastBRepGStepFromType(GStepBRepAdjust), ids[0]);
+  EXPECT_EQ(list.lastBRepGStepFromType(GStepBRepTweak), ids[1]);
+}

@@ -1,0 +1,554 @@
+// The regeneration driver. Nothing is recomputed while a transaction changes the model:
+// each change marks its atoms touched, which puts one pending step per atom into the
+// document's repository. regenerate then runs, in this order: the checks before it starts,
+// the elements' pre-regeneration calls, the removal of steps that no longer apply, the
+// dependency graph's update, propagation, the parents-first sort (a circle fails the
+// regeneration with 38690 before anything changes), the classification of the elements it
+// reaches, their preparation for undo with their old graphics set aside, the execution under
+// a NoSteps guard, the post-regeneration checks and calls, and the views' update, with canvas
+// redraws held back until the end.
+
+#include "regen/RegenDriver.h"
+
+#include "model/ADocWarnings.h"
+#include "model/ADocument.h"
+#include "model/BuildingModules.h"
+#include "model/ControlledDocAccess.h"
+#include "model/ElemTable.h"
+#include "model/Element.h"
+#include "regen/DelayedWaitCursor.h"
+#include "regen/ElemDep.h"
+#include "regen/GeomStep.h"
+#include "regen/Propagation.h"
+#include "regen/RegenHelper.h"
+#include "regen/RegenStep.h"
+#include "regen/RegenStepRepository.h"
+#include "tarnel/ADumpContext.h"
+#include "tarnel/Debug.h"
+#include "tarnel/DebugModeTable.h"
+#include "tarnel/Persistence.h"
+#include "kelgar/Geometry.h"
+#include "undo/UndoMgrInterface.h"
+#include "vospin/DisplayInfo.h"
+#include "vospin/GRep.h"
+
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+
+void warnIfInsideMakeConsistent();
+
+namespace {
+
+constexpr unsigned kCircularChain = 38690;
+constexpr unsigned kSeriousError = 38567;
+constexpr unsigned kContinueWithoutSave = 38573;
+constexpr int kShowRegeneratingMode = 0;
+constexpr int kPassExceptionsMode = 19;
+/// Journals older than this prepare a changed element's appearance only with its element.
+constexpr const char* kAppearanceWithChangeVersion = "1.060";
+
+RegenServices s_defaultServices;
+RegenServices* s_services = &s_defaultServices;
+
+const char* classNameOf(const Element* element) {
+  return element ? element->GetRuntimeClass()->name() : "NULL";
+}
+
+/// Warns once when undo is off, the document is not loading, and a pending step belongs to
+/// an element that is in the model proper.
+void nonTransientCheck(ADocument* doc, const char* text) {
+  if (doc->getUndoMgr()->isUndoEnabled() || doc->isLoading()) return;
+  RegenStepRepository* repo = doc->getRegenStepRepository();
+  if (!repo) return;
+  std::unordered_set<ElementId> seen;
+  for (RegenStep* step : repo->getStepArr()) {
+    ElementId id = step->getResult().getElementId();
+    if (!seen.insert(id).second) continue;
+    const Element* element = doc->getElement(id);
+    if (element && !element->isTransient()) {
+      dbgWarn(__LINE__, __FILE__, text);
+      return;
+    }
+  }
+}
+
+/// Removes every pending step for which `drop` answers true.
+template <class F> void removeStepsIf(RegenStepRepository* repo, F&& drop) {
+  Arr<RegenStep*> doomed;
+  for (RegenStep* step : repo->getStepArr())
+    if (drop(step)) doomed.append(step);
+  for (int i = doomed.size() - 1; i >= 0; --i) repo->removeStep(doomed[i]);
+}
+
+/// Calls `fn` for every element of the document in id order that the filter accepts.
+template <class F> Err forEveryAcceptedElement(ADocument* doc, const ElementFilter* filter, F&& fn) {
+  ElemRecIterTestTrue all;
+  ElemRecIterAll it(all);
+  for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) {
+    Element* element = it.getElement();
+    if (!element || (filter && !(*filter)(element))) continue;
+    if (Err err = fn(element); err != ErrSuccess) return err;
+  }
+  return ErrSuccess;
+}
+
+/// Developer warnings on what the regenerated elements report as their atoms.
+void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, const Arr<RegenStep*>& sorted) {
+  std::unordered_set<Atom, AtomHash> gathered;
+  for (ElementId id : regenerated) {
+    const Element* element = doc->getElement(id);
+    if (!element) continue;
+    Arr<Atom> atoms;
+    element->getAllAtoms(&atoms);
+    for (const Atom& atom : atoms) {
+      if (atom.getElementId() != id) {
+        std::string text = std::string("Element ") + classNameOf(element) +
+                           " returned another element's atom: " + Atom::getAtomTypeName(atom.getType()) +
+                           ", " + classNameOf(doc->getElement(atom.getElementId()));
+        dbgWarn(__LINE__, __FILE__, text.c_str());
+      }
+      if (!gathered.insert(atom).second) {
+        std::string text = std::string("An atom was returned twice by getAllAtoms: ") +
+                           Atom::getAtomTypeName(atom.getType()) + ", " + classNameOf(element);
+        dbgWarn(__LINE__, __FILE__, text.c_str());
+      }
+    }
+  }
+  for (RegenStep* step : sorted) {
+    const Atom& atom = step->getResult();
+    if (step->isADontTouchStep() || atom.getType() == AtomType::Appearance || gathered.count(atom)) continue;
+    std::string text = std::string("An atom wasn't returned by getAllAtoms: atom ") +
+                       Atom::getAtomTypeName(atom.getType()) + ", class " +
+                       classNameOf(doc->getElement(atom.getElementId()));
+    dbgWarn(__LINE__, __FILE__, text.c_str());
+  }
+}
+
+/// Adds the atom's step to the repository; a step the repository refuses because it would
+/// close a circle is reported and goes in unchecked, so that the sort names the circle.
+void addTouchedStep(ADocument* doc, RegenStep* step) {
+  RegenStepRepository* repo = doc->getRegenStepRepository();
+  DBG_ASSERT(repo);
+  ControlledConstDocAccess access(doc);
+  Atom atom = step->getResult();
+  // The circle check needs the step again after a refusal: it is rebuilt the same way.
+  bool userChanged = step->isUserChanged();
+  if (repo->addStep(step, access) != ErrFailure || repo->hasStep(atom, access)) return;
+  dbgWarn(__LINE__, __FILE__, "A touched atom's step closes a circle of dependencies",
+          Atom::getAtomTypeName(atom.getType()));
+  RegenStep* again = nullptr;
+  if (const Element* element = doc->getElement(atom.getElementId())) {
+    Arr<RegenStep*> steps;
+    element->getDetermRegenSteps(&steps);
+    for (RegenStep* s : steps) {
+      if (!again && s->getResult().compare(atom) == 0)
+        again = s;
+      else
+        delete s;
+    }
+  }
+  if (!again) again = new DoNothingStep(atom);
+  again->setUserChanged(userChanged);
+  repo->addStepUnchecked(again, access);
+}
+
+void markAtomFixedExpanding(ADocument* doc, const Atom& atom, qel::Set<Atom>* expanded) {
+  RegenStepRepository* repo = doc->getRegenStepRepository();
+  DBG_ASSERT(repo);
+  repo->addStep(new FixedAtomStep(atom), ControlledConstDocAccess(doc)); // refused when pending
+  const Element* element = doc->getElement(atom.getElementId());
+  if (!element || !expanded->insert(atom)) return;
+  Arr<RegenStep*> steps;
+  element->getDetermRegenSteps(&steps);
+  Arr<Atom> parents;
+  for (RegenStep* step : steps) {
+    if (parents.isEmpty() && step->getResult().compare(atom) == 0)
+      step->getParents(ControlledConstDocAccess(doc), &parents);
+    delete step;
+  }
+  for (const Atom& parent : parents) markAtomFixedExpanding(doc, parent, expanded);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Services of the layers above
+
+bool RegenServices::journalPlayingIsOlderThan(const char*) const { return false; }
+void RegenServices::showElementsAboutToRegenerate(ADocument*, const Arr<ElementId>&) {}
+void RegenServices::updateTempElements(ADocument*, ElementId) {}
+
+void RegenServices::postSeriousError(ADocument* doc) {
+  doc->clearDocFailureInfo();
+  doc->postError(false, false, kSeriousError, qel::Set<ElementId>(), 0, nullptr, nullptr,
+                 kContinueWithoutSave);
+}
+
+Err RegenServices::postFailure(ADocument* doc, unsigned messageId, const qel::Set<ElementId>& ids) {
+  return doc->postError(false, false, messageId, ids, 0, nullptr, nullptr, 0);
+}
+
+RegenServices& RegenServices::get() { return *s_services; }
+
+RegenServices* RegenServices::install(RegenServices* services) {
+  RegenServices* previous = s_services;
+  s_services = services ? services : &s_defaultServices;
+  return previous;
+}
+
+// ---------------------------------------------------------------------------------------
+// Touching and fixing atoms
+
+void RegenDriver::markAtomTouched(ADocument* doc, const Atom& atom) {
+  RegenStepRepository* repo = doc->getRegenStepRepository();
+  if (!repo || repo->isNoSteps()) return; // steps are executing
+  ControlledConstDocAccess access(doc);
+  if (repo->hasStep(atom, access)) return;
+  const Element* element = doc->getElement(atom.getElementId());
+  if (!element) {
+    dbgWarn(__LINE__, __FILE__, "Marking atom of nonexistent element");
+    return;
+  }
+  Arr<RegenStep*> steps;
+  element->getDetermRegenSteps(&steps);
+  RegenStep* own = nullptr;
+  for (RegenStep* step : steps) {
+    if (step->getResult().compare(atom) != 0) {
+      delete step;
+      continue;
+    }
+    DBG_ASSERT_MSG(!own, "two deterministic steps for one atom");
+    own = step;
+  }
+  if (own) {
+    own->setUserChanged(false);
+    addTouchedStep(doc, own);
+  } else {
+    // A fact its element does not compute (a parameter value, say) changed by itself.
+    addTouchedStep(doc, new DoNothingStep(atom));
+  }
+}
+
+void RegenDriver::markAtomFixed(ADocument* doc, const Atom& atom) {
+  qel::Set<Atom> expanded;
+  markAtomFixedExpanding(doc, atom, &expanded);
+}
+
+Err addDetermStepsToRegen(Element* element, ADocument* doc) {
+  RegenStepRepository* repo = doc->getRegenStepRepository();
+  ControlledConstDocAccess access(doc);
+  Arr<RegenStep*> steps;
+  element->getDetermRegenSteps(&steps);
+  for (RegenStep* step : steps) {
+    step->setUserChanged(false);
+    repo->addStepUnchecked(step, access); // one for an atom that has a step is dropped
+  }
+  return ErrSuccess;
+}
+
+Err markAllAtomsTouched(Element* element, ADocument* doc) {
+  addDetermStepsToRegen(element, doc);
+  RegenStepRepository* repo = doc->getRegenStepRepository();
+  ControlledConstDocAccess access(doc);
+  Arr<Atom> atoms;
+  element->getAllAtoms(&atoms);
+  for (const Atom& atom : atoms)
+    if (!repo->hasStep(atom, access)) repo->addStepUnchecked(new DoNothingStep(atom), access);
+  return ErrSuccess;
+}
+
+Err markAllAtomsTouched(ADocument* doc, bool determOnly, bool allElements) {
+  // Imported drawings are not regenerated this way.
+  const ARuntimeClass* importSymbol = ARuntimeClass::Find("ImportSymbol");
+  ElemRecIterTestTrue all;
+  ElemRecIterAll it(all);
+  for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) {
+    Element* element = it.getElement();
+    if (!element) {
+      dbgWarn(__LINE__, __FILE__, "iterating over non-existent element");
+      continue;
+    }
+    if (!allElements && element->isInNonOwnerFamily()) continue;
+    if (importSymbol && element->IsKindOf(importSymbol)) continue;
+    if (determOnly)
+      addDetermStepsToRegen(element, doc);
+    else
+      markAllAtomsTouched(element, doc);
+  }
+  return ErrSuccess;
+}
+
+Err regenEverything(ADocument* doc, bool determOnly, bool allElements) {
+  markAllAtomsTouched(doc, determOnly, allElements);
+  return doc->regenerate(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// regenerate
+
+Err RegenDriver::regenerate(ADocument* doc, const ElementFilter* filter) {
+  UndoMgrInterface* undo = doc->getUndoMgrForWrite();
+  undo->callingRegen();
+  nonTransientCheck(doc, "Non-transient element touched outside undo");
+  warnIfInsideMakeConsistent();
+  RegenStepRepository* repo = doc->getRegenStepRepository();
+  if (!repo || repo->getNumSteps() == 0) return ErrSuccess;
+  if (ADocWarnings* warnings = ControlledDocAccess(doc).getDocWarnings())
+    warnings->removeInvalidWarnings(ControlledDocAccess(doc));
+  else
+    dbgWarn(__LINE__, __FILE__, "Document does not have warning info.");
+
+  DelayedWaitCursor cursor;
+  const bool userChanging = doc->isUserChanging();
+  UserChangeSetter notTheUser(doc, false);
+  bool updatesEnabled = true;
+  bool updatesHeld = false;
+  ControlledConstDocAccess access(doc);
+  Err result = ErrSuccess;
+
+  // Set aside from the changed elements; given to the views, or put back on a failure.
+  Arr<DisplayInfo> oldGraphics;
+  bool oldGraphicsTaken = false;
+  Arr<ElementId> regenerated;
+  try {
+    result = forEveryAcceptedElement(doc, filter, [doc](Element* e) { return e->preRegenUpdate(doc); });
+
+    // Steps whose fact went, or that the element's helper vetoes.
+    removeStepsIf(repo, [&](RegenStep* step) {
+      const Atom& atom = step->getResult();
+      if (!atom.stillValid(*doc)) return true;
+      const Element* element = doc->getElement(atom.getElementId());
+      const RegenHelper* helper = element ? element->getRegenHelper() : nullptr;
+      return helper && !helper->shouldRegen(atom);
+    });
+    const ElemDep* graph = getUpdatedElemDep(doc);
+
+    Arr<RegenStep*> sorted;
+    qel::Set<Atom> executing;
+    qel::Set<ElementId> regeneratedSet;
+    Arr<ElementId> changed;
+    qel::Set<ElementId> changedSet;
+    Arr<ElementId> appearanceOnly;
+    if (result == ErrSuccess) {
+      qel::Set<ElementId> constrained;
+      propagateSteps(repo, doc, graph, true, &constrained, nullptr, filter, &cursor);
+      nonTransientCheck(doc, "Non-transient element propagated to outside undo");
+      cursor.tick();
+      if (filter)
+        removeStepsIf(repo, [&](RegenStep* step) {
+          Element* element = doc->getElement(step->getResult().getElementId());
+          return !(*filter)(element);
+        });
+
+      Arr<Atom> circle;
+      if (repo->sortSteps(&sorted, access, &circle)) {
+        qel::Set<ElementId> ids;
+        for (const Atom& atom : circle)
+          if (atom.getElementId().isValid()) ids.insert(atom.getElementId());
+        s_services->postFailure(doc, kCircularChain, ids);
+        result = ErrFailure;
+      }
+    }
+
+    if (result == ErrSuccess) {
+      const bool oldJournal = s_services->journalPlayingIsOlderThan(kAppearanceWithChangeVersion);
+      for (RegenStep* step : sorted) {
+        if (step->isADontTouchStep()) continue;
+        const Atom& atom = step->getResult();
+        ElementId id = atom.getElementId();
+        DBG_ASSERT(id.isValid());
+        executing.insert(atom);
+        if (!regeneratedSet.insert(id)) continue;
+        if (atom.getType() == AtomType::Appearance) {
+          appearanceOnly.append(id);
+          undo->preTouchAppearance(id);
+        } else {
+          changed.append(id);
+          changedSet.insert(id);
+          if (!oldJournal) undo->preTouchAppearance(id);
+        }
+        regenerated.append(id);
+      }
+
+      checkAtomConsistency(doc, regenerated, sorted);
+      if (DebugModeTable::isSet(kShowRegeneratingMode)) s_services->showElementsAboutToRegenerate(doc, changed);
+
+      updatesEnabled = doc->disableViewUpdates();
+      updatesHeld = true;
+      oldGraphicsTaken = true;
+      for (ElementId id : changed) {
+        ElemRec& record = doc->getElemRecForWrite(id);
+        Owner<GRep> old;
+        if (record.getGRep()) {
+          undo->preTouchElement(id);
+          old.reset(record.relinquishGRep());
+          // An element whose BRep chain does not start over keeps working on its own solid;
+          // the old graphics keep an untouched copy of it.
+          Element* element = doc->getElement(id);
+          int first = element ? element->getGeomSteps().firstBRepGStep() : -1;
+          auto* solid = dynamic_cast<Geometry*>(old->getGeometry());
+          if (first >= 0 && solid && !executing.contains(Atom(AtomType::GeomStep, id, first))) {
+            Owner<GNode> own = old->takeGeometry();
+            old->setGeometry(copyObjectAs<GNode>(*own));
+            GRep* fresh = element->createBaseGRep();
+            fresh->setGeometry(std::move(own));
+            record.setGRep(fresh);
+          }
+        }
+        oldGraphics.append(DisplayInfo(std::move(old), id));
+      }
+      for (ElementId id : appearanceOnly) oldGraphics.append(DisplayInfo(Owner<GRep>(), id));
+
+      {
+        RegenStepRepository::NoSteps noSteps(repo);
+        bool allDone = true;
+        for (RegenStep* step : sorted) {
+          cursor.tick();
+          UserChangeSetter user(doc, userChanging && step->isUserChanged());
+          const Element* element = doc->getElement(step->getResult().getElementId());
+          if (element && element->isDummy()) continue;
+          Err err = step->executeWithRegeneratingElems(access, changed, executing);
+          if (err != ErrSuccess) {
+            result = err;
+            allDone = false;
+            break;
+          }
+        }
+        if (!filter && allDone) {
+          Arr<ElementId> ascending;
+          for (ElementId id : changedSet) ascending.append(id);
+          for (ElementId id : ascending) {
+            Element* element = doc->getElement(id);
+            RegenHelper* helper = element ? element->getRegenHelper() : nullptr;
+            if (helper && helper->postRegenCheck(doc, changedSet) != ErrSuccess) {
+              result = ErrFailure;
+              break;
+            }
+          }
+        }
+      }
+    }
+
+    if (result != ErrFailure)
+      forEveryAcceptedElement(doc, filter, [&](Element* e) {
+        e->postRegenUpdate(doc, result, regeneratedSet);
+        return ErrSuccess;
+      });
+    doc->clearRegenSteps();
+    if (result != ErrFailure) {
+      if (!filter) doc->updateDBViews(regenerated, Arr<ElementId>(), &oldGraphics);
+      oldGraphicsTaken = false;
+      std::optional<int> stairs = buildingModules::updateStairsAfterRegenerate(doc);
+      if (!stairs)
+        dbgWarn(__LINE__, __FILE__, "building module function not found", "updateStairsAfterRegenerate");
+      // A step's failure stands: the module's answer does not turn it into success.
+      else if (result == ErrSuccess)
+        result = static_cast<Err>(*stairs);
+    }
+  } catch (...) {
+    if (DebugModeTable::isSet(kPassExceptionsMode)) {
+      if (updatesHeld) doc->setViewUpdatesEnabled(updatesEnabled);
+      throw;
+    }
+    doc->clearRegenSteps();
+    s_services->postSeriousError(doc);
+    result = ErrFailure;
+  }
+
+  // A failed regeneration gives each element whose record was left without graphics the
+  // graphics it had.
+  if (oldGraphicsTaken) {
+    for (DisplayInfo& info : oldGraphics) {
+      Owner<GRep> grep = info.takeGRep();
+      if (!grep || !doc->isElementValid(info.getElementId())) continue;
+      ElemRec& record = doc->getElemRecForWrite(info.getElementId());
+      if (!record.getGRep()) record.setGRep(grep.release());
+    }
+  }
+  if (updatesHeld) doc->setViewUpdatesEnabled(updatesEnabled);
+  return result;
+}
+
+Err RegenDriver::regenerateAndUpdateTempElements(ADocument* doc, ElementId viewId) {
+  Err result = doc->regenerate(nullptr);
+  if (result != ErrFailure) s_services->updateTempElements(doc, viewId);
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// What a change would reach
+
+Err RegenDriver::getAffectedAtoms(ADocument* doc, Arr<Atom>* atoms, Arr<ElementId>* elements,
+                                  Arr<ElementId>* constrainedElements) {
+  Arr<Atom> own;
+  Arr<Atom>* list = atoms ? atoms : (elements ? &own : nullptr);
+  RegenStepRepository* repo = doc->getRegenStepRepository();
+  DBG_ASSERT(repo);
+  removeStepsIf(repo, [doc](RegenStep* step) { return !step->getResult().stillValid(*doc); });
+  // The transaction's own pending steps stay; only what propagation adds goes again.
+  const int pending = repo->getNumSteps();
+  qel::Set<ElementId> constrained;
+  qel::Set<ElementId> targets;
+  Err result = propagateSteps(repo, doc, getUpdatedElemDep(doc), false, &constrained, &targets,
+                              nullptr, nullptr);
+  if (list)
+    for (RegenStep* step : repo->getStepArr()) list->append(step->getResult());
+  if (constrainedElements) {
+    constrainedElements->clear();
+    for (ElementId id : targets) constrainedElements->append(id);
+  }
+  if (elements) {
+    qel::Set<ElementId> ids;
+    for (const Atom& atom : *list) ids.insert(atom.getElementId());
+    elements->clear();
+    for (ElementId id : ids) elements->append(id);
+  }
+  while (repo->getNumSteps() > pending) repo->removeStep(repo->getStepArr().last());
+  return result;
+}
+
+Err RegenDriver::getAffectedAtomsForMove(ADocument* doc, const Arr<Pick*>& picks, Arr<Atom>* atoms,
+                                         Arr<ElementId>* elements, Arr<ElementId>* constrainedElements) {
+  RegenStepRepositorySwapper swapper(doc, nullptr);
+  // The atoms a move of the picked elements by nothing would change.
+  Arr<Atom> moved;
+  const double zero[3] = {0, 0, 0};
+  for (Pick* pick : picks) {
+    if (!pick) continue;
+    Element* element = doc->getElement(pick->getElementId());
+    if (element) element->movePick(zero, *pick, &moved);
+  }
+  for (const Atom& atom : moved) doc->markAtomTouched(atom);
+  getAffectedAtoms(doc, atoms, elements, constrainedElements);
+  return ErrSuccess;
+}
+
+// ---------------------------------------------------------------------------------------
+// Debug output
+
+void RegenDriver::debugSteps(const ADocument* doc, ADumpContext& ctx, bool sorted) {
+  char line[256];
+  std::snprintf(line, sizeof line, "Type %25sElmtId\tElement Type%8sOtherData\n", "", "");
+  ctx << line;
+  std::snprintf(line, sizeof line, "____ %25s______\t____________%8s_________\n", "", "");
+  ctx << line;
+  auto* self = const_cast<ADocument*>(doc);
+  RegenStepRepository* repo = self->getRegenStepRepository();
+  if (!repo) return;
+  Arr<RegenStep*> steps;
+  if (sorted) {
+    repo->sortSteps(&steps, ControlledConstDocAccess(self), nullptr);
+  } else {
+    for (RegenStep* step : repo->getStepArr()) steps.append(step);
+  }
+  for (RegenStep* step : steps) {
+    const Atom& atom = step->getResult();
+    // A step of no element (a wildcard, say) prints no class.
+    const Element* element = doc->getElement(atom.getElementId());
+    std::snprintf(line, sizeof line, "%-5d%-25s%-8d\t%-20s%d\n", static_cast<int>(atom.getType()),
+                  Atom::getAtomTypeName(atom.getType()), atom.getElementId().asInt(),
+                  element ? element->GetRuntimeClass()->name() : "", atom.getOtherData());
+    ctx << line;
+  }
+}

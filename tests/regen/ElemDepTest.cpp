@@ -1,0 +1,270 @@
+// The dependency graph on a real document: brought up to date lazily from the elements
+// marked dirty, children lists, wildcard children, suspension; and wildcard parents in the
+// repository and in propagation.
+
+#include "RegenTestSupport.h"
+
+#include "model/ControlledDocAccess.h"
+#include "regen/ElemDep.h"
+#include "regen/GeomStep.h"
+#include "tarnel/ADDTable.h"
+#include "regen/Propagation.h"
+#include "regen/RegenStepRepository.h"
+#include "undo/UndoMgrInterface.h"
+
+#include <algorithm>
+
+namespace {
+
+class ElemDepTest : public RegenDocTest {
+protected:
+  ElemDep* graph() { return getUpdatedElemDep(m_doc); }
+  Atom wildcard(int index) const { return Atom(kStepAtom, &RegenElem::classInfo(), index); }
+};
+
+} // namespace
+
+TEST_F(ElemDepTest, OnlyDirtyElementsAreRecomputedAfterTheFirstFullUpdate) {
+  std::vector<RegenElem*> e;
+  for (int i = 0; i < 5; ++i) e.push_back(add());
+  script(e[1]).refs = {e[0]->id()};
+  std::unique_ptr<ElemDep> fresh(createElemDep());
+  RegenElem::s_parentQueries = 0;
+  fresh->update(m_doc);
+  EXPECT_EQ(RegenElem::s_parentQueries, 5) << "a new graph lists every element, marked or not";
+  EXPECT_TRUE(fresh->getChildren(e[0]->id()).contains(e[1]->id()));
+  RegenElem::s_parentQueries = 0;
+  fresh->update(m_doc);
+  EXPECT_EQ(RegenElem::s_parentQueries, 0);
+  fresh->markDirty(e[3]->id());
+  fresh->markDirty(e[3]->id());
+  fresh->markDirty(ElementId());
+  fresh->update(m_doc);
+  EXPECT_EQ(RegenElem::s_parentQueries, 1);
+}
+
+TEST_F(ElemDepTest, AChangeRecordedForUndoBringsItsParentsUpToDate) {
+  RegenElem* a = add();
+  RegenElem* b = add();
+  RegenElem* c = add();
+  graph();
+  begin();
+  script(c).refs = {a->id()};
+  c->setValue(1.0); // recorded for undo: marked dirty
+  EXPECT_EQ(graph()->getChildren(a->id()), (Arr<ElementId>{a->id(), c->id()}))
+      << "an element's own finish depends on its own atoms";
+  script(c).refs = {b->id()};
+  m_doc->getUndoMgrForWrite()->createUndoElement(c->id(), UEA_Modify, false);
+  EXPECT_EQ(graph()->getChildren(a->id()), (Arr<ElementId>{a->id()}));
+  EXPECT_EQ(graph()->getParents(c->id()), (Arr<ElementId>{b->id(), c->id()}));
+  m_doc->clearRegenSteps();
+  end();
+}
+
+TEST_F(ElemDepTest, ADeletedElementLosesItsParentsButItsChildrenStillNameIt) {
+  RegenElem* a = add();
+  RegenElem* b = add();
+  script(b).refs = {a->id()};
+  std::unique_ptr<ElemDep> g(createElemDep());
+  g->update(m_doc);
+  ElementId aid = a->id();
+  begin();
+  m_doc->deleteElementsWithoutCheckingChildren(Arr<ElementId>{aid}, 0);
+  end();
+  g->markDirty(aid);
+  g->update(m_doc);
+  EXPECT_TRUE(g->getParents(aid).isEmpty());
+  EXPECT_TRUE(g->getChildren(aid).contains(b->id())) << "until b itself is updated";
+  EXPECT_TRUE(g->getParents(b->id()).contains(aid));
+  EXPECT_TRUE(g->getChildren(ElementId(123456)).isEmpty());
+}
+
+TEST_F(ElemDepTest, SuspendedMarkingMarksNothingAndGuardsNest) {
+  RegenElem* a = add();
+  std::unique_ptr<ElemDep> g(createElemDep());
+  g->setSuspendMarkDirty(true);
+  RegenElem::s_parentQueries = 0;
+  g->update(m_doc);
+  EXPECT_EQ(RegenElem::s_parentQueries, 0) << "the pending rebuild marked nothing";
+  g->setSuspendMarkDirty(false);
+  g->update(m_doc);
+  EXPECT_EQ(RegenElem::s_parentQueries, 0) << "and is no longer pending";
+
+  graph();
+  {
+    ElemDepSuspendMarkDirty outer(*m_doc);
+    {
+      ElemDepSuspendMarkDirty inner(*m_doc);
+      EXPECT_TRUE(m_doc->getElemDep()->isSuspendMarkDirty());
+    }
+    EXPECT_TRUE(m_doc->getElemDep()->isSuspendMarkDirty());
+    RegenElem::s_parentQueries = 0;
+    markElemDepDirty(m_doc, a->id());
+    m_doc->getElemDepForWrite()->clear();
+    graph();
+    EXPECT_EQ(RegenElem::s_parentQueries, 0);
+  }
+  EXPECT_FALSE(m_doc->getElemDep()->isSuspendMarkDirty());
+}
+
+TEST_F(ElemDepTest, WildcardDependantsAreChildrenOfTheInvalidIdAndOfEveryMatchingElement) {
+  RegenElem* a = add();
+  RegenElem* watcher = add();
+  RegenElem* twice = add();
+  script(watcher).steps = {{1, {wildcard(1)}}};
+  script(twice).steps = {{1, {wildcard(1), wildcard(2)}}};
+  graph()->getChildren(a->id()); // the first full update
+  markElemDepDirty(m_doc, watcher->id());
+  markElemDepDirty(m_doc, twice->id());
+  ElemDep* g = graph();
+  EXPECT_TRUE(g->getParents(watcher->id()).contains(ElementId()));
+  EXPECT_EQ(g->getChildren(ElementId()), (Arr<ElementId>{watcher->id(), twice->id()}));
+  Arr<ElementId> out;
+  g->addWildcardChildren(ControlledConstDocAccess(m_doc), a->id(), &out);
+  EXPECT_EQ(out, (Arr<ElementId>{watcher->id(), twice->id()})) << "each dependant once";
+
+  begin();
+  a->setTransient(m_doc, true);
+  out.clear();
+  g->addWildcardChildren(ControlledConstDocAccess(m_doc), a->id(), &out);
+  EXPECT_TRUE(out.isEmpty()) << "a transient element has no wildcard children";
+  a->setTransient(m_doc, false);
+  m_doc->clearRegenSteps();
+  end();
+}
+
+TEST_F(ElemDepTest, ClearingForgetsTheWildcardEntriesOfDeletedElements) {
+  RegenElem* a = add();
+  RegenElem* watcher = add();
+  script(watcher).steps = {{1, {wildcard(1)}}};
+  graph();
+  begin();
+  m_doc->deleteElementsWithoutCheckingChildren(Arr<ElementId>{watcher->id()}, 0);
+  end();
+  m_doc->getElemDepForWrite()->clear();
+  Arr<ElementId> out;
+  graph()->addWildcardChildren(ControlledConstDocAccess(m_doc), a->id(), &out);
+  EXPECT_TRUE(out.isEmpty());
+}
+
+TEST_F(ElemDepTest, AStepWhoseWildcardStandsForItsOwnResultIsACircle) {
+  RegenElem* a = add();
+  RegenStepRepository* repo = m_doc->getRegenStepRepository();
+  ControlledConstDocAccess access(m_doc);
+  auto* selfish = new DoNothingStep(kStepAtom, a->id(), 1);
+  selfish->addParent(wildcard(1));
+  EXPECT_EQ(repo->addStep(selfish, access), ErrFailure);
+  EXPECT_EQ(repo->getNumSteps(), 0);
+}
+
+TEST_F(ElemDepTest, AWildcardParentSortsAfterEveryStepItStandsForAndIsTakenOnce) {
+  RegenElem* a = add();
+  RegenElem* b = add();
+  RegenElem* watcher = add();
+  script(a).steps = {{1, {Atom(AtomType::ElementParam, a->id(), 1)}}};
+  script(b).steps = {{1, {Atom(AtomType::ElementParam, b->id(), 1)}}};
+  script(watcher).steps = {{5, {wildcard(1)}}};
+  graph();
+  markElemDepDirty(m_doc, watcher->id());
+  begin();
+  a->setValue(1.0);
+  b->setValue(1.0);
+  ASSERT_EQ(m_doc->regenerate(), ErrSuccess);
+  auto at = [this](const std::string& entry) {
+    return std::find(log().begin(), log().end(), entry) - log().begin();
+  };
+  EXPECT_EQ(std::count(log().begin(), log().end(), name(watcher, 5)), 1);
+  EXPECT_LT(at(name(a, 1)), at(name(watcher, 5)));
+  EXPECT_LT(at(name(b, 1)), at(name(watcher, 5)));
+  end();
+}
+
+namespace {
+
+/// A kind derived from the test kind, for wildcard matching.
+class DerivedRegenElem : public RegenElem {
+  DECLARE_SERIAL(DerivedRegenElem)
+public:
+  DerivedRegenElem() = default;
+  explicit DerivedRegenElem(const ControlledDocAccess& access) : RegenElem(access) {}
+};
+IMPLEMENT_SERIAL(DerivedRegenElem, RegenElem)
+ADDTable DerivedRegenElem::describe() { return ADDTable(1); }
+
+class StillThereStep : public GeomStep {
+  DECLARE_SERIAL(StillThereStep)
+public:
+  GStepType getGStepType() const override { return GStepNonBRep; }
+};
+IMPLEMENT_SERIAL(StillThereStep, GeomStep)
+ADDTable StillThereStep::describe() { return ADDTable(1); }
+
+} // namespace
+
+TEST_F(ElemDepTest, AWildcardMatchesTheFactOfEveryExistingModelElementOfItsClass) {
+  begin();
+  auto* derived = new DerivedRegenElem(ControlledDocAccess(m_doc));
+  m_doc->addElement(derived);
+  RegenElem* plain = add();
+  RegenElem* gone = add();
+  ElementId goneId = gone->id();
+  m_doc->deleteElementsWithoutCheckingChildren(Arr<ElementId>{goneId}, 0);
+  ControlledConstDocAccess access(m_doc);
+  const Atom w = wildcard(3);
+  EXPECT_TRUE(w.isMatchedBy(access, Atom(kStepAtom, derived->id(), 3))) << "a derived class's element";
+  EXPECT_TRUE(w.isMatchedBy(access, Atom(kStepAtom, plain->id(), 3)));
+  EXPECT_FALSE(w.isMatchedBy(access, Atom(kStepAtom, plain->id(), 4))) << "another index";
+  EXPECT_FALSE(w.isMatchedBy(access, Atom(AtomType::Finish, plain->id(), 3))) << "another kind";
+  EXPECT_FALSE(w.isMatchedBy(access, Atom(kStepAtom, goneId, 3))) << "a deleted element";
+  EXPECT_FALSE(w.isMatchedBy(access, w)) << "a wildcard never matches a wildcard";
+  const Atom derivedOnly(kStepAtom, &DerivedRegenElem::classInfo(), 3);
+  EXPECT_FALSE(derivedOnly.isMatchedBy(access, Atom(kStepAtom, plain->id(), 3)));
+  plain->setTransient(m_doc, true);
+  EXPECT_FALSE(w.isMatchedBy(access, Atom(kStepAtom, plain->id(), 3))) << "a transient element";
+  plain->setTransient(m_doc, false);
+  const Atom ordinary(kStepAtom, plain->id(), 3);
+  EXPECT_TRUE(ordinary.isMatchedBy(ControlledConstDocAccess(), ordinary)) << "plain equality";
+
+  // Validity: the kind, the element, and for a geometry step the step itself.
+  auto* step = new StillThereStep;
+  plain->getGeomStepsForWrite().addGStep(step);
+  const Atom stepAtomOf(AtomType::GeomStep, plain->id(), step->getId());
+  EXPECT_TRUE(stepAtomOf.stillValid(*m_doc));
+  EXPECT_TRUE(w.stillValid(*m_doc));
+  EXPECT_FALSE(Atom().stillValid(*m_doc));
+  EXPECT_FALSE(Atom(kStepAtom, goneId, 3).stillValid(*m_doc));
+  plain->getGeomStepsForWrite().removeGStep(step->getId());
+  EXPECT_FALSE(stepAtomOf.stillValid(*m_doc)) << "the element is still there, its step is not";
+  m_doc->clearRegenSteps();
+  end();
+}
+
+TEST_F(ElemDepTest, TheDeletionClosureTellsTheWildcardDependantsOfWhatGoes) {
+  RegenElem* a = add();
+  RegenElem* watcher = add();
+  add();
+  script(watcher).steps = {{1, {wildcard(1)}}};
+  markElemDepDirty(m_doc, watcher->id());
+  qel::Set<ElementId> closure, related;
+  m_doc->computeDeletionClosure(Arr<ElementId>{a->id()}, &closure, &related);
+  EXPECT_EQ(closure, (qel::Set<ElementId>{a->id()}));
+  EXPECT_TRUE(related.contains(watcher->id()));
+}
+
+TEST_F(ElemDepTest, ATouchedAtomWhoseStepClosesACircleIsReportedAndTheSortNamesIt) {
+  RegenElem* a = add();
+  RegenElem* b = add();
+  script(a).steps = {{1, {Atom(kStepAtom, b->id(), 1)}}};
+  script(b).steps = {{1, {Atom(kStepAtom, a->id(), 1)}}};
+  begin();
+  m_doc->markAtomTouched(Atom(kStepAtom, a->id(), 1));
+  m_doc->markAtomTouched(Atom(kStepAtom, b->id(), 1));
+  EXPECT_EQ(numSteps(), 2) << "the refused step is kept, unchecked";
+  bool reported = false;
+  for (const std::string& r : m_warnings.reports())
+    reported = reported || r.find("closes a circle") != std::string::npos;
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(m_doc->regenerate(), ErrFailure) << "the circle fails the regeneration";
+  EXPECT_TRUE(log().empty());
+  m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+}
