@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$zolmo" --new "$dir/a.zmo" --imperial > "$dir/new.txt" || fail "--new exited $?"
 grep -q "imperial project" "$dir/new.txt" || fail "--new did not report the project"
 "$zolmo" --dump "$dir/a.zmo" > "$dir/dump.txt" || fail "--dump exited $?"
-grep -q "records (10):" "$dir/dump.txt" || fail "the dump does not list the ten records"
+grep -q "records (11):" "$dir/dump.txt" || fail "the dump does not list the ten records and the default types"
 grep -q "display units 4 accuracy 5" "$dir/dump.txt" || fail "imperial units not read back"
 "$zolmo" > /dev/null || fail "the default run exited $?"
 

@@ -38,7 +38,9 @@ std::vector<int> recordTypes(const ADocument& doc) {
 }
 
 TEST_F(ADocumentTest, ANewProjectHasItsTenRecords) {
-  EXPECT_EQ(recordTypes(*m_doc), (std::vector<int>{9, 3, 6, 12, 13, 18, 21, 26, 28, 17}));
+  // The ten in their order, then the default types registry, which the building modules
+  // would give and which a new project has without them too.
+  EXPECT_EQ(recordTypes(*m_doc), (std::vector<int>{9, 3, 6, 12, 13, 18, 21, 26, 28, 17, 2}));
   for (AppInfoType t : {AIT_AppearanceInfo, AIT_DBViewInfo, AIT_DBDrawingInfo, AIT_LightMgr,
                         AIT_TimeDatePlaceMgr, AIT_LinkedFileInfo, AIT_CategoryParamTracking,
                         AIT_ADocWarnings, AIT_CategoryTracking, AIT_NewItemNumber})
@@ -123,7 +125,7 @@ TEST_F(SpyModules, AMissingModuleFunctionLeavesItsContentOutWithAWarning) {
   MFCDoc shell;
   shell.OnNewDocument(UT_Metric);
   ASSERT_EQ(ModuleSpy::calls.size(), 1u);
-  EXPECT_EQ(recordTypes(*shell.getADocument()).size(), 10u);
+  EXPECT_EQ(recordTypes(*shell.getADocument()).size(), 11u) << "the default types registry all the same";
   bool warned = false;
   for (const std::string& r : m_warnings.reports())
     warned = warned || r.find("onNewDocumentBrisko") != std::string::npos;
