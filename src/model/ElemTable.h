@@ -193,6 +193,8 @@ public:
   /// Positions the iterator at the first acceptable record; returns it.
   ElemRecIterAll* initIter(ElemRecIterAll* iter) const;
   bool isInUpgrade() const { return m_inUpgrade; }
+  /// The upgrade histories of the elements document upgrades created.
+  const UpgradeElementHistorySet& getUpgradeHistories() const { return *m_pExtendedIds; }
 
 private:
   friend class ADocument;
