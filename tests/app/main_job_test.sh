@@ -12,6 +12,8 @@ grep -q "imperial project" "$dir/new.txt" || fail "--new did not report the proj
 "$zolmo" --dump "$dir/a.zmo" > "$dir/dump.txt" || fail "--dump exited $?"
 grep -q "records (11):" "$dir/dump.txt" || fail "the dump does not list the ten records and the default types"
 grep -q "display units 4 accuracy 5" "$dir/dump.txt" || fail "imperial units not read back"
+grep -q "default types: 0 of 22 set" "$dir/dump.txt" || fail "the dump does not show the default types"
+grep -q "owner family: none" "$dir/dump.txt" || fail "the dump does not show the owner family"
 "$zolmo" > /dev/null || fail "the default run exited $?"
 
 size=$(stat -c %s "$dir/a.zmo")
