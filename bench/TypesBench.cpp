@@ -2,6 +2,9 @@
 // many types, type look-up in a family's table, display names, and item numbering.
 #include "family/FamilyParams.h"
 #include "model/ADocument.h"
+#include "model/ElementTracking.h"
+#include "params/ParamTable.h"
+#include "params/Params.h"
 #include "params/NewItemNumber.h"
 #include "params/Symbol.h"
 #include "shell/MFCDoc.h"
@@ -123,5 +126,52 @@ void BM_IncrementName(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IncrementName);
+
+class BenchElem : public Element {
+  DECLARE_SERIAL(BenchElem)
+public:
+  BenchElem() = default;
+  explicit BenchElem(const ControlledDocAccess& access) : Element(access) {}
+  void move(const double* const, Arr<Atom>*) override {}
+  ElementId getCategoryId() const override { return ElementId(-2000160); }
+};
+IMPLEMENT_SERIAL(BenchElem, Element)
+ADDTable BenchElem::describe() { return ADDTable(1); }
+
+const ElementId kBenchNumber(-1900901);
+
+// Elements of a tracked category, each with a unique number to be given (range(1) 1) or
+// without any unique parameter (0): the first walks the tracked elements for every value.
+void BM_TrackedAdditions(benchmark::State& state) {
+  static bool registered = [] {
+    auto* def = new ParamDefInt(kBenchNumber, L"Number", INT32_MIN, INT32_MAX);
+    def->setRequireUnique(true);
+    getMasterParamTable()->addParam(def);
+    return true;
+  }();
+  (void)registered;
+  const bool unique = state.range(1) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MFCDoc shell;
+    shell.OnNewDocument(UT_Metric);
+    ADocument* doc = shell.getADocument();
+    doc->getUndoMgrForWrite()->disableUndo(false);
+    getOrCreateAppInfo<ElementTracking>(doc, AIT_ElementTracking)
+        ->trackElementType(ElementId(-2000160), EOS_Elem, true);
+    state.ResumeTiming();
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      auto* e = new BenchElem(ControlledDocAccess(doc));
+      if (unique) e->addParamInt(kBenchNumber, 0);
+      doc->addElement(e);
+    }
+    state.PauseTiming();
+    doc->getUndoMgrForWrite()->enableUndo(false);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.range(0) * state.iterations());
+}
+BENCHMARK(BM_TrackedAdditions)->Args({1000, 0})->Args({1000, 1})->Args({10000, 0})->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
