@@ -1,7 +1,6 @@
 #include "model/Element.h"
 
 #include "family/FamilyBase.h"
-
 #include "kelgar/GeomTable.h"
 #include "kelgar/Geometry.h"
 #include "kelgar/Plane.h"
