@@ -125,6 +125,51 @@ TEST_F(DocumentTest, TwoSeparatelyUpgradedCopiesPairTheirUpgradeMadeElements) {
   EXPECT_EQ(pairsAgain.size(), 3);
 }
 
+TEST_F(DocumentTest, KeysNamingUserElementsPairThroughTheEpisodesAndPlaceholdersNeverPair) {
+  // Two user elements both copies share; the upgrade makes one element keyed by each.
+  TestElem* first = addElem();
+  TestElem* second = addElem();
+  const EpisodeId episode = m_doc->getElementHistory(first->id()).m_creationDate;
+  std::string stored = AArchive::store(*m_doc);
+  Owner<ADocument> copies[2] = {AArchive::loadAs<ADocument>(stored), AArchive::loadAs<ADocument>(stored)};
+  ElementId made[2][2];
+  for (int c = 0; c < 2; ++c) {
+    ADocument* doc = copies[c].get();
+    doc->getUndoMgrForWrite()->disableUndo(false);
+    UpgradeElementHistoryTracker tracker(doc);
+    if (c == 1) {
+      UpgradeElementHistoryStepScope step(&tracker, 90);
+      UpgradeElementHistoryAssigner keys(doc);
+      doc->addElement(new TestElem(ControlledDocAccess(doc)));
+      keys.assignIncreasingIntegerSequence();
+    }
+    UpgradeElementHistoryStepScope step(&tracker, 105);
+    UpgradeElementHistoryAssigner keys(doc);
+    for (int i = 0; i < 2; ++i) {
+      auto* e = new TestElem(ControlledDocAccess(doc));
+      doc->addElement(e);
+      made[c][i] = e->id();
+    }
+    keys.assignElementIdSequence(Arr<ElementId>{first->id(), second->id()});
+  }
+  const UpgradeElementHistorySet& mine = copies[0]->getElemTable().getUpgradeHistories();
+  const UpgradeElementHistorySet& theirs = copies[1]->getElemTable().getUpgradeHistories();
+  // Both user elements have a placeholder record with the same empty history.
+  ASSERT_NE(mine.find(CrossDocumentElementId(first->id(), episode)), nullptr);
+  ASSERT_NE(mine.find(CrossDocumentElementId(second->id(), episode)), nullptr);
+  EpisodeMap episodes;
+  episodes.insert(episode, episode);
+  UpgradeIdMap pairs;
+  mine.pairUpgradeElements(theirs, episodes, pairs);
+  EXPECT_EQ(pairs.lookup(made[1][0], ElementId()), made[0][0]);
+  EXPECT_EQ(pairs.lookup(made[1][1], ElementId()), made[0][1]);
+  EXPECT_EQ(pairs.size(), 2);
+  // Without the episodes in common nothing translates, so nothing pairs.
+  UpgradeIdMap none;
+  mine.pairUpgradeElements(theirs, EpisodeMap(), none);
+  EXPECT_EQ(none.size(), 0);
+}
+
 TEST_F(DocumentTest, TheUpgradeScopesGuardTheirProtocol) {
   ScopedThrowingCrashHandler crashes;
   m_doc->getUndoMgrForWrite()->disableUndo(false);
