@@ -51,6 +51,17 @@ TEST(ElementIdMapSerializable, ARejectedKeyOrValueClearsThePair) {
   EXPECT_EQ(map.getId(ElementId(5)), ElementId(6));
 }
 
+TEST(ElementIdMapSerializable, AMapRoundTripsInItsOrder) {
+  ElementIdMapSerializable map;
+  map.setId(ElementId(9), ElementId(1));
+  map.setId(ElementId(4), ElementId(2));
+  Owner<ElementIdMapSerializable> back = AArchive::loadAs<ElementIdMapSerializable>(AArchive::store(map));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->size(), 2);
+  EXPECT_EQ(back->keyAt(0), ElementId(9));
+  EXPECT_EQ(back->getId(ElementId(4)), ElementId(2));
+}
+
 // A map in the older layout: keys as object styles.
 class OldCatMap : public AObject {
   DECLARE_SERIAL(OldCatMap)
