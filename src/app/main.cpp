@@ -3,12 +3,17 @@
 // its summary (--dump), or, with no argument, does both on a temporary file.
 
 #include "app/Layers.h"
+#include "family/FamilyBase.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "model/ElemTable.h"
+#include "model/ElementTracking.h"
 #include "model/Register.h"
-#include "params/ProcessTables.h"
+#include "params/NewItemNumber.h"
+#include "params/ParamRegistrars.h"
 #include "params/ParamTable.h"
+#include "params/ProcessTables.h"
+#include "params/SymbolIdMgr.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/AString.h"
@@ -18,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -76,6 +82,55 @@ int newDocument(const std::string& path, UnitsType units) {
   return 0;
 }
 
+// The document's types and families: the default types registry, item numbering, the
+// tracked categories, every type with its name, and the owner family of a family document.
+void printTypesAndFamilies(const ADocument& doc) {
+  if (const SymbolIdMgr* defaults = getSymbolIdMgr(&doc)) {
+    const struct {
+      const char* name;
+      ElementId id;
+    } rows[] = {
+#define ZOLMO_DUMP_DEFAULT(name) {#name, defaults->getDef##name()},
+        ZOLMO_SYMBOL_ID_MGR_DEFAULTS(ZOLMO_DUMP_DEFAULT)
+#undef ZOLMO_DUMP_DEFAULT
+    };
+    int set = 0;
+    for (const auto& r : rows) set += r.id.isValid() ? 1 : 0;
+    const CategoryToIdMap* perCategory = defaults->getDefCatSymIds();
+    std::printf("default types: %d of %zu set, %d family types by category, %d parameter sets\n",
+                set, std::size(rows), perCategory ? perCategory->size() : 0,
+                defaults->getNumParamSets());
+    for (const auto& r : rows)
+      if (r.id.isValid()) std::printf("  %s = %d\n", r.name, r.id.asInt());
+  } else {
+    std::printf("default types: none\n");
+  }
+  if (const auto* numbers = downcastAppInfo<NewItemNumber>(AppInfo::getAppInfo(&doc, AIT_NewItemNumber))) {
+    std::printf("item numbers: %d\n", numbers->getItems().size());
+    for (const NewItemNumberItem& item : numbers->getItems())
+      std::printf("  category %d kind %d last \"%s\"\n", item.m_categoryId.asInt(),
+                  static_cast<int>(item.m_elemOrSymbol), item.m_lastItemName.astr().c_str());
+  }
+  if (downcastAppInfo<ElementTracking>(AppInfo::getAppInfo(&doc, AIT_ElementTracking)))
+    std::printf("element tracking: present\n");
+  int types = 0;
+  ElemRecIterSymbols it;
+  for (doc.initElemRecIterSymbols(&it); !it.isDone(); it.increment()) ++types;
+  std::printf("types (%d):\n", types);
+  for (doc.initElemRecIterSymbols(&it); !it.isDone(); it.increment()) {
+    AString name;
+    it.getElement()->getName(&name);
+    std::printf("  %d \"%s\"\n", it.elementId().asInt(), name.astr().c_str());
+  }
+  if (const FamilyBase* family = getOwnerFamilyBase(ControlledConstDocAccess(doc)))
+    std::printf("owner family: %d \"%s\" category %d, %d types, %d elements%s\n",
+                family->id().asInt(), family->getName().astr().c_str(),
+                family->getFamilyCategoryId().asInt(), family->getFamilyTypeTable().size(),
+                family->getContents().size(), family->isInPlace() ? ", in place" : "");
+  else
+    std::printf("owner family: none\n");
+}
+
 int dumpDocument(const std::string& path) {
   MFCDoc shell;
   if (!shell.OnOpenDocument(AString(path))) {
@@ -99,6 +154,7 @@ int dumpDocument(const std::string& path) {
   for (const AppInfo* record : doc.getAppInfoArr())
     std::printf("  type %2d  %s\n", static_cast<int>(record->getInfoType()),
                 record->GetRuntimeClass()->name());
+  printTypesAndFamilies(doc);
   std::printf("elements (%d):\n", elementCount(doc));
   std::fflush(stdout);
   ADumpContext out(std::cout);

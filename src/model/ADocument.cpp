@@ -23,6 +23,7 @@
 #include "params/CategoryTracking.h"
 #include "params/NewItemNumber.h"
 #include "params/ProcessTables.h"
+#include "params/SymbolIdMgr.h"
 #include "params/ProjectStyles.h"
 #include "regen/ElemDep.h"
 #include "regen/GeomRef.h"
@@ -204,6 +205,9 @@ void ADocument::onNewDocument() {
     dbgWarn(__LINE__, __FILE__, "building module function not found", "onNewDocumentMauvel");
   if (!buildingModules::onNewDocumentBrisko(this, m_pMFCDoc))
     dbgWarn(__LINE__, __FILE__, "building module function not found", "onNewDocumentBrisko");
+  // The modules give a new project its default types registry; the readers of the defaults
+  // rely on one existing, so a document the modules left without it still gets an empty one.
+  getOrCreateAppInfo<SymbolIdMgr>(this, AIT_SymbolIdMgr);
   m_pUndoMgr->allowRegenOutsideUndo();
   Err first = regenerate();
   DBG_ASSERT(first == ErrSuccess);

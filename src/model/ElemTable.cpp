@@ -364,8 +364,9 @@ void ElemTable::addGRep(ElementId id, GRep* grep) { m_elemArr.findOrInsert(id).s
 
 void ElemTable::replaceElement(ElementId id, ElemRec* newRec, Owner<ElemRec>* oldOut,
                                ADocument* doc, bool markModified) {
-  // Only the element and its graphics move: the record keeps its place, its id and its
-  // history, which belong to the id rather than to the object that fills it.
+  // The record keeps its place and its id and takes over the new record's history with its
+  // element and graphics: undo puts a saved record back whole, and a merged element keeps
+  // the identity it had in its own document.
   if (Element* incoming = newRec->getElement())
     if (DocumentViews* views = doc ? doc->getDocumentViews() : nullptr) views->onElementReplacing(incoming);
   DBG_ASSERT(!oldOut || m_elemArr.find(id));
@@ -377,6 +378,7 @@ void ElemTable::replaceElement(ElementId id, ElemRec* newRec, Owner<ElemRec>* ol
     old->setElement(rec.relinquishElement());
     *oldOut = std::move(old);
   }
+  rec.history() = newRec->history();
   // The graphics go before the element, as a record deletes them.
   rec.setGRep(newRec->relinquishGRep());
   rec.setElement(newRec->relinquishElement());

@@ -180,10 +180,10 @@ public:
   void addElements(OwnerArr<Element>* elements, ADocument* doc, Arr<ElementId>* ids);
   /// The record of the id (made when absent) takes the graphics.
   void addGRep(ElementId id, GRep* grep);
-  /// Puts the element and graphics of `newRec` in the record of `id`, which keeps its id and
-  /// history; the element and graphics that were there go to `oldOut` (a record of the id
-  /// with a copy of the history) when given, else they are deleted. With `markModified`
-  /// the record is stamped with the current episode.
+  /// Puts the history, element and graphics of `newRec` in the record of `id`, which keeps
+  /// its id; what was there goes to `oldOut` (a record of the id with its history) when
+  /// given, else the element and graphics are deleted. With `markModified` the record is
+  /// then stamped with the current episode.
   void replaceElement(ElementId id, ElemRec* newRec, Owner<ElemRec>* oldOut, ADocument* doc,
                       bool markModified);
   /// Removes the record of `id`; its graphics go to `displayInfos` when given. An id without
@@ -193,6 +193,8 @@ public:
   /// Positions the iterator at the first acceptable record; returns it.
   ElemRecIterAll* initIter(ElemRecIterAll* iter) const;
   bool isInUpgrade() const { return m_inUpgrade; }
+  /// The upgrade histories of the elements document upgrades created.
+  const UpgradeElementHistorySet& getUpgradeHistories() const { return *m_pExtendedIds; }
 
 private:
   friend class ADocument;

@@ -1,5 +1,6 @@
 #include "model/Element.h"
 
+#include "family/FamilyBase.h"
 #include "kelgar/GeomTable.h"
 #include "kelgar/Geometry.h"
 #include "kelgar/Plane.h"
@@ -611,8 +612,8 @@ Err Element::finishOrGetParents(Arr<Atom>*) { return ErrSuccess; }
 
 bool Element::canDeletePick(const Pick& pick, const PickPredicate& predicate) const {
   DBG_ASSERT(pick.getElementId() == m_id);
-  // Whether the family protects a predefined element is the family layer's answer.
-  if (pick.isWholeElement()) return true;
+  // A predefined element of a family may be protected from deletion.
+  if (pick.isWholeElement()) return famAllowsElementDeletion(ControlledConstDocAccess(m_docAccess), m_id);
   return predicate(Pick(m_id));
 }
 
@@ -728,6 +729,8 @@ AString& Element::getSymbolName(AString* name) const {
 Err Element::preRegenUpdate(ADocument*) { return ErrSuccess; }
 void Element::postRegenUpdate(ADocument*, Err, const qel::Set<ElementId>&) {}
 bool Element::validateElementNewNameString(ADocument*, const AString&, StdMessage&) { return true; }
-Err Element::makeConsistentGivenSet(ADocument*, const qel::Set<ElementId>&) { return ErrSuccess; }
+Err Element::makeConsistentGivenSet(ADocument* doc, const qel::Set<ElementId>& ids) {
+  return makeElementFamilyConsistent(this, doc, ids);
+}
 const GroupHelper* Element::getGroupHelper() const { return nullptr; }
 GroupHelper* Element::getGroupHelper() { return nullptr; }

@@ -143,14 +143,13 @@ void Element::addDeletionParents(qel::Set<ElementId>* parents, DependencySets*,
   if (m_ownerDBViewId.isValid()) parents->insert(m_ownerDBViewId);
   ElementId symbolId = getSymbolId();
   if (symbolId.isValid()) parents->insert(symbolId);
-  // The corresponding members in other groups that a membership may add come with the
-  // group kinds; the base membership adds none.
   for (const GroupMembership* membership : m_groupMemberships) {
     if (membership->getGroupId().asInt() < 0) continue;
     if (membership->isDeletionParentOfMember())
       parents->insert(membership->getGroupId());
     else
       referenced->insert(membership->getGroupId());
+    membership->addCorrespMembersInOtherGroups(this, referenced, nullptr, nullptr);
   }
   if (const GroupHelper* helper = getGroupHelper()) {
     Arr<ElementId> members;
@@ -199,9 +198,23 @@ void Element::updateForDeletion(const qel::Closure1<ElementId, bool>& isDeleted,
         ++i;
     }
   }
-  // Group memberships: the corresponding members in other groups that the group kinds name
-  // decide whether the element can survive; the base membership names none, so a group's
-  // deletion alone (a deletion parent or not) never makes the element moribund here.
+  // Group memberships: the element cannot survive when a membership says so, or when one of
+  // the corresponding members in other groups that it names is being deleted.
+  bool mustGo = false;
+  for (const GroupMembership* membership : m_groupMemberships) {
+    if (mustGo) break;
+    if (membership->getGroupId().asInt() < 0) continue;
+    qel::Set<ElementId> corresponding;
+    membership->addCorrespMembersInOtherGroups(this, &corresponding, &isDeleted, &mustGo);
+    for (ElementId id : corresponding) {
+      if (mustGo) break;
+      mustGo = isDeleted(id);
+    }
+  }
+  if (mustGo) {
+    preTouchElement();
+    setMoribund(true);
+  }
 
   // Values of deleted user parameters go from all three sets.
   Arr<ElementId> params;

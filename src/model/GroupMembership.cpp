@@ -9,3 +9,13 @@ ADDTable GroupMembership::describe() {
 }
 
 GroupMembership::~GroupMembership() = default;
+
+void GroupMembership::addCorrespMembersInOtherGroups(Element*, qel::Set<ElementId>*,
+                                                     const qel::Closure1<ElementId, bool>*,
+                                                     bool*) const {}
+
+void GroupMembership::addDeletionParents(qel::Set<ElementId>*, DependencySets*,
+                                         qel::Set<ElementId>*) {}
+
+void GroupMembership::updateForDeletion(ElementId, const qel::Closure1<ElementId, bool>&,
+                                        ADocument*) {}

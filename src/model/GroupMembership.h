@@ -5,6 +5,12 @@
 
 #include "tarnel/AObject.h"
 #include "tarnel/ElementId.h"
+#include "tarnel/QelClosure.h"
+#include "tarnel/QelSet.h"
+
+class ADocument;
+class DependencySets;
+class Element;
 
 class GroupMembership : public AObject {
   DECLARE_SERIAL(GroupMembership)
@@ -17,6 +23,18 @@ public:
 
   /// Whether the group is a deletion parent of its member.
   virtual bool isDeletionParentOfMember() const = 0;
+  /// Adds the members of other groups that correspond to `member` in this group. Given a
+  /// deletion test and a flag, a group kind may set the flag to say that the member cannot
+  /// survive. The base adds nothing.
+  virtual void addCorrespMembersInOtherGroups(Element* member, qel::Set<ElementId>* ids,
+                                              const qel::Closure1<ElementId, bool>* isDeleted,
+                                              bool* mustGo) const;
+  /// The base adds nothing.
+  virtual void addDeletionParents(qel::Set<ElementId>* parents, DependencySets* dependencySets,
+                                  qel::Set<ElementId>* referenced);
+  /// The base changes nothing.
+  virtual void updateForDeletion(ElementId member, const qel::Closure1<ElementId, bool>& isDeleted,
+                                 ADocument* doc);
 
 protected:
   GroupMembership() = default;

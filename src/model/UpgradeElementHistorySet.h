@@ -7,6 +7,7 @@
 #include "tarnel/AObject.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
+#include "tarnel/QelMap.h"
 #include "tarnel/QelSet.h"
 
 #include <cstdint>
@@ -61,6 +62,17 @@ public:
   Arr<UpgradeElementHistoryKey> m_keys;
 };
 
+class UpgradeElementHistorySet;
+
+/// From the other document's episodes to this one's.
+using EpisodeMap = qel::Map<EpisodeId, EpisodeId>;
+/// From the other document's upgrade-created element ids to this one's.
+using UpgradeIdMap = qel::Map<ElementId, ElementId>;
+
+/// One identity of the other document in this one; false when the maps cannot translate it.
+bool translateCrossDocumentId(const EpisodeMap& episodes, const UpgradeIdMap& upgradeIds,
+                              const CrossDocumentElementId& in, CrossDocumentElementId* out);
+
 /// The upgrade history of one upgrade-created element.
 class UpgradeElementHistoryRec {
   DECLARE_VALUE_CLASS(UpgradeElementHistoryRec)
@@ -71,6 +83,13 @@ public:
   friend bool operator<(const UpgradeElementHistoryRec& a, const UpgradeElementHistoryRec& b) {
     return a.m_id < b.m_id;
   }
+
+  /// The record in the other document's terms: its own id too when `mapOwnId`; false at
+  /// the first key (or the id) that does not translate.
+  bool mapIntoOtherDocument(bool mapOwnId, const EpisodeMap& episodes, const UpgradeIdMap& upgradeIds,
+                            UpgradeElementHistoryRec& out) const;
+  /// How many key elements stand between this record and one whose keys name no element.
+  int depth(const UpgradeElementHistorySet& set) const;
 
   CrossDocumentElementId m_id;
   UpgradeElementHistory m_history;
@@ -83,6 +102,13 @@ public:
   UpgradeElementHistorySet() = default;
 
   void swap(UpgradeElementHistorySet& other) { std::swap(m_set, other.m_set); }
+  /// Pairs the other copy's upgrade-created elements with this one's by equal histories,
+  /// shallowest first, adding each pair to `upgradeIds` (other id -> this id).
+  void pairUpgradeElements(const UpgradeElementHistorySet& other, const EpisodeMap& episodes,
+                           UpgradeIdMap& upgradeIds) const;
+  const UpgradeElementHistoryRec* find(const CrossDocumentElementId& id) const {
+    return m_set.find(UpgradeElementHistoryRec(id));
+  }
 
   qel::Set<UpgradeElementHistoryRec> m_set;
 };
@@ -91,4 +117,68 @@ public:
 struct DocLocalElemHistoryKeys {
   int32_t m_intKey = 0;
   ElementId m_elemIdKey;
+};
+
+class ADocument;
+class ElemTable;
+
+/// The scope of one document upgrade: elements created in it get upgrade histories.
+class UpgradeElementHistoryTracker {
+public:
+  explicit UpgradeElementHistoryTracker(ADocument* doc);
+  /// Finishes when finish() was not called (every path out of an upgrade ends it).
+  ~UpgradeElementHistoryTracker();
+  UpgradeElementHistoryTracker(const UpgradeElementHistoryTracker&) = delete;
+  UpgradeElementHistoryTracker& operator=(const UpgradeElementHistoryTracker&) = delete;
+  /// Ends the upgrade; created elements left without history are reported.
+  void finish();
+
+private:
+  friend class UpgradeElementHistoryStepScope;
+  ElemTable& table() const;
+
+  ADocument* m_pDoc;
+  qel::Set<int32_t> m_usedKeys;
+  bool m_finished = false;
+};
+
+/// The scope of one upgrade step, keyed by the version below which the step runs.
+class UpgradeElementHistoryStepScope {
+public:
+  UpgradeElementHistoryStepScope(UpgradeElementHistoryTracker* tracker, int stepKey);
+  ~UpgradeElementHistoryStepScope();
+  UpgradeElementHistoryStepScope(const UpgradeElementHistoryStepScope&) = delete;
+  UpgradeElementHistoryStepScope& operator=(const UpgradeElementHistoryStepScope&) = delete;
+
+private:
+  UpgradeElementHistoryTracker* m_pTracker;
+};
+
+/// One key frame: the elements a step creates while it is open get the key stack as their
+/// history when one of the assign operations runs.
+class UpgradeElementHistoryAssigner {
+public:
+  explicit UpgradeElementHistoryAssigner(ADocument* doc);
+  ~UpgradeElementHistoryAssigner();
+  UpgradeElementHistoryAssigner(const UpgradeElementHistoryAssigner&) = delete;
+  UpgradeElementHistoryAssigner& operator=(const UpgradeElementHistoryAssigner&) = delete;
+
+  void setIntKey(int key);
+  void incrementIntKey();
+  void setElementIdKey(ElementId id);
+  /// The elements created since the last look get 0, 1, 2 ... from the top frame's key.
+  void assignIncreasingIntegerSequence();
+  /// The created elements, in creation order, are keyed by `ids` in order.
+  void assignElementIdSequence(const Arr<ElementId>& ids);
+  /// The same with each id's number as the integer key.
+  void assignElementIdsAsIntegerSequence(const Arr<ElementId>& ids);
+
+private:
+  ElemTable& table() const;
+  DocLocalElemHistoryKeys& top() const;
+  template <class F> void assignEach(F&& keyFor);
+
+  ADocument* m_pDoc;
+  int m_handled;
+  int m_pushed = 1;
 };

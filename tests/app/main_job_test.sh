@@ -10,12 +10,14 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$zolmo" --new "$dir/a.zmo" --imperial > "$dir/new.txt" || fail "--new exited $?"
 grep -q "imperial project" "$dir/new.txt" || fail "--new did not report the project"
 "$zolmo" --dump "$dir/a.zmo" > "$dir/dump.txt" || fail "--dump exited $?"
-grep -q "records (10):" "$dir/dump.txt" || fail "the dump does not list the ten records"
+grep -q "records (11):" "$dir/dump.txt" || fail "the dump does not list the ten records and the default types"
 grep -q "display units 4 accuracy 5" "$dir/dump.txt" || fail "imperial units not read back"
 grep -q "styles: 20 colours, 10 line styles, 4 materials, pens at 6 scales" "$dir/dump.txt" ||
   fail "the dump does not show the default style tables"
 grep -q "style of category -2000011 pen 2 colour -49 line style -1 material -11" "$dir/dump.txt" ||
   fail "the dump does not show the style of Walls"
+grep -q "default types: 0 of 22 set" "$dir/dump.txt" || fail "the dump does not show the default types"
+grep -q "owner family: none" "$dir/dump.txt" || fail "the dump does not show the owner family"
 "$zolmo" > /dev/null || fail "the default run exited $?"
 
 size=$(stat -c %s "$dir/a.zmo")

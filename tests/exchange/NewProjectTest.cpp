@@ -27,7 +27,9 @@ std::vector<int> recordTypes(const ADocument& doc) {
 }
 
 TEST_F(ADocumentTest, ANewProjectHasItsTenRecords) {
-  EXPECT_EQ(recordTypes(*m_doc), (std::vector<int>{9, 3, 6, 12, 13, 18, 21, 26, 28, 17}));
+  // The ten in their order, then the default types registry, which the building modules
+  // would give and which a new project has without them too.
+  EXPECT_EQ(recordTypes(*m_doc), (std::vector<int>{9, 3, 6, 12, 13, 18, 21, 26, 28, 17, 2}));
   for (AppInfoType t : {AIT_AppearanceInfo, AIT_DBViewInfo, AIT_DBDrawingInfo, AIT_LightMgr,
                         AIT_TimeDatePlaceMgr, AIT_LinkedFileInfo, AIT_CategoryParamTracking,
                         AIT_ADocWarnings, AIT_CategoryTracking, AIT_NewItemNumber})

@@ -40,8 +40,8 @@ std::vector<int> recordTypes(const ADocument& doc) {
 
 TEST_F(ADocumentTest, WithoutTheLayersAboveANewProjectHasTheModelsOwnRecords) {
   // No views and no document exchange are registered in this program: their records are
-  // left out, and the model's keep their order.
-  EXPECT_EQ(recordTypes(*m_doc), (std::vector<int>{9, 21, 26, 28, 17}));
+  // left out, and the model's keep their order, the default types registry last.
+  EXPECT_EQ(recordTypes(*m_doc), (std::vector<int>{9, 21, 26, 28, 17, 2}));
   for (AppInfoType t : {AIT_DBViewInfo, AIT_DBDrawingInfo, AIT_LightMgr, AIT_TimeDatePlaceMgr,
                         AIT_LinkedFileInfo})
     EXPECT_EQ(AppInfo::getAppInfo(m_doc, t), nullptr) << t;
@@ -77,7 +77,7 @@ TEST_F(SpyModules, AMissingModuleFunctionLeavesItsContentOutWithAWarning) {
   TestShell shell;
   shell.newProject(UT_Metric);
   ASSERT_EQ(ModuleSpy::calls.size(), 1u);
-  EXPECT_EQ(recordTypes(*shell.getADocument()).size(), 5u);
+  EXPECT_EQ(recordTypes(*shell.getADocument()).size(), 6u) << "the default types registry all the same";
   bool warned = false;
   for (const std::string& r : m_warnings.reports())
     warned = warned || r.find("onNewDocumentBrisko") != std::string::npos;

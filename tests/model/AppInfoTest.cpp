@@ -53,7 +53,7 @@ TEST_F(AppInfoTest, GetOrCreateMakesOneRecordPerType) {
   TestRecord* second = getOrCreateAppInfo<TestRecord>(m_doc, TestRecord::kType);
   EXPECT_EQ(first, second);
   EXPECT_EQ(AppInfo::getAppInfo(m_doc, TestRecord::kType), first);
-  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 5);
+  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 6) << "after the model's own records and the default types";
 }
 
 TEST_F(AppInfoTest, TypedLookUpsTellTheClassApart) {
@@ -76,7 +76,7 @@ TEST_F(AppInfoTest, AddingASecondRecordOfATypeIsRefusedAndFreesIt) {
   ScopedThrowingCrashHandler crashes;
   EXPECT_THROW(AppInfo::addAppInfo(m_doc, new TestRecord(m_doc)), DbgCrashException);
   EXPECT_EQ(TestRecord::s_live, live);
-  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 5);
+  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 6) << "after the model's own records and the default types";
 }
 
 TEST_F(AppInfoTest, ARecordMadeForAnotherTypeIsRefused) {
@@ -100,7 +100,7 @@ TEST_F(AppInfoTest, UndoPutsTheRecordBackInItsPlace) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->m_value, 1);
   EXPECT_EQ(back->getADoc(), m_doc);
-  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 5);
+  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 6) << "after the model's own records and the default types";
 }
 
 TEST(AppInfo, AnUnboundRecordRecordsNothingAndTheBaseHooksSucceed) {

@@ -9,6 +9,7 @@
 #include "model/GroupHelper.h"
 #include "params/ParamStorage.h"
 #include "regen/GeomStep.h"
+#include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>
@@ -348,6 +349,62 @@ TEST_F(DeletionTest, TheSourceGoesBackWhenTheCopysUpdateFails) {
   EXPECT_EQ(raw, nullptr);
   EXPECT_EQ(m_doc->getElement(source->id()), source);
   EXPECT_EQ(undo()->getDisableCount(), disabled);
+}
+
+// A membership of a group set: the member's counterparts in the other groups of the set.
+// Each group kind decides; this one may also say outright that the member must go.
+class SetMembership : public GroupMembership {
+  DECLARE_SERIAL(SetMembership)
+public:
+  SetMembership() = default;
+  SetMembership(ElementId group, Arr<ElementId> counterparts)
+      : GroupMembership(group), m_counterparts(std::move(counterparts)) {}
+  bool isDeletionParentOfMember() const override { return false; }
+  void addCorrespMembersInOtherGroups(Element*, qel::Set<ElementId>* ids,
+                                      const qel::Closure1<ElementId, bool>* isDeleted,
+                                      bool* mustGo) const override {
+    for (ElementId id : m_counterparts) ids->insert(id);
+    if (mustGo && isDeleted && m_mustGoWith.isValid() && (*isDeleted)(m_mustGoWith)) *mustGo = true;
+  }
+  Arr<ElementId> m_counterparts; // not stored
+  ElementId m_mustGoWith;
+};
+IMPLEMENT_SERIAL(SetMembership, GroupMembership)
+ADDTable SetMembership::describe() { return ADDTable(1); }
+
+TEST_F(DeletionTest, AMemberOfADeletedGroupSetBecomesMoribundAndGoes) {
+  DepElem* group = addDep();
+  DepElem* counterpart = addDep();
+  DepElem* trigger = addDep();
+  beginTransaction();
+  DepElem* member = addDep();
+  DepElem* other = addDep();
+  Owner<GroupMembership> m(new SetMembership(group->id(), {counterpart->id()}));
+  member->addGroupMembership(&m);
+  Owner<GroupMembership> n(new SetMembership(group->id(), {}));
+  static_cast<SetMembership*>(n.get())->m_mustGoWith = trigger->id();
+  other->addGroupMembership(&n);
+  other->m_refIds.append(trigger->id()); // so that its deletion reaches the element
+  endTransaction();
+  const ElementId memberId = member->id(), otherId = other->id();
+
+  qel::Set<ElementId> parents, referenced;
+  DependencySets sets;
+  member->Element::addDeletionParents(&parents, &sets, &referenced);
+  EXPECT_EQ(referenced, (qel::Set<ElementId>{group->id(), counterpart->id()}))
+      << "the group and the counterpart in the other group";
+
+  beginTransaction();
+  m_doc->deleteElementAndChildren(counterpart->id());
+  endTransaction();
+  EXPECT_FALSE(m_doc->isElementValid(memberId)) << "its counterpart went: it goes too";
+  EXPECT_TRUE(m_doc->isElementValid(otherId));
+
+  beginTransaction();
+  m_doc->deleteElementAndChildren(trigger->id());
+  endTransaction();
+  EXPECT_FALSE(m_doc->isElementValid(otherId)) << "the membership said it must go";
+  EXPECT_TRUE(m_doc->isElementValid(group->id()));
 }
 
 } // namespace

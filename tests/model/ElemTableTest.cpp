@@ -12,6 +12,8 @@
 #include "vospin/DisplayInfo.h"
 #include "vospin/GRep.h"
 
+#include "undo/UndoMgrInterface.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +194,45 @@ TEST_F(ElemTableTest, ReplacingMovesTheRecordsContentAndKeepsItsPlace) {
   ASSERT_TRUE(old);
   EXPECT_EQ(old->getElement(), original);
   EXPECT_EQ(old->id(), ElementId(4));
+}
+
+TEST_F(ElemTableTest, ReplacingHandsTheRecordBothHistoriesAcross) {
+  ElemTable table;
+  table.addElement(new TestElem(ControlledDocAccess(m_doc)), nullptr, ElementId(4));
+  table.getElemRecForWrite(ElementId(4)).history() = ElementHistory(ElementId(4), EpisodeId(1), EpisodeId(2));
+  ElemRec incoming(ElementId(4));
+  incoming.setElement(new TestElem());
+  incoming.history() = ElementHistory(ElementId(30), EpisodeId(5), EpisodeId(6)); // merged in
+  Owner<ElemRec> old;
+  table.replaceElement(ElementId(4), &incoming, &old, m_doc, false);
+  const ElementHistory& now = table.getElemRec(ElementId(4))->history();
+  EXPECT_EQ(now.m_originalId, ElementId(30)) << "the record takes over the new record's history";
+  EXPECT_EQ(now.m_creationDate, EpisodeId(5));
+  EXPECT_EQ(now.m_lastModificationDate, EpisodeId(6));
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->history().m_originalId, ElementId(4)) << "and hands its own to the receiver";
+  EXPECT_EQ(old->history().m_lastModificationDate, EpisodeId(2));
+  // Putting the old record back restores its history too.
+  Owner<ElemRec> second;
+  table.replaceElement(ElementId(4), old.get(), &second, m_doc, false);
+  EXPECT_EQ(table.getElemRec(ElementId(4))->history().m_originalId, ElementId(4));
+  EXPECT_EQ(table.getElemRec(ElementId(4))->history().m_creationDate, EpisodeId(1));
+}
+
+TEST_F(ElemTableTest, UndoingAChangeInALaterEpisodeGivesTheEarlierHistoryBack) {
+  TestElem* elem = addElem();
+  const ElementId id = elem->id();
+  const ElementHistory before = m_doc->getElementHistory(id);
+  m_doc->endEpisode(true);
+  beginTransaction();
+  static_cast<TestElem*>(m_doc->getElement(id))->m_width = 3.0;
+  m_doc->getElement(id)->getGeomStepsForWrite(); // records the element
+  endTransaction();
+  const ElementHistory changed = m_doc->getElementHistory(id);
+  EXPECT_NE(changed.m_lastModificationDate, before.m_lastModificationDate);
+  m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1);
+  EXPECT_EQ(m_doc->getElementHistory(id).m_lastModificationDate, before.m_lastModificationDate);
+  EXPECT_EQ(m_doc->getElementHistory(id).m_originalId, before.m_originalId);
 }
 
 TEST(ElemRec, MovingHandsOverOwnershipAndLeavesTheSourceEmpty) {

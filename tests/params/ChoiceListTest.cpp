@@ -3,11 +3,13 @@
 // they offer its colours and line styles), values are written and read through the working
 // list, and the scale choices and the grid's joined texts.
 
+#include "support/PlayingJournal.h"
 #include "ParamTestDocument.h"
 
 #include "model/JournalGates.h"
 #include "params/ChoiceList.h"
 #include "params/ScaleText.h"
+#include "support/PlayingJournal.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "vospin/ColorTable.h"
@@ -111,26 +113,6 @@ TEST(ComboChoiceList, TextsAreAppendedInListOrderWithoutEmptyingFirst) {
   copy.add(3, 10185);
   EXPECT_EQ(texts(copy), (std::vector<std::string>{"No"}));
 }
-
-/// A journal as the model sees it, playing one of a chosen version, installed for the
-/// fake's lifetime.
-class PlayingJournal : public JournalGates {
-public:
-  PlayingJournal() : m_previous(JournalGates::get()) { JournalGates::install(this); }
-  ~PlayingJournal() override { JournalGates::install(m_previous); }
-  bool isNowPlaying() const override { return m_playing; }
-  bool isFilePlayingOlderThan(const AString& version) const override {
-    return m_playing && m_version.compare(version) < 0;
-  }
-  void pushMute(bool) override {}
-  void popMute() override {}
-
-  bool m_playing = true;
-  AString m_version;
-
-private:
-  JournalGates* m_previous;
-};
 
 TEST(ComboChoiceList, YesAndNoAreCapitalisedOnlyWhileAJournalOlderThan1039Plays) {
   ComboChoiceList none = listOf({{1, L"Yes"}});

@@ -1,0 +1,235 @@
+// The tracking records: ids of tracked categories' elements and types through additions,
+// deletions and transience, unique values given or renumbered, merging, storing; the
+// element-set base; and the display switches.
+
+#include "model/AppearanceInfo.h"
+#include "model/ElementTracking.h"
+
+#include "model/TestElements.h"
+#include "params/ParamTable.h"
+#include "params/Params.h"
+#include "params/Symbol.h"
+#include "tarnel/AArchive.h"
+#include "tarnel/ADDTable.h"
+#include "support/TestShell.h"
+#include "undo/UndoMgrInterface.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const ElementId kStairs(-2000120);
+const ElementId kRooms(-2000160);
+const ElementId kNumber(-1900201); // int, unique
+
+void registerNumber() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto* def = new ParamDefInt(kNumber, L"Number", INT32_MIN, INT32_MAX);
+  def->setRequireUnique(true);
+  getMasterParamTable()->addParam(def);
+}
+
+/// A type of a chosen category, a slave or not.
+class TrackedType : public Symbol {
+  DECLARE_SERIAL(TrackedType)
+public:
+  TrackedType() = default;
+  explicit TrackedType(const ControlledDocAccess& access) : Symbol(access) {}
+  ElementId getCategoryId() const override { return m_categoryId; }
+  bool isASlave() const override { return m_slave; }
+  ElementId m_categoryId;
+  bool m_slave = false;
+};
+IMPLEMENT_SERIAL(TrackedType, Symbol)
+ADDTable TrackedType::describe() {
+  return ADDTable(1).field<&TrackedType::m_categoryId>("m_categoryId").field<&TrackedType::m_slave>("m_slave");
+}
+
+/// Tracks the elements whose width is above 2.
+class WideTracking : public ElemSetTracking {
+  DECLARE_SERIAL(WideTracking)
+public:
+  static constexpr AppInfoType kType = static_cast<AppInfoType>(41);
+  WideTracking() = default;
+  explicit WideTracking(ADocument* doc) : ElemSetTracking(doc) {}
+  AppInfoType getInfoType() const override { return kType; }
+
+protected:
+  bool isTrackedElement(ElementId id, ADocument* doc) override {
+    auto* e = dynamic_cast<TestElem*>(doc->getElement(id));
+    return e && !e->isTransient() && e->m_width > 2.0;
+  }
+};
+IMPLEMENT_SERIAL(WideTracking, ElemSetTracking)
+ADDTable WideTracking::describe() { return ADDTable(1); }
+
+class ElementTrackingTest : public DocumentTest {
+protected:
+  ElementTrackingTest() {
+    registerNumber();
+    beginTransaction();
+    m_tracking = getOrCreateAppInfo<ElementTracking>(m_doc, AIT_ElementTracking);
+    m_tracking->trackElementType(kStairs, EOS_Elem, false);
+    m_tracking->trackElementType(kRooms, EOS_Elem, true);
+    m_tracking->trackElementType(kRooms, EOS_Symbol, false);
+    endTransaction();
+  }
+  TestElem* add(ElementId category, int number = -1) {
+    beginTransaction();
+    auto* e = new TestElem(ControlledDocAccess(m_doc));
+    e->m_categoryId = category;
+    if (number >= 0) e->addParamInt(kNumber, number);
+    m_doc->addElement(e);
+    endTransaction();
+    return e;
+  }
+  TrackedType* addType(ElementId category, bool slave) {
+    beginTransaction();
+    auto* t = new TrackedType(ControlledDocAccess(m_doc));
+    t->m_categoryId = category;
+    t->m_slave = slave;
+    m_doc->addSymbol(t);
+    endTransaction();
+    return t;
+  }
+  qel::Set<ElementId> tracked(ElementId category, ElemOrSymbol kind = EOS_Elem) {
+    const qel::Set<ElementId>* ids =
+        getAppInfoAs<ElementTracking>(m_doc, AIT_ElementTracking)->getElemsOfType(category, kind);
+    return ids ? *ids : qel::Set<ElementId>();
+  }
+  int number(ElementId id) {
+    int n = -1;
+    m_doc->getElement(id)->getParamInt(kNumber, &n);
+    return n;
+  }
+  ElementTracking* m_tracking = nullptr;
+};
+
+TEST_F(ElementTrackingTest, TrackedCategoriesFollowAdditionsAndDeletions) {
+  TestElem* a = add(kStairs);
+  TestElem* b = add(kStairs);
+  TestElem* other = add(ElementId(-2000011));
+  TrackedType* type = addType(kRooms, false);
+  TrackedType* slave = addType(kRooms, true);
+  EXPECT_EQ(tracked(kStairs), (qel::Set<ElementId>{a->id(), b->id()}));
+  EXPECT_EQ(tracked(kRooms, EOS_Symbol), qel::Set<ElementId>{type->id()}) << "never a slave type";
+  EXPECT_TRUE(tracked(kRooms).isEmpty());
+  EXPECT_EQ(m_tracking->getElemsOfType(ElementId(-2000011), EOS_Elem), nullptr);
+  EXPECT_NE(m_tracking->getElemsOfType(kRooms, EOS_Elem), nullptr);
+  beginTransaction();
+  m_doc->deleteElementsAndChildren(Arr<ElementId>{a->id(), other->id(), slave->id()});
+  endTransaction();
+  EXPECT_EQ(tracked(kStairs), qel::Set<ElementId>{b->id()});
+  // Tracking a category again changes nothing, not even how it treats unique values.
+  beginTransaction();
+  m_tracking->trackElementType(kStairs, EOS_Elem, true);
+  endTransaction();
+  EXPECT_EQ(tracked(kStairs), qel::Set<ElementId>{b->id()});
+  TestElem* c = add(kStairs, 1);
+  TestElem* d = add(kStairs, 5);
+  EXPECT_EQ(number(c->id()), 1);
+  EXPECT_EQ(number(d->id()), 5) << "kept: values are only checked in this category";
+  m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1);
+  EXPECT_EQ(tracked(kStairs), (qel::Set<ElementId>{b->id(), c->id()}));
+}
+
+TEST_F(ElementTrackingTest, UniqueValuesAreGivenOrADuplicateRenumbered) {
+  TestElem* r1 = add(kRooms, 0);
+  TestElem* r2 = add(kRooms, 0);
+  EXPECT_EQ(number(r1->id()), 1) << "fresh values in a category that asks for them";
+  EXPECT_EQ(number(r2->id()), 2);
+  TestElem* s1 = add(kStairs, 7);
+  TestElem* s2 = add(kStairs, 7); // as a paste or an older file may bring it
+  EXPECT_EQ(number(s1->id()), 7);
+  EXPECT_NE(number(s2->id()), 7) << "a duplicate is renumbered, not a broken invariant";
+  EXPECT_TRUE(tracked(kStairs).contains(s2->id()));
+}
+
+TEST_F(ElementTrackingTest, ATransientElementLeavesItsSetAndComesBack) {
+  TestElem* a = add(kStairs);
+  TestElem* b = add(kStairs);
+  beginTransaction();
+  a->setTransient(m_doc, true);
+  endTransaction();
+  EXPECT_EQ(tracked(kStairs), qel::Set<ElementId>{b->id()});
+  beginTransaction();
+  a->setTransient(m_doc, false);
+  endTransaction();
+  EXPECT_EQ(tracked(kStairs), (qel::Set<ElementId>{a->id(), b->id()}));
+  // Transient, then deleted: it does not stay tracked for good.
+  beginTransaction();
+  a->setTransient(m_doc, true);
+  m_doc->deleteElementsAndChildren(Arr<ElementId>{a->id(), b->id()});
+  endTransaction();
+  EXPECT_TRUE(tracked(kStairs).isEmpty());
+}
+
+TEST_F(ElementTrackingTest, MergingKeepsOwnCategoriesDropsRemovedIdsAndRenumbersTaken) {
+  TestElem* a = add(kStairs);
+  TestElem* b = add(kStairs);
+  // The other document tracks the same category and one more.
+  TestShell otherShell;
+  ADocument* otherDoc = otherShell.newProject(UT_Metric);
+  otherDoc->getUndoMgrForWrite()->allowRegenOutsideUndo();
+  auto* theirs = getOrCreateAppInfo<ElementTracking>(otherDoc, AIT_ElementTracking);
+  theirs->trackElementType(kStairs, EOS_Elem, false);
+  theirs->trackElementType(ElementId(-2000011), EOS_Elem, false);
+  Arr<ElementId> theirIds;
+  for (int i = 0; i < 2; ++i) {
+    auto* e = new TestElem(ControlledDocAccess(otherDoc));
+    e->m_categoryId = kStairs;
+    otherDoc->addElement(e);
+    theirIds.append(e->id());
+  }
+  qel::Map<Identifier, Identifier> idMap;
+  idMap.insert(theirIds[0], ElementId(900));
+  beginTransaction();
+  m_tracking->mergeIntoSelf(qel::Set<ElementId>{b->id()}, theirs, qel::Set<ElementId>{theirIds[1]}, idMap);
+  endTransaction();
+  EXPECT_EQ(tracked(kStairs), (qel::Set<ElementId>{a->id(), ElementId(900)}));
+  EXPECT_EQ(m_tracking->getElemsOfType(ElementId(-2000011), EOS_Elem), nullptr);
+}
+
+TEST_F(ElementTrackingTest, TheRecordsAreStoredWithTheDocument) {
+  TestElem* a = add(kStairs);
+  Owner<ADocument> back = storeAndRead(*m_doc);
+  auto* t = getAppInfoAs<ElementTracking>(back.get(), AIT_ElementTracking);
+  ASSERT_NE(t, nullptr);
+  const qel::Set<ElementId>* ids = t->getElemsOfType(kStairs, EOS_Elem);
+  ASSERT_NE(ids, nullptr);
+  EXPECT_EQ(*ids, qel::Set<ElementId>{a->id()});
+  EXPECT_NE(t->getElemsOfType(kRooms, EOS_Symbol), nullptr);
+  auto* look = getAppInfoAs<AppearanceInfo>(back.get(), AIT_AppearanceInfo);
+  ASSERT_NE(look, nullptr);
+  EXPECT_TRUE(look->getAutoClipElevations());
+  EXPECT_TRUE(look->getViewportsVisible());
+  EXPECT_TRUE(look->getViewersVisible());
+}
+
+TEST_F(ElementTrackingTest, AnElementSetFollowsItsTest) {
+  TestElem* narrow = add(ElementId(-2000011));
+  beginTransaction();
+  narrow->m_width = 5.0;
+  auto* wide = getOrCreateAppInfo<WideTracking>(m_doc, WideTracking::kType);
+  wide->initialize(m_doc);
+  endTransaction();
+  EXPECT_EQ(wide->getElemIdSet(), qel::Set<ElementId>{narrow->id()});
+  beginTransaction();
+  auto* e = new TestElem(ControlledDocAccess(m_doc));
+  e->m_width = 3.0;
+  m_doc->addElement(e);
+  endTransaction();
+  EXPECT_TRUE(wide->getElemIdSet().contains(e->id()));
+  beginTransaction();
+  e->setTransient(m_doc, true);
+  endTransaction();
+  EXPECT_FALSE(wide->getElemIdSet().contains(e->id())) << "no longer passes the test";
+  beginTransaction();
+  m_doc->deleteElementsAndChildren(Arr<ElementId>{narrow->id()});
+  endTransaction();
+  EXPECT_TRUE(wide->getElemIdSet().isEmpty());
+}
+
+} // namespace
