@@ -17,6 +17,8 @@
 
 #include "tarnel/AArchive.h"
 
+#include "os/SafeFile.h"
+
 #include "tarnel/ADDTable.h"
 #include "tarnel/AString.h"
 #include "tarnel/FieldType.h"
@@ -751,21 +753,15 @@ void AArchive::loadValue(std::string_view bytes, void* object, const ARuntimeCla
 
 void AArchive::storeToFile(const std::string& path, const AObject& root) {
   std::string bytes = store(root);
-  std::string temp = path + ".saving";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(temp.c_str());
-      fail("cannot write " + path);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    fail("cannot write " + path + ": " + ec.message());
+  SafeWriteRules rules;
+  rules.headBytes = sizeof kMagic;
+  rules.mayReplace = [](std::string_view head) {
+    return head == std::string_view(kMagic, sizeof kMagic);
+  };
+  try {
+    writeFileSafely(path, bytes, rules);
+  } catch (const FileWriteError& e) {
+    fail(e.what());
   }
 }
 

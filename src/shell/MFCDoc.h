@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class ADocument;
 class ADocumentMerge;
@@ -21,15 +22,29 @@ class CView;
 enum ViewDataType : int32_t;
 
 /// What a document file holds before the model: the GUIDs of the first and the current
-/// editing episode of its history, by which copies of one project recognise each other.
+/// editing episode of its history, by which copies of one project recognise each other,
+/// and the model's length and checksum.
 struct DocumentFileHeader {
   AString firstEpisodeGuid;
   AString currentEpisodeGuid;
+  uint64_t modelSize = 0;
+  /// CRC-32C of the header's other fields and of the model; files of the first format have
+  /// none.
+  uint32_t modelChecksum = 0;
+  bool hasChecksum = true;
 
   void store(CArchive& ar) const;
+  /// The checksum of this header's other fields followed by `model`.
+  uint32_t checksumWith(std::string_view model) const;
   /// Throws Archive::Exception, with a message that says what is wrong, for a stream that
   /// does not start with a readable header.
   static DocumentFileHeader load(CArchive& ar);
+  /// Throws Archive::Exception ("the document is damaged") when `model` does not match the
+  /// checksum.
+  void checkModel(std::string_view model) const;
+
+private:
+  void storeBeforeChecksum(CArchive& ar) const;
 };
 
 /// A request to show a model view in a window, as gotoDBView received it.
