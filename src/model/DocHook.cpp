@@ -4,16 +4,20 @@
 
 #include "model/DocHook.h"
 
+#include "dialogs/AnswerSource.h"
 #include "dialogs/adocumentwarningdialog.h"
 #include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/ADocumentFailure.h"
 #include "shell/MFCDoc.h"
+#include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/DrawingImproperMeter.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <cfenv>
+#include <cstdio>
+#include <string>
 
 namespace {
 // The fatal-error message with the recovery offer, its buttons, and the message without it.
@@ -49,16 +53,21 @@ int DocHook::handleTerminateProgram(Severity, bool flag, bool* out) {
     discardDocumentWarningDialogs(m_pADoc);
     m_pADoc->setFailureMode(false);
   }
-  bool modesOpen = abortOpenModeTransactions(m_pADoc, true);
-  if (!modesOpen && UndoMgrInterface::s_pCurrentDocumentInTransaction == m_pADoc) {
-    // Only the open transaction is rolled back. Undoing the last committed one as well
-    // would throw away the user's last finished change, and the document could then look
-    // saved and offer no recovery copy at all.
-    if (undo->isInATransaction()) {
-      m_pADoc->clearDocFailureInfo();
-      m_pADoc->endOrAbortUndoTransaction(kAbort, -2);
+  try {
+    bool modesOpen = abortOpenModeTransactions(m_pADoc, true);
+    if (!modesOpen && UndoMgrInterface::s_pCurrentDocumentInTransaction == m_pADoc) {
+      // Only the open transaction is rolled back. Undoing the last committed one as well
+      // would throw away the user's last finished change, and the document could then look
+      // saved and offer no recovery copy at all.
+      if (undo->isInATransaction()) {
+        m_pADoc->clearDocFailureInfo();
+        m_pADoc->endOrAbortUndoTransaction(kAbort, -2);
+      }
+      abortOpenModeTransactions(m_pADoc, false);
     }
-    abortOpenModeTransactions(m_pADoc, false);
+  } catch (const DbgCrashInTermination&) {
+    // A broken invariant in the rollback (reported already) does not cost the user the
+    // recovery copy of the work committed before.
   }
   if (undo->isAtCurrSaveLoc()) return -1;
   if (out) *out = false;
@@ -88,6 +97,13 @@ int DocHook::offerRecovery(unsigned messageId, unsigned cancelCaptionId, unsigne
     fixCaptionId = 0;
   }
 
+  // Nobody can answer: the copy is saved without asking, as the user would choose.
+  if (callback && !getAnswerSource()) {
+    ADocument* doc = m_pADoc;
+    (*callback)(doc);
+    return 0;
+  }
+
   Hook::onPreCrashMessage(0);
   int answer = 3;
   {
@@ -106,12 +122,33 @@ int DocHook::offerRecovery(unsigned messageId, unsigned cancelCaptionId, unsigne
 }
 
 Err RecoverySaveCB::operator()(ADocument* const& doc) {
-  abortOpenModeTransactions(doc, false);
-  if (!m_pMFCDoc || !m_canSave) return ErrSuccess;
+  if (!m_pMFCDoc || !m_canSave) {
+    abortOpenModeTransactions(doc, false);
+    return ErrSuccess;
+  }
   AString suffix = AString::loadString(kRecoverySuffix);
+  const std::string name = m_pMFCDoc->GetPathName().isEmpty()
+                               ? std::string("the unsaved project")
+                               : m_pMFCDoc->GetPathName().astr();
   m_pMFCDoc->setAppendedSaveName(true, suffix);
-  // A document marked corrupt is never saved: the shell refuses.
-  m_pMFCDoc->onFileSaveAs();
+  bool saved = false;
+  std::string why;
+  try {
+    abortOpenModeTransactions(doc, false);
+    // A document marked corrupt is never saved: the shell refuses.
+    saved = m_pMFCDoc->onFileSaveAs();
+    why = m_pMFCDoc->getLastError();
+  } catch (const DbgCrashInTermination&) {
+    why = "a broken invariant while it was stored";
+  }
   m_pMFCDoc->setAppendedSaveName(false, suffix);
+  // Said on standard error, where the user of a program that is about to stop looks.
+  if (saved)
+    std::fprintf(stderr, "A recovery copy of %s was saved as %s\n", name.c_str(),
+                 m_pMFCDoc->GetPathName().astr().c_str());
+  else
+    std::fprintf(stderr, "No recovery copy of %s could be saved: %s\n", name.c_str(),
+                 why.c_str());
+  std::fflush(stderr);
   return ErrSuccess;
 }

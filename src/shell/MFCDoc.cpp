@@ -32,6 +32,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -43,6 +44,10 @@ constexpr uint32_t kFormatWithoutChecksum = 1;
 constexpr uint32_t kMaxGuidBytes = 256;
 // The longest header: magic, format, two GUIDs at their longest, size and checksum.
 constexpr size_t kMaxHeaderBytes = 8 + 4 + 2 * (4 + kMaxGuidBytes) + 8 + 4;
+// The name an unsaved document is proposed under, and how many numbered variants of it
+// are tried where none may be replaced.
+constexpr const char* kUnsavedName = "Untitled.zmo";
+constexpr int kMaxNumberedNames = 100;
 // Documents larger than this are refused before they are read.
 constexpr uint64_t kMaxDocumentBytes = uint64_t(1) << 31;
 
@@ -268,7 +273,9 @@ bool MFCDoc::OnOpenDocument(const AString& path) {
   return true;
 }
 
-bool MFCDoc::OnSaveDocument(const AString& path) {
+bool MFCDoc::OnSaveDocument(const AString& path) { return saveDocument(path, false); }
+
+bool MFCDoc::saveDocument(const AString& path, bool exclusive) {
   m_lastError.clear();
   if (!m_pADoc) {
     m_lastError = "Failed to save " + shortName(path) + ": the document holds no model";
@@ -277,7 +284,7 @@ bool MFCDoc::OnSaveDocument(const AString& path) {
   try {
     CArchive ar(CArchive::store);
     Serialize(ar);
-    ar.storeFile(path.astr());
+    ar.storeFile(path.astr(), exclusive);
   } catch (const Archive::Exception& e) {
     m_lastError = "Failed to save " + shortName(path) + ": " + e.what();
     return false;
@@ -356,9 +363,49 @@ void MFCDoc::setAppendedSaveName(bool on, const AString& text) {
   m_appendedSaveText = text;
 }
 
+AString MFCDoc::getProposedSaveName() const {
+  std::string name = m_pathName.astr();
+  // An unsaved document is proposed in the temporary folder.
+  if (name.empty()) name = (std::filesystem::temp_directory_path() / kUnsavedName).string();
+  if (!m_appendToSaveName) return AString(name);
+  // Before the extension's dot, unless the file name starts with it; else at the end.
+  size_t fileStart = name.find_last_of('/');
+  fileStart = fileStart == std::string::npos ? 0 : fileStart + 1;
+  size_t dot = name.rfind('.');
+  std::string appended = m_appendedSaveText.astr();
+  if (dot != std::string::npos && dot > fileStart)
+    name.insert(dot, appended);
+  else
+    name += appended;
+  return AString(name);
+}
+
 bool MFCDoc::onFileSaveAs() {
-  if (!m_pADoc || m_pADoc->isDocumentCorrupt()) return false;
-  // The name comes from the file dialog, which nobody answers yet.
+  m_lastError.clear();
+  if (!m_pADoc) return false;
+  if (m_pADoc->isDocumentCorrupt()) {
+    dbgWarn(__LINE__, __FILE__, "Trying to save a corrupt document.\n");
+    m_lastError = "File not saved.";
+    return false;
+  }
+  // The file dialog would ask for the name, proposing getProposedSaveName(); the headless
+  // shell has none. A proposal with an appended text (the recovery copy) is what the user
+  // would take, so it is saved there; any other Save As has no name and saves nothing.
+  if (!m_appendToSaveName) {
+    m_lastError = "no file name was chosen";
+    return false;
+  }
+  if (!m_pathName.isEmpty()) return saveDocument(getProposedSaveName(), false);
+  // In the shared temporary folder nothing is ever replaced: the first free name is taken.
+  const std::string proposal = getProposedSaveName().astr();
+  const size_t dot = proposal.rfind('.');
+  for (int n = 1; n <= kMaxNumberedNames; ++n) {
+    std::string name = n == 1 ? proposal
+                              : proposal.substr(0, dot) + " " + std::to_string(n) +
+                                    proposal.substr(dot);
+    if (saveDocument(AString(name), true)) return true;
+    if (m_lastError.find("the file exists") == std::string::npos) return false;
+  }
   return false;
 }
 

@@ -149,11 +149,19 @@ public:
   void setAppendedSaveName(bool on, const AString& text);
   bool isAppendingToSaveName() const { return m_appendToSaveName; }
   const AString& getAppendedSaveText() const { return m_appendedSaveText; }
-  /// Save As: a corrupt document is never saved; otherwise the name is asked for, and
-  /// without an answer nothing is saved.
+  /// The name Save As proposes: the document's path, or an unsaved document's name in the
+  /// temporary folder, with the appended text (when on) before the extension.
+  AString getProposedSaveName() const;
+  /// Save As: a corrupt document is never saved. The name would be asked for; the headless
+  /// shell has no file dialog and saves under the proposed name only when a text is
+  /// appended to it (the recovery copy), never replacing a file in the temporary folder.
+  /// True when saved: the document then has the new path; otherwise getLastError() says why.
   bool onFileSaveAs();
 
 private:
+  /// Stores the model at `path`; with `exclusive` only where no file is.
+  bool saveDocument(const AString& path, bool exclusive);
+
   ADocument* m_pADoc = nullptr;
   int m_restartCommand = 32776;
   bool m_restartRequired = false;
