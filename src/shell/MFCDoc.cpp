@@ -18,6 +18,7 @@
 
 #include "model/ADocument.h"
 #include "model/DocumentHistory.h"
+#include "model/Register.h"
 #include "shell/CView.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/Crc32c.h"
@@ -241,6 +242,11 @@ void MFCDoc::Serialize(CArchive& ar) {
   std::string_view bytes = ar.read(static_cast<size_t>(size), "the model");
   header.checkModel(bytes);
   Owner<ADocument> model = AArchive::loadAs<ADocument>(bytes);
+  // Binding a read document needs the building module; without it the document cannot be
+  // opened, which is said here rather than stopping the program later.
+  if (!lookupDllFnc(kMauvelDll, "reloadLinkedInstances"))
+    throw Archive::Exception(std::string("the building module ") + kMauvelDll +
+                             " is missing or cannot be loaded (reloadLinkedInstances)");
   // Bound and reopened while this object holds it, so that the windows it opens find it;
   // a failure on the way leaves this object without a model, as before.
   m_pADoc = model.get();
