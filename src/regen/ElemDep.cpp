@@ -31,7 +31,7 @@ public:
 
 private:
   std::unordered_map<ElementId, Arr<ElementId>> m_children;
-  const Arr<ElementId> m_noIds;
+  const Arr<ElementId> m_noIds{};
 };
 
 void ElemDepImpl::update(ADocument* doc) {
