@@ -97,8 +97,9 @@ int DocHook::offerRecovery(unsigned messageId, unsigned cancelCaptionId, unsigne
     fixCaptionId = 0;
   }
 
-  // Nobody can answer: the copy is saved without asking, as the user would choose.
-  if (callback && !getAnswerSource()) {
+  // Nobody can answer (no answer source, or a hook says nobody is there): the copy is
+  // saved without asking, as the user would choose.
+  if (callback && (!getAnswerSource() || !Hook::programIsInteractive())) {
     ADocument* doc = m_pADoc;
     (*callback)(doc);
     return 0;
