@@ -32,11 +32,20 @@ void* operator new(std::size_t size) {
   g_liveBytes += static_cast<int64_t>(malloc_usable_size(p));
   return p;
 }
+// g++ inlines this into callers of operator new and then takes the free() for a
+// mismatched pair; the pair is malloc/free, as the operator new above shows.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* p) noexcept {
   if (!p) return;
   g_liveBytes -= static_cast<int64_t>(malloc_usable_size(p));
   std::free(p);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {

@@ -1,7 +1,10 @@
-# Compile options shared by every target of our own.
+# Compile options shared by every target of our own. Warnings are errors in the project's
+# presets and in CI (ZOLMO_WERROR); a plain build of the tree with another compiler or
+# another optimisation level only reports them.
+option(ZOLMO_WERROR "Treat compiler warnings as errors" OFF)
 add_library(zolmo_options INTERFACE)
 target_compile_options(zolmo_options INTERFACE
-  -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter
+  -Wall -Wextra -Wpedantic $<$<BOOL:${ZOLMO_WERROR}>:-Werror> -Wno-unused-parameter
   # g++ 12 reports overlapping copies inside std::string concatenation at -O3 that cannot
   # happen (a known false positive of its -Wrestrict).
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)

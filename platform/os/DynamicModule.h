@@ -21,9 +21,14 @@ public:
   virtual void* symbol(ModuleHandle module, const char* name) = 0;
 };
 
+/// Checks the file at `path` against its own headers before anything maps it: a shared
+/// library of this machine's kind whose headers and loaded segments all lie inside the
+/// file. Empty when it is fit to load, otherwise what is wrong with it.
+std::string checkModuleFile(const std::string& path);
+
 /// The platform's loader (dlopen with RTLD_NOW | RTLD_LOCAL, dlsym). It refuses a path
 /// that is not absolute, so a module is never picked up through the loader's search path
-/// or the current folder.
+/// or the current folder, and a file that checkModuleFile finds unfit.
 ModuleLoader& systemModuleLoader();
 
 /// The loader in use: the platform's, unless a ScopedModuleLoader has put another in place.

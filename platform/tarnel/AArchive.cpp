@@ -17,6 +17,8 @@
 
 #include "tarnel/AArchive.h"
 
+#include "os/SafeFile.h"
+
 #include "tarnel/ADDTable.h"
 #include "tarnel/AString.h"
 #include "tarnel/FieldType.h"
@@ -385,19 +387,30 @@ private:
     uint8_t shape = u8();
     if (shape > static_cast<uint8_t>(ARuntimeClass::Shape::Leaf)) fail("bad class shape");
     sc.shape = static_cast<ARuntimeClass::Shape>(shape);
+    // Data this program does not know is refused, never skipped: a class, a level of a
+    // class or a field it cannot place would otherwise be dropped without a word, and a
+    // damaged name reads as just such an unknown one.
     sc.cls = ARuntimeClass::Find(sc.name);
-    if (sc.cls && sc.cls->shape() != sc.shape) sc.cls = nullptr;
-    std::vector<const ARuntimeClass*> chain;
-    if (sc.cls) chain = chainOf(*sc.cls);
+    if (!sc.cls) fail("class " + sc.name + " is not known");
+    if (sc.cls->shape() != sc.shape) fail("class " + sc.name + " is stored in another shape");
+    const std::vector<const ARuntimeClass*>& chain = chainOf(*sc.cls);
 
     uint32_t levels = u32();
     if (levels > kMaxLevels) fail("too many class levels");
     sc.levels.resize(levels);
+    size_t nextLevel = 0;
     for (StoredLevel& level : sc.levels) {
       level.name = name();
       level.version = u32();
-      for (const ARuntimeClass* c : chain)
-        if (level.name == c->name()) level.cls = c;
+      // Levels come in the order of the class chain, each at most once.
+      while (nextLevel < chain.size() && level.name != chain[nextLevel]->name()) ++nextLevel;
+      if (nextLevel == chain.size())
+        fail("class " + sc.name + " has no level " + level.name + " in this program");
+      level.cls = chain[nextLevel++];
+      uint32_t known = level.cls->table()->version();
+      if (level.version > known)
+        fail("class " + level.name + " is stored with data version " + std::to_string(level.version) +
+             ", newer than this program's " + std::to_string(known));
       uint32_t fields = u32();
       if (fields > left() / 5) fail("too many fields in a class");
       level.fields.resize(fields);
@@ -405,7 +418,7 @@ private:
         f.name = name();
         storedType(f.type, 0);
         sc.minSize += f.type.minSize;
-        if (level.cls) match(*level.cls, sc, f);
+        match(*level.cls, sc, f);
       }
     }
     sc.complete = true;
@@ -470,7 +483,7 @@ private:
     if (entry)
       fail("field " + f.name + " of class " + sc.name + " is stored as " + fieldKindName(f.type.kind) +
            ", but it is " + fieldKindName(entry->type().kind()) + " here");
-    // A field this program no longer has: skipped.
+    fail("field " + f.name + " of class " + level.name() + " is not known");
   }
 
   // --- values --------------------------------------------------------------------------
@@ -479,8 +492,10 @@ private:
     for (const StoredLevel& level : sc.levels) {
       for (const StoredField& f : level.fields) {
         if (f.entry) {
-          value(f.entry->type(), f.type, f.entry->address(object), depth);
-        } else if (f.old) {
+          void* field = f.entry->address(object);
+          value(f.entry->type(), f.type, field, depth);
+          if (f.entry->isLimited()) checkLimits(*f.entry, level, field);
+        } else {
           const FieldType& t = f.old->type();
           std::unique_ptr<void, std::function<void(void*)>> tmp(t.create(),
                                                                 [&t](void* v) { t.destroy(v); });
@@ -488,11 +503,17 @@ private:
           value(t, f.type, tmp.get(), depth);
           f.old->convert(object, tmp.get());
           dropPatchesInside(patches, tmp.get(), t.valueSize());
-        } else {
-          skip(f.type, depth);
         }
       }
     }
+  }
+
+  static void checkLimits(const ADDEntry& entry, const StoredLevel& level, const void* field) {
+    int64_t v = static_cast<const ScalarFieldType&>(entry.type()).integerAt(field);
+    if (!entry.allows(v))
+      fail("field " + std::string(entry.name()) + " of class " + level.name + " holds " +
+           std::to_string(v) + ", outside " + std::to_string(entry.minimum()) + " to " +
+           std::to_string(entry.maximum()));
   }
 
   void postReadNow(const StoredClass& sc, void* object) {
@@ -531,10 +552,14 @@ private:
     case FieldKind::Reference: reference(static_cast<const PointerFieldType&>(t), p); break;
     case FieldKind::Sequence: sequence(static_cast<const SequenceFieldType&>(t), s, p, depth); break;
     default: {
-      size_t n = static_cast<const ScalarFieldType&>(t).byteSize();
+      const auto& st = static_cast<const ScalarFieldType&>(t);
+      size_t n = st.byteSize();
       need(n);
       std::memcpy(p, m_p, n);
       m_p += n;
+      if (st.domain() && !st.domain()(st.integerAt(p)))
+        fail("a stored value " + std::to_string(st.integerAt(p)) +
+             " is not one of the values its field may take");
       break;
     }
     }
@@ -668,43 +693,6 @@ private:
                             (static_cast<const char*>(m_patches[i].slot) - static_cast<const char*>(base));
   }
 
-  // --- skipping fields this program does not have ---------------------------------------
-  void skip(const StoredType& s, int depth) {
-    if (depth > kMaxDepth) fail("the model nests too deeply");
-    switch (s.kind) {
-    case FieldKind::String: {
-      uint32_t n = u32();
-      need(n);
-      m_p += n;
-      break;
-    }
-    case FieldKind::Object: skipBody(*m_classes[s.cls], depth + 1); break;
-    case FieldKind::Owned: {
-      uint32_t ref = u32();
-      if (ref == 0) break;
-      m_p -= 4;
-      const StoredClass& sc = *m_classes[classRef()];
-      define(u32(), nullptr);
-      skipBody(sc, depth + 1);
-      break;
-    }
-    case FieldKind::Reference: referenceId(); break;
-    case FieldKind::Sequence: {
-      uint32_t n = elementCount(s);
-      for (uint32_t i = 0; i < n; ++i) skip(*s.element, depth + 1);
-      break;
-    }
-    default:
-      need(s.minSize);
-      m_p += s.minSize;
-      break;
-    }
-  }
-  void skipBody(const StoredClass& sc, int depth) {
-    for (const StoredLevel& level : sc.levels)
-      for (const StoredField& f : level.fields) skip(f.type, depth);
-  }
-
   // --- the end -------------------------------------------------------------------------
   void finish() {
     if (m_p != m_end) fail("the archive stream has bytes after its end");
@@ -765,21 +753,15 @@ void AArchive::loadValue(std::string_view bytes, void* object, const ARuntimeCla
 
 void AArchive::storeToFile(const std::string& path, const AObject& root) {
   std::string bytes = store(root);
-  std::string temp = path + ".saving";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(temp.c_str());
-      fail("cannot write " + path);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    fail("cannot write " + path + ": " + ec.message());
+  SafeWriteRules rules;
+  rules.headBytes = sizeof kMagic;
+  rules.mayReplace = [](std::string_view head) {
+    return head == std::string_view(kMagic, sizeof kMagic);
+  };
+  try {
+    writeFileSafely(path, bytes, rules);
+  } catch (const FileWriteError& e) {
+    fail(e.what());
   }
 }
 

@@ -45,8 +45,8 @@ public:
   static std::string storeValue(const void* object, const ARuntimeClass& cls);
   static void loadValue(std::string_view bytes, void* object, const ARuntimeClass& cls);
 
-  /// Files: written beside the target and renamed over it, so a failed store leaves the
-  /// old file whole; reading refuses files larger than `maxBytes`.
+  /// Files: written safely (os/SafeFile.h), replacing only nothing or an archive file, so
+  /// a failed store leaves the old file whole; reading refuses files larger than `maxBytes`.
   static void storeToFile(const std::string& path, const AObject& root);
   static Owner<AObject> loadFromFile(const std::string& path, const ARuntimeClass* expected = nullptr,
                                      size_t maxBytes = size_t(1) << 31);

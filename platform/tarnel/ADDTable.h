@@ -32,11 +32,27 @@ public:
   /// Old fields: applies a value read from older data to the object.
   void convert(void* object, void* value) const { m_convert(object, value); }
 
+  /// An integral field whose values must lie in min to max (both included); the archive
+  /// refuses a stored value outside.
+  ADDEntry& limitTo(int64_t min, int64_t max) {
+    m_limited = true;
+    m_min = min;
+    m_max = max;
+    return *this;
+  }
+  bool isLimited() const { return m_limited; }
+  bool allows(int64_t value) const { return !m_limited || (value >= m_min && value <= m_max); }
+  int64_t minimum() const { return m_min; }
+  int64_t maximum() const { return m_max; }
+
 private:
   const char* m_name;
   const FieldType* m_type;
   Accessor m_access;
   Converter m_convert;
+  bool m_limited = false;
+  int64_t m_min = 0;
+  int64_t m_max = 0;
 };
 
 namespace tarnel_detail {
@@ -83,6 +99,14 @@ public:
     using M = tarnel_detail::MemberOf<decltype(Member)>;
     m_entries.emplace_back(name, fieldTypeOf<typename M::Type>(),
                            &tarnel_detail::accessMember<Member>, nullptr);
+    return *this;
+  }
+  /// An integral field whose stored values must lie in min to max.
+  template <auto Member> ADDTable& field(const char* name, int64_t min, int64_t max) {
+    using M = tarnel_detail::MemberOf<decltype(Member)>;
+    static_assert(std::is_integral_v<typename M::Type>, "only integers have limits");
+    field<Member>(name);
+    m_entries.back().limitTo(min, max);
     return *this;
   }
   /// A field that older data holds and this class no longer has: `Convert` is a member

@@ -1,6 +1,9 @@
 #include "tarnel/AUnits.h"
 
+#include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
+
+#include <string>
 
 UnitsType getUnitsType(DisplayUnitsType type) {
   return type >= DUT_DecimalFeet && type <= DUT_DecimalInches ? UT_Imperial : UT_Metric;
@@ -45,8 +48,19 @@ ADDTable AUnits::describe() {
   return ADDTable(1)
       .field<&AUnits::m_unitsType>("m_unitsType")
       .field<&AUnits::m_displayUnitsType>("m_displayUnitsType")
-      .field<&AUnits::m_displayAccuracy>("m_displayAccuracy")
+      .field<&AUnits::m_displayAccuracy>("m_displayAccuracy", kMinDisplayAccuracy,
+                                         kMaxDisplayAccuracy)
       .field<&AUnits::m_angleDisplayUnitsType>("m_angleDisplayUnitsType")
-      .field<&AUnits::m_angleDisplayAccuracy>("m_angleDisplayAccuracy")
-      .field<&AUnits::m_riseRunOrAngleType>("m_riseRunOrAngleType");
+      .field<&AUnits::m_angleDisplayAccuracy>("m_angleDisplayAccuracy", kMinDisplayAccuracy,
+                                              kMaxDisplayAccuracy)
+      .field<&AUnits::m_riseRunOrAngleType>("m_riseRunOrAngleType")
+      .postRead<&AUnits::checkRead>();
+}
+
+void AUnits::checkRead(uint32_t) {
+  if (::getUnitsType(m_displayUnitsType) != m_unitsType)
+    throw Archive::Exception("the stored units are inconsistent: display units " +
+                             std::to_string(static_cast<int>(m_displayUnitsType)) +
+                             " do not belong to the " +
+                             (m_unitsType == UT_Imperial ? "imperial" : "metric") + " system");
 }

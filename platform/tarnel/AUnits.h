@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tarnel/AObject.h"
+#include "tarnel/StoredDomain.h"
 
 #include <cstdint>
 
@@ -25,6 +26,17 @@ enum AngleDisplayUnitsType : int32_t { ADUT_DecimalDegrees = 0, ADUT_DegreesMinu
 
 /// How slopes are shown: as rise over a run (0) or as an angle (1).
 enum RiseRunOrAngleType : int32_t { RRA_RiseRun = 0, RRA_Angle = 1 };
+
+template <> struct StoredDomain<UnitsType> : StoredRange<UT_Metric, UT_Imperial> {};
+template <> struct StoredDomain<DisplayUnitsType> : StoredRange<DUT_Meters, DUT_DecimalInches> {};
+template <> struct StoredDomain<AngleDisplayUnitsType>
+    : StoredRange<ADUT_DecimalDegrees, ADUT_DegreesMinutes> {};
+template <> struct StoredDomain<RiseRunOrAngleType> : StoredRange<RRA_RiseRun, RRA_Angle> {};
+
+/// The accuracies a document may store, for lengths and for angles: decimal places, or the
+/// power of two of the finest fraction of an inch.
+inline constexpr int kMinDisplayAccuracy = 0;
+inline constexpr int kMaxDisplayAccuracy = 30;
 
 /// The unit system a display type belongs to: 0 to 2 metric, 3 to 6 imperial; a value
 /// outside the enumeration counts as metric.
@@ -71,6 +83,9 @@ public:
   friend bool operator==(const AUnits&, const AUnits&) = default;
 
 private:
+  /// After reading: the unit system must be the one the display type belongs to.
+  void checkRead(uint32_t storedVersion);
+
   // Plain fields, so that the stored form can name them one by one.
   UnitsType m_unitsType = UT_Metric;
   DisplayUnitsType m_displayUnitsType = DUT_Millimeters;

@@ -14,6 +14,8 @@ bool hasText(const char* s) { return s && *s; }
 void defaultCrashHandler(const std::string& report) {
   std::fputs(report.c_str(), stderr);
   std::fflush(stderr);
+  // A second broken invariant, met by a hook: that hook goes on with the rest of its work.
+  if (Hook::isTerminating()) throw DbgCrashInTermination(report);
   // Each document rolls back and offers its recovery copy before the process stops.
   Hook::terminateProgram(Hook::kSeverityFatal);
 }

@@ -28,10 +28,18 @@ using DbgWarnSink = std::function<void(const std::string& report)>;
 
 /// Replaces the crash handler; returns the previous one. The default handler writes the
 /// report to stderr and runs the termination hooks (Hook::terminateProgram) before the
-/// abort.
+/// abort; inside a hook it throws DbgCrashInTermination instead.
 DbgCrashHandler setDbgCrashHandler(DbgCrashHandler handler);
 /// Replaces the warning sink (stderr by default); returns the previous one.
 DbgWarnSink setDbgWarnSink(DbgWarnSink sink);
+
+/// Thrown by the default crash handler for a broken invariant met while the termination
+/// hooks run: the report is written, and the hook that met it goes on with what is left of
+/// its work instead of being cut short (the program stops once every hook has run).
+class DbgCrashInTermination : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
 
 /// Thrown by the crash handler that tests install.
 class DbgCrashException : public std::runtime_error {

@@ -53,3 +53,23 @@ size_t ScalarFieldType::byteSize() const {
   default: return 0;
   }
 }
+
+int64_t ScalarFieldType::integerAt(const void* value) const {
+  auto as = [value](auto sample) {
+    decltype(sample) v;
+    std::memcpy(&v, value, sizeof v);
+    return static_cast<int64_t>(v);
+  };
+  switch (kind()) {
+  case FieldKind::Bool: return as(uint8_t());
+  case FieldKind::Int8: return as(int8_t());
+  case FieldKind::UInt8: return as(uint8_t());
+  case FieldKind::Int16: return as(int16_t());
+  case FieldKind::UInt16: return as(uint16_t());
+  case FieldKind::Int32: return as(int32_t());
+  case FieldKind::UInt32: return as(uint32_t());
+  case FieldKind::Int64: return as(int64_t());
+  case FieldKind::UInt64: return as(uint64_t());
+  default: return 0;
+  }
+}

@@ -10,6 +10,7 @@
 #include "tarnel/Owner.h"
 #include "tarnel/OwnerArr.h"
 #include "tarnel/QelSet.h"
+#include "tarnel/StoredDomain.h"
 
 #include <cstdint>
 #include <cstring>
@@ -84,9 +85,20 @@ private:
 /// the representation its kind names (an AString for String).
 class ScalarFieldType : public FieldType {
 public:
-  using FieldType::FieldType;
+  /// Whether an integral value belongs to the type's domain.
+  using Domain = bool (*)(int64_t value);
+
+  ScalarFieldType(FieldKind kind, ClassGetter cls, size_t size, Domain domain = nullptr)
+      : FieldType(kind, cls, size), m_domain(domain) {}
   /// Bytes of the value in memory and in the stream (0 for text).
   size_t byteSize() const;
+  /// The domain of an enumeration; null when every value of the kind is valid.
+  Domain domain() const { return m_domain; }
+  /// The integral value at `value` (booleans and integers; 0 for other kinds).
+  int64_t integerAt(const void* value) const;
+
+private:
+  Domain m_domain;
 };
 
 class ObjectFieldType : public FieldType {
@@ -174,7 +186,8 @@ template <class T> constexpr FieldKind scalarKind() {
 
 template <class T> class ScalarOf final : public ScalarFieldType {
 public:
-  ScalarOf(FieldKind kind, ClassGetter cls) : ScalarFieldType(kind, cls, sizeof(T)) {}
+  ScalarOf(FieldKind kind, ClassGetter cls, Domain domain = nullptr)
+      : ScalarFieldType(kind, cls, sizeof(T), domain) {}
   void* create() const override { return new T(); }
   void destroy(void* v) const override { delete static_cast<T*>(v); }
 };
@@ -285,9 +298,18 @@ struct HasClassInfo<T, std::void_t<decltype(&T::classInfo)>> : std::true_type {}
 } // namespace tarnel_detail
 
 template <class T>
-struct FieldTypeFor<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>>> {
+struct FieldTypeFor<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
   static const FieldType& get() {
     static const tarnel_detail::ScalarOf<T> t(tarnel_detail::scalarKind<T>(), nullptr);
+    return t;
+  }
+};
+template <class T> struct FieldTypeFor<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static_assert(requires { StoredDomain<T>::contains(int64_t()); },
+                "a stored enumeration declares its values: specialise StoredDomain for it");
+  static const FieldType& get() {
+    static const tarnel_detail::ScalarOf<T> t(tarnel_detail::scalarKind<T>(), nullptr,
+                                              &StoredDomain<T>::contains);
     return t;
   }
 };

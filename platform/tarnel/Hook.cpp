@@ -1,5 +1,7 @@
 #include "tarnel/Hook.h"
 
+#include "tarnel/Debug.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -65,9 +67,17 @@ bool Hook::terminateProgram(Severity severity) {
     ~Guard() { flag = false; }
   } guard(r.terminating);
   bool out = true;
-  forEachHook([&](Hook& h) { h.handleTerminateProgram(severity, true, &out); });
+  forEachHook([&](Hook& h) {
+    try {
+      h.handleTerminateProgram(severity, true, &out);
+    } catch (const DbgCrashInTermination&) {
+      // Reported already; the other hooks still get their turn.
+    }
+  });
   return out;
 }
+
+bool Hook::isTerminating() { return registry().terminating; }
 
 void Hook::onPreCrashMessage(int kind) {
   forEachHook([&](Hook& h) { h.handlePreCrashMessage(kind); });

@@ -32,9 +32,12 @@ public:
   virtual bool isInteractive();
 
   /// Calls handleTerminateProgram(severity, true, ...) of every live hook, in order. A
-  /// call made while one is under way (a fatal error inside a hook) returns at once.
-  /// Returns false when some hook cleared the shared flag.
+  /// call made while one is under way (a fatal error inside a hook) returns at once. A hook
+  /// cut short by a broken invariant (DbgCrashInTermination) does not keep the next from
+  /// running. Returns false when some hook cleared the shared flag.
   static bool terminateProgram(Severity severity);
+  /// Whether terminateProgram is running the hooks.
+  static bool isTerminating();
   static void onPreCrashMessage(int kind);
   static void onPostCrashMessage(int kind);
   static void logDiagnosticMessage(const AString& message);

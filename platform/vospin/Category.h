@@ -3,6 +3,7 @@
 /// id is the key a table holds it under.
 #pragma once
 
+#include "tarnel/StoredDomain.h"
 #include "tarnel/AObject.h"
 #include "tarnel/AString.h"
 #include "tarnel/ElementId.h"
@@ -15,6 +16,8 @@ enum CategoryType : int32_t {
   CT_Annotation = 2,
   CT_InternalObjectStyles = 4,
 };
+template <> struct StoredDomain<CategoryType>
+    : StoredValues<CT_Model, CT_Annotation, CT_InternalObjectStyles> {};
 
 /// The bits of a category's flag word.
 enum CategoryFlag : int32_t {

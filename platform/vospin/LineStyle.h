@@ -3,6 +3,7 @@
 /// with lengths on the sheet in the document's length unit.
 #pragma once
 
+#include "tarnel/StoredDomain.h"
 #include "tarnel/AObject.h"
 #include "tarnel/AString.h"
 #include "tarnel/Arr.h"
@@ -11,6 +12,8 @@
 #include <cstdint>
 
 enum class LineSegmentType : int32_t { Dash = 0, Space = 1, Dot = 2, Unset = 3 };
+template <> struct StoredDomain<LineSegmentType>
+    : StoredRange<int64_t(LineSegmentType::Dash), int64_t(LineSegmentType::Unset)> {};
 
 class LineSegment {
   DECLARE_VALUE_CLASS(LineSegment)

@@ -1,6 +1,7 @@
 #include "vospin/ObjectStyles.h"
 
 #include "tarnel/ADDTable.h"
+#include "vospin/PenWidthTable.h"
 #include "tarnel/IdentifierSource.h"
 
 IMPLEMENT_VALUE_CLASS(ObjectStyle)
@@ -10,7 +11,7 @@ ADDTable ObjectStyle::describe() {
       .field<&ObjectStyle::m_id>("m_id")
       .field<&ObjectStyle::m_name>("m_name")
       .field<&ObjectStyle::m_subName>("m_subName")
-      .field<&ObjectStyle::m_penNumber>("m_penNumber")
+      .field<&ObjectStyle::m_penNumber>("m_penNumber", 0, PenWidthTable::kPenCount)
       .field<&ObjectStyle::m_colorId>("m_colorId")
       .field<&ObjectStyle::m_lineStyleId>("m_lineStyleId")
       .field<&ObjectStyle::m_materialId>("m_materialId")

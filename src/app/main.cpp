@@ -9,11 +9,13 @@
 #include "model/ElemTable.h"
 #include "model/ElementTracking.h"
 #include "model/Register.h"
+#include "os/DynamicModule.h"
 #include "params/NewItemNumber.h"
 #include "params/ParamRegistrars.h"
 #include "params/ParamTable.h"
 #include "params/ProcessTables.h"
 #include "params/SymbolIdMgr.h"
+#include "shell/CArchive.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/AString.h"
@@ -23,22 +25,41 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr, "usage: zolmo [--version | --new FILE [--imperial] | --dump FILE]\n"
-                       "  --version          print the build version and exit\n"
-                       "  --new FILE         make a new project document and store it in FILE\n"
-                       "  --imperial         with --new: an imperial project (metric otherwise)\n"
-                       "  --dump FILE        read the document in FILE and print its summary\n"
-                       "  (none)             report the building modules, then make, store,\n"
-                       "                     read back and print a new project document\n");
+const char kUsage[] =
+    "usage: zolmo [--new FILE [--imperial] | --dump FILE | --version | --help]\n"
+    "  --new FILE         make a new project document and store it in FILE\n"
+    "  --imperial         with --new: an imperial project (metric otherwise)\n"
+    "  --dump FILE        read the document in FILE and print its summary\n"
+    "  --version          print the build version and exit\n"
+    "  --help             print this text and exit\n"
+    "  (none)             report the building modules, then make, store, read back,\n"
+    "                     store again and compare, and print a new project document\n"
+    "Options may come in any order.\n";
+
+// A command line that cannot be run: the reason, then the usage, on standard error.
+int usageError(const std::string& reason) {
+  std::fprintf(stderr, "zolmo: %s\n%s", reason.c_str(), kUsage);
   return 2;
+}
+
+// Each building module is checked against its own headers at start-up, so that one that
+// cannot be loaded is reported before a command needs it.
+void warnAboutUnusableModules() {
+  for (const char* module : {kBriskoDll, kMauvelDll}) {
+    const std::string path = buildingModulePath(module);
+    const std::string problem = path.empty() ? "the program's folder is unknown" : checkModuleFile(path);
+    if (!problem.empty())
+      std::fprintf(stderr, "zolmo: warning: the building module %s cannot be loaded: %s\n",
+                   path.empty() ? module : path.c_str(), problem.c_str());
+  }
 }
 
 // One known export of each module, resolved through the table as any caller would.
@@ -63,6 +84,40 @@ int elementCount(const ADocument& doc) {
   ElemRecIterAll iter(everyElement);
   for (doc.getElemTable().initIter(&iter); !iter.isDone(); iter.increment()) ++n;
   return n;
+}
+
+const char* lengthUnitsName(DisplayUnitsType type) {
+  switch (type) {
+  case DUT_Meters: return "metres";
+  case DUT_Centimeters: return "centimetres";
+  case DUT_Millimeters: return "millimetres";
+  case DUT_DecimalFeet: return "decimal feet";
+  case DUT_FeetFractionalInches: return "feet and fractional inches";
+  case DUT_FractionalInches: return "fractional inches";
+  case DUT_DecimalInches: return "decimal inches";
+  }
+  return "unknown units";
+}
+
+std::string accuracyText(bool decimal, int accuracy) {
+  if (decimal) return std::to_string(accuracy) + " decimal places";
+  return "1/" + std::to_string(1L << accuracy) + " inch";
+}
+
+// The document's units by name, with the stored numbers behind them.
+void printUnits(const AUnits& units) {
+  const DisplayUnitsType lengths = units.getDisplayUnitsType();
+  const AngleDisplayUnitsType angles = units.getAngleDisplayUnitsType();
+  std::printf("units: %s; lengths in %s to %s; angles in %s to %d decimal places\n",
+              units.getUnitsType() == UT_Imperial ? "imperial" : "metric",
+              lengthUnitsName(lengths),
+              accuracyText(isDecimalType(lengths), units.getDisplayAccuracy()).c_str(),
+              angles == ADUT_DegreesMinutes ? "degrees and minutes" : "decimal degrees",
+              units.getAngleDisplayAccuracy());
+  std::printf("units: type %d, display units %d accuracy %d, angles %d accuracy %d\n",
+              static_cast<int>(units.getUnitsType()), static_cast<int>(lengths),
+              units.getDisplayAccuracy(), static_cast<int>(angles),
+              units.getAngleDisplayAccuracy());
 }
 
 int newDocument(const std::string& path, UnitsType units) {
@@ -131,19 +186,9 @@ void printTypesAndFamilies(const ADocument& doc) {
     std::printf("owner family: none\n");
 }
 
-int dumpDocument(const std::string& path) {
-  MFCDoc shell;
-  if (!shell.OnOpenDocument(AString(path))) {
-    std::fprintf(stderr, "zolmo: %s\n", shell.getLastError().c_str());
-    return 1;
-  }
-  const ADocument& doc = *shell.getADocument();
-  const AUnits& units = doc.getAUnits();
+void printSummary(const std::string& path, const ADocument& doc) {
   std::printf("document %s\n", path.c_str());
-  std::printf("units: type %d, display units %d accuracy %d, angles %d accuracy %d\n",
-              static_cast<int>(units.getUnitsType()), static_cast<int>(units.getDisplayUnitsType()),
-              units.getDisplayAccuracy(), static_cast<int>(units.getAngleDisplayUnitsType()),
-              units.getAngleDisplayAccuracy());
+  printUnits(doc.getAUnits());
   const StyleSettings& styles = doc.getStyleSettings();
   Arr<double> penScales;
   styles.getPenWidthTable().getPenScales(&penScales);
@@ -160,17 +205,42 @@ int dumpDocument(const std::string& path) {
   ADumpContext out(std::cout);
   doc.debugElements(out);
   out.flush();
+}
+
+int dumpDocument(const std::string& path) {
+  MFCDoc shell;
+  if (!shell.OnOpenDocument(AString(path))) {
+    std::fprintf(stderr, "zolmo: %s\n", shell.getLastError().c_str());
+    return 1;
+  }
+  printSummary(path, *shell.getADocument());
   return 0;
 }
 
-// The built-in default: a new project through a temporary file and back.
+// The built-in default: a new project through a temporary file and back, and the document
+// read back stored once more, which must give the very bytes of the file.
 int roundTripDefault() {
   reportBuildingModules();
   std::printf("master parameter table: %d definitions\n", getMasterParamTable()->size());
   auto path = std::filesystem::temp_directory_path() /
               ("zolmo-default-" + std::to_string(::getpid()) + ".zmo");
   int result = newDocument(path.string(), UT_Metric);
-  if (result == 0) result = dumpDocument(path.string());
+  if (result == 0) {
+    MFCDoc shell;
+    if (!shell.OnOpenDocument(AString(path.string()))) {
+      std::fprintf(stderr, "zolmo: %s\n", shell.getLastError().c_str());
+      result = 1;
+    } else {
+      printSummary(path.string(), *shell.getADocument());
+      std::ifstream in(path, std::ios::binary);
+      const std::string stored((std::istreambuf_iterator<char>(in)), {});
+      CArchive again(CArchive::store);
+      shell.Serialize(again);
+      const bool same = again.getBuffer() == stored;
+      std::printf("read back: %s (%zu bytes)\n", same ? "identical" : "DIFFERENT", stored.size());
+      if (!same) result = 1;
+    }
+  }
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   return result;
@@ -179,19 +249,47 @@ int roundTripDefault() {
 } // namespace
 
 int main(int argc, char** argv) {
-  // The late-bound table is complete and sorted when the program is built; the master
-  // parameter table and the category tables are filled here, before any document exists,
-  // and only read afterwards.
-  initProcessTables();
-  registerLayers();
-  if (argc == 1) return roundTripDefault();
-  const std::string first = argv[1];
-  if (argc == 2 && first == "--version") {
+  // The command line, in any order.
+  bool help = false, version = false, imperial = false;
+  std::string newPath, dumpPath;
+  bool haveNew = false, haveDump = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else if (arg == "--version") {
+      version = true;
+    } else if (arg == "--imperial") {
+      imperial = true;
+    } else if (arg == "--new" || arg == "--dump") {
+      if (i + 1 >= argc) return usageError(arg + " needs a file name");
+      if (haveNew || haveDump) return usageError("only one of --new and --dump at a time");
+      (arg == "--new" ? haveNew : haveDump) = true;
+      (arg == "--new" ? newPath : dumpPath) = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usageError("unknown option '" + arg + "'");
+    } else {
+      return usageError("unexpected argument '" + arg + "'");
+    }
+  }
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (version) {
+    if (haveNew || haveDump || imperial) return usageError("--version takes no other option");
     std::printf("%s\n", qelVersionString().astr().c_str());
     return 0;
   }
-  if (first == "--new" && (argc == 3 || (argc == 4 && std::strcmp(argv[3], "--imperial") == 0)))
-    return newDocument(argv[2], argc == 4 ? UT_Imperial : UT_Metric);
-  if (first == "--dump" && argc == 3) return dumpDocument(argv[2]);
-  return usage();
+  if (imperial && !haveNew) return usageError("--imperial goes with --new");
+
+  warnAboutUnusableModules();
+  // The late-bound table is complete and sorted when the program is built; the master
+  // parameter table and the category tables are filled here, before any document exists,
+  // and only read afterwards. Then the layers above the model register with it.
+  initProcessTables();
+  registerLayers();
+  if (haveNew) return newDocument(newPath, imperial ? UT_Imperial : UT_Metric);
+  if (haveDump) return dumpDocument(dumpPath);
+  return roundTripDefault();
 }

@@ -22,6 +22,8 @@ public:
     return MFCDialogCore::s_pModalTop != nullptr || getAnswerSource() == nullptr;
   }
 
+  bool canAnswer() const override { return getAnswerSource() != nullptr; }
+
   void showWarningDialog(ADocument* doc, FailureCB* fixCB, FailureCB* ignoreCB,
                          const FailureItem* current, const Arr<FailureItem>& alerts,
                          const Arr<FailureItem>& warnings, unsigned transactionName,

@@ -3,6 +3,7 @@
 /// the symbol that holds its contents, with its names, size and load status.
 #pragma once
 
+#include "tarnel/StoredDomain.h"
 #include "model/AppInfo.h"
 #include "tarnel/AString.h"
 #include "tarnel/Arr.h"
@@ -12,6 +13,7 @@
 
 /// Any value other than 0 and 1 is shown as imported.
 enum LinkedFileStatus : int32_t { LFS_Loaded = 0, LFS_Unloaded = 1, LFS_Imported = 2 };
+template <> struct StoredDomain<LinkedFileStatus> : StoredRange<LFS_Loaded, LFS_Imported> {};
 
 /// One linked file.
 class LinkedFileData {

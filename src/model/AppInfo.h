@@ -3,6 +3,7 @@
 /// array): their base class, the record types, and the look-up, add and replace operations.
 #pragma once
 
+#include "tarnel/StoredDomain.h"
 #include "tarnel/AObject.h"
 #include "tarnel/Arr.h"
 #include "tarnel/Debug.h"
@@ -32,6 +33,8 @@ enum AppInfoType : int32_t {
   AIT_ADocWarnings = 26,            ///< warnings the user chose to ignore
   AIT_CategoryTracking = 28,        ///< category ids and their style ids
 };
+// The building modules add record types of their own.
+template <> struct StoredDomain<AppInfoType> : StoredAnyValue {};
 
 /// Base of the per-document records. Every operation of a record that changes stored data
 /// calls preTouchAppInfo() first, so that undo can put the old record back.

@@ -10,11 +10,14 @@
 #include "model/JournalGates.h"
 #include "model/MessageIds.h"
 #include "model/ShellDocument.h"
+#include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/DrawingImproperMeter.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <cfenv>
+#include <cstdio>
+#include <string>
 
 namespace {
 // The fatal-error message with the recovery offer, its buttons, and the message without it.
@@ -48,16 +51,21 @@ int DocHook::handleTerminateProgram(Severity, bool flag, bool* out) {
     if (DocumentDialogs* dialogs = DocumentDialogs::get()) dialogs->discardWarningDialogs(m_pADoc);
     m_pADoc->setFailureMode(false);
   }
-  bool modesOpen = abortOpenModeTransactions(m_pADoc, true);
-  if (!modesOpen && UndoMgrInterface::s_pCurrentDocumentInTransaction == m_pADoc) {
-    // Only the open transaction is rolled back. Undoing the last committed one as well
-    // would throw away the user's last finished change, and the document could then look
-    // saved and offer no recovery copy at all.
-    if (undo->isInATransaction()) {
-      m_pADoc->clearDocFailureInfo();
-      m_pADoc->endOrAbortUndoTransaction(kAbort, -2);
+  try {
+    bool modesOpen = abortOpenModeTransactions(m_pADoc, true);
+    if (!modesOpen && UndoMgrInterface::s_pCurrentDocumentInTransaction == m_pADoc) {
+      // Only the open transaction is rolled back. Undoing the last committed one as well
+      // would throw away the user's last finished change, and the document could then look
+      // saved and offer no recovery copy at all.
+      if (undo->isInATransaction()) {
+        m_pADoc->clearDocFailureInfo();
+        m_pADoc->endOrAbortUndoTransaction(kAbort, -2);
+      }
+      abortOpenModeTransactions(m_pADoc, false);
     }
-    abortOpenModeTransactions(m_pADoc, false);
+  } catch (const DbgCrashInTermination&) {
+    // A broken invariant in the rollback (reported already) does not cost the user the
+    // recovery copy of the work committed before.
   }
   if (undo->isAtCurrSaveLoc()) return -1;
   if (out) *out = false;
@@ -87,9 +95,18 @@ int DocHook::offerRecovery(unsigned messageId, unsigned cancelCaptionId, unsigne
     fixCaptionId = 0;
   }
 
+  // Nobody can answer (no dialogs, no answer source, or a hook says nobody is there): the
+  // copy is saved without asking, as the user would choose.
+  DocumentDialogs* dialogs = DocumentDialogs::get();
+  if (callback && (!dialogs || !dialogs->canAnswer() || !Hook::programIsInteractive())) {
+    ADocument* doc = m_pADoc;
+    (*callback)(doc);
+    return 0;
+  }
+
   Hook::onPreCrashMessage(0);
   int answer = 3;
-  if (DocumentDialogs* dialogs = DocumentDialogs::get())
+  if (dialogs)
     dialogs->runWarningDialog(m_pADoc, &item, Arr<FailureItem>(), Arr<FailureItem>(),
                               static_cast<unsigned>(-1), static_cast<int>(cancelCaptionId),
                               static_cast<int>(fixCaptionId), false, false, &answer);
@@ -102,12 +119,33 @@ int DocHook::offerRecovery(unsigned messageId, unsigned cancelCaptionId, unsigne
 }
 
 Err RecoverySaveCB::operator()(ADocument* const& doc) {
-  abortOpenModeTransactions(doc, false);
-  if (!m_pMFCDoc || !m_canSave) return ErrSuccess;
+  if (!m_pMFCDoc || !m_canSave) {
+    abortOpenModeTransactions(doc, false);
+    return ErrSuccess;
+  }
   AString suffix = AString::loadString(kRecoverySuffix);
+  const std::string name = m_pMFCDoc->GetPathName().isEmpty()
+                               ? std::string("the unsaved project")
+                               : m_pMFCDoc->GetPathName().astr();
   m_pMFCDoc->setAppendedSaveName(true, suffix);
-  // A document marked corrupt is never saved: the shell refuses.
-  m_pMFCDoc->onFileSaveAs();
+  bool saved = false;
+  std::string why;
+  try {
+    abortOpenModeTransactions(doc, false);
+    // A document marked corrupt is never saved: the shell refuses.
+    saved = m_pMFCDoc->onFileSaveAs();
+    why = m_pMFCDoc->getLastError();
+  } catch (const DbgCrashInTermination&) {
+    why = "a broken invariant while it was stored";
+  }
   m_pMFCDoc->setAppendedSaveName(false, suffix);
+  // Said on standard error, where the user of a program that is about to stop looks.
+  if (saved)
+    std::fprintf(stderr, "A recovery copy of %s was saved as %s\n", name.c_str(),
+                 m_pMFCDoc->GetPathName().astr().c_str());
+  else
+    std::fprintf(stderr, "No recovery copy of %s could be saved: %s\n", name.c_str(),
+                 why.c_str());
+  std::fflush(stderr);
   return ErrSuccess;
 }

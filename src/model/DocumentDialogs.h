@@ -59,6 +59,8 @@ public:
   virtual void removePendingTransaction(const ADocument* doc) = 0;
   /// Deletes every modeless warning dialog of `doc` without finishing anything.
   virtual void discardWarningDialogs(const ADocument* doc) = 0;
+  /// Whether anybody can answer a dialog now (a person or a scripted answer source).
+  virtual bool canAnswer() const = 0;
   /// A message box with the text of the string `messageId`; its answer.
   virtual int messageBox(unsigned messageId, unsigned style) = 0;
 };

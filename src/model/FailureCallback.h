@@ -3,6 +3,7 @@
 /// ignore callback that runs when the user accepts the warnings.
 #pragma once
 
+#include "tarnel/StoredDomain.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/Err.h"
@@ -19,6 +20,8 @@ enum FailureCallbackType : int32_t {
   FCT_RecoverySave = 7,   ///< the termination hook's recovery copy
   FCT_BasicWarning = 10,  ///< the ignore callback of a BasicWarning
 };
+// The building modules add kinds of their own.
+template <> struct StoredDomain<FailureCallbackType> : StoredAnyValue {};
 
 class FailureCB {
 public:

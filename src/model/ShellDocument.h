@@ -4,6 +4,8 @@
 /// headless (no window, no canvas, nothing to save or close).
 #pragma once
 
+#include <string>
+
 #include "tarnel/AString.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
@@ -54,4 +56,6 @@ public:
   virtual void endEditing(int action) = 0;
   virtual void setAppendedSaveName(bool on, const AString& text) = 0;
   virtual bool onFileSaveAs() = 0;
+  /// Why the last open or save failed (empty when it did not).
+  virtual const std::string& getLastError() const = 0;
 };

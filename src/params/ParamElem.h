@@ -3,6 +3,7 @@
 /// to a category (for its elements or its types) or to a family.
 #pragma once
 
+#include "tarnel/StoredDomain.h"
 #include "model/Element.h"
 #include "params/ElemOrSymbol.h"
 #include "params/Params.h"
@@ -17,6 +18,8 @@ enum ParamTypeEnum : int32_t {
   ParamTypeNumber = 2,
   ParamTypeLength = 3,
 };
+// 0: not yet chosen, as a definition starts.
+template <> struct StoredDomain<ParamTypeEnum> : StoredRange<0, ParamTypeLength> {};
 
 /// The element's id is the parameter's id. The definition is changed only through
 /// getParamDefForWrite (or acquireParamDef), so that the change is recorded for undo.

@@ -9,6 +9,7 @@
 #include "tarnel/ElementId.h"
 #include "tarnel/OwnerArr.h"
 #include "tarnel/QelClosure.h"
+#include "tarnel/StoredDomain.h"
 #include "vospin/ObjectStyleId.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@ class ControlledConstDocAccessInterface;
 
 /// Values chosen by the building modules; this program only stores and compares them.
 enum ParamSetType : int32_t {};
+template <> struct StoredDomain<ParamSetType> : StoredAnyValue {};
 
 /// The key of a parameter set: equal when all three fields are.
 class ParamSetKey : public AObject {

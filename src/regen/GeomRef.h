@@ -10,6 +10,7 @@
 #include "tarnel/Err.h"
 #include "tarnel/Owner.h"
 #include "tarnel/QelSet.h"
+#include "tarnel/StoredDomain.h"
 
 #include <cstdint>
 
@@ -68,6 +69,8 @@ private:
   Point m_pt = NoPoint;
   Arr<int32_t> m_intermediateTags;
 };
+
+template <> struct StoredDomain<GeomRef::Point> : StoredRange<GeomRef::StartPoint, GeomRef::NoPoint> {};
 
 /// The tag path of a pick that names `ref`, appended to `path`: the element id and, unless
 /// the reference is to the whole element, the intermediate tags, the tag and then 0 or 1

@@ -3,6 +3,7 @@
 /// which an element keeps them: five lists by kind, the BRep ones forming one chain.
 #pragma once
 
+#include "tarnel/StoredDomain.h"
 #include "kelgar/GeomGenerator.h"
 #include "regen/Atom.h"
 #include "tarnel/Arr.h"
@@ -23,6 +24,7 @@ enum GStepType : int32_t {
   GStepBRepCutOut = 4, ///< cuts openings out of it
   GStepBRepTweak = 5,  ///< final touches
 };
+template <> struct StoredDomain<GStepType> : StoredRange<GStepNonBRep, GStepBRepTweak> {};
 
 class GeomStep : public GeomGenerator {
   DECLARE_SERIAL(GeomStep)

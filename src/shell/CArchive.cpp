@@ -1,5 +1,6 @@
 #include "shell/CArchive.h"
 
+#include "os/SafeFile.h"
 #include "tarnel/AArchive.h"
 
 #include <cerrno>
@@ -7,6 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+namespace {
+// The bytes that tell what kind of file a stream makes.
+constexpr size_t kKindBytes = 8;
+} // namespace
 
 CArchive::CArchive(Mode mode, std::string bytes) : m_mode(mode), m_buffer(std::move(bytes)) {}
 
@@ -64,22 +70,16 @@ CArchive CArchive::loadFile(const std::string& path, size_t maxBytes) {
   return CArchive(load, std::move(bytes));
 }
 
-void CArchive::storeFile(const std::string& path) const {
-  std::string temp = path + ".saving";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw Archive::Exception("cannot write the document file " + path);
-    out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      throw Archive::Exception("cannot write the document file " + path);
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::string reason = std::strerror(errno);
-    std::remove(temp.c_str());
-    throw Archive::Exception("cannot replace the document file " + path + ": " + reason);
+void CArchive::storeFile(const std::string& path, bool exclusive) const {
+  // Only a file that starts as this stream does (a file of the same kind) is replaced.
+  SafeWriteRules rules;
+  const std::string_view magic = std::string_view(m_buffer).substr(0, kKindBytes);
+  rules.headBytes = magic.size();
+  rules.mayReplace = [magic](std::string_view head) { return !magic.empty() && head == magic; };
+  rules.exclusive = exclusive;
+  try {
+    writeFileSafely(path, m_buffer, rules);
+  } catch (const FileWriteError& e) {
+    throw Archive::Exception(e.what());
   }
 }

@@ -36,9 +36,11 @@ public:
   /// Reads a whole file for loading. Throws Archive::Exception when it cannot be read or
   /// is larger than `maxBytes`.
   static CArchive loadFile(const std::string& path, size_t maxBytes = size_t(1) << 31);
-  /// Writes the stored bytes beside `path` and renames them over it, so that a failed write
-  /// leaves an older file whole. Throws Archive::Exception on failure.
-  void storeFile(const std::string& path) const;
+  /// Writes the stored bytes to `path` safely (see writeFileSafely): only over nothing or
+  /// over a file that starts as this stream does (with `exclusive`, only over nothing), a
+  /// link written through to its target, and a failed write leaves the old file whole.
+  /// Throws Archive::Exception naming the path and the reason.
+  void storeFile(const std::string& path, bool exclusive = false) const;
 
 private:
   Mode m_mode;

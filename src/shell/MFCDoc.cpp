@@ -1,31 +1,56 @@
 // The shell document of the headless shell. Its document stream is the header (the
-// episode GUIDs) followed by the model as the archive of the persistence layer writes it:
+// episode GUIDs, the model's length and checksum) followed by the model as the archive of
+// the persistence layer writes it:
 //
 //   "ZOLMODOC"  8 bytes
-//   format      u32, 1
+//   format      u32, 2
 //   first GUID  u32 byte count, UTF-8
 //   current     u32 byte count, UTF-8
-//   model       u64 byte count, the archive stream of the ADocument
+//   model size  u64 byte count of the model
+//   checksum    u32, CRC-32C of the header before it and of the model
+//   model       the archive stream of the ADocument
 //
-// all little-endian, and nothing after the model.
+// all little-endian, and nothing after the model. Format 1 had no checksum and is still
+// read. The checksum is checked before anything of the model is read, so that a damaged
+// file is refused whatever byte changed.
 
 #include "shell/MFCDoc.h"
 
 #include "model/ADocument.h"
 #include "model/DocumentHistory.h"
+#include "model/Register.h"
 #include "shell/CView.h"
 #include "tarnel/AArchive.h"
+#include "tarnel/Crc32c.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <utility>
 
 namespace {
 constexpr std::string_view kMagic = "ZOLMODOC";
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
+// The first format, without the model's checksum.
+constexpr uint32_t kFormatWithoutChecksum = 1;
 // Episode GUIDs are 38 characters; anything much longer is not a header of ours.
 constexpr uint32_t kMaxGuidBytes = 256;
+// The longest header: magic, format, two GUIDs at their longest, size and checksum.
+constexpr size_t kMaxHeaderBytes = 8 + 4 + 2 * (4 + kMaxGuidBytes) + 8 + 4;
+// The name an unsaved document is proposed under, and how many numbered variants of it
+// are tried where none may be replaced.
+constexpr const char* kUnsavedName = "Untitled.zmo";
+constexpr int kMaxNumberedNames = 100;
+// Documents larger than this are refused before they are read.
+constexpr uint64_t kMaxDocumentBytes = uint64_t(1) << 31;
 
 void storeText(CArchive& ar, const AString& text) {
   std::string utf8 = text.astr();
@@ -62,26 +87,106 @@ std::string shortName(const AString& path) {
   size_t slash = p.find_last_of("/\\");
   return slash == std::string::npos ? p : p.substr(slash + 1);
 }
+
+class ReadFd {
+public:
+  explicit ReadFd(int fd) : m_fd(fd) {}
+  ~ReadFd() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  ReadFd(const ReadFd&) = delete;
+  ReadFd& operator=(const ReadFd&) = delete;
+  int get() const { return m_fd; }
+
+private:
+  int m_fd;
+};
+
+// Reads `count` bytes at `offset` into `out`; false when the file ends first.
+bool readAt(int fd, char* out, size_t count, uint64_t offset) {
+  while (count > 0) {
+    ssize_t n = ::pread(fd, out, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Archive::Exception(std::string("cannot read the document file: ") +
+                                        std::strerror(errno));
+    if (n == 0) return false;
+    out += n;
+    count -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+// A document file for loading. The header and the lengths it states are checked against
+// the file before the model is read, so that a file that is no document, or one whose
+// model would not fit, costs neither the time nor the memory of reading it.
+CArchive readDocumentFile(const std::string& path) {
+  ReadFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0)
+    throw Archive::Exception("cannot open the document file " + path + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    throw Archive::Exception(path + " is not a document file");
+  const auto fileSize = static_cast<uint64_t>(st.st_size);
+
+  std::string head(static_cast<size_t>(std::min<uint64_t>(fileSize, kMaxHeaderBytes)), '\0');
+  if (!readAt(fd.get(), head.data(), head.size(), 0))
+    throw Archive::Exception("the document file " + path + " changed while it was read");
+  CArchive prefix(CArchive::load, head);
+  DocumentFileHeader header = DocumentFileHeader::load(prefix);
+  const uint64_t headerSize = head.size() - prefix.remaining();
+  if (header.modelSize > kMaxDocumentBytes)
+    throw Archive::Exception("the document file " + path + " is too large");
+  if (header.modelSize > fileSize - headerSize)
+    throw Archive::Exception("the document file ends inside the model");
+  if (header.modelSize < fileSize - headerSize)
+    throw Archive::Exception("the document file has data after the model");
+
+  std::string bytes(static_cast<size_t>(fileSize), '\0');
+  if (!readAt(fd.get(), bytes.data(), bytes.size(), 0))
+    throw Archive::Exception("the document file " + path + " changed while it was read");
+  return CArchive(CArchive::load, std::move(bytes));
+}
 } // namespace
 
-void DocumentFileHeader::store(CArchive& ar) const {
+void DocumentFileHeader::storeBeforeChecksum(CArchive& ar) const {
   ar.write(kMagic);
   ar.writeUInt32(kFormatVersion);
   storeText(ar, firstEpisodeGuid);
   storeText(ar, currentEpisodeGuid);
+  ar.writeUInt64(modelSize);
+}
+
+void DocumentFileHeader::store(CArchive& ar) const {
+  storeBeforeChecksum(ar);
+  ar.writeUInt32(modelChecksum);
+}
+
+uint32_t DocumentFileHeader::checksumWith(std::string_view model) const {
+  CArchive fields(CArchive::store);
+  storeBeforeChecksum(fields);
+  return crc32c(model, crc32c(fields.getBuffer()));
 }
 
 DocumentFileHeader DocumentFileHeader::load(CArchive& ar) {
   if (ar.remaining() < kMagic.size() || ar.read(kMagic.size(), "the header") != kMagic)
     throw Archive::Exception("not a document file: the document header is missing");
   uint32_t format = ar.readUInt32("the header");
-  if (format != kFormatVersion)
+  if (format != kFormatVersion && format != kFormatWithoutChecksum)
     throw Archive::Exception("the document header has format " + std::to_string(format) +
                              ", which this program cannot read");
   DocumentFileHeader header;
   header.firstEpisodeGuid = loadText(ar, "first episode GUID");
   header.currentEpisodeGuid = loadText(ar, "current episode GUID");
+  header.modelSize = ar.readUInt64("the model's length");
+  header.hasChecksum = format != kFormatWithoutChecksum;
+  if (header.hasChecksum) header.modelChecksum = ar.readUInt32("the model's checksum");
   return header;
+}
+
+void DocumentFileHeader::checkModel(std::string_view model) const {
+  if (hasChecksum && checksumWith(model) != modelChecksum)
+    throw Archive::Exception("the document is damaged: it does not match its checksum");
 }
 
 MFCDoc::MFCDoc() = default;
@@ -120,9 +225,10 @@ void MFCDoc::Serialize(CArchive& ar) {
       DocumentHistory& history = m_pADoc->getHistoryForWrite();
       header.firstEpisodeGuid = history.firstEpisodeGuid();
       header.currentEpisodeGuid = history.currentEpisodeGuid();
-      header.store(ar);
       std::string model = AArchive::store(*m_pADoc);
-      ar.writeUInt64(model.size());
+      header.modelSize = model.size();
+      header.modelChecksum = header.checksumWith(model);
+      header.store(ar);
       ar.write(model);
     }
     m_pADoc->setIsUserChanging(true);
@@ -130,13 +236,19 @@ void MFCDoc::Serialize(CArchive& ar) {
   }
 
   DBG_ASSERT_MSG(!m_pADoc, "loading into a shell document that has a model");
-  DocumentFileHeader::load(ar);
-  uint64_t size = ar.readUInt64("the model's length");
+  DocumentFileHeader header = DocumentFileHeader::load(ar);
+  uint64_t size = header.modelSize;
   if (size != ar.remaining())
     throw Archive::Exception(size > ar.remaining() ? "the document file ends inside the model"
                                                    : "the document file has data after the model");
   std::string_view bytes = ar.read(static_cast<size_t>(size), "the model");
+  header.checkModel(bytes);
   Owner<ADocument> model = AArchive::loadAs<ADocument>(bytes);
+  // Binding a read document needs the building module; without it the document cannot be
+  // opened, which is said here rather than stopping the program later.
+  if (!lookupDllFnc(kMauvelDll, "reloadLinkedInstances"))
+    throw Archive::Exception(std::string("the building module ") + kMauvelDll +
+                             " is missing or cannot be loaded (reloadLinkedInstances)");
   // Bound and reopened while this object holds it, so that the windows it opens find it;
   // a failure on the way leaves this object without a model, as before.
   m_pADoc = model.get();
@@ -157,7 +269,7 @@ bool MFCDoc::OnOpenDocument(const AString& path) {
   DeleteContents();
   m_lastError.clear();
   try {
-    CArchive ar = CArchive::loadFile(path.astr());
+    CArchive ar = readDocumentFile(path.astr());
     Serialize(ar);
   } catch (const Archive::Exception& e) {
     DeleteContents();
@@ -169,7 +281,9 @@ bool MFCDoc::OnOpenDocument(const AString& path) {
   return true;
 }
 
-bool MFCDoc::OnSaveDocument(const AString& path) {
+bool MFCDoc::OnSaveDocument(const AString& path) { return saveDocument(path, false); }
+
+bool MFCDoc::saveDocument(const AString& path, bool exclusive) {
   m_lastError.clear();
   if (!m_pADoc) {
     m_lastError = "Failed to save " + shortName(path) + ": the document holds no model";
@@ -178,7 +292,7 @@ bool MFCDoc::OnSaveDocument(const AString& path) {
   try {
     CArchive ar(CArchive::store);
     Serialize(ar);
-    ar.storeFile(path.astr());
+    ar.storeFile(path.astr(), exclusive);
   } catch (const Archive::Exception& e) {
     m_lastError = "Failed to save " + shortName(path) + ": " + e.what();
     return false;
@@ -257,9 +371,49 @@ void MFCDoc::setAppendedSaveName(bool on, const AString& text) {
   m_appendedSaveText = text;
 }
 
+AString MFCDoc::getProposedSaveName() const {
+  std::string name = m_pathName.astr();
+  // An unsaved document is proposed in the temporary folder.
+  if (name.empty()) name = (std::filesystem::temp_directory_path() / kUnsavedName).string();
+  if (!m_appendToSaveName) return AString(name);
+  // Before the extension's dot, unless the file name starts with it; else at the end.
+  size_t fileStart = name.find_last_of('/');
+  fileStart = fileStart == std::string::npos ? 0 : fileStart + 1;
+  size_t dot = name.rfind('.');
+  std::string appended = m_appendedSaveText.astr();
+  if (dot != std::string::npos && dot > fileStart)
+    name.insert(dot, appended);
+  else
+    name += appended;
+  return AString(name);
+}
+
 bool MFCDoc::onFileSaveAs() {
-  if (!m_pADoc || m_pADoc->isDocumentCorrupt()) return false;
-  // The name comes from the file dialog, which nobody answers yet.
+  m_lastError.clear();
+  if (!m_pADoc) return false;
+  if (m_pADoc->isDocumentCorrupt()) {
+    dbgWarn(__LINE__, __FILE__, "Trying to save a corrupt document.\n");
+    m_lastError = "File not saved.";
+    return false;
+  }
+  // The file dialog would ask for the name, proposing getProposedSaveName(); the headless
+  // shell has none. A proposal with an appended text (the recovery copy) is what the user
+  // would take, so it is saved there; any other Save As has no name and saves nothing.
+  if (!m_appendToSaveName) {
+    m_lastError = "no file name was chosen";
+    return false;
+  }
+  if (!m_pathName.isEmpty()) return saveDocument(getProposedSaveName(), false);
+  // In the shared temporary folder nothing is ever replaced: the first free name is taken.
+  const std::string proposal = getProposedSaveName().astr();
+  const size_t dot = proposal.rfind('.');
+  for (int n = 1; n <= kMaxNumberedNames; ++n) {
+    std::string name = n == 1 ? proposal
+                              : proposal.substr(0, dot) + " " + std::to_string(n) +
+                                    proposal.substr(dot);
+    if (saveDocument(AString(name), true)) return true;
+    if (m_lastError.find("the file exists") == std::string::npos) return false;
+  }
   return false;
 }
 

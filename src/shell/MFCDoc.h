@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class ADocument;
 class ADocumentMerge;
@@ -22,15 +23,29 @@ class CView;
 enum ViewDataType : int32_t;
 
 /// What a document file holds before the model: the GUIDs of the first and the current
-/// editing episode of its history, by which copies of one project recognise each other.
+/// editing episode of its history, by which copies of one project recognise each other,
+/// and the model's length and checksum.
 struct DocumentFileHeader {
   AString firstEpisodeGuid;
   AString currentEpisodeGuid;
+  uint64_t modelSize = 0;
+  /// CRC-32C of the header's other fields and of the model; files of the first format have
+  /// none.
+  uint32_t modelChecksum = 0;
+  bool hasChecksum = true;
 
   void store(CArchive& ar) const;
+  /// The checksum of this header's other fields followed by `model`.
+  uint32_t checksumWith(std::string_view model) const;
   /// Throws Archive::Exception, with a message that says what is wrong, for a stream that
   /// does not start with a readable header.
   static DocumentFileHeader load(CArchive& ar);
+  /// Throws Archive::Exception ("the document is damaged") when `model` does not match the
+  /// checksum.
+  void checkModel(std::string_view model) const;
+
+private:
+  void storeBeforeChecksum(CArchive& ar) const;
 };
 
 /// A request to show a model view in a window, as gotoDBView received it.
@@ -81,7 +96,7 @@ public:
   const AString& GetPathName() const override { return m_pathName; }
   void SetPathName(const AString& path) { m_pathName = path; }
   /// Why the last open or save failed.
-  const std::string& getLastError() const { return m_lastError; }
+  const std::string& getLastError() const override { return m_lastError; }
   /// False while a document template is loading a document.
   bool isDoneLoading() const override { return m_doneLoading; }
   void setDoneLoading(bool done) { m_doneLoading = done; }
@@ -145,11 +160,19 @@ public:
   void setAppendedSaveName(bool on, const AString& text) override;
   bool isAppendingToSaveName() const { return m_appendToSaveName; }
   const AString& getAppendedSaveText() const { return m_appendedSaveText; }
-  /// Save As: a corrupt document is never saved; otherwise the name is asked for, and
-  /// without an answer nothing is saved.
+  /// The name Save As proposes: the document's path, or an unsaved document's name in the
+  /// temporary folder, with the appended text (when on) before the extension.
+  AString getProposedSaveName() const;
+  /// Save As: a corrupt document is never saved. The name would be asked for; the headless
+  /// shell has no file dialog and saves under the proposed name only when a text is
+  /// appended to it (the recovery copy), never replacing a file in the temporary folder.
+  /// True when saved: the document then has the new path; otherwise getLastError() says why.
   bool onFileSaveAs() override;
 
 private:
+  /// Stores the model at `path`; with `exclusive` only where no file is.
+  bool saveDocument(const AString& path, bool exclusive);
+
   ADocument* m_pADoc = nullptr;
   int m_restartCommand = 32776;
   bool m_restartRequired = false;

@@ -3,6 +3,7 @@
 /// may be visible in it, and whether that set has been built (fresh).
 #pragma once
 
+#include "tarnel/StoredDomain.h"
 #include "model/Element.h"
 #include "tarnel/AString.h"
 #include "tarnel/Arr.h"
@@ -27,6 +28,8 @@ enum ViewType : int32_t {
   VT_FamilyTypes = 7, ///< ordinary elements hidden; types that are their own master and
                       ///< family elements show; the only kind in which a view shows itself
 };
+// The building modules define view types of their own.
+template <> struct StoredDomain<ViewType> : StoredAnyValue {};
 
 /// What kind of window shows a view.
 enum ViewDataType : int32_t {

@@ -3,6 +3,7 @@
 /// visible part of the view), stored with the document and applied to the reopened window.
 #pragma once
 
+#include "tarnel/StoredDomain.h"
 #include "tarnel/AObject.h"
 #include "tarnel/ElementId.h"
 #include "vospin/GPoint.h"
@@ -11,6 +12,7 @@
 
 /// How the window was shown.
 enum ShowState : int32_t { SS_Minimized = 0, SS_Normal = 1, SS_Maximized = 2 };
+template <> struct StoredDomain<ShowState> : StoredRange<SS_Minimized, SS_Maximized> {};
 
 /// A window rectangle in pixels.
 struct WindowRect {

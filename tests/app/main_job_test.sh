@@ -18,7 +18,64 @@ grep -q "style of category -2000011 pen 2 colour -49 line style -1 material -11"
   fail "the dump does not show the style of Walls"
 grep -q "default types: 0 of 22 set" "$dir/dump.txt" || fail "the dump does not show the default types"
 grep -q "owner family: none" "$dir/dump.txt" || fail "the dump does not show the owner family"
-"$zolmo" > /dev/null || fail "the default run exited $?"
+grep -q "lengths in feet and fractional inches to 1/32 inch" "$dir/dump.txt" ||
+  fail "the dump does not name the imperial units"
+"$zolmo" > "$dir/default.txt" || fail "the default run exited $?"
+grep -q "lengths in millimetres to 2 decimal places" "$dir/default.txt" ||
+  fail "the default run does not name its units"
+grep -q "read back: identical" "$dir/default.txt" || fail "the default run did not compare"
+
+# The command line: help on standard output, options in any order, bad ones named.
+"$zolmo" --help > "$dir/help.txt" 2> "$dir/help.err" || fail "--help exited $?"
+grep -q "^usage: zolmo" "$dir/help.txt" || fail "--help printed no usage on standard output"
+grep -q -- "--version" "$dir/help.txt" || fail "the usage does not list --version"
+[ -s "$dir/help.err" ] && fail "--help wrote to standard error"
+"$zolmo" --imperial --new "$dir/b.zmo" > /dev/null || fail "--imperial before --new exited $?"
+"$zolmo" --dump "$dir/b.zmo" | grep -q "display units 4" || fail "--imperial first was lost"
+for bad in "--bogus" "--new" "--dump" "--imperial" "--new $dir/c.zmo --dump $dir/a.zmo" "stray"; do
+  # shellcheck disable=SC2086
+  "$zolmo" $bad > /dev/null 2> "$dir/bad.err"
+  rc=$?
+  [ "$rc" -eq 2 ] || fail "'$bad' gave exit code $rc"
+  grep -q "^zolmo: " "$dir/bad.err" || fail "'$bad' is not explained"
+done
+grep -q "unknown option '--bogus'" <("$zolmo" --bogus 2>&1) || fail "a bad option is not named"
+
+# A file that states a model far larger than it holds, or a huge file, is refused at once.
+truncate -s 2G "$dir/sparse.zmo"
+timeout 2 "$zolmo" --dump "$dir/sparse.zmo" > /dev/null 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || fail "a 2 GB sparse file gave exit code $rc (124: too slow)"
+rm -f "$dir/sparse.zmo"
+
+# Saving replaces only a document.
+echo "my notes" > "$dir/notes.txt"
+"$zolmo" --new "$dir/notes.txt" > /dev/null 2> "$dir/notes.err"
+[ $? -eq 1 ] || fail "--new over a text file did not fail"
+grep -q "not replaced" "$dir/notes.err" || fail "--new over a text file is not explained"
+[ "$(cat "$dir/notes.txt")" = "my notes" ] || fail "--new replaced a text file"
+
+# Building modules that are missing or damaged: a warning at start-up, a clear refusal
+# where a command needs one, never a crash.
+bin="$dir/bin"
+mkdir "$bin"
+cp "$zolmo" "$bin/zolmo"
+modules=$(dirname "$zolmo")
+cp "$modules/Brisko.so" "$bin/Brisko.so"
+"$bin/zolmo" --dump "$dir/a.zmo" > /dev/null 2> "$dir/nomauvel.err"
+rc=$?
+[ "$rc" -eq 1 ] || fail "--dump without Mauvel gave exit code $rc"
+grep -q "warning: the building module .*Mauvel.so cannot be loaded" "$dir/nomauvel.err" ||
+  fail "a missing module is not reported at start-up"
+grep -q "Failed to open a.zmo: the building module Mauvel.dll is missing" "$dir/nomauvel.err" ||
+  fail "--dump without Mauvel is not explained"
+cp "$modules/Mauvel.so" "$bin/Mauvel.so"
+head -c 600 "$modules/Brisko.so" > "$bin/Brisko.so"
+"$bin/zolmo" --new "$dir/cut.zmo" > /dev/null 2> "$dir/cut.err"
+rc=$?
+[ "$rc" -eq 0 ] || fail "--new with a truncated Brisko gave exit code $rc"
+grep -q "Brisko.so cannot be loaded: a truncated shared library" "$dir/cut.err" ||
+  fail "a truncated module is not reported at start-up"
 
 size=$(stat -c %s "$dir/a.zmo")
 for n in 0 1 8 20 $((size / 2)) $((size - 1)); do
@@ -33,6 +90,4 @@ for f in "$dir/text.zmo" "$dir/missing.zmo" "$dir"; do
   rc=$?
   [ "$rc" -eq 1 ] || fail "$f gave exit code $rc"
 done
-"$zolmo" --bogus > /dev/null 2>&1
-[ $? -eq 2 ] || fail "an unknown argument does not give the usage"
 echo "main job: all checks passed"

@@ -9,6 +9,8 @@
 #include "journal/JournalMgr.h"
 #include "model/EditTestSupport.h"
 #include "model/MessageIds.h"
+#include "model/Register.h"
+#include "os/DynamicModule.h"
 #include "shell/MFCDoc.h"
 #include "support/ShellProject.h"
 #include "tarnel/Debug.h"
@@ -18,13 +20,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr int kName = 1;
+
+/// An empty folder of the temporary folder, the same for every process that asks.
+fs::path scratchFolder(const char* name) {
+  fs::path dir = fs::temp_directory_path() / (std::string("zolmo_dochook_") + name);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return dir;
+}
 constexpr int kExitProgram = 3;
 constexpr int kSaveRecovery = 4;
 
@@ -143,6 +157,8 @@ TEST_F(DocHookTest, TheOfferNamesTheDocumentAndItsButtons) {
 }
 
 TEST_F(DocHookTest, SavingTheRecoveryCopyAppendsRecoveryToTheName) {
+  const fs::path dir = scratchFolder("append");
+  m_shell->SetPathName(AString((dir / "house.zmo").string()));
   commitWidth(3.0);
   ScriptedAnswerSource source{kSaveRecovery};
   ScopedAnswerSource installed(&source);
@@ -150,6 +166,8 @@ TEST_F(DocHookTest, SavingTheRecoveryCopyAppendsRecoveryToTheName) {
   EXPECT_EQ(m_shell->getAppendedSaveText(), AString(L"(Recovery)"));
   EXPECT_FALSE(m_shell->isAppendingToSaveName()) << "appending stops after the save";
   EXPECT_EQ(x()->m_width, 3.0) << "the copy is saved from the committed work";
+  EXPECT_TRUE(fs::exists(dir / "house(Recovery).zmo"));
+  fs::remove_all(dir);
 }
 
 TEST_F(DocHookTest, DuringPlaybackNoCopyCanBeOffered) {
@@ -244,6 +262,7 @@ TEST(DocHookDeathTest, ABrokenInvariantOffersTheRecoveryCopyBeforeTheProgramStop
         setDbgCrashHandler(nullptr); // the program's own handler
         MFCDoc shell;
         shell.OnNewDocument(UT_Metric);
+        shell.SetPathName(AString((scratchFolder("offer") / "offered.zmo").string()));
         ADocument* doc = shell.getADocument();
         doc->beginUndoTransaction(kName, ElementId(), false);
         doc->setDisplayAccuracy(4);
@@ -255,6 +274,104 @@ TEST(DocHookDeathTest, ABrokenInvariantOffersTheRecoveryCopyBeforeTheProgramStop
       },
       "a broken invariant at line .*offered: \\[Save Recovery File And Exit\\].*appended: "
       "\\[\\(Recovery\\)\\]");
+  fs::remove_all(scratchFolder("offer"));
+}
+
+// With nobody to answer, the copy is written without asking, beside the document, and
+// holds the committed work without the change that was open when the program stopped; a
+// second broken invariant while the hook rolls back (a building-module function missing)
+// does not cut the hook short.
+class FailingBriskoLoader : public ModuleLoader {
+public:
+  ModuleHandle load(const std::string& path, std::string& failure) override {
+    if (path.find("Brisko") != std::string::npos) {
+      failure = "removed for the test";
+      return nullptr;
+    }
+    return systemModuleLoader().load(path, failure);
+  }
+  void* symbol(ModuleHandle module, const char* name) override {
+    return systemModuleLoader().symbol(module, name);
+  }
+};
+
+class DocHookRecoveryTest : public DocHookTest {
+public:
+  /// The program stops on a broken invariant with a committed and an open change; with
+  /// `brokenRollback` the rollback meets a second one. Checks what the program said and
+  /// that the copy holds the committed work and not the open change.
+  void stopAndReadTheCopy(const char* folder, bool brokenRollback, const char* said) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path dir = scratchFolder(folder);
+    fs::remove(dir / "house(Recovery).zmo");
+    EXPECT_DEATH(
+        {
+          setDbgCrashHandler(nullptr);
+          setAnswerSource(nullptr);
+          if (!m_shell->OnSaveDocument(AString((dir / "house.zmo").string()))) std::abort();
+          commitWidth(6.0);
+          beginTransaction();
+          setWidth(8.0);
+          FailingBriskoLoader failing;
+          ScopedModuleLoader loader(failing);
+          if (brokenRollback) registerTesting::resetDllFncResolution();
+          dbgCrash(__LINE__, __FILE__, "a broken invariant");
+        },
+        said);
+    MFCDoc copy;
+    ASSERT_TRUE(copy.OnOpenDocument(AString((dir / "house(Recovery).zmo").string())))
+        << copy.getLastError();
+    auto* e = dynamic_cast<DepElem*>(copy.getADocument()->getElement(m_x));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_width, 6.0) << "the committed work, without the open change";
+    fs::remove_all(dir);
+  }
+};
+
+TEST_F(DocHookRecoveryTest, WithNobodyToAnswerTheCopyIsWrittenBesideTheDocument) {
+  stopAndReadTheCopy("plain", false,
+                     "a broken invariant at line .*A recovery copy of .*house.zmo was saved as "
+                     ".*house\\(Recovery\\)\\.zmo");
+}
+
+TEST_F(DocHookRecoveryTest, ASecondBrokenInvariantInTheRollbackDoesNotCutTheHookShort) {
+  stopAndReadTheCopy("twice", true,
+                     "a broken invariant at line .*reconcileSketchDialogBars not found.*"
+                     "A recovery copy of .*house.zmo was saved as .*house\\(Recovery\\)\\.zmo");
+}
+
+TEST(RecoveryName, AnUnsavedDocumentGoesToTheTemporaryFolderAndReplacesNothing) {
+  ScopedWarnCapture warnings;
+  const fs::path tmp = fs::temp_directory_path();
+  MFCDoc shell;
+  shell.OnNewDocument(UT_Metric);
+  shell.setAppendedSaveName(true, AString(L"(Recovery)"));
+  EXPECT_EQ(shell.getProposedSaveName().astr(), (tmp / "Untitled(Recovery).zmo").string());
+  shell.SetPathName(AString(L"/plans/v1.2/house"));
+  EXPECT_EQ(shell.getProposedSaveName().astr(), "/plans/v1.2/house(Recovery)");
+  shell.SetPathName(AString(L"/plans/.hidden"));
+  EXPECT_EQ(shell.getProposedSaveName().astr(), "/plans/.hidden(Recovery)");
+
+  // Two unsaved documents in a row: the second takes the next free name.
+  shell.SetPathName(AString());
+  ASSERT_TRUE(shell.onFileSaveAs()) << shell.getLastError();
+  const std::string first = shell.GetPathName().astr();
+  MFCDoc other;
+  other.OnNewDocument(UT_Imperial);
+  other.setAppendedSaveName(true, AString(L"(Recovery)"));
+  ASSERT_TRUE(other.onFileSaveAs()) << other.getLastError();
+  const std::string second = other.GetPathName().astr();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(fs::path(first).parent_path(), tmp);
+  MFCDoc check;
+  EXPECT_TRUE(check.OnOpenDocument(AString(first))) << "the first copy is whole";
+  EXPECT_EQ(check.getADocument()->getUnitsType(), UT_Metric);
+  fs::remove(first);
+  fs::remove(second);
+  // Without an appended text there is no name to save under.
+  MFCDoc plain;
+  plain.OnNewDocument(UT_Metric);
+  EXPECT_FALSE(plain.onFileSaveAs());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Document exchange's services to the document: the upgrade step of documents read from a
 // file, the linked-file record and the clipboard.
 
+#include "support/DocumentFiles.h"
 #include "exchange/DocumentUpgrade.h"
 #include "exchange/LinkedFileInfo.h"
 #include "model/ADocument.h"
@@ -41,6 +42,7 @@ std::string withDocumentVersion(std::string bytes, uint8_t version) {
   size_t at = bytes.find(level);
   if (at == std::string::npos) return std::string();
   bytes[at + 9] = static_cast<char>(version);
+  resealDocument(bytes);
   return bytes;
 }
 

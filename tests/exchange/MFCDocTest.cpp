@@ -216,7 +216,7 @@ TEST_F(ShellDocTest, ADamagedFileIsRefusedWithAClearErrorAndNothingIsLost) {
   ASSERT_NE(model, std::string::npos);
 
   std::string wrongFormat = good;
-  wrongFormat[8] = 2;
+  wrongFormat[8] = 3;
   std::string unknownClass = good;
   unknownClass[model] = 'Q';
   struct Case {
@@ -229,7 +229,7 @@ TEST_F(ShellDocTest, ADamagedFileIsRefusedWithAClearErrorAndNothingIsLost) {
       {"header cut", good.substr(0, 14), "ends inside"},
       {"model cut", good.substr(0, good.size() / 2), "ends inside the model"},
       {"trailing", good + "x", "data after the model"},
-      {"format", wrongFormat, "format 2"},
+      {"format", wrongFormat, "format 3"},
       {"class", unknownClass, ""},
   };
   for (const Case& c : cases) {

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -92,6 +97,54 @@ TEST(DynamicModule, ScopedLoaderIsInPlaceForItsLifetimeAndNests) {
     EXPECT_EQ(&moduleLoader(), &outer);
   }
   EXPECT_EQ(&moduleLoader(), &systemModuleLoader());
+}
+
+
+TEST(DynamicModule, AFileThatDoesNotHoldWhatItsHeadersSayIsRefusedBeforeItIsMapped) {
+  std::ifstream in(moduleFile("Brisko.so"), std::ios::binary);
+  const std::string good(std::istreambuf_iterator<char>(in), {});
+  ASSERT_GT(good.size(), 4096u);
+  EXPECT_EQ(checkModuleFile(moduleFile("Brisko.so")), "");
+
+  auto patched = [&](size_t at, const void* value, size_t n) {
+    std::string b = good;
+    std::memcpy(&b[at], value, n);
+    return b;
+  };
+  const uint16_t rel = ET_REL, arm = EM_AARCH64, x86 = EM_386;
+  const uint8_t wide32 = ELFCLASS32;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {"cut to 600 bytes", good.substr(0, 600), "truncated"},
+      {"cut in half", good.substr(0, good.size() / 2), "truncated"},
+      {"cut inside the header", good.substr(0, 40), "too short"},
+      {"empty", "", "too short"},
+      {"text", std::string(100, 'x'), "not a shared library"},
+      {"an object file", patched(offsetof(Elf64_Ehdr, e_type), &rel, 2), "not a shared library"},
+      {"another machine", patched(offsetof(Elf64_Ehdr, e_machine), &arm, 2), "another machine"},
+      {"another machine too", patched(offsetof(Elf64_Ehdr, e_machine), &x86, 2), "another machine"},
+      {"32-bit", patched(EI_CLASS, &wide32, 1), "word size"},
+  };
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zolmo_modules_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir / "Damaged.so").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_NE(checkModuleFile(path).find(c.problem), std::string::npos) << checkModuleFile(path);
+    std::string failure;
+    // Mapping a truncated library past its end stopped the program with a bus error.
+    EXPECT_EQ(systemModuleLoader().load(path, failure), nullptr);
+    EXPECT_NE(failure.find(c.problem), std::string::npos) << failure;
+    std::filesystem::remove(path);
+  }
+  std::filesystem::remove_all(dir);
+  EXPECT_NE(checkModuleFile("/dev/null"), "");
+  EXPECT_NE(checkModuleFile(moduleFile("NoSuchModule.so")), "");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and filtered views, canvases and shell forwarding with and without a shell document, the
 // saved windows stored and reopened, and the reserved view of the next window.
 
+#include "support/DocumentFiles.h"
 #include "model/ADocument.h"
 
 #include "canvas/Canvas.h"
@@ -240,6 +241,7 @@ TEST_F(DocumentViewsTest, ASavedWindowOfAMissingSheetIsSkipped) {
   size_t at = bytes.rfind(std::string(reinterpret_cast<const char*>(&from), 4));
   ASSERT_NE(at, std::string::npos);
   std::memcpy(&bytes[at], &to, 4);
+  resealDocument(bytes);
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

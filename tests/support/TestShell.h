@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 /// Makes its document as the program's shell makes a new project: undo enabled once and
 /// the user's changes on, the first episode in use.
@@ -52,6 +53,7 @@ public:
   void setAppendedSaveName(bool, const AString&) override {}
   /// Nobody names the file: nothing is saved.
   bool onFileSaveAs() override { return false; }
+  const std::string& getLastError() const override { return m_lastError; }
 
   bool m_modified = false;
   int m_updates = 0;
@@ -59,6 +61,7 @@ public:
   /// The default command, as the program's shell starts with it.
   int m_restartCommand = 32776;
   AString m_path;
+  std::string m_lastError = "the test shell saves nothing";
 
 private:
   void deleteContents() {

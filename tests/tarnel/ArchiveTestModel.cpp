@@ -56,9 +56,11 @@ ADDTable TestVersioned::describe() {
       .field<&TestVersioned::m_count>("m_count")
       .field<&TestVersioned::m_added>("m_added")
       .oldField<&TestVersioned::convertOldName>("m_oldName")
+      .oldField<&TestVersioned::dropOldValue>("m_dropped")
       .postRead<&TestVersioned::postRead>();
 }
 void TestVersioned::convertOldName(AString& old) { m_name = AString(L"upgraded ") + old; }
+void TestVersioned::dropOldValue(double&) {}
 void TestVersioned::postRead(uint32_t version) { m_storedVersion = version; }
 
 IMPLEMENT_SERIAL(TestNotCreatable, AObject)

@@ -87,6 +87,8 @@ public:
 
 private:
   void convertOldName(AString& old);
+  /// A field older data holds that is no longer used: declared, so that it reads.
+  void dropOldValue(double& old);
   void postRead(uint32_t version);
 };
 

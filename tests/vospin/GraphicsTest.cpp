@@ -4,6 +4,8 @@
 #include "vospin/GCurve.h"
 #include "vospin/GFilter.h"
 #include "vospin/GRep.h"
+#include "vospin/GStyle.h"
+#include "vospin/PenWidthTable.h"
 
 #include <gtest/gtest.h>
 
@@ -148,4 +150,17 @@ TEST(DisplayInfo, OwnsTheGraphicsItHandsToViews) {
   Owner<GRep> taken = infos[0].takeGRep();
   EXPECT_EQ(infos[0].getGRep(), nullptr);
   EXPECT_EQ(taken->getNodeCount(), 2);
+}
+
+// A stored pen number outside 0 to 16 (0: the category's own) is refused when it is read.
+TEST(StoredPenNumbers, OnlyThePensOfTheTableRead) {
+  for (int32_t pen : {-1, 0, 1, 16, 17, 1000}) {
+    GStyle style(pen, ColorId(), LineStyleId(), MaterialId());
+    const std::string bytes = AArchive::store(style);
+    const bool valid = pen >= 0 && pen <= PenWidthTable::kPenCount;
+    if (valid)
+      EXPECT_NO_THROW(AArchive::load(bytes)) << pen;
+    else
+      EXPECT_THROW(AArchive::load(bytes), Archive::Exception) << pen;
+  }
 }

@@ -1,0 +1,108 @@
+// Document files: the checksum of the stored bytes, and storing a document to a file and
+// opening it again (header, checksum, model, load steps; written safely with a flush to the
+// disk) for documents of 10^3 and 10^6 elements.
+
+#include "model/ADocument.h"
+#include "model/Element.h"
+#include "params/ParamRegistrars.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/ADDTable.h"
+#include "tarnel/Crc32c.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+class FileBenchElem : public Element {
+  DECLARE_SERIAL(FileBenchElem)
+public:
+  FileBenchElem() = default;
+  explicit FileBenchElem(const ControlledDocAccess& access) : Element(access) {}
+  void move(const double* const, Arr<Atom>*) override {}
+  double m_x = 0;
+  double m_y = 0;
+  int32_t m_kind = 0;
+  AString m_mark;
+};
+
+} // namespace
+
+IMPLEMENT_SERIAL(FileBenchElem, Element)
+ADDTable FileBenchElem::describe() {
+  return ADDTable(1)
+      .field<&FileBenchElem::m_x>("m_x")
+      .field<&FileBenchElem::m_y>("m_y")
+      .field<&FileBenchElem::m_kind>("m_kind")
+      .field<&FileBenchElem::m_mark>("m_mark");
+}
+
+namespace {
+
+std::unique_ptr<MFCDoc> makeDocument(int64_t n) {
+  auto shell = std::make_unique<MFCDoc>();
+  shell->OnNewDocument(UT_Metric);
+  ADocument* doc = shell->getADocument();
+  doc->getUndoMgrForWrite()->disableUndo(false);
+  for (int64_t i = 0; i < n; ++i) {
+    auto* e = new FileBenchElem(ControlledDocAccess(doc));
+    e->m_x = static_cast<double>(i);
+    e->m_kind = static_cast<int32_t>(i % 7);
+    e->m_mark = AString(L"W-") + AString(std::to_wstring(i % 1000));
+    doc->addElement(e);
+  }
+  doc->getUndoMgrForWrite()->enableUndo(false);
+  return shell;
+}
+
+std::string benchPath() {
+  return (std::filesystem::temp_directory_path() /
+          ("zolmo-filebench-" + std::to_string(::getpid()) + ".zmo"))
+      .string();
+}
+
+void BM_Crc32c(benchmark::State& state) {
+  std::string bytes(static_cast<size_t>(state.range(0)), 'x');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131);
+  for (auto _ : state) benchmark::DoNotOptimize(crc32c(bytes));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SaveDocument(benchmark::State& state) {
+  initMasterParamTable();
+  ScopedWarnCapture quiet;
+  auto shell = makeDocument(state.range(0));
+  const std::string path = benchPath();
+  for (auto _ : state)
+    if (!shell->OnSaveDocument(AString(path))) state.SkipWithError(shell->getLastError().c_str());
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  std::filesystem::remove(path);
+}
+
+void BM_OpenDocument(benchmark::State& state) {
+  initMasterParamTable();
+  ScopedWarnCapture quiet;
+  const std::string path = benchPath();
+  {
+    auto shell = makeDocument(state.range(0));
+    shell->OnSaveDocument(AString(path));
+  }
+  for (auto _ : state) {
+    MFCDoc shell;
+    if (!shell.OnOpenDocument(AString(path))) state.SkipWithError(shell.getLastError().c_str());
+  }
+  std::filesystem::remove(path);
+}
+
+} // namespace
+
+BENCHMARK(BM_Crc32c)->Arg(4096)->Arg(1 << 20)->Arg(64 << 20);
+BENCHMARK(BM_SaveDocument)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocument)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,147 @@
+// Document files as a user and an attacker meet them: any damaged byte is refused before
+// the model is read, the header and its lengths are checked before the file is read, and a
+// save replaces only a document.
+#include "shell/CArchive.h"
+#include "shell/MFCDoc.h"
+#include "support/DocumentFiles.h"
+#include "support/SampleDocuments.h"
+#include "tarnel/AArchive.h"
+#include "tarnel/Debug.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool reads(const std::string& bytes, std::string* why = nullptr) {
+  CArchive ar(CArchive::load, bytes);
+  MFCDoc reader;
+  try {
+    reader.Serialize(ar);
+    return true;
+  } catch (const Archive::Exception& e) {
+    if (why) *why = e.what();
+    return false;
+  }
+}
+
+class DocumentFileTest : public ::testing::Test {
+protected:
+  DocumentFileTest() {
+    m_dir = fs::temp_directory_path() /
+            ("zolmo_docfile_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  ~DocumentFileTest() override { fs::remove_all(m_dir); }
+  std::string path(const char* name) const { return (m_dir / name).string(); }
+
+  ScopedWarnCapture m_warnings;
+  fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(DocumentFileTest, EveryChangedByteIsRefused) {
+  for (UnitsType units : {UT_Metric, UT_Imperial}) {
+    const std::string good = sampleDocumentBytes(units);
+    ASSERT_TRUE(reads(good));
+    int accepted = 0;
+    for (size_t i = 0; i < good.size(); ++i)
+      for (unsigned char flip : {0x01, 0x80}) {
+        std::string bad = good;
+        bad[i] = static_cast<char>(bad[i] ^ flip);
+        if (reads(bad)) {
+          ++accepted;
+          ADD_FAILURE() << "byte " << i << " ^ " << int(flip) << " was read";
+        }
+      }
+    EXPECT_EQ(accepted, 0) << "of " << good.size() * 2;
+    // A change inside the model is named as damage.
+    std::string bad = good;
+    bad[bad.size() - 3] ^= 0x10;
+    std::string why;
+    EXPECT_FALSE(reads(bad, &why));
+    EXPECT_NE(why.find("the document is damaged"), std::string::npos) << why;
+  }
+}
+
+TEST_F(DocumentFileTest, ADamagedButResealedModelIsStillCheckedValueByValue) {
+  // The checksum is one guard; a document stored with a bad value (as a faulty program
+  // could) meets the reader's own checks.
+  const std::string good = sampleDocumentBytes(UT_Metric);
+  // The six values of the sample's units: metric, millimetres to 3 places, decimal degrees
+  // to 3 places, slopes as angles.
+  std::string bytes = good;
+  const char stored[] = {0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0};
+  size_t at = bytes.find(std::string(stored, sizeof stored));
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 4] = 7; // display units 7
+  resealDocument(bytes);
+  std::string why;
+  EXPECT_FALSE(reads(bytes, &why));
+  EXPECT_NE(why.find("not one of the values"), std::string::npos) << why;
+}
+
+TEST_F(DocumentFileTest, TheHeaderAndItsLengthsAreCheckedBeforeTheFileIsRead) {
+  const std::string good = sampleDocumentBytes(UT_Metric);
+  // A huge sparse file: a document's header, and then far more than the header states.
+  {
+    std::ofstream out(path("huge.zmo"), std::ios::binary);
+    out.write(good.data(), static_cast<std::streamsize>(good.size()));
+  }
+  ASSERT_EQ(::truncate(path("huge.zmo").c_str(), off_t(1) << 30), 0);
+  // And a file that is all zeros.
+  { std::ofstream(path("zeros.zmo")); }
+  ASSERT_EQ(::truncate(path("zeros.zmo").c_str(), off_t(1) << 30), 0);
+
+  for (const char* name : {"huge.zmo", "zeros.zmo"}) {
+    struct rusage before {}, after {};
+    ::getrusage(RUSAGE_SELF, &before);
+    auto start = std::chrono::steady_clock::now();
+    MFCDoc shell;
+    EXPECT_FALSE(shell.OnOpenDocument(AString(path(name))));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(seconds, 0.5) << name;
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << name << ": kilobytes more";
+    EXPECT_FALSE(shell.getLastError().empty());
+  }
+  MFCDoc shell;
+  EXPECT_FALSE(shell.OnOpenDocument(AString(path("huge.zmo"))));
+  EXPECT_NE(shell.getLastError().find("data after the model"), std::string::npos)
+      << shell.getLastError();
+}
+
+TEST_F(DocumentFileTest, ASaveReplacesOnlyADocument) {
+  MFCDoc shell;
+  fillSampleDocument(shell, UT_Imperial);
+  {
+    std::ofstream(path("notes.txt")) << "my notes";
+  }
+  EXPECT_FALSE(shell.OnSaveDocument(AString(path("notes.txt"))));
+  EXPECT_NE(shell.getLastError().find("not replaced"), std::string::npos) << shell.getLastError();
+  std::ifstream in(path("notes.txt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "my notes");
+  EXPECT_TRUE(shell.IsModified() || shell.GetPathName().isEmpty()) << "nothing was saved";
+
+  ASSERT_TRUE(shell.OnSaveDocument(AString(path("project.zmo")))) << shell.getLastError();
+  ::chmod(path("project.zmo").c_str(), 0600);
+  ASSERT_TRUE(shell.OnSaveDocument(AString(path("project.zmo")))) << shell.getLastError();
+  struct stat st {};
+  ::stat(path("project.zmo").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "a document saved over keeps its permissions";
+  MFCDoc reopened;
+  EXPECT_TRUE(reopened.OnOpenDocument(AString(path("project.zmo")))) << reopened.getLastError();
+}

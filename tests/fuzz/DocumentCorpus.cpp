@@ -1,0 +1,32 @@
+// Writes the seed documents of the document fuzz target: real project documents, metric
+// and imperial, new and with elements and records.
+//   DocumentCorpus FOLDER
+#include "params/ParamRegistrars.h"
+#include "shell/MFCDoc.h"
+#include "support/SampleDocuments.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: DocumentCorpus FOLDER\n");
+    return 2;
+  }
+  initMasterParamTable();
+  const std::string folder = argv[1];
+  auto put = [&](const char* name, const std::string& bytes) {
+    std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+  };
+  for (UnitsType units : {UT_Metric, UT_Imperial}) {
+    const char* kind = units == UT_Imperial ? "imperial" : "metric";
+    put((std::string(kind) + "-sample.zmo").c_str(), sampleDocumentBytes(units));
+    MFCDoc shell;
+    shell.OnNewDocument(units);
+    CArchive ar(CArchive::store);
+    shell.Serialize(ar);
+    put((std::string(kind) + "-new.zmo").c_str(), ar.getBuffer());
+  }
+  return 0;
+}

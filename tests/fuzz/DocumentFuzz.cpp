@@ -1,0 +1,70 @@
+// Feeds arbitrary bytes to the shell's document reader: the header, the model through the
+// archive, and the document's load steps (binding, the building module, the windows).
+// Whatever it reads must store again and read back. Each input is tried as it is and with
+// its checksum made to match, so that the fuzzer reaches the model behind the checksum.
+#include "model/ADocument.h"
+#include "params/ParamRegistrars.h"
+#include "shell/CArchive.h"
+#include "shell/MFCDoc.h"
+#include "support/DocumentFiles.h"
+#include "tarnel/AArchive.h"
+#include "tarnel/Debug.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool readDocument(const std::string& bytes) {
+  CArchive ar(CArchive::load, bytes);
+  MFCDoc shell;
+  try {
+    shell.Serialize(ar);
+  } catch (const Archive::Exception&) {
+    return false;
+  }
+  CArchive again(CArchive::store);
+  shell.Serialize(again);
+  CArchive back(CArchive::load, again.getBuffer());
+  MFCDoc second;
+  try {
+    second.Serialize(back);
+  } catch (const Archive::Exception&) {
+    __builtin_trap(); // a document the program read and stored must read back
+  }
+  return true;
+}
+
+// Whether the header's texts are inside `bytes`, so that the checksum's place is known.
+bool hasHeaderRoom(const std::string& bytes) {
+  size_t at = 12;
+  for (int text = 0; text < 2; ++text) {
+    if (bytes.size() < at + 4) return false;
+    uint32_t n = 0;
+    std::memcpy(&n, &bytes[at], 4);
+    if (n > bytes.size()) return false;
+    at += 4 + n;
+  }
+  return bytes.size() >= at + 12 && bytes.compare(0, 8, "ZOLMODOC") == 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  initMasterParamTable();
+  // Developer warnings of odd documents are expected here; they are not what is tested.
+  setDbgWarnSink([](const std::string&) {});
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  readDocument(bytes);
+  if (hasHeaderRoom(bytes)) {
+    std::string sealed = bytes;
+    resealDocument(sealed);
+    if (sealed != bytes) readDocument(sealed);
+  }
+  return 0;
+}
