@@ -572,7 +572,9 @@ void DBView::getGRepsToDraw(Arr<GRep*>* out, const qel::Set<ElementId>* only, co
   DBG_ASSERT_MSG(!(only && leaveOut), "either the elements to draw or those to leave out");
   cleanDBView();
   const qel::Set<ViewElemRec>* records = &getDrawnElems();
-  if (hiddenLine) {
+  // A drawing asked for from inside the view's own cleaning finds it unclean: it gets the
+  // records as they stand rather than hidden lines of a half-cleaned view.
+  if (hiddenLine && isClean()) {
     generateVHLRGReps();
     records = &m_pVHLRStuff->getElemRecs();
   }
