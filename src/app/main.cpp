@@ -12,6 +12,10 @@
 #include "tarnel/ADumpContext.h"
 #include "tarnel/AString.h"
 #include "tarnel/AUnits.h"
+#include "views/DBDrawing.h"
+#include "views/DBView.h"
+#include "views/Viewer.h"
+#include "views/Viewport.h"
 
 #include <cstdio>
 #include <cstring>
@@ -74,6 +78,36 @@ int newDocument(const std::string& path, UnitsType units) {
   return 0;
 }
 
+// The views with their cameras, then the drawings with their viewports.
+void dumpViews(const ADocument& doc) {
+  std::printf("views (%d):\n", doc.getAllDBViews().size());
+  for (ElementId id : doc.getAllDBViews()) {
+    auto* view = dynamic_cast<DBView*>(doc.getElement(id));
+    if (!view) continue;
+    std::printf("  view %d  kind %d  \"%s\"  scale 1:%g  sheet viewport %d\n", id.asInt(),
+                static_cast<int>(view->getViewType()), view->getName().astr().c_str(), 1.0 / view->getViewScale(),
+                view->getSheetViewportId().asInt());
+    if (Viewer* camera = view->getViewer()) {
+      double eye[3], fwd[3];
+      camera->getEyePos(eye);
+      camera->getForwardDir(fwd);
+      std::printf("    camera %d  eye (%g, %g, %g)  forward (%g, %g, %g)  projection %d\n", camera->id().asInt(),
+                  eye[0], eye[1], eye[2], fwd[0], fwd[1], fwd[2], static_cast<int>(camera->getProjectionMethodType()));
+    }
+  }
+  ADocument& writable = const_cast<ADocument&>(doc);
+  std::printf("drawings (%d):\n", writable.getAllDBDrawings().size());
+  for (ElementId id : writable.getAllDBDrawings()) {
+    auto* drawing = dynamic_cast<DBDrawing*>(doc.getElement(id));
+    if (!drawing) continue;
+    std::printf("  drawing %d  viewports %d\n", id.asInt(), drawing->getViewports().size());
+    for (ElementId vpId : drawing->getViewports())
+      if (Viewport* vp = drawing->getViewport(vpId))
+        std::printf("    viewport %d  view %d  detail \"%s\"\n", vpId.asInt(), vp->getDBViewId().asInt(),
+                    vp->getDetailNumber().astr().c_str());
+  }
+}
+
 int dumpDocument(const std::string& path) {
   MFCDoc shell;
   if (!shell.OnOpenDocument(AString(path))) {
@@ -91,6 +125,7 @@ int dumpDocument(const std::string& path) {
   for (const AppInfo* record : doc.getAppInfoArr())
     std::printf("  type %2d  %s\n", static_cast<int>(record->getInfoType()),
                 record->GetRuntimeClass()->name());
+  dumpViews(doc);
   std::printf("elements (%d):\n", elementCount(doc));
   std::fflush(stdout);
   ADumpContext out(std::cout);

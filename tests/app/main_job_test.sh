@@ -12,6 +12,8 @@ grep -q "imperial project" "$dir/new.txt" || fail "--new did not report the proj
 "$zolmo" --dump "$dir/a.zmo" > "$dir/dump.txt" || fail "--dump exited $?"
 grep -q "records (10):" "$dir/dump.txt" || fail "the dump does not list the ten records"
 grep -q "display units 4 accuracy 5" "$dir/dump.txt" || fail "imperial units not read back"
+grep -q "^views (" "$dir/dump.txt" || fail "the dump does not list the views"
+grep -q "^drawings (" "$dir/dump.txt" || fail "the dump does not list the drawings"
 "$zolmo" > /dev/null || fail "the default run exited $?"
 
 size=$(stat -c %s "$dir/a.zmo")
