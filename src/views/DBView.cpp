@@ -17,6 +17,7 @@
 #include "views/GraphicsMgr.h"
 #include "views/VHLRStuff.h"
 #include "views/ViewCanvasLink.h"
+#include "views/ViewPickIndex.h"
 #include "views/Viewer.h"
 #include "views/Viewport.h"
 #include "vospin/BBoxComputer.h"
@@ -354,6 +355,7 @@ void DBView::setFresh(bool fresh) {
   if (!fresh) {
     clearVisibleElements();
     setClean(false);
+    m_walkAll = true;
   }
   m_fresh = fresh;
 }
@@ -366,7 +368,10 @@ void DBView::setClean(bool clean) {
     for (CanvasBase* canvas : canvases)
       if (link.isGraphic(canvas) && link.isClean(canvas)) link.signalContentsUpdate(canvas);
   }
-  if (!clean && m_pVHLRStuff) m_pVHLRStuff->setValid(false);
+  if (!clean) {
+    if (m_pVHLRStuff) m_pVHLRStuff->setValid(false);
+    m_pPickIndex.reset();
+  }
   m_clean = clean;
 }
 
@@ -394,6 +399,7 @@ bool DBView::insertVisibleElement(ElementId elemId) {
   if (hasSeparateDrawnElems()) {
     if (const ViewElemRec* drawn = getDrawnElems().find(ViewElemRec(elemId))) {
       drawn->setDirty(nullptr);
+      m_dirtyIds.insert(elemId);
       changed = true;
     }
   }
@@ -401,6 +407,7 @@ bool DBView::insertVisibleElement(ElementId elemId) {
   if (element && maybeVisibleInView(element)) {
     auto [it, added] = m_visibleElems.insertAt(ViewElemRec(elemId));
     it->setDirty(nullptr);
+    m_dirtyIds.insert(elemId);
     return true;
   }
   return m_visibleElems.erase(ViewElemRec(elemId)) || changed;
@@ -442,6 +449,7 @@ void DBView::onElementsChanged(const Arr<ElementId>& changed, const Arr<ElementI
         DBG_ASSERT_MSG(!rec->isDirty(), "a dirty record holds view-specific graphics");
         Owner<GRep> old;
         rec->setDirty(&old);
+        m_dirtyIds.insert(e);
         info = DisplayInfo(std::move(old), e);
       }
     }
@@ -500,18 +508,38 @@ void DBView::cleanDBView() {
   refresh();
   qel::Set<ElementId> tweak;
   qel::Set<ViewElemRec>& drawn = getDrawnElemsForWrite();
-  // Erasing a record while walking the set: step past it first.
-  for (auto it = drawn.impl().begin(); it != drawn.impl().end();) {
+  // Each record in ascending id order: all of them after the set was rebuilt (or when the
+  // drawn set is another's), else the records marked dirty since the last cleaning, which
+  // are the only ones whose graphics can have changed.
+  bool walkAll = m_walkAll || hasSeparateDrawnElems();
+  qel::Set<ElementId> dirty;
+  dirty.impl().swap(m_dirtyIds.impl());
+  m_walkAll = false;
+  auto visit = [&](qel::Set<ViewElemRec>::Impl::iterator it) {
     const ViewElemRec& rec = *it;
     bool wasDirty = rec.isDirty();
     if (updateGRep(rec, &tweak)) {
       if (wasDirty) tweak.insert(rec.getId());
-      ++it;
-    } else {
-      if (hasSeparateDrawnElems())
-        dbgWarn(__LINE__, __FILE__, "generateAllGReps: Modifying VisibleElems when DrawnElems are different");
-      it = drawn.impl().erase(it);
+      return std::next(it);
     }
+    if (hasSeparateDrawnElems())
+      dbgWarn(__LINE__, __FILE__, "generateAllGReps: Modifying VisibleElems when DrawnElems are different");
+    return drawn.impl().erase(it);
+  };
+  try {
+    if (walkAll) {
+      // Erasing a record while walking the set: step past it first.
+      for (auto it = drawn.impl().begin(); it != drawn.impl().end();) it = visit(it);
+    } else {
+      for (ElementId e : dirty) {
+        auto it = drawn.impl().find(ViewElemRec(e));
+        if (it != drawn.impl().end()) visit(it);
+      }
+    }
+  } catch (...) {
+    // What was not cleaned is cleaned in full next time.
+    m_walkAll = true;
+    throw;
   }
   for (ElementId e : tweak)
     if (Element* element = getOtherElement(e)) element->tweakGReps(this, tweak);

@@ -33,6 +33,7 @@ class PickFilter;
 class StyleOverrider;
 class VHLRStuff;
 class Viewer;
+class ViewPickIndex;
 
 /// The kind of a model view, as the view answers it. The building modules define the
 /// kinds; the program relies on these.
@@ -333,6 +334,12 @@ private:
   Owner<ViewDisplayMgr> m_pViewDisplayMgr;
 
   bool m_inCleanDBView = false;
+  // The records marked dirty since the last cleaning, and whether the next cleaning must
+  // walk every record (the set was rebuilt, read, or a cleaning stopped half-way).
+  qel::Set<ElementId> m_dirtyIds;
+  bool m_walkAll = true;
+  // Built by the first pick of a clean view; dropped when the view becomes unclean.
+  Owner<ViewPickIndex> m_pPickIndex;
   Owner<VHLRStuff> m_pVHLRStuff;
   int32_t m_lastViewTransactionId = -1;
 };

@@ -8,6 +8,7 @@
 #include "tarnel/DebugModeTable.h"
 #include "views/DBView.h"
 #include "views/ViewCanvasLink.h"
+#include "views/ViewPickIndex.h"
 #include "views/Viewer.h"
 #include "vospin/Category.h"
 #include "vospin/GFilter.h"
@@ -245,7 +246,31 @@ void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pic
   int firstHit = rawHits->size();
   int firstPick = picks->size();
   bool showSecret = viewCanvasLink().showSecretNodes(m_pADoc);
-  for (const ViewElemRec& rec : getDrawnElems()) {
+  // Only the records whose boxes the pick meets can give hits; they are taken in
+  // ascending id order, as a walk of the whole set would take them.
+  if (!m_pPickIndex) {
+    std::vector<std::pair<ElementId, Outline>> boxed;
+    std::vector<ElementId> unboxed;
+    for (const ViewElemRec& rec : getDrawnElems()) {
+      GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : m_pADoc->getGRep(rec.getId());
+      if (!g) continue;
+      if (g->hasBBox())
+        boxed.emplace_back(rec.getId(), g->getBBox());
+      else
+        unboxed.push_back(rec.getId());
+    }
+    m_pPickIndex.reset(new ViewPickIndex(std::move(boxed), std::move(unboxed)));
+  }
+  std::vector<ElementId> candidates;
+  if (pointPick)
+    m_pPickIndex->queryLine(picker->getPoint(), picker->getDirection(), picker->getTolerance(), candidates);
+  else
+    m_pPickIndex->queryBox(picker->getAreaBox(), candidates);
+  const qel::Set<ViewElemRec>& drawn = getDrawnElems();
+  for (ElementId candidate : candidates) {
+    const ViewElemRec* found = drawn.find(ViewElemRec(candidate));
+    if (!found) continue;
+    const ViewElemRec& rec = *found;
     GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : m_pADoc->getGRep(rec.getId());
     if (!g) continue;
     Element* element = getOtherElement(rec.getId());

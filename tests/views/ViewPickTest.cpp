@@ -232,3 +232,33 @@ TEST_F(ViewPickTest, AnAreaPickFindsWholeGraphicsInTheArea) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewPickTest, PicksThroughTheIndexMatchAWalkOfEveryRecordInOrder) {
+  // Crossing lines on a grid: many elements meet each ray.
+  for (int i = 0; i < 300; ++i) {
+    double x = (i * 37) % 50, z = (i * 53) % 40, y = 10 + i % 7;
+    addElem({x, y, z}, {x + (i % 5), y, z + (i % 3) - 1});
+  }
+  m_view->cleanDBView();
+  for (int trial = 0; trial < 40; ++trial) {
+    Vec3 at{(trial * 7) % 50 + 0.5, 30, (trial * 11) % 40 + 0.25};
+    Picker picker(at, {0, -1, 0}, 1.5);
+    OwnerArr<Pick> picks;
+    m_view->pickElements(&picker, nullptr, &picks, nullptr);
+    std::vector<ElementId> expected;
+    for (const ViewElemRec& rec : m_view->getVisibleElems()) {
+      GRep* g = m_view->getGRep(rec.getId(), true);
+      if (!g) continue;
+      Picker alone(at, {0, -1, 0}, 1.5);
+      Arr<GPick> hits;
+      g->pick(alone, true, false, hits);
+      for (int k = 0; k < hits.size(); ++k) expected.push_back(rec.getId());
+    }
+    ASSERT_EQ(picks.size(), static_cast<int>(expected.size())) << trial;
+    for (int k = 0; k < picks.size(); ++k) EXPECT_EQ(picks[k]->getElementId(), expected[k]) << trial;
+  }
+}
+
+} // namespace
