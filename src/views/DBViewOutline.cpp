@@ -249,13 +249,14 @@ void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pic
   // Only the records whose boxes the pick meets can give hits; they are taken in
   // ascending id order, as a walk of the whole set would take them.
   if (!m_pPickIndex) {
-    std::vector<std::pair<ElementId, Outline>> boxed;
+    std::vector<std::pair<ElementId, ViewPickIndex::Box>> boxed;
+    boxed.reserve(getDrawnElems().size());
     std::vector<ElementId> unboxed;
     for (const ViewElemRec& rec : getDrawnElems()) {
       GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : m_pADoc->getGRep(rec.getId());
       if (!g) continue;
       if (g->hasBBox())
-        boxed.emplace_back(rec.getId(), g->getBBox());
+        boxed.emplace_back(rec.getId(), ViewPickIndex::boxOf(g->getBBox()));
       else
         unboxed.push_back(rec.getId());
     }

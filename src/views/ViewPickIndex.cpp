@@ -1,18 +1,18 @@
 #include "views/ViewPickIndex.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 constexpr int kLeafSize = 8;
-
-bool boxesMeet(const Outline& a, const Outline& b) {
-  for (int i = 0; i < 3; ++i)
-    if (a.maxAt(i) < b.minAt(i) || a.minAt(i) > b.maxAt(i)) return false;
-  return true;
-}
 } // namespace
 
-ViewPickIndex::ViewPickIndex(std::vector<std::pair<ElementId, Outline>> boxed, std::vector<ElementId> unboxed)
+ViewPickIndex::Box ViewPickIndex::boxOf(const Outline& o) {
+  return {{o.minAt(0), o.minAt(1), o.minAt(2)}, {o.maxAt(0), o.maxAt(1), o.maxAt(2)}};
+}
+
+ViewPickIndex::ViewPickIndex(std::vector<std::pair<ElementId, Box>> boxed, std::vector<ElementId> unboxed)
     : m_items(std::move(boxed)), m_unboxed(std::move(unboxed)) {
   m_nodes.reserve(m_items.size() / 2 + 2);
   if (!m_items.empty()) build(0, static_cast<int>(m_items.size()));
@@ -21,8 +21,12 @@ ViewPickIndex::ViewPickIndex(std::vector<std::pair<ElementId, Outline>> boxed, s
 int ViewPickIndex::build(int begin, int end) {
   int index = static_cast<int>(m_nodes.size());
   m_nodes.push_back(Node());
-  Outline box;
-  for (int i = begin; i < end; ++i) box.addOutline(m_items[i].second);
+  Box box = m_items[begin].second;
+  for (int i = begin + 1; i < end; ++i)
+    for (int a = 0; a < 3; ++a) {
+      box.lo[a] = std::min(box.lo[a], m_items[i].second.lo[a]);
+      box.hi[a] = std::max(box.hi[a], m_items[i].second.hi[a]);
+    }
   m_nodes[index].box = box;
   if (end - begin <= kLeafSize) {
     m_nodes[index].first = begin;
@@ -31,26 +35,17 @@ int ViewPickIndex::build(int begin, int end) {
   }
   // Split at the median of the longest axis.
   int axis = 0;
-  for (int i = 1; i < 3; ++i)
-    if (box.maxAt(i) - box.minAt(i) > box.maxAt(axis) - box.minAt(axis)) axis = i;
+  for (int a = 1; a < 3; ++a)
+    if (box.hi[a] - box.lo[a] > box.hi[axis] - box.lo[axis]) axis = a;
   int mid = (begin + end) / 2;
   std::nth_element(m_items.begin() + begin, m_items.begin() + mid, m_items.begin() + end,
                    [axis](const auto& a, const auto& b) {
-                     return a.second.minAt(axis) + a.second.maxAt(axis) < b.second.minAt(axis) + b.second.maxAt(axis);
+                     return a.second.lo[axis] + a.second.hi[axis] < b.second.lo[axis] + b.second.hi[axis];
                    });
-  // The children stand next to each other.
-  int left = static_cast<int>(m_nodes.size());
-  m_nodes.push_back(Node());
-  m_nodes.push_back(Node());
+  int left = build(begin, mid);
+  int right = build(mid, end);
   m_nodes[index].first = left;
-  m_nodes[index].count = 0;
-  auto fill = [this](int slot, int b, int e) {
-    int built = build(b, e);
-    m_nodes[slot] = m_nodes[built];
-    if (built == static_cast<int>(m_nodes.size()) - 1 && m_nodes[built].count > 0) m_nodes.pop_back();
-  };
-  fill(left, begin, mid);
-  fill(left + 1, mid, end);
+  m_nodes[index].count = -right; // an inner node: its two children
   return index;
 }
 
@@ -67,7 +62,7 @@ template <class Test> void ViewPickIndex::query(const Test& test, std::vector<El
           if (test(m_items[i].second)) out.push_back(m_items[i].first);
       } else {
         stack.push_back(node.first);
-        stack.push_back(node.first + 1);
+        stack.push_back(-node.count);
       }
     }
   }
@@ -76,15 +71,35 @@ template <class Test> void ViewPickIndex::query(const Test& test, std::vector<El
 
 void ViewPickIndex::queryLine(const Vec3& origin, const Vec3& direction, double tolerance,
                               std::vector<ElementId>& out) const {
+  const double o[3] = {origin.x, origin.y, origin.z}, d[3] = {direction.x, direction.y, direction.z};
   query(
-      [&](const Outline& box) {
-        Outline grown = box;
-        grown.expand(tolerance);
-        return lineIntersectBox(origin, direction, grown);
+      [&](const Box& b) {
+        // The slab test against the box grown by the tolerance.
+        double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+        for (int a = 0; a < 3; ++a) {
+          double mn = b.lo[a] - tolerance, mx = b.hi[a] + tolerance;
+          if (std::fabs(d[a]) < 1e-15) {
+            if (o[a] < mn || o[a] > mx) return false;
+            continue;
+          }
+          double t1 = (mn - o[a]) / d[a], t2 = (mx - o[a]) / d[a];
+          if (t1 > t2) std::swap(t1, t2);
+          lo = std::max(lo, t1);
+          hi = std::min(hi, t2);
+          if (lo > hi) return false;
+        }
+        return true;
       },
       out);
 }
 
 void ViewPickIndex::queryBox(const Outline& area, std::vector<ElementId>& out) const {
-  query([&](const Outline& box) { return boxesMeet(box, area); }, out);
+  Box q = boxOf(area);
+  query(
+      [&](const Box& b) {
+        for (int a = 0; a < 3; ++a)
+          if (b.hi[a] < q.lo[a] || b.lo[a] > q.hi[a]) return false;
+        return true;
+      },
+      out);
 }

@@ -12,8 +12,15 @@
 
 class ViewPickIndex {
 public:
+  // Plain corners: the tree copies and tests boxes far more often than it stores them.
+  struct Box {
+    double lo[3];
+    double hi[3];
+  };
+  static Box boxOf(const Outline& o);
+
   /// The boxed elements, and those whose graphics have no box (always candidates).
-  ViewPickIndex(std::vector<std::pair<ElementId, Outline>> boxed, std::vector<ElementId> unboxed);
+  ViewPickIndex(std::vector<std::pair<ElementId, Box>> boxed, std::vector<ElementId> unboxed);
 
   /// The elements whose boxes, grown by `tolerance`, the unbounded line meets; ascending.
   void queryLine(const Vec3& origin, const Vec3& direction, double tolerance, std::vector<ElementId>& out) const;
@@ -22,14 +29,14 @@ public:
 
 private:
   struct Node {
-    Outline box;
-    int first = 0; // into m_items: a leaf's range, or the children's index
-    int count = 0; // 0 for an inner node, whose children are first and first + 1
+    Box box;
+    int first = 0; // a leaf's first item, or an inner node's left child
+    int count = 0; // a leaf's item count, or minus an inner node's right child
   };
   int build(int begin, int end);
   template <class Test> void query(const Test& test, std::vector<ElementId>& out) const;
 
-  std::vector<std::pair<ElementId, Outline>> m_items;
+  std::vector<std::pair<ElementId, Box>> m_items;
   std::vector<ElementId> m_unboxed;
   std::vector<Node> m_nodes;
 };
