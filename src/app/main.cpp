@@ -9,6 +9,7 @@
 #include "params/ParamRegistrars.h"
 #include "params/ParamTable.h"
 #include "shell/MFCDoc.h"
+#include "shell/ShellViewCanvasLink.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/AString.h"
 #include "tarnel/AUnits.h"
@@ -153,6 +154,8 @@ int main(int argc, char** argv) {
   // The late-bound table is complete and sorted when the program is built; the master
   // parameter table is filled here, before any document exists, and only read afterwards.
   initMasterParamTable();
+  // The views reach their windows through the shell.
+  registerShellViewCanvasLink();
   if (argc == 1) return roundTripDefault();
   const std::string first = argv[1];
   if (argc == 2 && first == "--version") {
