@@ -7,6 +7,7 @@
 #include "tarnel/Persistence.h"
 #include "views/DBDrawing.h"
 #include "views/GraphicsMgr.h"
+#include "views/InstanceInfo.h"
 #include "views/VHLRStuff.h"
 #include "views/Viewport.h"
 #include "vospin/ViewDisplayMgr.h"
@@ -241,6 +242,28 @@ TEST_F(ViewElementTest, ARecordCopyOfAViewIsDeepAndAStoredViewReadsBackItsState)
   EXPECT_EQ(copy->getViewDisplayMgr()->getPolygonMode(), PolygonMode::kFill);
   EXPECT_EQ(copy->getModelToProjTrf(), view->getModelToProjTrf());
   EXPECT_EQ(copy->getExclusionMgr()->getSet().size(), 3);
+}
+
+TEST_F(ViewElementTest, InstancesFindTheirSymbolsGraphicsAsTheViewSeesThem) {
+  VTElem* plain = addElem({0, 0, 0}, {1, 0, 0});
+  VTElem* own = addElem({0, 0, 0}, {2, 0, 0}, GElement::kModelObjectType, Gen::Specific);
+  VTView* view = addView();
+  view->cleanDBView();
+  InstanceInfo info(m_doc);
+  info.setSymbolRef(own->id().asInt());
+  EXPECT_EQ(info.getSymbolGRep(view), view->getGRep(own->id(), false)) << "the view's own graphics";
+  EXPECT_EQ(info.getSymbolGRep(nullptr), m_doc->getGRep(own->id())) << "without a view, the base graphics";
+  Owner<InstInfoBase> copy = info.copy();
+  info.setSymbolRef(plain->id().asInt());
+  EXPECT_EQ(info.getSymbolGRep(view), m_doc->getGRep(plain->id())) << "no graphics of its own: the base ones";
+  EXPECT_EQ(copy->getSymbolGRep(view), view->getGRep(own->id(), false)) << "a copy keeps its symbol";
+
+  // The hidden-line state gives an element without any graphics a record of its own.
+  Arr<GRep*> drawn;
+  view->getGRepsToDraw(&drawn, nullptr, nullptr, true);
+  InstanceInfoVHLR vhlr(ControlledConstDocAccess(m_doc), view->id());
+  vhlr.setSymbolRef(0);
+  EXPECT_EQ(vhlr.getSymbolGRep(nullptr), nullptr) << "no symbol graphics were produced";
 }
 
 } // namespace
