@@ -1,12 +1,66 @@
 #include "vospin/GCurve.h"
 
 #include "tarnel/ADDTable.h"
+#include "tarnel/Outline.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_SERIAL(GCurve, GNode)
 
 ADDTable GCurve::describe() { return ADDTable(1); }
+
+void GCurve::addToBox(Outline& box) const {
+  double t0 = 0, t1 = 0;
+  getEndParams(&t0, &t1);
+  int n = segments();
+  for (int i = 0; i <= n; ++i) box.addPoint(evaluate(t0 + (t1 - t0) * i / n));
+}
+
+namespace {
+// The closest approach of the ray (o, unit d) and the segment a-b: the ray parameter, the
+// segment point and the distance between them.
+double rayToSegment(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, double* rayParam,
+                    Vec3* onSeg) {
+  Vec3 u = vecSub(b, a);
+  Vec3 w = vecSub(a, o);
+  double uu = vecDot(u, u), ud = vecDot(u, d), uw = vecDot(u, w), dw = vecDot(d, w);
+  double denom = uu - ud * ud;
+  double s = 0.0; // along the segment, 0..1
+  if (uu < 1e-300) s = 0.0;
+  else if (std::fabs(denom) < 1e-12 * uu) s = 0.0;
+  else s = (ud * dw - uw) / denom;
+  s = std::clamp(s, 0.0, 1.0);
+  Vec3 p = vecAdd(a, vecScale(u, s));
+  double t = vecDot(vecSub(p, o), d);
+  *rayParam = t;
+  *onSeg = p;
+  return vecDist(p, vecAdd(o, vecScale(d, t)));
+}
+} // namespace
+
+bool GCurve::hitByRay(const Vec3& origin, const Vec3& direction, double tolerance, double* param,
+                      Vec3* point) const {
+  double t0 = 0, t1 = 0;
+  getEndParams(&t0, &t1);
+  int n = segments();
+  bool hit = false;
+  double best = 0;
+  Vec3 prev = evaluate(t0);
+  for (int i = 1; i <= n; ++i) {
+    Vec3 next = evaluate(t0 + (t1 - t0) * i / n);
+    double t = 0;
+    Vec3 p;
+    if (rayToSegment(origin, direction, prev, next, &t, &p) <= tolerance && (!hit || t > best)) {
+      hit = true;
+      best = t;
+      if (param) *param = t;
+      if (point) *point = p;
+    }
+    prev = next;
+  }
+  return hit;
+}
 
 IMPLEMENT_SERIAL(GLine, GCurve)
 

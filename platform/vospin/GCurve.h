@@ -14,6 +14,14 @@ public:
   virtual Vec3 evaluate(double t) const = 0;
   /// The parameters of the start and the end of the curve.
   virtual void getEndParams(double* start, double* end) const = 0;
+
+  /// The box and the ray test of the polyline through `segments` + 1 points.
+  void addToBox(Outline& box) const override;
+  bool hitByRay(const Vec3& origin, const Vec3& direction, double tolerance, double* param,
+                Vec3* point) const override;
+
+protected:
+  virtual int segments() const { return 24; }
 };
 
 /// A straight segment; the parameter runs from 0 at the start to 1 at the end.
@@ -33,6 +41,9 @@ public:
 
   Vec3 evaluate(double t) const override;
   void getEndParams(double* start, double* end) const override;
+
+protected:
+  int segments() const override { return 1; }
 
 private:
   GPoint m_start;

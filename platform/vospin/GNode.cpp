@@ -1,6 +1,7 @@
 #include "vospin/GNode.h"
 
 #include "tarnel/ADDTable.h"
+#include "tarnel/Outline.h"
 
 IMPLEMENT_SERIAL(GNode, AObject)
 
@@ -14,4 +15,13 @@ GNode* GGroup::findTaggedNode(int32_t tag) const {
   for (GNode* node : m_nodes)
     if (node && node->getTag() == tag) return node;
   return nullptr;
+}
+
+void GNode::addToBox(Outline&) const {}
+
+bool GNode::hitByRay(const Vec3&, const Vec3&, double, double*, Vec3*) const { return false; }
+
+void GGroup::addToBox(Outline& box) const {
+  for (GNode* node : m_nodes)
+    if (node) node->addToBox(box);
 }

@@ -6,8 +6,11 @@
 #include "tarnel/AObject.h"
 #include "tarnel/Owner.h"
 #include "tarnel/OwnerArr.h"
+#include "tarnel/VecMath.h"
 
 #include <cstdint>
+
+class Outline;
 
 class GNode : public AObject {
   DECLARE_SERIAL(GNode)
@@ -17,6 +20,14 @@ public:
   /// -1 when the node is untagged. Tags stay stable across regenerations.
   int32_t getTag() const { return m_tag; }
   void setTag(int32_t tag) { m_tag = tag; }
+
+  /// Adds the node's extent to `box`; a group adds its sub-nodes'.
+  virtual void addToBox(Outline& box) const;
+  /// Whether the ray from `origin` along the unit `direction` passes within `tolerance` of
+  /// the node; the parameter along the ray and the nearest point on the node. Groups are
+  /// walked by the picker, not here.
+  virtual bool hitByRay(const Vec3& origin, const Vec3& direction, double tolerance, double* param,
+                        Vec3* point) const;
 
 private:
   int32_t m_tag = -1;
@@ -37,6 +48,7 @@ public:
   Owner<GNode> takeNode(int i) { return m_nodes.takeAt(i); }
   /// The first sub-node (not looking into nested groups) with `tag`, or null.
   GNode* findTaggedNode(int32_t tag) const;
+  void addToBox(Outline& box) const override;
 
 private:
   OwnerArr<GNode> m_nodes;

@@ -3,6 +3,8 @@
 /// geometry node its regeneration built. A symbol's (type's) graphics are a GSymbol.
 #pragma once
 
+#include "tarnel/ElementId.h"
+#include "tarnel/Outline.h"
 #include "vospin/GNode.h"
 
 #include <cstdint>
@@ -23,6 +25,11 @@ private:
   int32_t m_objectType = 0;
 };
 
+class BBoxComputer;
+class GPick;
+class Picker;
+template <class T> class Arr;
+
 /// An element's base graphics, owned by the element's record.
 class GRep : public GElement {
   DECLARE_SERIAL(GRep)
@@ -36,8 +43,25 @@ public:
   /// Hands the geometry node to the caller; the graphics then hold none.
   Owner<GNode> takeGeometry() { return std::move(m_pGeometry); }
 
+  /// The element the graphics were made for (-1 until stamped).
+  ElementId getElementId() const { return m_elementId; }
+  void setElementId(ElementId id) { m_elementId = id; }
+  /// The bounding box, set by `setBBox`; empty until then.
+  const Outline& getBBox() const { return m_bbox; }
+  bool hasBBox() const { return !m_bbox.isEmpty(); }
+  void setBBox(const BBoxComputer& computer);
+  void setBBox(const Outline& box) { m_bbox = box; }
+
+  /// Adds the hits of the picker on these graphics to `hits`: point picks per leaf node
+  /// that the ray passes near, area picks once for the whole graphics when they lie in
+  /// the area (or cross it, for a crossing pick). `notTarget` and `showSecret` are the
+  /// caller's target and secret-node flags, passed on to the hits.
+  void pick(Picker& picker, bool notTarget, bool showSecret, Arr<GPick>& hits) const;
+
 private:
   Owner<GNode> m_pGeometry;
+  ElementId m_elementId;
+  Outline m_bbox;
 };
 
 /// The graphics of a symbol, which instances place.

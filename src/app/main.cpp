@@ -21,6 +21,10 @@
 #include "tarnel/AString.h"
 #include "tarnel/AUnits.h"
 #include "vospin/StyleSettings.h"
+#include "views/DBDrawing.h"
+#include "views/DBView.h"
+#include "views/Viewer.h"
+#include "views/Viewport.h"
 
 #include <cstdio>
 #include <cstring>
@@ -186,6 +190,36 @@ void printTypesAndFamilies(const ADocument& doc) {
     std::printf("owner family: none\n");
 }
 
+// The views with their cameras, then the drawings with their viewports.
+void dumpViews(const ADocument& doc) {
+  std::printf("views (%d):\n", doc.getAllDBViews().size());
+  for (ElementId id : doc.getAllDBViews()) {
+    auto* view = dynamic_cast<DBView*>(doc.getElement(id));
+    if (!view) continue;
+    std::printf("  view %d  kind %d  \"%s\"  scale 1:%g  sheet viewport %d\n", id.asInt(),
+                static_cast<int>(view->getViewType()), view->getName().astr().c_str(), 1.0 / view->getViewScale(),
+                view->getSheetViewportId().asInt());
+    if (Viewer* camera = view->getViewer()) {
+      double eye[3], fwd[3];
+      camera->getEyePos(eye);
+      camera->getForwardDir(fwd);
+      std::printf("    camera %d  eye (%g, %g, %g)  forward (%g, %g, %g)  projection %d\n", camera->id().asInt(),
+                  eye[0], eye[1], eye[2], fwd[0], fwd[1], fwd[2], static_cast<int>(camera->getProjectionMethodType()));
+    }
+  }
+  ADocument& writable = const_cast<ADocument&>(doc);
+  std::printf("drawings (%d):\n", writable.getAllDBDrawings().size());
+  for (ElementId id : writable.getAllDBDrawings()) {
+    auto* drawing = dynamic_cast<DBDrawing*>(doc.getElement(id));
+    if (!drawing) continue;
+    std::printf("  drawing %d  viewports %d\n", id.asInt(), drawing->getViewports().size());
+    for (ElementId vpId : drawing->getViewports())
+      if (Viewport* vp = drawing->getViewport(vpId))
+        std::printf("    viewport %d  view %d  detail \"%s\"\n", vpId.asInt(), vp->getDBViewId().asInt(),
+                    vp->getDetailNumber().astr().c_str());
+  }
+}
+
 void printSummary(const std::string& path, const ADocument& doc) {
   std::printf("document %s\n", path.c_str());
   printUnits(doc.getAUnits());
@@ -200,6 +234,7 @@ void printSummary(const std::string& path, const ADocument& doc) {
     std::printf("  type %2d  %s\n", static_cast<int>(record->getInfoType()),
                 record->GetRuntimeClass()->name());
   printTypesAndFamilies(doc);
+  dumpViews(doc);
   std::printf("elements (%d):\n", elementCount(doc));
   std::fflush(stdout);
   ADumpContext out(std::cout);

@@ -59,9 +59,20 @@ ParamDef* makeViewScale(ElementId id, UnitsType units) {
 } // namespace
 
 void addViewerParams(ParamTable* table) {
+  // Eye and target elevations, then the six clip offsets (lengths, never negative).
+  table->addParam(new ParamDefLength(ElementId(-1005000), 10295, false, true));
+  table->addParam(new ParamDefLength(ElementId(-1005002), 10302, false, true));
+  const int offsetCaptions[6] = {10303, 10305, 10306, 10307, 10308, 10309};
+  for (int k = 0; k < 6; ++k)
+    table->addParam(new ParamDefLength(ElementId(-1005100 - k), offsetCaptions[k], false, false));
+  // Right, left, top, bottom, far and near clip plane on or off.
+  for (int k = 0; k < 6; ++k) table->addParam(makeYesNoStatic(ElementId(-1005106 - k), 10310 + k));
   table->addParam(makeViewScale(kViewScaleMetricParam, UT_Metric));
   table->addParam(makeViewScale(kViewScaleImperialParam, UT_Imperial));
   table->addParam(new ParamDefInt(kScaleValueParam, kScaleValueCaption, INT32_MIN, INT32_MAX));
+  table->addParam(new ParamDefString(ElementId(-1005112), 10680));
+  table->addParam(makeReadOnlyString(ElementId(-1006602), 10566));
+  table->addParam(makeReadOnlyString(ElementId(-1006601), 10565));
 }
 
 void registerLightElementParams(ParamTable*) {}

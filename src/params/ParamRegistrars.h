@@ -5,8 +5,9 @@
 
 class ParamTable;
 
-/// View cameras: the two "View Scale" choices (metric and imperial) and the scale value
-/// they disable.
+/// View cameras: eye and target elevations, clip offsets and their on/off flags, the two
+/// "View Scale" choices (metric and imperial) with the scale value they disable, the view
+/// name, and the read-only detail and sheet numbers.
 void addViewerParams(ParamTable* table);
 /// Lights and viewports: their element kinds register their parameters here.
 void registerLightElementParams(ParamTable* table);

@@ -5,6 +5,7 @@
 #include "tarnel/Debug.h"
 #include "views/DBDrawingInfo.h"
 #include "views/DBView.h"
+#include "views/ViewCanvasLink.h"
 #include "views/Viewport.h"
 
 IMPLEMENT_SERIAL(DBDrawing, Element)
@@ -37,6 +38,44 @@ ElementId DBDrawing::getViewportElementId(int index) const {
 Viewport* DBDrawing::getViewport(ElementId viewportId) const {
   if (!viewportId.isValid()) return nullptr;
   return dynamic_cast<Viewport*>(getOtherElement(viewportId));
+}
+
+Viewport* DBDrawing::getDraftingViewport() const {
+  if (m_viewports.isEmpty()) return nullptr;
+  Viewport* base = getBaseViewport();
+  DBG_ASSERT_MSG(base, "a drawing whose base viewport is missing");
+  DBView* view = base->getDBView();
+  DBG_ASSERT_MSG(view, "a base viewport without its view");
+  return view->getViewType() == VT_Drafting ? base : nullptr;
+}
+
+void DBDrawing::getCanvases(Arr<CanvasBase*>& out) const {
+  out.clear();
+  if (!m_pADoc) return;
+  ViewCanvasLink& link = viewCanvasLink();
+  Arr<CanvasBase*> all;
+  link.getCanvases(m_pADoc, all);
+  for (CanvasBase* canvas : all)
+    if (link.getDBDrawingId(canvas) == id()) out.append(canvas);
+}
+
+int DBDrawing::numCanvases() const {
+  Arr<CanvasBase*> canvases;
+  getCanvases(canvases);
+  return canvases.size();
+}
+
+void DBDrawing::closeAllCanvases() {
+  Arr<CanvasBase*> canvases;
+  getCanvases(canvases);
+  for (int i = canvases.size() - 1; i >= 0; --i) viewCanvasLink().destroyCanvas(canvases[i]);
+}
+
+const AString& DBDrawing::getName(AString* out) const {
+  Viewport* base = getBaseViewport();
+  DBG_ASSERT_MSG(base && base->getDBView(), "the name of a drawing without its base view");
+  base->getDBView()->getTitleFormatted(out);
+  return *out;
 }
 
 void DBDrawing::removeViewport(ElementId viewportId) {
@@ -74,7 +113,7 @@ ElementId makeDefaultDBDrawingAndViewportForDBView(ADocument* doc, ElementId vie
   DBG_ASSERT_MSG(doc, "a default drawing needs its document");
   auto* drawing = new DBDrawing(doc);
   DBG_ASSERT_MSG(drawing->id().isValid(), "the default drawing was not added");
-  // The document's default viewport type comes with the default types registry.
+  // The document's default viewport type comes with the registry of default types.
   auto* viewport = new Viewport(doc, drawing->id(), viewId, ElementId());
   DBG_ASSERT_MSG(viewport->id().isValid(), "the default viewport was not added");
   drawing->getViewportsForWrite().append(viewport->id());
@@ -90,6 +129,25 @@ ElementId getDBDrawingIdFromActiveDBViewId(ADocument* doc, ElementId viewId) {
     if (!drawing) continue;
     Viewport* base = drawing->getBaseViewport();
     if (base && base->getDBViewId() == viewId) return drawingId;
+  }
+  return ElementId();
+}
+
+ElementId getDBDrawingIDFromDBViewID(ADocument* doc, ElementId viewId, bool openOnly) {
+  DBG_ASSERT_MSG(doc, "looking for a drawing without a document");
+  qel::Set<ElementId> ids;
+  if (openOnly)
+    doc->getOpenDBDrawings(&ids);
+  else
+    ids = doc->getAllDBDrawings();
+  for (ElementId drawingId : ids) {
+    auto* drawing = dynamic_cast<DBDrawing*>(doc->getElement(drawingId));
+    DBG_ASSERT_MSG(drawing, "the drawing index names an element that is not a drawing");
+    // A drawing without viewports shows no view.
+    if (drawing->getViewports().isEmpty()) continue;
+    Viewport* first = drawing->getBaseViewport();
+    DBG_ASSERT_MSG(first, "a drawing's first viewport is not a viewport");
+    if (first->getDBViewId() == viewId) return drawingId;
   }
   return ElementId();
 }

@@ -31,6 +31,13 @@ public:
   Viewport* getViewport(int index) const { return getViewport(getViewportElementId(index)); }
   /// The first viewport, or null for a drawing without viewports.
   Viewport* getBaseViewport() const { return getViewport(0); }
+  /// The base viewport when its view is a drafting view (the drawing is a sheet), else null.
+  Viewport* getDraftingViewport() const;
+  /// The canvases that show this drawing, and closing them all (the last first).
+  int numCanvases() const;
+  void closeAllCanvases();
+  /// The formatted title of the base viewport's view.
+  const AString& getName(AString* out) const override;
   /// Pre-touches the drawing; the id must be in the list.
   void removeViewport(ElementId id);
   ADocument* getADocument() const { return m_pADoc; }
@@ -51,6 +58,7 @@ private:
   friend class ViewsOfDocument;
   /// Binds a drawing of a family the document does not own.
   void setADocument(ADocument* doc) { m_pADoc = doc; }
+  void getCanvases(Arr<CanvasBase*>& out) const;
 
   Arr<ElementId> m_viewports;
   ADocument* m_pADoc = nullptr;
@@ -60,3 +68,6 @@ private:
 ElementId makeDefaultDBDrawingAndViewportForDBView(ADocument* doc, ElementId viewId);
 /// The first drawing (ascending ids) whose base viewport shows the view; -1 when none.
 ElementId getDBDrawingIdFromActiveDBViewId(ADocument* doc, ElementId viewId);
+/// The first drawing (ascending ids, of the open ones only when asked) whose first viewport
+/// shows the view; a drawing without viewports matches nothing. -1 when none.
+ElementId getDBDrawingIDFromDBViewID(ADocument* doc, ElementId viewId, bool openOnly);

@@ -18,8 +18,8 @@ ADDTable DBDrawingInfo::describe() {
 namespace {
 // A headless program has no device context to ask; a fixed screen stands for it, which
 // tests may change to see windows placed on another screen.
-int s_screenHorz = 1280;
-int s_screenVert = 1024;
+int s_screenHorz = 1920;
+int s_screenVert = 1080;
 } // namespace
 
 void DBDrawingInfo::getScreenResolution(int* horz, int* vert) {
@@ -89,12 +89,16 @@ void DBDrawingInfo::mergeIntoSelf(const qel::Set<ElementId>& removedHere, const 
 }
 
 Err DBDrawingInfo::onElementDeletion(const Arr<ElementId>& deleted, ADocument* doc) {
-  // (Closing the windows of a drawing that goes comes with the windows themselves.)
   for (ElementId id : deleted) {
     Element* element = doc ? doc->getElement(id) : nullptr;
-    if (dynamic_cast<DBDrawing*>(element)) {
+    if (auto* drawing = dynamic_cast<DBDrawing*>(element)) {
+      drawing->closeAllCanvases();
       preTouchAppInfo();
       m_DBDrawingsIndex.erase(id);
+    } else if (auto* viewport = dynamic_cast<Viewport*>(element)) {
+      // The base viewport goes with its drawing: its windows close now.
+      DBDrawing* its = viewport->getDBDrawing();
+      if (its && its->getBaseViewport() == viewport) its->closeAllCanvases();
     }
   }
   return ErrSuccess;

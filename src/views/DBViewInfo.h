@@ -5,7 +5,9 @@
 
 #include "model/AppInfo.h"
 #include "tarnel/ElementId.h"
+#include "tarnel/Arr.h"
 #include "tarnel/QelSet.h"
+#include "vospin/Pick.h"
 
 class DBView;
 
@@ -37,3 +39,14 @@ public:
 
 /// Whether `id` is the view or its camera.
 bool isDBViewOrViewerId(const DBView* view, ElementId id);
+/// Whether the pick names the whole view or its whole camera (a pick of a part never does).
+bool isDBViewOrViewerId(const DBView* view, const Pick& pick);
+bool findDBViewOrViewerInPicks(const DBView* view, const Arr<Pick*>& picks);
+bool findDBViewOrViewerInElems(const DBView* view, const Arr<ElementId>& ids);
+/// Removes the view and its camera from the ids.
+void deleteDBViewOrViewerFromElems(const DBView* view, Arr<ElementId>& ids);
+/// Whether the window's Delete applies to every pick: never with the view or its camera
+/// among them; each element must exist and let its pick go.
+bool allPicksDeletable(const DBView* view, ADocument* doc, const Arr<Pick*>& picks);
+/// Whether some pick other than the view or its camera can be deleted.
+bool anyPickDeletable(const DBView* view, ADocument* doc, const Arr<Pick*>& picks);

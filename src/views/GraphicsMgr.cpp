@@ -35,3 +35,17 @@ void GraphicsMgr::addChangedElements(const Arr<ElementId>& ids) {
   if (!m_pADoc->getUndoMgr()->isInATransaction()) return;
   for (ElementId id : ids) m_changedElems.insert(id);
 }
+
+void beginMergeStyle(GraphicsMgr& open, GraphicsMgr& other, StyleOverrider* overrider) {
+  for (GraphicsMgr* mgr : {&open, &other}) {
+    mgr->m_pStyleOverrider = overrider;
+    if (mgr->m_pADoc) mgr->m_pADoc->updateAllViews(nullptr, 1, nullptr);
+  }
+}
+
+void endMergeStyle(GraphicsMgr& open, GraphicsMgr& other) {
+  for (GraphicsMgr* mgr : {&open, &other}) {
+    mgr->m_pStyleOverrider = nullptr;
+    if (mgr->m_pADoc) mgr->m_pADoc->updateAllViews(nullptr, 0, nullptr);
+  }
+}

@@ -36,8 +36,33 @@ public:
   StyleOverrider* m_pStyleOverrider = nullptr;
 
 private:
+  friend void beginMergeStyle(GraphicsMgr&, GraphicsMgr&, StyleOverrider*);
+  friend void endMergeStyle(GraphicsMgr&, GraphicsMgr&);
+
   ADocument* m_pADoc;
   bool m_updatesEnabled = true;
   bool m_updatePending = false;
   qel::Set<ElementId> m_changedElems;
 };
+
+/// Holds updates back for its lifetime and gives them back as they were on every exit,
+/// exceptions included: the outermost holder flushes a refused redraw once.
+class UpdatesHeldBack {
+public:
+  explicit UpdatesHeldBack(GraphicsMgr* mgr) : m_pMgr(mgr), m_previous(mgr ? mgr->disableUpdates() : true) {}
+  ~UpdatesHeldBack() {
+    if (m_pMgr) m_pMgr->setUpdatesEnabled(m_previous);
+  }
+  UpdatesHeldBack(const UpdatesHeldBack&) = delete;
+  UpdatesHeldBack& operator=(const UpdatesHeldBack&) = delete;
+
+private:
+  GraphicsMgr* m_pMgr;
+  bool m_previous;
+};
+
+/// Merge mode: both documents' views take the merge's style overrider, and all their views
+/// are updated; at the end both give it up again (so neither keeps a pointer to an
+/// overrider that the merge is about to delete).
+void beginMergeStyle(GraphicsMgr& open, GraphicsMgr& other, StyleOverrider* overrider);
+void endMergeStyle(GraphicsMgr& open, GraphicsMgr& other);

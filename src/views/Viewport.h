@@ -37,11 +37,33 @@ public:
   /// The drawing when it exists and is a DBDrawing, else null.
   DBDrawing* getDBDrawing() const;
 
+  /// Each pre-touches the viewport and marks the atom its change touches.
+  void setOffset(const double* offset);
+  void setLabelOffset(const double* offset);
+  void setDetailNumber(const AString& number);
+  /// Also turns the four crop sides of the view's camera on or off.
+  void setClipping(bool on);
+  /// The placed view's scale over the sheet view's.
+  double getScaleFactor() const;
+  /// Every graphic canvas showing this viewport as its active one goes back to viewport 0;
+  /// whether any did.
+  bool deactivateViewportInAllCanvases(ADocument* doc);
+
   // --- Element --------------------------------------------------------------------------------
   ElementId getSymbolId() const override { return m_attrId; }
+  void changeSymbolId(ElementId attrId) override;
+  /// In a view of kind 7, or in its owner view (the sheet's view).
+  bool maybeVisible(const DBView* view) const override;
+  bool canDeletePick(const Pick&, const PickPredicate&) const override { return true; }
+  /// "Activate Viewport".
+  int onContextMenu() override { return 251; }
+  bool isAtomic() const override { return true; }
+  Err regenAtomic() override { return ErrSuccess; }
+  /// The Finish atoms of the view, its camera and the viewport type.
+  void getParentsAtomic(Arr<Atom>* parents) override;
   /// "Viewports".
   ElementId getCategoryId() const override { return ElementId(-2000510); }
-  /// Moving a viewport on its sheet comes with the sheet editing of canvases.
+  /// Moves the viewport on its sheet (its offset); with atoms, only reports them.
   void move(const double* const vector, Arr<Atom>* atoms) override;
   /// The view and the drawing are parents: deleting either deletes the viewport.
   void addDeletionParents(qel::Set<ElementId>* parents, DependencySets* dependencySets,

@@ -76,6 +76,8 @@ rc=$?
 [ "$rc" -eq 0 ] || fail "--new with a truncated Brisko gave exit code $rc"
 grep -q "Brisko.so cannot be loaded: a truncated shared library" "$dir/cut.err" ||
   fail "a truncated module is not reported at start-up"
+grep -q "^views (" "$dir/dump.txt" || fail "the dump does not list the views"
+grep -q "^drawings (" "$dir/dump.txt" || fail "the dump does not list the drawings"
 
 size=$(stat -c %s "$dir/a.zmo")
 for n in 0 1 8 20 $((size / 2)) $((size - 1)); do

@@ -198,7 +198,8 @@ TEST_F(UndoRecordsTest, AViewFrameChangeIsUndoneAndRedone) {
   begin();
   view->setViewFrameInfo(0.5, origin, nullptr, nullptr, nullptr);
   view->setViewFrameInfo(0.25, nullptr, nullptr, nullptr, nullptr);
-  EXPECT_EQ(openTags(), tagOf("d", id)) << "one frame record per transaction";
+  // One frame record per transaction, and the camera that follows the frame.
+  EXPECT_EQ(openTags(), tagOf("d", id) + tagOf("R", view->getViewerId())) << "one frame record per transaction";
   end();
   m_undo->undoTransactions(1);
   view = dynamic_cast<DBView*>(m_doc->getElement(id));

@@ -1,0 +1,36 @@
+/// \file InstInfoBase.h
+/// What an instance node asks to draw repeated content: the placing transform, a
+/// reference to the symbol (an id or an index, the implementation's) and the symbol's
+/// graphics and name as seen in a view.
+#pragma once
+
+#include "tarnel/AString.h"
+#include "tarnel/Owner.h"
+#include "tarnel/Trf.h"
+
+#include <cstdint>
+
+class DBView;
+class GRep;
+
+class InstInfoBase {
+public:
+  virtual ~InstInfoBase() = default;
+  virtual Owner<InstInfoBase> copy() const = 0;
+  virtual GRep* getSymbolGRep(const DBView* view) const = 0;
+  virtual void getSymbolName(AString* out) const = 0;
+
+  const Trf& getTrf() const { return m_trf; }
+  void setTrf(const Trf& trf) { m_trf = trf; }
+  int32_t getSymbolRef() const { return m_symbolRef; }
+  void setSymbolRef(int32_t ref) { m_symbolRef = ref; }
+
+protected:
+  InstInfoBase() = default;
+  InstInfoBase(const InstInfoBase&) = default;
+  InstInfoBase& operator=(const InstInfoBase&) = default;
+
+private:
+  Trf m_trf;
+  int32_t m_symbolRef = -1;
+};

@@ -1,0 +1,81 @@
+#include "vospin/Picker.h"
+
+#include "vospin/BBoxComputer.h"
+#include "vospin/GBitmap.h"
+#include "vospin/GRep.h"
+
+Picker::Picker(const Vec3& point, const Vec3& direction, double tolerance)
+    : m_point(point), m_tolerance(tolerance) {
+  if (!vecUnit(direction, m_direction)) m_direction = {0, 0, 1};
+}
+
+Picker::Picker(const Outline& area, const Vec3& direction, bool crossing)
+    : m_area(true), m_crossing(crossing), m_areaBox(area) {
+  if (!vecUnit(direction, m_direction)) m_direction = {0, 0, 1};
+}
+
+bool PickFilter::allowElement(const Element*) const { return true; }
+
+bool PickFilter::allowPick(const ADocument*, const Pick&, const Vec3&, int32_t) const { return true; }
+
+namespace {
+void pickNode(const GNode* node, Picker& picker, const GRep& rep, Arr<int>& tags, Arr<GPick>& hits) {
+  if (!node) return;
+  bool tagged = node->getTag() >= 0;
+  if (tagged) tags.append(node->getTag());
+  if (auto* group = dynamic_cast<const GGroup*>(node)) {
+    for (int i = 0; i < group->getNodeCount(); ++i) pickNode(group->getNode(i), picker, rep, tags, hits);
+  } else {
+    double t = 0;
+    Vec3 p{};
+    if (node->hitByRay(picker.getPoint(), picker.getDirection(), picker.getTolerance(), &t, &p)) {
+      GPick hit;
+      hit.m_elementId = rep.getElementId();
+      hit.m_tags = tags;
+      hit.m_param = t;
+      hit.m_point = p;
+      hit.m_objectType = rep.getObjectType();
+      auto* bitmap = dynamic_cast<const GBitmap*>(node);
+      hit.m_onControl = bitmap && bitmap->isControl();
+      hits.append(hit);
+    }
+  }
+  if (tagged) tags.removeAt(tags.size() - 1);
+}
+
+bool inArea(const Outline& box, const Outline& area, bool crossing) {
+  if (box.isEmpty()) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (crossing) {
+      if (box.maxAt(i) < area.minAt(i) || box.minAt(i) > area.maxAt(i)) return false;
+    } else if (box.minAt(i) < area.minAt(i) || box.maxAt(i) > area.maxAt(i)) {
+      return false;
+    }
+  }
+  return true;
+}
+} // namespace
+
+void GRep::pick(Picker& picker, bool, bool, Arr<GPick>& hits) const {
+  if (picker.isAreaPick()) {
+    Outline box = hasBBox() ? getBBox() : BBoxComputer().compute(*this);
+    if (!inArea(box, picker.getAreaBox(), picker.isCrossing())) return;
+    GPick hit;
+    hit.m_elementId = getElementId();
+    hit.m_objectType = getObjectType();
+    Vec3 mid = vecScale(vecAdd(box.getMin(), box.getMax()), 0.5);
+    hit.m_point = mid;
+    hits.append(hit);
+    return;
+  }
+  if (hasBBox()) {
+    Outline grown = getBBox();
+    grown.expand(picker.getTolerance());
+    if (!lineIntersectBox(picker.getPoint(), picker.getDirection(), grown)) return;
+  }
+  Arr<int> tags;
+  int first = hits.size();
+  for (int i = 0; i < getNodeCount(); ++i) pickNode(getNode(i), picker, *this, tags, hits);
+  if (getGeometry()) pickNode(getGeometry(), picker, *this, tags, hits);
+  if (hits.size() > first) picker.setPickedPoint(hits[hits.size() - 1].m_point);
+}

@@ -1,0 +1,55 @@
+/// \file ViewDisplayMgr.h
+/// The display settings of a view (how polygons are drawn, whether the window draws
+/// through the operating system's drawing calls), the categories a view hides, and the
+/// style overrider that colours every element while documents are merged.
+#pragma once
+
+#include "tarnel/AObject.h"
+#include "tarnel/ElementId.h"
+#include "tarnel/QelSet.h"
+
+#include <cstdint>
+
+class StyleSettings;
+
+/// Polygon modes of the drawing library.
+namespace PolygonMode {
+inline constexpr int32_t kPoint = 6912;
+inline constexpr int32_t kLine = 6913;
+inline constexpr int32_t kFill = 6914; ///< filled, shaded polygons
+} // namespace PolygonMode
+
+class ViewDisplayMgr : public AObject {
+  DECLARE_SERIAL(ViewDisplayMgr)
+public:
+  ViewDisplayMgr() = default;
+  int32_t getPolygonMode() const { return m_polygonMode; }
+  void setPolygonMode(int32_t mode) { m_polygonMode = mode; }
+  bool getUseGDI() const { return m_useGDI; }
+  void setUseGDI(bool on) { m_useGDI = on; }
+
+private:
+  int32_t m_polygonMode = PolygonMode::kLine;
+  bool m_useGDI = false;
+};
+
+/// The set of categories hidden in one view.
+class IckyExcludedCategoriesSetPtrWrapper : public AObject {
+  DECLARE_SERIAL(IckyExcludedCategoriesSetPtrWrapper)
+public:
+  IckyExcludedCategoriesSetPtrWrapper() = default;
+  /// Whether `category` is hidden; a category whose parent (in the settings' table) is
+  /// hidden is hidden too. Invalid ids are never hidden.
+  bool isExcluded(const StyleSettings* settings, ElementId category) const;
+  const qel::Set<ElementId>& getSet() const { return m_set; }
+  qel::Set<ElementId>& getSetForWrite() { return m_set; }
+
+private:
+  qel::Set<ElementId> m_set;
+};
+
+/// Applied by every view of a document while it is merged; its working is the merge's own.
+class StyleOverrider {
+public:
+  virtual ~StyleOverrider() = default;
+};

@@ -1,0 +1,62 @@
+#include "shell/ShellViewCanvasLink.h"
+
+#include "canvas/Canvas.h"
+#include "canvas/CanvasBase.h"
+#include "model/ADocument.h"
+#include "shell/CView.h"
+#include "shell/MFCDoc.h"
+
+void ShellViewCanvasLink::getCanvases(const ADocument* doc, Arr<CanvasBase*>& out) const {
+  out.clear();
+  if (doc) doc->getCanvases(out);
+}
+
+CanvasBase* ShellViewCanvasLink::getActiveCanvas() const { return ::getActiveCanvas(); }
+
+ElementId ShellViewCanvasLink::getDBDrawingId(const CanvasBase* canvas) const { return canvas->getDBDrawingId(); }
+
+ElementId ShellViewCanvasLink::getDBViewId(const CanvasBase* canvas) const { return canvas->getDBViewId(); }
+
+int ShellViewCanvasLink::getActiveViewportIndex(const CanvasBase* canvas) const {
+  return canvas->getActiveViewportIndex();
+}
+
+bool ShellViewCanvasLink::isGraphic(const CanvasBase* canvas) const {
+  return dynamic_cast<const Canvas*>(canvas) != nullptr;
+}
+
+// The headless canvas draws nothing that could be out of date.
+bool ShellViewCanvasLink::isClean(const CanvasBase*) const { return false; }
+
+void ShellViewCanvasLink::clearCachedCanvasPens(CanvasBase* canvas) {
+  if (auto* graphic = dynamic_cast<Canvas*>(canvas)) graphic->clearCachedCanvasPens();
+}
+
+void ShellViewCanvasLink::updateFrameTitle(CanvasBase* canvas) {
+  if (CView* window = canvas->getCView()) window->OnUpdateFrameTitle(false);
+}
+
+void ShellViewCanvasLink::sendCommand(CanvasBase* canvas, int command) {
+  if (CView* window = canvas->getCView()) m_sent[window].push_back(command);
+}
+
+void ShellViewCanvasLink::setActiveViewport(CanvasBase* canvas, int index) {
+  if (auto* graphic = dynamic_cast<Canvas*>(canvas)) graphic->setActiveViewport(index);
+}
+
+void ShellViewCanvasLink::destroyCanvas(CanvasBase* canvas) {
+  CView* window = canvas->getCView();
+  if (window && window->GetDocument()) window->GetDocument()->removeView(window);
+}
+
+const std::vector<int>& ShellViewCanvasLink::getSentCommands(const CView* window) const {
+  static const std::vector<int> none;
+  auto it = m_sent.find(window);
+  return it == m_sent.end() ? none : it->second;
+}
+
+ShellViewCanvasLink& registerShellViewCanvasLink() {
+  static ShellViewCanvasLink link;
+  setViewCanvasLink(&link);
+  return link;
+}

@@ -1,0 +1,410 @@
+// The view's look at its graphics as a whole: its extent in model and in projection
+// coordinates, the projection of points under a parallel or a perspective camera, picking
+// with the removal of hits hidden behind solid faces, and the hidden-point test.
+
+#include "kelgar/PlanarFace.h"
+#include "model/ADocument.h"
+#include "tarnel/Debug.h"
+#include "tarnel/DebugModeTable.h"
+#include "views/DBView.h"
+#include "views/ViewCanvasLink.h"
+#include "views/ViewPickIndex.h"
+#include "views/Viewer.h"
+#include "vospin/Category.h"
+#include "vospin/GFilter.h"
+#include "vospin/Picker.h"
+#include "vospin/StyleSettings.h"
+
+#include <cmath>
+
+namespace {
+Vec3 vecOf(const double* p) { return {p[0], p[1], p[2]}; }
+
+void store(const Vec3& v, double* out) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+} // namespace
+
+// -------------------------------------------------------------------------------------------
+// Outlines
+
+void DBView::setDefaultOutline(Outline* out) const {
+  out->makeZero();
+  bool imperial = m_pADoc && m_pADoc->getUnitsType() == UT_Imperial;
+  out->addPoint(imperial ? Vec3{20, 15, 0} : Vec3{7, 5, 0});
+}
+
+void DBView::computeOutline(ObjectType type, bool useDefault, const OutlineFilter* filter, Outline* out) {
+  out->makeEmpty();
+  for (const ViewElemRec& rec : getDrawnElems()) {
+    Element* element = getOtherElement(rec.getId());
+    if (filter && !filter->useOutline(element)) continue;
+    GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
+    if (!g || !g->hasBBox()) continue;
+    if (type != OT_All && g->getObjectType() != type) continue;
+    out->addOutline(g->getBBox());
+  }
+  if (useDefault && out->isEmpty()) setDefaultOutline(out);
+}
+
+void DBView::lazyInsureOutlineComputed() {
+  if (m_outlineValid) return;
+  computeOutline(OT_Model, false, nullptr, &m_modelOutline);
+  computeOutline(OT_Annotation, false, nullptr, &m_annotationOutline);
+  m_outlineValid = true;
+}
+
+void DBView::getModelOutline(ObjectType type, Outline* out) {
+  DBG_ASSERT_MSG(type != 0, "an outline of no type");
+  if (!isClean()) dbgWarn(__LINE__, __FILE__, "Attempt to get outline of a dirty view");
+  lazyInsureOutlineComputed();
+  out->makeEmpty();
+  if (!m_modelOutline.isEmpty() && (type == OT_All || type == OT_Model)) out->addOutline(m_modelOutline);
+  if (!m_annotationOutline.isEmpty() && (type == OT_All || type == OT_Annotation)) out->addOutline(m_annotationOutline);
+  if (out->isEmpty()) setDefaultOutline(out);
+}
+
+void DBView::getProjOutline(ObjectType type, Outline* out) {
+  DBG_ASSERT_MSG(type != 0, "an outline of no type");
+  if (!isClean()) dbgWarn(__LINE__, __FILE__, "Attempt to get outline of a dirty view");
+  lazyInsureOutlineComputed();
+  out->makeEmpty();
+  if (!m_modelOutline.isEmpty() && (type == OT_All || type == OT_Model)) {
+    Outline model = m_modelOutline;
+    projectOutlineInView(&model);
+    Viewer* viewer = getViewer();
+    DBG_ASSERT_MSG(viewer, "the outline of a view without its camera");
+    bool perspective = viewer->getProjectionMethodType() == PMT_Perspective;
+    // The plane's normal in projection coordinates says which end of the box it cuts: a
+    // normal along +axis keeps what lies above the plane's coordinate, so it raises the
+    // minimum. (The projection's z points towards the viewer, against the camera's
+    // forward axis, and a flipped camera turns its right axis round.)
+    Vec3 horz, vert, viewDir;
+    {
+      double h[3], v[3], p[3];
+      getViewFrameInfo(nullptr, nullptr, p, h, v);
+      horz = vecOf(h);
+      vert = vecOf(v);
+      viewDir = vecOf(p);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+      // In perspective the side planes pass through the eye: they do not bound the box.
+      if (perspective && axis < 2) continue;
+      for (int side = 0; side < 2; ++side) {
+        Vec3 point, normal;
+        if (!viewer->getClipPlane(axis, side, &point, &normal)) continue;
+        double pm[3] = {point.x, point.y, point.z}, pp[3];
+        projectPointInView(pm, pp);
+        Vec3 projNormal{vecDot(normal, horz), vecDot(normal, vert), vecDot(normal, viewDir)};
+        double comp[3] = {projNormal.x, projNormal.y, projNormal.z};
+        int along = 0;
+        for (int i = 1; i < 3; ++i)
+          if (std::fabs(comp[i]) > std::fabs(comp[along])) along = i;
+        if (std::fabs(comp[along]) < 1e-12) continue;
+        double c = pp[along];
+        if (comp[along] > 0) {
+          if (c > model.minAt(along)) model.setMin(along, c);
+        } else if (c < model.maxAt(along)) {
+          model.setMax(along, c);
+        }
+        // A plane beyond the whole box leaves nothing: never an inverted box.
+        if (model.minAt(along) > model.maxAt(along)) model.setMax(along, model.minAt(along));
+      }
+    }
+    out->addOutline(model);
+  }
+  if (!m_annotationOutline.isEmpty() && (type == OT_All || type == OT_Annotation)) {
+    Outline annotation = m_annotationOutline;
+    annotation.transform(m_modelToProjTrf);
+    out->addOutline(annotation);
+  }
+  if (out->isEmpty()) {
+    setDefaultOutline(out);
+    out->transform(m_modelToProjTrf);
+  }
+}
+
+void DBView::projectPointInView(const double* modelPoint, double* projPoint) const {
+  Viewer* viewer = getViewer();
+  DBG_ASSERT_MSG(viewer, "projecting in a view without its camera");
+  ProjectionMethodType method = viewer->getProjectionMethodType();
+  Vec3 p = vecOf(modelPoint);
+  if (method == PMT_Parallel) {
+    store(m_modelToProjTrf.transformPoint(p), projPoint);
+    return;
+  }
+  DBG_ASSERT_MSG(method == PMT_Perspective, "an unknown projection method");
+  Trf frame(m_horzDir, m_vertDir, m_viewDir, m_origin);
+  Vec3 q = frame.inverse().transformPoint(p);
+  double d = viewer->getProjDist();
+  // Points at the eye's depth have no image; they go to the projection plane's centre.
+  double z = std::fabs(q.z) < 1e-12 ? -1e-12 : q.z;
+  Vec3 r{-d * q.x / z, -d * q.y / z, -d - d * d / z};
+  store(vecScale(r, m_scale), projPoint);
+}
+
+void DBView::projectOutlineInView(Outline* outline) const {
+  Viewer* viewer = getViewer();
+  DBG_ASSERT_MSG(viewer, "projecting in a view without its camera");
+  ProjectionMethodType method = viewer->getProjectionMethodType();
+  if (method == PMT_Parallel) {
+    outline->transform(m_modelToProjTrf);
+    return;
+  }
+  DBG_ASSERT_MSG(method == PMT_Perspective, "an unknown projection method");
+  if (outline->isEmpty()) return;
+  Outline out;
+  for (int c = 0; c < 8; ++c) {
+    double corner[3] = {(c & 1) ? outline->maxAt(0) : outline->minAt(0), (c & 2) ? outline->maxAt(1) : outline->minAt(1),
+                        (c & 4) ? outline->maxAt(2) : outline->minAt(2)};
+    double p[3];
+    projectPointInView(corner, p);
+    out.addPoint(vecOf(p));
+  }
+  *outline = out;
+}
+
+// -------------------------------------------------------------------------------------------
+// Picking
+
+bool DBView::isPointClippedByView(const Vec3& point, const Vec3& direction, double tolerance) const {
+  Arr<Vec3> planes;
+  getClipPlanes(&planes);
+  DBG_ASSERT_MSG(planes.size() % 2 == 0, "clip planes come in pairs of point and normal");
+  for (int i = 0; i + 1 < planes.size(); i += 2) {
+    const Vec3& n = planes[i + 1];
+    if (std::fabs(vecDot(n, direction)) >= 1e-9) continue;
+    if (vecDot(vecSub(point, planes[i]), n) < -tolerance) return true;
+  }
+  return false;
+}
+
+bool DBView::doObjectsAppearSolid() const {
+  DBG_ASSERT_MSG(m_pViewDisplayMgr, "a view without its display settings");
+  return m_pViewDisplayMgr->getPolygonMode() == PolygonMode::kFill && !m_pViewDisplayMgr->getUseGDI();
+}
+
+namespace {
+// Restores the picker's mode flags on every exit.
+class PickerFlagsScope {
+public:
+  explicit PickerFlagsScope(Picker& picker) : m_picker(picker), m_flags(picker.getFlags()) {}
+  ~PickerFlagsScope() { m_picker.setFlags(m_flags); }
+  PickerFlagsScope(const PickerFlagsScope&) = delete;
+  PickerFlagsScope& operator=(const PickerFlagsScope&) = delete;
+
+private:
+  Picker& m_picker;
+  uint32_t m_flags;
+};
+
+Pick* makePick(const GPick& hit) {
+  if (hit.m_tags.isEmpty()) return new Pick(hit.m_elementId);
+  Arr<int> path;
+  path.append(hit.m_elementId.asInt());
+  for (int t : hit.m_tags) path.append(t);
+  return new Pick(path);
+}
+
+bool isModelCategory(const ADocument* doc, ElementId category) {
+  if (!doc || !category.isValid()) return false;
+  const CategoryTableInterface* table = doc->getStyleSettings().getCategoryTable();
+  const Category* cat = table ? table->getCategory(category) : nullptr;
+  return cat && cat->getCategoryType() == CT_Model;
+}
+
+void collectFaces(const GNode* node, Arr<const PlanarFace*>& faces) {
+  if (!node) return;
+  if (auto* face = dynamic_cast<const PlanarFace*>(node)) faces.append(face);
+  if (auto* group = dynamic_cast<const GGroup*>(node))
+    for (int i = 0; i < group->getNodeCount(); ++i) collectFaces(group->getNode(i), faces);
+}
+} // namespace
+
+void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pick>* picks, Arr<GPick>* rawHits) {
+  PickerFlagsScope flags(*picker);
+  bool pointPick = !picker->isAreaPick();
+  bool pointClipped =
+      pointPick && isPointClippedByView(picker->getPoint(), picker->getDirection(), picker->getTolerance());
+  DBG_ASSERT_MSG(m_pADoc, "picking in a view without its document");
+  cleanDBView();
+  picker->setExcludedCategories(m_pExcludedCategoriesWrapper->getSet());
+  uint32_t mode = picker->getFlags();
+  DBG_ASSERT_MSG(!(mode & PickFlags::kWithPoint) || mode == PickFlags::kWithPoint,
+                 "picks that carry their point come alone");
+  DBG_ASSERT_MSG(!((mode & PickFlags::kWholeElements) && (mode & PickFlags::kEdges)),
+                 "whole-element picks and edge picks do not mix");
+  if (mode & (PickFlags::kWholeElements | PickFlags::kWithPoint)) picker->setFlags(mode | PickFlags::kEdges);
+  Viewer* viewer = getViewer();
+  DBG_ASSERT_MSG(viewer, "picking in a view without its camera");
+  bool perspective = viewer->getProjectionMethodType() == PMT_Perspective;
+  Arr<GPick> localHits;
+  if (!rawHits) rawHits = &localHits;
+  // The picks made here stand at the end of the caller's array, one per raw hit made here.
+  int firstHit = rawHits->size();
+  int firstPick = picks->size();
+  bool showSecret = viewCanvasLink().showSecretNodes(m_pADoc);
+  // Only the records whose boxes the pick meets can give hits; they are taken in
+  // ascending id order, as a walk of the whole set would take them.
+  if (!m_pPickIndex) {
+    std::vector<std::pair<ElementId, ViewPickIndex::Box>> boxed;
+    boxed.reserve(getDrawnElems().size());
+    std::vector<ElementId> unboxed;
+    for (const ViewElemRec& rec : getDrawnElems()) {
+      GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : m_pADoc->getGRep(rec.getId());
+      if (!g) continue;
+      if (g->hasBBox())
+        boxed.emplace_back(rec.getId(), ViewPickIndex::boxOf(g->getBBox()));
+      else
+        unboxed.push_back(rec.getId());
+    }
+    m_pPickIndex.reset(new ViewPickIndex(std::move(boxed), std::move(unboxed)));
+  }
+  std::vector<ElementId> candidates;
+  if (pointPick)
+    m_pPickIndex->queryLine(picker->getPoint(), picker->getDirection(), picker->getTolerance(), candidates);
+  else
+    m_pPickIndex->queryBox(picker->getAreaBox(), candidates);
+  const qel::Set<ViewElemRec>& drawn = getDrawnElems();
+  for (ElementId candidate : candidates) {
+    const ViewElemRec* found = drawn.find(ViewElemRec(candidate));
+    if (!found) continue;
+    const ViewElemRec& rec = *found;
+    GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : m_pADoc->getGRep(rec.getId());
+    if (!g) continue;
+    Element* element = getOtherElement(rec.getId());
+    if (!element) continue;
+    if (pointClipped && isModelCategory(m_pADoc, element->getCategoryId())) continue;
+    if (perspective && !dynamic_cast<InViewClipBox*>(element)) continue;
+    if (filter && !filter->allowElement(element)) continue;
+    picker->setPerElementFlag(false);
+    int before = rawHits->size();
+    g->pick(*picker, picker->getTarget() != 1, showSecret, *rawHits);
+    for (int i = before; i < rawHits->size();) {
+      GPick& hit = (*rawHits)[i];
+      if (!hit.m_elementId.isValid()) hit.m_elementId = rec.getId();
+      Owner<Pick> pick(makePick(hit));
+      if (picker->getFlags() & PickFlags::kWholeElements) {
+        if (pick->isWholeElement()) {
+          Owner<Pick> whole(element->createWholeElementPick());
+          if (!whole) {
+            rawHits->removeAt(i);
+            continue;
+          }
+          pick = std::move(whole);
+          hit.m_priority = false;
+          hit.m_wholeElement = true;
+        } else {
+          hit.m_priority = element->isPriorityReference(*pick);
+        }
+      } else {
+        hit.m_priority = element->isPriorityReference(*pick);
+      }
+      if (filter && !hit.m_onControl &&
+          !filter->allowPick(m_pADoc, *pick, picker->getPickedPoint(), picker->getFilterValue())) {
+        rawHits->removeAt(i);
+        continue;
+      }
+      picks->append(std::move(pick));
+      ++i;
+    }
+  }
+  // Hits hidden behind the front face along the ray go, with their picks.
+  if (rawHits->size() > firstHit && pointPick && doObjectsAppearSolid() && !DebugModeTable::isSet(17)) {
+    DBG_ASSERT_MSG(picks->size() - firstPick == rawHits->size() - firstHit, "one pick per raw hit");
+    double front = 0;
+    Face* face = findFrontFace(picker->getPoint(), picker->getDirection(), &front);
+    auto* planar = dynamic_cast<PlanarFace*>(face);
+    if (planar) {
+      for (int i = rawHits->size() - 1; i >= firstHit; --i) {
+        const GPick& hit = (*rawHits)[i];
+        if (hit.m_param >= front - 1e-9) continue;
+        if (hit.m_objectType == OT_Annotation) continue;
+        double t = 0;
+        if (!planar->intersectLine(hit.m_point, picker->getDirection(), &t) || t < 1e-9) continue;
+        Vec3 at = vecAdd(hit.m_point, vecScale(picker->getDirection(), t));
+        if (!planar->contains(at, 1e-9)) continue;
+        rawHits->removeAt(i);
+        picks->removeAt(firstPick + (i - firstHit));
+      }
+    }
+  }
+}
+
+Face* DBView::findFrontFace(const Vec3& point, const Vec3& direction, double* param) const {
+  Face* best = nullptr;
+  double bestT = 0;
+  for (const ViewElemRec& rec : getDrawnElems()) {
+    GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
+    if (!g || g->getObjectType() == OT_Annotation || !g->hasBBox() || !g->getGeometry()) continue;
+    if (!lineIntersectBox(point, direction, g->getBBox())) continue;
+    Arr<const PlanarFace*> faces;
+    collectFaces(g->getGeometry(), faces);
+    for (const PlanarFace* face : faces) {
+      double t = 0;
+      if (!face->intersectLine(point, direction, &t)) continue;
+      if (!face->contains(vecAdd(point, vecScale(direction, t)), face->getTolerance())) continue;
+      if (!best || t > bestT) {
+        best = const_cast<PlanarFace*>(face);
+        bestT = t;
+      }
+    }
+  }
+  if (best && param) *param = bestT;
+  return best;
+}
+
+// -------------------------------------------------------------------------------------------
+// Hidden points
+
+namespace {
+void rayHitsFrontFace(const GNode* node, const Vec3& origin, const Vec3& direction, ViewType viewType,
+                      const Vec3* looking, bool* hidden) {
+  if (*hidden || !node) return;
+  if (auto* filter = dynamic_cast<const GFilter*>(node)) {
+    if (!filter->isGoodView(viewType, looking)) return;
+  }
+  auto* group = dynamic_cast<const GGroup*>(node);
+  if (!group) return;
+  for (int i = 0; i < group->getNodeCount() && !*hidden; ++i) {
+    const GNode* child = group->getNode(i);
+    if (auto* face = dynamic_cast<const PlanarFace*>(child)) {
+      if (!face->isOpaque()) continue;
+      double t = 0;
+      if (face->intersectLine(origin, direction, &t) && t >= 0 &&
+          face->contains(vecAdd(origin, vecScale(direction, t)), 1.0 / 192.0))
+        *hidden = true;
+    } else {
+      rayHitsFrontFace(child, origin, direction, viewType, looking, hidden);
+    }
+  }
+}
+} // namespace
+
+bool DBView::isPointHidden(const double* point) {
+  Vec3 p = vecOf(point);
+  Arr<Vec3> planes;
+  getClipPlanes(&planes);
+  DBG_ASSERT_MSG(planes.size() % 2 == 0, "clip planes come in pairs of point and normal");
+  for (int i = 0; i + 1 < planes.size(); i += 2)
+    if (vecDot(vecSub(p, planes[i]), planes[i + 1]) < -1e-9) return true;
+  if (!doObjectsAppearSolid()) return false;
+  double v[3];
+  getViewFrameInfo(nullptr, nullptr, v, nullptr, nullptr);
+  Vec3 dir = vecOf(v);
+  Vec3 looking = vecScale(dir, -1.0);
+  bool hidden = false;
+  for (const ViewElemRec& rec : getDrawnElems()) {
+    if (hidden) break;
+    GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
+    if (!g || g->getObjectType() == OT_Annotation) continue;
+    if (g->hasBBox() && !rayIntersectBox(p, dir, g->getBBox(), 0.0)) continue;
+    rayHitsFrontFace(g, p, dir, getViewType(), &looking, &hidden);
+    if (!hidden && g->getGeometry()) rayHitsFrontFace(g->getGeometry(), p, dir, getViewType(), &looking, &hidden);
+  }
+  return hidden;
+}
+
+int isPointHiddenExported(DBView* view, const double* point) { return view && view->isPointHidden(point) ? 1 : 0; }

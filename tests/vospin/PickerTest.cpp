@@ -1,0 +1,91 @@
+#include "tarnel/AArchive.h"
+#include "vospin/BBoxComputer.h"
+#include "vospin/GBitmap.h"
+#include "vospin/GCurve.h"
+#include "vospin/GRep.h"
+#include "vospin/Picker.h"
+#include "vospin/ViewDisplayMgr.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+Owner<GRep> makeRep() {
+  Owner<GRep> rep(new GRep);
+  rep->setElementId(ElementId(7));
+  rep->setObjectType(GElement::kModelObjectType);
+  auto* group = new GGroup;
+  group->setTag(4);
+  auto* line = new GLine({0, 0, 0}, {10, 0, 0});
+  line->setTag(2);
+  group->addNode(Owner<GNode>(line));
+  auto* grip = new GBitmap(143, {5, 5, 0});
+  grip->setTag(9);
+  grip->setControlCommand(33297, false);
+  group->addNode(Owner<GNode>(grip));
+  rep->addNode(Owner<GNode>(group));
+  rep->setBBox(BBoxComputer());
+  return rep;
+}
+} // namespace
+
+TEST(GRepBBox, CoversEveryNodeAndIsStored) {
+  Owner<GRep> rep = makeRep();
+  ASSERT_TRUE(rep->hasBBox());
+  EXPECT_EQ(rep->getBBox().getMin(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(rep->getBBox().getMax(), (Vec3{10, 5, 0}));
+  Owner<GRep> back = AArchive::loadAs<GRep>(AArchive::store(*rep));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->getBBox(), rep->getBBox());
+  EXPECT_EQ(back->getElementId(), ElementId(7));
+  auto* grip = dynamic_cast<GBitmap*>(static_cast<GGroup*>(back->getNode(0))->getNode(1));
+  ASSERT_NE(grip, nullptr);
+  EXPECT_EQ(grip->getControlCommand(), 33297);
+}
+
+TEST(GRepPick, PointPicksNameTheTagPathAndAreaPicksTheWholeGraphics) {
+  Owner<GRep> rep = makeRep();
+  struct Case {
+    Vec3 at;
+    double tol;
+    int hits;
+    int lastTag;
+    bool control;
+  } cases[] = {
+      {{3, 0.05, 10}, 0.1, 1, 2, false}, // near the line
+      {{3, 0.5, 10}, 0.1, 0, -1, false}, // too far
+      {{5, 5, 10}, 0.1, 1, 9, true},     // the grip
+      {{50, 50, 10}, 1.0, 0, -1, false}, // outside the box altogether
+  };
+  for (const Case& c : cases) {
+    Picker picker(c.at, {0, 0, 1}, c.tol);
+    Arr<GPick> hits;
+    rep->pick(picker, true, false, hits);
+    ASSERT_EQ(hits.size(), c.hits) << c.at.x << "," << c.at.y;
+    if (c.hits) {
+      EXPECT_EQ(hits[0].m_elementId, ElementId(7));
+      EXPECT_EQ(hits[0].m_tags.size(), 2);
+      EXPECT_EQ(hits[0].m_tags[0], 4);
+      EXPECT_EQ(hits[0].m_tags[1], c.lastTag);
+      EXPECT_EQ(hits[0].m_onControl, c.control);
+      EXPECT_DOUBLE_EQ(hits[0].m_param, -10.0);
+    }
+  }
+  Arr<GPick> hits;
+  Picker inside(Outline({-1, -1, -1}, {11, 6, 1}), {0, 0, 1}, false);
+  rep->pick(inside, true, false, hits);
+  EXPECT_EQ(hits.size(), 1);
+  Picker partly(Outline({-1, -1, -1}, {4, 6, 1}), {0, 0, 1}, false);
+  rep->pick(partly, true, false, hits);
+  EXPECT_EQ(hits.size(), 1);
+  Picker crossing(Outline({-1, -1, -1}, {4, 6, 1}), {0, 0, 1}, true);
+  rep->pick(crossing, true, false, hits);
+  EXPECT_EQ(hits.size(), 2);
+}
+
+TEST(ExcludedCategories, HideOnlyListedValidCategories) {
+  IckyExcludedCategoriesSetPtrWrapper w;
+  w.getSetForWrite().insert(ElementId(-2000500));
+  EXPECT_TRUE(w.isExcluded(nullptr, ElementId(-2000500)));
+  EXPECT_FALSE(w.isExcluded(nullptr, ElementId(-2000520)));
+  EXPECT_FALSE(w.isExcluded(nullptr, ElementId()));
+}
