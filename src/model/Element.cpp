@@ -415,9 +415,9 @@ Err Element::getParamInt(ElementId id, int* value) {
   else if (id == kParamLocked)
     answer = m_locked ? 1 : 0;
   else if (id == kParamDeletable)
-    // Every element outside a family may be deleted; the family layer keeps the flag of
-    // its members and has nothing to say yet, so they answer the same.
-    answer = 1;
+    // Every element outside a family may be deleted; the family keeps the flag of its
+    // members.
+    answer = isElementAlwaysDeletableInFamily(this) ? 1 : 0;
   else if (isSymbolIdParam(id))
     answer = getMasterSymbolId().asInt();
   else
@@ -457,9 +457,10 @@ Err Element::setParamInt(ElementId id, int value) {
     return ErrSuccess;
   }
   if (id == kParamDeletable) {
-    // Outside a family an element is always deletable and there is no flag to set; the
-    // flag of a family member belongs to the family layer, which cannot take it yet.
-    return m_famId.isValid() ? ErrNotSupported : ErrSuccess;
+    // Outside a family an element is always deletable and there is no flag to set; a
+    // family member's flag is kept by its family.
+    if (m_famId.isValid()) setElementAlwaysDeletableInFamily(this, value != 0);
+    return ErrSuccess;
   }
   if (isSymbolIdParam(id)) {
     if (value != -1 && ElementId(value) != getSymbolId()) changeSymbolId(ElementId(value));

@@ -1,5 +1,7 @@
 #include "params/CategoryTable.h"
 
+#include "params/OldObjectStyles.h"
+
 #include "model/ADocument.h"
 #include "params/BuiltInCategoryTable.h"
 #include "params/CategoryElem.h"
@@ -184,4 +186,10 @@ void CategoryTable::setOldObjectStyles(const ObjectStyles* old) {
   m_pOldObjectStyles = old ? copyObjectAs<ObjectStyles>(*old) : Owner<ObjectStyles>();
 }
 
-void CategoryTable::upgradeOldObjectStyles() {}
+void CategoryTable::upgradeOldObjectStyles() {
+  // The old object styles read with an older document become categories and styles of
+  // this table once; then they are not kept.
+  if (!m_pOldObjectStyles) return;
+  upgradeObjectStylesInto(*this, *m_pOldObjectStyles);
+  m_pOldObjectStyles.reset();
+}

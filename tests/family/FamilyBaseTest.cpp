@@ -69,6 +69,32 @@ TEST_F(FamilyDoc, MovingAnElementBetweenFamiliesAndMakingItConsistent) {
   EXPECT_EQ(getEffectiveCategoryId(orphan), ElementId(-2000011));
 }
 
+TEST_F(FamilyDoc, TheDeletableParameterIsTheFamilysFlagOfItsMember) {
+  const ElementId kDeletable(-1004004);
+  TestFamily* family = addFamily();
+  FamilyTestElem* member = addElem(family->id());
+  FamilyTestElem* outside = addElem();
+  int value = -1;
+  ASSERT_EQ(member->getParamInt(kDeletable, &value), ErrSuccess);
+  EXPECT_EQ(value, 0) << "a member is not always deletable until its family says so";
+  begin();
+  EXPECT_EQ(member->setParamInt(kDeletable, 1), ErrSuccess);
+  end();
+  EXPECT_TRUE(family->isElementAlwaysDeletable(member->id()));
+  ASSERT_EQ(member->getParamInt(kDeletable, &value), ErrSuccess);
+  EXPECT_EQ(value, 1);
+  const ElementId familyId = family->id();
+  undo(); // the family's record is given back: `family` may be gone
+  auto* restored = dynamic_cast<TestFamily*>(m_doc->getElement(familyId));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_FALSE(restored->isElementAlwaysDeletable(member->id())) << "the flag is undone with the family";
+  ASSERT_EQ(outside->getParamInt(kDeletable, &value), ErrSuccess);
+  EXPECT_EQ(value, 1) << "outside a family every element may be deleted";
+  EXPECT_EQ(outside->setParamInt(kDeletable, 0), ErrSuccess);
+  ASSERT_EQ(outside->getParamInt(kDeletable, &value), ErrSuccess);
+  EXPECT_EQ(value, 1);
+}
+
 TEST_F(FamilyDoc, PredefinedElementsAreProtectedUnlessAlwaysDeletable) {
   TestFamily* family = addFamily();
   FamilyTestElem* a = addElem(family->id());
