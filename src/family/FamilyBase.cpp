@@ -6,7 +6,6 @@
 
 #include "model/ADocument.h"
 #include "model/DocumentViews.h"
-#include "params/CategoryUtil.h"
 #include "params/Symbol.h"
 #include "regen/Atom.h"
 #include "tarnel/ADDTable.h"
@@ -30,7 +29,8 @@ bool isExcludedFromFamilyKinds(ElementId category) {
   static const int kExcluded[] = {-2000014, -2000023, -2000100, -2000280, -2000170};
   for (int c : kExcluded)
     if (category.asInt() == c) return true;
-  return isTagCategory(category);
+  // The tag categories.
+  return category.asInt() >= -2005015 && category.asInt() <= -2005001;
 }
 
 FamilyBase* familyOf(const ControlledConstDocAccess& access, ElementId familyId) {
