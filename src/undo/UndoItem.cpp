@@ -175,7 +175,8 @@ void UndoElementBase::undo(bool swap) {
     if (!validBefore) setElementHistoryOrigin(m_pADoc, m_id, saved);
     restoreElementHistory(m_pADoc, m_id, saved);
   }
-  if (swap) m_restoreHistory = !m_restoreHistory;
+  // The history held now is the one the next undo or redo of this record puts back; the
+  // flag stays as it is until the episode ends.
 }
 
 // --- UndoElement -------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "undo/UndoMgrInterface.h"
 #include "vospin/GRep.h"
 
+#include <cstdint>
 #include <string>
 
 class ADocument;
@@ -68,6 +69,9 @@ private:
 
   UndoItem* m_pPrevious = nullptr;
   Owner<UndoItem> m_pNext;
+  /// The order in which the manager added the records: within the open transaction it is
+  /// the order of the list.
+  uint64_t m_sequence = 0;
   bool m_userChange = true;
 };
 

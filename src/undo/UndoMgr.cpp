@@ -89,7 +89,15 @@ int getNumOpenDocumentModes(ADocument* doc) {
 }
 
 UndoMgr::UndoMgr(ADocument* doc)
-    : UndoMgrInterface(doc), m_pSizeMgr(new UndoSizeMgr(this, USM_Transactions, kHistoryLimit)) {}
+    : UndoMgrInterface(doc), m_pSizeMgr(new UndoSizeMgr(this, USM_Transactions, kHistoryLimit)) {
+  advanceTransactionId();
+}
+
+void UndoMgr::advanceTransactionId() {
+  // Stamps start at -1 and the sequence at 1: no object passes for recorded by accident.
+  static int s_lastTransactionId = 0;
+  m_transactionId = ++s_lastTransactionId;
+}
 
 UndoMgr::~UndoMgr() {
   // The document is going: the records go without the bookkeeping a flush does. The list
@@ -155,8 +163,91 @@ void UndoMgr::linkAfterCurrent(Owner<UndoItem> item) {
   slot = std::move(item);
   m_pCurrent = raw;
   ++m_itemCount;
+  raw->m_sequence = ++m_lastSequence;
+  indexRecord(raw);
   m_pSizeMgr->itemAdded(raw);
   if (isTracing()) trace("add: " + raw->undoPrintThis() + "\n");
+}
+
+void UndoMgr::indexRecord(UndoItem* item) {
+  if (item->isTransactionMarker()) {
+    // The open transaction is committed: its records are found by walking from now on.
+    clearOpenIndex();
+  } else if (item->isInternalTransactionMarker()) {
+    m_openInternalMarkers.push_back(item->m_sequence);
+  } else if (UndoElementBase* rec = item->asUndoElementBase()) {
+    m_openByElement[rec->getElementId().asInt()].push_back(rec);
+  }
+}
+
+void UndoMgr::unindexRecord(UndoItem* item) {
+  if (item->isInternalTransactionMarker()) {
+    auto at = std::find(m_openInternalMarkers.begin(), m_openInternalMarkers.end(), item->m_sequence);
+    if (at != m_openInternalMarkers.end()) m_openInternalMarkers.erase(at);
+    return;
+  }
+  UndoElementBase* rec = item->asUndoElementBase();
+  if (!rec || m_openByElement.empty()) return;
+  auto entry = m_openByElement.find(rec->getElementId().asInt());
+  if (entry == m_openByElement.end()) return;
+  std::vector<UndoElementBase*>& records = entry->second;
+  auto at = std::find(records.rbegin(), records.rend(), rec);
+  if (at == records.rend()) return; // a record of a committed transaction
+  records.erase(std::next(at).base());
+  if (records.empty()) m_openByElement.erase(entry);
+}
+
+void UndoMgr::clearOpenIndex() {
+  // A large transaction leaves many buckets behind; a fresh table keeps the next commits
+  // from clearing them all again.
+  if (m_openByElement.bucket_count() > 1024)
+    std::unordered_map<int32_t, std::vector<UndoElementBase*>>().swap(m_openByElement);
+  else
+    m_openByElement.clear();
+  m_openInternalMarkers.clear();
+}
+
+uint64_t UndoMgr::currentLevelStart() const {
+  return m_openInternalMarkers.empty() ? 0 : m_openInternalMarkers.back();
+}
+
+UndoElement* UndoMgr::newestStateRecord(ElementId id) const {
+  auto entry = m_openByElement.find(id.asInt());
+  if (entry == m_openByElement.end()) return nullptr;
+  uint64_t start = currentLevelStart();
+  const std::vector<UndoElementBase*>& records = entry->second;
+  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    UndoElementBase* rec = *it;
+    if (rec->m_sequence <= start) break;
+    UndoElement* element = rec->asUndoElement();
+    if (element && element->getAction() != UEA_Appearance) return element;
+  }
+  return nullptr;
+}
+
+int UndoMgr::countStateRecords(ElementId id) const {
+  auto entry = m_openByElement.find(id.asInt());
+  if (entry == m_openByElement.end()) return 0;
+  int count = 0;
+  for (UndoElementBase* rec : entry->second) {
+    UndoElement* element = rec->asUndoElement();
+    if (element && element->getAction() != UEA_Appearance) ++count;
+  }
+  return count;
+}
+
+void UndoMgr::foldDeletion(ElementId id, UndoElement* into) {
+  auto entry = m_openByElement.find(id.asInt());
+  if (entry == m_openByElement.end()) return;
+  // Newest first, down to the record folded into.
+  Arr<UndoItem*> newer;
+  for (auto it = entry->second.rbegin(); it != entry->second.rend() && *it != into; ++it)
+    newer.append(*it);
+  for (UndoItem* item : newer) removeUndoItem(item);
+  if (into->getAction() == UEA_Modify)
+    into->setAction(UEA_Delete);
+  else if (into->getAction() == UEA_Create)
+    removeUndoItem(into); // created and deleted: nothing is left to record
 }
 
 void UndoMgr::addUndoItem(Owner<UndoItem> item) {
@@ -185,6 +276,7 @@ void UndoMgr::removeUndoItems(UndoItem* first, UndoItem* last) {
   for (UndoItem* item = first; item; item = item->getNext()) {
     end = item;
     ++count;
+    unindexRecord(item);
     if (item == m_pCurrent) currentInRun = true;
     if (item == getCurrSaveLoc()) invalidateCurrSaveLoc();
     if (item == last) break;
@@ -440,7 +532,7 @@ void UndoMgr::endTransaction(int nameId, bool append) {
         markModified = hadRedo;
       }
     }
-    ++m_transactionId;
+    advanceTransactionId();
   }
   {
     try {
@@ -522,7 +614,7 @@ int UndoMgr::undoTransactionLoop(StopAt stop, bool backwards, int flags) {
 void UndoMgr::baseAbortTransaction(int flags) {
   UndoItem* noted = m_pCurrent;
   undoTransactionLoop(StopAt::Clean, true, flags | kNoSwap);
-  ++m_transactionId;
+  advanceTransactionId();
   if (noted && noted != m_pCurrent) removeUndoItems(getNextSafe(), noted);
 }
 
@@ -685,7 +777,7 @@ void UndoMgr::flushUndoManager() {
   m_pCurrent = nullptr;
   m_transactionNames.clear();
   m_position = 0;
-  ++m_transactionId;
+  advanceTransactionId();
   m_openTransactions.clear();
 }
 
@@ -748,14 +840,19 @@ bool UndoMgr::canCreateUndoElement(ElementId id, UndoElementAction action) {
     dbgWarn(__LINE__, __FILE__, "element probably deleted!");
     return false;
   }
-  if (element->getLastTransactionId() == m_transactionId) {
-    if (action == UEA_Modify || action == UEA_Appearance) return false;
-    if (action == UEA_Delete) {
-      // Modified and then deleted: the modification record becomes the deletion record.
-      // Created and then deleted: nothing is left to record.
-      if (!changeElementAction(id, UEA_Modify, UEA_Delete)) deleteUndoCreate(id);
-      return false;
-    }
+  // The stamp says the element was recorded in this transaction; the open transaction's
+  // own records say so too where a stamp cannot (an element put back by an abort is a copy
+  // that carries no stamp, and an internal transaction that ended or was aborted moved the
+  // counter on).
+  bool stamped = element->getLastTransactionId() == m_transactionId;
+  UndoElement* newest = newestStateRecord(id);
+  if (action == UEA_Modify || action == UEA_Appearance) {
+    if (stamped || newest) return false;
+  } else if (action == UEA_Delete && newest && newest->getAction() != UEA_Delete) {
+    // Modified and then deleted: the modification record becomes the deletion record.
+    // Created and then deleted: nothing is left to record.
+    foldDeletion(id, newest);
+    return false;
   }
   return !element->isTransient();
 }
@@ -774,41 +871,15 @@ bool UndoMgr::passesSpecialDeletionUndoCheck(ElementId id, UndoElementAction act
   return false;
 }
 
-bool UndoMgr::changeElementAction(ElementId id, UndoElementAction from, UndoElementAction to) {
-  for (UndoItem* item = m_pCurrent; item && !item->isTransactionMarker();
-       item = item->getPrevious()) {
-    UndoElement* rec = item->asUndoElement();
-    if (rec && rec->getElementId() == id && rec->getAction() == from) {
-      rec->setAction(to);
-      return true;
-    }
-  }
-  return false;
-}
-
-bool UndoMgr::deleteUndoCreate(ElementId id) {
-  for (UndoItem* item = m_pCurrent; item && !item->isTransactionMarker();
-       item = item->getPrevious()) {
-    UndoElement* rec = item->asUndoElement();
-    if (!rec || rec->getElementId() != id) continue;
-    if (rec->getAction() == UEA_Create) {
-      removeUndoItem(item);
-      return true;
-    }
-    if (rec->getAction() == UEA_Delete) {
-      dbgWarn(__LINE__, __FILE__, "deleteUndoCreate failed!");
-      return false;
-    }
-  }
-  return false;
-}
-
 void UndoMgr::checkUndoNecessity(int nameId) {
   ADocument* doc = getADocument();
   for (UndoItem* item = m_pCurrent; item && !item->isTransactionMarker();
        item = item->getPrevious()) {
     UndoElement* rec = item->asUndoElement();
     if (!rec || rec->getAction() != UEA_Modify || !rec->getSavedRec()) continue;
+    // Only an element's one record can tell that the transaction left it unchanged: with
+    // more, the element's state at the start is not the one this record holds.
+    if (countStateRecords(rec->getElementId()) != 1) continue;
     const ElemRec* saved = rec->getSavedRec();
     const Element* live = doc->getElement(rec->getElementId());
     if (!live || !saved->getElement()) continue;
@@ -1061,7 +1132,7 @@ void UndoMgr::undoRedoTransactionBlock(bool undo) {
 
 void UndoMgr::beginInternalTransaction() {
   // A new counter value: objects are recorded again inside the internal transaction.
-  ++m_transactionId;
+  advanceTransactionId();
   UndoModeWrapper wrapper(this);
   addUndoItem(Owner<UndoItem>(new UndoInternalTransactionMarker));
 }
@@ -1083,7 +1154,7 @@ void UndoMgr::abortInternalTransaction() {
     }
     // Objects touched inside keep the counter value of the internal transaction as their
     // stamp: the counter moves on, never back, so that their next change is recorded.
-    ++m_transactionId;
+    advanceTransactionId();
     bool anythingOpen = noted && !noted->isTransactionMarker() && first;
     if (anythingOpen) removeUndoItems(first, noted);
     processEndUndo(false, true);
@@ -1125,5 +1196,5 @@ void UndoMgr::endInternalTransaction() {
       item = next;
     }
   }
-  ++m_transactionId;
+  advanceTransactionId();
 }

@@ -9,10 +9,15 @@
 #include "tarnel/QelSet.h"
 #include "undo/UndoMgrInterface.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class AppInfo;
 class ElemRec;
+class UndoElement;
+class UndoElementBase;
 class UndoItem;
 class UndoSizeMgr;
 
@@ -155,10 +160,33 @@ private:
   static bool isTracing();
   void trace(const std::string& line) const;
 
+  /// A fresh value of the transaction id counter: the values are drawn from one sequence
+  /// for every manager of the process, so that the stamps one manager gave (a trial
+  /// scope's, another document's) never pass for another's.
+  void advanceTransactionId();
+
+  // The open transaction's records of each element, oldest first, so that a record is found
+  // by the element's id without a walk. Records inside an internal transaction that is still
+  // open lie after the sequence number of its marker.
+  void indexRecord(UndoItem* item);
+  void unindexRecord(UndoItem* item);
+  void clearOpenIndex();
+  uint64_t currentLevelStart() const;
+  /// The element's newest record in the open transaction, at the current level (after the
+  /// innermost open internal transaction's marker), that holds or brings back its state:
+  /// appearance records and view records do not. Null when there is none.
+  UndoElement* newestStateRecord(ElementId id) const;
+  /// The element's records of the open transaction, at any level, that are no appearance
+  /// records and no view records.
+  int countStateRecords(ElementId id) const;
+  /// The element is deleted while the open transaction holds `into`, its newest state
+  /// record: a modification record becomes the deletion record, a creation record goes.
+  /// The element's newer records (its view frame, its appearance) go with it: they would
+  /// be undone on an element that is not there.
+  void foldDeletion(ElementId id, UndoElement* into);
+
   bool canCreateUndoElement(ElementId id, UndoElementAction action);
   bool passesSpecialDeletionUndoCheck(ElementId id, UndoElementAction action, bool keepLive);
-  bool changeElementAction(ElementId id, UndoElementAction from, UndoElementAction to);
-  bool deleteUndoCreate(ElementId id);
   /// Modification records of the open transaction whose element is unchanged become
   /// appearance records.
   void checkUndoNecessity(int nameId);
@@ -180,6 +208,9 @@ private:
   qel::Set<ElementId> m_userChangeable;
   int m_openModesAtUndoStart = 0;
   bool m_fullUpdateNeeded = false;
+  uint64_t m_lastSequence = 0;
+  std::unordered_map<int32_t, std::vector<UndoElementBase*>> m_openByElement;
+  std::vector<uint64_t> m_openInternalMarkers;
 };
 
 /// Sets the manager's undoing flag for its lifetime, so that nothing done meanwhile is
