@@ -348,6 +348,7 @@ void ElemTable::internalAddElement(ElementId id, Owner<Element>* owner, ADocumen
   // Only a transient element may give way to one added at its id.
   DBG_ASSERT(!hadElement || rec.getElement()->isTransient());
   rec.m_pElement.take(*owner);
+  if (element->isMoribund()) m_moribund.insert(id);
   // An explicit id above the counter would otherwise be handed out again later.
   keepCounterPast(id);
   element->setId(id);
@@ -366,8 +367,10 @@ void ElemTable::replaceElement(ElementId id, ElemRec* newRec, Owner<ElemRec>* ol
                                ADocument* doc, bool markModified) {
   // Only the element and its graphics move: the record keeps its place, its id and its
   // history, which belong to the id rather than to the object that fills it.
-  if (Element* incoming = newRec->getElement())
+  if (Element* incoming = newRec->getElement()) {
     if (auto* view = dynamic_cast<DBView*>(incoming)) view->processBeforeReplacement();
+    if (incoming->isMoribund()) m_moribund.insert(id);
+  }
   DBG_ASSERT(!oldOut || m_elemArr.find(id));
   ElemRec& rec = m_elemArr.findOrInsert(id);
   if (oldOut) {
@@ -386,6 +389,16 @@ void ElemTable::replaceElement(ElementId id, ElemRec* newRec, Owner<ElemRec>* ol
     keepCounterPast(id);
   }
   if (markModified && doc) markElemRecModified(&rec, ControlledDocAccess(doc));
+}
+
+Arr<ElementId> ElemTable::takeMoribund() {
+  Arr<ElementId> marked;
+  for (ElementId id : m_moribund) {
+    const Element* element = getElement(id);
+    if (element && element->isMoribund()) marked.append(id);
+  }
+  m_moribund.clear();
+  return marked;
 }
 
 void ElemTable::deleteElement(ElementId id, DocumentHistory* history, const ControlledDocAccess&,

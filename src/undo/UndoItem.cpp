@@ -194,8 +194,7 @@ UndoElement::UndoElement(UndoMgr* mgr, ADocument* doc, ElemRec& live, UndoElemen
     : UndoElementBase(doc, live.getElement() ? live.getElement()->id() : live.id(), action),
       m_pMgr(mgr) {
   if (action == UEA_Modify || (action == UEA_Delete && keepLive)) {
-    m_pSavedRec = copyElemRec(live);
-    DBG_ASSERT_MSG(m_pSavedRec, "an element record that cannot be copied for undo");
+    keepCopyOf(live);
   } else if (action == UEA_Delete) {
     // The record keeps the deleted element object itself, not a copy: the element and its
     // graphics move out of the live record into this one.
@@ -209,9 +208,66 @@ UndoElement::UndoElement(UndoMgr* mgr, ADocument* doc, ElemRec& live, UndoElemen
 
 UndoElement::~UndoElement() = default;
 
+void UndoElement::keepCopyOf(const ElemRec& live) {
+  m_image = FieldImage::capture(&live, ElemRec::classInfo());
+  if (!m_image.isEmpty()) return;
+  // A record the image walk does not take is copied through the stream.
+  m_pSavedRec = copyElemRec(live);
+  DBG_ASSERT_MSG(m_pSavedRec, "an element record that cannot be copied for undo");
+}
+
+Owner<ElemRec> UndoElement::takeSaved() {
+  if (m_pSavedRec) return std::move(m_pSavedRec);
+  if (m_image.isEmpty()) return Owner<ElemRec>();
+  Owner<ElemRec> rec = std::move(m_pReadBack);
+  if (!rec) {
+    rec = Owner<ElemRec>(new ElemRec(getElementId()));
+    m_image.restore(rec.get());
+  }
+  m_image = FieldImage();
+  return rec;
+}
+
+const ElemRec* UndoElement::getSavedRec() const {
+  if (m_pSavedRec) return m_pSavedRec.get();
+  if (m_image.isEmpty()) return nullptr;
+  if (!m_pReadBack) {
+    m_pReadBack = Owner<ElemRec>(new ElemRec(getElementId()));
+    m_image.restore(m_pReadBack.get());
+  }
+  return m_pReadBack.get();
+}
+
+ElemRec* UndoElement::getSavedRecForWrite() {
+  if (!m_pSavedRec && !m_image.isEmpty()) m_pSavedRec = takeSaved();
+  return m_pSavedRec.get();
+}
+
+bool UndoElement::savedStateEquals(ElemRec& live) const {
+  if (m_image.isEmpty()) return false;
+  // The live record's image with the history it had when the record was made.
+  ElementHistory now = live.history();
+  live.history() = getSavedHistory();
+  FieldImage image = FieldImage::capture(&live, ElemRec::classInfo());
+  live.history() = now;
+  return image.sameAs(m_image);
+}
+
+size_t UndoElement::heldBytes() const {
+  size_t bytes = sizeof(*this) + m_image.heapBytes();
+  // A saved record of live objects is weighed by its image.
+  if (const ElemRec* rec = m_pSavedRec ? m_pSavedRec.get() : m_pReadBack.get())
+    bytes += FieldImage::capture(rec, ElemRec::classInfo()).heapBytes();
+  return bytes;
+}
+
 void UndoElement::setAction(UndoElementAction action) {
   UndoElementBase::setAction(action);
-  if (action == UEA_Appearance) m_pSavedRec.reset();
+  if (action == UEA_Appearance) {
+    m_pSavedRec.reset();
+    m_pReadBack.reset();
+    m_image = FieldImage();
+  }
 }
 
 void UndoElement::changeElement(bool swap) {
@@ -219,10 +275,11 @@ void UndoElement::changeElement(bool swap) {
   ElementId id = getElementId();
   switch (getAction()) {
   case UEA_Modify: {
-    DBG_ASSERT_MSG(m_pSavedRec, "a modification record without its saved element");
+    Owner<ElemRec> saved = takeSaved();
+    DBG_ASSERT_MSG(saved, "a modification record without its saved element");
     m_pMgr->addElemToModified(id);
     Owner<ElemRec> replaced;
-    m_pMgr->replaceElementInDocument(id, m_pSavedRec.get(), swap ? &replaced : nullptr,
+    m_pMgr->replaceElementInDocument(id, saved.get(), swap ? &replaced : nullptr,
                                      getUserChange());
     m_pSavedRec = std::move(replaced);
     break;
@@ -246,15 +303,14 @@ void UndoElement::changeElement(bool swap) {
     break;
   }
   case UEA_Delete: {
-    DBG_ASSERT_MSG(m_pSavedRec && m_pSavedRec->getElement(),
-                   "a deletion record without its saved element");
-    Element* element = m_pSavedRec->relinquishElement();
-    GRep* grep = m_pSavedRec->relinquishGRep();
+    Owner<ElemRec> saved = takeSaved();
+    DBG_ASSERT_MSG(saved && saved->getElement(), "a deletion record without its saved element");
+    Element* element = saved->relinquishElement();
+    GRep* grep = saved->relinquishGRep();
     doc->internalAddElement(element, id);
     if (grep) doc->addGRep(id, grep);
     m_pMgr->removeElemFromDeleted(id);
     m_pMgr->addElemToModified(id);
-    m_pSavedRec.reset();
     break;
   }
   case UEA_Appearance:

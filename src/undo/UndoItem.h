@@ -8,6 +8,7 @@
 #include "model/ElementHistory.h"
 #include "tarnel/AUnits.h"
 #include "tarnel/ElementId.h"
+#include "tarnel/FieldImage.h"
 #include "tarnel/Owner.h"
 #include "undo/UndoMgrInterface.h"
 #include "vospin/GRep.h"
@@ -217,8 +218,11 @@ private:
   ElementHistory m_history;
 };
 
-/// An element with its base graphics: a deep copy of its record before a modification, the
+/// An element with its base graphics: its record as it was before a modification, the
 /// deleted element itself after a deletion, nothing for a creation or an appearance change.
+/// Until the record is first undone, the state from before a modification is kept as the
+/// compact image of the record's stored fields (FieldImage); undoing reads it back into a
+/// fresh element and graphics, which carry the run-time state a new object starts with.
 class UndoElement : public UndoElementBase {
 public:
   /// `live` is the element's record in the table; a deletion with `keepLive` false takes
@@ -237,8 +241,18 @@ public:
   bool shouldRestoreHistory() const override { return true; }
 
   /// The saved record, or null (creation and appearance records, or one that was used).
-  const ElemRec* getSavedRec() const { return m_pSavedRec.get(); }
-  ElemRec* getSavedRecForWrite() { return m_pSavedRec.get(); }
+  /// A record kept as an image is read back into a copy on the first call.
+  const ElemRec* getSavedRec() const;
+  ElemRec* getSavedRecForWrite();
+  /// Whether the record holds a saved state, without reading an image back.
+  bool hasSavedState() const { return m_pSavedRec || !m_image.isEmpty(); }
+  /// Whether the saved state is still kept as an image.
+  bool keepsImage() const { return !m_image.isEmpty(); }
+  /// Whether `live` holds the stored values of the saved state, its history apart (the
+  /// first change in an episode stamps the history, which undo puts back anyway).
+  bool savedStateEquals(ElemRec& live) const;
+  /// The heap bytes the record keeps.
+  size_t heldBytes() const;
 
   /// An independent copy of a record: the element and its graphics copied together
   /// through their data dictionaries, so that the copied element's geometry table points
@@ -246,8 +260,16 @@ public:
   static Owner<ElemRec> copyElemRec(const ElemRec& rec);
 
 private:
+  /// The saved record, read back from the image when that is how it is kept; the record
+  /// holds nothing afterwards.
+  Owner<ElemRec> takeSaved();
+  void keepCopyOf(const ElemRec& live);
+
   UndoMgr* m_pMgr;
+  FieldImage m_image;
   Owner<ElemRec> m_pSavedRec;
+  /// A copy read back from the image for a look at the saved state.
+  mutable Owner<ElemRec> m_pReadBack;
 };
 
 /// The frame of one view element: its origin, horizontal and vertical directions and scale.

@@ -876,23 +876,29 @@ void UndoMgr::checkUndoNecessity(int nameId) {
   for (UndoItem* item = m_pCurrent; item && !item->isTransactionMarker();
        item = item->getPrevious()) {
     UndoElement* rec = item->asUndoElement();
-    if (!rec || rec->getAction() != UEA_Modify || !rec->getSavedRec()) continue;
+    if (!rec || rec->getAction() != UEA_Modify || !rec->hasSavedState()) continue;
     // Only an element's one record can tell that the transaction left it unchanged: with
     // more, the element's state at the start is not the one this record holds.
     if (countStateRecords(rec->getElementId()) != 1) continue;
-    const ElemRec* saved = rec->getSavedRec();
     const Element* live = doc->getElement(rec->getElementId());
-    if (!live || !saved->getElement()) continue;
-    // The element and its graphics are compared together: the element's geometry table
-    // points into its graphics.
-    ObjectComparison comparison;
-    if (!comparison.compare(*live, *saved->getElement())) continue;
-    const GRep* liveGRep = doc->getGRep(rec->getElementId());
-    const GRep* savedGRep = saved->getGRep();
-    if (liveGRep || savedGRep) {
-      if (!liveGRep || !savedGRep || !comparison.compare(*liveGRep, *savedGRep)) continue;
+    if (!live) continue;
+    if (rec->keepsImage()) {
+      if (!rec->savedStateEquals(doc->getElemRecForWrite(rec->getElementId()))) continue;
+    } else {
+      // A record the image walk did not take is compared field by field.
+      const ElemRec* saved = rec->getSavedRec();
+      if (!saved->getElement()) continue;
+      // The element and its graphics are compared together: the element's geometry table
+      // points into its graphics.
+      ObjectComparison comparison;
+      if (!comparison.compare(*live, *saved->getElement())) continue;
+      const GRep* liveGRep = doc->getGRep(rec->getElementId());
+      const GRep* savedGRep = saved->getGRep();
+      if (liveGRep || savedGRep) {
+        if (!liveGRep || !savedGRep || !comparison.compare(*liveGRep, *savedGRep)) continue;
+      }
+      if (!comparison.referencesAgree()) continue;
     }
-    if (!comparison.referencesAgree()) continue;
     if (DebugModeTable::isSet(kReportVacuousMode)) {
       char head[200];
       std::snprintf(head, sizeof head,

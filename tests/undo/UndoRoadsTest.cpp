@@ -169,4 +169,41 @@ TEST_F(UndoRoadsTest, AViewMadeOrChangedAndThenDeletedInOneTransactionIsUndone) 
   }
 }
 
+TEST_F(UndoRoadsTest, TheCloseDeletesTheElementsMarkedMoribundAndNoOthers) {
+  // Marked out of id order, marked and cleared, marked in a transaction that was aborted
+  // (the flag stays, and the next transaction that records anything deletes it), marked
+  // before being added.
+  ElementId a = add(), b = add(), c = add(), d = add(), e = add();
+  begin();
+  change(a, 2.0);
+  elem(c)->setMoribund(true);
+  elem(a)->setMoribund(true);
+  elem(b)->setMoribund(true);
+  elem(b)->setMoribund(false);
+  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType(1), kName), 4);
+  EXPECT_EQ(elem(a), nullptr);
+  EXPECT_NE(elem(b), nullptr);
+  EXPECT_EQ(elem(c), nullptr);
+
+  begin();
+  elem(d)->setMoribund(true);
+  abort();
+  EXPECT_NE(elem(d), nullptr) << "an abort deletes nothing";
+  begin();
+  change(e, 3.0);
+  auto* fresh = new UndoElem(ControlledDocAccess(m_doc));
+  fresh->setMoribund(true);
+  m_doc->addElement(fresh);
+  ElementId f = fresh->id();
+  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType(1), kName), 4);
+  EXPECT_EQ(elem(d), nullptr);
+  EXPECT_EQ(elem(f), nullptr);
+  EXPECT_NE(elem(e), nullptr);
+  // Undone, the elements come back; the marks they carried do not delete them again until
+  // a transaction records something.
+  m_undo->undoTransactions(2);
+  EXPECT_NE(elem(a), nullptr);
+  EXPECT_NE(elem(d), nullptr);
+}
+
 } // namespace
