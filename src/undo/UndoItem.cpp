@@ -124,6 +124,15 @@ void UndoDocItem::undo(bool swap) {
   m_pStyleSettings = std::move(now.styles);
 }
 
+namespace {
+/// The bytes of an object's compact image, the measure of a saved copy.
+size_t imageBytes(const AObject* object) {
+  return object ? FieldImage::capture(object, *object->GetRuntimeClass()).heapBytes() : 0;
+}
+} // namespace
+
+size_t UndoDocItem::heldBytes() const { return sizeof(*this) + imageBytes(m_pStyleSettings.get()); }
+
 std::string UndoDocItem::undoPrintThis() const { return taggedAddress("(D%p)", m_pADoc); }
 
 // --- UndoAppInfo -------------------------------------------------------------------------------
@@ -149,6 +158,8 @@ void UndoAppInfo::undo(bool swap) {
   m_pMgr->replaceAppInfo(m_pSaved.release());
   m_pSaved = std::move(currentCopy);
 }
+
+size_t UndoAppInfo::heldBytes() const { return sizeof(*this) + imageBytes(m_pSaved.get()); }
 
 std::string UndoAppInfo::undoPrintThis() const { return tagged("(A%ld)", m_type); }
 

@@ -55,6 +55,10 @@ public:
   virtual const UndoCanvas* asUndoCanvas() const { return nullptr; }
   /// An editing episode ended.
   virtual void onEndOfEpisode() {}
+  /// The bytes the record keeps: the record itself and the saved state it holds (a saved
+  /// state of live objects is weighed by its compact image). The undo size limit counts
+  /// this figure in its byte mode.
+  virtual size_t heldBytes() const { return sizeof(UndoItem); }
 
   /// The older and the newer neighbour in the list; null at either end.
   UndoItem* getPrevious() const { return m_pPrevious; }
@@ -67,12 +71,15 @@ public:
 
 private:
   friend class UndoMgr;
+  friend class UndoSizeMgr;
 
   UndoItem* m_pPrevious = nullptr;
   Owner<UndoItem> m_pNext;
   /// The order in which the manager added the records: within the open transaction it is
   /// the order of the list.
   uint64_t m_sequence = 0;
+  /// What the size limit counted for the record when it last weighed it.
+  int64_t m_countedBytes = 0;
   bool m_userChange = true;
 };
 
@@ -82,6 +89,7 @@ class UndoTransactionMarker : public UndoItem {
 public:
   bool isTransactionMarker() const override { return true; }
   std::string undoPrintThis() const override { return "T"; }
+  size_t heldBytes() const override { return sizeof(*this); }
   UndoTransactionMarker* asUndoTransactionMarker() override { return this; }
   const UndoTransactionMarker* asUndoTransactionMarker() const override { return this; }
 
@@ -99,6 +107,7 @@ class UndoInternalTransactionMarker : public UndoItem {
 public:
   bool isInternalTransactionMarker() const override { return true; }
   std::string undoPrintThis() const override { return "I"; }
+  size_t heldBytes() const override { return sizeof(*this); }
   UndoInternalTransactionMarker* asUndoInternalTransactionMarker() override { return this; }
 };
 
@@ -118,6 +127,7 @@ public:
   void undo(bool swap) override;
   Canvas* getCanvas() override { return m_pCanvas; }
   std::string undoPrintThis() const override;
+  size_t heldBytes() const override { return sizeof(*this); }
   const UndoCanvas* asUndoCanvas() const override { return this; }
 
   /// The same viewport, an almost equal scale and origins at almost no distance.
@@ -144,6 +154,7 @@ public:
 
   void undo(bool swap) override;
   std::string undoPrintThis() const override;
+  size_t heldBytes() const override;
 
   const AUnits& getSavedUnits() const { return m_units; }
   ElementId getSavedOwnerFamilyId() const { return m_ownerFamilyId; }
@@ -173,6 +184,7 @@ public:
 
   void undo(bool swap) override;
   std::string undoPrintThis() const override;
+  size_t heldBytes() const override;
 
   AppInfoType getInfoType() const { return m_type; }
   /// The saved copy; null once an undo without swap has used it.
@@ -251,8 +263,7 @@ public:
   /// Whether `live` holds the stored values of the saved state, its history apart (the
   /// first change in an episode stamps the history, which undo puts back anyway).
   bool savedStateEquals(ElemRec& live) const;
-  /// The heap bytes the record keeps.
-  size_t heldBytes() const;
+  size_t heldBytes() const override;
 
   /// An independent copy of a record: the element and its graphics copied together
   /// through their data dictionaries, so that the copied element's geometry table points
@@ -279,6 +290,7 @@ public:
   UndoDBView(ADocument* doc, ElementId id, UndoElementAction action);
 
   std::string undoPrintThis() const override;
+  size_t heldBytes() const override { return sizeof(*this); }
   void changeElement(bool swap) override;
   bool shouldRestoreHistory() const override { return getAction() == UEA_Modify; }
 

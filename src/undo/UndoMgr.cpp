@@ -130,6 +130,13 @@ std::string UndoMgr::printList() const {
 
 bool UndoMgr::isPositionClean() const { return !m_pCurrent || m_pCurrent->isTransactionMarker(); }
 
+int64_t UndoMgr::getRecordBytes() const {
+  int64_t bytes = 0;
+  for (const UndoItem* item = getFirst(); item; item = item->getNext())
+    bytes += static_cast<int64_t>(item->heldBytes());
+  return bytes;
+}
+
 UndoItem* UndoMgr::getNextSafe() const {
   return m_pCurrent ? m_pCurrent->getNext() : m_pFirst.get();
 }
@@ -245,7 +252,7 @@ void UndoMgr::foldDeletion(ElementId id, UndoElement* into) {
     newer.append(*it);
   for (UndoItem* item : newer) removeUndoItem(item);
   if (into->getAction() == UEA_Modify)
-    into->setAction(UEA_Delete);
+    into->setAction(UEA_Delete); // keeps what it holds
   else if (into->getAction() == UEA_Create)
     removeUndoItem(into); // created and deleted: nothing is left to record
 }
@@ -597,6 +604,7 @@ int UndoMgr::undoTransactionLoop(StopAt stop, bool backwards, int flags) {
       UserChangeSetter userChange(doc, item->getUserChange());
       if (isTracing()) trace("undoing: " + item->undoPrintThis() + "\n");
       item->undo(!(flags & kNoSwap));
+      m_pSizeMgr->itemResized(item);
     }
     ++passed;
     if (backwards) {
@@ -910,6 +918,7 @@ void UndoMgr::checkUndoNecessity(int nameId) {
       dbgWarn(__LINE__, __FILE__, message.c_str());
     }
     rec->setAction(UEA_Appearance);
+    m_pSizeMgr->itemResized(rec);
   }
 }
 

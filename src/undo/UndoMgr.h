@@ -94,6 +94,9 @@ public:
   /// The positions at which the open transaction blocks began, innermost last.
   const Arr<int>& getBlockStarts() const { return m_blockStarts; }
   UndoSizeMgr& getSizeMgr() const { return *m_pSizeMgr; }
+  /// The bytes all records keep (UndoItem::heldBytes), the figure the byte mode of the
+  /// size limit counts. A walk over the history.
+  int64_t getRecordBytes() const;
   void clearUserChangeableElements() { m_userChangeable.clear(); }
 
   // --- used by the size manager ----------------------------------------------------------------
