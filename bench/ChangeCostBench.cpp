@@ -5,11 +5,13 @@
 // then deletes M elements.
 
 #include "model/ADocument.h"
+#include "model/ElemTable.h"
 #include "model/Element.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
+#include "tarnel/FieldImage.h"
 #include "undo/UndoMgr.h"
 
 #include <benchmark/benchmark.h>
@@ -192,6 +194,13 @@ void BM_StoreOneElement(benchmark::State& state) {
                    double(emptyIterations);
   state.counters["empty_doc_us"] = emptyUs;
 }
+// The copy alone: the compact image of one element's record, as its first change takes it.
+void BM_RecordCopy(benchmark::State& state) {
+  Doc d(1000);
+  const ElemRec* rec = d.doc->getElemTable().getElemRec(d.ids[500]);
+  for (auto _ : state) benchmark::DoNotOptimize(FieldImage::capture(rec, ElemRec::classInfo()));
+}
+BENCHMARK(BM_RecordCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreTouchCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreOneElement)->Unit(benchmark::kMicrosecond);
 

@@ -1,13 +1,16 @@
 // The image walk. Each class's fields (its stored chain, root first) and post-read steps are
 // looked up once and kept in a plan; the walk then goes from field to field by type.
 //
-// Layout: the fields in dictionary order. Scalars as they lie in memory; text as a header
-// (length << 1 | wide) and its characters (one byte each when all are below 0x80); an
-// owned object as 0 (none) or 1, its class's address and its fields; an embedded value as
-// its fields; a collection as its count and its elements; a reference as 0 (none), the
-// ordinal + 1 of an owned object of the model (numbered as they are met), or 0x80000000 |
-// index of an object outside. The addresses of the outside objects and their count close
-// the image.
+// Layout: the fields in dictionary order. Numbers below are unsigned LEB128 varints unless
+// said otherwise. Scalars as they lie in memory; text as a header (length << 1 | wide) and
+// its characters (one byte each when all are below 0x80, else as wide characters); an
+// owned object as 0 (none) or its class's number + 1 and its fields; an embedded value as
+// its fields; a collection as its count and its elements; a reference as 0 (none),
+// (ordinal + 1) << 1 for an owned object of the model (numbered in the order they are
+// met), or index << 1 | 1 for an object outside. A reference to an object met later is
+// written as a five-byte varint and filled in at the end. The addresses of the objects
+// outside and their count (one byte) close the image. Class numbers index a table of the
+// classes met by any walk of the process.
 
 #include "tarnel/FieldImage.h"
 
@@ -16,23 +19,35 @@
 #include "tarnel/FlatPointerMap.h"
 
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t kOutsideBit = 0x80000000u;
+constexpr size_t kMaxOutside = 255;
 
 struct ClassPlan {
+  const ARuntimeClass* cls = nullptr;
+  uint32_t number = 0;
   std::vector<const ADDEntry*> fields;
   std::vector<std::pair<ADDTable::PostRead, uint32_t>> postReads;
 };
 
+/// The plans, by class and by number; made on a class's first walk and kept.
+struct Plans {
+  FlatPointerMap<ClassPlan*> byClass;
+  std::vector<std::unique_ptr<ClassPlan>> byNumber;
+};
+Plans& plans() {
+  static Plans p;
+  return p;
+}
+
 const ClassPlan& planOf(const ARuntimeClass& cls) {
-  static std::unordered_map<const ARuntimeClass*, std::unique_ptr<ClassPlan>> plans;
-  auto found = plans.find(&cls);
-  if (found != plans.end()) return *found->second;
+  Plans& all = plans();
+  if (ClassPlan* const* found = all.byClass.find(&cls)) return **found;
   auto plan = std::make_unique<ClassPlan>();
+  plan->cls = &cls;
+  plan->number = static_cast<uint32_t>(all.byNumber.size());
   for (const ARuntimeClass* level : cls.storedChain()) {
     const ADDTable* table = level->table();
     if (!table) continue;
@@ -40,33 +55,82 @@ const ClassPlan& planOf(const ARuntimeClass& cls) {
     if (ADDTable::PostRead step = table->postReadStep())
       plan->postReads.emplace_back(step, table->version());
   }
-  return *plans.emplace(&cls, std::move(plan)).first->second;
+  ClassPlan* raw = plan.get();
+  all.byNumber.push_back(std::move(plan));
+  bool added;
+  all.byClass.findOrInsert(&cls, raw, added);
+  return *raw;
 }
 
 void runPostReads(const ClassPlan& plan, void* object) {
   for (auto& [step, version] : plan.postReads) step(object, version);
 }
 
-} // namespace
-
-class FieldImageWriter {
+/// The objects a walk has met, with their ordinals: few per model, so a short list is
+/// searched first and a map takes over for larger models.
+class OrdinalMap {
 public:
-  FieldImageWriter() { m_out.reserve(256); }
-
-  bool write(const void* root, const ARuntimeClass& cls) {
-    body(root, planOf(cls));
-    if (!m_ok) return false;
-    finish();
+  const uint32_t* find(const void* object) const {
+    if (m_useMap) return m_map.find(object);
+    for (const auto& [o, ordinal] : m_small)
+      if (o == object) return &ordinal;
+    return nullptr;
+  }
+  /// False when the object is there already.
+  bool insert(const void* object, uint32_t ordinal) {
+    if (find(object)) return false;
+    if (!m_useMap && m_small.size() < 16) {
+      m_small.emplace_back(object, ordinal);
+      return true;
+    }
+    if (!m_useMap) {
+      for (const auto& [o, n] : m_small) {
+        bool added;
+        m_map.findOrInsert(o, n, added);
+      }
+      m_useMap = true;
+    }
+    bool added;
+    m_map.findOrInsert(object, ordinal, added);
     return true;
   }
-  FieldImage take(const ARuntimeClass& cls) {
-    FieldImage image;
-    image.m_cls = &cls;
-    image.m_size = static_cast<uint32_t>(m_out.size());
-    image.m_bytes.reset(new unsigned char[m_out.size()]);
-    std::memcpy(image.m_bytes.get(), m_out.data(), m_out.size());
-    return image;
+  void clear() {
+    m_small.clear();
+    if (m_useMap) m_map = FlatPointerMap<uint32_t>();
+    m_useMap = false;
   }
+
+private:
+  std::vector<std::pair<const void*, uint32_t>> m_small;
+  FlatPointerMap<uint32_t> m_map;
+  bool m_useMap = false;
+};
+
+class Writer {
+public:
+  /// One writer is kept and reused, so that a walk allocates nothing once warm.
+  static Writer& instance() {
+    static thread_local Writer writer;
+    return writer;
+  }
+
+  bool write(const void* root, const ARuntimeClass& cls) {
+    if (m_busy) return false; // a post-read step of a nested walk: not expected
+    m_busy = true;
+    m_out.clear();
+    m_defined.clear();
+    m_pending.clear();
+    m_outside.clear();
+    m_nextOrdinal = 0;
+    m_references = 0;
+    m_ok = true;
+    m_why.clear();
+    body(root, planOf(cls));
+    if (m_ok) finish();
+    m_busy = false;
+    return m_ok;
+  }
+  const std::vector<unsigned char>& out() const { return m_out; }
   const std::string& why() const { return m_why; }
 
 private:
@@ -75,7 +139,13 @@ private:
     m_out.insert(m_out.end(), b, b + n);
   }
   void u8(uint8_t v) { m_out.push_back(v); }
-  void u32(uint32_t v) { raw(&v, 4); }
+  void varint(uint64_t v) {
+    while (v >= 0x80) {
+      m_out.push_back(static_cast<unsigned char>(v | 0x80));
+      v >>= 7;
+    }
+    m_out.push_back(static_cast<unsigned char>(v));
+  }
   void fail(const std::string& why) {
     if (m_ok) m_why = why;
     m_ok = false;
@@ -93,8 +163,7 @@ private:
         wide = true;
         break;
       }
-    if (w.size() > (UINT32_MAX >> 1)) return fail("text too long");
-    u32(static_cast<uint32_t>(w.size() << 1) | (wide ? 1u : 0u));
+    varint((uint64_t(w.size()) << 1) | (wide ? 1u : 0u));
     if (wide) {
       raw(w.data(), w.size() * sizeof(wchar_t));
     } else {
@@ -115,11 +184,9 @@ private:
     case FieldKind::Reference: reference(static_cast<const PointerFieldType&>(t).get(p)); break;
     case FieldKind::Sequence: {
       const auto& seq = static_cast<const SequenceFieldType&>(t);
-      size_t n = seq.count(p);
-      if (n > UINT32_MAX) return fail("collection too large");
-      u32(static_cast<uint32_t>(n));
+      varint(seq.count(p));
       struct Ctx {
-        FieldImageWriter* w;
+        Writer* w;
         const FieldType* e;
         bool set;
       } ctx{this, &seq.elementType(), seq.isSet()};
@@ -144,49 +211,52 @@ private:
       u8(0);
       return;
     }
-    bool added;
-    m_defined.findOrInsert(object, m_nextOrdinal, added);
-    if (!added) return fail("an object is owned twice");
+    if (!m_defined.insert(object, m_nextOrdinal)) return fail("an object is owned twice");
     ++m_nextOrdinal;
-    u8(1);
     const ARuntimeClass* cls = object->GetRuntimeClass();
     if (!cls->isCreatable()) return fail(std::string("class ") + cls->name() + " cannot be created");
-    raw(&cls, sizeof cls);
-    body(object, planOf(*cls));
+    const ClassPlan& plan = planOf(*cls);
+    varint(uint64_t(plan.number) + 1);
+    body(object, plan);
   }
 
   void reference(const AObject* object) {
     ++m_references;
     if (!object) {
-      u32(0);
+      u8(0);
       return;
     }
     if (const uint32_t* ordinal = m_defined.find(object)) {
-      u32(*ordinal + 1);
+      varint(uint64_t(*ordinal + 1) << 1);
       return;
     }
     m_pending.push_back({m_out.size(), object});
-    u32(0);
+    for (int i = 0; i < 5; ++i) u8(0);
   }
 
   void finish() {
-    FlatPointerMap<uint32_t> outsideIndex;
-    std::vector<const AObject*> outside;
     for (const Pending& pending : m_pending) {
-      uint32_t ref;
+      uint64_t ref;
       if (const uint32_t* ordinal = m_defined.find(pending.object)) {
-        ref = *ordinal + 1;
+        ref = uint64_t(*ordinal + 1) << 1;
       } else {
-        bool added;
-        uint32_t index =
-            outsideIndex.findOrInsert(pending.object, static_cast<uint32_t>(outside.size()), added);
-        if (added) outside.push_back(pending.object);
-        ref = kOutsideBit | index;
+        size_t index = 0;
+        while (index < m_outside.size() && m_outside[index] != pending.object) ++index;
+        if (index == m_outside.size()) {
+          if (m_outside.size() == kMaxOutside) return fail("too many objects outside the model");
+          m_outside.push_back(pending.object);
+        }
+        ref = (uint64_t(index) << 1) | 1;
       }
-      std::memcpy(m_out.data() + pending.at, &ref, 4);
+      // Five bytes of varint, padded with continuation bytes.
+      unsigned char* at = m_out.data() + pending.at;
+      for (int i = 0; i < 5; ++i) {
+        at[i] = static_cast<unsigned char>((ref & 0x7F) | (i < 4 ? 0x80 : 0));
+        ref >>= 7;
+      }
     }
-    for (const AObject* object : outside) raw(&object, sizeof object);
-    u32(static_cast<uint32_t>(outside.size()));
+    for (const AObject* object : m_outside) raw(&object, sizeof object);
+    u8(static_cast<uint8_t>(m_outside.size()));
   }
 
   struct Pending {
@@ -194,23 +264,21 @@ private:
     const AObject* object;
   };
   std::vector<unsigned char> m_out;
-  FlatPointerMap<uint32_t> m_defined;
+  OrdinalMap m_defined;
+  std::vector<Pending> m_pending;
+  std::vector<const AObject*> m_outside;
   uint32_t m_nextOrdinal = 0;
   size_t m_references = 0;
-  std::vector<Pending> m_pending;
   bool m_ok = true;
+  bool m_busy = false;
   std::string m_why;
 };
 
-namespace {
-
-class FieldImageReader {
+class Reader {
 public:
-  FieldImageReader(const unsigned char* bytes, size_t size) : m_p(bytes) {
-    uint32_t outside;
-    std::memcpy(&outside, bytes + size - 4, 4);
-    m_outsideCount = outside;
-    m_outside = bytes + size - 4 - outside * sizeof(const AObject*);
+  Reader(const unsigned char* bytes, size_t size) : m_p(bytes) {
+    size_t outside = bytes[size - 1];
+    m_outside = bytes + size - 1 - outside * sizeof(const AObject*);
   }
 
   void read(void* root, const ARuntimeClass& cls) {
@@ -222,11 +290,15 @@ public:
   }
 
 private:
-  template <class T> T take() {
-    T v;
-    std::memcpy(&v, m_p, sizeof v);
-    m_p += sizeof v;
-    return v;
+  uint64_t varint() {
+    uint64_t v = 0;
+    int shift = 0;
+    for (;;) {
+      unsigned char b = *m_p++;
+      v |= uint64_t(b & 0x7F) << shift;
+      if (!(b & 0x80)) return v;
+      shift += 7;
+    }
   }
 
   void body(void* object, const ClassPlan& plan) {
@@ -236,8 +308,8 @@ private:
   void value(const FieldType& t, void* p) {
     switch (t.kind()) {
     case FieldKind::String: {
-      uint32_t header = take<uint32_t>();
-      size_t n = header >> 1;
+      uint64_t header = varint();
+      size_t n = static_cast<size_t>(header >> 1);
       std::wstring w(n, L'\0');
       if (header & 1) {
         std::memcpy(w.data(), m_p, n * sizeof(wchar_t));
@@ -258,48 +330,48 @@ private:
     }
     case FieldKind::Owned: {
       const auto& pt = static_cast<const PointerFieldType&>(t);
-      if (take<uint8_t>() == 0) {
+      uint64_t number = varint();
+      if (number == 0) {
         pt.set(p, nullptr);
         break;
       }
-      const auto* cls = take<const ARuntimeClass*>();
-      AObject* object = cls->CreateObject();
+      const ClassPlan& plan = *plans().byNumber[number - 1];
+      AObject* object = plan.cls->CreateObject();
       // In its slot before its fields are read, so that it goes with its owner.
       pt.set(p, object);
       m_objects.push_back(object);
-      const ClassPlan& plan = planOf(*cls);
       body(object, plan);
       m_completed.emplace_back(object, &plan);
       break;
     }
     case FieldKind::Reference: {
       const auto& pt = static_cast<const PointerFieldType&>(t);
-      uint32_t ref = take<uint32_t>();
+      uint64_t ref = varint();
       if (ref == 0) {
         pt.set(p, nullptr);
-      } else if (ref & kOutsideBit) {
+      } else if (ref & 1) {
         const AObject* object;
-        std::memcpy(&object, m_outside + (ref & ~kOutsideBit) * sizeof object, sizeof object);
+        std::memcpy(&object, m_outside + (ref >> 1) * sizeof object, sizeof object);
         pt.set(p, const_cast<AObject*>(object));
-      } else if (ref - 1 < m_objects.size()) {
-        pt.set(p, m_objects[ref - 1]);
+      } else if ((ref >> 1) - 1 < m_objects.size()) {
+        pt.set(p, m_objects[(ref >> 1) - 1]);
       } else {
         pt.set(p, nullptr);
-        m_patches.push_back({&pt, p, ref - 1});
+        m_patches.push_back({&pt, p, static_cast<uint32_t>((ref >> 1) - 1)});
       }
       break;
     }
     case FieldKind::Sequence: {
       const auto& seq = static_cast<const SequenceFieldType&>(t);
-      uint32_t n = take<uint32_t>();
+      auto n = static_cast<size_t>(varint());
       const FieldType& et = seq.elementType();
       seq.clear(p);
       if (!seq.isSet()) {
         seq.reserve(p, n);
-        for (uint32_t i = 0; i < n; ++i) value(et, seq.appendDefault(p));
+        for (size_t i = 0; i < n; ++i) value(et, seq.appendDefault(p));
         break;
       }
-      for (uint32_t i = 0; i < n; ++i) {
+      for (size_t i = 0; i < n; ++i) {
         void* tmp = et.create();
         value(et, tmp);
         seq.insert(p, tmp);
@@ -323,7 +395,6 @@ private:
   };
   const unsigned char* m_p;
   const unsigned char* m_outside;
-  uint32_t m_outsideCount = 0;
   std::vector<AObject*> m_objects;
   std::vector<Patch> m_patches;
   std::vector<std::pair<AObject*, const ClassPlan*>> m_completed;
@@ -336,22 +407,41 @@ FieldImage FieldImage::capture(const void* root, const ARuntimeClass& cls, std::
     if (why) *why = std::string("class ") + cls.name() + " has no data dictionary";
     return FieldImage();
   }
-  FieldImageWriter writer;
+  Writer& writer = Writer::instance();
   if (!writer.write(root, cls)) {
-    if (why) *why = writer.why();
+    if (why) *why = writer.why().empty() ? "a walk inside a walk" : writer.why();
     return FieldImage();
   }
-  return writer.take(cls);
+  const std::vector<unsigned char>& out = writer.out();
+  FieldImage image;
+  image.m_block.reset(new unsigned char[sizeof(Header) + out.size()]);
+  Header header{&cls, static_cast<uint32_t>(out.size())};
+  std::memcpy(image.m_block.get(), &header, sizeof header);
+  std::memcpy(image.m_block.get() + sizeof(Header), out.data(), out.size());
+  return image;
+}
+
+bool FieldImage::matches(const void* root) const {
+  if (!m_block) return false;
+  Writer& writer = Writer::instance();
+  if (!writer.write(root, *header()->cls)) return false;
+  const std::vector<unsigned char>& out = writer.out();
+  return out.size() == header()->size && std::memcmp(out.data(), bytes(), out.size()) == 0;
 }
 
 void FieldImage::restore(void* target) const {
-  if (!m_cls || m_size == 0) return;
-  FieldImageReader(m_bytes.get(), m_size).read(target, *m_cls);
+  if (!m_block) return;
+  Reader(bytes(), header()->size).read(target, *header()->cls);
 }
 
-size_t FieldImage::heapBytes() const { return m_size; }
+const ARuntimeClass* FieldImage::rootClass() const { return m_block ? header()->cls : nullptr; }
+
+size_t FieldImage::size() const { return m_block ? header()->size : 0; }
+
+size_t FieldImage::heapBytes() const { return m_block ? sizeof(Header) + header()->size : 0; }
 
 bool FieldImage::sameAs(const FieldImage& other) const {
-  return m_cls == other.m_cls && m_size == other.m_size &&
-         (m_size == 0 || std::memcmp(m_bytes.get(), other.m_bytes.get(), m_size) == 0);
+  if (!m_block || !other.m_block) return !m_block && !other.m_block;
+  return header()->cls == other.header()->cls && header()->size == other.header()->size &&
+         std::memcmp(bytes(), other.bytes(), header()->size) == 0;
 }

@@ -32,18 +32,29 @@ public:
   /// for a copy read from a stream.
   void restore(void* target) const;
 
-  bool isEmpty() const { return m_size == 0; }
-  const ARuntimeClass* rootClass() const { return m_cls; }
-  size_t size() const { return m_size; }
+  /// Whether the image of `root` (of the class this image was taken of) would be this
+  /// image, without keeping it: the model holds equal stored values (doubles compared bit
+  /// for bit) and refers to the same objects outside.
+  bool matches(const void* root) const;
+
+  bool isEmpty() const { return !m_block; }
+  const ARuntimeClass* rootClass() const;
+  /// The bytes of the fields.
+  size_t size() const;
   /// The heap bytes the image keeps.
   size_t heapBytes() const;
 
-  /// The same bytes: the models hold equal stored values (doubles compared bit for bit).
+  /// The same bytes: the models hold equal stored values.
   bool sameAs(const FieldImage& other) const;
 
 private:
-  friend class FieldImageWriter;
-  const ARuntimeClass* m_cls = nullptr;
-  std::unique_ptr<unsigned char[]> m_bytes;
-  uint32_t m_size = 0;
+  // One block: the root's class, the size, then the bytes.
+  struct Header {
+    const ARuntimeClass* cls;
+    uint32_t size;
+  };
+  const Header* header() const { return reinterpret_cast<const Header*>(m_block.get()); }
+  const unsigned char* bytes() const { return m_block.get() + sizeof(Header); }
+
+  std::unique_ptr<unsigned char[]> m_block;
 };

@@ -228,9 +228,8 @@ void UndoElement::keepCopyOf(const ElemRec& live) {
 }
 
 Owner<ElemRec> UndoElement::takeSaved() {
-  if (m_pSavedRec) return std::move(m_pSavedRec);
-  if (m_image.isEmpty()) return Owner<ElemRec>();
-  Owner<ElemRec> rec = std::move(m_pReadBack);
+  if (m_image.isEmpty()) return std::move(m_pSavedRec);
+  Owner<ElemRec> rec = std::move(m_pSavedRec);
   if (!rec) {
     rec = Owner<ElemRec>(new ElemRec(getElementId()));
     m_image.restore(rec.get());
@@ -240,35 +239,33 @@ Owner<ElemRec> UndoElement::takeSaved() {
 }
 
 const ElemRec* UndoElement::getSavedRec() const {
-  if (m_pSavedRec) return m_pSavedRec.get();
-  if (m_image.isEmpty()) return nullptr;
-  if (!m_pReadBack) {
-    m_pReadBack = Owner<ElemRec>(new ElemRec(getElementId()));
-    m_image.restore(m_pReadBack.get());
+  if (!m_pSavedRec && !m_image.isEmpty()) {
+    m_pSavedRec = Owner<ElemRec>(new ElemRec(getElementId()));
+    m_image.restore(m_pSavedRec.get());
   }
-  return m_pReadBack.get();
+  return m_pSavedRec.get();
 }
 
 ElemRec* UndoElement::getSavedRecForWrite() {
-  if (!m_pSavedRec && !m_image.isEmpty()) m_pSavedRec = takeSaved();
+  if (!m_image.isEmpty()) m_pSavedRec = takeSaved();
   return m_pSavedRec.get();
 }
 
 bool UndoElement::savedStateEquals(ElemRec& live) const {
   if (m_image.isEmpty()) return false;
-  // The live record's image with the history it had when the record was made.
+  // The live record with the history it had when the record was made.
   ElementHistory now = live.history();
   live.history() = getSavedHistory();
-  FieldImage image = FieldImage::capture(&live, ElemRec::classInfo());
+  bool same = m_image.matches(&live);
   live.history() = now;
-  return image.sameAs(m_image);
+  return same;
 }
 
 size_t UndoElement::heldBytes() const {
-  size_t bytes = sizeof(*this) + m_image.heapBytes();
+  if (!m_image.isEmpty()) return sizeof(*this) + m_image.heapBytes();
   // A saved record of live objects is weighed by its image.
-  if (const ElemRec* rec = m_pSavedRec ? m_pSavedRec.get() : m_pReadBack.get())
-    bytes += FieldImage::capture(rec, ElemRec::classInfo()).heapBytes();
+  size_t bytes = sizeof(*this);
+  if (m_pSavedRec) bytes += FieldImage::capture(m_pSavedRec.get(), ElemRec::classInfo()).heapBytes();
   return bytes;
 }
 
@@ -276,7 +273,6 @@ void UndoElement::setAction(UndoElementAction action) {
   UndoElementBase::setAction(action);
   if (action == UEA_Appearance) {
     m_pSavedRec.reset();
-    m_pReadBack.reset();
     m_image = FieldImage();
   }
 }

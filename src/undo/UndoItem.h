@@ -79,7 +79,7 @@ private:
   /// the order of the list.
   uint64_t m_sequence = 0;
   /// What the size limit counted for the record when it last weighed it.
-  int64_t m_countedBytes = 0;
+  int32_t m_countedBytes = 0;
   bool m_userChange = true;
 };
 
@@ -278,9 +278,9 @@ private:
 
   UndoMgr* m_pMgr;
   FieldImage m_image;
-  Owner<ElemRec> m_pSavedRec;
-  /// A copy read back from the image for a look at the saved state.
-  mutable Owner<ElemRec> m_pReadBack;
+  /// The saved state as objects; while the image is kept, a copy read back from it for a
+  /// look at the saved state, or null.
+  mutable Owner<ElemRec> m_pSavedRec;
 };
 
 /// The frame of one view element: its origin, horizontal and vertical directions and scale.

@@ -27,7 +27,7 @@ bool UndoSizeMgr::counts(const UndoItem* item) const {
 int64_t UndoSizeMgr::weigh(const UndoItem* item) const {
   if (m_mode != USM_Bytes) return 1;
   // Remembered in the record, so that what is taken off when it goes is what was counted.
-  const_cast<UndoItem*>(item)->m_countedBytes = static_cast<int64_t>(item->heldBytes());
+  const_cast<UndoItem*>(item)->m_countedBytes = static_cast<int32_t>(item->heldBytes());
   return item->m_countedBytes;
 }
 
