@@ -141,6 +141,10 @@ private:
   void destroyRedoItems();
   void dropEffectiveRecordsBeforeSaveLocation();
   template <class Ids> void beginTransactionFor(int nameId, bool append, const Ids& ids);
+  /// A commit with append: the new marker joins the transaction to the one before it, or,
+  /// with none before, the whole history goes (`marker` becomes null). Whether the
+  /// document is to be marked modified.
+  bool appendToPreviousTransaction(UndoItem*& marker);
   void popOpenTransaction();
 
   bool atTransactionMarker() const;
