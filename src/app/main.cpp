@@ -2,6 +2,7 @@
 // makes a new project document and stores it (--new), reads a stored one back and prints
 // its summary (--dump), or, with no argument, does both on a temporary file.
 
+#include "canvas/UndoCanvas.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "model/ElemTable.h"
@@ -9,9 +10,11 @@
 #include "params/ParamRegistrars.h"
 #include "params/ParamTable.h"
 #include "shell/MFCDoc.h"
+#include "shell/ShellUndoHooks.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/AString.h"
 #include "tarnel/AUnits.h"
+#include "views/UndoDBView.h"
 
 #include <cstdio>
 #include <cstring>
@@ -118,6 +121,10 @@ int main(int argc, char** argv) {
   // The late-bound table is complete and sorted when the program is built; the master
   // parameter table is filled here, before any document exists, and only read afterwards.
   initMasterParamTable();
+  // Undo records view frames and window states and reaches the shell through these.
+  registerViewUndoRecords();
+  registerWindowUndoRecords();
+  registerShellUndoHooks();
   if (argc == 1) return roundTripDefault();
   const std::string first = argv[1];
   if (argc == 2 && first == "--version") {

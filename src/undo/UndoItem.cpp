@@ -5,17 +5,13 @@
 
 #include "undo/UndoItem.h"
 
-#include "canvas/Canvas.h"
-#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/Element.h"
 #include "params/CategoryTable.h"
 #include "tarnel/Debug.h"
 #include "tarnel/IdentifierSource.h"
 #include "tarnel/Persistence.h"
-#include "tarnel/VecMath.h"
 #include "undo/UndoMgr.h"
-#include "views/DBView.h"
 #include "vospin/GRep.h"
 #include "vospin/StyleSettings.h"
 
@@ -53,33 +49,6 @@ std::string taggedAddress(const char* fmt, const void* address) {
   return buf;
 }
 } // namespace
-
-// --- UndoCanvas ----------------------------------------------------------------------------------
-
-UndoCanvas::UndoCanvas(Canvas* canvas, UndoMgr* mgr) : m_pCanvas(canvas), m_pMgr(mgr) {
-  DBG_ASSERT_MSG(canvas, "a view record of no window");
-  m_scale = canvas->projToPageScale();
-  canvas->getProjToPageOrigin(m_origin);
-  m_viewport = canvas->getActiveViewportIndex();
-}
-
-void UndoCanvas::undo(bool) {
-  m_pCanvas->setActiveViewport(m_viewport);
-  // Putting the view back is not the user's zoom or pan: nothing goes to the journal.
-  JournalMuteGuard mute(true);
-  m_pCanvas->setProjToPageScale(m_scale);
-  m_pCanvas->setProjToPageOrigin(m_origin);
-}
-
-std::string UndoCanvas::undoPrintThis() const { return taggedAddress("(V%p)", m_pCanvas); }
-
-bool UndoCanvas::almostEqual(const UndoCanvas& other) const {
-  if (m_viewport != other.m_viewport) return false;
-  if (!::almostEqual(m_scale, other.m_scale)) return false;
-  Vec3 a{m_origin[0], m_origin[1], m_origin[2]};
-  Vec3 b{other.m_origin[0], other.m_origin[1], other.m_origin[2]};
-  return ::almostEqual(vecDist(a, b), 0.0);
-}
 
 // --- UndoDocItem -------------------------------------------------------------------------------
 
@@ -333,49 +302,3 @@ std::string UndoElement::undoPrintThis() const {
   return tagged(action >= 0 && action <= 3 ? kFormats[action] : "(?%ld)",
                 getElementId().asInt());
 }
-
-// --- UndoDBView --------------------------------------------------------------------------------
-
-UndoDBView::UndoDBView(ADocument* doc, ElementId id, UndoElementAction action)
-    : UndoElementBase(doc, id, action) {
-  if (action != UEA_Create) m_frame = readFrame();
-}
-
-UndoDBView::Frame UndoDBView::readFrame() const {
-  Frame frame;
-  DBView* view = dynamic_cast<DBView*>(getADocument()->getElement(getElementId()));
-  DBG_ASSERT_MSG(view, "a view record for an element that is not a view");
-  view->getViewFrameInfo(&frame.scale, frame.origin, nullptr, frame.horz, frame.vert);
-  return frame;
-}
-
-void UndoDBView::writeFrame(const Frame& frame) const {
-  DBView* view = dynamic_cast<DBView*>(getADocument()->getElement(getElementId()));
-  DBG_ASSERT_MSG(view, "a view record for an element that is not a view");
-  view->setViewFrameInfo(frame.scale, frame.origin, nullptr, frame.horz, frame.vert);
-}
-
-void UndoDBView::changeElement(bool swap) {
-  switch (getAction()) {
-  case UEA_Modify:
-    if (swap) {
-      Frame now = readFrame();
-      writeFrame(m_frame);
-      m_frame = now;
-    } else {
-      writeFrame(m_frame);
-    }
-    break;
-  case UEA_Create:
-    if (swap) m_frame = readFrame();
-    break;
-  case UEA_Delete:
-    writeFrame(m_frame);
-    break;
-  case UEA_Appearance:
-    break;
-  }
-  if (swap) swapAction();
-}
-
-std::string UndoDBView::undoPrintThis() const { return tagged("(d%ld)", getElementId().asInt()); }

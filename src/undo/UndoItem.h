@@ -18,6 +18,7 @@
 
 class ADocument;
 class Canvas;
+class CanvasBase;
 class StyleSettings;
 class UndoCanvas;
 class UndoElement;
@@ -43,6 +44,8 @@ public:
   virtual bool isViewItem() const { return false; }
   virtual void undo(bool swap);
   virtual Canvas* getCanvas() { return nullptr; }
+  /// Whether the record is one of the window of `canvas` (dropped when the window closes).
+  virtual bool isOfWindow(const CanvasBase* canvas) const { return false; }
   /// The record's tag in the undo trace: "(R5)" for a modification of element 5, "T" for a
   /// transaction marker, ...
   virtual std::string undoPrintThis() const { return std::string(); }
@@ -115,34 +118,6 @@ public:
 class UndoView : public UndoItem {
 public:
   bool isViewItem() const override { return true; }
-};
-
-/// The zoom, pan and active viewport of the window that was active when a transaction
-/// began. It always puts back that state, on undo and on redo alike.
-class UndoCanvas : public UndoView {
-public:
-  /// Reads the canvas's view state now.
-  UndoCanvas(Canvas* canvas, UndoMgr* mgr);
-
-  void undo(bool swap) override;
-  Canvas* getCanvas() override { return m_pCanvas; }
-  std::string undoPrintThis() const override;
-  size_t heldBytes() const override { return sizeof(*this); }
-  const UndoCanvas* asUndoCanvas() const override { return this; }
-
-  /// The same viewport, an almost equal scale and origins at almost no distance.
-  bool almostEqual(const UndoCanvas& other) const;
-
-  double getSavedScale() const { return m_scale; }
-  const double* getSavedOrigin() const { return m_origin; }
-  int getSavedViewportIndex() const { return m_viewport; }
-
-private:
-  Canvas* m_pCanvas;
-  UndoMgr* m_pMgr;
-  double m_scale = 1.0;
-  double m_origin[3] = {0.0, 0.0, 0.0};
-  int m_viewport = 0;
 };
 
 /// The document's own data: its display units, owner family and style tables.
@@ -281,30 +256,4 @@ private:
   /// The saved state as objects; while the image is kept, a copy read back from it for a
   /// look at the saved state, or null.
   mutable Owner<ElemRec> m_pSavedRec;
-};
-
-/// The frame of one view element: its origin, horizontal and vertical directions and scale.
-class UndoDBView : public UndoElementBase {
-public:
-  /// Reads the view's frame now, unless the action is a creation.
-  UndoDBView(ADocument* doc, ElementId id, UndoElementAction action);
-
-  std::string undoPrintThis() const override;
-  size_t heldBytes() const override { return sizeof(*this); }
-  void changeElement(bool swap) override;
-  bool shouldRestoreHistory() const override { return getAction() == UEA_Modify; }
-
-  struct Frame {
-    double scale = 0.0;
-    double origin[3] = {0.0, 0.0, 0.0};
-    double horz[3] = {0.0, 0.0, 0.0};
-    double vert[3] = {0.0, 0.0, 0.0};
-  };
-  const Frame& getSavedFrame() const { return m_frame; }
-
-private:
-  Frame readFrame() const;
-  void writeFrame(const Frame& frame) const;
-
-  Frame m_frame;
 };

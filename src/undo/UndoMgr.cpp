@@ -7,25 +7,18 @@
 
 #include "undo/UndoMgr.h"
 
-#include "canvas/Canvas.h"
-#include "canvas/ModScope.h"
-#include "dialogs/StdMessage.h"
-#include "journal/JournalData.h"
-#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "model/BuildingModules.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
 #include "regen/RegenStepRepository.h"
-#include "shell/CView.h"
-#include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "undo/ObjectComparison.h"
 #include "undo/UndoItem.h"
+#include "undo/UndoLayers.h"
 #include "undo/UndoSizeMgr.h"
-#include "views/DBView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,10 +32,6 @@ bool isMergeTransactionName(int nameId) {
 }
 // "Merge": the history is not undone across it once its episode has ended.
 constexpr int kMergeTransactionNameId = 10664;
-// The view display commands whose commit journals of before "1.015" did not record.
-bool isOldUnjournaledDisplayCommand(int nameId) {
-  return nameId == 32921 || nameId == 32922 || nameId == 32923 || nameId == 33041;
-}
 constexpr int kMaxOpenTransactions = 3;
 constexpr int kHistoryLimit = 100;
 // Debug switches: the undo trace, the recorded elements of each commit, vacuous records.
@@ -50,8 +39,6 @@ constexpr int kTraceMode = 1;
 constexpr int kShowRecordedMode = 4;
 constexpr int kReportVacuousMode = 23;
 constexpr int kPassExceptionsMode = 19;
-// "DebugMode"
-constexpr unsigned kDebugModeMessage = 10341;
 
 // A command's text is its prompt, a line break and its short name ("Undo the last
 // action\nUndo"): the transaction is named by what follows the first line break.
@@ -261,11 +248,11 @@ void UndoMgr::addUndoItem(Owner<UndoItem> item) {
   ADocument* doc = getADocument();
   if (isPositionClean()) {
     // Every transaction opens with the view state of the window the user works in.
-    Canvas* active = getActiveCanvas();
-    if (active && doc && active->getADocument() == doc) {
-      Owner<UndoItem> view(new UndoCanvas(active, this));
-      view->setUserChange(doc->isUserChanging());
-      linkAfterCurrent(std::move(view));
+    if (const UndoWindowRecords* windows = undoWindowRecords()) {
+      if (Owner<UndoItem> view = windows->makeRecord(this, doc)) {
+        view->setUserChange(doc->isUserChanging());
+        linkAfterCurrent(std::move(view));
+      }
     }
   }
   if (m_openTransactions.isEmpty())
@@ -503,12 +490,7 @@ void UndoMgr::endTransaction(int nameId, bool append) {
       destroyRedoItems();
       m_transactionNames.append(nameId);
       ++m_position;
-      bool oldJournal = JournalMgr::filePlayingIsOlderThan(AString("1.015"));
-      if (!(oldJournal && isOldUnjournaledDisplayCommand(nameId))) {
-        JournalDataAttribute committed("Transaction Successful", "1.002",
-                                       getUndoTransactionName(0));
-        committed.lookAhead(JournalData::MC_Replace);
-      }
+      if (const UndoShell* shell = undoShell()) shell->journalCommit(nameId, getUndoTransactionName(0));
     } else {
       markModified = appendToPreviousTransaction(marker);
     }
@@ -576,24 +558,19 @@ void UndoMgr::abortTransaction() {
 }
 
 void UndoMgr::markDocumentModified(bool modified) {
-  ADocument* doc = getADocument();
-  if (doc && doc->getMFCDoc()) doc->getMFCDoc()->SetModifiedFlag(modified);
+  if (const UndoShell* shell = undoShell()) shell->setModified(getADocument(), modified);
 }
 
 void UndoMgr::showRecordedElements(const UndoItem* marker) {
-  ADocument* doc = getADocument();
-  Canvas* active = getActiveCanvas();
-  if (!doc || !active || active->getADocument() != doc) return;
-  // The elements the transaction recorded, deletions excepted, shown in the active view
-  // while the developer looks.
+  const UndoShell* shell = undoShell();
+  if (!shell) return;
+  // The elements the transaction recorded, deletions excepted.
   Arr<ElementId> recorded;
   for (const UndoItem* item = marker->getPrevious(); item && !item->isTransactionMarker();
        item = item->getPrevious())
     if (const UndoElement* rec = item->asUndoElement())
       if (rec->getAction() != UEA_Delete) recorded.append(rec->getElementId());
-  doc->updateAllViews(nullptr, 0, nullptr);
-  stdMessageBox(kDebugModeMessage, MB_OK, 0);
-  doc->updateAllViews(nullptr, 0, nullptr);
+  shell->showRecordedElements(getADocument(), recorded);
 }
 
 // --- undoing -------------------------------------------------------------------------------------
@@ -689,7 +666,8 @@ void UndoMgr::processStartUndo(bool endEditing) {
   m_modifiedElems.clear();
   m_deletedElems.clear();
   m_fullUpdateNeeded = false;
-  if (endEditing && doc && doc->getMFCDoc()) doc->getMFCDoc()->endEditing(-3);
+  if (endEditing)
+    if (const UndoShell* shell = undoShell()) shell->endEditing(doc);
 }
 
 void UndoMgr::processEndUndo(bool clearSelection, bool internal) {
@@ -716,25 +694,14 @@ void UndoMgr::processEndUndo(bool clearSelection, bool internal) {
     doc->clearRegenSteps();
     return;
   }
-  if (clearSelection && doc->getModScope()) doc->getModScope()->clearSelected();
+  if (clearSelection)
+    if (const UndoWindowRecords* windows = undoWindowRecords()) windows->clearSelection(doc);
   cleanDBViews();
   doc->updateAllViews(nullptr, m_fullUpdateNeeded ? 1 : 0, nullptr);
   doc->updateToolbarAndMenu();
   if (!buildingModules::reconcileSketchDialogBars(doc))
     dbgCrash(__LINE__, __FILE__, "reconcileSketchDialogBars not found");
-  Arr<CanvasBase*> canvases;
-  doc->getCanvases(canvases);
-  for (CanvasBase* canvas : canvases) {
-    if (!canvas) {
-      dbgWarn(__LINE__, __FILE__, "CanvasBase missing -- skipping!");
-      continue;
-    }
-    if (!canvas->getCView()) {
-      dbgWarn(__LINE__, __FILE__, "CView missing -- skipping!");
-      continue;
-    }
-    canvas->getCView()->OnUpdateFrameTitle(false);
-  }
+  if (const UndoShell* shell = undoShell()) shell->updateWindowTitles(doc);
   doc->clearRegenSteps();
 }
 
@@ -758,12 +725,10 @@ void UndoMgr::syncBlocksWithOpenModes() {
 }
 
 void UndoMgr::cleanDBViews() {
+  // Only the windows of a shell document show views.
   ADocument* doc = getADocument();
   if (!doc || !doc->getMFCDoc()) return;
-  qel::Set<ElementId> open;
-  doc->getOpenDBViews(open);
-  for (ElementId id : open)
-    if (auto* view = dynamic_cast<DBView*>(doc->getElement(id))) view->cleanDBView();
+  if (const UndoViewRecords* views = undoViewRecords()) views->cleanOpenViews(doc);
 }
 
 // --- the end of an episode, flushing, windows ------------------------------------------------
@@ -813,8 +778,7 @@ void UndoMgr::removeUndoItemsForDeletedView(CanvasBase* canvas) {
   if (!canvas) return;
   for (UndoItem* item = m_pFirst.get(); item;) {
     UndoItem* next = item->getNext();
-    Canvas* shown = item->getCanvas();
-    if (shown && static_cast<CanvasBase*>(shown) == canvas) removeUndoItem(item);
+    if (item->isOfWindow(canvas)) removeUndoItem(item);
     item = next;
   }
   // Transactions left empty go, with their names.
@@ -951,14 +915,15 @@ void UndoMgr::createUndoElement(ElementId id, UndoElementAction action, bool kee
 }
 
 void UndoMgr::createUndoDBView(ElementId id, UndoElementAction action) {
-  if (!isUndoEnabled() || isUndoing() || !id.isValid()) return;
+  const UndoViewRecords* views = undoViewRecords();
+  if (!views || !isUndoEnabled() || isUndoing() || !id.isValid()) return;
   ADocument* doc = getADocument();
-  auto* view = dynamic_cast<DBView*>(doc->getElement(id));
-  DBG_ASSERT_MSG(view, "a view record asked for an element that is not a view");
-  if (view->getLastViewTransactionId() == m_transactionId) return;
+  Element* view = doc->getElement(id);
+  DBG_ASSERT_MSG(view && views->isView(view), "a view record asked for an element that is not a view");
+  if (views->viewStamp(view) == m_transactionId) return;
   UndoModeWrapper wrapper(this);
-  addUndoItem(Owner<UndoItem>(new UndoDBView(doc, id, action)));
-  view->setLastViewTransactionId(m_transactionId);
+  addUndoItem(views->makeRecord(doc, id, action));
+  views->setViewStamp(view, m_transactionId);
 }
 
 void UndoMgr::createUndoDocItem() {

@@ -4,18 +4,14 @@
 
 #include "undo/UndoMgrInterface.h"
 
-#include "canvas/Canvas.h"
-#include "journal/JournalData.h"
-#include "journal/JournalEvent.h"
-#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
 #include "regen/RegenStepRepository.h"
-#include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoItem.h"
+#include "undo/UndoLayers.h"
 #include "undo/UndoMgr.h"
 
 #include <cmath>
@@ -117,42 +113,28 @@ void UndoMgrInterface::endOrAbortUndoInternalTransaction(EoaType request) {
 
 void UndoMgrInterface::undoTransactions(int count) {
   if (!isUndoEnabled()) return;
-  if (Canvas* active = getActiveCanvas()) active->pushPrevView();
+  if (const UndoWindowRecords* windows = undoWindowRecords()) windows->pushActiveWindowView();
   undoTransactionsDriver(count);
 }
 
 void UndoMgrInterface::redoTransactions(int count) {
   if (!isUndoEnabled()) return;
-  if (Canvas* active = getActiveCanvas()) active->pushPrevView();
+  if (const UndoWindowRecords* windows = undoWindowRecords()) windows->pushActiveWindowView();
   redoTransactionsDriver(count);
 }
 
 void UndoMgrInterface::performMultiUndo(bool undo, int count) {
-  constexpr int kMultiUndoCommand = 33153;
-  constexpr int kMultiRedoCommand = 33154;
-  Owner<JournalEvent> event;
-  int depth = 0;
-  if (JournalMgr::isNowRunningInteractively() && JournalMgr::isNowRecording()) {
-    event = JournalCommand::record(undo ? kMultiUndoCommand : kMultiRedoCommand, 0);
-    if (event) {
-      depth = journalEventDepth++;
-      event->begin(depth);
-    }
-  }
-  // Recording writes the count; a replayed command (count 0) takes the recorded one.
-  JournalDataDouble steps("NumberUndoRedoOps", "1.005", count);
-  steps.lookAhead(JournalData::MC_Replace);
-  if (m_pADoc && m_pADoc->getMFCDoc()) m_pADoc->getMFCDoc()->endEditing(-3);
-  double n = std::floor(steps.getValue());
-  int whole = n > 1e9 ? 1000000000 : n < -1e9 ? -1000000000 : static_cast<int>(n);
-  if (undo)
-    undoTransactions(whole);
+  auto run = [this, undo](int steps) {
+    if (undo)
+      undoTransactions(steps);
+    else
+      redoTransactions(steps);
+  };
+  // The shell journals the command and its count; without one the count is the caller's.
+  if (const UndoShell* shell = undoShell())
+    shell->journaledMultiUndo(m_pADoc, undo, count, run);
   else
-    redoTransactions(whole);
-  if (event) {
-    event->end(depth);
-    --journalEventDepth;
-  }
+    run(count);
 }
 
 // --- write barriers ----------------------------------------------------------------------------
@@ -241,18 +223,19 @@ void UndoMgrInterface::setCurrSaveLoc() {
   if (!isUndoEnabled()) return;
   m_pSaveLocation = getCurrent();
   m_saveLocationValid = true;
-  if (m_pADoc && m_pADoc->getMFCDoc()) m_pADoc->getMFCDoc()->SetModifiedFlag(false);
+  if (const UndoShell* shell = undoShell()) shell->setModified(m_pADoc, false);
 }
 
 bool UndoMgrInterface::isAtCurrSaveLoc() const {
-  if (m_pADoc && m_pADoc->getMFCDoc() && m_pADoc->getMFCDoc()->isInMerge()) return false;
+  if (const UndoShell* shell = undoShell())
+    if (shell->isWindowInMerge(m_pADoc)) return false;
   if (!m_saveLocationValid) return false;
   return m_pSaveLocation == getCurrent();
 }
 
 void UndoMgrInterface::invalidateCurrSaveLoc() {
   m_saveLocationValid = false;
-  if (m_pADoc && m_pADoc->getMFCDoc()) m_pADoc->getMFCDoc()->SetModifiedFlag(true);
+  if (const UndoShell* shell = undoShell()) shell->setModified(m_pADoc, true);
 }
 
 // --- free functions ------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "tarnel/FieldImage.h"
 #include "shell/CView.h"
 #include "undo/UndoItem.h"
+#include "views/UndoDBView.h"
 #include "views/DBView.h"
 #include "vospin/GRep.h"
 

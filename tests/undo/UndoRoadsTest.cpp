@@ -8,6 +8,7 @@
 
 #include "model/ADocumentFailure.h"
 #include "model/ElementHistory.h"
+#include "undo/UndoLayers.h"
 
 namespace {
 
@@ -204,6 +205,27 @@ TEST_F(UndoRoadsTest, TheCloseDeletesTheElementsMarkedMoribundAndNoOthers) {
   m_undo->undoTransactions(2);
   EXPECT_NE(elem(a), nullptr);
   EXPECT_NE(elem(d), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UndoRoadsTest, WithoutTheViewAndWindowLayersNoViewOrWindowRecordIsMade) {
+  ElementId id = add();
+  ElementId view = addView();
+  openActiveWindow(view);
+  setUndoViewRecords(nullptr);
+  setUndoWindowRecords(nullptr);
+  begin();
+  change(id, 2.0);
+  double origin[3] = {1.0, 2.0, 3.0};
+  dynamic_cast<DBView*>(m_doc->getElement(view))->setViewFrameInfo(3.0, origin, nullptr, nullptr, nullptr);
+  EXPECT_EQ(openTags(), tagOf("R", id)) << "the element's record alone";
+  end();
+  m_undo->undoTransactions(1);
+  EXPECT_EQ(elem(id)->m_value, 1.0);
+  registerUndoLayers();
 }
 
 } // namespace
