@@ -25,11 +25,50 @@ namespace {
 
 constexpr size_t kMaxOutside = 255;
 
+/// One step of a class's walk: a field, or a run of scalar fields that lie side by side in
+/// memory (written and read as one block).
+struct FieldStep {
+  const FieldType* type;
+  FieldKind kind;
+  ptrdiff_t offset; ///< from the object pointer the class's table takes
+  size_t size;      ///< scalars: the bytes of the run
+};
+
 struct ClassPlan {
   const ARuntimeClass* cls = nullptr;
   uint32_t number = 0;
   std::vector<const ADDEntry*> fields;
   std::vector<std::pair<ADDTable::PostRead, uint32_t>> postReads;
+  /// Made on the first object walked: a member lies at the same offset in every object of
+  /// a class (no class of the model inherits virtually).
+  std::vector<FieldStep> steps;
+  bool stepsMade = false;
+
+  const std::vector<FieldStep>& stepsFor(const void* object) {
+    if (!stepsMade) makeSteps(object);
+    return steps;
+  }
+
+private:
+  void makeSteps(const void* object) {
+    const char* base = static_cast<const char*>(object);
+    for (const ADDEntry* entry : fields) {
+      const FieldType& type = entry->type();
+      ptrdiff_t offset = static_cast<const char*>(entry->address(object)) - base;
+      FieldKind kind = type.kind();
+      bool scalar = kind != FieldKind::String && kind != FieldKind::Object &&
+                    kind != FieldKind::Owned && kind != FieldKind::Reference &&
+                    kind != FieldKind::Sequence;
+      size_t size = scalar ? static_cast<const ScalarFieldType&>(type).byteSize() : 0;
+      if (scalar && !steps.empty() && steps.back().size > 0 &&
+          steps.back().offset + static_cast<ptrdiff_t>(steps.back().size) == offset) {
+        steps.back().size += size;
+        continue;
+      }
+      steps.push_back({&type, kind, offset, size});
+    }
+    stepsMade = true;
+  }
 };
 
 /// The plans, by class and by number; made on a class's first walk and kept.
@@ -42,9 +81,20 @@ Plans& plans() {
   return p;
 }
 
-const ClassPlan& planOf(const ARuntimeClass& cls) {
+ClassPlan& planOf(const ARuntimeClass& cls) {
+  // The classes of one model come round again and again: the last few are kept at hand.
+  static thread_local const ARuntimeClass* recentClass[4] = {};
+  static thread_local ClassPlan* recentPlan[4] = {};
+  static thread_local unsigned next = 0;
+  for (int i = 0; i < 4; ++i)
+    if (recentClass[i] == &cls) return *recentPlan[i];
   Plans& all = plans();
-  if (ClassPlan* const* found = all.byClass.find(&cls)) return **found;
+  if (ClassPlan* const* found = all.byClass.find(&cls)) {
+    recentClass[next] = &cls;
+    recentPlan[next] = *found;
+    next = (next + 1) & 3;
+    return **found;
+  }
   auto plan = std::make_unique<ClassPlan>();
   plan->cls = &cls;
   plan->number = static_cast<uint32_t>(all.byNumber.size());
@@ -151,8 +201,14 @@ private:
     m_ok = false;
   }
 
-  void body(const void* object, const ClassPlan& plan) {
-    for (const ADDEntry* entry : plan.fields) value(entry->type(), entry->address(object));
+  void body(const void* object, ClassPlan& plan) {
+    const char* base = static_cast<const char*>(object);
+    for (const FieldStep& step : plan.stepsFor(object)) {
+      if (step.size > 0)
+        raw(base + step.offset, step.size);
+      else
+        value(*step.type, base + step.offset);
+    }
   }
 
   void text(const AString& s) {
@@ -184,7 +240,9 @@ private:
     case FieldKind::Reference: reference(static_cast<const PointerFieldType&>(t).get(p)); break;
     case FieldKind::Sequence: {
       const auto& seq = static_cast<const SequenceFieldType&>(t);
-      varint(seq.count(p));
+      size_t n = seq.count(p);
+      varint(n);
+      if (n == 0) break;
       struct Ctx {
         Writer* w;
         const FieldType* e;
@@ -215,7 +273,7 @@ private:
     ++m_nextOrdinal;
     const ARuntimeClass* cls = object->GetRuntimeClass();
     if (!cls->isCreatable()) return fail(std::string("class ") + cls->name() + " cannot be created");
-    const ClassPlan& plan = planOf(*cls);
+    ClassPlan& plan = planOf(*cls);
     varint(uint64_t(plan.number) + 1);
     body(object, plan);
   }
@@ -282,7 +340,7 @@ public:
   }
 
   void read(void* root, const ARuntimeClass& cls) {
-    const ClassPlan& plan = planOf(cls);
+    ClassPlan& plan = planOf(cls);
     body(root, plan);
     runPostReads(plan, root);
     for (const Patch& patch : m_patches) patch.type->set(patch.slot, m_objects[patch.ordinal]);
@@ -301,8 +359,16 @@ private:
     }
   }
 
-  void body(void* object, const ClassPlan& plan) {
-    for (const ADDEntry* entry : plan.fields) value(entry->type(), entry->address(object));
+  void body(void* object, ClassPlan& plan) {
+    char* base = static_cast<char*>(object);
+    for (const FieldStep& step : plan.stepsFor(object)) {
+      if (step.size > 0) {
+        std::memcpy(base + step.offset, m_p, step.size);
+        m_p += step.size;
+      } else {
+        value(*step.type, base + step.offset);
+      }
+    }
   }
 
   void value(const FieldType& t, void* p) {
@@ -322,7 +388,7 @@ private:
       break;
     }
     case FieldKind::Object: {
-      const ClassPlan& plan = planOf(*t.runtimeClass());
+      ClassPlan& plan = planOf(*t.runtimeClass());
       void* object = static_cast<const ObjectFieldType&>(t).objectAt(p);
       body(object, plan);
       runPostReads(plan, object);
@@ -335,7 +401,7 @@ private:
         pt.set(p, nullptr);
         break;
       }
-      const ClassPlan& plan = *plans().byNumber[number - 1];
+      ClassPlan& plan = *plans().byNumber[number - 1];
       AObject* object = plan.cls->CreateObject();
       // In its slot before its fields are read, so that it goes with its owner.
       pt.set(p, object);

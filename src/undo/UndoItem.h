@@ -198,9 +198,13 @@ protected:
   void swapAction();
 
 private:
+  friend class UndoMgr;
+
   UndoElementAction m_action;
   ElementId m_id;
   ADocument* m_pADoc;
+  /// While the record is in the open transaction: the element's next older record there.
+  UndoElementBase* m_pOlderOfElement = nullptr;
   bool m_restoreHistory = true;
   ElementHistory m_history;
 };

@@ -163,6 +163,16 @@ void UndoMgr::linkAfterCurrent(Owner<UndoItem> item) {
   if (isTracing()) trace("add: " + raw->undoPrintThis() + "\n");
 }
 
+namespace {
+/// An element id as a key of the pointer map: never null, one key per id, and spread over
+/// the bits (consecutive ids would otherwise fill one run of slots, through which every
+/// look-up of an id not in the map would walk).
+const void* keyOf(ElementId id) {
+  uint64_t k = (uint64_t(uint32_t(id.asInt())) + 1) * 0x9E3779B97F4A7C15ull;
+  return reinterpret_cast<const void*>(uintptr_t(k));
+}
+} // namespace
+
 void UndoMgr::indexRecord(UndoItem* item) {
   if (item->isTransactionMarker()) {
     // The open transaction is committed: its records are found by walking from now on.
@@ -170,7 +180,10 @@ void UndoMgr::indexRecord(UndoItem* item) {
   } else if (item->isInternalTransactionMarker()) {
     m_openInternalMarkers.push_back(item->m_sequence);
   } else if (UndoElementBase* rec = item->asUndoElementBase()) {
-    m_openByElement[rec->getElementId().asInt()].push_back(rec);
+    bool added;
+    UndoElementBase*& newest = m_openByElement.findOrInsert(keyOf(rec->getElementId()), rec, added);
+    rec->m_pOlderOfElement = added ? nullptr : newest;
+    newest = rec;
   }
 }
 
@@ -181,23 +194,28 @@ void UndoMgr::unindexRecord(UndoItem* item) {
     return;
   }
   UndoElementBase* rec = item->asUndoElementBase();
-  if (!rec || m_openByElement.empty()) return;
-  auto entry = m_openByElement.find(rec->getElementId().asInt());
-  if (entry == m_openByElement.end()) return;
-  std::vector<UndoElementBase*>& records = entry->second;
-  auto at = std::find(records.rbegin(), records.rend(), rec);
-  if (at == records.rend()) return; // a record of a committed transaction
-  records.erase(std::next(at).base());
-  if (records.empty()) m_openByElement.erase(entry);
+  if (!rec || m_openByElement.size() == 0) return;
+  const void* key = keyOf(rec->getElementId());
+  UndoElementBase* const* newest = m_openByElement.find(key);
+  if (!newest) return;
+  if (*newest == rec) {
+    if (rec->m_pOlderOfElement) {
+      bool added;
+      m_openByElement.findOrInsert(key, nullptr, added) = rec->m_pOlderOfElement;
+    } else {
+      m_openByElement.erase(key);
+    }
+  } else {
+    UndoElementBase* newer = *newest;
+    while (newer && newer->m_pOlderOfElement != rec) newer = newer->m_pOlderOfElement;
+    if (!newer) return; // a record of a committed transaction
+    newer->m_pOlderOfElement = rec->m_pOlderOfElement;
+  }
+  rec->m_pOlderOfElement = nullptr;
 }
 
 void UndoMgr::clearOpenIndex() {
-  // A large transaction leaves many buckets behind; a fresh table keeps the next commits
-  // from clearing them all again.
-  if (m_openByElement.bucket_count() > 1024)
-    std::unordered_map<int32_t, std::vector<UndoElementBase*>>().swap(m_openByElement);
-  else
-    m_openByElement.clear();
+  if (m_openByElement.size() > 0) m_openByElement = FlatPointerMap<UndoElementBase*>();
   m_openInternalMarkers.clear();
 }
 
@@ -206,12 +224,10 @@ uint64_t UndoMgr::currentLevelStart() const {
 }
 
 UndoElement* UndoMgr::newestStateRecord(ElementId id) const {
-  auto entry = m_openByElement.find(id.asInt());
-  if (entry == m_openByElement.end()) return nullptr;
+  UndoElementBase* const* newest = m_openByElement.find(keyOf(id));
+  if (!newest) return nullptr;
   uint64_t start = currentLevelStart();
-  const std::vector<UndoElementBase*>& records = entry->second;
-  for (auto it = records.rbegin(); it != records.rend(); ++it) {
-    UndoElementBase* rec = *it;
+  for (UndoElementBase* rec = *newest; rec; rec = rec->m_pOlderOfElement) {
     if (rec->m_sequence <= start) break;
     UndoElement* element = rec->asUndoElement();
     if (element && element->getAction() != UEA_Appearance) return element;
@@ -220,10 +236,9 @@ UndoElement* UndoMgr::newestStateRecord(ElementId id) const {
 }
 
 int UndoMgr::countStateRecords(ElementId id) const {
-  auto entry = m_openByElement.find(id.asInt());
-  if (entry == m_openByElement.end()) return 0;
+  UndoElementBase* const* newest = m_openByElement.find(keyOf(id));
   int count = 0;
-  for (UndoElementBase* rec : entry->second) {
+  for (UndoElementBase* rec = newest ? *newest : nullptr; rec; rec = rec->m_pOlderOfElement) {
     UndoElement* element = rec->asUndoElement();
     if (element && element->getAction() != UEA_Appearance) ++count;
   }
@@ -231,12 +246,12 @@ int UndoMgr::countStateRecords(ElementId id) const {
 }
 
 void UndoMgr::foldDeletion(ElementId id, UndoElement* into) {
-  auto entry = m_openByElement.find(id.asInt());
-  if (entry == m_openByElement.end()) return;
+  UndoElementBase* const* newest = m_openByElement.find(keyOf(id));
+  if (!newest) return;
   // Newest first, down to the record folded into.
   Arr<UndoItem*> newer;
-  for (auto it = entry->second.rbegin(); it != entry->second.rend() && *it != into; ++it)
-    newer.append(*it);
+  for (UndoElementBase* rec = *newest; rec && rec != into; rec = rec->m_pOlderOfElement)
+    newer.append(rec);
   for (UndoItem* item : newer) removeUndoItem(item);
   if (into->getAction() == UEA_Modify)
     into->setAction(UEA_Delete); // keeps what it holds

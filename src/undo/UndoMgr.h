@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tarnel/Arr.h"
+#include "tarnel/FlatPointerMap.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/Owner.h"
 #include "tarnel/QelSet.h"
@@ -11,7 +12,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class AppInfo;
@@ -216,7 +216,8 @@ private:
   int m_openModesAtUndoStart = 0;
   bool m_fullUpdateNeeded = false;
   uint64_t m_lastSequence = 0;
-  std::unordered_map<int32_t, std::vector<UndoElementBase*>> m_openByElement;
+  /// The newest record of each element in the open transaction; older ones are chained.
+  FlatPointerMap<UndoElementBase*> m_openByElement;
   std::vector<uint64_t> m_openInternalMarkers;
 };
 
