@@ -12,6 +12,7 @@
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "tarnel/FieldImage.h"
+#include "undo/UndoItem.h"
 #include "undo/UndoMgr.h"
 
 #include <benchmark/benchmark.h>
@@ -201,6 +202,14 @@ void BM_RecordCopy(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(FieldImage::capture(rec, ElemRec::classInfo()));
 }
 BENCHMARK(BM_RecordCopy)->Unit(benchmark::kMicrosecond);
+
+// The same copy through the archive stream, as records were copied before images.
+void BM_RecordStreamCopy(benchmark::State& state) {
+  Doc d(1000);
+  const ElemRec* rec = d.doc->getElemTable().getElemRec(d.ids[500]);
+  for (auto _ : state) benchmark::DoNotOptimize(UndoElement::copyElemRec(*rec));
+}
+BENCHMARK(BM_RecordStreamCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreTouchCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreOneElement)->Unit(benchmark::kMicrosecond);
 
