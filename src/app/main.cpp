@@ -3,6 +3,8 @@
 // its summary (--dump), or, with no argument, does both on a temporary file.
 
 #include "canvas/UndoCanvas.h"
+#include "dialogs/DialogUndoHooks.h"
+#include "journal/JournalUndoHooks.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "model/ElemTable.h"
@@ -125,6 +127,8 @@ int main(int argc, char** argv) {
   registerViewUndoRecords();
   registerWindowUndoRecords();
   registerShellUndoHooks();
+  registerJournalUndoHooks();
+  registerDialogUndoHooks();
   if (argc == 1) return roundTripDefault();
   const std::string first = argv[1];
   if (argc == 2 && first == "--version") {

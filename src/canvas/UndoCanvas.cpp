@@ -6,7 +6,6 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/ModScope.h"
-#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "tarnel/Debug.h"
 #include "tarnel/VecMath.h"
@@ -35,9 +34,14 @@ UndoCanvas::UndoCanvas(Canvas* canvas, UndoMgr* mgr) : m_pCanvas(canvas), m_pMgr
 void UndoCanvas::undo(bool) {
   m_pCanvas->setActiveViewport(m_viewport);
   // Putting the view back is not the user's zoom or pan: nothing goes to the journal.
-  JournalMuteGuard mute(true);
-  m_pCanvas->setProjToPageScale(m_scale);
-  m_pCanvas->setProjToPageOrigin(m_origin);
+  auto putBack = [this] {
+    m_pCanvas->setProjToPageScale(m_scale);
+    m_pCanvas->setProjToPageOrigin(m_origin);
+  };
+  if (const UndoJournal* journal = undoJournal())
+    journal->withValuesMuted(putBack);
+  else
+    putBack();
 }
 
 std::string UndoCanvas::undoPrintThis() const { return taggedAddress("(V%p)", m_pCanvas); }

@@ -1,7 +1,6 @@
 /// \file ShellUndoHooks.h
-/// The shell's part of undo: the shell document's editor and modified flag, the journal
-/// values of commits and of the multi-step undo, the window titles, and the developer's
-/// look at what a commit recorded.
+/// The shell's part of undo: the shell document's editor and modified flag, whether its
+/// window is in a merge, and the window titles after an undo.
 #pragma once
 
 /// Registers the shell's part with the undo manager (at the program's start).

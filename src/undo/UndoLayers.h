@@ -1,8 +1,8 @@
 /// \file UndoLayers.h
 /// What the undo manager asks of the layers above the model. The records of view frames
-/// and of the windows' view state live with the views and the canvases, and the shell
-/// document, the journal and the dialogs are reached through the shell: each of those
-/// layers implements its part here and registers it when the program starts. With a part
+/// and of the windows' view state live with the views and the canvases; the shell
+/// document, the journal and the dialogs are reached through parts of their own. Each of
+/// those layers implements its part here and registers it when the program starts. With a part
 /// unregistered (a headless program, a test of the model alone) the manager does without
 /// it: no view frame records, no window records, no journal values and no refreshing of
 /// windows and shell documents.
@@ -49,7 +49,7 @@ public:
   virtual void clearSelection(ADocument* doc) const = 0;
 };
 
-/// The shell: the shell document of a model document, the journal and the dialogs.
+/// The shell: the shell document of a model document and its windows.
 class UndoShell {
 public:
   virtual ~UndoShell() = default;
@@ -58,14 +58,29 @@ public:
   virtual void setModified(ADocument* doc, bool modified) const = 0;
   /// Whether the document's window takes part in a merge.
   virtual bool isWindowInMerge(ADocument* doc) const = 0;
+  /// After an undo: every window of the document updates its title.
+  virtual void updateWindowTitles(ADocument* doc) const = 0;
+};
+
+/// The journal.
+class UndoJournal {
+public:
+  virtual ~UndoJournal() = default;
   /// A transaction was committed: the journal records its display name.
   virtual void journalCommit(int nameId, const AString& displayName) const = 0;
   /// The journaled multi-step undo or redo: the command event and the count are recorded,
-  /// or the count of the replayed command is taken; `run` undoes or redoes that many.
+  /// or the count of the replayed command is taken; then the running editor ends and `run`
+  /// undoes or redoes that many.
   virtual void journaledMultiUndo(ADocument* doc, bool undo, int count,
                                   const std::function<void(int)>& run) const = 0;
-  /// After an undo: every window of the document updates its title.
-  virtual void updateWindowTitles(ADocument* doc) const = 0;
+  /// Runs `fn` with journal values muted: what undo puts back is not the user's input.
+  virtual void withValuesMuted(const std::function<void()>& fn) const = 0;
+};
+
+/// The dialogs.
+class UndoDialogs {
+public:
+  virtual ~UndoDialogs() = default;
   /// The developer's look at what a commit recorded (`ids`), in the active window.
   virtual void showRecordedElements(ADocument* doc, const Arr<ElementId>& ids) const = 0;
 };
@@ -77,3 +92,7 @@ void setUndoWindowRecords(const UndoWindowRecords* records);
 const UndoWindowRecords* undoWindowRecords();
 void setUndoShell(const UndoShell* shell);
 const UndoShell* undoShell();
+void setUndoJournal(const UndoJournal* journal);
+const UndoJournal* undoJournal();
+void setUndoDialogs(const UndoDialogs* dialogs);
+const UndoDialogs* undoDialogs();

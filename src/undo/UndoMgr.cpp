@@ -505,7 +505,8 @@ void UndoMgr::endTransaction(int nameId, bool append) {
       destroyRedoItems();
       m_transactionNames.append(nameId);
       ++m_position;
-      if (const UndoShell* shell = undoShell()) shell->journalCommit(nameId, getUndoTransactionName(0));
+      if (const UndoJournal* journal = undoJournal())
+        journal->journalCommit(nameId, getUndoTransactionName(0));
     } else {
       markModified = appendToPreviousTransaction(marker);
     }
@@ -577,15 +578,15 @@ void UndoMgr::markDocumentModified(bool modified) {
 }
 
 void UndoMgr::showRecordedElements(const UndoItem* marker) {
-  const UndoShell* shell = undoShell();
-  if (!shell) return;
+  const UndoDialogs* dialogs = undoDialogs();
+  if (!dialogs) return;
   // The elements the transaction recorded, deletions excepted.
   Arr<ElementId> recorded;
   for (const UndoItem* item = marker->getPrevious(); item && !item->isTransactionMarker();
        item = item->getPrevious())
     if (const UndoElement* rec = item->asUndoElement())
       if (rec->getAction() != UEA_Delete) recorded.append(rec->getElementId());
-  shell->showRecordedElements(getADocument(), recorded);
+  dialogs->showRecordedElements(getADocument(), recorded);
 }
 
 // --- undoing -------------------------------------------------------------------------------------

@@ -130,11 +130,13 @@ void UndoMgrInterface::performMultiUndo(bool undo, int count) {
     else
       redoTransactions(steps);
   };
-  // The shell journals the command and its count; without one the count is the caller's.
-  if (const UndoShell* shell = undoShell())
-    shell->journaledMultiUndo(m_pADoc, undo, count, run);
-  else
-    run(count);
+  // The journal records the command and its count; without one the count is the caller's.
+  if (const UndoJournal* journal = undoJournal()) {
+    journal->journaledMultiUndo(m_pADoc, undo, count, run);
+    return;
+  }
+  if (const UndoShell* shell = undoShell()) shell->endEditing(m_pADoc);
+  run(count);
 }
 
 // --- write barriers ----------------------------------------------------------------------------

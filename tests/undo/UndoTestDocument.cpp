@@ -1,6 +1,8 @@
 #include "undo/UndoTestDocument.h"
 
 #include "canvas/UndoCanvas.h"
+#include "dialogs/DialogUndoHooks.h"
+#include "journal/JournalUndoHooks.h"
 #include "kelgar/GeomTable.h"
 #include "kelgar/Geometry.h"
 #include "shell/CView.h"
@@ -28,6 +30,8 @@ void registerUndoLayers() {
   registerViewUndoRecords();
   registerWindowUndoRecords();
   registerShellUndoHooks();
+  registerJournalUndoHooks();
+  registerDialogUndoHooks();
 }
 
 UndoDocTest::UndoDocTest() {
