@@ -27,11 +27,26 @@ constexpr size_t kMaxOutside = 255;
 
 /// One step of a class's walk: a field, or a run of scalar fields that lie side by side in
 /// memory (written and read as one block).
+struct ClassPlan;
+ClassPlan& planOf(const ARuntimeClass& cls);
+
 struct FieldStep {
   const FieldType* type;
   FieldKind kind;
   ptrdiff_t offset; ///< from the object pointer the class's table takes
   size_t size;      ///< scalars: the bytes of the run
+  /// Embedded values: the plan of their class. Owned objects: the plan of the class met
+  /// last at this field, which is nearly always the class met next.
+  mutable const ARuntimeClass* lastClass = nullptr;
+  mutable ClassPlan* lastPlan = nullptr;
+
+  ClassPlan& planFor(const ARuntimeClass& cls) const {
+    if (lastClass != &cls) {
+      lastPlan = &planOf(cls);
+      lastClass = &cls;
+    }
+    return *lastPlan;
+  }
 };
 
 struct ClassPlan {
@@ -65,7 +80,7 @@ private:
         steps.back().size += size;
         continue;
       }
-      steps.push_back({&type, kind, offset, size});
+      steps.push_back({&type, kind, offset, size, nullptr, nullptr});
     }
     stepsMade = true;
   }
@@ -82,19 +97,8 @@ Plans& plans() {
 }
 
 ClassPlan& planOf(const ARuntimeClass& cls) {
-  // The classes of one model come round again and again: the last few are kept at hand.
-  static thread_local const ARuntimeClass* recentClass[4] = {};
-  static thread_local ClassPlan* recentPlan[4] = {};
-  static thread_local unsigned next = 0;
-  for (int i = 0; i < 4; ++i)
-    if (recentClass[i] == &cls) return *recentPlan[i];
   Plans& all = plans();
-  if (ClassPlan* const* found = all.byClass.find(&cls)) {
-    recentClass[next] = &cls;
-    recentPlan[next] = *found;
-    next = (next + 1) & 3;
-    return **found;
-  }
+  if (ClassPlan* const* found = all.byClass.find(&cls)) return **found;
   auto plan = std::make_unique<ClassPlan>();
   plan->cls = &cls;
   plan->number = static_cast<uint32_t>(all.byNumber.size());
@@ -204,10 +208,17 @@ private:
   void body(const void* object, ClassPlan& plan) {
     const char* base = static_cast<const char*>(object);
     for (const FieldStep& step : plan.stepsFor(object)) {
-      if (step.size > 0)
-        raw(base + step.offset, step.size);
-      else
-        value(*step.type, base + step.offset);
+      const void* p = base + step.offset;
+      if (step.size > 0) {
+        raw(p, step.size);
+      } else if (step.kind == FieldKind::Object) {
+        const auto& ot = static_cast<const ObjectFieldType&>(*step.type);
+        body(ot.objectAt(p), step.planFor(*step.type->runtimeClass()));
+      } else if (step.kind == FieldKind::Owned) {
+        owned(static_cast<const PointerFieldType&>(*step.type).get(p), &step);
+      } else {
+        value(*step.type, p);
+      }
     }
   }
 
@@ -264,7 +275,7 @@ private:
     }
   }
 
-  void owned(const AObject* object) {
+  void owned(const AObject* object, const FieldStep* step = nullptr) {
     if (!object) {
       u8(0);
       return;
@@ -273,7 +284,7 @@ private:
     ++m_nextOrdinal;
     const ARuntimeClass* cls = object->GetRuntimeClass();
     if (!cls->isCreatable()) return fail(std::string("class ") + cls->name() + " cannot be created");
-    ClassPlan& plan = planOf(*cls);
+    ClassPlan& plan = step ? step->planFor(*cls) : planOf(*cls);
     varint(uint64_t(plan.number) + 1);
     body(object, plan);
   }
@@ -365,6 +376,11 @@ private:
       if (step.size > 0) {
         std::memcpy(base + step.offset, m_p, step.size);
         m_p += step.size;
+      } else if (step.kind == FieldKind::Object) {
+        ClassPlan& sub = step.planFor(*step.type->runtimeClass());
+        void* embedded = static_cast<const ObjectFieldType&>(*step.type).objectAt(base + step.offset);
+        body(embedded, sub);
+        runPostReads(sub, embedded);
       } else {
         value(*step.type, base + step.offset);
       }

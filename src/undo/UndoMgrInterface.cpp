@@ -186,25 +186,31 @@ void UndoMgrInterface::preTouchDoc() { createUndoDocItem(); }
 
 // --- element references ------------------------------------------------------------------------
 
+namespace {
+/// The elements `id` refers to: its deletion parents and the elements it references.
+qel::Set<ElementId> referencesOf(ADocument* doc, ElementId id) {
+  qel::Set<ElementId> refs;
+  Element* element = doc ? doc->getElement(id) : nullptr;
+  if (!element) return refs;
+  qel::Set<ElementId> parents;
+  element->addDeletionParents(&parents, nullptr, &refs);
+  for (ElementId p : parents) refs.insert(p);
+  return refs;
+}
+} // namespace
+
 void UndoMgrInterface::updateElementRefs(ElementId id) {
   if (!id.isValid()) return;
-  qel::Set<ElementId>* refs = m_oldElementRefs.find(id);
-  if (!refs) {
-    m_oldElementRefs.insert(id, qel::Set<ElementId>());
-    refs = m_oldElementRefs.find(id);
-  }
-  refs->clear();
-  Element* element = m_pADoc ? m_pADoc->getElement(id) : nullptr;
-  if (!element) return;
-  qel::Set<ElementId> parents;
-  qel::Set<ElementId> referenced;
-  element->addDeletionParents(&parents, nullptr, &referenced);
-  for (ElementId p : parents) refs->insert(p);
-  for (ElementId r : referenced) refs->insert(r);
+  qel::Set<ElementId> refs = referencesOf(m_pADoc, id);
+  if (qel::Set<ElementId>* stored = m_oldElementRefs.find(id))
+    *stored = std::move(refs);
+  else
+    m_oldElementRefs.insert(id, std::move(refs));
 }
 
 void UndoMgrInterface::updateElementRefsIfNotSet(ElementId id) {
-  if (id.isValid() && !m_oldElementRefs.contains(id)) updateElementRefs(id);
+  if (id.isValid() && !m_oldElementRefs.contains(id))
+    m_oldElementRefs.insert(id, referencesOf(m_pADoc, id));
 }
 
 void UndoMgrInterface::updateAllElementRefs() {
