@@ -179,6 +179,8 @@ public:
     m_references = 0;
     m_ok = true;
     m_why.clear();
+    // An object at the root is the first of the model: references to it lead to the copy.
+    if (cls.isObject()) m_defined.insert(root, m_nextOrdinal++);
     body(root, planOf(cls));
     if (m_ok) finish();
     m_busy = false;
@@ -352,8 +354,14 @@ public:
 
   void read(void* root, const ARuntimeClass& cls) {
     ClassPlan& plan = planOf(cls);
+    // As a stream is read: an object at the root completes last, after every reference is
+    // bound; a value at the root runs its steps as soon as it is read.
+    if (cls.isObject()) m_objects.push_back(static_cast<AObject*>(root));
     body(root, plan);
-    runPostReads(plan, root);
+    if (cls.isObject())
+      m_completed.emplace_back(static_cast<AObject*>(root), &plan);
+    else
+      runPostReads(plan, root);
     for (const Patch& patch : m_patches) patch.type->set(patch.slot, m_objects[patch.ordinal]);
     for (auto& [object, objectPlan] : m_completed) runPostReads(*objectPlan, object);
   }

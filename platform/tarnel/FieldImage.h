@@ -20,8 +20,8 @@ public:
   FieldImage(FieldImage&&) noexcept = default;
   FieldImage& operator=(FieldImage&&) noexcept = default;
 
-  /// The image of `root`, a value of class `cls` (with a data dictionary), and of what it
-  /// owns. References between the objects of the model lead to their copies when the image
+  /// The image of `root`, a value of class `cls` (with a data dictionary; an AObject* for
+  /// object classes, whose own class `cls` must then be), and of what it owns. References between the objects of the model lead to their copies when the image
   /// is read; references that lead outside keep pointing where they did. An empty image
   /// when the model cannot be taken (a field kind the walk does not take, such as a set
   /// of values that hold references); `why` then says why.
