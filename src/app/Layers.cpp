@@ -4,14 +4,13 @@
 #include "dialogs/DialogsLayer.h"
 #include "exchange/ExchangeLayer.h"
 #include "journal/JournalLayer.h"
-#include "shell/ShellViewCanvasLink.h"
+#include "shell/ShellLayer.h"
 #include "views/ViewsLayer.h"
 
 void registerLayers() {
   registerViewsLayer();
   registerCanvasLayer();
-  // The views reach their windows through the shell.
-  registerShellViewCanvasLink();
+  registerShellLayer();
   registerJournalLayer();
   registerDialogsLayer();
   registerExchangeLayer();

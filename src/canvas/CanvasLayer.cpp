@@ -1,4 +1,5 @@
 #include "canvas/CanvasLayer.h"
+#include "canvas/UndoCanvas.h"
 
 #include "canvas/ModScope.h"
 #include "model/DocumentCanvases.h"
@@ -23,4 +24,7 @@ Owner<DocumentCanvases> makeCanvases(ADocument* doc) {
 
 } // namespace
 
-void registerCanvasLayer() { DocumentCanvases::setMaker(&makeCanvases); }
+void registerCanvasLayer() {
+  DocumentCanvases::setMaker(&makeCanvases);
+  registerWindowUndoRecords();
+}

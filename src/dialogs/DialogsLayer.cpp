@@ -1,4 +1,5 @@
 #include "dialogs/DialogsLayer.h"
+#include "dialogs/DialogUndoHooks.h"
 
 #include "dialogs/AnswerSource.h"
 #include "dialogs/StdMessage.h"
@@ -69,4 +70,5 @@ public:
 void registerDialogsLayer() {
   static WarningDialogs dialogs;
   DocumentDialogs::install(&dialogs);
+  registerDialogUndoHooks();
 }

@@ -1,4 +1,5 @@
 #include "journal/JournalLayer.h"
+#include "journal/JournalUndoHooks.h"
 
 #include "journal/JournalMgr.h"
 #include "model/JournalGates.h"
@@ -28,4 +29,5 @@ private:
 void registerJournalLayer() {
   static JournalMgrGates gates;
   JournalGates::install(&gates);
+  registerJournalUndoHooks();
 }

@@ -73,11 +73,8 @@ int ADocument::endOrAbortUndoTransaction(EoaType request, int nameId) {
 
   int moribundCount = 0;
   if (!m_pUndoMgr->isTransactionClean() && !request.isAbort()) {
-    Arr<ElementId> moribund;
-    ElemRecIterTestTrue all;
-    ElemRecIterAll it(all);
-    for (m_elemTable->initIter(&it); !it.isDone(); it.increment())
-      if (it.getElement()->isMoribund()) moribund.append(it.elementId());
+    // In ascending id order, as a walk over the table would find them.
+    Arr<ElementId> moribund = m_elemTable->takeMoribund();
     moribundCount = moribund.size();
     if (moribundCount > 0) {
       deleteElementsAndChildren(moribund);

@@ -4,6 +4,7 @@
 #include "model/ADocument.h"
 #include "model/ADocumentFailure.h"
 #include "model/AppInfo.h"
+#include "model/ElemTable.h"
 #include "model/EpisodeId.h"
 #include "regen/GeomRef.h"
 #include "tarnel/ADDTable.h"
@@ -167,6 +168,10 @@ void ControlledDocAccess::markAtomFixed(AtomType type, ElementId id, int index) 
 void ControlledDocAccess::changeAppearance(ElementId id) const {
   DBG_ASSERT(m_pDoc);
   m_pDoc->changeAppearance(Arr<ElementId>{id});
+}
+
+void ControlledDocAccess::noteMoribund(ElementId id) const {
+  if (m_pDoc) m_pDoc->getElemTable().noteMoribund(id);
 }
 
 void ControlledDocAccess::addGRep(ElementId id, GRep* grep) {

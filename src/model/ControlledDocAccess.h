@@ -130,6 +130,8 @@ public:
   bool isElementRegisteredForUserChange(ElementId id) const;
   /// The undo write barrier: records the element before it changes. Unbound: nothing.
   void preTouchElement(ElementId id) const;
+  /// The element of `id` was marked moribund. Unbound: nothing.
+  void noteMoribund(ElementId id) const;
   /// The document's record of ignored warnings, or null.
   ADocWarnings* getDocWarnings() const;
   /// Requires a bound token; may open a new editing episode.

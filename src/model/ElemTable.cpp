@@ -348,6 +348,7 @@ void ElemTable::internalAddElement(ElementId id, Owner<Element>* owner, ADocumen
   // Only a transient element may give way to one added at its id.
   DBG_ASSERT(!hadElement || rec.getElement()->isTransient());
   rec.m_pElement.take(*owner);
+  if (element->isMoribund()) m_moribund.insert(id);
   // An explicit id above the counter would otherwise be handed out again later.
   keepCounterPast(id);
   element->setId(id);
@@ -367,8 +368,10 @@ void ElemTable::replaceElement(ElementId id, ElemRec* newRec, Owner<ElemRec>* ol
   // The record keeps its place and its id and takes over the new record's history with its
   // element and graphics: undo puts a saved record back whole, and a merged element keeps
   // the identity it had in its own document.
-  if (Element* incoming = newRec->getElement())
+  if (Element* incoming = newRec->getElement()) {
     if (DocumentViews* views = doc ? doc->getDocumentViews() : nullptr) views->onElementReplacing(incoming);
+    if (incoming->isMoribund()) m_moribund.insert(id);
+  }
   DBG_ASSERT(!oldOut || m_elemArr.find(id));
   ElemRec& rec = m_elemArr.findOrInsert(id);
   if (oldOut) {
@@ -388,6 +391,16 @@ void ElemTable::replaceElement(ElementId id, ElemRec* newRec, Owner<ElemRec>* ol
     keepCounterPast(id);
   }
   if (markModified && doc) markElemRecModified(&rec, ControlledDocAccess(doc));
+}
+
+Arr<ElementId> ElemTable::takeMoribund() {
+  Arr<ElementId> marked;
+  for (ElementId id : m_moribund) {
+    const Element* element = getElement(id);
+    if (element && element->isMoribund()) marked.append(id);
+  }
+  m_moribund.clear();
+  return marked;
 }
 
 void ElemTable::deleteElement(ElementId id, DocumentHistory* history, const ControlledDocAccess&,

@@ -13,6 +13,7 @@
 #include "tarnel/Owner.h"
 #include "tarnel/OwnerArr.h"
 #include "tarnel/QelClosure.h"
+#include "tarnel/QelSet.h"
 
 #include <cstdint>
 #include <memory>
@@ -192,6 +193,13 @@ public:
                      Arr<DisplayInfo>* displayInfos);
   /// Positions the iterator at the first acceptable record; returns it.
   ElemRecIterAll* initIter(ElemRecIterAll* iter) const;
+  /// The element of `id` was marked moribund: the table keeps the ids of marked elements
+  /// as they are marked or added, so that finding them costs what was marked rather than
+  /// what the table holds. (Bookkeeping of the elements' own flags, hence const.)
+  void noteMoribund(ElementId id) const { m_moribund.insert(id); }
+  /// The ids of the elements whose moribund flag is set, in ascending id order; the table
+  /// forgets them (they are about to be deleted).
+  Arr<ElementId> takeMoribund();
   bool isInUpgrade() const { return m_inUpgrade; }
   /// The upgrade histories of the elements document upgrades created.
   const UpgradeElementHistorySet& getUpgradeHistories() const { return *m_pExtendedIds; }
@@ -222,6 +230,8 @@ private:
   int32_t m_stepKey = -1;
   Arr<ElementId> m_createdIds;
   Arr<DocLocalElemHistoryKeys> m_keyStack;
+  /// Ids of elements marked moribund; some may have been cleared or deleted since.
+  mutable qel::Set<ElementId> m_moribund;
 };
 
 /// The stored form of the record set: a collection of embedded records in ascending id order.

@@ -196,6 +196,11 @@ void Element::setTransient(ADocument* doc, bool transient) {
   if (inDocument) doc->onElementSetTransient(m_id);
 }
 
+void Element::setMoribund(bool moribund) {
+  m_moribund = moribund;
+  if (moribund && m_id.isValid()) m_docAccess.noteMoribund(m_id);
+}
+
 void Element::setDummy(bool dummy) {
   DBG_ASSERT(!dummy || m_transient);
   m_dummy = dummy;

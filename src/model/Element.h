@@ -80,7 +80,9 @@ public:
   /// Takes the element out of the model for the moment (undo records it as deleted), or
   /// brings it back (recorded as created).
   void setTransient(ADocument* doc, bool transient);
-  void setMoribund(bool moribund) { m_moribund = moribund; }
+  /// The document's table keeps the elements marked, so that the end of the transaction
+  /// finds them without a walk.
+  void setMoribund(bool moribund);
   /// Only a transient element may be a dummy.
   void setDummy(bool dummy);
   void setLocked(bool locked);

@@ -5,17 +5,13 @@
 
 #include "undo/UndoItem.h"
 
-#include "canvas/Canvas.h"
-#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/Element.h"
 #include "params/CategoryTable.h"
 #include "tarnel/Debug.h"
 #include "tarnel/IdentifierSource.h"
 #include "tarnel/Persistence.h"
-#include "tarnel/VecMath.h"
 #include "undo/UndoMgr.h"
-#include "views/DBView.h"
 #include "vospin/GRep.h"
 #include "vospin/StyleSettings.h"
 
@@ -53,33 +49,6 @@ std::string taggedAddress(const char* fmt, const void* address) {
   return buf;
 }
 } // namespace
-
-// --- UndoCanvas ----------------------------------------------------------------------------------
-
-UndoCanvas::UndoCanvas(Canvas* canvas, UndoMgr* mgr) : m_pCanvas(canvas), m_pMgr(mgr) {
-  DBG_ASSERT_MSG(canvas, "a view record of no window");
-  m_scale = canvas->projToPageScale();
-  canvas->getProjToPageOrigin(m_origin);
-  m_viewport = canvas->getActiveViewportIndex();
-}
-
-void UndoCanvas::undo(bool) {
-  m_pCanvas->setActiveViewport(m_viewport);
-  // Putting the view back is not the user's zoom or pan: nothing goes to the journal.
-  JournalMuteGuard mute(true);
-  m_pCanvas->setProjToPageScale(m_scale);
-  m_pCanvas->setProjToPageOrigin(m_origin);
-}
-
-std::string UndoCanvas::undoPrintThis() const { return taggedAddress("(V%p)", m_pCanvas); }
-
-bool UndoCanvas::almostEqual(const UndoCanvas& other) const {
-  if (m_viewport != other.m_viewport) return false;
-  if (!::almostEqual(m_scale, other.m_scale)) return false;
-  Vec3 a{m_origin[0], m_origin[1], m_origin[2]};
-  Vec3 b{other.m_origin[0], other.m_origin[1], other.m_origin[2]};
-  return ::almostEqual(vecDist(a, b), 0.0);
-}
 
 // --- UndoDocItem -------------------------------------------------------------------------------
 
@@ -124,6 +93,15 @@ void UndoDocItem::undo(bool swap) {
   m_pStyleSettings = std::move(now.styles);
 }
 
+namespace {
+/// The bytes of an object's compact image, the measure of a saved copy.
+size_t imageBytes(const AObject* object) {
+  return object ? FieldImage::capture(object, *object->GetRuntimeClass()).heapBytes() : 0;
+}
+} // namespace
+
+size_t UndoDocItem::heldBytes() const { return sizeof(*this) + imageBytes(m_pStyleSettings.get()); }
+
 std::string UndoDocItem::undoPrintThis() const { return taggedAddress("(D%p)", m_pADoc); }
 
 // --- UndoAppInfo -------------------------------------------------------------------------------
@@ -150,6 +128,8 @@ void UndoAppInfo::undo(bool swap) {
   m_pSaved = std::move(currentCopy);
 }
 
+size_t UndoAppInfo::heldBytes() const { return sizeof(*this) + imageBytes(m_pSaved.get()); }
+
 std::string UndoAppInfo::undoPrintThis() const { return tagged("(A%ld)", m_type); }
 
 // --- UndoElementBase ---------------------------------------------------------------------------
@@ -175,7 +155,8 @@ void UndoElementBase::undo(bool swap) {
     if (!validBefore) setElementHistoryOrigin(m_pADoc, m_id, saved);
     restoreElementHistory(m_pADoc, m_id, saved);
   }
-  if (swap) m_restoreHistory = !m_restoreHistory;
+  // The history held now is the one the next undo or redo of this record puts back; the
+  // flag stays as it is until the episode ends.
 }
 
 // --- UndoElement -------------------------------------------------------------------------------
@@ -193,8 +174,7 @@ UndoElement::UndoElement(UndoMgr* mgr, ADocument* doc, ElemRec& live, UndoElemen
     : UndoElementBase(doc, live.getElement() ? live.getElement()->id() : live.id(), action),
       m_pMgr(mgr) {
   if (action == UEA_Modify || (action == UEA_Delete && keepLive)) {
-    m_pSavedRec = copyElemRec(live);
-    DBG_ASSERT_MSG(m_pSavedRec, "an element record that cannot be copied for undo");
+    keepCopyOf(live);
   } else if (action == UEA_Delete) {
     // The record keeps the deleted element object itself, not a copy: the element and its
     // graphics move out of the live record into this one.
@@ -208,9 +188,62 @@ UndoElement::UndoElement(UndoMgr* mgr, ADocument* doc, ElemRec& live, UndoElemen
 
 UndoElement::~UndoElement() = default;
 
+void UndoElement::keepCopyOf(const ElemRec& live) {
+  m_image = FieldImage::capture(&live, ElemRec::classInfo());
+  if (!m_image.isEmpty()) return;
+  // A record the image walk does not take is copied through the stream.
+  m_pSavedRec = copyElemRec(live);
+  DBG_ASSERT_MSG(m_pSavedRec, "an element record that cannot be copied for undo");
+}
+
+Owner<ElemRec> UndoElement::takeSaved() {
+  if (m_image.isEmpty()) return std::move(m_pSavedRec);
+  Owner<ElemRec> rec = std::move(m_pSavedRec);
+  if (!rec) {
+    rec = Owner<ElemRec>(new ElemRec(getElementId()));
+    m_image.restore(rec.get());
+  }
+  m_image = FieldImage();
+  return rec;
+}
+
+const ElemRec* UndoElement::getSavedRec() const {
+  if (!m_pSavedRec && !m_image.isEmpty()) {
+    m_pSavedRec = Owner<ElemRec>(new ElemRec(getElementId()));
+    m_image.restore(m_pSavedRec.get());
+  }
+  return m_pSavedRec.get();
+}
+
+ElemRec* UndoElement::getSavedRecForWrite() {
+  if (!m_image.isEmpty()) m_pSavedRec = takeSaved();
+  return m_pSavedRec.get();
+}
+
+bool UndoElement::savedStateEquals(ElemRec& live) const {
+  if (m_image.isEmpty()) return false;
+  // The live record with the history it had when the record was made.
+  ElementHistory now = live.history();
+  live.history() = getSavedHistory();
+  bool same = m_image.matches(&live);
+  live.history() = now;
+  return same;
+}
+
+size_t UndoElement::heldBytes() const {
+  if (!m_image.isEmpty()) return sizeof(*this) + m_image.heapBytes();
+  // A saved record of live objects is weighed by its image.
+  size_t bytes = sizeof(*this);
+  if (m_pSavedRec) bytes += FieldImage::capture(m_pSavedRec.get(), ElemRec::classInfo()).heapBytes();
+  return bytes;
+}
+
 void UndoElement::setAction(UndoElementAction action) {
   UndoElementBase::setAction(action);
-  if (action == UEA_Appearance) m_pSavedRec.reset();
+  if (action == UEA_Appearance) {
+    m_pSavedRec.reset();
+    m_image = FieldImage();
+  }
 }
 
 void UndoElement::changeElement(bool swap) {
@@ -218,10 +251,11 @@ void UndoElement::changeElement(bool swap) {
   ElementId id = getElementId();
   switch (getAction()) {
   case UEA_Modify: {
-    DBG_ASSERT_MSG(m_pSavedRec, "a modification record without its saved element");
+    Owner<ElemRec> saved = takeSaved();
+    DBG_ASSERT_MSG(saved, "a modification record without its saved element");
     m_pMgr->addElemToModified(id);
     Owner<ElemRec> replaced;
-    m_pMgr->replaceElementInDocument(id, m_pSavedRec.get(), swap ? &replaced : nullptr,
+    m_pMgr->replaceElementInDocument(id, saved.get(), swap ? &replaced : nullptr,
                                      getUserChange());
     m_pSavedRec = std::move(replaced);
     break;
@@ -245,15 +279,14 @@ void UndoElement::changeElement(bool swap) {
     break;
   }
   case UEA_Delete: {
-    DBG_ASSERT_MSG(m_pSavedRec && m_pSavedRec->getElement(),
-                   "a deletion record without its saved element");
-    Element* element = m_pSavedRec->relinquishElement();
-    GRep* grep = m_pSavedRec->relinquishGRep();
+    Owner<ElemRec> saved = takeSaved();
+    DBG_ASSERT_MSG(saved && saved->getElement(), "a deletion record without its saved element");
+    Element* element = saved->relinquishElement();
+    GRep* grep = saved->relinquishGRep();
     doc->internalAddElement(element, id);
     if (grep) doc->addGRep(id, grep);
     m_pMgr->removeElemFromDeleted(id);
     m_pMgr->addElemToModified(id);
-    m_pSavedRec.reset();
     break;
   }
   case UEA_Appearance:
@@ -269,49 +302,3 @@ std::string UndoElement::undoPrintThis() const {
   return tagged(action >= 0 && action <= 3 ? kFormats[action] : "(?%ld)",
                 getElementId().asInt());
 }
-
-// --- UndoDBView --------------------------------------------------------------------------------
-
-UndoDBView::UndoDBView(ADocument* doc, ElementId id, UndoElementAction action)
-    : UndoElementBase(doc, id, action) {
-  if (action != UEA_Create) m_frame = readFrame();
-}
-
-UndoDBView::Frame UndoDBView::readFrame() const {
-  Frame frame;
-  DBView* view = dynamic_cast<DBView*>(getADocument()->getElement(getElementId()));
-  DBG_ASSERT_MSG(view, "a view record for an element that is not a view");
-  view->getViewFrameInfo(&frame.scale, frame.origin, nullptr, frame.horz, frame.vert);
-  return frame;
-}
-
-void UndoDBView::writeFrame(const Frame& frame) const {
-  DBView* view = dynamic_cast<DBView*>(getADocument()->getElement(getElementId()));
-  DBG_ASSERT_MSG(view, "a view record for an element that is not a view");
-  view->setViewFrameInfo(frame.scale, frame.origin, nullptr, frame.horz, frame.vert);
-}
-
-void UndoDBView::changeElement(bool swap) {
-  switch (getAction()) {
-  case UEA_Modify:
-    if (swap) {
-      Frame now = readFrame();
-      writeFrame(m_frame);
-      m_frame = now;
-    } else {
-      writeFrame(m_frame);
-    }
-    break;
-  case UEA_Create:
-    if (swap) m_frame = readFrame();
-    break;
-  case UEA_Delete:
-    writeFrame(m_frame);
-    break;
-  case UEA_Appearance:
-    break;
-  }
-  if (swap) swapAction();
-}
-
-std::string UndoDBView::undoPrintThis() const { return tagged("(d%ld)", getElementId().asInt()); }

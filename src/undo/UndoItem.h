@@ -8,14 +8,17 @@
 #include "model/ElementHistory.h"
 #include "tarnel/AUnits.h"
 #include "tarnel/ElementId.h"
+#include "tarnel/FieldImage.h"
 #include "tarnel/Owner.h"
 #include "undo/UndoMgrInterface.h"
 #include "vospin/GRep.h"
 
+#include <cstdint>
 #include <string>
 
 class ADocument;
 class Canvas;
+class CanvasBase;
 class StyleSettings;
 class UndoCanvas;
 class UndoElement;
@@ -41,6 +44,8 @@ public:
   virtual bool isViewItem() const { return false; }
   virtual void undo(bool swap);
   virtual Canvas* getCanvas() { return nullptr; }
+  /// Whether the record is one of the window of `canvas` (dropped when the window closes).
+  virtual bool isOfWindow(const CanvasBase* canvas) const { return false; }
   /// The record's tag in the undo trace: "(R5)" for a modification of element 5, "T" for a
   /// transaction marker, ...
   virtual std::string undoPrintThis() const { return std::string(); }
@@ -53,6 +58,10 @@ public:
   virtual const UndoCanvas* asUndoCanvas() const { return nullptr; }
   /// An editing episode ended.
   virtual void onEndOfEpisode() {}
+  /// The bytes the record keeps: the record itself and the saved state it holds (a saved
+  /// state of live objects is weighed by its compact image). The undo size limit counts
+  /// this figure in its byte mode.
+  virtual size_t heldBytes() const { return sizeof(UndoItem); }
 
   /// The older and the newer neighbour in the list; null at either end.
   UndoItem* getPrevious() const { return m_pPrevious; }
@@ -65,9 +74,15 @@ public:
 
 private:
   friend class UndoMgr;
+  friend class UndoSizeMgr;
 
   UndoItem* m_pPrevious = nullptr;
   Owner<UndoItem> m_pNext;
+  /// The order in which the manager added the records: within the open transaction it is
+  /// the order of the list.
+  uint64_t m_sequence = 0;
+  /// What the size limit counted for the record when it last weighed it.
+  int32_t m_countedBytes = 0;
   bool m_userChange = true;
 };
 
@@ -77,6 +92,7 @@ class UndoTransactionMarker : public UndoItem {
 public:
   bool isTransactionMarker() const override { return true; }
   std::string undoPrintThis() const override { return "T"; }
+  size_t heldBytes() const override { return sizeof(*this); }
   UndoTransactionMarker* asUndoTransactionMarker() override { return this; }
   const UndoTransactionMarker* asUndoTransactionMarker() const override { return this; }
 
@@ -94,6 +110,7 @@ class UndoInternalTransactionMarker : public UndoItem {
 public:
   bool isInternalTransactionMarker() const override { return true; }
   std::string undoPrintThis() const override { return "I"; }
+  size_t heldBytes() const override { return sizeof(*this); }
   UndoInternalTransactionMarker* asUndoInternalTransactionMarker() override { return this; }
 };
 
@@ -101,33 +118,6 @@ public:
 class UndoView : public UndoItem {
 public:
   bool isViewItem() const override { return true; }
-};
-
-/// The zoom, pan and active viewport of the window that was active when a transaction
-/// began. It always puts back that state, on undo and on redo alike.
-class UndoCanvas : public UndoView {
-public:
-  /// Reads the canvas's view state now.
-  UndoCanvas(Canvas* canvas, UndoMgr* mgr);
-
-  void undo(bool swap) override;
-  Canvas* getCanvas() override { return m_pCanvas; }
-  std::string undoPrintThis() const override;
-  const UndoCanvas* asUndoCanvas() const override { return this; }
-
-  /// The same viewport, an almost equal scale and origins at almost no distance.
-  bool almostEqual(const UndoCanvas& other) const;
-
-  double getSavedScale() const { return m_scale; }
-  const double* getSavedOrigin() const { return m_origin; }
-  int getSavedViewportIndex() const { return m_viewport; }
-
-private:
-  Canvas* m_pCanvas;
-  UndoMgr* m_pMgr;
-  double m_scale = 1.0;
-  double m_origin[3] = {0.0, 0.0, 0.0};
-  int m_viewport = 0;
 };
 
 /// The document's own data: its display units, owner family and style tables.
@@ -139,6 +129,7 @@ public:
 
   void undo(bool swap) override;
   std::string undoPrintThis() const override;
+  size_t heldBytes() const override;
 
   const AUnits& getSavedUnits() const { return m_units; }
   ElementId getSavedOwnerFamilyId() const { return m_ownerFamilyId; }
@@ -168,6 +159,7 @@ public:
 
   void undo(bool swap) override;
   std::string undoPrintThis() const override;
+  size_t heldBytes() const override;
 
   AppInfoType getInfoType() const { return m_type; }
   /// The saved copy; null once an undo without swap has used it.
@@ -206,15 +198,22 @@ protected:
   void swapAction();
 
 private:
+  friend class UndoMgr;
+
   UndoElementAction m_action;
   ElementId m_id;
   ADocument* m_pADoc;
+  /// While the record is in the open transaction: the element's next older record there.
+  UndoElementBase* m_pOlderOfElement = nullptr;
   bool m_restoreHistory = true;
   ElementHistory m_history;
 };
 
-/// An element with its base graphics: a deep copy of its record before a modification, the
+/// An element with its base graphics: its record as it was before a modification, the
 /// deleted element itself after a deletion, nothing for a creation or an appearance change.
+/// Until the record is first undone, the state from before a modification is kept as the
+/// compact image of the record's stored fields (FieldImage); undoing reads it back into a
+/// fresh element and graphics, which carry the run-time state a new object starts with.
 class UndoElement : public UndoElementBase {
 public:
   /// `live` is the element's record in the table; a deletion with `keepLive` false takes
@@ -233,8 +232,17 @@ public:
   bool shouldRestoreHistory() const override { return true; }
 
   /// The saved record, or null (creation and appearance records, or one that was used).
-  const ElemRec* getSavedRec() const { return m_pSavedRec.get(); }
-  ElemRec* getSavedRecForWrite() { return m_pSavedRec.get(); }
+  /// A record kept as an image is read back into a copy on the first call.
+  const ElemRec* getSavedRec() const;
+  ElemRec* getSavedRecForWrite();
+  /// Whether the record holds a saved state, without reading an image back.
+  bool hasSavedState() const { return m_pSavedRec || !m_image.isEmpty(); }
+  /// Whether the saved state is still kept as an image.
+  bool keepsImage() const { return !m_image.isEmpty(); }
+  /// Whether `live` holds the stored values of the saved state, its history apart (the
+  /// first change in an episode stamps the history, which undo puts back anyway).
+  bool savedStateEquals(ElemRec& live) const;
+  size_t heldBytes() const override;
 
   /// An independent copy of a record: the element and its graphics copied together
   /// through their data dictionaries, so that the copied element's geometry table points
@@ -242,31 +250,14 @@ public:
   static Owner<ElemRec> copyElemRec(const ElemRec& rec);
 
 private:
+  /// The saved record, read back from the image when that is how it is kept; the record
+  /// holds nothing afterwards.
+  Owner<ElemRec> takeSaved();
+  void keepCopyOf(const ElemRec& live);
+
   UndoMgr* m_pMgr;
-  Owner<ElemRec> m_pSavedRec;
-};
-
-/// The frame of one view element: its origin, horizontal and vertical directions and scale.
-class UndoDBView : public UndoElementBase {
-public:
-  /// Reads the view's frame now, unless the action is a creation.
-  UndoDBView(ADocument* doc, ElementId id, UndoElementAction action);
-
-  std::string undoPrintThis() const override;
-  void changeElement(bool swap) override;
-  bool shouldRestoreHistory() const override { return getAction() == UEA_Modify; }
-
-  struct Frame {
-    double scale = 0.0;
-    double origin[3] = {0.0, 0.0, 0.0};
-    double horz[3] = {0.0, 0.0, 0.0};
-    double vert[3] = {0.0, 0.0, 0.0};
-  };
-  const Frame& getSavedFrame() const { return m_frame; }
-
-private:
-  Frame readFrame() const;
-  void writeFrame(const Frame& frame) const;
-
-  Frame m_frame;
+  FieldImage m_image;
+  /// The saved state as objects; while the image is kept, a copy read back from it for a
+  /// look at the saved state, or null.
+  mutable Owner<ElemRec> m_pSavedRec;
 };

@@ -7,11 +7,6 @@
 
 #include "undo/UndoMgr.h"
 
-#include "canvas/Canvas.h"
-#include "canvas/ModScope.h"
-#include "dialogs/StdMessage.h"
-#include "journal/JournalData.h"
-#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "model/BuildingModules.h"
@@ -19,14 +14,12 @@
 #include "model/Element.h"
 #include "regen/ElemDep.h"
 #include "regen/RegenStepRepository.h"
-#include "shell/CView.h"
-#include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "undo/ObjectComparison.h"
 #include "undo/UndoItem.h"
+#include "undo/UndoLayers.h"
 #include "undo/UndoSizeMgr.h"
-#include "views/DBView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,10 +33,6 @@ bool isMergeTransactionName(int nameId) {
 }
 // "Merge": the history is not undone across it once its episode has ended.
 constexpr int kMergeTransactionNameId = 10664;
-// The view display commands whose commit journals of before "1.015" did not record.
-bool isOldUnjournaledDisplayCommand(int nameId) {
-  return nameId == 32921 || nameId == 32922 || nameId == 32923 || nameId == 33041;
-}
 constexpr int kMaxOpenTransactions = 3;
 constexpr int kHistoryLimit = 100;
 // Debug switches: the undo trace, the recorded elements of each commit, vacuous records.
@@ -51,8 +40,6 @@ constexpr int kTraceMode = 1;
 constexpr int kShowRecordedMode = 4;
 constexpr int kReportVacuousMode = 23;
 constexpr int kPassExceptionsMode = 19;
-// "DebugMode"
-constexpr unsigned kDebugModeMessage = 10341;
 
 // A command's text is its prompt, a line break and its short name ("Undo the last
 // action\nUndo"): the transaction is named by what follows the first line break.
@@ -90,7 +77,15 @@ int getNumOpenDocumentModes(ADocument* doc) {
 }
 
 UndoMgr::UndoMgr(ADocument* doc)
-    : UndoMgrInterface(doc), m_pSizeMgr(new UndoSizeMgr(this, USM_Transactions, kHistoryLimit)) {}
+    : UndoMgrInterface(doc), m_pSizeMgr(new UndoSizeMgr(this, USM_Transactions, kHistoryLimit)) {
+  advanceTransactionId();
+}
+
+void UndoMgr::advanceTransactionId() {
+  // Stamps start at -1 and the sequence at 1: no object passes for recorded by accident.
+  static int s_lastTransactionId = 0;
+  m_transactionId = ++s_lastTransactionId;
+}
 
 UndoMgr::~UndoMgr() {
   // The document is going: the records go without the bookkeeping a flush does. The list
@@ -122,6 +117,13 @@ std::string UndoMgr::printList() const {
 // --- the list ----------------------------------------------------------------------------------
 
 bool UndoMgr::isPositionClean() const { return !m_pCurrent || m_pCurrent->isTransactionMarker(); }
+
+int64_t UndoMgr::getRecordBytes() const {
+  int64_t bytes = 0;
+  for (const UndoItem* item = getFirst(); item; item = item->getNext())
+    bytes += static_cast<int64_t>(item->heldBytes());
+  return bytes;
+}
 
 UndoItem* UndoMgr::getNextSafe() const {
   return m_pCurrent ? m_pCurrent->getNext() : m_pFirst.get();
@@ -156,19 +158,117 @@ void UndoMgr::linkAfterCurrent(Owner<UndoItem> item) {
   slot = std::move(item);
   m_pCurrent = raw;
   ++m_itemCount;
+  raw->m_sequence = ++m_lastSequence;
+  indexRecord(raw);
   m_pSizeMgr->itemAdded(raw);
   if (isTracing()) trace("add: " + raw->undoPrintThis() + "\n");
+}
+
+namespace {
+/// An element id as a key of the pointer map: never null, one key per id, and spread over
+/// the bits (consecutive ids would otherwise fill one run of slots, through which every
+/// look-up of an id not in the map would walk).
+const void* keyOf(ElementId id) {
+  uint64_t k = (uint64_t(uint32_t(id.asInt())) + 1) * 0x9E3779B97F4A7C15ull;
+  return reinterpret_cast<const void*>(uintptr_t(k));
+}
+} // namespace
+
+void UndoMgr::indexRecord(UndoItem* item) {
+  if (item->isTransactionMarker()) {
+    // The open transaction is committed: its records are found by walking from now on.
+    clearOpenIndex();
+  } else if (item->isInternalTransactionMarker()) {
+    m_openInternalMarkers.push_back(item->m_sequence);
+  } else if (UndoElementBase* rec = item->asUndoElementBase()) {
+    bool added;
+    UndoElementBase*& newest = m_openByElement.findOrInsert(keyOf(rec->getElementId()), rec, added);
+    rec->m_pOlderOfElement = added ? nullptr : newest;
+    newest = rec;
+  }
+}
+
+void UndoMgr::unindexRecord(UndoItem* item) {
+  if (item->isInternalTransactionMarker()) {
+    auto at = std::find(m_openInternalMarkers.begin(), m_openInternalMarkers.end(), item->m_sequence);
+    if (at != m_openInternalMarkers.end()) m_openInternalMarkers.erase(at);
+    return;
+  }
+  UndoElementBase* rec = item->asUndoElementBase();
+  if (!rec || m_openByElement.size() == 0) return;
+  const void* key = keyOf(rec->getElementId());
+  UndoElementBase* const* newest = m_openByElement.find(key);
+  if (!newest) return;
+  if (*newest == rec) {
+    if (rec->m_pOlderOfElement) {
+      bool added;
+      m_openByElement.findOrInsert(key, nullptr, added) = rec->m_pOlderOfElement;
+    } else {
+      m_openByElement.erase(key);
+    }
+  } else {
+    UndoElementBase* newer = *newest;
+    while (newer && newer->m_pOlderOfElement != rec) newer = newer->m_pOlderOfElement;
+    if (!newer) return; // a record of a committed transaction
+    newer->m_pOlderOfElement = rec->m_pOlderOfElement;
+  }
+  rec->m_pOlderOfElement = nullptr;
+}
+
+void UndoMgr::clearOpenIndex() {
+  if (m_openByElement.size() > 0) m_openByElement = FlatPointerMap<UndoElementBase*>();
+  m_openInternalMarkers.clear();
+}
+
+uint64_t UndoMgr::currentLevelStart() const {
+  return m_openInternalMarkers.empty() ? 0 : m_openInternalMarkers.back();
+}
+
+UndoElement* UndoMgr::newestStateRecord(ElementId id) const {
+  UndoElementBase* const* newest = m_openByElement.find(keyOf(id));
+  if (!newest) return nullptr;
+  uint64_t start = currentLevelStart();
+  for (UndoElementBase* rec = *newest; rec; rec = rec->m_pOlderOfElement) {
+    if (rec->m_sequence <= start) break;
+    UndoElement* element = rec->asUndoElement();
+    if (element && element->getAction() != UEA_Appearance) return element;
+  }
+  return nullptr;
+}
+
+int UndoMgr::countStateRecords(ElementId id) const {
+  UndoElementBase* const* newest = m_openByElement.find(keyOf(id));
+  int count = 0;
+  for (UndoElementBase* rec = newest ? *newest : nullptr; rec; rec = rec->m_pOlderOfElement) {
+    UndoElement* element = rec->asUndoElement();
+    if (element && element->getAction() != UEA_Appearance) ++count;
+  }
+  return count;
+}
+
+void UndoMgr::foldDeletion(ElementId id, UndoElement* into) {
+  UndoElementBase* const* newest = m_openByElement.find(keyOf(id));
+  if (!newest) return;
+  // Newest first, down to the record folded into.
+  Arr<UndoItem*> newer;
+  for (UndoElementBase* rec = *newest; rec && rec != into; rec = rec->m_pOlderOfElement)
+    newer.append(rec);
+  for (UndoItem* item : newer) removeUndoItem(item);
+  if (into->getAction() == UEA_Modify)
+    into->setAction(UEA_Delete); // keeps what it holds
+  else if (into->getAction() == UEA_Create)
+    removeUndoItem(into); // created and deleted: nothing is left to record
 }
 
 void UndoMgr::addUndoItem(Owner<UndoItem> item) {
   ADocument* doc = getADocument();
   if (isPositionClean()) {
     // Every transaction opens with the view state of the window the user works in.
-    Canvas* active = getActiveCanvas();
-    if (active && doc && active->getADocument() == doc) {
-      Owner<UndoItem> view(new UndoCanvas(active, this));
-      view->setUserChange(doc->isUserChanging());
-      linkAfterCurrent(std::move(view));
+    if (const UndoWindowRecords* windows = undoWindowRecords()) {
+      if (Owner<UndoItem> view = windows->makeRecord(this, doc)) {
+        view->setUserChange(doc->isUserChanging());
+        linkAfterCurrent(std::move(view));
+      }
     }
   }
   if (m_openTransactions.isEmpty())
@@ -186,6 +286,7 @@ void UndoMgr::removeUndoItems(UndoItem* first, UndoItem* last) {
   for (UndoItem* item = first; item; item = item->getNext()) {
     end = item;
     ++count;
+    unindexRecord(item);
     if (item == m_pCurrent) currentInRun = true;
     if (item == getCurrSaveLoc()) invalidateCurrSaveLoc();
     if (item == last) break;
@@ -405,43 +506,12 @@ void UndoMgr::endTransaction(int nameId, bool append) {
       destroyRedoItems();
       m_transactionNames.append(nameId);
       ++m_position;
-      bool oldJournal = JournalMgr::filePlayingIsOlderThan(AString("1.015"));
-      if (!(oldJournal && isOldUnjournaledDisplayCommand(nameId))) {
-        JournalDataAttribute committed("Transaction Successful", "1.002",
-                                       getUndoTransactionName(0));
-        committed.lookAhead(JournalData::MC_Replace);
-      }
+      if (const UndoJournal* journal = undoJournal())
+        journal->journalCommit(nameId, getUndoTransactionName(0));
     } else {
-      UndoItem* previous = marker->getPrevious();
-      while (previous && !previous->isTransactionMarker()) previous = previous->getPrevious();
-      if (previous) {
-        // The two transactions become one under the earlier name. The record after the
-        // earlier marker goes with it only when it is the view record of the appended
-        // transaction; otherwise it is the first change, which must stay.
-        if (isTracing()) trace("appending transaction.\n");
-        UndoItem* last = previous;
-        if (previous->getNext() && previous->getNext()->isViewItem()) last = previous->getNext();
-        // A block that starts after the earlier transaction now starts after the joined one.
-        auto* joined = marker->asUndoTransactionMarker();
-        for (int b = previous->asUndoTransactionMarker()->getBlockCount(); b > 0; --b)
-          joined->raiseBlockCount();
-        removeUndoItems(previous, last);
-        // What could be redone was recorded before this change: it cannot follow it.
-        destroyRedoItems();
-      } else {
-        // Nothing to join: the whole history goes; the changes stay, and cannot be undone.
-        if (isTracing()) trace("aborting append transaction.\n");
-        bool hadRedo = marker->getNext() != nullptr;
-        dropEffectiveRecordsBeforeSaveLocation();
-        removeUndoItems(m_pFirst.get(), nullptr);
-        m_pCurrent = nullptr;
-        marker = nullptr;
-        m_transactionNames.clear();
-        m_position = 0;
-        markModified = hadRedo;
-      }
+      markModified = appendToPreviousTransaction(marker);
     }
-    ++m_transactionId;
+    advanceTransactionId();
   }
   {
     try {
@@ -460,6 +530,37 @@ void UndoMgr::endTransaction(int nameId, bool append) {
   popOpenTransaction();
 }
 
+bool UndoMgr::appendToPreviousTransaction(UndoItem*& marker) {
+  UndoItem* previous = marker->getPrevious();
+  while (previous && !previous->isTransactionMarker()) previous = previous->getPrevious();
+  if (previous) {
+    // The two transactions become one under the earlier name. The record after the
+    // earlier marker goes with it only when it is the view record of the appended
+    // transaction; otherwise it is the first change, which must stay.
+    if (isTracing()) trace("appending transaction.\n");
+    UndoItem* last = previous;
+    if (previous->getNext() && previous->getNext()->isViewItem()) last = previous->getNext();
+    // A block that starts after the earlier transaction now starts after the joined one.
+    auto* joined = marker->asUndoTransactionMarker();
+    for (int b = previous->asUndoTransactionMarker()->getBlockCount(); b > 0; --b)
+      joined->raiseBlockCount();
+    removeUndoItems(previous, last);
+    // What could be redone was recorded before this change: it cannot follow it.
+    destroyRedoItems();
+    return true;
+  }
+  // Nothing to join: the whole history goes; the changes stay, and cannot be undone.
+  if (isTracing()) trace("aborting append transaction.\n");
+  bool hadRedo = marker->getNext() != nullptr;
+  dropEffectiveRecordsBeforeSaveLocation();
+  removeUndoItems(m_pFirst.get(), nullptr);
+  m_pCurrent = nullptr;
+  marker = nullptr;
+  m_transactionNames.clear();
+  m_position = 0;
+  return hadRedo;
+}
+
 void UndoMgr::abortTransaction() {
   if (!isPositionClean()) {
     UndoModeWrapper wrapper(this);
@@ -474,24 +575,19 @@ void UndoMgr::abortTransaction() {
 }
 
 void UndoMgr::markDocumentModified(bool modified) {
-  ADocument* doc = getADocument();
-  if (doc && doc->getMFCDoc()) doc->getMFCDoc()->SetModifiedFlag(modified);
+  if (const UndoShell* shell = undoShell()) shell->setModified(getADocument(), modified);
 }
 
 void UndoMgr::showRecordedElements(const UndoItem* marker) {
-  ADocument* doc = getADocument();
-  Canvas* active = getActiveCanvas();
-  if (!doc || !active || active->getADocument() != doc) return;
-  // The elements the transaction recorded, deletions excepted, shown in the active view
-  // while the developer looks.
+  const UndoDialogs* dialogs = undoDialogs();
+  if (!dialogs) return;
+  // The elements the transaction recorded, deletions excepted.
   Arr<ElementId> recorded;
   for (const UndoItem* item = marker->getPrevious(); item && !item->isTransactionMarker();
        item = item->getPrevious())
     if (const UndoElement* rec = item->asUndoElement())
       if (rec->getAction() != UEA_Delete) recorded.append(rec->getElementId());
-  doc->updateAllViews(nullptr, 0, nullptr);
-  stdMessageBox(kDebugModeMessage, MB_OK, 0);
-  doc->updateAllViews(nullptr, 0, nullptr);
+  dialogs->showRecordedElements(getADocument(), recorded);
 }
 
 // --- undoing -------------------------------------------------------------------------------------
@@ -506,6 +602,7 @@ int UndoMgr::undoTransactionLoop(StopAt stop, bool backwards, int flags) {
       UserChangeSetter userChange(doc, item->getUserChange());
       if (isTracing()) trace("undoing: " + item->undoPrintThis() + "\n");
       item->undo(!(flags & kNoSwap));
+      m_pSizeMgr->itemResized(item);
     }
     ++passed;
     if (backwards) {
@@ -523,7 +620,7 @@ int UndoMgr::undoTransactionLoop(StopAt stop, bool backwards, int flags) {
 void UndoMgr::baseAbortTransaction(int flags) {
   UndoItem* noted = m_pCurrent;
   undoTransactionLoop(StopAt::Clean, true, flags | kNoSwap);
-  ++m_transactionId;
+  advanceTransactionId();
   if (noted && noted != m_pCurrent) removeUndoItems(getNextSafe(), noted);
 }
 
@@ -586,7 +683,8 @@ void UndoMgr::processStartUndo(bool endEditing) {
   m_modifiedElems.clear();
   m_deletedElems.clear();
   m_fullUpdateNeeded = false;
-  if (endEditing && doc && doc->getMFCDoc()) doc->getMFCDoc()->endEditing(-3);
+  if (endEditing)
+    if (const UndoShell* shell = undoShell()) shell->endEditing(doc);
 }
 
 void UndoMgr::processEndUndo(bool clearSelection, bool internal) {
@@ -614,25 +712,14 @@ void UndoMgr::processEndUndo(bool clearSelection, bool internal) {
     doc->clearRegenSteps();
     return;
   }
-  if (clearSelection && doc->getModScope()) doc->getModScope()->clearSelected();
+  if (clearSelection)
+    if (const UndoWindowRecords* windows = undoWindowRecords()) windows->clearSelection(doc);
   cleanDBViews();
   doc->updateAllViews(nullptr, m_fullUpdateNeeded ? 1 : 0, nullptr);
   doc->updateToolbarAndMenu();
   if (!buildingModules::reconcileSketchDialogBars(doc))
     dbgCrash(__LINE__, __FILE__, "reconcileSketchDialogBars not found");
-  Arr<CanvasBase*> canvases;
-  doc->getCanvases(canvases);
-  for (CanvasBase* canvas : canvases) {
-    if (!canvas) {
-      dbgWarn(__LINE__, __FILE__, "CanvasBase missing -- skipping!");
-      continue;
-    }
-    if (!canvas->getCView()) {
-      dbgWarn(__LINE__, __FILE__, "CView missing -- skipping!");
-      continue;
-    }
-    canvas->getCView()->OnUpdateFrameTitle(false);
-  }
+  if (const UndoShell* shell = undoShell()) shell->updateWindowTitles(doc);
   doc->clearRegenSteps();
 }
 
@@ -656,12 +743,10 @@ void UndoMgr::syncBlocksWithOpenModes() {
 }
 
 void UndoMgr::cleanDBViews() {
+  // Only the windows of a shell document show views.
   ADocument* doc = getADocument();
   if (!doc || !doc->getMFCDoc()) return;
-  qel::Set<ElementId> open;
-  doc->getOpenDBViews(open);
-  for (ElementId id : open)
-    if (auto* view = dynamic_cast<DBView*>(doc->getElement(id))) view->cleanDBView();
+  if (const UndoViewRecords* views = undoViewRecords()) views->cleanOpenViews(doc);
 }
 
 // --- the end of an episode, flushing, windows ------------------------------------------------
@@ -687,7 +772,7 @@ void UndoMgr::flushUndoManager() {
   m_pCurrent = nullptr;
   m_transactionNames.clear();
   m_position = 0;
-  ++m_transactionId;
+  advanceTransactionId();
   m_openTransactions.clear();
 }
 
@@ -711,8 +796,7 @@ void UndoMgr::removeUndoItemsForDeletedView(CanvasBase* canvas) {
   if (!canvas) return;
   for (UndoItem* item = m_pFirst.get(); item;) {
     UndoItem* next = item->getNext();
-    Canvas* shown = item->getCanvas();
-    if (shown && static_cast<CanvasBase*>(shown) == canvas) removeUndoItem(item);
+    if (item->isOfWindow(canvas)) removeUndoItem(item);
     item = next;
   }
   // Transactions left empty go, with their names.
@@ -750,14 +834,19 @@ bool UndoMgr::canCreateUndoElement(ElementId id, UndoElementAction action) {
     dbgWarn(__LINE__, __FILE__, "element probably deleted!");
     return false;
   }
-  if (element->getLastTransactionId() == m_transactionId) {
-    if (action == UEA_Modify || action == UEA_Appearance) return false;
-    if (action == UEA_Delete) {
-      // Modified and then deleted: the modification record becomes the deletion record.
-      // Created and then deleted: nothing is left to record.
-      if (!changeElementAction(id, UEA_Modify, UEA_Delete)) deleteUndoCreate(id);
-      return false;
-    }
+  // The stamp says the element was recorded in this transaction; the open transaction's
+  // own records say so too where a stamp cannot (an element put back by an abort is a copy
+  // that carries no stamp, and an internal transaction that ended or was aborted moved the
+  // counter on).
+  bool stamped = element->getLastTransactionId() == m_transactionId;
+  UndoElement* newest = newestStateRecord(id);
+  if (action == UEA_Modify || action == UEA_Appearance) {
+    if (stamped || newest) return false;
+  } else if (action == UEA_Delete && newest && newest->getAction() != UEA_Delete) {
+    // Modified and then deleted: the modification record becomes the deletion record.
+    // Created and then deleted: nothing is left to record.
+    foldDeletion(id, newest);
+    return false;
   }
   return !element->isTransient();
 }
@@ -776,54 +865,34 @@ bool UndoMgr::passesSpecialDeletionUndoCheck(ElementId id, UndoElementAction act
   return false;
 }
 
-bool UndoMgr::changeElementAction(ElementId id, UndoElementAction from, UndoElementAction to) {
-  for (UndoItem* item = m_pCurrent; item && !item->isTransactionMarker();
-       item = item->getPrevious()) {
-    UndoElement* rec = item->asUndoElement();
-    if (rec && rec->getElementId() == id && rec->getAction() == from) {
-      rec->setAction(to);
-      return true;
-    }
-  }
-  return false;
-}
-
-bool UndoMgr::deleteUndoCreate(ElementId id) {
-  for (UndoItem* item = m_pCurrent; item && !item->isTransactionMarker();
-       item = item->getPrevious()) {
-    UndoElement* rec = item->asUndoElement();
-    if (!rec || rec->getElementId() != id) continue;
-    if (rec->getAction() == UEA_Create) {
-      removeUndoItem(item);
-      return true;
-    }
-    if (rec->getAction() == UEA_Delete) {
-      dbgWarn(__LINE__, __FILE__, "deleteUndoCreate failed!");
-      return false;
-    }
-  }
-  return false;
-}
-
 void UndoMgr::checkUndoNecessity(int nameId) {
   ADocument* doc = getADocument();
   for (UndoItem* item = m_pCurrent; item && !item->isTransactionMarker();
        item = item->getPrevious()) {
     UndoElement* rec = item->asUndoElement();
-    if (!rec || rec->getAction() != UEA_Modify || !rec->getSavedRec()) continue;
-    const ElemRec* saved = rec->getSavedRec();
+    if (!rec || rec->getAction() != UEA_Modify || !rec->hasSavedState()) continue;
+    // Only an element's one record can tell that the transaction left it unchanged: with
+    // more, the element's state at the start is not the one this record holds.
+    if (countStateRecords(rec->getElementId()) != 1) continue;
     const Element* live = doc->getElement(rec->getElementId());
-    if (!live || !saved->getElement()) continue;
-    // The element and its graphics are compared together: the element's geometry table
-    // points into its graphics.
-    ObjectComparison comparison;
-    if (!comparison.compare(*live, *saved->getElement())) continue;
-    const GRep* liveGRep = doc->getGRep(rec->getElementId());
-    const GRep* savedGRep = saved->getGRep();
-    if (liveGRep || savedGRep) {
-      if (!liveGRep || !savedGRep || !comparison.compare(*liveGRep, *savedGRep)) continue;
+    if (!live) continue;
+    if (rec->keepsImage()) {
+      if (!rec->savedStateEquals(doc->getElemRecForWrite(rec->getElementId()))) continue;
+    } else {
+      // A record the image walk did not take is compared field by field.
+      const ElemRec* saved = rec->getSavedRec();
+      if (!saved->getElement()) continue;
+      // The element and its graphics are compared together: the element's geometry table
+      // points into its graphics.
+      ObjectComparison comparison;
+      if (!comparison.compare(*live, *saved->getElement())) continue;
+      const GRep* liveGRep = doc->getGRep(rec->getElementId());
+      const GRep* savedGRep = saved->getGRep();
+      if (liveGRep || savedGRep) {
+        if (!liveGRep || !savedGRep || !comparison.compare(*liveGRep, *savedGRep)) continue;
+      }
+      if (!comparison.referencesAgree()) continue;
     }
-    if (!comparison.referencesAgree()) continue;
     if (DebugModeTable::isSet(kReportVacuousMode)) {
       char head[200];
       std::snprintf(head, sizeof head,
@@ -835,6 +904,7 @@ void UndoMgr::checkUndoNecessity(int nameId) {
       dbgWarn(__LINE__, __FILE__, message.c_str());
     }
     rec->setAction(UEA_Appearance);
+    m_pSizeMgr->itemResized(rec);
   }
 }
 
@@ -866,14 +936,15 @@ void UndoMgr::createUndoElement(ElementId id, UndoElementAction action, bool kee
 }
 
 void UndoMgr::createUndoDBView(ElementId id, UndoElementAction action) {
-  if (!isUndoEnabled() || isUndoing() || !id.isValid()) return;
+  const UndoViewRecords* views = undoViewRecords();
+  if (!views || !isUndoEnabled() || isUndoing() || !id.isValid()) return;
   ADocument* doc = getADocument();
-  auto* view = dynamic_cast<DBView*>(doc->getElement(id));
-  DBG_ASSERT_MSG(view, "a view record asked for an element that is not a view");
-  if (view->getLastViewTransactionId() == m_transactionId) return;
+  Element* view = doc->getElement(id);
+  DBG_ASSERT_MSG(view && views->isView(view), "a view record asked for an element that is not a view");
+  if (views->viewStamp(view) == m_transactionId) return;
   UndoModeWrapper wrapper(this);
-  addUndoItem(Owner<UndoItem>(new UndoDBView(doc, id, action)));
-  view->setLastViewTransactionId(m_transactionId);
+  addUndoItem(views->makeRecord(doc, id, action));
+  views->setViewStamp(view, m_transactionId);
 }
 
 void UndoMgr::createUndoDocItem() {
@@ -909,226 +980,3 @@ void UndoMgr::deleteElementFromDocument(ElementId id) {
 }
 
 ElemRec& UndoMgr::getLiveRecord(ElementId id) { return getADocument()->getElemRecForWrite(id); }
-
-// --- transaction blocks ------------------------------------------------------------------------
-
-namespace {
-/// The nearest transaction marker at or before `from` (with a block count above 0 when
-/// `needBlock`), or null.
-UndoTransactionMarker* markerAtOrBefore(UndoItem* from, bool needBlock) {
-  for (UndoItem* item = from; item; item = item->getPrevious()) {
-    UndoTransactionMarker* marker = item->asUndoTransactionMarker();
-    if (marker && (!needBlock || marker->getBlockCount() > 0)) return marker;
-  }
-  return nullptr;
-}
-
-/// Lowers the block count of the current marker, never below zero.
-void lowerBlockBoundary(UndoItem* current) {
-  UndoTransactionMarker* marker = current ? current->asUndoTransactionMarker() : nullptr;
-  if (!marker) return;
-  if (!marker->lowerBlockCount())
-    dbgWarn(__LINE__, __FILE__, "Transaction Marker is not block marker!");
-}
-} // namespace
-
-int UndoMgr::getNumBlockTransactions() const {
-  if (!isUndoEnabled() || m_blockStarts.isEmpty()) return 0;
-  return m_position - m_blockStarts.last();
-}
-
-void UndoMgr::beginTransactionBlock() {
-  if (UndoTransactionMarker* marker = markerAtOrBefore(m_pCurrent, false))
-    marker->raiseBlockCount();
-  m_pSizeMgr->push(0, USM_Suspended);
-  m_blockStarts.append(m_position);
-}
-
-void UndoMgr::endTransactionBlock() {
-  // A nested block merges into the one around it and leaves no boundary of its own; an
-  // outermost block keeps its start, so that it can be undone and redone as one.
-  if (m_pSizeMgr->getPushedCount() >= 2 && m_pCurrent)
-    if (UndoTransactionMarker* marker = markerAtOrBefore(m_pCurrent, true))
-      marker->lowerBlockCount();
-  m_pSizeMgr->pop();
-  if (m_blockStarts.isEmpty()) {
-    dbgWarn(__LINE__, __FILE__, "Extraneous endTransactionBlock.");
-    return;
-  }
-  m_blockStarts.removeAt(m_blockStarts.size() - 1);
-}
-
-void UndoMgr::abortTransactionBlock(bool keepEditing) {
-  if (isUndoing()) return;
-  bool inTransaction = isInATransaction();
-  bool clean = isPositionClean();
-  if (clean && getNumBlockTransactions() < 1) {
-    m_pSizeMgr->pop();
-    if (!m_blockStarts.isEmpty()) m_blockStarts.removeAt(m_blockStarts.size() - 1);
-    if (m_pCurrent) lowerBlockBoundary(m_pCurrent);
-  } else {
-    UndoModeWrapper wrapper(this);
-    processStartUndo(!keepEditing);
-    if (!clean) {
-      // The open transaction's records would stop the abort at once and stay behind,
-      // uncommitted, when their transaction is dropped below: they are rolled back first.
-      dbgWarn(__LINE__, __FILE__, "please abort transaction before calling abortTransactionBlock");
-      baseAbortTransaction(0);
-    }
-    int blocksBefore = m_blockStarts.size();
-    for (;;) {
-      UndoItem* cur = m_pCurrent;
-      if (!cur) {
-        dbgWarn(__LINE__, __FILE__, "getCurrent missing in abortTransactionBlock");
-        break;
-      }
-      UndoTransactionMarker* marker = cur->asUndoTransactionMarker();
-      if (!marker) {
-        dbgWarn(__LINE__, __FILE__, "UndoTransactionMarker missing in abortTransactionBlock");
-        break;
-      }
-      if (marker->getBlockCount() > 0) break;
-      removeUndoItem(marker);
-      baseAbortTransaction(0);
-      DBG_ASSERT_MSG(m_position > 0, "a transaction block holds more than the history");
-      --m_position;
-      if (m_position < m_transactionNames.size()) m_transactionNames.removeAt(m_position);
-      if (!m_pCurrent) break;
-    }
-    if (m_pCurrent) lowerBlockBoundary(m_pCurrent);
-    destroyRedoItems();
-    processEndUndo(!keepEditing, false);
-    // The block of a document mode goes with the mode it held (processEndUndo brings the
-    // blocks in line with the modes); any other block, a cancelled dialog's, ends here.
-    if (blocksBefore > 0 && m_blockStarts.size() >= blocksBefore) {
-      m_pSizeMgr->pop();
-      m_blockStarts.removeAt(blocksBefore - 1);
-    }
-    if (isTracing()) trace("after abort transaction: " + printList());
-  }
-  if (inTransaction && !clean) popOpenTransaction();
-  markDocumentModified(!isAtCurrSaveLoc());
-}
-
-void UndoMgr::undoRedoTransactionBlock(bool undo) {
-  if (isUndoing()) return;
-  if (isInATransaction()) {
-    dbgWarn(__LINE__, __FILE__, "please abort transaction before calling undoTransactionBlock");
-    return;
-  }
-  UndoModeWrapper wrapper(this);
-  processStartUndo(true);
-  if (undo) {
-    if (!m_pCurrent) return;
-    UndoTransactionMarker* marker = m_pCurrent->asUndoTransactionMarker();
-    if (!marker) {
-      dbgWarn(__LINE__, __FILE__, "not at transaction marker!");
-      return;
-    }
-    // The block's end: its redo stops here.
-    int before = marker->getBlockCount();
-    marker->raiseBlockCount();
-    if (before > 0) return;
-    while (m_pCurrent) {
-      baseUndoTransaction();
-      UndoTransactionMarker* now = m_pCurrent ? m_pCurrent->asUndoTransactionMarker() : nullptr;
-      if (!now || now->getBlockCount() > 0) break;
-    }
-  } else {
-    if (m_pCurrent) {
-      UndoTransactionMarker* marker = m_pCurrent->asUndoTransactionMarker();
-      if (!marker || marker->getBlockCount() <= 0) {
-        dbgWarn(__LINE__, __FILE__, "not at transaction marker!");
-        return;
-      }
-      if (marker->getBlockCount() > 1) {
-        marker->lowerBlockCount();
-        return;
-      }
-    }
-    for (;;) {
-      const UndoItem* before = m_pCurrent;
-      baseRedoTransaction();
-      if (m_pCurrent == before) break; // nothing left to redo
-      UndoTransactionMarker* now = m_pCurrent ? m_pCurrent->asUndoTransactionMarker() : nullptr;
-      if (!now) break;
-      if (now->getBlockCount() > 0) {
-        now->lowerBlockCount();
-        break;
-      }
-    }
-  }
-  processEndUndo(true, false);
-  if (isTracing()) trace("after abort transaction: " + printList());
-}
-
-// --- internal transactions ---------------------------------------------------------------------
-
-void UndoMgr::beginInternalTransaction() {
-  // A new counter value: objects are recorded again inside the internal transaction.
-  ++m_transactionId;
-  UndoModeWrapper wrapper(this);
-  addUndoItem(Owner<UndoItem>(new UndoInternalTransactionMarker));
-}
-
-void UndoMgr::abortInternalTransaction() {
-  if (isUndoing()) {
-    dbgWarn(__LINE__, __FILE__, "abort internal outside of undo!");
-    return;
-  }
-  {
-    UndoModeWrapper wrapper(this);
-    UndoItem* noted = m_pCurrent;
-    undoTransactionLoop(StopAt::InternalMarker, true, kNoSwap);
-    UndoItem* first = m_pCurrent;
-    if (!m_pCurrent || !m_pCurrent->isInternalTransactionMarker()) {
-      dbgWarn(__LINE__, __FILE__, "didn't end at internal transaction marker!");
-      // Nothing before the enclosing transaction may go.
-      if (!m_pCurrent || m_pCurrent->isTransactionMarker()) first = getNextSafe();
-    }
-    // Objects touched inside keep the counter value of the internal transaction as their
-    // stamp: the counter moves on, never back, so that their next change is recorded.
-    ++m_transactionId;
-    bool anythingOpen = noted && !noted->isTransactionMarker() && first;
-    if (anythingOpen) removeUndoItems(first, noted);
-    processEndUndo(false, true);
-    if (isTracing()) trace("after abort internal transaction: " + printList());
-  }
-  clearAllElementRefs();
-}
-
-void UndoMgr::endInternalTransaction() {
-  UndoItem* start = m_pCurrent;
-  while (start && !start->isTransactionMarker()) start = start->getPrevious();
-  start = start ? start->getNext() : m_pFirst.get();
-  UndoItem* redoStart = getNextSafe();
-  UndoItem* internal = nullptr;
-  qel::Set<ElementId> held;
-  for (UndoItem* item = start; item && item != redoStart; item = item->getNext()) {
-    if (item->isInternalTransactionMarker()) {
-      internal = item;
-      break;
-    }
-    // Only records that hold the element's state from before count: an appearance record
-    // holds none, so a modification inside must stay.
-    if (const UndoElement* rec = item->asUndoElement()) {
-      if (rec->getAction() == UEA_Delete)
-        held.erase(rec->getElementId());
-      else if (rec->getAction() != UEA_Appearance)
-        held.insert(rec->getElementId());
-    }
-  }
-  if (internal) {
-    UndoItem* item = internal->getNext();
-    removeUndoItem(internal);
-    // Modifications of elements the enclosing transaction already holds are redundant.
-    while (item && item != redoStart) {
-      UndoItem* next = item->getNext();
-      const UndoElement* rec = item->asUndoElement();
-      if (rec && rec->getAction() == UEA_Modify && held.contains(rec->getElementId()))
-        removeUndoItem(item);
-      item = next;
-    }
-  }
-  ++m_transactionId;
-}

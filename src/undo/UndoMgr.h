@@ -4,15 +4,20 @@
 #pragma once
 
 #include "tarnel/Arr.h"
+#include "tarnel/FlatPointerMap.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/Owner.h"
 #include "tarnel/QelSet.h"
 #include "undo/UndoMgrInterface.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class AppInfo;
 class ElemRec;
+class UndoElement;
+class UndoElementBase;
 class UndoItem;
 class UndoSizeMgr;
 
@@ -89,6 +94,9 @@ public:
   /// The positions at which the open transaction blocks began, innermost last.
   const Arr<int>& getBlockStarts() const { return m_blockStarts; }
   UndoSizeMgr& getSizeMgr() const { return *m_pSizeMgr; }
+  /// The bytes all records keep (UndoItem::heldBytes), the figure the byte mode of the
+  /// size limit counts. A walk over the history.
+  int64_t getRecordBytes() const;
   void clearUserChangeableElements() { m_userChangeable.clear(); }
 
   // --- used by the size manager ----------------------------------------------------------------
@@ -133,6 +141,10 @@ private:
   void destroyRedoItems();
   void dropEffectiveRecordsBeforeSaveLocation();
   template <class Ids> void beginTransactionFor(int nameId, bool append, const Ids& ids);
+  /// A commit with append: the new marker joins the transaction to the one before it, or,
+  /// with none before, the whole history goes (`marker` becomes null). Whether the
+  /// document is to be marked modified.
+  bool appendToPreviousTransaction(UndoItem*& marker);
   void popOpenTransaction();
 
   bool atTransactionMarker() const;
@@ -155,10 +167,33 @@ private:
   static bool isTracing();
   void trace(const std::string& line) const;
 
+  /// A fresh value of the transaction id counter: the values are drawn from one sequence
+  /// for every manager of the process, so that the stamps one manager gave (a trial
+  /// scope's, another document's) never pass for another's.
+  void advanceTransactionId();
+
+  // The open transaction's records of each element, oldest first, so that a record is found
+  // by the element's id without a walk. Records inside an internal transaction that is still
+  // open lie after the sequence number of its marker.
+  void indexRecord(UndoItem* item);
+  void unindexRecord(UndoItem* item);
+  void clearOpenIndex();
+  uint64_t currentLevelStart() const;
+  /// The element's newest record in the open transaction, at the current level (after the
+  /// innermost open internal transaction's marker), that holds or brings back its state:
+  /// appearance records and view records do not. Null when there is none.
+  UndoElement* newestStateRecord(ElementId id) const;
+  /// The element's records of the open transaction, at any level, that are no appearance
+  /// records and no view records.
+  int countStateRecords(ElementId id) const;
+  /// The element is deleted while the open transaction holds `into`, its newest state
+  /// record: a modification record becomes the deletion record, a creation record goes.
+  /// The element's newer records (its view frame, its appearance) go with it: they would
+  /// be undone on an element that is not there.
+  void foldDeletion(ElementId id, UndoElement* into);
+
   bool canCreateUndoElement(ElementId id, UndoElementAction action);
   bool passesSpecialDeletionUndoCheck(ElementId id, UndoElementAction action, bool keepLive);
-  bool changeElementAction(ElementId id, UndoElementAction from, UndoElementAction to);
-  bool deleteUndoCreate(ElementId id);
   /// Modification records of the open transaction whose element is unchanged become
   /// appearance records.
   void checkUndoNecessity(int nameId);
@@ -180,6 +215,10 @@ private:
   qel::Set<ElementId> m_userChangeable;
   int m_openModesAtUndoStart = 0;
   bool m_fullUpdateNeeded = false;
+  uint64_t m_lastSequence = 0;
+  /// The newest record of each element in the open transaction; older ones are chained.
+  FlatPointerMap<UndoElementBase*> m_openByElement;
+  std::vector<uint64_t> m_openInternalMarkers;
 };
 
 /// Sets the manager's undoing flag for its lifetime, so that nothing done meanwhile is

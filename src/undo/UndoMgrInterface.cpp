@@ -4,18 +4,14 @@
 
 #include "undo/UndoMgrInterface.h"
 
-#include "canvas/Canvas.h"
-#include "journal/JournalData.h"
-#include "journal/JournalEvent.h"
-#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
 #include "regen/RegenStepRepository.h"
-#include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoItem.h"
+#include "undo/UndoLayers.h"
 #include "undo/UndoMgr.h"
 
 #include <cmath>
@@ -117,42 +113,30 @@ void UndoMgrInterface::endOrAbortUndoInternalTransaction(EoaType request) {
 
 void UndoMgrInterface::undoTransactions(int count) {
   if (!isUndoEnabled()) return;
-  if (Canvas* active = getActiveCanvas()) active->pushPrevView();
+  if (const UndoWindowRecords* windows = undoWindowRecords()) windows->pushActiveWindowView();
   undoTransactionsDriver(count);
 }
 
 void UndoMgrInterface::redoTransactions(int count) {
   if (!isUndoEnabled()) return;
-  if (Canvas* active = getActiveCanvas()) active->pushPrevView();
+  if (const UndoWindowRecords* windows = undoWindowRecords()) windows->pushActiveWindowView();
   redoTransactionsDriver(count);
 }
 
 void UndoMgrInterface::performMultiUndo(bool undo, int count) {
-  constexpr int kMultiUndoCommand = 33153;
-  constexpr int kMultiRedoCommand = 33154;
-  Owner<JournalEvent> event;
-  int depth = 0;
-  if (JournalMgr::isNowRunningInteractively() && JournalMgr::isNowRecording()) {
-    event = JournalCommand::record(undo ? kMultiUndoCommand : kMultiRedoCommand, 0);
-    if (event) {
-      depth = journalEventDepth++;
-      event->begin(depth);
-    }
+  auto run = [this, undo](int steps) {
+    if (undo)
+      undoTransactions(steps);
+    else
+      redoTransactions(steps);
+  };
+  // The journal records the command and its count; without one the count is the caller's.
+  if (const UndoJournal* journal = undoJournal()) {
+    journal->journaledMultiUndo(m_pADoc, undo, count, run);
+    return;
   }
-  // Recording writes the count; a replayed command (count 0) takes the recorded one.
-  JournalDataDouble steps("NumberUndoRedoOps", "1.005", count);
-  steps.lookAhead(JournalData::MC_Replace);
-  if (m_pADoc && m_pADoc->getMFCDoc()) m_pADoc->getMFCDoc()->endEditing(-3);
-  double n = std::floor(steps.getValue());
-  int whole = n > 1e9 ? 1000000000 : n < -1e9 ? -1000000000 : static_cast<int>(n);
-  if (undo)
-    undoTransactions(whole);
-  else
-    redoTransactions(whole);
-  if (event) {
-    event->end(depth);
-    --journalEventDepth;
-  }
+  if (const UndoShell* shell = undoShell()) shell->endEditing(m_pADoc);
+  run(count);
 }
 
 // --- write barriers ----------------------------------------------------------------------------
@@ -202,25 +186,31 @@ void UndoMgrInterface::preTouchDoc() { createUndoDocItem(); }
 
 // --- element references ------------------------------------------------------------------------
 
+namespace {
+/// The elements `id` refers to: its deletion parents and the elements it references.
+qel::Set<ElementId> referencesOf(ADocument* doc, ElementId id) {
+  qel::Set<ElementId> refs;
+  Element* element = doc ? doc->getElement(id) : nullptr;
+  if (!element) return refs;
+  qel::Set<ElementId> parents;
+  element->addDeletionParents(&parents, nullptr, &refs);
+  for (ElementId p : parents) refs.insert(p);
+  return refs;
+}
+} // namespace
+
 void UndoMgrInterface::updateElementRefs(ElementId id) {
   if (!id.isValid()) return;
-  qel::Set<ElementId>* refs = m_oldElementRefs.find(id);
-  if (!refs) {
-    m_oldElementRefs.insert(id, qel::Set<ElementId>());
-    refs = m_oldElementRefs.find(id);
-  }
-  refs->clear();
-  Element* element = m_pADoc ? m_pADoc->getElement(id) : nullptr;
-  if (!element) return;
-  qel::Set<ElementId> parents;
-  qel::Set<ElementId> referenced;
-  element->addDeletionParents(&parents, nullptr, &referenced);
-  for (ElementId p : parents) refs->insert(p);
-  for (ElementId r : referenced) refs->insert(r);
+  qel::Set<ElementId> refs = referencesOf(m_pADoc, id);
+  if (qel::Set<ElementId>* stored = m_oldElementRefs.find(id))
+    *stored = std::move(refs);
+  else
+    m_oldElementRefs.insert(id, std::move(refs));
 }
 
 void UndoMgrInterface::updateElementRefsIfNotSet(ElementId id) {
-  if (id.isValid() && !m_oldElementRefs.contains(id)) updateElementRefs(id);
+  if (id.isValid() && !m_oldElementRefs.contains(id))
+    m_oldElementRefs.insert(id, referencesOf(m_pADoc, id));
 }
 
 void UndoMgrInterface::updateAllElementRefs() {
@@ -241,18 +231,19 @@ void UndoMgrInterface::setCurrSaveLoc() {
   if (!isUndoEnabled()) return;
   m_pSaveLocation = getCurrent();
   m_saveLocationValid = true;
-  if (m_pADoc && m_pADoc->getMFCDoc()) m_pADoc->getMFCDoc()->SetModifiedFlag(false);
+  if (const UndoShell* shell = undoShell()) shell->setModified(m_pADoc, false);
 }
 
 bool UndoMgrInterface::isAtCurrSaveLoc() const {
-  if (m_pADoc && m_pADoc->getMFCDoc() && m_pADoc->getMFCDoc()->isInMerge()) return false;
+  if (const UndoShell* shell = undoShell())
+    if (shell->isWindowInMerge(m_pADoc)) return false;
   if (!m_saveLocationValid) return false;
   return m_pSaveLocation == getCurrent();
 }
 
 void UndoMgrInterface::invalidateCurrSaveLoc() {
   m_saveLocationValid = false;
-  if (m_pADoc && m_pADoc->getMFCDoc()) m_pADoc->getMFCDoc()->SetModifiedFlag(true);
+  if (const UndoShell* shell = undoShell()) shell->setModified(m_pADoc, true);
 }
 
 // --- free functions ------------------------------------------------------------------------------

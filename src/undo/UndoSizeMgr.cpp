@@ -18,18 +18,31 @@ bool UndoSizeMgr::counts(const UndoItem* item) const {
   case USM_Transactions:
     return item->isTransactionMarker();
   case USM_Bytes:
-    dbgCrash(__LINE__, __FILE__, "Sorry, not implemented");
+    return true;
   default:
     return false;
   }
 }
 
+int64_t UndoSizeMgr::weigh(const UndoItem* item) const {
+  if (m_mode != USM_Bytes) return 1;
+  // Remembered in the record, so that what is taken off when it goes is what was counted.
+  const_cast<UndoItem*>(item)->m_countedBytes = static_cast<int32_t>(item->heldBytes());
+  return item->m_countedBytes;
+}
+
 void UndoSizeMgr::itemAdded(const UndoItem* item) {
-  if (counts(item)) ++m_count;
+  if (counts(item)) m_count += weigh(item);
 }
 
 void UndoSizeMgr::itemRemoved(const UndoItem* item) {
-  if (counts(item)) --m_count;
+  if (counts(item)) m_count -= m_mode == USM_Bytes ? item->m_countedBytes : 1;
+}
+
+void UndoSizeMgr::itemResized(UndoItem* item) {
+  if (m_mode != USM_Bytes || !item) return;
+  m_count -= item->m_countedBytes;
+  m_count += weigh(item);
 }
 
 void UndoSizeMgr::itemsRemoved(const UndoItem* first, const UndoItem* last) {
@@ -67,23 +80,26 @@ void UndoSizeMgr::trim() {
   if (!current) return;
   DBG_ASSERT_MSG(current->isTransactionMarker(), "the history is trimmed at a clean position");
   if (m_count <= m_limit) return;
-  if (m_mode == USM_Bytes) dbgCrash(__LINE__, __FILE__, "Sorry, not implemented");
   if (m_mode == USM_Suspended) dbgCrash(__LINE__, __FILE__, "Impossible!");
 
   // Only undoable transactions go: the walk never passes the current marker, so that the
   // position cannot become negative and what can be redone still follows what is kept.
   const int undoable = m_pOwner->getNumUndoItems();
   if (undoable <= 0) return;
-  const int excess = m_count - m_limit;
+  const int64_t excess = m_count - m_limit;
   int markers = 0;
-  int records = 0;
+  int64_t records = 0;
+  int64_t bytes = 0;
   const UndoItem* last = nullptr;
   for (const UndoItem* item = m_pOwner->getFirst(); item; item = item->getNext()) {
+    // The byte mode removes the fewest whole transactions whose records cover the excess.
+    bytes += item->m_countedBytes;
     if (item->isTransactionMarker()) {
       ++markers;
       last = item;
       if (m_mode == USM_Transactions && markers == excess) break;
       if (m_mode == USM_Records && records >= excess) break;
+      if (m_mode == USM_Bytes && bytes >= excess) break;
       if (markers == undoable) break;
     } else if (!item->isInternalTransactionMarker()) {
       ++records;

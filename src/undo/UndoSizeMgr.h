@@ -5,6 +5,8 @@
 
 #include "tarnel/Arr.h"
 
+#include <cstdint>
+
 class UndoItem;
 class UndoMgr;
 
@@ -12,7 +14,7 @@ class UndoMgr;
 enum UndoSizeMode : int {
   USM_Records = 0,      ///< records other than markers of either kind
   USM_Transactions = 1, ///< committed transactions (transaction markers)
-  USM_Bytes = 2,        ///< not implemented
+  USM_Bytes = 2,        ///< the bytes the records keep (UndoItem::heldBytes)
   USM_Suspended = 3,    ///< nothing: the limit is suspended (an open transaction block)
 };
 
@@ -30,6 +32,9 @@ public:
   void itemRemoved(const UndoItem* item);
   /// itemRemoved for every record from `first` through `last` (to the end when null).
   void itemsRemoved(const UndoItem* first, const UndoItem* last);
+  /// A record that is in the list now keeps more or less than when it was counted (it
+  /// was undone, or it became an appearance record).
+  void itemResized(UndoItem* item);
 
   void set(int limit, int mode);
   void push(int limit, int mode);
@@ -43,14 +48,16 @@ public:
   /// nothing undoable (the position before the first record) nothing is removed.
   void trim();
 
-  int getCount() const { return m_count; }
+  int64_t getCount() const { return m_count; }
   int getLimit() const { return m_limit; }
   int getMode() const { return m_mode; }
 
 private:
   bool counts(const UndoItem* item) const;
+  /// What counting the record adds: 1, or its bytes in the byte mode.
+  int64_t weigh(const UndoItem* item) const;
 
-  int m_count = 0;
+  int64_t m_count = 0;
   int m_limit;
   int m_mode;
   Arr<int> m_savedLimits;

@@ -296,6 +296,7 @@ protected:
 
 private:
   friend class Viewer;
+  friend class UndoDBView;
 
   void setFresh(bool fresh);
   bool insertVisibleElement(ElementId id);

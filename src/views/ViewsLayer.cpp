@@ -3,6 +3,7 @@
 // of the batcher about changed elements.
 
 #include "views/ViewsLayer.h"
+#include "views/UndoDBView.h"
 
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
@@ -170,4 +171,5 @@ int viewTypeOfView(const DBView* view) { return static_cast<int>(view->getViewTy
 void registerViewsLayer() {
   DocumentViews::setMaker(&makeViews);
   DocumentViews::setViewFacts({&asDBView, &idOfView, &viewTypeOfView});
+  registerViewUndoRecords();
 }

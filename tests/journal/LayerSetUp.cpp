@@ -3,12 +3,14 @@
 
 #include "views/ViewsLayer.h"
 #include "canvas/CanvasLayer.h"
+#include "shell/ShellLayer.h"
 #include "journal/JournalLayer.h"
 
 namespace {
 const bool registered = [] {
   registerViewsLayer();
   registerCanvasLayer();
+  registerShellLayer();
   registerJournalLayer();
   return true;
 }();

@@ -3,11 +3,13 @@
 
 #include "views/ViewsLayer.h"
 #include "canvas/CanvasLayer.h"
+#include "shell/ShellLayer.h"
 
 namespace {
 const bool registered = [] {
   registerViewsLayer();
   registerCanvasLayer();
+  registerShellLayer();
   return true;
 }();
 } // namespace

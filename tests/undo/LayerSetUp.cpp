@@ -3,6 +3,7 @@
 
 #include "views/ViewsLayer.h"
 #include "canvas/CanvasLayer.h"
+#include "shell/ShellLayer.h"
 #include "journal/JournalLayer.h"
 #include "dialogs/DialogsLayer.h"
 #include "exchange/ExchangeLayer.h"
@@ -11,6 +12,7 @@ namespace {
 const bool registered = [] {
   registerViewsLayer();
   registerCanvasLayer();
+  registerShellLayer();
   registerJournalLayer();
   registerDialogsLayer();
   registerExchangeLayer();

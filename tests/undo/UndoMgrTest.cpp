@@ -7,6 +7,7 @@
 #include "undo/UndoTestDocument.h"
 
 #include "canvas/Canvas.h"
+#include "canvas/UndoCanvas.h"
 #include "journal/JournalData.h"
 #include "journal/JournalMgr.h"
 #include "regen/RegenStepRepository.h"

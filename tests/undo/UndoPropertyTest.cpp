@@ -1,7 +1,9 @@
 // The property of the whole: random sequences of transactions (adds, changes, graphics,
-// deletes, document data and records, internal transactions; committed, aborted or
-// appended) on a real document, then undo one step at a time back to the start and redo
-// to the end. After every step the stored form of the document is byte for byte what it
+// deletes, document data and records, internal transactions ended or aborted, trial
+// scopes, elements that turn transient and back, elements added again at their deleted id,
+// views made, moved and deleted; committed, aborted or appended), in an editing episode
+// after the one that made the elements and across the end of another, on a real document,
+// then undo one step at a time back to the start and redo to the end. After every step the stored form of the document is byte for byte what it
 // was when the sequence passed that point.
 //
 // Element ids are never handed out twice: the id counter keeps counting through undo, so
@@ -10,6 +12,7 @@
 
 #include "undo/UndoTestDocument.h"
 
+#include "model/ADocumentFailure.h"
 #include "views/LightMgr.h"
 
 #include <random>
@@ -51,9 +54,16 @@ protected:
     return live[static_cast<int>(random() % static_cast<unsigned>(live.size()))];
   }
 
-  void randomChange(std::mt19937& random) {
+  void moveView(ElementId id, std::mt19937& random) {
+    auto* view = dynamic_cast<DBView*>(m_doc->getElement(id));
+    double origin[3] = {double(random() % 10), 0.0, 0.0};
+    double horz[3] = {1.0, 0.0, 0.0}, vert[3] = {0.0, 0.0, 1.0};
+    view->setViewFrameInfo(1.0 + double(random() % 4), origin, nullptr, horz, vert);
+  }
+
+  void randomChange(std::mt19937& random, bool inTrial = false) {
     ElementId id = pick(random);
-    switch (random() % 8) {
+    switch (random() % (inTrial ? 6 : 14)) {
     case 0:
     case 1:
       m_ids.append(add(double(random() % 100)));
@@ -79,19 +89,81 @@ protected:
     case 7:
       getAppInfoAs<LightMgr>(m_doc, AIT_LightMgr)->setAmbientLight(double(random() % 10) / 10);
       break;
+    case 8: {
+      // Whatever a trial changes goes with it.
+      Snapshot before = snapshot();
+      {
+        ADocUndoAndFailureSwapper trial(m_doc);
+        for (int k = 1 + int(random() % 3); k > 0; --k) randomChange(random, true);
+      }
+      EXPECT_TRUE(storedAsAt(before) == before.stored) << "a trial left a change behind";
+      break;
+    }
+    case 9:
+      if (id.isValid()) {
+        elem(id)->setTransient(m_doc, true);
+        if (random() % 2) change(id, double(random() % 100));
+        elem(id)->setTransient(m_doc, false);
+      }
+      break;
+    case 10:
+      if (id.isValid()) {
+        // Deleted, and a new element added at its id.
+        remove(id);
+        auto* again = new UndoElem(ControlledDocAccess(m_doc));
+        again->m_value = double(random() % 100);
+        m_doc->addElement(again, id);
+      }
+      break;
+    case 11: {
+      ElementId view = (new UndoTestView(m_doc))->id();
+      if (random() % 2) moveView(view, random);
+      if (random() % 2)
+        remove(view);
+      else
+        m_views.append(view);
+      break;
+    }
+    case 12:
+    case 13:
+      if (!m_views.isEmpty()) {
+        int at = int(random() % unsigned(m_views.size()));
+        ElementId view = m_views[at];
+        if (!m_doc->getElement(view)) break;
+        if (random() % 3) {
+          moveView(view, random);
+        } else {
+          if (random() % 2) moveView(view, random);
+          remove(view);
+        }
+      }
+      break;
     }
   }
 
   Arr<ElementId> m_ids;
+  Arr<ElementId> m_views;
 };
 
 TEST_P(UndoPropertyTest, UndoingAllGivesTheStartBackAndRedoingAllTheEnd) {
   std::mt19937 random(GetParam());
   for (int i = 0; i < 5; ++i) m_ids.append(add(i));
+  m_views.append(addView());
+  // The transactions run in an episode after the one that made the elements.
+  m_doc->endEpisode(false);
+  m_doc->currentEpisodeId(); // the new episode is entered in the document's history
   m_undo->flushUndoManager();
   // states[k]: the document after k committed steps of the history.
   std::vector<Snapshot> states{snapshot()};
-  for (int t = 0; t < 40; ++t) {
+  for (int t = 0; t < 60; ++t) {
+    if (random() % 25 == 0) {
+      // Once an episode ends, undo no longer gives element histories back: the history so
+      // far goes, and the steps from here on are undone within the new episode.
+      m_doc->endEpisode(false);
+      m_doc->currentEpisodeId();
+      m_undo->flushUndoManager();
+      states.assign(1, snapshot());
+    }
     bool history = m_undo->getNumUndoItems() > 0;
     unsigned ending = random() % 10;
     bool append = history && ending < 2;
@@ -119,6 +191,8 @@ TEST_P(UndoPropertyTest, UndoingAllGivesTheStartBackAndRedoingAllTheEnd) {
       states.push_back(snapshot());
     else if (m_undo->getNumUndoItems() == before && before > 0 && append)
       states.back() = snapshot(); // joined to the last step
+    else if (m_undo->getNumUndoItems() == 0 && append)
+      states.assign(1, snapshot()); // nothing to join: the history went
     else
       ASSERT_TRUE(sameBytes(storedAsAt(states.back()), states.back().stored))
           << "nothing was recorded";
@@ -147,6 +221,6 @@ TEST_P(UndoPropertyTest, UndoingAllGivesTheStartBackAndRedoingAllTheEnd) {
   EXPECT_TRUE(sameBytes(storedAsAt(states.back()), states.back().stored));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, UndoPropertyTest, ::testing::Range(1u, 21u));
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoPropertyTest, ::testing::Range(1u, 301u));
 
 } // namespace

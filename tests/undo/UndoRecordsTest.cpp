@@ -9,8 +9,10 @@
 #include "kelgar/Geometry.h"
 #include "model/DocumentHistory.h"
 #include "model/ElemTable.h"
+#include "tarnel/FieldImage.h"
 #include "shell/CView.h"
 #include "undo/UndoItem.h"
+#include "views/UndoDBView.h"
 #include "views/DBView.h"
 #include "vospin/GRep.h"
 
@@ -253,3 +255,40 @@ TEST_F(UndoRecordsTest, EveryRecordKindHasItsTag) {
 }
 
 } // namespace
+
+TEST_F(UndoRecordsTest, ARecordImageReadsBackWhatAStreamCopyGives) {
+  // An element with a label, graphics and a geometry table entry into them: the image read
+  // back is independent, its table leads into its own graphics, its document is the same,
+  // and its image is the image of the stream copy.
+  ElementId id = add(4.5);
+  begin();
+  m_doc->registerElementForUserChange(id);
+  elem(id)->setLabel(AString(L"W-101 \u00e9"));
+  giveGraphics(id, 7);
+  end();
+  const ElemRec& live = *m_doc->getElemRec(id);
+  FieldImage image = FieldImage::capture(&live, ElemRec::classInfo());
+  ASSERT_FALSE(image.isEmpty());
+  ElemRec back(id);
+  image.restore(&back);
+  ASSERT_TRUE(back.getElement() && back.getGRep());
+  auto* element = dynamic_cast<UndoElem*>(back.getElement());
+  ASSERT_NE(element, nullptr);
+  EXPECT_NE(element, elem(id));
+  EXPECT_EQ(element->m_value, 4.5);
+  EXPECT_EQ(element->m_label.wstr(), L"W-101 \u00e9");
+  EXPECT_TRUE(element->getControlledDocAccess().compare(m_doc)) << "what lies outside is still pointed at";
+  auto* group = dynamic_cast<GGroup*>(back.getGRep()->getGeometry());
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(element->getGeometryFromId(0), group->getNode(0));
+  EXPECT_NE(group->getNode(0), graphicsNode(id));
+  EXPECT_EQ(group->getNode(0)->getTag(), 7);
+
+  Owner<ElemRec> streamed = UndoElement::copyElemRec(live);
+  ASSERT_TRUE(streamed);
+  EXPECT_TRUE(FieldImage::capture(streamed.get(), ElemRec::classInfo()).sameAs(image));
+  EXPECT_TRUE(FieldImage::capture(&back, ElemRec::classInfo()).sameAs(image));
+  // A change shows in the image.
+  element->m_value = 5.0;
+  EXPECT_FALSE(FieldImage::capture(&back, ElemRec::classInfo()).sameAs(image));
+}

@@ -141,9 +141,41 @@ TEST_F(UndoSizeTest, OnceAnEpisodeEndsTheHistoryIsNotUndoneAcrossAMerge) {
 TEST_F(UndoSizeTest, TheModesThatCannotTrimStop) {
   ScopedThrowingCrashHandler crashes;
   commit(1);
-  EXPECT_THROW(m_undo->getSizeMgr().push(0, USM_Bytes), DbgCrashException);
   UndoSizeMgr suspended(m_undo, USM_Suspended, 0);
   EXPECT_EQ(suspended.getCount(), 0);
+}
+
+TEST_F(UndoSizeTest, CountingBytesCountsWhatTheRecordsKeepAndRemovesTheOldestToTheLimit) {
+  ElementId more[3] = {add(), add(), add()};
+  m_undo->flushUndoManager();
+  // Three transactions of four modifications each, the last one undone and redone (its
+  // records then hold live objects).
+  for (int t = 0; t < 3; ++t) {
+    begin(2000 + t);
+    change(m_id, t);
+    for (ElementId id : more) change(id, t);
+    end(2000 + t);
+  }
+  m_undo->undoTransactions(1);
+  m_undo->redoTransactions(1);
+  const int64_t all = m_undo->getRecordBytes();
+  m_undo->getSizeMgr().push(1 << 30, USM_Bytes);
+  EXPECT_EQ(m_undo->getSizeMgr().getCount(), all);
+  // Undone and redone once more, the count follows what the records keep.
+  m_undo->undoTransactions(2);
+  m_undo->redoTransactions(2);
+  EXPECT_EQ(m_undo->getSizeMgr().getCount(), m_undo->getRecordBytes());
+  m_undo->getSizeMgr().pop();
+
+  // A limit a little below the whole removes one transaction, the oldest.
+  m_undo->getSizeMgr().push(static_cast<int>(m_undo->getRecordBytes() - 16), USM_Bytes);
+  m_undo->getSizeMgr().trim();
+  EXPECT_EQ(m_undo->getNumUndoItems(), 2);
+  EXPECT_EQ(m_undo->getUndoTransactionNameId(1), 2001);
+  EXPECT_EQ(m_undo->getSizeMgr().getCount(), m_undo->getRecordBytes());
+  m_undo->getSizeMgr().pop();
+  // Each record of a modification keeps about what the element's stored fields take.
+  EXPECT_LT(m_undo->getRecordBytes() / 8, 512);
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 #include "undo/UndoTestDocument.h"
 
+#include "canvas/UndoCanvas.h"
+#include "dialogs/DialogUndoHooks.h"
+#include "journal/JournalUndoHooks.h"
 #include "kelgar/GeomTable.h"
 #include "kelgar/Geometry.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
+#include "shell/ShellUndoHooks.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoItem.h"
+#include "views/UndoDBView.h"
 #include "vospin/GRep.h"
 
 IMPLEMENT_SERIAL(UndoElem, Element)
@@ -21,7 +26,16 @@ void UndoElem::getOtherElementsToMarkUserTouched(Arr<ElementId>* ids) const {
 IMPLEMENT_SERIAL(UndoTestView, DBView)
 ADDTable UndoTestView::describe() { return ADDTable(1); }
 
+void registerUndoLayers() {
+  registerViewUndoRecords();
+  registerWindowUndoRecords();
+  registerShellUndoHooks();
+  registerJournalUndoHooks();
+  registerDialogUndoHooks();
+}
+
 UndoDocTest::UndoDocTest() {
+  registerUndoLayers();
   m_warnings.emplace();
   m_shell = std::make_unique<MFCDoc>();
   m_shell->OnNewDocument(UT_Metric);

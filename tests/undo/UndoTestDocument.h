@@ -113,5 +113,9 @@ protected:
   UndoMgr* m_undo = nullptr;
 };
 
+/// Registers the view, window, shell, journal and dialog parts of undo, as the program does
+/// at its start.
+void registerUndoLayers();
+
 /// The tag of an element record, "(R5)" for a modification of element 5.
 std::string tagOf(const char* kind, ElementId id);

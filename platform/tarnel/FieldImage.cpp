@@ -1,0 +1,537 @@
+// The image walk. Each class's fields (its stored chain, root first) and post-read steps are
+// looked up once and kept in a plan; the walk then goes from field to field by type.
+//
+// Layout: the fields in dictionary order. Numbers below are unsigned LEB128 varints unless
+// said otherwise. Scalars as they lie in memory; text as a header (length << 1 | wide) and
+// its characters (one byte each when all are below 0x80, else as wide characters); an
+// owned object as 0 (none) or its class's number + 1 and its fields; an embedded value as
+// its fields; a collection as its count and its elements; a reference as 0 (none),
+// (ordinal + 1) << 1 for an owned object of the model (numbered in the order they are
+// met), or index << 1 | 1 for an object outside. A reference to an object met later is
+// written as a five-byte varint and filled in at the end. The addresses of the objects
+// outside and their count (one byte) close the image. Class numbers index a table of the
+// classes met by any walk of the process.
+
+#include "tarnel/FieldImage.h"
+
+#include "tarnel/ADDTable.h"
+#include "tarnel/FieldType.h"
+#include "tarnel/FlatPointerMap.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxOutside = 255;
+
+/// One step of a class's walk: a field, or a run of scalar fields that lie side by side in
+/// memory (written and read as one block).
+struct ClassPlan;
+ClassPlan& planOf(const ARuntimeClass& cls);
+
+struct FieldStep {
+  const FieldType* type;
+  FieldKind kind;
+  ptrdiff_t offset; ///< from the object pointer the class's table takes
+  size_t size;      ///< scalars: the bytes of the run
+  /// Embedded values: the plan of their class. Owned objects: the plan of the class met
+  /// last at this field, which is nearly always the class met next.
+  mutable const ARuntimeClass* lastClass = nullptr;
+  mutable ClassPlan* lastPlan = nullptr;
+
+  ClassPlan& planFor(const ARuntimeClass& cls) const {
+    if (lastClass != &cls) {
+      lastPlan = &planOf(cls);
+      lastClass = &cls;
+    }
+    return *lastPlan;
+  }
+};
+
+struct ClassPlan {
+  const ARuntimeClass* cls = nullptr;
+  uint32_t number = 0;
+  std::vector<const ADDEntry*> fields;
+  std::vector<std::pair<ADDTable::PostRead, uint32_t>> postReads;
+  /// Made on the first object walked: a member lies at the same offset in every object of
+  /// a class (no class of the model inherits virtually).
+  std::vector<FieldStep> steps;
+  bool stepsMade = false;
+
+  const std::vector<FieldStep>& stepsFor(const void* object) {
+    if (!stepsMade) makeSteps(object);
+    return steps;
+  }
+
+private:
+  void makeSteps(const void* object) {
+    const char* base = static_cast<const char*>(object);
+    for (const ADDEntry* entry : fields) {
+      const FieldType& type = entry->type();
+      ptrdiff_t offset = static_cast<const char*>(entry->address(object)) - base;
+      FieldKind kind = type.kind();
+      bool scalar = kind != FieldKind::String && kind != FieldKind::Object &&
+                    kind != FieldKind::Owned && kind != FieldKind::Reference &&
+                    kind != FieldKind::Sequence;
+      size_t size = scalar ? static_cast<const ScalarFieldType&>(type).byteSize() : 0;
+      if (scalar && !steps.empty() && steps.back().size > 0 &&
+          steps.back().offset + static_cast<ptrdiff_t>(steps.back().size) == offset) {
+        steps.back().size += size;
+        continue;
+      }
+      steps.push_back({&type, kind, offset, size, nullptr, nullptr});
+    }
+    stepsMade = true;
+  }
+};
+
+/// The plans, by class and by number; made on a class's first walk and kept.
+struct Plans {
+  FlatPointerMap<ClassPlan*> byClass;
+  std::vector<std::unique_ptr<ClassPlan>> byNumber;
+};
+Plans& plans() {
+  static Plans p;
+  return p;
+}
+
+ClassPlan& planOf(const ARuntimeClass& cls) {
+  Plans& all = plans();
+  if (ClassPlan* const* found = all.byClass.find(&cls)) return **found;
+  auto plan = std::make_unique<ClassPlan>();
+  plan->cls = &cls;
+  plan->number = static_cast<uint32_t>(all.byNumber.size());
+  for (const ARuntimeClass* level : cls.storedChain()) {
+    const ADDTable* table = level->table();
+    if (!table) continue;
+    for (const ADDEntry& entry : table->entries()) plan->fields.push_back(&entry);
+    if (ADDTable::PostRead step = table->postReadStep())
+      plan->postReads.emplace_back(step, table->version());
+  }
+  ClassPlan* raw = plan.get();
+  all.byNumber.push_back(std::move(plan));
+  bool added;
+  all.byClass.findOrInsert(&cls, raw, added);
+  return *raw;
+}
+
+void runPostReads(const ClassPlan& plan, void* object) {
+  for (auto& [step, version] : plan.postReads) step(object, version);
+}
+
+/// The objects a walk has met, with their ordinals: few per model, so a short list is
+/// searched first and a map takes over for larger models.
+class OrdinalMap {
+public:
+  const uint32_t* find(const void* object) const {
+    if (m_useMap) return m_map.find(object);
+    for (const auto& [o, ordinal] : m_small)
+      if (o == object) return &ordinal;
+    return nullptr;
+  }
+  /// False when the object is there already.
+  bool insert(const void* object, uint32_t ordinal) {
+    if (find(object)) return false;
+    if (!m_useMap && m_small.size() < 16) {
+      m_small.emplace_back(object, ordinal);
+      return true;
+    }
+    if (!m_useMap) {
+      for (const auto& [o, n] : m_small) {
+        bool added;
+        m_map.findOrInsert(o, n, added);
+      }
+      m_useMap = true;
+    }
+    bool added;
+    m_map.findOrInsert(object, ordinal, added);
+    return true;
+  }
+  void clear() {
+    m_small.clear();
+    if (m_useMap) m_map = FlatPointerMap<uint32_t>();
+    m_useMap = false;
+  }
+
+private:
+  std::vector<std::pair<const void*, uint32_t>> m_small;
+  FlatPointerMap<uint32_t> m_map;
+  bool m_useMap = false;
+};
+
+class Writer {
+public:
+  /// One writer is kept and reused, so that a walk allocates nothing once warm.
+  static Writer& instance() {
+    static thread_local Writer writer;
+    return writer;
+  }
+
+  bool write(const void* root, const ARuntimeClass& cls) {
+    if (m_busy) return false; // a post-read step of a nested walk: not expected
+    m_busy = true;
+    m_out.clear();
+    m_defined.clear();
+    m_pending.clear();
+    m_outside.clear();
+    m_nextOrdinal = 0;
+    m_references = 0;
+    m_ok = true;
+    m_why.clear();
+    // An object at the root is the first of the model: references to it lead to the copy.
+    if (cls.isObject()) m_defined.insert(root, m_nextOrdinal++);
+    body(root, planOf(cls));
+    if (m_ok) finish();
+    m_busy = false;
+    return m_ok;
+  }
+  const std::vector<unsigned char>& out() const { return m_out; }
+  const std::string& why() const { return m_why; }
+
+private:
+  void raw(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    m_out.insert(m_out.end(), b, b + n);
+  }
+  void u8(uint8_t v) { m_out.push_back(v); }
+  void varint(uint64_t v) {
+    while (v >= 0x80) {
+      m_out.push_back(static_cast<unsigned char>(v | 0x80));
+      v >>= 7;
+    }
+    m_out.push_back(static_cast<unsigned char>(v));
+  }
+  void fail(const std::string& why) {
+    if (m_ok) m_why = why;
+    m_ok = false;
+  }
+
+  void body(const void* object, ClassPlan& plan) {
+    const char* base = static_cast<const char*>(object);
+    for (const FieldStep& step : plan.stepsFor(object)) {
+      const void* p = base + step.offset;
+      if (step.size > 0) {
+        raw(p, step.size);
+      } else if (step.kind == FieldKind::Object) {
+        const auto& ot = static_cast<const ObjectFieldType&>(*step.type);
+        body(ot.objectAt(p), step.planFor(*step.type->runtimeClass()));
+      } else if (step.kind == FieldKind::Owned) {
+        owned(static_cast<const PointerFieldType&>(*step.type).get(p), &step);
+      } else {
+        value(*step.type, p);
+      }
+    }
+  }
+
+  void text(const AString& s) {
+    const std::wstring& w = s.wstr();
+    bool wide = false;
+    for (wchar_t c : w)
+      if (static_cast<uint32_t>(c) >= 0x80) {
+        wide = true;
+        break;
+      }
+    varint((uint64_t(w.size()) << 1) | (wide ? 1u : 0u));
+    if (wide) {
+      raw(w.data(), w.size() * sizeof(wchar_t));
+    } else {
+      for (wchar_t c : w) u8(static_cast<uint8_t>(c));
+    }
+  }
+
+  void value(const FieldType& t, const void* p) {
+    if (!m_ok) return;
+    switch (t.kind()) {
+    case FieldKind::String: text(*static_cast<const AString*>(p)); break;
+    case FieldKind::Object: {
+      const auto& ot = static_cast<const ObjectFieldType&>(t);
+      body(ot.objectAt(p), planOf(*t.runtimeClass()));
+      break;
+    }
+    case FieldKind::Owned: owned(static_cast<const PointerFieldType&>(t).get(p)); break;
+    case FieldKind::Reference: reference(static_cast<const PointerFieldType&>(t).get(p)); break;
+    case FieldKind::Sequence: {
+      const auto& seq = static_cast<const SequenceFieldType&>(t);
+      size_t n = seq.count(p);
+      varint(n);
+      if (n == 0) break;
+      struct Ctx {
+        Writer* w;
+        const FieldType* e;
+        bool set;
+      } ctx{this, &seq.elementType(), seq.isSet()};
+      seq.forEach(p, {[](void* c, const void* elem) {
+                        auto* x = static_cast<Ctx*>(c);
+                        size_t before = x->w->m_references;
+                        x->w->value(*x->e, elem);
+                        // A set element is read apart and then moved into the set: a
+                        // reference read into it could not be put right afterwards.
+                        if (x->set && x->w->m_references != before)
+                          x->w->fail("a set of values that hold references");
+                      },
+                      &ctx});
+      break;
+    }
+    default: raw(p, static_cast<const ScalarFieldType&>(t).byteSize()); break;
+    }
+  }
+
+  void owned(const AObject* object, const FieldStep* step = nullptr) {
+    if (!object) {
+      u8(0);
+      return;
+    }
+    if (!m_defined.insert(object, m_nextOrdinal)) return fail("an object is owned twice");
+    ++m_nextOrdinal;
+    const ARuntimeClass* cls = object->GetRuntimeClass();
+    if (!cls->isCreatable()) return fail(std::string("class ") + cls->name() + " cannot be created");
+    ClassPlan& plan = step ? step->planFor(*cls) : planOf(*cls);
+    varint(uint64_t(plan.number) + 1);
+    body(object, plan);
+  }
+
+  void reference(const AObject* object) {
+    ++m_references;
+    if (!object) {
+      u8(0);
+      return;
+    }
+    if (const uint32_t* ordinal = m_defined.find(object)) {
+      varint(uint64_t(*ordinal + 1) << 1);
+      return;
+    }
+    m_pending.push_back({m_out.size(), object});
+    for (int i = 0; i < 5; ++i) u8(0);
+  }
+
+  void finish() {
+    for (const Pending& pending : m_pending) {
+      uint64_t ref;
+      if (const uint32_t* ordinal = m_defined.find(pending.object)) {
+        ref = uint64_t(*ordinal + 1) << 1;
+      } else {
+        size_t index = 0;
+        while (index < m_outside.size() && m_outside[index] != pending.object) ++index;
+        if (index == m_outside.size()) {
+          if (m_outside.size() == kMaxOutside) return fail("too many objects outside the model");
+          m_outside.push_back(pending.object);
+        }
+        ref = (uint64_t(index) << 1) | 1;
+      }
+      // Five bytes of varint, padded with continuation bytes.
+      unsigned char* at = m_out.data() + pending.at;
+      for (int i = 0; i < 5; ++i) {
+        at[i] = static_cast<unsigned char>((ref & 0x7F) | (i < 4 ? 0x80 : 0));
+        ref >>= 7;
+      }
+    }
+    for (const AObject* object : m_outside) raw(&object, sizeof object);
+    u8(static_cast<uint8_t>(m_outside.size()));
+  }
+
+  struct Pending {
+    size_t at;
+    const AObject* object;
+  };
+  std::vector<unsigned char> m_out;
+  OrdinalMap m_defined;
+  std::vector<Pending> m_pending;
+  std::vector<const AObject*> m_outside;
+  uint32_t m_nextOrdinal = 0;
+  size_t m_references = 0;
+  bool m_ok = true;
+  bool m_busy = false;
+  std::string m_why;
+};
+
+class Reader {
+public:
+  Reader(const unsigned char* bytes, size_t size) : m_p(bytes) {
+    size_t outside = bytes[size - 1];
+    m_outside = bytes + size - 1 - outside * sizeof(const AObject*);
+  }
+
+  void read(void* root, const ARuntimeClass& cls) {
+    ClassPlan& plan = planOf(cls);
+    // As a stream is read: an object at the root completes last, after every reference is
+    // bound; a value at the root runs its steps as soon as it is read.
+    if (cls.isObject()) m_objects.push_back(static_cast<AObject*>(root));
+    body(root, plan);
+    if (cls.isObject())
+      m_completed.emplace_back(static_cast<AObject*>(root), &plan);
+    else
+      runPostReads(plan, root);
+    for (const Patch& patch : m_patches) patch.type->set(patch.slot, m_objects[patch.ordinal]);
+    for (auto& [object, objectPlan] : m_completed) runPostReads(*objectPlan, object);
+  }
+
+private:
+  uint64_t varint() {
+    uint64_t v = 0;
+    int shift = 0;
+    for (;;) {
+      unsigned char b = *m_p++;
+      v |= uint64_t(b & 0x7F) << shift;
+      if (!(b & 0x80)) return v;
+      shift += 7;
+    }
+  }
+
+  void body(void* object, ClassPlan& plan) {
+    char* base = static_cast<char*>(object);
+    for (const FieldStep& step : plan.stepsFor(object)) {
+      if (step.size > 0) {
+        std::memcpy(base + step.offset, m_p, step.size);
+        m_p += step.size;
+      } else if (step.kind == FieldKind::Object) {
+        ClassPlan& sub = step.planFor(*step.type->runtimeClass());
+        void* embedded = static_cast<const ObjectFieldType&>(*step.type).objectAt(base + step.offset);
+        body(embedded, sub);
+        runPostReads(sub, embedded);
+      } else {
+        value(*step.type, base + step.offset);
+      }
+    }
+  }
+
+  void value(const FieldType& t, void* p) {
+    switch (t.kind()) {
+    case FieldKind::String: {
+      uint64_t header = varint();
+      size_t n = static_cast<size_t>(header >> 1);
+      std::wstring w(n, L'\0');
+      if (header & 1) {
+        std::memcpy(w.data(), m_p, n * sizeof(wchar_t));
+        m_p += n * sizeof(wchar_t);
+      } else {
+        for (size_t i = 0; i < n; ++i) w[i] = static_cast<wchar_t>(m_p[i]);
+        m_p += n;
+      }
+      *static_cast<AString*>(p) = AString(std::move(w));
+      break;
+    }
+    case FieldKind::Object: {
+      ClassPlan& plan = planOf(*t.runtimeClass());
+      void* object = static_cast<const ObjectFieldType&>(t).objectAt(p);
+      body(object, plan);
+      runPostReads(plan, object);
+      break;
+    }
+    case FieldKind::Owned: {
+      const auto& pt = static_cast<const PointerFieldType&>(t);
+      uint64_t number = varint();
+      if (number == 0) {
+        pt.set(p, nullptr);
+        break;
+      }
+      ClassPlan& plan = *plans().byNumber[number - 1];
+      AObject* object = plan.cls->CreateObject();
+      // In its slot before its fields are read, so that it goes with its owner.
+      pt.set(p, object);
+      m_objects.push_back(object);
+      body(object, plan);
+      m_completed.emplace_back(object, &plan);
+      break;
+    }
+    case FieldKind::Reference: {
+      const auto& pt = static_cast<const PointerFieldType&>(t);
+      uint64_t ref = varint();
+      if (ref == 0) {
+        pt.set(p, nullptr);
+      } else if (ref & 1) {
+        const AObject* object;
+        std::memcpy(&object, m_outside + (ref >> 1) * sizeof object, sizeof object);
+        pt.set(p, const_cast<AObject*>(object));
+      } else if ((ref >> 1) - 1 < m_objects.size()) {
+        pt.set(p, m_objects[(ref >> 1) - 1]);
+      } else {
+        pt.set(p, nullptr);
+        m_patches.push_back({&pt, p, static_cast<uint32_t>((ref >> 1) - 1)});
+      }
+      break;
+    }
+    case FieldKind::Sequence: {
+      const auto& seq = static_cast<const SequenceFieldType&>(t);
+      auto n = static_cast<size_t>(varint());
+      const FieldType& et = seq.elementType();
+      seq.clear(p);
+      if (!seq.isSet()) {
+        seq.reserve(p, n);
+        for (size_t i = 0; i < n; ++i) value(et, seq.appendDefault(p));
+        break;
+      }
+      for (size_t i = 0; i < n; ++i) {
+        void* tmp = et.create();
+        value(et, tmp);
+        seq.insert(p, tmp);
+        et.destroy(tmp);
+      }
+      break;
+    }
+    default: {
+      size_t n = static_cast<const ScalarFieldType&>(t).byteSize();
+      std::memcpy(p, m_p, n);
+      m_p += n;
+      break;
+    }
+    }
+  }
+
+  struct Patch {
+    const PointerFieldType* type;
+    void* slot;
+    uint32_t ordinal;
+  };
+  const unsigned char* m_p;
+  const unsigned char* m_outside;
+  std::vector<AObject*> m_objects;
+  std::vector<Patch> m_patches;
+  std::vector<std::pair<AObject*, const ClassPlan*>> m_completed;
+};
+
+} // namespace
+
+FieldImage FieldImage::capture(const void* root, const ARuntimeClass& cls, std::string* why) {
+  if (!cls.table()) {
+    if (why) *why = std::string("class ") + cls.name() + " has no data dictionary";
+    return FieldImage();
+  }
+  Writer& writer = Writer::instance();
+  if (!writer.write(root, cls)) {
+    if (why) *why = writer.why().empty() ? "a walk inside a walk" : writer.why();
+    return FieldImage();
+  }
+  const std::vector<unsigned char>& out = writer.out();
+  FieldImage image;
+  image.m_block.reset(new unsigned char[sizeof(Header) + out.size()]);
+  Header header{&cls, static_cast<uint32_t>(out.size())};
+  std::memcpy(image.m_block.get(), &header, sizeof header);
+  std::memcpy(image.m_block.get() + sizeof(Header), out.data(), out.size());
+  return image;
+}
+
+bool FieldImage::matches(const void* root) const {
+  if (!m_block) return false;
+  Writer& writer = Writer::instance();
+  if (!writer.write(root, *header()->cls)) return false;
+  const std::vector<unsigned char>& out = writer.out();
+  return out.size() == header()->size && std::memcmp(out.data(), bytes(), out.size()) == 0;
+}
+
+void FieldImage::restore(void* target) const {
+  if (!m_block) return;
+  Reader(bytes(), header()->size).read(target, *header()->cls);
+}
+
+const ARuntimeClass* FieldImage::rootClass() const { return m_block ? header()->cls : nullptr; }
+
+size_t FieldImage::size() const { return m_block ? header()->size : 0; }
+
+size_t FieldImage::heapBytes() const { return m_block ? sizeof(Header) + header()->size : 0; }
+
+bool FieldImage::sameAs(const FieldImage& other) const {
+  if (!m_block || !other.m_block) return !m_block && !other.m_block;
+  return header()->cls == other.header()->cls && header()->size == other.header()->size &&
+         std::memcmp(bytes(), other.bytes(), header()->size) == 0;
+}

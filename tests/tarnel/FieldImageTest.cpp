@@ -1,0 +1,80 @@
+#include "tarnel/FieldImage.h"
+
+#include "tarnel/AArchive.h"
+#include "tarnel/ArchiveTestModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// A group of two circles and a nested group: a reference before the object it leads to
+/// (the primary shape), one backwards across the tree, one to the root, wide text, a set.
+Owner<TestDoc> makeDoc() {
+  Owner<TestDoc> doc(new TestDoc);
+  doc->m_counter = -(int64_t(1) << 40);
+  doc->m_root.reset(new TestGroup);
+  TestGroup& g = *doc->m_root;
+  g.m_id = ElementId(1);
+  g.m_name = L"Gr\u00fcppe \u6728 \U0001F3E0";
+  g.m_doc = doc.get();
+  for (int id : {10, 11}) {
+    auto* c = new TestCircle;
+    c->m_id = ElementId(id);
+    c->m_name = L"circle";
+    c->m_origin = {id * 1.5, -id * 0.25};
+    c->m_tags.append(id);
+    c->m_doc = doc.get();
+    c->m_radius = id / 4.0;
+    g.m_children.append(c);
+  }
+  g.m_primary = g.m_children[1];
+  auto* inner = new TestGroup;
+  inner->m_doc = doc.get();
+  inner->m_primary = g.m_children[0];
+  g.m_extra.reset(inner);
+  g.m_members = {ElementId(12), ElementId(-5)};
+  return doc;
+}
+
+FieldImage imageOf(const TestDoc& doc) {
+  return FieldImage::capture(static_cast<const AObject*>(&doc), TestDoc::classInfo());
+}
+
+TEST(FieldImage, ReadsBackWhatTheStreamStoresWithTheReferencesLeadingIntoTheCopy) {
+  Owner<TestDoc> doc = makeDoc();
+  FieldImage image = imageOf(*doc);
+  ASSERT_FALSE(image.isEmpty());
+  EXPECT_LT(image.size(), AArchive::store(*doc).size()) << "no class descriptions";
+
+  TestDoc back;
+  image.restore(static_cast<AObject*>(&back));
+  EXPECT_EQ(AArchive::store(back), AArchive::store(*doc));
+  const TestGroup& g = *back.m_root;
+  EXPECT_NE(&g, doc->m_root.get());
+  EXPECT_EQ(g.m_primary, g.m_children[1]) << "a reference read before its object";
+  EXPECT_EQ(static_cast<TestGroup&>(*g.m_extra).m_primary, g.m_children[0]);
+  EXPECT_EQ(g.m_children[0]->m_doc, &back) << "a reference to the root leads to the copy";
+  EXPECT_EQ(back.m_postReadCalls, 1);
+  EXPECT_TRUE(back.m_rootWasReadBeforePostRead) << "post-read steps run once all is bound";
+  EXPECT_TRUE(imageOf(back).sameAs(image));
+}
+
+TEST(FieldImage, ObjectsOutsideTheModelArePointedAtAndChangesShow) {
+  Owner<TestDoc> doc = makeDoc();
+  // A shape alone: its document lies outside it.
+  const TestShape& shape = *doc->m_root->m_children[0];
+  FieldImage image = FieldImage::capture(static_cast<const AObject*>(&shape), TestCircle::classInfo());
+  ASSERT_FALSE(image.isEmpty());
+  TestCircle back;
+  image.restore(static_cast<AObject*>(&back));
+  EXPECT_EQ(back.m_doc, doc.get());
+  EXPECT_TRUE(image.matches(static_cast<const AObject*>(&shape)));
+  EXPECT_TRUE(image.matches(static_cast<const AObject*>(&back)));
+  back.m_radius += 1.0;
+  EXPECT_FALSE(image.matches(static_cast<const AObject*>(&back)));
+  back.m_radius -= 1.0;
+  back.m_name = L"circle\u00e9";
+  EXPECT_FALSE(image.matches(static_cast<const AObject*>(&back)));
+}
+
+} // namespace
