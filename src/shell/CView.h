@@ -7,6 +7,7 @@
 #include "tarnel/Owner.h"
 #include "views/WindowState.h"
 
+class AString;
 class Canvas;
 class CanvasBase;
 class MFCDoc;
@@ -85,7 +86,22 @@ public:
   void setCursor(long resourceId) override { m_cursor = resourceId; }
   void setStandardCursor(const char* name) override { m_standardCursor = name ? name : ""; }
   void restoreCursor() override { m_cursor = -1; }
-  void viewChanged() override { ++m_viewChanges; }
+  /// Tells the document editor stack, when this is the active view.
+  void viewChanged() override;
+
+  // --- input -----------------------------------------------------------------------------------
+  /// One of the ten mouse messages (0 move, 1-3 left down, up, double click, 4-6 middle,
+  /// 7-9 right) with the window's key-state bits (plus 32 journaled, 64 made up) at a client
+  /// point: the event goes to the view stack when it runs a tool, else to the document's.
+  void processMouse(int kind, unsigned keyFlags, int x, int y);
+  /// A character, with the Shift and Control state.
+  void processChar(unsigned ch, bool ctrl, bool shift);
+  /// Key-down and key-up of Shift (16) and Control (17).
+  void processMetaKey(unsigned key, bool down);
+  void onKillFocus();
+  /// The status-bar text and the cursor after the last event.
+  const AString& getStatusText() const;
+  int getContextMenus() const { return m_contextMenus; }
 
   // What the headless window recorded.
   int getInvalidations() const { return m_invalidations; }
@@ -111,6 +127,11 @@ private:
   int m_viewChanges = 0;
   int m_scrollX = 0;
   int m_scrollY = 0;
+  int m_contextMenus = 0;
+  Owner<AString> m_pStatusText;
+
+  void refreshPromptAndCursor();
+  void handOnResult(int result);
 };
 
 /// The canvas kept by a view window, or null for other windows.
@@ -122,3 +143,10 @@ CView* getActiveCView();
 void setActiveCView(CView* view);
 /// The active window when it is a graphic view, else null.
 MFCView* getActiveMFCView();
+
+class Editor;
+/// Starts a tool on the document editor stack; a result naming a command goes to the
+/// document's restart.
+int startEditor(MFCDoc* doc, Editor* editor, int command);
+/// Starts a view tool (zoom region, dynamic view) on the view editor stack.
+int startViewEditor(MFCView* view, Editor* editor, int command);
