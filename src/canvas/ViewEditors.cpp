@@ -133,6 +133,9 @@ EditorResult DynamicViewEditor::onLButtonDown(MouseEvent* e) {
   if (!m_insideOpenChanges) {
     doc->beginUndoTransaction(transactionName(), view->getViewerId(), false);
     m_ownTransaction = true;
+    // The camera's record opens the transaction with the window's zoom and pan, so that
+    // undoing the drag gives the view back even when only the window moved.
+    if (view->getViewerId().isValid()) doc->getUndoMgrForWrite()->preTouchElement(view->getViewerId());
   } else if (view->getViewerId().isValid()) {
     doc->registerElementForUserChange(view->getViewerId());
   }
