@@ -2,6 +2,7 @@
 
 #include "model/ADocument.h"
 #include "model/BuildingModules.h"
+#include "model/Element.h"
 #include "undo/UndoMgrInterface.h"
 
 TempSelectionHandler::~TempSelectionHandler() = default;
@@ -62,4 +63,49 @@ void ModScope::onElementDeletion(ElementId id) {
 
 const Selection* ModScope::getSelectionToHilite() const {
   return m_pHandler ? m_pHandler->getSelectionToHilite() : nullptr;
+}
+
+void ModScope::setSelected(Pick* pick, ElementId view, bool flag) {
+  Selection::clearSelected();
+  if (flag) updateTempElementsForClear();
+  Selection::addSelected(pick, view);
+  m_handlerFlag = flag;
+  updateTempElements(view);
+}
+
+void ModScope::setSelectedPicks(Arr<Pick*>* picks, ElementId view) {
+  m_handlerFlag = true;
+  // The clearing inside goes through clearSelected, which runs the clear update first.
+  Selection::setSelectedPicks(picks, view);
+  updateTempElements(view);
+}
+
+bool ModScope::removeSelected(ElementId elem, ElementId view) {
+  m_handlerFlag = true;
+  bool removed = Selection::removeSelected(elem, view);
+  if (removed) updateTempElements(view);
+  return removed;
+}
+
+bool ModScope::removeSelected(Pick* pick, ElementId view) {
+  m_handlerFlag = true;
+  bool removed = Selection::removeSelected(pick, view);
+  if (removed) updateTempElements(view);
+  return removed;
+}
+
+void ModScope::xorSelected(const Arr<ElementId>& ids, ElementId view) {
+  m_handlerFlag = true;
+  Selection::xorSelected(ids, view);
+  updateTempElements(view);
+}
+
+bool ModScope::showSecretNodes(ElementId elem) const {
+  if (getSize() != 1) return false;
+  const Pick* pick = getPick(0);
+  if (!pick->getTagPath().isEmpty() || !pick->getElementId().isValid() ||
+      pick->getElementId() != elem)
+    return false;
+  Element* element = m_pADoc ? m_pADoc->getElement(elem) : nullptr;
+  return element && !element->isLocked();
 }

@@ -33,6 +33,16 @@ public:
   void clearSelected() override;
   void addSelected(Pick* pick, ElementId view) override;
   using Selection::addSelected;
+  void setSelected(Pick* pick, ElementId view, bool flag) override;
+  using Selection::setSelected;
+  void setSelectedPicks(Arr<Pick*>* picks, ElementId view) override;
+  bool removeSelected(ElementId elem, ElementId view) override;
+  bool removeSelected(Pick* pick, ElementId view) override;
+  void xorSelected(const Arr<ElementId>& ids, ElementId view) override;
+  /// True only while exactly one whole-element pick of `elem`, an unlocked element, is
+  /// held: that element's hidden graphic nodes are shown and offered.
+  bool showSecretNodes(ElementId elem) const;
+  bool getHandlerFlag() const { return m_handlerFlag; }
 
   /// Refreshes the temporary elements of the selection, with undo recording off.
   void updateTempElements(ElementId view);
@@ -40,6 +50,8 @@ public:
   void onElementDeletion(ElementId id);
   const Selection* getSelectionToHilite() const;
   TempSelectionHandler* getTempSelectionHandler() const { return m_pHandler.get(); }
+  /// Replaces the handler (tests stand in for the building module).
+  void setTempSelectionHandlerForTest(TempSelectionHandler* handler) { m_pHandler.reset(handler); }
   ADocument* getADocument() const { return m_pADoc; }
 
 private:
