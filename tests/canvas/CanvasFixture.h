@@ -79,3 +79,49 @@ protected:
   MFCView* m_window = nullptr;
   Canvas* m_canvas = nullptr;
 };
+
+#include "model/ControlledDocAccess.h"
+#include "model/Element.h"
+#include "model/GroupHelper.h"
+#include "model/MoveHelper.h"
+
+/// An element with a position; it may carry members when it moves (a group).
+class MovableElem : public Element {
+  DECLARE_SERIAL(MovableElem)
+public:
+  MovableElem() = default;
+  explicit MovableElem(const ControlledDocAccess& access) : Element(access) {}
+  void move(const double* const v, Arr<Atom>* atoms) override {
+    if (atoms) return;  // only asked what would change
+    preTouchElement();
+    m_x += v[0];
+    m_y += v[1];
+    ++moves;
+  }
+  const GroupHelper* getGroupHelper() const override { return m_group.members.isEmpty() ? nullptr : &m_group; }
+  GroupHelper* getGroupHelper() override { return m_group.members.isEmpty() ? nullptr : &m_group; }
+
+  struct Group : GroupHelper {
+    void getMemberIds(Arr<ElementId>* ids) const override {
+      for (ElementId id : members) ids->append(id);
+    }
+    bool areMembersTotalParents() const override { return false; }
+    bool processMembersForMove(int) const override { return true; }
+    Arr<ElementId> members;
+  };
+
+  double m_x = 0.0;
+  double m_y = 0.0;
+  int moves = 0;
+  Group m_group;
+};
+
+inline MovableElem* addMovable(ADocument* doc, double x, double y) {
+  doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* e = new MovableElem(ControlledDocAccess(doc));
+  e->m_x = x;
+  e->m_y = y;
+  doc->addElement(e);
+  doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  return e;
+}
