@@ -2,6 +2,7 @@
 // makes a new project document and stores it (--new), reads a stored one back and prints
 // its summary (--dump), or, with no argument, does both on a temporary file.
 
+#include "canvas/DragEditors.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "model/ElemTable.h"
@@ -156,6 +157,8 @@ int main(int argc, char** argv) {
   initMasterParamTable();
   // The views reach their windows through the shell.
   registerShellViewCanvasLink();
+  // Elements hand out the canvas's drag editor for their grips.
+  registerCanvasEditors();
   if (argc == 1) return roundTripDefault();
   const std::string first = argv[1];
   if (argc == 2 && first == "--version") {

@@ -97,7 +97,11 @@ public:
     m_x += v[0];
     m_y += v[1];
     ++moves;
+    if (m_drawn) refreshGraphics();
   }
+  /// Base graphics: a short line from the position along x.
+  void refreshGraphics();
+  bool m_drawn = false;
   const GroupHelper* getGroupHelper() const override { return m_group.members.isEmpty() ? nullptr : &m_group; }
   GroupHelper* getGroupHelper() override { return m_group.members.isEmpty() ? nullptr : &m_group; }
 
@@ -116,12 +120,14 @@ public:
   Group m_group;
 };
 
-inline MovableElem* addMovable(ADocument* doc, double x, double y) {
+inline MovableElem* addMovable(ADocument* doc, double x, double y, bool drawn = false) {
   doc->beginUndoTransaction(33041, ElementId(), false);
   auto* e = new MovableElem(ControlledDocAccess(doc));
   e->m_x = x;
   e->m_y = y;
   doc->addElement(e);
+  e->m_drawn = drawn;
+  if (drawn) e->refreshGraphics();
   doc->endOrAbortUndoTransaction(EoaType(1), 33041);
   return e;
 }
