@@ -4,6 +4,7 @@
 #include "CanvasFixture.h"
 
 #include "views/WindowState.h"
+#include "vospin/GRep.h"
 #include "vospin/GView.h"
 
 #include <cmath>
@@ -238,6 +239,49 @@ TEST_F(CanvasTransformTest, ActivatingTheActiveViewportChangesNothing) {
   m_canvas->setActiveViewport(0);
   EXPECT_TRUE(m_canvas->isCanvasClean());
   EXPECT_EQ(m_canvas->getGView(), m_canvas->getBaseGView());
+}
+
+} // namespace
+
+namespace {
+
+using CanvasRedrawTest = CanvasFixture;
+
+TEST_F(CanvasRedrawTest, RedrawRequestsOutsideTheirModesAreRefused) {
+  struct Case {
+    int mode;
+    bool accepted;
+  } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {-1, false}};
+  for (const Case& c : cases) {
+    ScopedWarnCapture local;
+    EXPECT_EQ(m_canvas->redrawRequest(c.mode), c.accepted) << c.mode;
+    EXPECT_LE(m_canvas->getRedrawRequest(), 2) << "no request can block dynamic redraws";
+    m_canvas->processRedrawRequest();
+  }
+  int before = m_window->getInvalidations();
+  m_canvas->redrawRequest(2);
+  m_canvas->processRedrawRequest();
+  EXPECT_EQ(m_window->getInvalidations(), before + 1);
+  EXPECT_TRUE(m_window->getLastInvalidationErased());
+}
+
+TEST_F(CanvasRedrawTest, TheUndrawListOwnsWhatItIsGivenAndEmptiesOnADynamicRedraw) {
+  // Two graphics of one element and one of another: the list frees them when it empties
+  // (the sanitizer build checks that each is freed once).
+  GRep* a = new GRep;
+  a->setElementId(ElementId(4));
+  GRep* b = new GRep;
+  b->setElementId(ElementId(4));
+  GRep* c = new GRep;
+  c->setElementId(ElementId(2));
+  m_canvas->relinquishToUndrawList(Owner<GRep>(a));
+  m_canvas->relinquishToUndrawList(Owner<GRep>(b));
+  m_canvas->relinquishToUndrawList(Owner<GRep>(c));
+  m_canvas->relinquishToUndrawList(Owner<GRep>());
+  EXPECT_EQ(m_canvas->getUndrawListSize(), 3);
+  m_canvas->redrawRequest(1);
+  m_canvas->processRedrawRequest();
+  EXPECT_EQ(m_canvas->getUndrawListSize(), 0);
 }
 
 } // namespace
