@@ -6,6 +6,8 @@
 
 #include "canvas/CanvasJournal.h"
 #include "canvas/CanvasWindow.h"
+#include "canvas/Editor.h"
+#include "canvas/Selection.h"
 #include "model/ADocument.h"
 #include "shell/CView.h"
 #include "tarnel/Debug.h"
@@ -19,6 +21,7 @@
 #include "vospin/GRep.h"
 #include "vospin/GView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -45,7 +48,8 @@ int s_lastEditorY = 0;
 } // namespace
 
 Canvas::Canvas(ADocument* doc, CView* view, CanvasWindow* window)
-    : CanvasBase(doc, view), m_pWindow(window), m_pBaseGView(new GView) {
+    : CanvasBase(doc, view), m_pWindow(window), m_pBaseGView(new GView),
+      m_pHiliteDrawn(new Selection), m_pPreHiliteDrawn(new Selection) {
   if (Options::instance().getBool("InvertBackground")) m_bkColor = 0xFF000000;
   m_blackOnWhite = Options::instance().getBool("Monochrome");
   DBView* shown = getDBView();
@@ -539,8 +543,101 @@ void Canvas::processRedrawRequest() {
   int mode = m_redrawRequest;
   m_redrawRequest = 0;
   if (mode == 0) return;
-  if (mode == 1) emptyUndrawList();
-  invalidate(mode == 2 ? 1 : 0);
+  if (mode == 1) onDynamicDraw();
+  else invalidate(1);
+}
+
+Selection* Canvas::getSelection(int hiliteType) const {
+  if (hiliteType == 1 && m_pAlarm) return m_pAlarm.get();
+  Editor* tail = getDocTailEditor();
+  if (!tail) return nullptr;
+  if (hiliteType == 1) return tail->getSelectionToHilite(isActiveCanvas());
+  if (hiliteType == 2 && isActiveCanvas()) return tail->getSelectionToPreHilite();
+  return nullptr;
+}
+
+void Canvas::setAlarmHiliting(Selection* selection) {
+  if (selection != m_pAlarm.get()) m_pAlarm.reset(selection);
+}
+
+void Canvas::addToAuxDrawList(ElementId id) { m_auxDrawList.insert(id); }
+
+void Canvas::addToAuxDrawList(const Arr<ElementId>& ids) {
+  for (ElementId id : ids) m_auxDrawList.insert(id);
+}
+
+void Canvas::getElementsChangingHiliting(int hiliteType, qel::Set<ElementId>* out,
+                                         const qel::Set<ElementId>* exclude) const {
+  const Selection* drawn = hiliteType == 1 ? m_pHiliteDrawn.get() : m_pPreHiliteDrawn.get();
+  const Selection* current = getSelection(hiliteType);
+  if (current)
+    drawn->getChangedElemIds(*current, *out);
+  else
+    drawn->getAllElemIds(*out);
+  if (exclude)
+    for (ElementId id : *exclude) out->erase(id);
+}
+
+void Canvas::saveCurrentSelections() {
+  for (int t = 1; t <= 2; ++t) {
+    Selection* drawn = t == 1 ? m_pHiliteDrawn.get() : m_pPreHiliteDrawn.get();
+    if (const Selection* current = getSelection(t))
+      drawn->synchronize(*current);
+    else
+      drawn->clearSelected();
+  }
+}
+
+void Canvas::onDynamicDraw() {
+  m_redrawRequest = 0;
+  DynamicDrawRecord record;
+  DBView* view = getDBView();
+  int drawnGraphics = 0;
+  if (view) {
+    view->cleanDBView();
+    for (ElementId id : m_auxDrawList)
+      if (view->getGRep(id, false)) ++drawnGraphics;
+  }
+  if (isActiveCanvas()) {
+    Arr<GRep*> tools;
+    if (Editor* viewTool = getViewTailEditor()) viewTool->getGRepsToDraw(tools);
+    if (Editor* docTool = getDocTailEditor()) docTool->getGRepsToDraw(tools);
+    drawnGraphics += tools.size();
+  }
+  record.undrawn = getUndrawListSize();
+  record.drawn = drawnGraphics;
+  qel::Set<ElementId> pre, hilite;
+  getElementsChangingHiliting(2, &pre, &m_auxDrawList);
+  getElementsChangingHiliting(1, &hilite, &m_auxDrawList);
+  record.rehilited = static_cast<int>(pre.size() + hilite.size());
+  m_lastDynamicDraw = record;
+  saveCurrentSelections();
+  m_auxDrawList.clear();
+  emptyUndrawList();
+  invalidate(0);
+}
+
+bool Canvas::isBoxVisible(const Outline& box) const {
+  if (box.isEmpty() || !m_pWindow) return true;
+  const GView* g = getGView();
+  if (g->getProjectionMethodType() != 1) return true;
+  double lb[3], rt[3];
+  getProjRect(lb, rt);
+  double lo[2] = {std::min(lb[0], rt[0]), std::min(lb[1], rt[1])};
+  double hi[2] = {std::max(lb[0], rt[0]), std::max(lb[1], rt[1])};
+  // All eight corners: under a rotation the box's own two corners do not bound it.
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (int c = 0; c < 8; ++c) {
+    Vec3 corner{(c & 1) ? box.maxAt(0) : box.minAt(0), (c & 2) ? box.maxAt(1) : box.minAt(1),
+                (c & 4) ? box.maxAt(2) : box.minAt(2)};
+    Vec3 p = g->getModelToProjTrf().transformPoint(corner);
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  const double tol = 1e-9;
+  return minX <= hi[0] + tol && maxX >= lo[0] - tol && minY <= hi[1] + tol && maxY >= lo[1] - tol;
 }
 
 void Canvas::relinquishToUndrawList(Owner<GRep> rep) {

@@ -7,6 +7,8 @@
 
 #include "canvas/CanvasBase.h"
 #include "tarnel/Arr.h"
+#include "tarnel/ElementId.h"
+#include "tarnel/QelSet.h"
 #include "tarnel/Owner.h"
 #include "tarnel/VecMath.h"
 
@@ -15,6 +17,8 @@
 #include <utility>
 
 class CanvasWindow;
+class Outline;
+class Selection;
 class Trf;
 class GRep;
 class GView;
@@ -152,12 +156,42 @@ public:
   /// Deletes what the undraw list holds.
   void emptyUndrawList();
 
+  // --- highlighting and the dynamic redraw ----------------------------------------------------
+  /// 1 the highlight (the alarm selection when set, else the running tool's selection), 2 the
+  /// pre-highlight (only in the active canvas); null without one.
+  Selection* getSelection(int hiliteType) const;
+  /// Takes the selection (null allowed) highlighted in place of the tool's.
+  void setAlarmHiliting(Selection* selection);
+  /// Elements whose graphics are drawn at the next dynamic redraw.
+  void addToAuxDrawList(ElementId id);
+  void addToAuxDrawList(const Arr<ElementId>& ids);
+  /// The elements whose highlighting (1) or pre-highlighting (2) differs from what the
+  /// window shows, less `exclude`.
+  void getElementsChangingHiliting(int hiliteType, qel::Set<ElementId>* out,
+                                   const qel::Set<ElementId>* exclude) const;
+  /// What the last dynamic redraw did: graphics erased, drawn, and elements redrawn for a
+  /// change of their highlighting.
+  struct DynamicDrawRecord {
+    int undrawn = 0;
+    int drawn = 0;
+    int rehilited = 0;
+  };
+  /// Erases the undraw list, draws the auxiliary list and the tools' graphics, and redraws
+  /// the elements whose highlighting changed; the drawn selections then equal the current.
+  void onDynamicDraw();
+  const DynamicDrawRecord& getLastDynamicDraw() const { return m_lastDynamicDraw; }
+  /// Whether graphics with the box (model coordinates) may show in the window: the box's
+  /// eight corners are mapped into projection coordinates and compared with the visible
+  /// rectangle.
+  bool isBoxVisible(const Outline& box) const;
+
 protected:
   bool implementRestoreWindowState(CView* view, const WindowState* state) override;
 
 private:
   Canvas* getCanvas() override { return this; }
   void setCombinedTrf();
+  void saveCurrentSelections();
   void getPanZoomState(PanZoomState& state) const;
   void setPanZoomState(const PanZoomState& state);
   void viewChanged();
@@ -181,6 +215,11 @@ private:
   bool m_canvasClean = false;
   Arr<PanZoomState> m_prevViews;
   Arr<PanZoomState> m_nextViews;
+  Owner<Selection> m_pHiliteDrawn;
+  Owner<Selection> m_pPreHiliteDrawn;
+  Owner<Selection> m_pAlarm;
+  qel::Set<ElementId> m_auxDrawList;
+  DynamicDrawRecord m_lastDynamicDraw;
 };
 
 /// The canvas of the active window when that window is a graphic model view, else null.

@@ -3,11 +3,15 @@
 
 #include "CanvasFixture.h"
 
+#include "canvas/Editor.h"
+#include "canvas/Selection.h"
+#include "tarnel/Outline.h"
 #include "views/WindowState.h"
 #include "vospin/GRep.h"
 #include "vospin/GView.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -282,6 +286,66 @@ TEST_F(CanvasRedrawTest, TheUndrawListOwnsWhatItIsGivenAndEmptiesOnADynamicRedra
   m_canvas->redrawRequest(1);
   m_canvas->processRedrawRequest();
   EXPECT_EQ(m_canvas->getUndrawListSize(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class HiliteTool : public Editor {
+public:
+  int statusPrompt() override { return 0; }
+  Selection* getSelectionToHilite(bool) override { return &selection; }
+  Selection selection;
+};
+
+TEST_F(CanvasRedrawTest, ADynamicRedrawRedrawsOnlyWhatChangedItsHighlighting) {
+  auto* tool = new HiliteTool;
+  startEditor(&m_shell, tool, 33000);
+  tool->selection.addSelected(ElementId(7), ElementId());
+  tool->selection.addSelected(ElementId(8), ElementId());
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int rehilited;
+  } steps[] = {
+      {"two newly selected", [] {}, 2},
+      {"nothing changed", [] {}, 0},
+      {"one removed", [&] { tool->selection.removeSelected(ElementId(8), ElementId()); }, 1},
+      {"an alarm replaces the highlight", [&] {
+         auto* alarm = new Selection;
+         alarm->addSelected(ElementId(9), ElementId());
+         m_canvas->setAlarmHiliting(alarm);
+       }, 2},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    m_canvas->redrawRequest(1);
+    m_canvas->processRedrawRequest();
+    EXPECT_EQ(m_canvas->getLastDynamicDraw().rehilited, s.rehilited) << s.what;
+  }
+  m_canvas->setAlarmHiliting(nullptr);
+  getDocEditMgr()->abortEditors(nullptr);
+}
+
+TEST_F(CanvasRedrawTest, CullingKeepsWhatMayShowInTheWindow) {
+  m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
+  double lb[3], rt[3];
+  m_canvas->getProjRect(lb, rt);
+  double mid[3] = {(lb[0] + rt[0]) / 2, (lb[1] + rt[1]) / 2, 0}, model[3];
+  m_canvas->projToModel(mid, model);
+  Vec3 at{model[0], model[1], model[2]};
+  struct Case {
+    const char* what;
+    Vec3 offset;
+    bool visible;
+  } cases[] = {{"in the middle", {0, 0, 0}, true}, {"far away", {1e6, 1e6, 1e6}, false}};
+  for (const Case& c : cases) {
+    Vec3 a = vecAdd(at, c.offset);
+    Outline box(a, vecAdd(a, Vec3{0.1, 0.1, 0.1}));
+    EXPECT_EQ(m_canvas->isBoxVisible(box), c.visible) << c.what;
+  }
+  EXPECT_TRUE(m_canvas->isBoxVisible(Outline())) << "graphics without a box are drawn";
 }
 
 } // namespace
