@@ -4,6 +4,7 @@
 #include "canvas/CanvasJournal.h"
 #include "canvas/Selection.h"
 #include "model/ADocument.h"
+#include "model/BuildingModules.h"
 #include "model/Element.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -217,6 +218,7 @@ EditorResult PickEditor::processLButtonDown(MouseEvent* e) {
   for (int i = 0; i < 3; ++i) m_pressPos[i] = e->position[i];
   m_dragArmed = true;
   recordCandidatesComment();
+  if (doControlHandling(0, e)) return 0;
   preHiliteCandidate(m_candIdx, false);
   updateSelection(e);
   m_pSelectedPick.reset();
@@ -224,6 +226,56 @@ EditorResult PickEditor::processLButtonDown(MouseEvent* e) {
                                                    m_pSelection->contains(*current))
     m_pSelectedPick.reset(new Pick(*current));
   return onLButtonDown(e);
+}
+
+EditorResult PickEditor::processLButtonDblClk(MouseEvent* e) {
+  if (doControlHandling(1, e)) return 0;
+  return onLButtonDblClk(e);
+}
+
+bool PickEditor::doControlHandling(int, MouseEvent* e) {
+  if (m_candidates.isEmpty() || m_candIdx < 0 || !m_candidates[m_candIdx].raw.m_onControl)
+    return false;
+  Cand cand = m_candidates[m_candIdx];
+  ADocument* doc = getADocument();
+  preHiliteCandidate(m_candIdx, false);
+  invalidateMousePosition();
+  int command = cand.raw.m_controlCommand;
+  int name = command == -2 ? 38527 : command;
+  bool transaction = command != 32970 && command != 33008;
+  if (transaction) doc->beginUndoTransaction(name, cand.pick.getElementId(), false);
+  Editor* editor = nullptr;
+  Err error = ErrSuccess;
+  bool handled = false;
+  if (command == -2) {
+    m_pMoveSelection.reset(new Selection);
+    m_pMoveSelection->addSelected(new Pick(cand.pick), getDBViewId());
+    using NewMoveElementsEditorFn = Editor* (*)(ADocument*, const double*, int, Selection*);
+    if (auto fn = buildingModules::lookupDllFncAs<NewMoveElementsEditorFn>(
+            "Mauvel.dll", "newMoveElementsEditor")) {
+      editor = fn(doc, m_lastPos, command, m_pMoveSelection.get());
+      handled = editor != nullptr;
+    }
+  } else if (Element* element = doc->getElement(cand.pick.getElementId())) {
+    handled = element->onCommand(getCanvasInterface(), &cand.pick, command, &editor, &error);
+  }
+  bool open = transaction && doc->getUndoMgr()->isInATransaction();
+  if (!handled) {
+    dbgWarn(__LINE__, __FILE__,
+            "Control action not handled. Please, file as a bug against the owner of the element");
+    if (open) doc->endOrAbortUndoTransaction(EoaType(2), name);
+    delete editor;
+    return true;
+  }
+  if (editor && error == ErrSuccess) {
+    if (open) m_pendingCommand = name;
+    linkSubEditor(editor);
+    return true;
+  }
+  updateCandidates(e);
+  if (open) doc->endOrAbortUndoTransaction(EoaType(error == ErrSuccess ? 1 : 2), name);
+  delete editor;
+  return true;
 }
 
 EditorResult PickEditor::processLButtonUp(MouseEvent* e) {

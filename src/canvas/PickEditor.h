@@ -25,6 +25,7 @@ public:
   EditorResult processMouseMove(MouseEvent* e) override;
   EditorResult processLButtonDown(MouseEvent* e) override;
   EditorResult processLButtonUp(MouseEvent* e) override;
+  EditorResult processLButtonDblClk(MouseEvent* e) override;
   EditorResult processRButtonDown(MouseEvent* e) override;
   EditorResult processChildFinished(int code) override;
   EditorResult processChar(unsigned ch, bool shift, bool ctrl) override;
@@ -72,6 +73,10 @@ private:
   void preHiliteCandidate(int index, bool on);
   void updateSelection(MouseEvent* e);
   void recordCandidatesComment() const;
+  /// A click on a control runs its command: -2 drags the element (the building module's
+  /// move editor), any other goes to the element; an editor that comes back runs as the
+  /// sub-editor inside the command's transaction. True when the click was a control's.
+  bool doControlHandling(int clickType, MouseEvent* e);
 
   Selection* m_pSelection;
   PickFilter* m_pFilter;
@@ -93,4 +98,5 @@ private:
   int m_candIdx = -1;
   Canvas* m_pCandidatesCanvas = nullptr;
   Owner<Selection> m_pPreHilite;
+  Owner<Selection> m_pMoveSelection;
 };

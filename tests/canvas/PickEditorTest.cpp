@@ -9,6 +9,9 @@
 #include "canvas/PickEditor.h"
 #include "canvas/Selection.h"
 #include "views/SimpleDragEditorFactory.h"
+#include "vospin/BBoxComputer.h"
+#include "vospin/GBitmap.h"
+#include "vospin/GRep.h"
 
 #include <cmath>
 
@@ -217,6 +220,75 @@ TEST_F(PickEditorTest, ASinglePickOnNothingFinishesWithTheIdInvalid) {
     EXPECT_EQ(result.isValid(), c.found);
     EXPECT_EQ(position[0] != 7, c.found);
   }
+}
+
+} // namespace
+
+namespace {
+
+/// An element shown by one grip whose control runs `command`; the element answers a
+/// command other than the drag control with a drag editor of its own.
+class GripElem : public MovableElem {
+public:
+  using MovableElem::MovableElem;
+  bool onCommand(CanvasInterface*, const Pick* pick, int command, Editor** editor, Err* result) override {
+    ++commands;
+    *editor = new SimpleDragEditor(Pick(pick->getElementId()), true);
+    *result = ErrSuccess;
+    return command == kGripCommand;
+  }
+  void drawGrip(int command) {
+    auto* rep = new GRep;
+    rep->setObjectType(GElement::kModelObjectType);
+    rep->setElementId(id());
+    auto* grip = new GBitmap(1, {m_x, m_y, 0});
+    grip->setControlCommand(command, false);
+    rep->addNode(Owner<GNode>(grip));
+    rep->setBBox(BBoxComputer());
+    getControlledDocAccess().addGRep(id(), rep);
+    changeAppearance();
+  }
+  static constexpr int kGripCommand = 5000;
+  int commands = 0;
+};
+
+TEST_F(PickEditorTest, AGripRunsItsCommandsEditorInsideTheCommandsTransaction) {
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* e = new GripElem(ControlledDocAccess(m_doc));
+  e->m_x = 1;
+  e->m_y = 1;
+  m_doc->addElement(e);
+  e->drawGrip(GripElem::kGripCommand);
+  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  ModifyTool* tool = start();
+  at(MEK_MouseMove, 0, 1, 1);
+  ASSERT_NE(tool->getCurrentCandidate(), nullptr);
+  at(MEK_LButtonDown, 0x1, 1, 1);
+  EXPECT_EQ(e->commands, 1);
+  EXPECT_TRUE(undo()->isInATransaction()) << "the command's transaction stays open";
+  EXPECT_NE(getDocTailEditor(), tool) << "the element's editor runs below the picking tool";
+  EXPECT_TRUE(scope()->isEmpty()) << "a control click selects nothing";
+  at(MEK_MouseMove, 0x1, 2, 1);
+  at(MEK_LButtonUp, 0, 2, 1);
+  EXPECT_FALSE(undo()->isInATransaction());
+  EXPECT_EQ(getDocTailEditor(), tool);
+  EXPECT_NEAR(e->m_x, 2.0, 1e-9);
+}
+
+TEST_F(PickEditorTest, AControlNobodyHandlesIsReportedAndOpensNothing) {
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* e = new GripElem(ControlledDocAccess(m_doc));
+  m_doc->addElement(e);
+  e->drawGrip(-2);  // the drag control: no building module offers its move editor here
+  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  ModifyTool* tool = start();
+  ScopedWarnCapture local;
+  at(MEK_MouseMove, 0, 0, 0);
+  at(MEK_LButtonDown, 0x1, 0, 0);
+  ASSERT_EQ(local.reports().size(), 1u);
+  EXPECT_NE(local.reports()[0].find("Control action not handled"), std::string::npos);
+  EXPECT_FALSE(undo()->isInATransaction());
+  EXPECT_EQ(getDocTailEditor(), tool);
 }
 
 } // namespace
