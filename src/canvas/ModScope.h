@@ -4,9 +4,12 @@
 #pragma once
 
 #include "canvas/Selection.h"
+#include "tarnel/Arr.h"
 #include "tarnel/Owner.h"
 
+class ADialogBar;
 class ADocument;
+class Element;
 
 /// Made by the building module for the temporary elements that go with the selection; the
 /// scope owns it. The module derives from it.
@@ -44,6 +47,17 @@ public:
   bool showSecretNodes(ElementId elem) const;
   bool getHandlerFlag() const { return m_handlerFlag; }
 
+  // --- the element option bar that follows the selection ---------------------------------------
+  /// Brings the element option bar in line with the selection.
+  void updateDialogBars();
+  void pushUpdateDialogBars(bool on) { m_updateDialogBars.append(on ? 1 : 0); }
+  void popUpdateDialogBars();
+  /// The top of the stack; false when it is empty.
+  bool getUpdateDialogBars() const { return !m_updateDialogBars.isEmpty() && m_updateDialogBars.last() != 0; }
+  void showElementDialogBars();
+  void hideElementDialogBars();
+  ADialogBar* getElementDialogBar() const { return m_pDialogBar; }
+
   /// Refreshes the temporary elements of the selection, with undo recording off.
   void updateTempElements(ElementId view);
   /// Tells the handler that the element goes away.
@@ -55,9 +69,16 @@ public:
   ADocument* getADocument() const { return m_pADoc; }
 
 private:
+  using DialogBarFunc = ADialogBar* (*)(ADocument* doc, Element* element);
   void updateTempElementsForClear();
+  DialogBarFunc computeDialogBar(Element** first) const;
+  void setDialogBar(ADialogBar* bar);
 
   Owner<TempSelectionHandler> m_pHandler;
   ADocument* m_pADoc;
   bool m_handlerFlag = true;
+  ADialogBar* m_pDialogBar = nullptr;
+  DialogBarFunc m_dialogBarFactory = nullptr;
+  Arr<int> m_updateDialogBars;  // bools: a vector of bool hands out no references
+  bool m_showDialogBars = true;
 };

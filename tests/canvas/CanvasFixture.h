@@ -102,6 +102,8 @@ public:
   /// Base graphics: a short line from the position along x.
   void refreshGraphics();
   bool m_drawn = false;
+  DialogBarFunc getDialogBarFunc(ADocument*, Element*) override { return m_barFactory; }
+  DialogBarFunc m_barFactory = nullptr;
   const GroupHelper* getGroupHelper() const override { return m_group.members.isEmpty() ? nullptr : &m_group; }
   GroupHelper* getGroupHelper() override { return m_group.members.isEmpty() ? nullptr : &m_group; }
 

@@ -4,10 +4,13 @@
 #include "CanvasFixture.h"
 
 #include "canvas/ModScope.h"
+#include "canvas/OptionBars.h"
 #include "canvas/Selection.h"
 #include "model/Element.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -133,6 +136,119 @@ TEST_F(ModScopeTest, EveryChangeUpdatesOnceAndSecretNodesNeedOneUnlockedElement)
   EXPECT_FALSE(scope->showSecretNodes(m_view->id())) << "a locked element";
   m_view->setLocked(false);
   scope->clearSelected();
+}
+
+} // namespace
+
+namespace {
+
+// Bars of the test: a dialog id and what happened to them.
+struct FakeBar {
+  int dialogId;
+  bool created = false;
+  bool shown = false;
+  int destroyed = 0;
+};
+std::vector<FakeBar*> g_bars;
+FakeBar* fake(ADialogBar* bar) { return reinterpret_cast<FakeBar*>(bar); }
+ADialogBar* makeBar(int id) {
+  g_bars.push_back(new FakeBar{id});
+  return reinterpret_cast<ADialogBar*>(g_bars.back());
+}
+ADialogBar* barA(ADocument*, Element*) { return makeBar(1); }
+ADialogBar* barB(ADocument*, Element*) { return makeBar(2); }
+
+class RecordingBars : public OptionBarOps {
+public:
+  int getDialogId(const ADialogBar* bar) const override {
+    return reinterpret_cast<const FakeBar*>(bar)->dialogId;
+  }
+  // A created bar joins the application's live bars; a destroyed one leaves them.
+  void createBar(ADialogBar* bar) override {
+    fake(bar)->created = true;
+    live.push_back(bar);
+  }
+  void showBar(ADialogBar* bar) override { fake(bar)->shown = true; }
+  void hideBar(ADialogBar* bar) override { fake(bar)->shown = false; }
+  void destroyBar(ADialogBar* bar) override {
+    ++fake(bar)->destroyed;
+    live.erase(std::remove(live.begin(), live.end(), bar), live.end());
+  }
+  int liveBarCount() const override { return static_cast<int>(live.size()); }
+  ADialogBar* liveBar(int i) const override { return live[i]; }
+  void notifyChangedModScope(ADialogBar*) override { ++notified; }
+  std::vector<ADialogBar*> live;
+  int notified = 0;
+};
+
+class OptionBarTest : public CanvasFixture {
+protected:
+  OptionBarTest() { OptionBarOps::set(&m_ops); }
+  ~OptionBarTest() override {
+    m_doc->getModScope()->clearSelected();
+    OptionBarOps::set(nullptr);
+    for (FakeBar* bar : g_bars) {
+      EXPECT_LE(bar->destroyed, 1) << "a bar is destroyed at most once";
+      delete bar;
+    }
+    g_bars.clear();
+  }
+  RecordingBars m_ops;
+};
+
+TEST_F(OptionBarTest, TheOptionBarFollowsTheSelectionWhileTheStackSaysSo) {
+  ModScope* scope = m_doc->getModScope();
+  MovableElem* a = addMovable(m_doc, 0, 0);
+  MovableElem* b = addMovable(m_doc, 0, 0);
+  MovableElem* a2 = addMovable(m_doc, 0, 0);
+  a->m_barFactory = &barA;
+  a2->m_barFactory = &barA;
+  b->m_barFactory = &barB;
+  ElementId view = m_view->id();
+
+  scope->setSelected(a->id(), view);
+  EXPECT_EQ(scope->getElementDialogBar(), nullptr) << "an empty stack makes no bar";
+  scope->pushUpdateDialogBars(true);
+  scope->setSelected(a->id(), view);
+  ADialogBar* first = scope->getElementDialogBar();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(fake(first)->created && fake(first)->shown);
+  scope->addSelected(a2->id(), view);
+  EXPECT_EQ(scope->getElementDialogBar(), first) << "the same factory keeps the bar";
+  scope->hideElementDialogBars();
+  EXPECT_FALSE(fake(first)->shown);
+  scope->showElementDialogBars();
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool bar;
+  } cases[] = {
+      {"two elements whose factories differ", [&] { scope->setSelected(a->id(), view); scope->addSelected(b->id(), view); }, false},
+      {"one element and a part of another", [&] {
+         scope->setSelected(a->id(), view);
+         Arr<int> path{b->id().asInt(), 3};
+         scope->addSelected(new Pick(path), view);
+       }, false},
+      {"one element again", [&] { scope->setSelected(b->id(), view); }, true},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(scope->getElementDialogBar() != nullptr, c.bar) << c.what;
+  }
+  EXPECT_EQ(fake(first)->destroyed, 1);
+
+  // A live bar of the same dialog keeps its place: the new one goes.
+  ADialogBar* other = makeBar(1);
+  m_ops.live.push_back(other);
+  scope->setSelected(a->id(), view);
+  EXPECT_EQ(scope->getElementDialogBar(), nullptr);
+  EXPECT_GT(m_ops.notified, 0);
+  m_ops.live.erase(std::remove(m_ops.live.begin(), m_ops.live.end(), other), m_ops.live.end());
+
+  scope->popUpdateDialogBars();
+  scope->setSelected(b->id(), view);
+  EXPECT_EQ(scope->getElementDialogBar(), nullptr) << "an empty stack removes the scope's bar";
 }
 
 } // namespace
