@@ -411,3 +411,66 @@ void PickEditor::processAbortEditor() {
   }
   onAbortEditor();
 }
+
+const Pick* PickEditor::commandTarget() const {
+  if (const Pick* current = getCurrentCandidate()) return current;
+  if (m_pSelection && m_pSelection->getSize() == 1) return m_pSelection->getPick(0);
+  return nullptr;
+}
+
+bool PickEditor::processCommand(int id) {
+  if (getCanvas()) preHiliteCandidate(m_candIdx, false);
+  if (!m_elementCommands) return onCommand(id);
+  ADocument* doc = getADocument();
+  const Pick* target = commandTarget();
+  if (!target) {
+    bool own = !doc->getUndoMgr()->isInATransaction();
+    if (own) doc->beginUndoTransaction(id, ElementId(), false);
+    bool handled = onCommand(id);
+    if (own && doc->getUndoMgr()->isInATransaction()) doc->endOrAbortUndoTransaction(EoaType(1), id);
+    return handled;
+  }
+  Pick pick(*target);
+  doc->beginUndoTransaction(id, pick.getElementId(), false);
+  Element* element = doc->getElement(pick.getElementId());
+  Editor* editor = nullptr;
+  Err error = ErrSuccess;
+  bool open = doc->getUndoMgr()->isInATransaction();
+  if (element && element->onCommand(getCanvasInterface(), &pick, id, &editor, &error)) {
+    if (editor && error == ErrSuccess) {
+      if (open) m_pendingCommand = id;
+      linkSubEditor(editor);
+    } else {
+      if (open) doc->endOrAbortUndoTransaction(EoaType(error == ErrSuccess ? 1 : 2), id);
+      delete editor;
+    }
+    return true;
+  }
+  delete editor;
+  bool handled = onCommand(id);
+  if (open && doc->getUndoMgr()->isInATransaction()) doc->endOrAbortUndoTransaction(EoaType(1), id);
+  return handled;
+}
+
+bool PickEditor::processUpdateCommand(int id, ActionUI* ui) {
+  if (!m_elementCommands) return onUpdateCommand(id, ui);
+  const Pick* target = commandTarget();
+  if (!target) return onUpdateCommand(id, ui);
+  Element* element = getADocument()->getElement(target->getElementId());
+  if (!element) {
+    dbgWarn(__LINE__, __FILE__, "Attempt to route update command message to non-existing element");
+    return onUpdateCommand(id, ui);
+  }
+  bool whole = m_pSelection && m_pSelection->contains(target->getElementId());
+  if (element->onUpdateCommand(getCanvasInterface(), whole, target, id, ui)) return true;
+  return onUpdateCommand(id, ui);
+}
+
+void PickEditor::processContextMenu(Arr<int>* menus) {
+  if (m_elementCommands) {
+    if (const Pick* target = commandTarget())
+      if (Element* element = getADocument()->getElement(target->getElementId()))
+        if (int menu = element->onContextMenu()) menus->append(menu);
+  }
+  if (int menu = onContextMenu()) menus->append(menu);
+}

@@ -27,6 +27,11 @@ public:
   EditorResult processLButtonUp(MouseEvent* e) override;
   EditorResult processLButtonDblClk(MouseEvent* e) override;
   EditorResult processRButtonDown(MouseEvent* e) override;
+  /// With element commands, the element under the cursor (or the selection's only pick)
+  /// answers first, inside an undo transaction named by the command.
+  bool processCommand(int id) override;
+  bool processUpdateCommand(int id, ActionUI* ui) override;
+  void processContextMenu(Arr<int>* menus) override;
   EditorResult processChildFinished(int code) override;
   EditorResult processChar(unsigned ch, bool shift, bool ctrl) override;
   EditorResult processMouseLeave() override;
@@ -51,6 +56,7 @@ public:
 
   void setSelectionMode(int mode) { m_selectionMode = mode; }
   void setRightButtonSelects(bool on) { m_rightButtonSelects = on; }
+  void setElementCommands(bool on) { m_elementCommands = on; }
 
 protected:
   /// Ends (or, for -2, aborts) the open transaction of this command when the sub-editor
@@ -73,6 +79,8 @@ private:
   void preHiliteCandidate(int index, bool on);
   void updateSelection(MouseEvent* e);
   void recordCandidatesComment() const;
+  /// The current candidate's pick, else the selection's only pick; null otherwise.
+  const Pick* commandTarget() const;
   /// A click on a control runs its command: -2 drags the element (the building module's
   /// move editor), any other goes to the element; an editor that comes back runs as the
   /// sub-editor inside the command's transaction. True when the click was a control's.
@@ -83,6 +91,7 @@ private:
   int m_selectionMode = 1;
   bool m_preHiliteElements = true;
   bool m_rightButtonSelects = false;
+  bool m_elementCommands = false;
   int m_pendingCommand = -1;
   double m_lastPos[3] = {0, 0, 0};
   bool m_positionKnown = false;

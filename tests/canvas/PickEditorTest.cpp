@@ -248,6 +248,7 @@ public:
     getControlledDocAccess().addGRep(id(), rep);
     changeAppearance();
   }
+  int onContextMenu() override { return 777; }
   static constexpr int kGripCommand = 5000;
   int commands = 0;
 };
@@ -289,6 +290,33 @@ TEST_F(PickEditorTest, AControlNobodyHandlesIsReportedAndOpensNothing) {
   EXPECT_NE(local.reports()[0].find("Control action not handled"), std::string::npos);
   EXPECT_FALSE(undo()->isInATransaction());
   EXPECT_EQ(getDocTailEditor(), tool);
+}
+
+TEST_F(PickEditorTest, CommandsGoFirstToTheElementUnderTheCursorOrTheOnlySelected) {
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* e = new GripElem(ControlledDocAccess(m_doc));
+  m_doc->addElement(e);
+  e->refreshGraphics();
+  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  ModifyTool* tool = start();
+  tool->setElementCommands(true);
+  scope()->setSelected(e->id(), m_view->id());
+
+  Arr<int> menus;
+  tool->processContextMenu(&menus);
+  EXPECT_EQ(menus, (Arr<int>{777}));
+
+  // The element does not take 6000: the tool's own handler runs in a transaction of it.
+  EXPECT_FALSE(tool->processCommand(6000));
+  EXPECT_FALSE(undo()->isInATransaction());
+  // It takes its own command with an editor: the transaction stays open while it runs, and
+  // ending the stack aborts it.
+  EXPECT_TRUE(tool->processCommand(GripElem::kGripCommand));
+  EXPECT_TRUE(undo()->isInATransaction());
+  EXPECT_NE(getDocTailEditor(), tool);
+  getDocEditMgr()->abortEditors(m_canvas);
+  EXPECT_FALSE(undo()->isInATransaction());
+  EXPECT_EQ(e->commands, 2);
 }
 
 } // namespace
