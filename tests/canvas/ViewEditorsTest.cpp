@@ -123,4 +123,23 @@ TEST_F(ViewEditorsTest, InsideOpenChangesTheDynamicViewOpensNothingAndDoesNotRot
   m_doc->endOrAbortUndoTransaction(EoaType(2), 33041);
 }
 
+TEST_F(ViewEditorsTest, AControlDragZoomsAndIsUndoneAsOneTransaction) {
+  m_canvas->setProjToPageScale(1.0);
+  auto* tool = static_cast<DynamicViewEditor*>(newDynamicViewEditor());
+  startViewEditor(m_window, tool, 32962);
+  m_window->processMetaKey(17, true);
+  ASSERT_EQ(tool->getMode(), 2);
+  int items = undo()->getNumUndoItems();
+  m_window->processMouse(MEK_LButtonDown, 0x1 | 0x8, 100, 100);
+  m_window->processMouse(MEK_MouseMove, 0x1 | 0x8 | MEF_Journaled, 100, 250);
+  m_window->processMouse(MEK_LButtonUp, 0x8, 100, 250);
+  double zoomed = m_canvas->projToPageScale();
+  EXPECT_NEAR(zoomed, 2.0, 1e-9) << "half the client height up zooms in by 2";
+  EXPECT_FALSE(undo()->isInATransaction());
+  EXPECT_EQ(undo()->getNumUndoItems(), items + 1);
+  getViewEditMgr()->killEditors(m_canvas);
+  undo()->undoTransactions(1);
+  EXPECT_NEAR(m_canvas->projToPageScale(), 1.0, 1e-9);
+}
+
 } // namespace
