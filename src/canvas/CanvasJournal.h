@@ -23,6 +23,8 @@ public:
   }
   /// A mouse event as the window received it.
   virtual void recordMouse(int /*kind*/, unsigned /*flags*/, int /*x*/, int /*y*/) {}
+  /// A comment line of the journal file (never played back).
+  virtual void recordComment(const std::string& /*line*/) {}
   /// A change of the selection by a picking tool, by its journaled name.
   virtual void recordSelection(const std::string& /*change*/) {}
 

@@ -184,7 +184,7 @@ void PickEditor::recordCandidatesComment() const {
     for (int tag : c.pick.getTagPath()) text += "-" + std::to_string(tag);
     text += " ";
   }
-  (void)text;  // the journal's comment line; comments are not replayed
+  if (CanvasJournal::get().isRecording()) CanvasJournal::get().recordComment(text);
 }
 
 EditorResult PickEditor::processMouseMove(MouseEvent* e) {
@@ -382,6 +382,8 @@ EditorResult PickEditor::processChildFinished(int code) {
 }
 
 EditorResult PickEditor::processMouseLeave() {
+  if (CanvasJournal::get().isRecording())
+    CanvasJournal::get().recordComment("MouseLeave: event not journaled");
   clearCandidates();
   m_pPreHilite->clearSelected();
   m_positionKnown = false;
@@ -390,6 +392,8 @@ EditorResult PickEditor::processMouseLeave() {
 }
 
 EditorResult PickEditor::processKillFocus() {
+  if (CanvasJournal::get().isRecording())
+    CanvasJournal::get().recordComment("KillFocus: event not journaled");
   clearCandidates();
   m_pPreHilite->clearSelected();
   if (getCanvas()) dynamicRedrawRequest();

@@ -42,6 +42,7 @@ public:
   }
   void recordMouse(int kind, unsigned flags, int, int) override { mice.push_back({kind, int(flags)}); }
   void recordSelection(const std::string& change) override { selections.push_back(change); }
+  void recordComment(const std::string& line) override { comments.push_back(line); }
 
   bool playing = false;
   std::string older;
@@ -49,6 +50,7 @@ public:
   std::vector<std::string> passed;
   std::vector<std::pair<int, int>> mice;
   std::vector<std::string> selections;
+  std::vector<std::string> comments;
 };
 
 class CanvasFixture : public ::testing::Test {

@@ -37,6 +37,10 @@ public:
   std::vector<int> changes;
 };
 
+std::string selectionRecord(int name, const char* kind, int depth) {
+  return std::to_string(name) + " " + kind + " " + std::to_string(depth);
+}
+
 class PickEditorTest : public CanvasFixture {
 protected:
   PickEditorTest() {
@@ -156,10 +160,30 @@ TEST_F(PickEditorTest, ClicksChangeTheSelectionAsTheModeAndControlSay) {
   EXPECT_FALSE(tool->changes.empty());
 }
 
+TEST_F(PickEditorTest, EachClickJournalsItsSelectionChangeByName) {
+  MovableElem* a = addMovable(m_doc, 0, 0, true);
+  ScriptedJournal journal;
+  CanvasJournal::set(&journal);
+  start();
+  scope()->clearSelected();
+  at(MEK_MouseMove, 0, 0.5, 0);
+  at(MEK_LButtonDown, 0x1, 0.5, 0);   // added
+  at(MEK_LButtonUp, 0, 0.5, 0);       // unchanged
+  at(MEK_MouseMove, 0, 0.5, 5);
+  at(MEK_LButtonDown, 0x1, 0.5, 5);   // cleared, on nothing
+  std::string kind = a->GetRuntimeClass()->m_lpszClassName;
+  EXPECT_EQ(journal.selections,
+            (std::vector<std::string>{selectionRecord(4, kind.c_str(), 0),
+                                      selectionRecord(1, kind.c_str(), 0),
+                                      selectionRecord(2, "(no element)", 0)}));
+}
+
 TEST_F(PickEditorTest, TabWalksTheCandidatesHighestIdFirst) {
   MovableElem* a = addMovable(m_doc, 0, 0, true);
   MovableElem* b = addMovable(m_doc, 0, 0, true);
   MovableElem* c = addMovable(m_doc, 0, 0, true);
+  ScriptedJournal journal;
+  CanvasJournal::set(&journal);
   ModifyTool* tool = start();
   at(MEK_MouseMove, 0, 0.5, 0);
   Arr<const Pick*> cands;
@@ -177,6 +201,10 @@ TEST_F(PickEditorTest, TabWalksTheCandidatesHighestIdFirst) {
     m_window->processChar(9, k.ctrl, k.shift);
     EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), k.current);
   }
+  ASSERT_FALSE(journal.comments.empty());
+  std::string ids = std::to_string(c->id().asInt()) + " " + std::to_string(b->id().asInt()) +
+                    " " + std::to_string(a->id().asInt()) + " ";
+  EXPECT_EQ(journal.comments[0], "Candidates (curIdx = 0): " + ids);
   // A small move that keeps the candidates keeps the one chosen by Tab.
   int cx, cy;
   clientOf(0.5, 0, &cx, &cy);
