@@ -150,3 +150,8 @@ class Editor;
 int startEditor(MFCDoc* doc, Editor* editor, int command);
 /// Starts a view tool (zoom region, dynamic view) on the view editor stack.
 int startViewEditor(MFCView* view, Editor* editor, int command);
+/// Makes the graphic view the active window: a running view tool that asks for it ends; a
+/// running document tool ends in a window of another document (default command there),
+/// follows the new canvas when it does not restart on a view switch, and otherwise starts
+/// again in the new window; the document's selection refreshes its temporary elements.
+void activateGraphicView(MFCView* view);

@@ -5,8 +5,10 @@
 #include "canvas/Canvas.h"
 #include "canvas/CanvasJournal.h"
 #include "canvas/Editor.h"
+#include "canvas/ModScope.h"
 #include "canvas/ViewEditors.h"
 #include "shell/CView.h"
+#include "model/ADocument.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
@@ -138,4 +140,34 @@ int startEditor(MFCDoc* doc, Editor* editor, int command) {
 
 int startViewEditor(MFCView* view, Editor* editor, int command) {
   return getViewEditMgr()->restart(editor, command);
+}
+
+void activateGraphicView(MFCView* view) {
+  MFCView* previous = getActiveMFCView();
+  setActiveCView(view);
+  if (!view || view == previous) return;
+  Canvas* canvas = view->getCanvas();
+  CanvasJournal& journal = CanvasJournal::get();
+  bool older159 = journal.isPlaying() && journal.playingOlderThan("1.059");
+  if (Editor* tail = getViewTailEditor(); tail && !older159 && tail->restartOnViewSwitch())
+    getViewEditMgr()->killEditors(canvas);
+  if (Editor* tail = getDocTailEditor()) {
+    EditMgr* stack = getDocEditMgr();
+    bool sameDocument = previous && previous->GetDocument() == view->GetDocument();
+    int command = stack->getRestartCommand();
+    if (previous && !sameDocument) {
+      // The tool ends in the document it ran in, which then starts its default command.
+      stack->killEditors(previous->getCanvas());
+      previous->GetDocument()->setRestart(-1, false);
+    } else if (sameDocument && !tail->restartOnViewSwitch()) {
+      stack->setCanvas(canvas);
+    } else {
+      // The same command starts again in the new window.
+      stack->killEditors(canvas);
+      if (command > 32767) view->GetDocument()->setRestart(-command, false);
+      else view->GetDocument()->setRestart(-1, false);
+    }
+  }
+  if (ADocument* doc = view->GetDocument()->getADocument())
+    if (ModScope* scope = doc->getModScope()) scope->updateTempElements(canvas->getDBViewId());
 }

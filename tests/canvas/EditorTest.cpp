@@ -21,6 +21,8 @@ public:
   explicit LogEditor(std::string name) : m_name(std::move(name)) {}
   ~LogEditor() override { g_log.push_back(m_name + " deleted"); }
   int statusPrompt() override { return 10019; }
+  bool restartOnViewSwitch() override { return switchRestarts; }
+  bool switchRestarts = true;
   EditorResult onMouseMove(MouseEvent*) override { return log("move"); }
   EditorResult onLButtonDown(MouseEvent* e) override {
     if (linkOnDown) {
@@ -277,6 +279,38 @@ TEST_F(EditorTest, AResultOfMinusTwoAtTheTopIsReported) {
   m_window->processMouse(MEK_LButtonDown, 0x1, 5, 5);
   ASSERT_EQ(local.reports().size(), 1u);
   EXPECT_NE(local.reports()[0].find("Unknown restartAction"), std::string::npos);
+}
+
+TEST_F(EditorTest, SwitchingWindowsContinuesOrRestartsTheRunningTool) {
+  m_doc->setDBViewIdForNextWindow(m_view->id());
+  auto* other = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
+  struct Case {
+    const char* what;
+    bool restarts;
+    bool running;
+    int restart;
+  } cases[] = {{"a tool that follows the canvas", false, true, 0},
+               {"a tool that restarts", true, false, -32776}};
+  for (const Case& c : cases) {
+    auto* tool = new LogEditor("tool");
+    tool->switchRestarts = c.restarts;
+    startEditor(&m_shell, tool, 32776);
+    activateGraphicView(m_window);
+    activateGraphicView(other);
+    EXPECT_EQ(getDocEditMgr()->getRoot() != nullptr, c.running) << c.what;
+    if (c.running) {
+      EXPECT_EQ(tool->getCanvas(), other->getCanvas()) << c.what;
+      getDocEditMgr()->abortEditors(nullptr);
+    } else {
+      EXPECT_EQ(m_shell.getRestartCommand(), c.restart) << c.what;
+    }
+    activateGraphicView(m_window);
+  }
+  // A view tool that restarts on a switch ends.
+  startViewEditor(m_window, newZoomRegionEditor(), 32780);
+  activateGraphicView(other);
+  EXPECT_EQ(getViewEditMgr()->getRoot(), nullptr);
+  activateGraphicView(m_window);
 }
 
 } // namespace
