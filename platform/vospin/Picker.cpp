@@ -37,6 +37,7 @@ void pickNode(const GNode* node, Picker& picker, const GRep& rep, Arr<int>& tags
       hit.m_objectType = rep.getObjectType();
       auto* bitmap = dynamic_cast<const GBitmap*>(node);
       hit.m_onControl = bitmap && bitmap->isControl();
+      hit.m_controlCommand = bitmap ? bitmap->getControlCommand() : 0;
       hits.append(hit);
     }
   }

@@ -32,6 +32,8 @@ public:
   Vec3 m_point{};
   int32_t m_objectType = 0;
   bool m_onControl = false;
+  /// The command of the control the hit lies on (0 for other graphics).
+  int32_t m_controlCommand = 0;
   bool m_priority = false;
   bool m_wholeElement = false;
 };

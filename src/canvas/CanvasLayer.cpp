@@ -1,4 +1,5 @@
 #include "canvas/CanvasLayer.h"
+#include "canvas/DragEditors.h"
 #include "canvas/UndoCanvas.h"
 
 #include "canvas/ModScope.h"
@@ -27,4 +28,5 @@ Owner<DocumentCanvases> makeCanvases(ADocument* doc) {
 void registerCanvasLayer() {
   DocumentCanvases::setMaker(&makeCanvases);
   registerWindowUndoRecords();
+  registerCanvasEditors();
 }

@@ -14,6 +14,8 @@ public:
   virtual void getMemberIds(Arr<ElementId>* ids) const = 0;
   /// Whether deleting a member deletes the group.
   virtual bool areMembersTotalParents() const = 0;
+  /// Whether moving (1), rotating (2) or mirroring (3) the group carries its members.
+  virtual bool processMembersForMove(int /*moveType*/) const { return false; }
 
 protected:
   GroupHelper() = default;

@@ -50,6 +50,21 @@ public:
                                        const double* reference, double* out);
   virtual bool getConstrainingGeom(const Pick* pick, Owner<AObject>* geom, double* value, bool* flag);
 
+  // --- applying a change to picks: groups expanded, locked and suppressed elements skipped --
+  /// False when an element of the picks is locked and no helper of it suppresses the move.
+  static bool canMovePicks(ADocument* doc, MoveType type, const Arr<Pick*>& picks);
+  static void preMoveUpdateElements(ADocument* doc, MoveType type, const Arr<Pick*>& picks);
+  static void movePicks(ADocument* doc, const Arr<Pick*>& picks, double* vector, Arr<Atom>* atoms);
+  static void rotatePicks(ADocument* doc, const Arr<Pick*>& picks, GLine* axis, double angle,
+                          Arr<Atom>* atoms);
+  static void rotateElements(ADocument* doc, const Arr<ElementId>& ids, GLine* axis, double angle,
+                             Arr<Atom>* atoms);
+  static void mirrorElements(ADocument* doc, const Arr<ElementId>& ids, const Plane& plane,
+                             Arr<Atom>* atoms);
+  /// The first error a helper answers, or 0; the flag is shared by all helpers.
+  static Err afterMoveUpdateElements(ADocument* doc, MoveType type, const Arr<Pick*>& picks,
+                                     ElementId view, bool* flag);
+
 protected:
   explicit MoveHelper(Element* element = nullptr) : m_pElement(element) {}
   MoveHelper(const MoveHelper&) = default;
@@ -61,3 +76,18 @@ protected:
 private:
   Element* m_pElement;
 };
+
+/// Appends the members of the picked groups that carry them for `type` (each once, and
+/// none already picked); `made` owns the new picks. An `out` that is not empty must be `in`
+/// itself (without dropping groups): else "size assumption is wrong" and nothing is done.
+void expandGroupsInPickArray(ADocument* doc, const Arr<Pick*>& in, MoveHelper::MoveType type,
+                             Arr<Pick*>* out, OwnerArr<Pick>* made, bool registerUserChange,
+                             bool dropGroups);
+void expandGroupsInIdArray(ADocument* doc, const Arr<ElementId>& in, MoveHelper::MoveType type,
+                           Arr<ElementId>* out, bool registerUserChange);
+/// Snaps a move vector along up to two directions to lists of lengths (either direction may
+/// be null; a given direction needs its list).
+void findSnappedMoveVecSimple(const double* moveVec, double tolerance, bool oneAxis,
+                              const double* reference, double* out, const double* dir1,
+                              const Arr<double>* lengths1, const double* dir2,
+                              const Arr<double>* lengths2);

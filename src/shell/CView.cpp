@@ -5,6 +5,8 @@
 #include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
 
+#include <cmath>
+
 CView::CView(MFCDoc* doc) : m_pDocument(doc) {
   DBG_ASSERT_MSG(doc, "a view window belongs to a document");
 }
@@ -53,7 +55,7 @@ void CView::createCanvas(Owner<CanvasBase> canvas) {
 
 MFCView::MFCView(MFCDoc* doc) : CView(doc) {
   DBG_ASSERT_MSG(doc->getADocument(), "a view window of a document without model");
-  createCanvas(Owner<CanvasBase>(new Canvas(doc->getADocument(), this)));
+  createCanvas(Owner<CanvasBase>(new Canvas(doc->getADocument(), this, this)));
 }
 
 MFCView::~MFCView() = default;
@@ -61,3 +63,73 @@ MFCView::~MFCView() = default;
 Canvas* MFCView::getCanvas() const { return static_cast<Canvas*>(getCanvasBase()); }
 
 CanvasBase* getCanvasBaseOfView(CView* view) { return view ? view->getCanvasBase() : nullptr; }
+
+void MFCView::getVisibleProjRect(double* leftBottom, double* rightTop) const {
+  double lb[3], rt[3];
+  getCanvas()->getProjRect(lb, rt);
+  for (int i = 0; i < 3; ++i) {
+    if (leftBottom) leftBottom[i] = lb[i];
+    if (rightTop) rightTop[i] = rt[i];
+  }
+}
+
+void MFCView::getClientSize(int* width, int* height) const {
+  *width = m_clientWidth;
+  *height = m_clientHeight;
+}
+
+void MFCView::clientToPage(int x, int y, double* page) const {
+  page[0] = x;
+  page[1] = -y;
+  page[2] = 0.0;
+}
+
+void MFCView::invalidate(bool erase) {
+  ++m_invalidations;
+  m_lastErase = erase;
+}
+
+// The zoom factor uses the rectangles' absolute sizes, so reversed corners fit as well as
+// ordered ones; a factor that is not finite and positive (a zero-sized client area or an
+// empty rectangle side) leaves the zoom as it is.
+bool MFCView::zoomAndCenterRect(const double* c1, const double* c2) {
+  Canvas* canvas = getCanvas();
+  double L[3], R[3];
+  canvas->getProjRect(L, R);
+  double nx = std::fabs(c2[0] - c1[0]), ny = std::fabs(c2[1] - c1[1]);
+  double vx = std::fabs(R[0] - L[0]), vy = std::fabs(R[1] - L[1]);
+  if (nx != 0.0 || ny != 0.0) {
+    double f = vy * nx > vx * ny ? vx / nx : vy / ny;
+    double scale = canvas->projToPageScale() * f;
+    if (std::isfinite(f) && f > 0.0 && std::isfinite(scale) && scale > 0.0)
+      canvas->setProjToPageScale(scale);
+  }
+  canvas->getProjRect(L, R);
+  canvas->panViewByProjCoords((L[0] + R[0]) / 2 - (c1[0] + c2[0]) / 2,
+                              (L[1] + R[1]) / 2 - (c1[1] + c2[1]) / 2);
+  m_scrollX = m_clientWidth / 2;
+  m_scrollY = m_clientHeight / 2;
+  return true;
+}
+
+void MFCView::zoomFit() {
+  if (m_clientWidth < 1 || m_clientHeight < 1) return;
+  Canvas* canvas = getCanvas();
+  DBG_ASSERT_MSG(canvas, "a graphic view without canvas");
+  double lo[3], hi[3];
+  canvas->getProjOutline(lo, hi, true);
+  zoomAndCenterRect(lo, hi);
+  invalidate(true);
+}
+
+void MFCView::onMouseWheel(unsigned keyFlags, int delta, int x, int y) {
+  constexpr unsigned kShift = 0x4, kControl = 0x8;
+  if ((keyFlags & (kShift | kControl)) != 0 || delta == 0) return;
+  Canvas* canvas = getCanvas();
+  canvas->pushPrevView();
+  double L[3], R[3], a[3], b[3];
+  canvas->getProjRect(L, R);
+  wheelZoomRect(L, R, m_clientWidth, m_clientHeight, x, y, delta, a, b);
+  zoomAndCenterRect(a, b);
+  invalidate(true);
+}

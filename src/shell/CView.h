@@ -3,9 +3,11 @@
 /// the canvas that binds it to the model; its frame has a placement like a real window's.
 #pragma once
 
+#include "canvas/CanvasWindow.h"
 #include "tarnel/Owner.h"
 #include "views/WindowState.h"
 
+class AString;
 class Canvas;
 class CanvasBase;
 class MFCDoc;
@@ -36,7 +38,7 @@ public:
   int getFrameTitleUpdates() const { return m_frameTitleUpdates; }
 
   /// The visible rectangle in projection coordinates (left-bottom, right-top).
-  void getVisibleProjRect(double* leftBottom, double* rightTop) const;
+  virtual void getVisibleProjRect(double* leftBottom, double* rightTop) const;
   void setVisibleProjRect(const double* leftBottom, const double* rightTop);
 
 protected:
@@ -55,12 +57,81 @@ private:
 
 /// The window of a graphic model view, whose canvas is a Canvas. It shows the view the
 /// document reserved for the next window.
-class MFCView : public CView {
+class MFCView : public CView, public CanvasWindow {
 public:
   explicit MFCView(MFCDoc* doc);
   ~MFCView() override;
 
   Canvas* getCanvas() const;
+
+  /// The client area's size in pixels (settable: the headless window has no screen).
+  void setClientSize(int width, int height) { m_clientWidth = width; m_clientHeight = height; }
+  /// The visible rectangle is the canvas's.
+  void getVisibleProjRect(double* leftBottom, double* rightTop) const override;
+  /// The wheel: with Shift or Ctrl held nothing happens; else the view is saved and zoomed
+  /// about the point under the cursor.
+  void onMouseWheel(unsigned keyFlags, int delta, int x, int y);
+
+  // --- CanvasWindow ----------------------------------------------------------------------------
+  void getClientSize(int* width, int* height) const override;
+  /// Page coordinates: one unit a pixel, y up, the origin at the client area's top left.
+  void clientToPage(int x, int y, double* page) const override;
+  bool zoomAndCenterRect(const double* corner1, const double* corner2) override;
+  void zoomFit() override;
+  void invalidate(bool erase) override;
+  void updateWindow() override { ++m_updates; }
+  void setCapture() override { m_captured = true; }
+  void releaseCapture() override { m_captured = false; }
+  void setFocus() override { m_focused = true; }
+  void setCursor(long resourceId) override { m_cursor = resourceId; }
+  void setStandardCursor(const char* name) override { m_standardCursor = name ? name : ""; }
+  void restoreCursor() override { m_cursor = -1; }
+  /// Tells the document editor stack, when this is the active view.
+  void viewChanged() override;
+
+  // --- input -----------------------------------------------------------------------------------
+  /// One of the ten mouse messages (0 move, 1-3 left down, up, double click, 4-6 middle,
+  /// 7-9 right) with the window's key-state bits (plus 32 journaled, 64 made up) at a client
+  /// point: the event goes to the view stack when it runs a tool, else to the document's.
+  void processMouse(int kind, unsigned keyFlags, int x, int y);
+  /// A character, with the Shift and Control state.
+  void processChar(unsigned ch, bool ctrl, bool shift);
+  /// Key-down and key-up of Shift (16) and Control (17).
+  void processMetaKey(unsigned key, bool down);
+  void onKillFocus();
+  /// The status-bar text and the cursor after the last event.
+  const AString& getStatusText() const;
+  int getContextMenus() const { return m_contextMenus; }
+
+  // What the headless window recorded.
+  int getInvalidations() const { return m_invalidations; }
+  bool getLastInvalidationErased() const { return m_lastErase; }
+  bool hasCapture() const { return m_captured; }
+  bool hasFocus() const { return m_focused; }
+  long getCursor() const { return m_cursor; }
+  const char* getStandardCursor() const { return m_standardCursor; }
+  int getViewChanges() const { return m_viewChanges; }
+  int getScrollPosX() const { return m_scrollX; }
+  int getScrollPosY() const { return m_scrollY; }
+
+private:
+  int m_clientWidth = 800;
+  int m_clientHeight = 600;
+  int m_invalidations = 0;
+  bool m_lastErase = false;
+  int m_updates = 0;
+  bool m_captured = false;
+  bool m_focused = false;
+  long m_cursor = -1;
+  const char* m_standardCursor = "";
+  int m_viewChanges = 0;
+  int m_scrollX = 0;
+  int m_scrollY = 0;
+  int m_contextMenus = 0;
+  Owner<AString> m_pStatusText;
+
+  void refreshPromptAndCursor();
+  void handOnResult(int result);
 };
 
 /// The canvas kept by a view window, or null for other windows.
@@ -72,3 +143,15 @@ CView* getActiveCView();
 void setActiveCView(CView* view);
 /// The active window when it is a graphic view, else null.
 MFCView* getActiveMFCView();
+
+class Editor;
+/// Starts a tool on the document editor stack; a result naming a command goes to the
+/// document's restart.
+int startEditor(MFCDoc* doc, Editor* editor, int command);
+/// Starts a view tool (zoom region, dynamic view) on the view editor stack.
+int startViewEditor(MFCView* view, Editor* editor, int command);
+/// Makes the graphic view the active window: a running view tool that asks for it ends; a
+/// running document tool ends in a window of another document (default command there),
+/// follows the new canvas when it does not restart on a view switch, and otherwise starts
+/// again in the new window; the document's selection refreshes its temporary elements.
+void activateGraphicView(MFCView* view);

@@ -517,6 +517,6 @@ void DBView::rotateViewer(const double* eye, const double* up, const double* thi
   viewer->setEyePos(eye);
   viewer->setUpDir(up);
   viewer->setForwardDir(fv);
-  markAtomTouched(Viewer::atom(m_viewerId));
+  viewer->markAtomTouched(Viewer::atom(m_viewerId));
   viewer->setDBViewFrameInfo(this);
 }

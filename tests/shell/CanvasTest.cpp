@@ -129,8 +129,11 @@ TEST_F(CanvasTest, TheNextWindowTakesTheReservedStateAndClearsTheSlot) {
 TEST_F(CanvasTest, AWindowStateRecordsThePlacementAgainstTheClientArea) {
   CView* window = openWindow(m_view->id());
   window->setFrameRect(WindowRect{100, 50, 500, 350});
+  // A graphic window's visible rectangle is its canvas's: a square client area zoomed to a
+  // square shows exactly that square.
   double lb[3] = {1, 2, 0}, rt[3] = {3, 4, 0};
-  window->setVisibleProjRect(lb, rt);
+  static_cast<MFCView*>(window)->setClientSize(200, 200);
+  static_cast<MFCView*>(window)->getCanvas()->zoomAndCenterRect(lb, rt);
   Owner<WindowState> state(getCanvasBaseOfView(window)->getWindowState());
   const WindowRect& client = CView::getClientRect();
   EXPECT_EQ(state->getDBDrawingId(), getCanvasBaseOfView(window)->getDBDrawingId());
@@ -139,7 +142,7 @@ TEST_F(CanvasTest, AWindowStateRecordsThePlacementAgainstTheClientArea) {
   EXPECT_EQ(state->getScreenRect().left, 100 - client.left - 2);
   double outLb[3], outRt[3];
   state->getProjRect(outLb, outRt);
-  EXPECT_EQ(outRt[1], 4.0);
+  EXPECT_NEAR(outRt[1], 4.0, 1e-9);
 
   window->setShowCommand(ShowCommand::kShowMinimized);
   Owner<WindowState> minimized(getCanvasBaseOfView(window)->getWindowState());

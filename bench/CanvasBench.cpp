@@ -1,0 +1,167 @@
+// Canvases and editors on a real document of the headless shell: ranking the candidates
+// under the cursor in views of 10^3 to 10^5 elements, a redraw request after k changed
+// elements, and moving 10^3 selected elements in one transaction.
+
+#include "canvas/Canvas.h"
+#include "canvas/Editor.h"
+#include "canvas/PickEditor.h"
+#include "model/ADocument.h"
+#include "model/ControlledDocAccess.h"
+#include "model/Element.h"
+#include "model/MoveHelper.h"
+#include "shell/CView.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/ADDTable.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+#include "views/DBView.h"
+#include "vospin/GCurve.h"
+#include "vospin/GRep.h"
+#include "vospin/Pick.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+class CanvasBenchElem : public Element {
+  DECLARE_SERIAL(CanvasBenchElem)
+public:
+  CanvasBenchElem() = default;
+  explicit CanvasBenchElem(const ControlledDocAccess& access) : Element(access) {}
+  void move(const double* const v, Arr<Atom>* atoms) override {
+    if (atoms) return;
+    preTouchElement();
+    m_at = vecAdd(m_at, Vec3{v[0], v[1], v[2]});
+  }
+  GRep* generateGRep(const DBView*, bool*, qel::Set<ElementId>*) override {
+    auto* rep = new GRep;
+    rep->setObjectType(GElement::kModelObjectType);
+    rep->addNode(Owner<GNode>(new GLine(m_at, vecAdd(m_at, Vec3{0.5, 0, 0}))));
+    return rep;
+  }
+  Vec3 m_at{};
+};
+IMPLEMENT_SERIAL(CanvasBenchElem, Element)
+ADDTable CanvasBenchElem::describe() { return ADDTable(1); }
+
+class CanvasBenchView : public DBView {
+  DECLARE_SERIAL(CanvasBenchView)
+public:
+  CanvasBenchView() = default;
+  explicit CanvasBenchView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  ViewType getViewType() const override { return VT_ThreeD; }
+};
+IMPLEMENT_SERIAL(CanvasBenchView, DBView)
+ADDTable CanvasBenchView::describe() { return ADDTable(1); }
+
+class BenchPickTool : public PickEditor {
+public:
+  BenchPickTool() : PickEditor(nullptr, nullptr) {}
+  int statusPrompt() override { return 0; }
+};
+
+/// n elements on a grid in a plan view shown in a 400 x 300 window.
+struct Fixture {
+  explicit Fixture(int n) {
+    setDbgWarnSink([](const std::string&) {});
+    shell.OnNewDocument(UT_Metric);
+    doc = shell.getADocument();
+    doc->beginUndoTransaction(33041, ElementId(), false);
+    side = 1;
+    while (side * side < n) ++side;
+    for (int i = 0; i < n; ++i) {
+      auto* e = new CanvasBenchElem(ControlledDocAccess(doc));
+      e->m_at = {static_cast<double>(i % side), static_cast<double>(i / side), 0.0};
+      doc->addElement(e);
+      ids.append(e->id());
+    }
+    view = new CanvasBenchView(doc);
+    double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
+    view->setViewFrameInfo(0.05, origin, nullptr, right, up);
+    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    doc->setDBViewIdForNextWindow(view->id());
+    window = static_cast<MFCView*>(shell.addView(Owner<CView>(new MFCView(&shell))));
+    window->setClientSize(400, 300);
+    setActiveCView(window);
+    canvas = window->getCanvas();
+    canvas->updateModelToProjTransformInfo();
+    canvas->setProjToPageScale(20.0 / canvas->modelToProjScale());
+    view->cleanDBView();
+  }
+  ~Fixture() {
+    getDocEditMgr()->abortEditors(nullptr);
+    setActiveCView(nullptr);
+  }
+  MFCDoc shell;
+  ADocument* doc = nullptr;
+  CanvasBenchView* view = nullptr;
+  MFCView* window = nullptr;
+  Canvas* canvas = nullptr;
+  Arr<ElementId> ids;
+  int side = 1;
+};
+
+Fixture& fixture(int n) {
+  static std::map<int, std::unique_ptr<Fixture>> made;
+  auto& slot = made[n];
+  if (!slot) slot.reset(new Fixture(n));
+  return *slot;
+}
+
+// One mouse move over a few elements: the candidates found, ranked and pre-highlighted.
+void BM_RankCandidatesUnderTheCursor(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  auto* tool = new BenchPickTool;
+  getDocEditMgr()->restart(tool, 32776);
+  double at[2][3] = {{10.25, 10, 0}, {10.3, 10, 0}};
+  int k = 0;
+  for (auto _ : state) {
+    MouseEvent e;
+    e.kind = MEK_MouseMove;
+    for (int i = 0; i < 3; ++i) e.position[i] = at[k][i];
+    f.canvas->getViewVectors(e.orientation[0], e.orientation[1], e.orientation[2]);
+    getDocEditMgr()->processMouseEvent(f.canvas, &e);
+    k = 1 - k;
+  }
+  Arr<const Pick*> cands;
+  tool->getCandidates(&cands);
+  state.counters["candidates"] = cands.size();
+  getDocEditMgr()->abortEditors(nullptr);
+}
+BENCHMARK(BM_RankCandidatesUnderTheCursor)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// k elements change appearance; the view is cleaned and the canvas's dynamic redraw runs.
+void BM_RedrawRequestAfterKChanges(benchmark::State& state) {
+  Fixture& f = fixture(10000);
+  int k = static_cast<int>(state.range(0));
+  Arr<ElementId> changed;
+  for (int i = 0; i < k; ++i) changed.append(f.ids[i]);
+  for (auto _ : state) {
+    f.doc->changeAppearance(changed);
+    f.view->cleanDBView();
+    f.canvas->redrawRequest(1);
+    f.canvas->processRedrawRequest();
+  }
+}
+BENCHMARK(BM_RedrawRequestAfterKChanges)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// 10^3 selected elements moved in one transaction.
+void BM_MoveSelectedElementsInOneTransaction(benchmark::State& state) {
+  Fixture& f = fixture(1000);
+  std::vector<Pick> picks;
+  for (ElementId id : f.ids) picks.emplace_back(id);
+  Arr<Pick*> selected;
+  for (Pick& p : picks) selected.append(&p);
+  double v[3] = {0.001, 0, 0};
+  for (auto _ : state) {
+    f.doc->beginUndoTransaction(38527, ElementId(), false);
+    MoveHelper::movePicks(f.doc, selected, v, nullptr);
+    f.doc->endOrAbortUndoTransaction(EoaType(1), 38527);
+  }
+}
+BENCHMARK(BM_MoveSelectedElementsInOneTransaction)->Unit(benchmark::kMillisecond);
+
+} // namespace

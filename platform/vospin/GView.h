@@ -1,0 +1,64 @@
+/// \file GView.h
+/// The chain of transforms that places a model view in a window: model to projection (the
+/// view's frame and scale), projection to page (zoom and pan) and the two combined.
+#pragma once
+
+#include "tarnel/Trf.h"
+#include "tarnel/VecMath.h"
+
+#include <cstdint>
+
+class GView {
+public:
+  /// The model-to-projection transform and its scale.
+  const Trf& getModelToProjTrf() const { return m_modelToProj; }
+  void setModelToProjTrf(const Trf& trf) { m_modelToProj = trf; }
+  double getModelToProjScale() const { return m_modelToProjScale; }
+  void setModelToProjScale(double scale) { m_modelToProjScale = scale; }
+
+  /// The projection-to-page transform (axis vectors: the zoom; origin: the pan).
+  const Trf& getProjToPageTrf() const { return m_projToPage; }
+  Trf& getProjToPageTrfForWrite() { return m_projToPage; }
+  void setProjToPageTrf(const Trf& trf) { m_projToPage = trf; }
+  double getProjToPageScale() const { return m_projToPageScale; }
+  void setProjToPageScale(double scale) { m_projToPageScale = scale; }
+
+  /// The projection-to-page transform applied after the model-to-projection one.
+  void setCombinedTrf();
+  const Trf& getModelToPageTrf() const { return m_modelToPage; }
+  double getModelToPageScale() const { return m_modelToProjScale * m_projToPageScale; }
+
+  double getPageToMMScale() const { return m_pageToMM; }
+  void setPageToMMScale(double scale) { m_pageToMM = scale; }
+  /// The window's rectangle in page coordinates.
+  void setPageRect(const Vec3& leftBottom, const Vec3& rightTop);
+  Vec3 getPageLeftBottom() const { return m_pageLeftBottom; }
+  Vec3 getPageRightTop() const { return m_pageRightTop; }
+  /// The page rectangle mapped back into the model (its two corners).
+  void getModelRect(Vec3* leftBottom, Vec3* rightTop) const;
+  /// The pick tolerance (a few page units) in model units.
+  double getModelPickEps() const;
+
+  int getProjectionMethodType() const { return m_projectionMethod; }
+  void setProjectionMethodType(int type) { m_projectionMethod = type; }
+  int32_t getViewType() const { return m_viewType; }
+  void setViewType(int32_t type) { m_viewType = type; }
+  const void* getCanvasPenSet() const { return m_penSet; }
+  void setCanvasPenSet(const void* pens) { m_penSet = pens; }
+
+  /// Page units a pick may miss by.
+  static constexpr double kPickPageEps = 4.0;
+
+private:
+  Trf m_modelToProj;
+  double m_modelToProjScale = 1.0;
+  Trf m_projToPage;
+  double m_projToPageScale = 1.0;
+  Trf m_modelToPage;
+  double m_pageToMM = 0.25;
+  Vec3 m_pageLeftBottom;
+  Vec3 m_pageRightTop;
+  int m_projectionMethod = 1;
+  int32_t m_viewType = 0;
+  const void* m_penSet = nullptr;
+};

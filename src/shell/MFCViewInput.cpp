@@ -1,0 +1,173 @@
+// The graphic view window's input: mouse messages become MouseEvents for the chosen editor
+// stack, keys and focus go to the same stack, and what the stack answers decides the
+// command that follows.
+
+#include "canvas/Canvas.h"
+#include "canvas/CanvasJournal.h"
+#include "canvas/Editor.h"
+#include "canvas/ModScope.h"
+#include "canvas/ViewEditors.h"
+#include "shell/CView.h"
+#include "model/ADocument.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/AString.h"
+#include "tarnel/Debug.h"
+#include "tarnel/DebugModeTable.h"
+
+namespace {
+
+constexpr unsigned kKeyShift = 0x4;
+constexpr unsigned kKeyControl = 0x8;
+constexpr int kDynamicViewCommand = 32962;
+
+EditMgr* chooseStack() {
+  if (getViewEditMgr()->getRoot()) return getViewEditMgr();
+  if (getDocEditMgr()->getRoot()) return getDocEditMgr();
+  return nullptr;
+}
+
+bool isButton(int kind) { return kind != MEK_MouseMove; }
+
+// The buttons held just before a click's release (the fake move sent ahead of it).
+unsigned buttonsBefore(int kind) {
+  switch (kind) {
+  case MEK_LButtonUp: return MEF_LButton;
+  case MEK_MButtonUp: return MEF_MButton;
+  case MEK_RButtonUp: return MEF_RButton;
+  default: return 0;
+  }
+}
+
+} // namespace
+
+const AString& MFCView::getStatusText() const {
+  static const AString none;
+  return m_pStatusText ? *m_pStatusText : none;
+}
+
+void MFCView::refreshPromptAndCursor() {
+  Editor* tail = getViewTailEditor() ? getViewTailEditor() : getDocTailEditor();
+  AString text("Ready");
+  if (tail) tail->getStatusPrompt(&text);
+  m_pStatusText.reset(new AString(text));
+  m_cursor = tail ? tail->getCursor() : -1;
+}
+
+void MFCView::handOnResult(int result) {
+  // Positive results start nothing; the rest name the command that follows.
+  if (result == 0 || result > 0) return;
+  if (result == -2) {
+    dbgWarn(__LINE__, __FILE__, "Unknown restartAction");
+    return;
+  }
+  GetDocument()->setRestart(result, true);
+}
+
+void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
+  if (getActiveMFCView() != this || kind < 0 || kind > 9) return;
+  Canvas* canvas = getCanvas();
+  // The right button with Shift held is the middle button.
+  bool contextMenu = false;
+  if (kind >= MEK_RButtonDown && (keyFlags & kKeyShift)) kind -= 3;
+  else if (kind == MEK_RButtonUp) contextMenu = true;
+  CanvasJournal& journal = CanvasJournal::get();
+  bool older143 = journal.isPlaying() && journal.playingOlderThan("1.043");
+  if (kind == MEK_MButtonDown && !older143 && !getViewEditMgr()->getRoot())
+    handOnResult(startViewEditor(this, newDynamicViewEditor(), kDynamicViewCommand));
+
+  EditMgr* stack = chooseStack();
+  if (stack) {
+    MouseEvent e;
+    e.kind = kind;
+    e.systemFlags(keyFlags);
+    e.flags |= keyFlags & (MEF_Journaled | MEF_Fake);
+    e.x = x;
+    e.y = y;
+    canvas->getModelPoint(x, y, e.position);
+    canvas->getViewVectors(e.orientation[0], e.orientation[1], e.orientation[2]);
+    bool replayed = e.isJournaled();
+    if (!e.isFake() && (isButton(kind) || e.isJournaled() || DebugModeTable::isSet(11))) {
+      if (journal.isRecording()) journal.recordMouse(kind, e.flags, x, y);
+      e.journal(true);
+    }
+    if (replayed && isButton(kind)) {
+      if (e.flags & MEF_Shift)
+        if (stack->processMetaKey(canvas, 16, true) != 0)
+          dbgWarn(__LINE__, __FILE__, "unexpected value returned from editor");
+      if (e.flags & MEF_Control)
+        if (stack->processMetaKey(canvas, 17, true) != 0)
+          dbgWarn(__LINE__, __FILE__, "unexpected value returned from editor");
+      MouseEvent move = e;
+      move.kind = MEK_MouseMove;
+      move.flags = buttonsBefore(kind) | (e.flags & (MEF_Shift | MEF_Control)) | MEF_Fake;
+      handOnResult(stack->processMouseEvent(canvas, &move));
+      stack = chooseStack();
+    }
+    if (stack) handOnResult(stack->processMouseEvent(canvas, &e));
+    Canvas::setLastEditorPoint(x, y);
+  }
+  if (kind == MEK_MButtonUp && !older143) getViewEditMgr()->killEditors(canvas);
+  if (contextMenu) ++m_contextMenus;
+  refreshPromptAndCursor();
+}
+
+void MFCView::processChar(unsigned ch, bool ctrl, bool shift) {
+  if (EditMgr* stack = chooseStack()) handOnResult(stack->processChar(getCanvas(), ch, shift, ctrl));
+  refreshPromptAndCursor();
+}
+
+void MFCView::processMetaKey(unsigned key, bool down) {
+  if (key != 16 && key != 17) return;
+  if (EditMgr* stack = chooseStack()) handOnResult(stack->processMetaKey(getCanvas(), key, down));
+}
+
+void MFCView::onKillFocus() {
+  if (EditMgr* stack = chooseStack()) handOnResult(stack->processMouseLeave(getCanvas()));
+}
+
+void MFCView::viewChanged() {
+  ++m_viewChanges;
+  if (getActiveMFCView() != this || !getCanvas()) return;
+  int result = getDocEditMgr()->processViewChanged(getCanvas());
+  if (result != 0 && result <= 0 && result != -2) GetDocument()->setRestart(result, true);
+}
+
+int startEditor(MFCDoc* doc, Editor* editor, int command) {
+  int result = getDocEditMgr()->restart(editor, command);
+  if (result < 0 && result != -2 && doc) doc->setRestart(result, true);
+  return result;
+}
+
+int startViewEditor(MFCView* view, Editor* editor, int command) {
+  return getViewEditMgr()->restart(editor, command);
+}
+
+void activateGraphicView(MFCView* view) {
+  MFCView* previous = getActiveMFCView();
+  setActiveCView(view);
+  if (!view || view == previous) return;
+  Canvas* canvas = view->getCanvas();
+  CanvasJournal& journal = CanvasJournal::get();
+  bool older159 = journal.isPlaying() && journal.playingOlderThan("1.059");
+  if (Editor* tail = getViewTailEditor(); tail && !older159 && tail->restartOnViewSwitch())
+    getViewEditMgr()->killEditors(canvas);
+  if (Editor* tail = getDocTailEditor()) {
+    EditMgr* stack = getDocEditMgr();
+    bool sameDocument = previous && previous->GetDocument() == view->GetDocument();
+    int command = stack->getRestartCommand();
+    if (previous && !sameDocument) {
+      // The tool ends in the document it ran in, which then starts its default command.
+      stack->killEditors(previous->getCanvas());
+      previous->GetDocument()->setRestart(-1, false);
+    } else if (sameDocument && !tail->restartOnViewSwitch()) {
+      stack->setCanvas(canvas);
+    } else {
+      // The same command starts again in the new window.
+      stack->killEditors(canvas);
+      if (command > 32767) view->GetDocument()->setRestart(-command, false);
+      else view->GetDocument()->setRestart(-1, false);
+    }
+  }
+  if (ADocument* doc = view->GetDocument()->getADocument())
+    if (ModScope* scope = doc->getModScope()) scope->updateTempElements(canvas->getDBViewId());
+}

@@ -1,0 +1,137 @@
+// A document with one 3D view opened in a headless graphic window of 400 x 300 pixels.
+#pragma once
+
+#include "canvas/Canvas.h"
+#include "canvas/CanvasJournal.h"
+#include "model/ADocument.h"
+#include "shell/CView.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/ADDTable.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+#include "views/DBView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class FixtureView : public DBView {
+  DECLARE_SERIAL(FixtureView)
+public:
+  FixtureView() = default;
+  explicit FixtureView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  ViewType getViewType() const override { return VT_ThreeD; }
+};
+
+/// A journal that plays the values it is given, by name, and records the others.
+class ScriptedJournal : public CanvasJournal {
+public:
+  bool isPlaying() const override { return playing; }
+  bool isRecording() const override { return !playing; }
+  bool playingOlderThan(const char* version) const override {
+    return playing && older.size() && older < version;
+  }
+  bool lookAhead(const char* name, const char*, double* values, int count, bool) override {
+    passed.push_back(name);
+    if (!playing) return false;
+    auto it = played.find(name);
+    if (it == played.end()) return false;
+    for (int i = 0; i < count && i < int(it->second.size()); ++i) values[i] = it->second[i];
+    return true;
+  }
+  void recordMouse(int kind, unsigned flags, int, int) override { mice.push_back({kind, int(flags)}); }
+  void recordSelection(const std::string& change) override { selections.push_back(change); }
+  void recordComment(const std::string& line) override { comments.push_back(line); }
+
+  bool playing = false;
+  std::string older;
+  std::map<std::string, std::vector<double>> played;
+  std::vector<std::string> passed;
+  std::vector<std::pair<int, int>> mice;
+  std::vector<std::string> selections;
+  std::vector<std::string> comments;
+};
+
+class CanvasFixture : public ::testing::Test {
+protected:
+  explicit CanvasFixture(UnitsType units = UT_Metric) {
+    m_shell.OnNewDocument(units);
+    m_doc = m_shell.getADocument();
+    m_doc->beginUndoTransaction(33041, ElementId(), false);
+    m_view = new FixtureView(m_doc);
+    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->setDBViewIdForNextWindow(m_view->id());
+    m_window = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
+    m_window->setClientSize(400, 300);
+    setActiveCView(m_window);
+    m_canvas = m_window->getCanvas();
+  }
+  ~CanvasFixture() override {
+    CanvasJournal::set(nullptr);
+    setActiveCView(nullptr);
+  }
+  std::vector<std::string> warnings() const { return m_warnings.reports(); }
+  void projRect(double* lb, double* rt) const { m_canvas->getProjRect(lb, rt); }
+
+  ScopedWarnCapture m_warnings;
+  MFCDoc m_shell;
+  ADocument* m_doc = nullptr;
+  FixtureView* m_view = nullptr;
+  MFCView* m_window = nullptr;
+  Canvas* m_canvas = nullptr;
+};
+
+#include "model/ControlledDocAccess.h"
+#include "model/Element.h"
+#include "model/GroupHelper.h"
+#include "model/MoveHelper.h"
+
+/// An element with a position; it may carry members when it moves (a group).
+class MovableElem : public Element {
+  DECLARE_SERIAL(MovableElem)
+public:
+  MovableElem() = default;
+  explicit MovableElem(const ControlledDocAccess& access) : Element(access) {}
+  void move(const double* const v, Arr<Atom>* atoms) override {
+    if (atoms) return;  // only asked what would change
+    preTouchElement();
+    m_x += v[0];
+    m_y += v[1];
+    ++moves;
+    if (m_drawn) refreshGraphics();
+  }
+  /// Base graphics: a short line from the position along x.
+  void refreshGraphics();
+  bool m_drawn = false;
+  DialogBarFunc getDialogBarFunc(ADocument*, Element*) override { return m_barFactory; }
+  DialogBarFunc m_barFactory = nullptr;
+  const GroupHelper* getGroupHelper() const override { return m_group.members.isEmpty() ? nullptr : &m_group; }
+  GroupHelper* getGroupHelper() override { return m_group.members.isEmpty() ? nullptr : &m_group; }
+
+  struct Group : GroupHelper {
+    void getMemberIds(Arr<ElementId>* ids) const override {
+      for (ElementId id : members) ids->append(id);
+    }
+    bool areMembersTotalParents() const override { return false; }
+    bool processMembersForMove(int) const override { return true; }
+    Arr<ElementId> members;
+  };
+
+  double m_x = 0.0;
+  double m_y = 0.0;
+  int moves = 0;
+  Group m_group;
+};
+
+inline MovableElem* addMovable(ADocument* doc, double x, double y, bool drawn = false) {
+  doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* e = new MovableElem(ControlledDocAccess(doc));
+  e->m_x = x;
+  e->m_y = y;
+  doc->addElement(e);
+  e->m_drawn = drawn;
+  if (drawn) e->refreshGraphics();
+  doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  return e;
+}

@@ -1,0 +1,106 @@
+// Moving picks: groups carry their members once, locked elements stay, and move vectors
+// snap to lengths along directions.
+
+#include "CanvasFixture.h"
+
+#include "tarnel/OwnerArr.h"
+#include "vospin/Pick.h"
+
+namespace {
+
+using MoveElementsTest = CanvasFixture;
+
+TEST_F(MoveElementsTest, AGroupMovesEachMemberOnceAndLockedElementsStay) {
+  MovableElem* a = addMovable(m_doc, 0, 0);
+  MovableElem* b = addMovable(m_doc, 0, 0);
+  MovableElem* g1 = addMovable(m_doc, 0, 0);
+  MovableElem* g2 = addMovable(m_doc, 0, 0);
+  MovableElem* locked = addMovable(m_doc, 0, 0);
+  locked->setLocked(true);
+  // b is a member of two groups and is picked itself too.
+  g1->m_group.members = {a->id(), b->id()};
+  g2->m_group.members = {b->id()};
+  Pick pg1(g1->id()), pg2(g2->id()), pb(b->id()), pl(locked->id());
+  Arr<Pick*> picks{&pg1, &pg2, &pb, &pl};
+  double v[3] = {1, 2, 0};
+  m_doc->beginUndoTransaction(38527, ElementId(), false);
+  MoveHelper::movePicks(m_doc, picks, v, nullptr);
+  m_doc->endOrAbortUndoTransaction(EoaType(1), 38527);
+  struct Case {
+    const char* what;
+    MovableElem* e;
+    int moves;
+  } cases[] = {{"member", a, 1}, {"member of two groups and picked", b, 1}, {"group", g1, 1},
+               {"second group", g2, 1}, {"locked", locked, 0}};
+  for (const Case& c : cases) EXPECT_EQ(c.e->moves, c.moves) << c.what;
+  EXPECT_EQ(a->m_x, 1.0);
+  EXPECT_FALSE(MoveHelper::canMovePicks(m_doc, MoveHelper::MT_Move, picks));
+  Arr<Pick*> free{&pb};
+  EXPECT_TRUE(MoveHelper::canMovePicks(m_doc, MoveHelper::MT_Move, free));
+  // An expansion into a different, non-empty array is refused.
+  Arr<Pick*> out{&pb};
+  OwnerArr<Pick> made;
+  ScopedWarnCapture local;
+  expandGroupsInPickArray(m_doc, picks, MoveHelper::MT_Move, &out, &made, false, false);
+  EXPECT_EQ(out.size(), 1);
+  EXPECT_EQ(local.reports().size(), 1u);
+}
+
+/// A helper that answers an error after a move.
+class FailingHelper : public MoveHelper {
+public:
+  explicit FailingHelper(Element* e, Err answer) : MoveHelper(e), m_answer(answer) {}
+  Err afterMoveUpdate(ADocument*, const Pick&, ElementId, bool* flag) override {
+    *flag = true;
+    return m_answer;
+  }
+  Err m_answer;
+};
+
+class HelpedElem : public MovableElem {
+public:
+  using MovableElem::MovableElem;
+  MoveHelper* getMoveHelper() override { return helper.get(); }
+  Owner<MoveHelper> helper;
+};
+
+TEST_F(MoveElementsTest, AfterAMoveTheFirstHelperErrorIsAnswered) {
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* ok = new HelpedElem(ControlledDocAccess(m_doc));
+  auto* bad = new HelpedElem(ControlledDocAccess(m_doc));
+  m_doc->addElement(ok);
+  m_doc->addElement(bad);
+  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  ok->helper.reset(new FailingHelper(ok, ErrSuccess));
+  bad->helper.reset(new FailingHelper(bad, Err(11)));
+  Pick p1(ok->id()), p2(bad->id());
+  Arr<Pick*> picks{&p1, &p2};
+  bool flag = false;
+  EXPECT_EQ(MoveHelper::afterMoveUpdateElements(m_doc, MoveHelper::MT_Move, picks, ElementId(), &flag),
+            Err(11));
+  EXPECT_TRUE(flag);
+}
+
+TEST(MoveSnapTest, MoveVectorsSnapToLengthsAlongDirections) {
+  double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  Arr<double> lengths{1.0};
+  struct Case {
+    const char* what;
+    double m[3];
+    bool oneAxis;
+    bool zeroReference;
+    double expected[3];
+  } cases[] = {
+      {"x snaps, y's small share is taken out", {1.02, 0.03, 0}, false, false, {1.0, 0, 0}},
+      {"one axis: y is free", {1.02, 0.5, 0}, true, false, {1.0, 0, 0}},
+      {"no reference: no snapping", {1.02, 0.5, 0}, false, true, {1.02, 0.5, 0}},
+  };
+  for (const Case& c : cases) {
+    double zero[3] = {0, 0, 0}, out[3];
+    const double* r = c.zeroReference ? zero : c.m;
+    findSnappedMoveVecSimple(c.m, 0.05, c.oneAxis, r, out, x, &lengths, y, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-12) << c.what;
+  }
+}
+
+} // namespace

@@ -1,0 +1,350 @@
+// Picking, selecting and moving by mouse and key events through the headless window: the
+// candidates under the cursor, their order and Tab, the selection a click makes, and a drag
+// that moves an element in one undoable transaction.
+
+#include "CanvasFixture.h"
+
+#include "canvas/DragEditors.h"
+#include "canvas/ModScope.h"
+#include "canvas/PickEditor.h"
+#include "canvas/Selection.h"
+#include "views/SimpleDragEditorFactory.h"
+#include "vospin/BBoxComputer.h"
+#include "vospin/GBitmap.h"
+#include "vospin/GRep.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kMove = 38527;
+
+/// A modify tool: it selects with the document's selection and drags what it pressed on.
+class ModifyTool : public PickEditor {
+public:
+  explicit ModifyTool(ADocument* doc) : PickEditor(doc->getModScope(), nullptr) {}
+  int statusPrompt() override { return 0; }
+  void onDrag(MouseEvent*, double*) override {
+    const Pick* current = pSelectedPick();
+    if (!current) return;
+    ++drags;
+    getADocument()->beginUndoTransaction(kMove, current->getElementId(), false);
+    setPendingCommand(kMove);
+    linkSubEditor(newSimpleDragEditor(*current, true));
+  }
+  void onSelectionChanged(SelectionChange change, const Pick*) override { changes.push_back(change); }
+  int drags = 0;
+  std::vector<int> changes;
+};
+
+std::string selectionRecord(int name, const char* kind, int depth) {
+  return std::to_string(name) + " " + kind + " " + std::to_string(depth);
+}
+
+class PickEditorTest : public CanvasFixture {
+protected:
+  PickEditorTest() {
+    registerCanvasEditors();
+    // A plan: x to the right, y up, looking down.
+    double origin0[3] = {0, 0, 0}, down[3] = {0, 0, -1}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
+    m_doc->beginUndoTransaction(33041, ElementId(), false);
+    (void)down;
+    m_view->setViewFrameInfo(0.05, origin0, nullptr, right, up);
+    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_canvas->updateModelToProjTransformInfo();
+    // Twenty pixels a model unit, whatever the view's scale.
+    m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
+    double origin[3] = {100, -150, 0};
+    m_canvas->setProjToPageOrigin(origin);
+  }
+  ~PickEditorTest() override {
+    getDocEditMgr()->abortEditors(nullptr);
+    setSimpleDragEditorFactory(nullptr);
+  }
+  /// The client point that shows a model point.
+  void clientOf(double x, double y, int* cx, int* cy) const {
+    double model[3] = {x, y, 0}, page[3];
+    m_canvas->modelToPage(model, page);
+    *cx = int(std::lround(page[0]));
+    *cy = int(std::lround(-page[1]));
+  }
+  void at(int kind, unsigned keys, double x, double y) {
+    int cx, cy;
+    clientOf(x, y, &cx, &cy);
+    m_window->processMouse(kind, keys, cx, cy);
+  }
+  ModifyTool* start() {
+    auto* tool = new ModifyTool(m_doc);
+    startEditor(&m_shell, tool, 32776);
+    return tool;
+  }
+  ModScope* scope() { return m_doc->getModScope(); }
+  UndoMgrInterface* undo() { return m_doc->getUndoMgrForWrite(); }
+};
+
+TEST_F(PickEditorTest, APressSelectsAndADragMovesInOneUndoableTransaction) {
+  MovableElem* e = addMovable(m_doc, 1, 1, true);
+  ModifyTool* tool = start();
+  at(MEK_MouseMove, 0, 1.5, 1);
+  ASSERT_NE(tool->getCurrentCandidate(), nullptr);
+  EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), e->id());
+  at(MEK_LButtonDown, 0x1, 1.5, 1);
+  EXPECT_TRUE(scope()->contains(e->id()));
+  int items = undo()->getNumUndoItems();
+  at(MEK_MouseMove, 0x1, 2.5, 1);  // the drag begins here
+  at(MEK_MouseMove, 0x1, 3.5, 3);
+  at(MEK_LButtonUp, 0, 3.5, 3);
+  EXPECT_EQ(tool->drags, 1);
+  EXPECT_NEAR(e->m_x, 2.0, 1e-9);
+  EXPECT_NEAR(e->m_y, 3.0, 1e-9);
+  EXPECT_FALSE(undo()->isInATransaction());
+  EXPECT_GT(undo()->getNumUndoItems(), items);
+  EXPECT_EQ(getDocTailEditor(), tool) << "the picking tool runs on after the drag";
+
+  // The view's graphics followed: the element is found where it went, and no longer where
+  // it was.
+  at(MEK_MouseMove, 0, 2.5, 3);
+  ASSERT_NE(tool->getCurrentCandidate(), nullptr);
+  EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), e->id());
+  at(MEK_MouseMove, 0, 1.5, 1);
+  EXPECT_EQ(tool->getCurrentCandidate(), nullptr);
+
+  getDocEditMgr()->abortEditors(m_canvas);
+  ElementId id = e->id();
+  auto live = [&] { return dynamic_cast<MovableElem*>(m_doc->getElement(id)); };
+  undo()->undoTransactions(1);
+  EXPECT_NEAR(live()->m_x, 1.0, 1e-9);
+  undo()->redoTransactions(1);
+  EXPECT_NEAR(live()->m_x, 2.0, 1e-9);
+}
+
+TEST_F(PickEditorTest, ClicksChangeTheSelectionAsTheModeAndControlSay) {
+  MovableElem* a = addMovable(m_doc, 0, 0, true);
+  MovableElem* b = addMovable(m_doc, 0, 3, true);
+  MovableElem* c = addMovable(m_doc, 0, 6, true);
+  ModifyTool* tool = start();
+  scope()->clearSelected();
+  auto click = [&](MovableElem* e, unsigned keys) {
+    double y = e ? e->m_y : 10;
+    at(MEK_MouseMove, keys & 0x8, 0.5, y);
+    at(MEK_LButtonDown, 0x1 | keys, 0.5, y);
+    at(MEK_LButtonUp, keys, 0.5, y);
+  };
+  auto held = [&] {
+    Arr<ElementId> ids;
+    scope()->getSelectedElements(ids);
+    return ids;
+  };
+  click(a, 0);
+  EXPECT_EQ(held(), (Arr<ElementId>{a->id()}));
+  click(b, 0x8);
+  EXPECT_EQ(held(), (Arr<ElementId>{a->id(), b->id()})) << "Control adds, and its release keeps it";
+  click(c, 0x8);
+  // A plain press on a selected element keeps all three; its release reduces to it.
+  at(MEK_MouseMove, 0, 0.5, b->m_y);
+  at(MEK_LButtonDown, 0x1, 0.5, b->m_y);
+  EXPECT_EQ(held().size(), 3);
+  at(MEK_LButtonUp, 0, 0.5, b->m_y);
+  EXPECT_EQ(held(), (Arr<ElementId>{b->id()}));
+  click(a, 0x8);
+  click(a, 0x8);
+  EXPECT_EQ(held(), (Arr<ElementId>{b->id()})) << "a second Control click removes it";
+  click(nullptr, 0x8);
+  EXPECT_EQ(held().size(), 1) << "Control on empty space keeps the selection";
+  click(nullptr, 0);
+  EXPECT_TRUE(held().isEmpty()) << "a plain click on empty space clears it";
+  tool->setSelectionMode(0);
+  click(a, 0);
+  click(b, 0);
+  EXPECT_EQ(held().size(), 2) << "mode 0: every click adds";
+  EXPECT_FALSE(tool->changes.empty());
+}
+
+TEST_F(PickEditorTest, EachClickJournalsItsSelectionChangeByName) {
+  MovableElem* a = addMovable(m_doc, 0, 0, true);
+  ScriptedJournal journal;
+  CanvasJournal::set(&journal);
+  start();
+  scope()->clearSelected();
+  at(MEK_MouseMove, 0, 0.5, 0);
+  at(MEK_LButtonDown, 0x1, 0.5, 0);   // added
+  at(MEK_LButtonUp, 0, 0.5, 0);       // unchanged
+  at(MEK_MouseMove, 0, 0.5, 5);
+  at(MEK_LButtonDown, 0x1, 0.5, 5);   // cleared, on nothing
+  std::string kind = a->GetRuntimeClass()->m_lpszClassName;
+  EXPECT_EQ(journal.selections,
+            (std::vector<std::string>{selectionRecord(4, kind.c_str(), 0),
+                                      selectionRecord(1, kind.c_str(), 0),
+                                      selectionRecord(2, "(no element)", 0)}));
+}
+
+TEST_F(PickEditorTest, TabWalksTheCandidatesHighestIdFirst) {
+  MovableElem* a = addMovable(m_doc, 0, 0, true);
+  MovableElem* b = addMovable(m_doc, 0, 0, true);
+  MovableElem* c = addMovable(m_doc, 0, 0, true);
+  ScriptedJournal journal;
+  CanvasJournal::set(&journal);
+  ModifyTool* tool = start();
+  at(MEK_MouseMove, 0, 0.5, 0);
+  Arr<const Pick*> cands;
+  tool->getCandidates(&cands);
+  ASSERT_EQ(cands.size(), 3);
+  EXPECT_EQ(cands[0]->getElementId(), c->id());
+  EXPECT_EQ(cands[2]->getElementId(), a->id());
+  struct Case {
+    bool shift;
+    bool ctrl;
+    ElementId current;
+  } cases[] = {{false, false, b->id()}, {false, false, a->id()}, {false, false, c->id()},
+               {true, false, a->id()}, {false, true, a->id()}};
+  for (const Case& k : cases) {
+    m_window->processChar(9, k.ctrl, k.shift);
+    EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), k.current);
+  }
+  ASSERT_FALSE(journal.comments.empty());
+  std::string ids = std::to_string(c->id().asInt()) + " " + std::to_string(b->id().asInt()) +
+                    " " + std::to_string(a->id().asInt()) + " ";
+  EXPECT_EQ(journal.comments[0], "Candidates (curIdx = 0): " + ids);
+  // A small move that keeps the candidates keeps the one chosen by Tab.
+  int cx, cy;
+  clientOf(0.5, 0, &cx, &cy);
+  m_window->processMouse(MEK_MouseMove, 0, cx + 1, cy);
+  EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), a->id());
+  // A change of the element takes it out of the candidates.
+  PickEditor::onElementsChanged(Arr<ElementId>{a->id()});
+  EXPECT_EQ(tool->getCurrentCandidate(), nullptr);
+}
+
+TEST_F(PickEditorTest, AnElementDeletedMidDragEndsTheDragAndAbortsTheMove) {
+  MovableElem* e = addMovable(m_doc, 1, 1, true);
+  ModifyTool* tool = start();
+  at(MEK_MouseMove, 0, 1.5, 1);
+  at(MEK_LButtonDown, 0x1, 1.5, 1);
+  at(MEK_MouseMove, 0x1, 2.5, 1);
+  ASSERT_TRUE(undo()->isInATransaction());
+  ElementId id = e->id();
+  m_doc->deleteElementAndChildren(id);
+  at(MEK_MouseMove, 0x1, 3.5, 1);
+  EXPECT_FALSE(undo()->isInATransaction()) << "the move is aborted";
+  EXPECT_EQ(getDocTailEditor(), tool);
+  EXPECT_NE(m_doc->getElement(id), nullptr) << "the abort gave the element back";
+}
+
+TEST_F(PickEditorTest, ASinglePickOnNothingFinishesWithTheIdInvalid) {
+  addMovable(m_doc, 0, 0, true);
+  ElementId result(5);
+  double position[3] = {7, 7, 7};
+  struct Case {
+    double x, y;
+    bool found;
+  } cases[] = {{0.5, 10, false}, {0.5, 0, true}};
+  for (const Case& c : cases) {
+    auto* pick = new SingleElementPickEditor(nullptr, &result, 9, -1, position, 0);
+    EXPECT_EQ(pick->statusPrompt(), 0);
+    startEditor(&m_shell, pick, 33000);
+    at(MEK_MouseMove, 0, c.x, c.y);
+    at(MEK_LButtonDown, 0x1, c.x, c.y);
+    EXPECT_EQ(getDocEditMgr()->getRoot(), nullptr);
+    EXPECT_EQ(result.isValid(), c.found);
+    EXPECT_EQ(position[0] != 7, c.found);
+  }
+}
+
+} // namespace
+
+namespace {
+
+/// An element shown by one grip whose control runs `command`; the element answers a
+/// command other than the drag control with a drag editor of its own.
+class GripElem : public MovableElem {
+public:
+  using MovableElem::MovableElem;
+  bool onCommand(CanvasInterface*, const Pick* pick, int command, Editor** editor, Err* result) override {
+    ++commands;
+    *editor = new SimpleDragEditor(Pick(pick->getElementId()), true);
+    *result = ErrSuccess;
+    return command == kGripCommand;
+  }
+  void drawGrip(int command) {
+    auto* rep = new GRep;
+    rep->setObjectType(GElement::kModelObjectType);
+    rep->setElementId(id());
+    auto* grip = new GBitmap(1, {m_x, m_y, 0});
+    grip->setControlCommand(command, false);
+    rep->addNode(Owner<GNode>(grip));
+    rep->setBBox(BBoxComputer());
+    getControlledDocAccess().addGRep(id(), rep);
+    changeAppearance();
+  }
+  int onContextMenu() override { return 777; }
+  static constexpr int kGripCommand = 5000;
+  int commands = 0;
+};
+
+TEST_F(PickEditorTest, AGripRunsItsCommandsEditorInsideTheCommandsTransaction) {
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* e = new GripElem(ControlledDocAccess(m_doc));
+  e->m_x = 1;
+  e->m_y = 1;
+  m_doc->addElement(e);
+  e->drawGrip(GripElem::kGripCommand);
+  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  ModifyTool* tool = start();
+  at(MEK_MouseMove, 0, 1, 1);
+  ASSERT_NE(tool->getCurrentCandidate(), nullptr);
+  at(MEK_LButtonDown, 0x1, 1, 1);
+  EXPECT_EQ(e->commands, 1);
+  EXPECT_TRUE(undo()->isInATransaction()) << "the command's transaction stays open";
+  EXPECT_NE(getDocTailEditor(), tool) << "the element's editor runs below the picking tool";
+  EXPECT_TRUE(scope()->isEmpty()) << "a control click selects nothing";
+  at(MEK_MouseMove, 0x1, 2, 1);
+  at(MEK_LButtonUp, 0, 2, 1);
+  EXPECT_FALSE(undo()->isInATransaction());
+  EXPECT_EQ(getDocTailEditor(), tool);
+  EXPECT_NEAR(e->m_x, 2.0, 1e-9);
+}
+
+TEST_F(PickEditorTest, AControlNobodyHandlesIsReportedAndOpensNothing) {
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* e = new GripElem(ControlledDocAccess(m_doc));
+  m_doc->addElement(e);
+  e->drawGrip(-2);  // the drag control: no building module offers its move editor here
+  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  ModifyTool* tool = start();
+  ScopedWarnCapture local;
+  at(MEK_MouseMove, 0, 0, 0);
+  at(MEK_LButtonDown, 0x1, 0, 0);
+  ASSERT_EQ(local.reports().size(), 1u);
+  EXPECT_NE(local.reports()[0].find("Control action not handled"), std::string::npos);
+  EXPECT_FALSE(undo()->isInATransaction());
+  EXPECT_EQ(getDocTailEditor(), tool);
+}
+
+TEST_F(PickEditorTest, CommandsGoFirstToTheElementUnderTheCursorOrTheOnlySelected) {
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* e = new GripElem(ControlledDocAccess(m_doc));
+  m_doc->addElement(e);
+  e->refreshGraphics();
+  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  ModifyTool* tool = start();
+  tool->setElementCommands(true);
+  scope()->setSelected(e->id(), m_view->id());
+
+  Arr<int> menus;
+  tool->processContextMenu(&menus);
+  EXPECT_EQ(menus, (Arr<int>{777}));
+
+  // The element does not take 6000: the tool's own handler runs in a transaction of it.
+  EXPECT_FALSE(tool->processCommand(6000));
+  EXPECT_FALSE(undo()->isInATransaction());
+  // It takes its own command with an editor: the transaction stays open while it runs, and
+  // ending the stack aborts it.
+  EXPECT_TRUE(tool->processCommand(GripElem::kGripCommand));
+  EXPECT_TRUE(undo()->isInATransaction());
+  EXPECT_NE(getDocTailEditor(), tool);
+  getDocEditMgr()->abortEditors(m_canvas);
+  EXPECT_FALSE(undo()->isInATransaction());
+  EXPECT_EQ(e->commands, 2);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The view tools driven by mouse and key events through the headless graphic window.
+
+#include "CanvasFixture.h"
+
+#include "canvas/Editor.h"
+#include "canvas/ViewEditors.h"
+#include "tarnel/AString.h"
+
+#include <algorithm>
+
+namespace {
+
+class ViewEditorsTest : public CanvasFixture {
+protected:
+  ~ViewEditorsTest() override {
+    getViewEditMgr()->abortEditors(nullptr);
+    getDocEditMgr()->abortEditors(nullptr);
+  }
+  UndoMgrInterface* undo() { return m_doc->getUndoMgrForWrite(); }
+};
+
+TEST_F(ViewEditorsTest, AZoomRegionNeedsADragAndZoomsToTheRectangle) {
+  m_canvas->setProjToPageScale(1.0);
+  auto* tool = static_cast<ZoomRegionEditor*>(newZoomRegionEditor());
+  startViewEditor(m_window, tool, 32780);
+  m_window->processMouse(MEK_LButtonDown, 0x1, 100, 100);
+  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Journaled, 101, 100);
+  EXPECT_FALSE(tool->isShown()) << "inside twice the pick tolerance";
+  m_window->processMouse(MEK_LButtonUp, 0, 101, 100);
+  ASSERT_EQ(getViewTailEditor(), tool) << "a click without a drag keeps the tool running";
+  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Journaled, 300, 250);
+  EXPECT_TRUE(tool->isShown());
+  EXPECT_EQ(tool->statusPrompt(), 10020);
+  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Journaled, 101, 101);
+  EXPECT_EQ(tool->statusPrompt(), 10019) << "dragging back hides the rectangle";
+  EXPECT_GE(m_canvas->getUndrawListSize() + m_window->getInvalidations(), 1);
+  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Journaled, 300, 250);
+  m_window->processMouse(MEK_LButtonUp, 0, 300, 250);
+  EXPECT_EQ(getViewEditMgr()->getRoot(), nullptr);
+  // A 200 x 150 pixel rectangle in a 400 x 300 window: the zoom doubles.
+  EXPECT_NEAR(m_canvas->projToPageScale(), 2.0, 1e-9);
+  EXPECT_TRUE(m_canvas->isPrevViewValid());
+}
+
+TEST_F(ViewEditorsTest, APanDragIsOneUndoableTransactionAndItsFlagsAreJournaled) {
+  ScriptedJournal journal;
+  CanvasJournal::set(&journal);
+  m_canvas->setProjToPageScale(1.0);
+  double before[3];
+  m_canvas->getProjToPageOrigin(before);
+  int items = undo()->getNumUndoItems();
+  startViewEditor(m_window, newDynamicViewEditor(), 32962);
+  m_window->processMouse(MEK_LButtonDown, 0x1, 100, 100);
+  EXPECT_TRUE(undo()->isInATransaction());
+  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Fake, 200, 100);
+  double moved[3];
+  m_canvas->getProjToPageOrigin(moved);
+  EXPECT_EQ(moved[0], before[0]) << "made-up moves never move the view";
+  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Journaled, 140, 100);
+  m_window->processMouse(MEK_LButtonUp, 0, 140, 100);
+  EXPECT_FALSE(undo()->isInATransaction());
+  m_canvas->getProjToPageOrigin(moved);
+  EXPECT_NEAR(moved[0] - before[0], 40.0, 1e-9);
+  EXPECT_EQ(undo()->getNumUndoItems(), items + 1);
+  auto count = [&](const char* name) {
+    return std::count(journal.passed.begin(), journal.passed.end(), std::string(name));
+  };
+  EXPECT_EQ(count("ViewManipPanFlag"), 1);
+  EXPECT_EQ(count("ViewManipRotateFlag"), 1);
+  EXPECT_GE(count("PageOrigin"), 2) << "the final origin is journaled";
+  getViewEditMgr()->killEditors(m_canvas);
+  undo()->undoTransactions(1);
+  m_canvas->getProjToPageOrigin(moved);
+  EXPECT_NEAR(moved[0], before[0], 1e-9);
+}
+
+TEST_F(ViewEditorsTest, AnAbortMidDragLeavesNoOpenTransactionAndNoCapture) {
+  startViewEditor(m_window, newDynamicViewEditor(), 32962);
+  m_window->processMouse(MEK_LButtonDown, 0x1, 100, 100);
+  // A second button mid-drag begins nothing more.
+  m_window->processMouse(MEK_LButtonDown, 0x1, 100, 100);
+  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Journaled, 120, 100);
+  ASSERT_TRUE(undo()->isInATransaction());
+  getViewEditMgr()->killEditors(m_canvas);
+  EXPECT_FALSE(undo()->isInATransaction());
+  EXPECT_FALSE(m_window->hasCapture());
+}
+
+TEST_F(ViewEditorsTest, SpaceShiftAndControlChooseTheMode) {
+  auto* tool = static_cast<DynamicViewEditor*>(newDynamicViewEditor());
+  startViewEditor(m_window, tool, 32962);
+  std::vector<int> modes;
+  for (int i = 0; i < 3; ++i) {
+    m_window->processChar(32, false, false);
+    modes.push_back(tool->getMode());
+  }
+  EXPECT_EQ(modes, (std::vector<int>{2, 3, 1})) << "a 3D view rotates";
+  struct Case {
+    unsigned key;
+    bool down;
+    int mode;
+  } cases[] = {{16, true, 3}, {16, false, 1}, {17, true, 2}, {17, false, 1}, {65, true, 1}};
+  for (const Case& c : cases) {
+    m_window->processMetaKey(c.key, c.down);
+    EXPECT_EQ(tool->getMode(), c.mode) << c.key << " " << c.down;
+  }
+  EXPECT_EQ(m_window->getStatusText().astr(), AString::loadString(10063).astr());
+}
+
+TEST_F(ViewEditorsTest, InsideOpenChangesTheDynamicViewOpensNothingAndDoesNotRotate) {
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  m_doc->registerElementForUserChange(m_view->id());
+  m_view->setViewScale(2.0);
+  ASSERT_FALSE(undo()->isTransactionClean());
+  auto* tool = static_cast<DynamicViewEditor*>(newDynamicViewEditor());
+  startViewEditor(m_window, tool, 32962);
+  m_window->processMetaKey(16, true);
+  EXPECT_EQ(tool->getMode(), 1);
+  m_window->processMouse(MEK_LButtonDown, 0x1, 100, 100);
+  m_window->processMouse(MEK_LButtonUp, 0, 100, 100);
+  EXPECT_TRUE(undo()->isInATransaction()) << "the tool's own transaction stays open";
+  getViewEditMgr()->killEditors(m_canvas);
+  m_doc->endOrAbortUndoTransaction(EoaType(2), 33041);
+}
+
+TEST_F(ViewEditorsTest, AControlDragZoomsAndIsUndoneAsOneTransaction) {
+  m_canvas->setProjToPageScale(1.0);
+  auto* tool = static_cast<DynamicViewEditor*>(newDynamicViewEditor());
+  startViewEditor(m_window, tool, 32962);
+  m_window->processMetaKey(17, true);
+  ASSERT_EQ(tool->getMode(), 2);
+  int items = undo()->getNumUndoItems();
+  m_window->processMouse(MEK_LButtonDown, 0x1 | 0x8, 100, 100);
+  m_window->processMouse(MEK_MouseMove, 0x1 | 0x8 | MEF_Journaled, 100, 250);
+  m_window->processMouse(MEK_LButtonUp, 0x8, 100, 250);
+  double zoomed = m_canvas->projToPageScale();
+  EXPECT_NEAR(zoomed, 2.0, 1e-9) << "half the client height up zooms in by 2";
+  EXPECT_FALSE(undo()->isInATransaction());
+  EXPECT_EQ(undo()->getNumUndoItems(), items + 1);
+  getViewEditMgr()->killEditors(m_canvas);
+  undo()->undoTransactions(1);
+  EXPECT_NEAR(m_canvas->projToPageScale(), 1.0, 1e-9);
+}
+
+} // namespace
