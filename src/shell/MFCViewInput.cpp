@@ -17,7 +17,6 @@
 namespace {
 
 constexpr unsigned kKeyShift = 0x4;
-constexpr unsigned kKeyControl = 0x8;
 constexpr int kDynamicViewCommand = 32962;
 
 EditMgr* chooseStack() {

@@ -14,8 +14,9 @@
 
 namespace {
 
+// The second end's offset (-1900404) is left out on purpose: that end has none.
 const ElementId kBaseChoice(-1900401), kBaseOffset(-1900402), kTopChoice(-1900403),
-    kTopOffset(-1900404), kNone(-1000000);
+    kNone(-1000000);
 
 bool noChoices(ComboChoiceList*, ADocument*, const Arr<ElementId>*) { return true; }
 
