@@ -109,36 +109,40 @@ TEST_F(ViewPickTest, APerspectiveOutlineIsTheBoxOfTheProjectedCorners) {
   EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[2]));
 }
 
-// Off until the annotation's pick through a clip plane is settled: with user categories
-// in the document's table the annotation is not found at the clipped point.
-TEST_F(ViewPickTest, DISABLED_APointPickOutsideTheClipRegionFindsOnlyAnnotations) {
-  m_allowedWarnings.push_back("user categories cannot be added");
+TEST_F(ViewPickTest, APointPickOutsideTheClipRegionFindsOnlyAnnotations) {
+  // Both elements cross the clip plane at x = 30, so neither is clipped out of the view: the
+  // pick point decides. An element wholly beyond the plane has no graphics in the view at all.
   ElementId category = modelCategory();
-  if (!category.isValid() || !m_doc->getStyleSettings().getCategoryTable()->getCategory(category))
-    GTEST_SKIP() << "the document's category table keeps no user categories yet";
-  VTElem* model = addElem({40, 10, -1}, {40, 10, 1});
+  ASSERT_TRUE(category.isValid());
+  ASSERT_NE(m_doc->getStyleSettings().getCategoryTable()->getCategory(category), nullptr);
+  VTElem* model = addElem({20, 10, 0}, {40, 10, 0});
   model->m_category = category;
-  VTElem* note = addElem({40, 10, -1}, {40, 10, 1}, OT_Annotation);
+  VTElem* note = addElem({20, 10, 0}, {40, 10, 0}, OT_Annotation);
+  VTElem* beyond = addElem({40, 10, 4}, {40, 10, 6}, OT_Annotation);
   inTransaction([&] {
     m_viewer->setClipActive(0, 0, true);
     m_viewer->setClipOffset(0, 0, 30);
   });
   m_view->refresh();
-  // The model element is clipped out of the view's graphics too; the pick still skips it.
   struct Case {
     Vec3 at;
-    int hits;
-  } cases[] = {{{40, 10, 0}, 1}, {{20, 10, 0}, 0}};
+    std::vector<ElementId> found;
+  } cases[] = {
+      {{40, 10, 0}, {note->id()}},              // clipped away: the model element is skipped
+      {{25, 10, 0}, {model->id(), note->id()}}, // inside: both, in id order
+      {{40, 10, 5}, {}},                        // the element beyond the plane was clipped out
+  };
   for (const Case& c : cases) {
     Picker picker(c.at, {0, -1, 0}, 0.1);
     OwnerArr<Pick> picks;
     Arr<GPick> raw;
     m_view->pickElements(&picker, nullptr, &picks, &raw);
-    ASSERT_EQ(picks.size(), c.hits) << c.at.x;
-    if (c.hits) {
-      EXPECT_EQ(picks[0]->getElementId(), note->id());
-    }
+    std::vector<ElementId> found;
+    for (Pick* pick : picks) found.push_back(pick->getElementId());
+    EXPECT_EQ(found, c.found) << c.at.x << ", " << c.at.y;
+    EXPECT_EQ(raw.size(), picks.size());
   }
+  EXPECT_EQ(m_view->getGRep(beyond->id(), false), nullptr);
 }
 
 TEST_F(ViewPickTest, APerspectiveViewPicksOnlyInViewClipBoxes) {
