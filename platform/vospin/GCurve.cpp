@@ -2,6 +2,8 @@
 
 #include "tarnel/ADDTable.h"
 #include "tarnel/Outline.h"
+#include "vospin/Drawer.h"
+#include "vospin/Exporter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,3 +100,7 @@ void GArc::getEndParams(double* start, double* end) const {
   if (start) *start = m_startAngle;
   if (end) *end = m_endAngle;
 }
+
+void GCurve::internalDraw(const Drawer& drawer) const { drawer.drawCurve(*this); }
+
+void GCurve::exportTo(const Exporter& exporter) const { exporter.exportCurve(*this); }

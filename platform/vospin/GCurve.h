@@ -19,6 +19,9 @@ public:
   void addToBox(Outline& box) const override;
   bool hitByRay(const Vec3& origin, const Vec3& direction, double tolerance, double* param,
                 Vec3* point) const override;
+  /// Draws and exports the curve itself.
+  void internalDraw(const Drawer& drawer) const override;
+  void exportTo(const Exporter& exporter) const override;
 
 protected:
   virtual int segments() const { return 24; }

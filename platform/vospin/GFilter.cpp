@@ -1,6 +1,7 @@
 #include "vospin/GFilter.h"
 
 #include "tarnel/ADDTable.h"
+#include "vospin/Exporter.h"
 
 IMPLEMENT_SERIAL(GFilter, GGroup)
 
@@ -23,4 +24,8 @@ bool GFilter::isGoodView(int32_t viewType, const Vec3* direction) const {
   Vec3 unit;
   if (!vecUnit(*direction, unit)) return false;
   return almostEqual(unit, Vec3(m_direction));
+}
+
+void GFilter::exportTo(const Exporter& exporter) const {
+  if (isGoodView(exporter.getViewType(), &exporter.getProjDir())) GGroup::exportTo(exporter);
 }

@@ -29,6 +29,8 @@ public:
   /// of its frame, or its looking direction) is `direction`. A view whose direction is not
   /// known (null) is judged by its type alone.
   virtual bool isGoodView(int32_t viewType, const Vec3* direction) const;
+  /// Exports the nodes when the exporter's view type and projection direction are good.
+  void exportTo(const Exporter& exporter) const override;
 
 private:
   Arr<int32_t> m_viewTypes;

@@ -2,6 +2,7 @@
 
 #include "tarnel/ADDTable.h"
 #include "tarnel/Outline.h"
+#include "vospin/Drawer.h"
 
 IMPLEMENT_SERIAL(GNode, AObject)
 
@@ -24,4 +25,23 @@ bool GNode::hitByRay(const Vec3&, const Vec3&, double, double*, Vec3*) const { r
 void GGroup::addToBox(Outline& box) const {
   for (GNode* node : m_nodes)
     if (node) node->addToBox(box);
+}
+
+void GNode::draw(const Drawer& parent) const {
+  Drawer drawer(parent, this);
+  if (drawer.isCurrentNodeVisible()) internalDraw(drawer);
+}
+
+void GNode::internalDraw(const Drawer&) const {}
+
+void GNode::exportTo(const Exporter&) const {}
+
+void GGroup::internalDraw(const Drawer& drawer) const {
+  for (GNode* node : m_nodes)
+    if (node) node->draw(drawer);
+}
+
+void GGroup::exportTo(const Exporter& exporter) const {
+  for (GNode* node : m_nodes)
+    if (node) node->exportTo(exporter);
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class Drawer;
+class Exporter;
 class Outline;
 
 class GNode : public AObject {
@@ -28,6 +30,14 @@ public:
   /// walked by the picker, not here.
   virtual bool hitByRay(const Vec3& origin, const Vec3& direction, double tolerance, double* param,
                         Vec3* point) const;
+
+  /// Draws the node with a drawer made for it below `parent`, when that drawer says the
+  /// node shows.
+  void draw(const Drawer& parent) const;
+  /// Draws the node's own content with its drawer; a plain node draws nothing.
+  virtual void internalDraw(const Drawer& drawer) const;
+  /// Exports the node; a plain node exports nothing.
+  virtual void exportTo(const Exporter& exporter) const;
 
 private:
   int32_t m_tag = -1;
@@ -49,6 +59,9 @@ public:
   /// The first sub-node (not looking into nested groups) with `tag`, or null.
   GNode* findTaggedNode(int32_t tag) const;
   void addToBox(Outline& box) const override;
+  /// Draws and exports the sub-nodes in order.
+  void internalDraw(const Drawer& drawer) const override;
+  void exportTo(const Exporter& exporter) const override;
 
 private:
   OwnerArr<GNode> m_nodes;

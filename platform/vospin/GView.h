@@ -7,6 +7,7 @@
 #include "tarnel/VecMath.h"
 
 #include <cstdint>
+#include <vector>
 
 class GView {
 public:
@@ -46,6 +47,19 @@ public:
   const void* getCanvasPenSet() const { return m_penSet; }
   void setCanvasPenSet(const void* pens) { m_penSet = pens; }
 
+  /// Transforms pushed while drawing a node's content in its own frame (a title placed on
+  /// a sheet, say): drawn points go through the pushed transforms, the last pushed first,
+  /// then on to the page. Every push is matched by a pop; popping more than was pushed is
+  /// refused.
+  static void pushModelTrf(GView* view, const Trf& trf, int flags);
+  static void popModelTrf(GView* view);
+  int getModelTrfDepth() const { return static_cast<int>(m_pushed.size()); }
+  /// The product of the pushed transforms (the identity when none is pushed).
+  Trf getPushedModelTrf() const;
+  /// How many pushes and pops were made since the view was made.
+  int getModelTrfPushCount() const { return m_pushCount; }
+  int getModelTrfPopCount() const { return m_popCount; }
+
   /// Page units a pick may miss by.
   static constexpr double kPickPageEps = 4.0;
 
@@ -61,4 +75,7 @@ private:
   int m_projectionMethod = 1;
   int32_t m_viewType = 0;
   const void* m_penSet = nullptr;
+  std::vector<Trf> m_pushed;
+  int m_pushCount = 0;
+  int m_popCount = 0;
 };

@@ -29,6 +29,7 @@
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/VecMath.h"
+#include "vospin/Exporter.h"
 #include "undo/UndoMgrInterface.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
@@ -557,7 +558,9 @@ void Element::changeSymbolId(ElementId) {}
 ElementId Element::getMasterSymbolId() const { return getSymbolId(); }
 void Element::clearTransientState(ADocument*) {}
 // The drawing exporter comes with drawing export; until then there is nothing to hand to.
-void Element::exportGRep(GRep*, const Exporter&) {}
+void Element::exportGRep(GRep* grep, const Exporter& exporter) {
+  if (grep) grep->exportTo(exporter);
+}
 void Element::getOtherElementsToMarkUserTouched(Arr<ElementId>*) const {}
 void Element::createControls(ADocument*, Arr<ElementId>*, ElementId) {}
 

@@ -161,7 +161,7 @@ public:
   virtual void changeSymbolId(ElementId symbolId);
   virtual ElementId getMasterSymbolId() const;
   virtual void clearTransientState(ADocument* doc);
-  /// Exports the given graphics through a drawing exporter.
+  /// Exports the given graphics through a drawing exporter; by default every node of them.
   virtual void exportGRep(GRep* grep, const Exporter& exporter);
   virtual void getOtherElementsToMarkUserTouched(Arr<ElementId>* ids) const;
   virtual void createControls(ADocument* doc, Arr<ElementId>* ids, ElementId viewId);

@@ -1,0 +1,47 @@
+#include "vospin/Drawer.h"
+
+#include "vospin/GCurve.h"
+#include "vospin/GFilter.h"
+#include "vospin/GNode.h"
+#include "vospin/GRep.h"
+#include "vospin/GView.h"
+
+std::vector<DrawnCurve> DrawRecord::curvesOf(ElementId element) const {
+  std::vector<DrawnCurve> out;
+  for (const DrawnCurve& curve : m_curves)
+    if (curve.m_element == element) out.push_back(curve);
+  return out;
+}
+
+Drawer::Drawer(GView* view, int32_t viewType, const Vec3* direction, int32_t objectType, DrawRecord* record)
+    : m_view(view), m_viewType(viewType), m_objectType(objectType), m_record(record) {
+  if (direction) {
+    m_direction = *direction;
+    m_hasDirection = true;
+  }
+}
+
+Drawer::Drawer(const Drawer& parent, const GNode* node) : Drawer(parent) {
+  if (!node || !m_visible) return;
+  if (node->getTag() != -1) m_tag = node->getTag();
+  if (auto* rep = dynamic_cast<const GRep*>(node)) m_element = rep->getElementId();
+  if (auto* element = dynamic_cast<const GElement*>(node))
+    if (m_objectType != kAnyObjectType && element->getObjectType() != m_objectType) m_visible = false;
+  if (auto* filter = dynamic_cast<const GFilter*>(node))
+    if (!filter->isGoodView(m_viewType, getDirection())) m_visible = false;
+}
+
+void Drawer::drawCurve(const GCurve& curve) const {
+  if (!m_visible || !m_record) return;
+  double t0 = 0, t1 = 0;
+  curve.getEndParams(&t0, &t1);
+  Trf pushed = m_view ? m_view->getPushedModelTrf() : Trf();
+  DrawnCurve drawn;
+  drawn.m_element = m_element;
+  drawn.m_tag = curve.getTag() != -1 ? curve.getTag() : m_tag;
+  drawn.m_arc = dynamic_cast<const GArc*>(&curve) != nullptr;
+  drawn.m_start = pushed.transformPoint(curve.evaluate(t0));
+  drawn.m_end = pushed.transformPoint(curve.evaluate(t1));
+  drawn.m_depth = m_view ? m_view->getModelTrfDepth() : 0;
+  m_record->add(drawn);
+}
