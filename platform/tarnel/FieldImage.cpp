@@ -18,6 +18,7 @@
 #include "tarnel/FieldType.h"
 #include "tarnel/FlatPointerMap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -160,6 +161,36 @@ private:
   bool m_useMap = false;
 };
 
+/// The bytes a walk writes: a buffer that only grows, so that a warm walk appends without
+/// a call, with short runs copied a word at a time.
+class Bytes {
+public:
+  void clear() { m_len = 0; }
+  size_t size() const { return m_len; }
+  unsigned char* data() { return m_store.data(); }
+  const unsigned char* data() const { return m_store.data(); }
+  unsigned char* grow(size_t n) {
+    if (m_store.size() - m_len < n) m_store.resize(std::max(m_store.size() * 2, m_len + n + 256));
+    unsigned char* at = m_store.data() + m_len;
+    m_len += n;
+    return at;
+  }
+  void push_back(unsigned char v) { *grow(1) = v; }
+  void append(const unsigned char* b, size_t n) {
+    unsigned char* at = grow(n);
+    if (n > 32) {
+      std::memcpy(at, b, n);
+      return;
+    }
+    for (; n >= 8; n -= 8, at += 8, b += 8) std::memcpy(at, b, 8);
+    for (; n > 0; --n) *at++ = *b++;
+  }
+
+private:
+  std::vector<unsigned char> m_store;
+  size_t m_len = 0;
+};
+
 class Writer {
 public:
   /// One writer is kept and reused, so that a walk allocates nothing once warm.
@@ -186,13 +217,13 @@ public:
     m_busy = false;
     return m_ok;
   }
-  const std::vector<unsigned char>& out() const { return m_out; }
+  const Bytes& out() const { return m_out; }
   const std::string& why() const { return m_why; }
 
 private:
   void raw(const void* p, size_t n) {
     const auto* b = static_cast<const unsigned char*>(p);
-    m_out.insert(m_out.end(), b, b + n);
+    m_out.append(b, n);
   }
   void u8(uint8_t v) { m_out.push_back(v); }
   void varint(uint64_t v) {
@@ -334,7 +365,7 @@ private:
     size_t at;
     const AObject* object;
   };
-  std::vector<unsigned char> m_out;
+  Bytes m_out;
   OrdinalMap m_defined;
   std::vector<Pending> m_pending;
   std::vector<const AObject*> m_outside;
@@ -729,7 +760,7 @@ FieldImage FieldImage::capture(const void* root, const ARuntimeClass& cls, std::
     if (why) *why = writer.why().empty() ? "a walk inside a walk" : writer.why();
     return FieldImage();
   }
-  const std::vector<unsigned char>& out = writer.out();
+  const Bytes& out = writer.out();
   FieldImage image;
   image.m_block.reset(new unsigned char[sizeof(Header) + out.size()]);
   Header header{&cls, static_cast<uint32_t>(out.size())};
