@@ -157,11 +157,11 @@ void UndoMgrInterface::preTouchElement(ElementId id) {
   // The first user change of an element in an editing episode stamps its record, and with
   // it the elements that such a change also changes.
   if (!id.isValid() || !m_pADoc || !m_pADoc->isUserChanging() || !isUndoEnabled()) return;
-  if (!m_pADoc->getElemRec(id)) return;
+  const ElemRec* found = m_pADoc->getElemRec(id);
+  if (!found || found->history().m_lastModificationDate == m_pADoc->currentEpisodeId()) return;
   ElemRec& rec = m_pADoc->getElemRecForWrite(id);
-  if (rec.history().m_lastModificationDate == m_pADoc->currentEpisodeId()) return;
   markElemRecModified(&rec, ControlledDocAccess(m_pADoc));
-  Element* element = m_pADoc->getElement(id);
+  Element* element = rec.getElement();
   DBG_ASSERT_MSG(element, "a user change of an element that the document does not hold");
   Arr<ElementId> others;
   element->getOtherElementsToMarkUserTouched(&others);
