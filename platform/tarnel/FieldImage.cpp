@@ -18,6 +18,7 @@
 #include "tarnel/FieldType.h"
 #include "tarnel/FlatPointerMap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -160,6 +161,36 @@ private:
   bool m_useMap = false;
 };
 
+/// The bytes a walk writes: a buffer that only grows, so that a warm walk appends without
+/// a call, with short runs copied a word at a time.
+class Bytes {
+public:
+  void clear() { m_len = 0; }
+  size_t size() const { return m_len; }
+  unsigned char* data() { return m_store.data(); }
+  const unsigned char* data() const { return m_store.data(); }
+  unsigned char* grow(size_t n) {
+    if (m_store.size() - m_len < n) m_store.resize(std::max(m_store.size() * 2, m_len + n + 256));
+    unsigned char* at = m_store.data() + m_len;
+    m_len += n;
+    return at;
+  }
+  void push_back(unsigned char v) { *grow(1) = v; }
+  void append(const unsigned char* b, size_t n) {
+    unsigned char* at = grow(n);
+    if (n > 32) {
+      std::memcpy(at, b, n);
+      return;
+    }
+    for (; n >= 8; n -= 8, at += 8, b += 8) std::memcpy(at, b, 8);
+    for (; n > 0; --n) *at++ = *b++;
+  }
+
+private:
+  std::vector<unsigned char> m_store;
+  size_t m_len = 0;
+};
+
 class Writer {
 public:
   /// One writer is kept and reused, so that a walk allocates nothing once warm.
@@ -186,13 +217,13 @@ public:
     m_busy = false;
     return m_ok;
   }
-  const std::vector<unsigned char>& out() const { return m_out; }
+  const Bytes& out() const { return m_out; }
   const std::string& why() const { return m_why; }
 
 private:
   void raw(const void* p, size_t n) {
     const auto* b = static_cast<const unsigned char*>(p);
-    m_out.insert(m_out.end(), b, b + n);
+    m_out.append(b, n);
   }
   void u8(uint8_t v) { m_out.push_back(v); }
   void varint(uint64_t v) {
@@ -334,7 +365,7 @@ private:
     size_t at;
     const AObject* object;
   };
-  std::vector<unsigned char> m_out;
+  Bytes m_out;
   OrdinalMap m_defined;
   std::vector<Pending> m_pending;
   std::vector<const AObject*> m_outside;
@@ -343,6 +374,233 @@ private:
   bool m_ok = true;
   bool m_busy = false;
   std::string m_why;
+};
+
+/// Walks a live model as the writer would and compares what it would write with an image,
+/// stopping at the first difference. It writes nothing, so a model that differs early costs
+/// little, and one that is equal costs one walk without the copying.
+class Matcher {
+public:
+  /// One matcher is kept and reused, so that a comparison allocates nothing once warm.
+  static Matcher& instance() {
+    static thread_local Matcher matcher;
+    return matcher;
+  }
+
+  bool run(const unsigned char* bytes, size_t size, const void* root, const ARuntimeClass& cls) {
+    size_t table = 1 + size_t(bytes[size - 1]) * sizeof(const AObject*);
+    if (m_busy || table > size) return false;
+    m_busy = true;
+    m_p = m_begin = bytes;
+    m_end = bytes + size - table;
+    m_size = size;
+    m_defined.clear();
+    m_pending.clear();
+    m_outside.clear();
+    m_nextOrdinal = 0;
+    m_references = 0;
+    m_ok = true;
+    bool same = walk(root, cls);
+    m_busy = false;
+    return same;
+  }
+
+private:
+  bool walk(const void* root, const ARuntimeClass& cls) {
+    if (cls.isObject()) m_defined.insert(root, m_nextOrdinal++);
+    body(root, planOf(cls));
+    return m_ok && m_p == m_end && finish();
+  }
+
+  bool same(const void* p, size_t n) {
+    if (!m_ok) return false;
+    if (size_t(m_end - m_p) < n || !equalBytes(m_p, static_cast<const unsigned char*>(p), n))
+      return m_ok = false;
+    m_p += n;
+    return true;
+  }
+  /// Most runs are a few words long: compared a word at a time, without a call.
+  static bool equalBytes(const unsigned char* a, const unsigned char* b, size_t n) {
+    if (n > 32) return std::memcmp(a, b, n) == 0;
+    for (; n >= 8; n -= 8, a += 8, b += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a, 8);
+      std::memcpy(&y, b, 8);
+      if (x != y) return false;
+    }
+    for (; n > 0; --n)
+      if (*a++ != *b++) return false;
+    return true;
+  }
+  bool u8(uint8_t v) {
+    if (!m_ok) return false;
+    if (m_p == m_end || *m_p != v) return m_ok = false;
+    ++m_p;
+    return true;
+  }
+  bool varint(uint64_t v) {
+    while (v >= 0x80) {
+      if (!u8(static_cast<unsigned char>(v | 0x80))) return false;
+      v >>= 7;
+    }
+    return u8(static_cast<unsigned char>(v));
+  }
+
+  void body(const void* object, ClassPlan& plan) {
+    const char* base = static_cast<const char*>(object);
+    for (const FieldStep& step : plan.stepsFor(object)) {
+      if (!m_ok) return;
+      const void* p = base + step.offset;
+      if (step.size > 0) {
+        same(p, step.size);
+      } else if (step.kind == FieldKind::Object) {
+        const auto& ot = static_cast<const ObjectFieldType&>(*step.type);
+        body(ot.objectAt(p), step.planFor(*step.type->runtimeClass()));
+      } else if (step.kind == FieldKind::Owned) {
+        owned(static_cast<const PointerFieldType&>(*step.type).get(p), &step);
+      } else {
+        value(*step.type, p);
+      }
+    }
+  }
+
+  void text(const AString& s) {
+    const std::wstring& w = s.wstr();
+    bool wide = false;
+    for (wchar_t c : w)
+      if (static_cast<uint32_t>(c) >= 0x80) {
+        wide = true;
+        break;
+      }
+    if (!varint((uint64_t(w.size()) << 1) | (wide ? 1u : 0u))) return;
+    if (wide) {
+      same(w.data(), w.size() * sizeof(wchar_t));
+      return;
+    }
+    if (size_t(m_end - m_p) < w.size()) {
+      m_ok = false;
+      return;
+    }
+    for (wchar_t c : w)
+      if (*m_p++ != static_cast<unsigned char>(c)) {
+        m_ok = false;
+        return;
+      }
+  }
+
+  void value(const FieldType& t, const void* p) {
+    if (!m_ok) return;
+    switch (t.kind()) {
+    case FieldKind::String: text(*static_cast<const AString*>(p)); break;
+    case FieldKind::Object: {
+      const auto& ot = static_cast<const ObjectFieldType&>(t);
+      body(ot.objectAt(p), planOf(*t.runtimeClass()));
+      break;
+    }
+    case FieldKind::Owned: owned(static_cast<const PointerFieldType&>(t).get(p)); break;
+    case FieldKind::Reference: reference(static_cast<const PointerFieldType&>(t).get(p)); break;
+    case FieldKind::Sequence: {
+      const auto& seq = static_cast<const SequenceFieldType&>(t);
+      size_t n = seq.count(p);
+      if (!varint(n) || n == 0) break;
+      struct Ctx {
+        Matcher* m;
+        const FieldType* e;
+        bool set;
+      } ctx{this, &seq.elementType(), seq.isSet()};
+      seq.forEach(p, {[](void* c, const void* elem) {
+                        auto* x = static_cast<Ctx*>(c);
+                        if (!x->m->m_ok) return;
+                        size_t before = x->m->m_references;
+                        x->m->value(*x->e, elem);
+                        // No image holds a set of values that hold references.
+                        if (x->set && x->m->m_references != before) x->m->m_ok = false;
+                      },
+                      &ctx});
+      break;
+    }
+    default: same(p, static_cast<const ScalarFieldType&>(t).byteSize()); break;
+    }
+  }
+
+  void owned(const AObject* object, const FieldStep* step = nullptr) {
+    if (!object) {
+      u8(0);
+      return;
+    }
+    if (!m_defined.insert(object, m_nextOrdinal)) {
+      m_ok = false;
+      return;
+    }
+    ++m_nextOrdinal;
+    const ARuntimeClass* cls = object->GetRuntimeClass();
+    if (!cls->isCreatable()) {
+      m_ok = false;
+      return;
+    }
+    ClassPlan& plan = step ? step->planFor(*cls) : planOf(*cls);
+    if (varint(uint64_t(plan.number) + 1)) body(object, plan);
+  }
+
+  void reference(const AObject* object) {
+    ++m_references;
+    if (!object) {
+      u8(0);
+      return;
+    }
+    if (const uint32_t* ordinal = m_defined.find(object)) {
+      varint(uint64_t(*ordinal + 1) << 1);
+      return;
+    }
+    // Met before its object: the five bytes are checked once every object is known.
+    if (size_t(m_end - m_p) < 5) {
+      m_ok = false;
+      return;
+    }
+    m_pending.push_back({static_cast<size_t>(m_p - m_begin), object});
+    m_p += 5;
+  }
+
+  bool finish() {
+    for (const Pending& pending : m_pending) {
+      uint64_t ref;
+      if (const uint32_t* ordinal = m_defined.find(pending.object)) {
+        ref = uint64_t(*ordinal + 1) << 1;
+      } else {
+        size_t index = 0;
+        while (index < m_outside.size() && m_outside[index] != pending.object) ++index;
+        if (index == m_outside.size()) {
+          if (m_outside.size() == kMaxOutside) return false;
+          m_outside.push_back(pending.object);
+        }
+        ref = (uint64_t(index) << 1) | 1;
+      }
+      const unsigned char* at = m_begin + pending.at;
+      for (int i = 0; i < 5; ++i) {
+        if (at[i] != static_cast<unsigned char>((ref & 0x7F) | (i < 4 ? 0x80 : 0))) return false;
+        ref >>= 7;
+      }
+    }
+    if (m_begin[m_size - 1] != m_outside.size()) return false;
+    return m_outside.empty() ||
+           std::memcmp(m_end, m_outside.data(), m_outside.size() * sizeof(const AObject*)) == 0;
+  }
+
+  struct Pending {
+    size_t at;
+    const AObject* object;
+  };
+  const unsigned char* m_p = nullptr;
+  const unsigned char* m_begin = nullptr;
+  const unsigned char* m_end = nullptr;
+  size_t m_size = 0;
+  bool m_busy = false;
+  OrdinalMap m_defined;
+  std::vector<Pending> m_pending;
+  std::vector<const AObject*> m_outside;
+  uint32_t m_nextOrdinal = 0;
+  size_t m_references = 0;
+  bool m_ok = true;
 };
 
 class Reader {
@@ -502,7 +760,7 @@ FieldImage FieldImage::capture(const void* root, const ARuntimeClass& cls, std::
     if (why) *why = writer.why().empty() ? "a walk inside a walk" : writer.why();
     return FieldImage();
   }
-  const std::vector<unsigned char>& out = writer.out();
+  const Bytes& out = writer.out();
   FieldImage image;
   image.m_block.reset(new unsigned char[sizeof(Header) + out.size()]);
   Header header{&cls, static_cast<uint32_t>(out.size())};
@@ -513,10 +771,7 @@ FieldImage FieldImage::capture(const void* root, const ARuntimeClass& cls, std::
 
 bool FieldImage::matches(const void* root) const {
   if (!m_block) return false;
-  Writer& writer = Writer::instance();
-  if (!writer.write(root, *header()->cls)) return false;
-  const std::vector<unsigned char>& out = writer.out();
-  return out.size() == header()->size && std::memcmp(out.data(), bytes(), out.size()) == 0;
+  return Matcher::instance().run(bytes(), header()->size, root, *header()->cls);
 }
 
 void FieldImage::restore(void* target) const {

@@ -401,7 +401,10 @@ const Element* UndoMgr::getMostCurrentElementCopy(ElementId id) const {
 void UndoMgr::addToUserChangeableElements(ElementId id) {
   // The set belongs to the open transaction; outside one (or with undo off) there is
   // nothing to register into, and a set that nobody clears would only grow.
-  if (id.isValid() && isUndoEnabled() && isInATransaction()) m_userChangeable.insert(id);
+  if (id.isValid() && isUndoEnabled() && isInATransaction()) {
+    bool added;
+    m_userChangeable.findOrInsert(keyOf(id), true, added);
+  }
 }
 
 void UndoMgr::addToUserChangeableElements(const qel::Set<ElementId>& ids) {
@@ -409,11 +412,13 @@ void UndoMgr::addToUserChangeableElements(const qel::Set<ElementId>& ids) {
 }
 
 void UndoMgr::addToUserChangeableElements(const Arr<ElementId>& ids) {
+  if (isUndoEnabled() && isInATransaction())
+    m_userChangeable.reserve(m_userChangeable.size() + size_t(ids.size()));
   for (ElementId id : ids) addToUserChangeableElements(id);
 }
 
 bool UndoMgr::isElementRegisteredForUserChange(ElementId id) const {
-  return m_userChangeable.contains(id);
+  return m_userChangeable.find(keyOf(id)) != nullptr;
 }
 
 void UndoMgr::startCollectingElements(Arr<ElementId>* ids) {
@@ -433,7 +438,7 @@ template <class Ids> void UndoMgr::beginTransactionFor(int nameId, bool append, 
     m_appendPending = true;
   } else {
     m_appendPending = false;
-    m_userChangeable.clear();
+    clearUserChangeableElements();
     clearAllElementRefs();
   }
   if (!append && recordsOpen) {
@@ -525,7 +530,7 @@ void UndoMgr::endTransaction(int nameId, bool append) {
   // The size limit may have taken the new transaction itself (a limit of 0).
   if (marker && marker == m_pCurrent && DebugModeTable::isSet(kShowRecordedMode))
     showRecordedElements(marker);
-  m_userChangeable.clear();
+  clearUserChangeableElements();
   clearAllElementRefs();
   popOpenTransaction();
 }
@@ -569,7 +574,7 @@ void UndoMgr::abortTransaction() {
     processEndUndo(true, false);
     if (isTracing()) trace("after abort transaction: " + printList());
   }
-  m_userChangeable.clear();
+  clearUserChangeableElements();
   clearAllElementRefs();
   popOpenTransaction();
 }

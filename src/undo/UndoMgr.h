@@ -97,7 +97,7 @@ public:
   /// The bytes all records keep (UndoItem::heldBytes), the figure the byte mode of the
   /// size limit counts. A walk over the history.
   int64_t getRecordBytes() const;
-  void clearUserChangeableElements() { m_userChangeable.clear(); }
+  void clearUserChangeableElements() { m_userChangeable = FlatPointerMap<bool>(); }
 
   // --- used by the size manager ----------------------------------------------------------------
   /// Removes the records from `first` through `last` (to the end when null), also the first
@@ -212,7 +212,8 @@ private:
   bool m_appendPending = false;
   Arr<int> m_openTransactions;
   Arr<ElementId>* m_pCollecting = nullptr;
-  qel::Set<ElementId> m_userChangeable;
+  /// The elements registered for the open transaction's user change, by hashed id.
+  FlatPointerMap<bool> m_userChangeable;
   int m_openModesAtUndoStart = 0;
   bool m_fullUpdateNeeded = false;
   uint64_t m_lastSequence = 0;

@@ -157,11 +157,11 @@ void UndoMgrInterface::preTouchElement(ElementId id) {
   // The first user change of an element in an editing episode stamps its record, and with
   // it the elements that such a change also changes.
   if (!id.isValid() || !m_pADoc || !m_pADoc->isUserChanging() || !isUndoEnabled()) return;
-  if (!m_pADoc->getElemRec(id)) return;
+  const ElemRec* found = m_pADoc->getElemRec(id);
+  if (!found || found->history().m_lastModificationDate == m_pADoc->currentEpisodeId()) return;
   ElemRec& rec = m_pADoc->getElemRecForWrite(id);
-  if (rec.history().m_lastModificationDate == m_pADoc->currentEpisodeId()) return;
   markElemRecModified(&rec, ControlledDocAccess(m_pADoc));
-  Element* element = m_pADoc->getElement(id);
+  Element* element = rec.getElement();
   DBG_ASSERT_MSG(element, "a user change of an element that the document does not hold");
   Arr<ElementId> others;
   element->getOtherElementsToMarkUserTouched(&others);
@@ -199,18 +199,41 @@ qel::Set<ElementId> referencesOf(ADocument* doc, ElementId id) {
 }
 } // namespace
 
+namespace {
+const void* refKeyOf(ElementId id) {
+  // Consecutive ids would make one long run of slots in an address-keyed map.
+  uint64_t k = (uint64_t(uint32_t(id.asInt())) + 1) * 0x9E3779B97F4A7C15ull;
+  return reinterpret_cast<const void*>(uintptr_t(k));
+}
+} // namespace
+
+qel::Set<ElementId>* UndoMgrInterface::findOldElementRefs(ElementId id) {
+  const uint32_t* index = m_oldElementRefIndex.find(refKeyOf(id));
+  return index ? &m_oldElementRefs[*index].second : nullptr;
+}
+
+const qel::Set<ElementId>* UndoMgrInterface::findOldElementRefs(ElementId id) const {
+  const uint32_t* index = m_oldElementRefIndex.find(refKeyOf(id));
+  return index ? &m_oldElementRefs[*index].second : nullptr;
+}
+
+void UndoMgrInterface::addOldElementRefs(ElementId id, qel::Set<ElementId> refs) {
+  bool added;
+  m_oldElementRefIndex.findOrInsert(refKeyOf(id), static_cast<uint32_t>(m_oldElementRefs.size()), added);
+  m_oldElementRefs.emplace_back(id, std::move(refs));
+}
+
 void UndoMgrInterface::updateElementRefs(ElementId id) {
   if (!id.isValid()) return;
   qel::Set<ElementId> refs = referencesOf(m_pADoc, id);
-  if (qel::Set<ElementId>* stored = m_oldElementRefs.find(id))
+  if (qel::Set<ElementId>* stored = findOldElementRefs(id))
     *stored = std::move(refs);
   else
-    m_oldElementRefs.insert(id, std::move(refs));
+    addOldElementRefs(id, std::move(refs));
 }
 
 void UndoMgrInterface::updateElementRefsIfNotSet(ElementId id) {
-  if (id.isValid() && !m_oldElementRefs.contains(id))
-    m_oldElementRefs.insert(id, referencesOf(m_pADoc, id));
+  if (id.isValid() && !findOldElementRefs(id)) addOldElementRefs(id, referencesOf(m_pADoc, id));
 }
 
 void UndoMgrInterface::updateAllElementRefs() {
@@ -221,7 +244,7 @@ void UndoMgrInterface::updateAllElementRefs() {
 
 void UndoMgrInterface::getOldElementRefs(ElementId id, qel::Set<ElementId>* refs) const {
   if (!refs) return;
-  const qel::Set<ElementId>* stored = m_oldElementRefs.find(id);
+  const qel::Set<ElementId>* stored = findOldElementRefs(id);
   *refs = stored ? *stored : qel::Set<ElementId>();
 }
 

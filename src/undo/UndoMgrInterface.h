@@ -6,10 +6,12 @@
 #include "tarnel/AString.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
+#include "tarnel/FlatPointerMap.h"
 #include "tarnel/QelMap.h"
 #include "tarnel/QelSet.h"
 
 #include <cstdint>
+#include <vector>
 
 class ADocument;
 class AppInfo;
@@ -152,7 +154,10 @@ public:
   // --- element references of the open transaction ---------------------------------------------
   void updateElementRefsIfNotSet(ElementId id);
   void updateAllElementRefs();
-  void clearAllElementRefs() { m_oldElementRefs.clear(); }
+  void clearAllElementRefs() {
+    m_oldElementRefs = {};
+    m_oldElementRefIndex = FlatPointerMap<uint32_t>();
+  }
   /// The deletion parents the element had when it was first touched in the transaction.
   void getOldElementRefs(ElementId id, qel::Set<ElementId>* refs) const;
 
@@ -189,7 +194,13 @@ private:
   bool m_allowRegenOutsideUndo = false;
   const UndoItem* m_pSaveLocation = nullptr;
   bool m_saveLocationValid = true;
-  qel::Map<ElementId, qel::Set<ElementId>> m_oldElementRefs;
+  /// The references of each element the open transaction met, in the order met; found
+  /// through an index by hashed id.
+  std::vector<std::pair<ElementId, qel::Set<ElementId>>> m_oldElementRefs;
+  FlatPointerMap<uint32_t> m_oldElementRefIndex;
+  qel::Set<ElementId>* findOldElementRefs(ElementId id);
+  const qel::Set<ElementId>* findOldElementRefs(ElementId id) const;
+  void addOldElementRefs(ElementId id, qel::Set<ElementId> refs);
 };
 
 /// The document's new undo manager (an UndoMgr), owned by the caller; disabled once.

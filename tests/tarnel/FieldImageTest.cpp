@@ -77,4 +77,40 @@ TEST(FieldImage, ObjectsOutsideTheModelArePointedAtAndChangesShow) {
   EXPECT_FALSE(image.matches(static_cast<const AObject*>(&back)));
 }
 
+// Comparing a live model with an image says what comparing two images says, whatever the
+// change: references before and after their object, lengths, owned parts, sets, text.
+TEST(FieldImage, MatchingAgreesWithComparingTwoImages) {
+  Owner<TestDoc> doc = makeDoc();
+  const FieldImage image = imageOf(*doc);
+  TestDoc elsewhere;
+  struct Case {
+    const char* what;
+    void (*change)(TestDoc&, TestDoc* other);
+  };
+  const Case cases[] = {
+      {"nothing", [](TestDoc&, TestDoc*) {}},
+      {"a forward reference leads backwards",
+       [](TestDoc& d, TestDoc*) { d.m_root->m_primary = d.m_root->m_children[0]; }},
+      {"a backward reference is cut",
+       [](TestDoc& d, TestDoc*) { static_cast<TestGroup&>(*d.m_root->m_extra).m_primary = nullptr; }},
+      {"a reference to the root leads outside",
+       [](TestDoc& d, TestDoc* other) { d.m_root->m_children[1]->m_doc = other; }},
+      {"a list grows", [](TestDoc& d, TestDoc*) { d.m_root->m_children[0]->m_tags.append(7); }},
+      {"an owned part goes", [](TestDoc& d, TestDoc*) { d.m_root->m_extra.reset(); }},
+      {"a set gains a member", [](TestDoc& d, TestDoc*) { d.m_root->m_members.insert(ElementId(99)); }},
+      {"text becomes shorter", [](TestDoc& d, TestDoc*) { d.m_root->m_name = L"Gr"; }},
+      {"text becomes narrow", [](TestDoc& d, TestDoc*) { d.m_root->m_name = L"Gruppe"; }},
+      {"a number at the start", [](TestDoc& d, TestDoc*) { d.m_counter += 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDoc copy;
+    image.restore(static_cast<AObject*>(&copy));
+    c.change(copy, &elsewhere);
+    const auto* live = static_cast<const AObject*>(&copy);
+    EXPECT_EQ(image.matches(live), imageOf(copy).sameAs(image));
+    EXPECT_EQ(image.matches(live), std::string(c.what) == "nothing");
+  }
+}
+
 } // namespace
