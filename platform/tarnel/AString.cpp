@@ -164,7 +164,7 @@ void appendConversion(std::wstring& out, const FormatConversion& c, const wchar_
     case Length::t: v = va_arg(*ap, ptrdiff_t); break;
     default: v = va_arg(*ap, int); break;
     }
-    appendPiece(out, c.spec + L"ll" + c.conversion, v);
+    appendPiece(out, c.prefix + L"ll" + c.conversion, v);
     break;
   }
   case L'u':
@@ -182,15 +182,15 @@ void appendConversion(std::wstring& out, const FormatConversion& c, const wchar_
     case Length::t: v = static_cast<unsigned long long>(va_arg(*ap, ptrdiff_t)); break;
     default: v = va_arg(*ap, unsigned); break;
     }
-    appendPiece(out, c.spec + L"ll" + c.conversion, v);
+    appendPiece(out, c.prefix + L"ll" + c.conversion, v);
     break;
   }
   case L'f': case L'F': case L'e': case L'E':
   case L'g': case L'G': case L'a': case L'A':
     if (c.length == Length::L)
-      appendPiece(out, c.spec + L'L' + c.conversion, va_arg(*ap, long double));
+      appendPiece(out, c.prefix + L'L' + c.conversion, va_arg(*ap, long double));
     else
-      appendPiece(out, c.spec + c.conversion, va_arg(*ap, double));
+      appendPiece(out, c.prefix + c.conversion, va_arg(*ap, double));
     break;
   case L'c': {
     wchar_t ch;
@@ -200,7 +200,7 @@ void appendConversion(std::wstring& out, const FormatConversion& c, const wchar_
     } else {
       ch = static_cast<wchar_t>(va_arg(*ap, wint_t));
     }
-    appendPiece(out, c.spec + L"lc", static_cast<wint_t>(ch));
+    appendPiece(out, c.prefix + L"lc", static_cast<wint_t>(ch));
     break;
   }
   case L's':
@@ -208,16 +208,16 @@ void appendConversion(std::wstring& out, const FormatConversion& c, const wchar_
       const char* narrow = va_arg(*ap, const char*);
       if (narrow) {
         std::wstring wide = fromUtf8(narrow);
-        appendText(out, c.spec, wide.c_str());
+        appendText(out, c.prefix, wide.c_str());
       } else {
-        appendText(out, c.spec, nullptr);
+        appendText(out, c.prefix, nullptr);
       }
     } else {
-      appendText(out, c.spec, va_arg(*ap, const wchar_t*));
+      appendText(out, c.prefix, va_arg(*ap, const wchar_t*));
     }
     break;
   case L'p':
-    appendPiece(out, c.spec + L'p', va_arg(*ap, void*));
+    appendPiece(out, c.prefix + L'p', va_arg(*ap, void*));
     break;
   case L'n':
     // Writing through an argument is never wanted from a text; the pointer is skipped.

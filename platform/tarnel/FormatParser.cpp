@@ -23,29 +23,29 @@ const wchar_t* readLength(const wchar_t* p, FormatConversion::Length* length) {
 } // namespace
 
 const wchar_t* parseFormatConversion(const wchar_t* p, va_list* args, FormatConversion* out) {
-  std::wstring& spec = out->spec;
-  spec = L"%";
-  while (*p && std::wcschr(L"-+ #0'", *p)) spec += *p++;
+  std::wstring& prefix = out->prefix;
+  prefix = L"%";
+  while (*p && std::wcschr(L"-+ #0'", *p)) prefix += *p++;
   if (*p == L'*') {
     int w = va_arg(*args, int);
     if (w < 0) {
-      spec += L'-';
+      prefix += L'-';
       w = w == INT_MIN ? INT_MAX : -w;
     }
-    spec += std::to_wstring(w);
+    prefix += std::to_wstring(w);
     ++p;
   } else {
-    while (isDigit(*p)) spec += *p++;
+    while (isDigit(*p)) prefix += *p++;
   }
   if (*p == L'.') {
     ++p;
     if (*p == L'*') {
       int precision = va_arg(*args, int);
-      if (precision >= 0) spec += L"." + std::to_wstring(precision);
+      if (precision >= 0) prefix += L"." + std::to_wstring(precision);
       ++p;
     } else {
-      spec += L'.';
-      while (isDigit(*p)) spec += *p++;
+      prefix += L'.';
+      while (isDigit(*p)) prefix += *p++;
     }
   }
   p = readLength(p, &out->length);

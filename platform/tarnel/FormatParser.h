@@ -13,7 +13,7 @@ struct FormatConversion {
   /// "%", the flags, the width and the precision: a format of this conversion alone, to
   /// which the writer adds the length and conversion it needs. A '*' width or precision is
   /// written out as the digits of its argument.
-  std::wstring spec = L"%";
+  std::wstring prefix = L"%";
   Length length = Length::None;
   /// The conversion character; 0 when the text ended first.
   wchar_t conversion = 0;

@@ -32,30 +32,30 @@ TEST(FormatParser, ReadsFlagsWidthPrecisionLengthAndConversion) {
   using Length = FormatConversion::Length;
   struct Case {
     const wchar_t* text;
-    const wchar_t* spec;
+    const wchar_t* prefix;
     Length length;
     wchar_t conversion;
     const wchar_t* rest;
   } cases[] = {
-      {.text = L"d!", .spec = L"%", .length = Length::None, .conversion = L'd', .rest = L"!"},
-      {.text = L"-08.3f", .spec = L"%-08.3", .length = Length::None, .conversion = L'f', .rest = L""},
-      {.text = L"+ #'5x", .spec = L"%+ #'5", .length = Length::None, .conversion = L'x', .rest = L""},
-      {.text = L"hhd", .spec = L"%", .length = Length::hh, .conversion = L'd', .rest = L""},
-      {.text = L"hu", .spec = L"%", .length = Length::h, .conversion = L'u', .rest = L""},
-      {.text = L"lld", .spec = L"%", .length = Length::ll, .conversion = L'd', .rest = L""},
-      {.text = L"ls", .spec = L"%", .length = Length::l, .conversion = L's', .rest = L""},
-      {.text = L"zu", .spec = L"%", .length = Length::z, .conversion = L'u', .rest = L""},
-      {.text = L"jd", .spec = L"%", .length = Length::j, .conversion = L'd', .rest = L""},
-      {.text = L"td", .spec = L"%", .length = Length::t, .conversion = L'd', .rest = L""},
-      {.text = L"Lg", .spec = L"%", .length = Length::L, .conversion = L'g', .rest = L""},
-      {.text = L".f", .spec = L"%.", .length = Length::None, .conversion = L'f', .rest = L""},
-      {.text = L"5", .spec = L"%5", .length = Length::None, .conversion = 0, .rest = L""},
-      {.text = L"q rest", .spec = L"%", .length = Length::None, .conversion = L'q', .rest = L" rest"},
+      {.text = L"d!", .prefix = L"%", .length = Length::None, .conversion = L'd', .rest = L"!"},
+      {.text = L"-08.3f", .prefix = L"%-08.3", .length = Length::None, .conversion = L'f', .rest = L""},
+      {.text = L"+ #'5x", .prefix = L"%+ #'5", .length = Length::None, .conversion = L'x', .rest = L""},
+      {.text = L"hhd", .prefix = L"%", .length = Length::hh, .conversion = L'd', .rest = L""},
+      {.text = L"hu", .prefix = L"%", .length = Length::h, .conversion = L'u', .rest = L""},
+      {.text = L"lld", .prefix = L"%", .length = Length::ll, .conversion = L'd', .rest = L""},
+      {.text = L"ls", .prefix = L"%", .length = Length::l, .conversion = L's', .rest = L""},
+      {.text = L"zu", .prefix = L"%", .length = Length::z, .conversion = L'u', .rest = L""},
+      {.text = L"jd", .prefix = L"%", .length = Length::j, .conversion = L'd', .rest = L""},
+      {.text = L"td", .prefix = L"%", .length = Length::t, .conversion = L'd', .rest = L""},
+      {.text = L"Lg", .prefix = L"%", .length = Length::L, .conversion = L'g', .rest = L""},
+      {.text = L".f", .prefix = L"%.", .length = Length::None, .conversion = L'f', .rest = L""},
+      {.text = L"5", .prefix = L"%5", .length = Length::None, .conversion = 0, .rest = L""},
+      {.text = L"q rest", .prefix = L"%", .length = Length::None, .conversion = L'q', .rest = L" rest"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::wstring(c.text));
     Read read = readConversion(c.text);
-    EXPECT_EQ(read.conversion.spec, c.spec);
+    EXPECT_EQ(read.conversion.prefix, c.prefix);
     EXPECT_EQ(read.conversion.length, c.length);
     EXPECT_EQ(read.conversion.conversion, c.conversion);
     EXPECT_EQ(read.rest, c.rest);
@@ -63,10 +63,10 @@ TEST(FormatParser, ReadsFlagsWidthPrecisionLengthAndConversion) {
 }
 
 TEST(FormatParser, StarsTakeTheirArgumentsInOrder) {
-  EXPECT_EQ(readConversion(L"*.*f", 7, 2).conversion.spec, L"%7.2");
+  EXPECT_EQ(readConversion(L"*.*f", 7, 2).conversion.prefix, L"%7.2");
   // A negative width left-justifies; a negative precision counts as none.
-  EXPECT_EQ(readConversion(L"*.*f", -7, -2).conversion.spec, L"%-7");
-  EXPECT_EQ(readConversion(L"*d", INT_MIN).conversion.spec, L"%-2147483647");
+  EXPECT_EQ(readConversion(L"*.*f", -7, -2).conversion.prefix, L"%-7");
+  EXPECT_EQ(readConversion(L"*d", INT_MIN).conversion.prefix, L"%-2147483647");
 }
 
 } // namespace
