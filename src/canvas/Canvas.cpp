@@ -9,7 +9,6 @@
 #include "canvas/Editor.h"
 #include "canvas/Selection.h"
 #include "model/ADocument.h"
-#include "shell/CView.h"
 #include "tarnel/Debug.h"
 #include "tarnel/Options.h"
 #include "tarnel/Outline.h"
@@ -47,8 +46,8 @@ int s_lastEditorY = 0;
 
 } // namespace
 
-Canvas::Canvas(ADocument* doc, CView* view, CanvasWindow* window)
-    : CanvasBase(doc, view), m_pWindow(window), m_pBaseGView(new GView),
+Canvas::Canvas(ADocument* doc, CView* view, ViewFrame* frame, CanvasWindow* window)
+    : CanvasBase(doc, view, frame), m_pWindow(window), m_pBaseGView(new GView),
       m_pHiliteDrawn(new Selection), m_pPreHiliteDrawn(new Selection) {
   if (Options::instance().getBool("InvertBackground")) m_bkColor = 0xFF000000;
   m_blackOnWhite = Options::instance().getBool("Monochrome");
@@ -67,8 +66,6 @@ ViewType Canvas::getViewType() const {
 }
 
 void Canvas::activateCanvas() { CanvasBase::activateCanvas(); }
-
-MFCView* Canvas::getMFCView() const { return static_cast<MFCView*>(getCView()); }
 
 void Canvas::invalidate(int erase) {
   if (m_pWindow) m_pWindow->invalidate(erase != 0);
@@ -648,10 +645,13 @@ void Canvas::relinquishToUndrawList(Owner<GRep> rep) {
 
 void Canvas::emptyUndrawList() { m_undraw.clear(); }
 
-Canvas* getActiveCanvas() {
-  MFCView* view = getActiveMFCView();
-  return view ? view->getCanvas() : nullptr;
-}
+namespace {
+ActiveCanvasSource s_activeCanvasSource = nullptr;
+} // namespace
+
+void setActiveCanvasSource(ActiveCanvasSource source) { s_activeCanvasSource = source; }
+
+Canvas* getActiveCanvas() { return s_activeCanvasSource ? s_activeCanvasSource() : nullptr; }
 
 void wheelZoomRect(const double* lb, const double* rt, int width, int height, int x, int y,
                    int delta, double* corner1, double* corner2) {

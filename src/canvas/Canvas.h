@@ -36,16 +36,16 @@ struct PanZoomState {
 
 class Canvas : public CanvasBase {
 public:
-  /// `window` is the graphic view window (the same object as `view`, seen as what the
-  /// canvas asks of it); it may be null for a canvas drawn nowhere.
-  Canvas(ADocument* doc, CView* view, CanvasWindow* window);
+  /// `frame` and `window` are the graphic view window (the same object as `view`, seen as
+  /// what the canvas asks of it); `window` may be null for a canvas drawn nowhere.
+  Canvas(ADocument* doc, CView* view, ViewFrame* frame, CanvasWindow* window);
   ~Canvas() override;
 
   ViewType getViewType() const override;
   void activateCanvas() override;
   virtual bool invalidRect(long, void*, double (*)[2]) { return false; }
 
-  /// The graphic view window of the canvas.
+  /// The graphic view window of the canvas (defined by the shell, which knows the window).
   MFCView* getMFCView() const;
   CanvasWindow* getWindow() const { return m_pWindow; }
   void invalidate(int erase);
@@ -224,6 +224,10 @@ private:
 
 /// The canvas of the active window when that window is a graphic model view, else null.
 Canvas* getActiveCanvas();
+/// Where the active canvas comes from: the shell registers the canvas of its active graphic
+/// view window. With none registered there is no active canvas.
+using ActiveCanvasSource = Canvas* (*)();
+void setActiveCanvasSource(ActiveCanvasSource source);
 
 /// The visible projection rectangle's new corners for a wheel turn of `delta` at client
 /// point (x, y): the point under the cursor stays, a positive delta zooms in by

@@ -1,8 +1,7 @@
 #include "canvas/CanvasBase.h"
 
+#include "canvas/ViewFrame.h"
 #include "model/ADocument.h"
-#include "shell/CView.h"
-#include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBDrawing.h"
@@ -18,8 +17,8 @@ Owner<WindowState>& reservedState() {
 }
 } // namespace
 
-CanvasBase::CanvasBase(ADocument* doc, CView* view) : m_pView(view) {
-  DBG_ASSERT_MSG(doc && view, "a canvas binds a window to a document");
+CanvasBase::CanvasBase(ADocument* doc, CView* view, ViewFrame* frame) : m_pView(view), m_pFrame(frame) {
+  DBG_ASSERT_MSG(doc && view && frame, "a canvas binds a window to a document");
   setTimeStamp();
   ElementId viewId = doc->getDBViewIdForNextWindow();
   DBG_ASSERT_MSG(viewId.isValid(), "a new window needs the view reserved for it");
@@ -34,20 +33,20 @@ CanvasBase::CanvasBase(ADocument* doc, CView* view) : m_pView(view) {
 }
 
 CanvasBase::~CanvasBase() {
-  MFCDoc* shell = m_pView ? m_pView->GetDocument() : nullptr;
-  ADocument* doc = shell ? shell->getADocument() : nullptr;
+  ADocument* doc = m_pFrame ? m_pFrame->getFrameDocument() : nullptr;
   if (doc && doc->getUndoMgrForWrite()) doc->getUndoMgrForWrite()->removeUndoItemsForDeletedView(this);
   m_pView = nullptr;
+  m_pFrame = nullptr;
 }
 
 ADocument* CanvasBase::getADocument() const {
-  DBG_ASSERT_MSG(m_pView && m_pView->GetDocument(), "a canvas without window or shell document");
-  return m_pView->GetDocument()->getADocument();
+  ADocument* doc = m_pFrame ? m_pFrame->getFrameDocument() : nullptr;
+  DBG_ASSERT_MSG(doc, "a canvas without window or shell document");
+  return doc;
 }
 
 DBDrawing* CanvasBase::getDBDrawing() const {
-  ADocument* doc = m_pView && m_pView->GetDocument() ? m_pView->GetDocument()->getADocument()
-                                                      : nullptr;
+  ADocument* doc = m_pFrame ? m_pFrame->getFrameDocument() : nullptr;
   if (!doc || !m_drawingId.isValid()) return nullptr;
   return dynamic_cast<DBDrawing*>(doc->getElement(m_drawingId));
 }
@@ -101,18 +100,18 @@ ViewDataType CanvasBase::getViewDataType() const {
 }
 
 WindowState* CanvasBase::getWindowState() const {
-  DBG_ASSERT_MSG(m_pView, "the window state of a canvas without window");
+  DBG_ASSERT_MSG(m_pFrame, "the window state of a canvas without window");
   auto* state = new WindowState;
   state->setDBDrawingId(m_drawingId);
-  state->saveShowState(m_pView->getShowCommand());
+  state->saveShowState(m_pFrame->getShowCommand());
   if (state->getShowState() != SS_Minimized) {
-    const WindowRect& f = m_pView->getFrameRect();
-    const WindowRect& p = CView::getClientRect();
+    const WindowRect& f = m_pFrame->getFrameRect();
+    const WindowRect& p = m_pFrame->getMainClientRect();
     state->setScreenCoords(f.right - f.left, f.bottom - f.top, f.left - p.left - 2,
                            f.top - p.top - 2, p.right - f.right - 2, p.bottom - f.bottom - 2);
     if (getViewDataType() == VDT_ModelView) {
       double leftBottom[3], rightTop[3];
-      m_pView->getVisibleProjRect(leftBottom, rightTop);
+      m_pFrame->getVisibleProjRect(leftBottom, rightTop);
       state->setProjRect(leftBottom, rightTop);
     }
   }
@@ -138,17 +137,19 @@ bool CanvasBase::restoreWindowState(CView* view) {
 }
 
 bool CanvasBase::implementRestoreWindowState(CView* view, const WindowState* state) {
-  int command = view->getShowCommand();
+  // The state goes to this canvas's own window, whose frame the canvas knows.
+  DBG_ASSERT_MSG(view == m_pView, "a window state restored into another canvas's window");
+  int command = m_pFrame->getShowCommand();
   state->restoreShowState(&command);
-  view->setShowCommand(command);
+  m_pFrame->setShowCommand(command);
   WindowRect rect = state->getScreenRect();
-  if (!rect.isNull()) view->setFrameRect(rect);
+  if (!rect.isNull()) m_pFrame->setFrameRect(rect);
   return state->isInitialized();
 }
 
 void CanvasBase::activateCanvas() {
-  if (m_pView && (m_pView->getShowCommand() == ShowCommand::kMinimize ||
-                  m_pView->getShowCommand() == ShowCommand::kShowMinimized))
-    m_pView->setShowCommand(ShowCommand::kShowNormal);
+  if (m_pFrame && (m_pFrame->getShowCommand() == ShowCommand::kMinimize ||
+                   m_pFrame->getShowCommand() == ShowCommand::kShowMinimized))
+    m_pFrame->setShowCommand(ShowCommand::kShowNormal);
   setTimeStamp();
 }

@@ -9,6 +9,7 @@
 #include <ctime>
 
 class CView;
+class ViewFrame;
 class Viewport;
 class WindowState;
 
@@ -18,8 +19,9 @@ class CanvasBase : public CanvasInterface {
 public:
   /// Binds a new window: it shows the view the document reserved for the next window (there
   /// must be one), through the drawing whose base viewport shows it (made when missing), and
-  /// takes the reservation.
-  CanvasBase(ADocument* doc, CView* view);
+  /// takes the reservation. `frame` is the window's placement and document, as the canvas
+  /// sees them.
+  CanvasBase(ADocument* doc, CView* view, ViewFrame* frame);
   ~CanvasBase() override;
 
   CView* getCView() const { return m_pView; }
@@ -67,6 +69,7 @@ private:
   void setDBDrawingId(ElementId id) { m_drawingId = id; }
 
   CView* m_pView;
+  ViewFrame* m_pFrame;
   ElementId m_drawingId;
   int m_activeViewport = 0;
   std::time_t m_lastActivation = 0;

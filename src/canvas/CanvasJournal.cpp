@@ -1,7 +1,9 @@
 #include "canvas/CanvasJournal.h"
 #include "canvas/CanvasWindow.h"
+#include "canvas/ViewFrame.h"
 
 CanvasWindow::~CanvasWindow() = default;
+ViewFrame::~ViewFrame() = default;
 CanvasJournal::~CanvasJournal() = default;
 
 namespace {

@@ -23,11 +23,23 @@ CView::~CView() {
 
 void CView::OnUpdateFrameTitle(bool) { ++m_frameTitleUpdates; }
 
+ADocument* CView::getFrameDocument() const {
+  return m_pDocument ? m_pDocument->getADocument() : nullptr;
+}
+
 CView* getActiveCView() { return s_pActiveView; }
 
 void setActiveCView(CView* view) { s_pActiveView = view; }
 
 MFCView* getActiveMFCView() { return dynamic_cast<MFCView*>(s_pActiveView); }
+
+Canvas* getActiveMFCViewCanvas() {
+  MFCView* view = getActiveMFCView();
+  return view ? view->getCanvas() : nullptr;
+}
+
+// The canvas knows its window only as a frame; the shell, which knows the window, answers.
+MFCView* Canvas::getMFCView() const { return static_cast<MFCView*>(getCView()); }
 
 const WindowRect& CView::getClientRect() {
   static const WindowRect client{0, 0, 1280, 1024};
@@ -55,7 +67,7 @@ void CView::createCanvas(Owner<CanvasBase> canvas) {
 
 MFCView::MFCView(MFCDoc* doc) : CView(doc) {
   DBG_ASSERT_MSG(doc->getADocument(), "a view window of a document without model");
-  createCanvas(Owner<CanvasBase>(new Canvas(doc->getADocument(), this, this)));
+  createCanvas(Owner<CanvasBase>(new Canvas(doc->getADocument(), this, this, this)));
 }
 
 MFCView::~MFCView() = default;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "canvas/CanvasWindow.h"
+#include "canvas/ViewFrame.h"
 #include "tarnel/Owner.h"
 #include "views/WindowState.h"
 
@@ -14,10 +15,10 @@ class MFCDoc;
 
 /// A view window. The shell document lists its windows; the window owns its canvas, which
 /// it makes when it is created (a derived window chooses the kind of canvas).
-class CView {
+class CView : public ViewFrame {
 public:
   explicit CView(MFCDoc* doc);
-  virtual ~CView();
+  ~CView() override;
   CView(const CView&) = delete;
   CView& operator=(const CView&) = delete;
 
@@ -25,12 +26,14 @@ public:
   CanvasBase* getCanvasBase() const { return m_pCanvas.get(); }
 
   /// The frame's placement: its show command and outer rectangle in screen coordinates.
-  int getShowCommand() const { return m_showCommand; }
-  void setShowCommand(int command) { m_showCommand = command; }
-  const WindowRect& getFrameRect() const { return m_frameRect; }
-  void setFrameRect(const WindowRect& rect) { m_frameRect = rect; }
+  int getShowCommand() const override { return m_showCommand; }
+  void setShowCommand(int command) override { m_showCommand = command; }
+  const WindowRect& getFrameRect() const override { return m_frameRect; }
+  void setFrameRect(const WindowRect& rect) override { m_frameRect = rect; }
   /// The rectangle of the main frame's client area that holds the frames.
   static const WindowRect& getClientRect();
+  const WindowRect& getMainClientRect() const override { return getClientRect(); }
+  ADocument* getFrameDocument() const override;
 
   /// The frame updates its title from the canvas (the framework's OnUpdateFrameTitle);
   /// the headless frame counts the updates.
@@ -38,7 +41,7 @@ public:
   int getFrameTitleUpdates() const { return m_frameTitleUpdates; }
 
   /// The visible rectangle in projection coordinates (left-bottom, right-top).
-  virtual void getVisibleProjRect(double* leftBottom, double* rightTop) const;
+  void getVisibleProjRect(double* leftBottom, double* rightTop) const override;
   void setVisibleProjRect(const double* leftBottom, const double* rightTop);
 
 protected:
@@ -143,6 +146,8 @@ CView* getActiveCView();
 void setActiveCView(CView* view);
 /// The active window when it is a graphic view, else null.
 MFCView* getActiveMFCView();
+/// The canvas of the active graphic view window, or null: the canvases' active canvas.
+Canvas* getActiveMFCViewCanvas();
 
 class Editor;
 /// Starts a tool on the document editor stack; a result naming a command goes to the

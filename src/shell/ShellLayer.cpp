@@ -1,9 +1,12 @@
 #include "shell/ShellLayer.h"
 
+#include "canvas/Canvas.h"
+#include "shell/CView.h"
 #include "shell/ShellUndoHooks.h"
 #include "shell/ShellViewCanvasLink.h"
 
 void registerShellLayer() {
   registerShellViewCanvasLink();
   registerShellUndoHooks();
+  setActiveCanvasSource(&getActiveMFCViewCanvas);
 }

@@ -1,0 +1,26 @@
+/// \file ViewFrame.h
+/// What a canvas asks of the view window it belongs to: the document it shows, the frame's
+/// placement, the main frame's client area and the visible projection rectangle. The shell's
+/// view windows implement it.
+#pragma once
+
+#include "views/WindowState.h"
+
+class ADocument;
+
+class ViewFrame {
+public:
+  virtual ~ViewFrame();
+
+  /// The model document of the window's shell document; null when it has none.
+  virtual ADocument* getFrameDocument() const = 0;
+  /// The frame's show command and outer rectangle in screen coordinates.
+  virtual int getShowCommand() const = 0;
+  virtual void setShowCommand(int command) = 0;
+  virtual const WindowRect& getFrameRect() const = 0;
+  virtual void setFrameRect(const WindowRect& rect) = 0;
+  /// The rectangle of the main frame's client area that holds the frames.
+  virtual const WindowRect& getMainClientRect() const = 0;
+  /// The visible rectangle in projection coordinates (left-bottom, right-top).
+  virtual void getVisibleProjRect(double* leftBottom, double* rightTop) const = 0;
+};
