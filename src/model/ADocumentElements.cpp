@@ -88,12 +88,12 @@ private:
       if (!m_doc.isElementValid(e)) continue;
       m_closure->insert(e);
       // A copy: what the dependents answer must not pull the list from under the walk.
-      const Arr<ElementId> graphDependents = m_graph.getDependents(e);
+      const Arr<ElementId> graphDependents = m_graph.getChildren(e);
       for (ElementId c : graphDependents)
         if (c.isValid()) askDependent(c);
       if (m_wantRelated) {
         m_watchers.clear();
-        m_graph.getClassWatchers(m_access, e, &m_watchers);
+        m_graph.addWildcardChildren(m_access, e, &m_watchers);
         for (ElementId w : m_watchers) m_candidates.insert(w);
       }
       // The books may have grown: look this one up again.

@@ -42,12 +42,6 @@ public:
   virtual void clear() = 0;
   virtual void setSuspendMarkDirty(bool suspend) = 0;
   virtual bool isSuspendMarkDirty() const = 0;
-
-  /// The names the deletion closure has used.
-  const Arr<ElementId>& getDependents(ElementId id) const { return getChildren(id); }
-  void getClassWatchers(const ControlledConstDocAccess& access, ElementId id, Arr<ElementId>* out) const {
-    addWildcardChildren(access, id, out);
-  }
 };
 
 /// A new, empty graph with a full rebuild pending; the caller owns it.

@@ -143,10 +143,10 @@ TEST(GeomStepList, TheOwningElementReachesEveryStep) {
 
 TEST(ElemDep, ANewGraphHasNoDependentsAndNoClassWatchers) {
   std::unique_ptr<ElemDep> graph(createElemDep());
-  EXPECT_TRUE(graph->getDependents(ElementId(3)).isEmpty());
-  EXPECT_TRUE(graph->getDependents(ElementId()).isEmpty());
+  EXPECT_TRUE(graph->getChildren(ElementId(3)).isEmpty());
+  EXPECT_TRUE(graph->getChildren(ElementId()).isEmpty());
   Arr<ElementId> watchers{ElementId(8)};
-  graph->getClassWatchers(ControlledConstDocAccess(), ElementId(3), &watchers);
+  graph->addWildcardChildren(ControlledConstDocAccess(), ElementId(3), &watchers);
   EXPECT_EQ(watchers, (Arr<ElementId>{ElementId(8)}));
 }
 

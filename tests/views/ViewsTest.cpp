@@ -12,7 +12,6 @@
 #include "views/DBView.h"
 #include "views/DBViewInfo.h"
 #include "views/GraphicsMgr.h"
-#include "views/UndoDBView.h"
 #include "views/Viewport.h"
 #include "views/WindowState.h"
 
@@ -47,9 +46,6 @@ constexpr int kName = 33041;
 class ViewsTest : public ::testing::Test {
 protected:
   ViewsTest() {
-    // The view frames are recorded by the view layer's records, registered as the
-    // program registers them at its start.
-    registerViewUndoRecords();
     m_doc = m_shell.newProject(UT_Metric);
   }
   ~ViewsTest() override {
