@@ -26,5 +26,10 @@ bool CanvasJournal::pass(const char* name, const char* version, double* values, 
   return get().lookAhead(name, version, values, count, maySkip);
 }
 
+bool CanvasJournal::passText(const char* name, const char* version, AString* value) {
+  if (isMuted()) return false;
+  return get().lookAheadText(name, version, value);
+}
+
 CanvasJournalMute::CanvasJournalMute() { ++s_muteDepth; }
 CanvasJournalMute::~CanvasJournalMute() { --s_muteDepth; }

@@ -6,6 +6,8 @@
 /// nothing plays.
 #pragma once
 
+#include "tarnel/AString.h"
+
 #include <string>
 
 class CanvasJournal {
@@ -19,6 +21,11 @@ public:
   /// them.
   virtual bool lookAhead(const char* /*name*/, const char* /*version*/, double* /*values*/,
                          int /*count*/, bool /*maySkip*/) {
+    return false;
+  }
+  /// Passes one text value named `name` through the journal; true when playing replaced
+  /// it.
+  virtual bool lookAheadText(const char* /*name*/, const char* /*version*/, AString* /*value*/) {
     return false;
   }
   /// A mouse event as the window received it.
@@ -37,6 +44,7 @@ public:
   /// Passes the values through the registered journal unless muted.
   static bool pass(const char* name, const char* version, double* values, int count,
                    bool maySkip);
+  static bool passText(const char* name, const char* version, AString* value);
 };
 
 /// Keeps journaled values out of the journal (neither recorded nor replaced) while alive.

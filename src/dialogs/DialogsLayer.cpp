@@ -1,6 +1,7 @@
 #include "dialogs/DialogsLayer.h"
 #include "dialogs/DialogUndoHooks.h"
 
+#include "canvas/CanvasMessage.h"
 #include "dialogs/AnswerSource.h"
 #include "dialogs/StdMessage.h"
 #include "dialogs/adocumentwarningdialog.h"
@@ -65,10 +66,17 @@ public:
   }
 };
 
+int canvasMessageBox(const CanvasMessage& message, unsigned style, unsigned helpId) {
+  StdMessage request(message.m_messageId);
+  if (message.m_argCount == 1) request = StdMessage(message.m_messageId, message.m_arg1);
+  return request.messageBox(style, helpId);
+}
+
 } // namespace
 
 void registerDialogsLayer() {
   static WarningDialogs dialogs;
   DocumentDialogs::install(&dialogs);
+  CanvasMessage::setMessageBox(&canvasMessageBox);
   registerDialogUndoHooks();
 }

@@ -2,6 +2,7 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/CanvasBase.h"
+#include "shell/InCanvasControls.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
 
@@ -70,7 +71,7 @@ MFCView::MFCView(MFCDoc* doc) : CView(doc) {
   createCanvas(Owner<CanvasBase>(new Canvas(doc->getADocument(), this, this, this)));
 }
 
-MFCView::~MFCView() = default;
+MFCView::~MFCView() { detachInCanvasControls(this); }
 
 Canvas* MFCView::getCanvas() const { return static_cast<Canvas*>(getCanvasBase()); }
 

@@ -2,6 +2,7 @@
 
 #include "canvas/Canvas.h"
 #include "shell/CView.h"
+#include "shell/InCanvasControls.h"
 #include "shell/ShellUndoHooks.h"
 #include "shell/ShellViewCanvasLink.h"
 
@@ -9,4 +10,5 @@ void registerShellLayer() {
   registerShellViewCanvasLink();
   registerShellUndoHooks();
   setActiveCanvasSource(&getActiveMFCViewCanvas);
+  registerInCanvasControls();
 }
