@@ -557,6 +557,8 @@ void Canvas::setAlarmHiliting(Selection* selection) {
   if (selection != m_pAlarm.get()) m_pAlarm.reset(selection);
 }
 
+Owner<Selection> Canvas::takeAlarmHiliting() { return std::move(m_pAlarm); }
+
 void Canvas::addToAuxDrawList(ElementId id) { m_auxDrawList.insert(id); }
 
 void Canvas::addToAuxDrawList(const Arr<ElementId>& ids) {

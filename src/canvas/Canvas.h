@@ -162,6 +162,10 @@ public:
   Selection* getSelection(int hiliteType) const;
   /// Takes the selection (null allowed) highlighted in place of the tool's.
   void setAlarmHiliting(Selection* selection);
+  /// The alarm selection, or null.
+  const Selection* getAlarmHiliting() const { return m_pAlarm.get(); }
+  /// Hands the alarm selection to the caller; the canvas keeps none.
+  Owner<Selection> takeAlarmHiliting();
   /// Elements whose graphics are drawn at the next dynamic redraw.
   void addToAuxDrawList(ElementId id);
   void addToAuxDrawList(const Arr<ElementId>& ids);
