@@ -148,12 +148,15 @@ private:
   double m_minX = 0, m_minY = 0, m_cellX = 1, m_cellY = 1;
 };
 
-// Narrows [t0, t1] to where g0 + t (g1 - g0) > margin; false when nothing is left.
+// Narrows [t0, t1] to where g0 + t (g1 - g0) is positive; false when nothing is left. A
+// segment that stays within `margin` of zero is outside: a line on a face or along its
+// outline is not hidden by it. Where it crosses, it is cut at zero itself, so that the
+// visible pieces end exactly at the outline.
 bool clipAbove(double g0, double g1, double margin, double* t0, double* t1) {
-  double dg = g1 - g0;
-  if (std::fabs(dg) < 1e-300) return g0 > margin;
-  double t = (margin - g0) / dg;
-  if (dg > 0)
+  if (g0 <= margin && g1 <= margin) return false;
+  if (g0 > 0 && g1 > 0) return *t0 < *t1;
+  double t = g0 / (g0 - g1);
+  if (g1 > g0)
     *t0 = std::max(*t0, t);
   else
     *t1 = std::min(*t1, t);
