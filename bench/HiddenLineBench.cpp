@@ -3,6 +3,7 @@
 // its four edges and a diagonal; panels overlap their neighbours at three depths, so that
 // most lines are cut by the faces in front of them.
 
+#include "app/Layers.h"
 #include "kelgar/PlanarFace.h"
 #include "kelgar/VHLR.h"
 #include "model/ADocument.h"
@@ -66,6 +67,10 @@ ADDTable PanelView::describe() { return ADDTable(1); }
 /// shows them as solids and is cleaned.
 struct Fixture {
   explicit Fixture(int n) {
+    // The layers, registered as the program registers them at start-up (again, should the
+    // shared support have done so: registering sets the same hooks).
+    static const bool registered = (registerLayers(), true);
+    (void)registered;
     setDbgWarnSink([](const std::string&) {});
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
@@ -87,9 +92,10 @@ struct Fixture {
   PanelView* view = nullptr;
 };
 
+// Kept to the end of the process: documents are not torn down behind the benchmark's exit.
 Fixture& fixture(int n) {
-  static std::map<int, std::unique_ptr<Fixture>> made;
-  auto& f = made[n];
+  static auto* made = new std::map<int, std::unique_ptr<Fixture>>;
+  auto& f = (*made)[n];
   if (!f) f.reset(new Fixture(n));
   return *f;
 }
