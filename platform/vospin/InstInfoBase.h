@@ -1,9 +1,11 @@
 /// \file InstInfoBase.h
 /// What an instance node asks to draw repeated content: the placing transform, a
 /// reference to the symbol (an id or an index, the implementation's) and the symbol's
-/// graphics and name as seen in a view.
+/// graphics and name as seen in a view. Stored objects, so that graphics holding instances
+/// copy with them.
 #pragma once
 
+#include "tarnel/AObject.h"
 #include "tarnel/AString.h"
 #include "tarnel/Owner.h"
 #include "tarnel/Trf.h"
@@ -13,9 +15,10 @@
 class DBView;
 class GRep;
 
-class InstInfoBase {
+class InstInfoBase : public AObject {
+  DECLARE_SERIAL(InstInfoBase)
 public:
-  virtual ~InstInfoBase() = default;
+  ~InstInfoBase() override = default;
   virtual Owner<InstInfoBase> copy() const = 0;
   virtual GRep* getSymbolGRep(const DBView* view) const = 0;
   virtual void getSymbolName(AString* out) const = 0;

@@ -4,6 +4,7 @@
 // record once.
 
 #include "views/DBView.h"
+#include "kelgar/VHLR.h"
 
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
@@ -15,6 +16,7 @@
 #include "undo/UndoMgrInterface.h"
 #include "views/DBDrawing.h"
 #include "views/GraphicsMgr.h"
+#include "views/InstanceInfo.h"
 #include "views/VHLRStuff.h"
 #include "views/ViewCanvasLink.h"
 #include "views/ViewPickIndex.h"
@@ -626,14 +628,23 @@ void DBView::generateVHLRGReps() {
   DBG_ASSERT_MSG(isClean(), "hidden lines of a view that is not clean");
   if (m_pVHLRStuff->isValid()) return;
   qel::Set<ViewElemRec>& records = m_pVHLRStuff->getElemRecsForWrite();
+  Arr<GRep*> copies;
+  Arr<ElementId> ids;
   for (const ViewElemRec& rec : m_visibleElems) {
     if (!rec.getId().isValid()) continue;
     auto [it, added] = records.insertAt(ViewElemRec(rec.getId()));
     DBG_ASSERT_MSG(added, "an element twice in the hidden-line state");
     GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
     it->setClean(g ? copyObjectAs<GRep>(*g) : Owner<GRep>());
+    copies.append(it->getSpecGRep());
+    ids.append(rec.getId());
   }
-  // The hidden-line removal itself is the geometry library's; the copies stand as they are.
+  // The geometry library processes the copies in place and adds the symbol graphics that
+  // the instances it leaves refer to.
+  InstanceInfoVHLR prototype(ControlledConstDocAccess(m_pADoc), id());
+  AuxDataVHLR aux(this, getViewType(), m_pADoc ? static_cast<int32_t>(m_pADoc->getUnitsType()) : 0, m_viewDir,
+                  &m_pVHLRStuff->getSymbolGRepsForWrite(), &m_pVHLRStuff->getSymbolIdsForWrite(), &prototype);
+  applyVHLR(copies, ids, m_modelToProjTrf, aux);
   m_pVHLRStuff->setValid(true);
 }
 

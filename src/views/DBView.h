@@ -29,12 +29,14 @@ class CanvasBase;
 class DisplayInfo;
 class Face;
 class GPick;
+class GView;
 class Picker;
 class PickFilter;
 class StyleOverrider;
 class VHLRStuff;
 class Viewer;
 class ViewPickIndex;
+class Viewport;
 
 /// The kind of a model view, as the view answers it. The building modules define the
 /// kinds; the program relies on these.
@@ -231,6 +233,13 @@ public:
   bool isPointHidden(const double* point);
   bool isPointClippedByView(const Vec3& point, const Vec3& direction, double tolerance) const;
   bool doObjectsAppearSolid() const;
+
+  // --- export ---------------------------------------------------------------------------------
+  /// Writes the view's graphics into the current export drawing (hidden lines when the view
+  /// shows solids), starting a new drawing first with `startSave`; a 3D view is written
+  /// unprojected unless `projectEven3D`. The viewports of a sheet follow, each exported once
+  /// in order.
+  void exportView(GView* gview, bool startSave, const Arr<Viewport*>* viewports, bool projectEven3D);
 
   // --- Element --------------------------------------------------------------------------------
   /// A view shows as an element only in a view of kind 7.

@@ -12,6 +12,7 @@
 #include "views/Viewer.h"
 #include "vospin/Category.h"
 #include "vospin/GFilter.h"
+#include "vospin/GInstance.h"
 #include "vospin/Picker.h"
 #include "vospin/StyleSettings.h"
 
@@ -360,9 +361,19 @@ Face* DBView::findFrontFace(const Vec3& point, const Vec3& direction, double* pa
 // Hidden points
 
 namespace {
-void rayHitsFrontFace(const GNode* node, const Vec3& origin, const Vec3& direction, ViewType viewType,
-                      const Vec3* looking, bool* hidden) {
+void rayHitsFrontFace(const DBView* view, const GNode* node, const Vec3& origin, const Vec3& direction,
+                      ViewType viewType, const Vec3* looking, bool* hidden) {
   if (*hidden || !node) return;
+  // An instance is searched in its symbol's own frame.
+  if (auto* instance = dynamic_cast<const GInstance*>(node)) {
+    const GRep* symbol = instance->getSymbolGRep(view);
+    if (!symbol) return;
+    Trf back = instance->getTrf().inverse();
+    Vec3 lookingBack = looking ? back.transformVector(*looking) : Vec3{};
+    rayHitsFrontFace(view, symbol, back.transformPoint(origin), back.transformVector(direction), viewType,
+                     looking ? &lookingBack : nullptr, hidden);
+    return;
+  }
   if (auto* filter = dynamic_cast<const GFilter*>(node)) {
     if (!filter->isGoodView(viewType, looking)) return;
   }
@@ -377,7 +388,7 @@ void rayHitsFrontFace(const GNode* node, const Vec3& origin, const Vec3& directi
           face->contains(vecAdd(origin, vecScale(direction, t)), 1.0 / 192.0))
         *hidden = true;
     } else {
-      rayHitsFrontFace(child, origin, direction, viewType, looking, hidden);
+      rayHitsFrontFace(view, child, origin, direction, viewType, looking, hidden);
     }
   }
 }
@@ -401,8 +412,8 @@ bool DBView::isPointHidden(const double* point) {
     GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
     if (!g || g->getObjectType() == OT_Annotation) continue;
     if (g->hasBBox() && !rayIntersectBox(p, dir, g->getBBox(), 0.0)) continue;
-    rayHitsFrontFace(g, p, dir, getViewType(), &looking, &hidden);
-    if (!hidden && g->getGeometry()) rayHitsFrontFace(g->getGeometry(), p, dir, getViewType(), &looking, &hidden);
+    rayHitsFrontFace(this, g, p, dir, getViewType(), &looking, &hidden);
+    if (!hidden && g->getGeometry()) rayHitsFrontFace(this, g->getGeometry(), p, dir, getViewType(), &looking, &hidden);
   }
   return hidden;
 }

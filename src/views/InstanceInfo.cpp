@@ -6,7 +6,8 @@
 #include "views/DBView.h"
 #include "views/VHLRStuff.h"
 
-IMPLEMENT_SERIAL(InstanceInfo, AObject)
+IMPLEMENT_SERIAL(InstanceInfo, InstInfoBase)
+IMPLEMENT_SERIAL(InstanceInfoVHLR, InstInfoBase)
 
 ADDTable InstanceInfo::describe() { return ADDTable(2).field<&InstanceInfo::m_cda>("m_cda"); }
 
@@ -14,7 +15,7 @@ InstanceInfo::InstanceInfo(const ADocument* doc) : m_cda(doc) {}
 
 InstanceInfo::InstanceInfo(const ControlledConstDocAccess& access) : m_cda(access) {}
 
-InstanceInfo::InstanceInfo(const InstanceInfo& other) : AObject(), InstInfoBase(other), m_cda(other.m_cda) {}
+InstanceInfo::InstanceInfo(const InstanceInfo& other) : InstInfoBase(other), m_cda(other.m_cda) {}
 
 Owner<InstInfoBase> InstanceInfo::copy() const { return Owner<InstInfoBase>(new InstanceInfo(*this)); }
 
@@ -30,6 +31,11 @@ void InstanceInfo::getSymbolName(AString* out) const {
     symbol->getName(out);
   else
     *out = AString();
+}
+
+// Copied with the graphics that hold it; the document never stores it.
+ADDTable InstanceInfoVHLR::describe() {
+  return ADDTable(1).field<&InstanceInfoVHLR::m_cda>("m_cda").field<&InstanceInfoVHLR::m_viewId>("m_viewId");
 }
 
 InstanceInfoVHLR::InstanceInfoVHLR(const ControlledConstDocAccess& access, ElementId viewId)

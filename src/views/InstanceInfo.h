@@ -12,7 +12,7 @@
 class ADocument;
 class DBView;
 
-class InstanceInfo : public AObject, public InstInfoBase {
+class InstanceInfo : public InstInfoBase {
   DECLARE_SERIAL(InstanceInfo)
 public:
   InstanceInfo() = default;
@@ -31,15 +31,20 @@ private:
   ControlledConstDocAccess m_cda;
 };
 
+/// Made by the view's hidden-line drawing and kept with its graphics, never stored with a
+/// document.
 class InstanceInfoVHLR : public InstInfoBase {
+  DECLARE_SERIAL(InstanceInfoVHLR)
 public:
+  InstanceInfoVHLR() = default;
   InstanceInfoVHLR(const ControlledConstDocAccess& access, ElementId viewId);
   InstanceInfoVHLR(const InstanceInfoVHLR& other) = default;
 
   Owner<InstInfoBase> copy() const override;
   /// The symbol graphics at the index in the hidden-line state of its own view; the
-  /// argument is not used.
+  /// argument is not used. Null when the index lies outside that state's symbols.
   GRep* getSymbolGRep(const DBView* view) const override;
+  /// The name of the symbol at the index; empty outside the state's symbols.
   void getSymbolName(AString* out) const override;
 
 private:
