@@ -37,7 +37,10 @@ function(zolmo_link_whole target)
   foreach(lib ${ARGN})
     list(APPEND files "$<TARGET_FILE:${lib}>")
   endforeach()
-  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
+  # One option per call: CMake drops repeated options, so a second group of separate
+  # "--whole-archive" flags would lose its opening flag and link its archive as usual.
+  list(JOIN files " " joined)
+  target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive ${joined} -Wl,--no-whole-archive")
 endfunction()
 
 # The program's layers, lowest first (see src/README.md).
