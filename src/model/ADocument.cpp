@@ -120,6 +120,8 @@ void ADocument::postRead(uint32_t storedVersion) {
   }
   if (auto* categories = getAppInfoAs<CategoryTracking>(this, AIT_CategoryTracking))
     categories->checkStoredIds(*this);
+  // The upgrade reaches the document through the elements' tokens.
+  forEveryElement(*this, [this](ElemRecIterAll& it) { it.getElement()->getDocAccess().setDoc(this); });
   if (m_pExchange)
     m_pExchange->upgradeDocument(static_cast<int32_t>(storedVersion));
   else
