@@ -55,8 +55,10 @@ public:
                           qel::Set<ElementId>* referenced) override;
   bool canDeletePick(const Pick& pick, const PickPredicate& predicate) const override;
 
-private:
+  /// For reading: no axes, no camera.
   ModelClipBox();
+
+private:
   bool isSized() const { return m_axes.size() == 3 && m_lengths[0] != 0.0; }
   Viewer3d* getViewer3d() const;
   void sizeToView();
