@@ -305,4 +305,24 @@ TEST_F(ViewUpgradeTest, TwoCopiesUpgradedSeparatelyGiveTheNewElementsOneIdentity
   }
 }
 
+TEST_F(ViewUpgradeTest, ACurrentDocumentKeepsItsCamerasAsTheyWere) {
+  begin();
+  Viewer3d* camera = Viewer3d::makeDefaultViewer3d(m_doc, false);
+  new UpgradeTestView(m_doc, VT_ThreeD, camera->id());
+  m_doc->registerElementForUserChange(camera->id());
+  camera->setTDPElementId(ElementId(5));
+  camera->setProjDist(25);
+  end();
+  ElementId id = camera->id(), box = camera->getMCBElementId();
+  ADocument* read = storedAndRead(123);
+  ASSERT_NE(read, nullptr);
+  auto* back = dynamic_cast<Viewer3d*>(read->getElement(id));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->getTDPElementId(), ElementId(5));
+  EXPECT_EQ(back->getMCBElementId(), box);
+  EXPECT_FALSE(back->isPickTargetFirst());
+  EXPECT_DOUBLE_EQ(back->getProjDist(), 10.0) << "the distances are not stored";
+  EXPECT_EQ(inViewClipBoxes(read).size(), 1u) << "nothing added to a current document";
+}
+
 } // namespace

@@ -335,13 +335,14 @@ TEST_F(Camera3dTest, DeletingTheCameraOrItsModelClipBoxDeletesBoth) {
 }
 
 TEST_F(Camera3dTest, TheSunPositionIsRecordedForUndo) {
-  ElementId before = m_camera->getTDPElementId();
+  ElementId before = m_camera->getTDPElementId(), id = m_camera->id();
   EXPECT_FALSE(before.isValid());
   begin();
   m_doc->registerElementForUserChange(m_camera->id());
   m_camera->setTDPElementId(ElementId(77));
   m_doc->endOrAbortUndoTransaction(EoaType(2), 33041);
-  auto* camera = dynamic_cast<Viewer3d*>(m_doc->getElement(m_camera->id()));
+  // The aborted transaction put a restored copy in the camera's place.
+  auto* camera = dynamic_cast<Viewer3d*>(m_doc->getElement(id));
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(camera->getTDPElementId(), before) << "an aborted change restores the sun position";
   m_camera = camera;
@@ -350,6 +351,23 @@ TEST_F(Camera3dTest, TheSunPositionIsRecordedForUndo) {
   m_camera->setTDPElementId(ElementId(77));
   end();
   EXPECT_EQ(m_camera->getTDPElementId(), ElementId(77));
+}
+
+TEST_F(Camera3dTest, TheSheetParametersAreListedOnceWhateverOffersThem) {
+  // The category of 3D cameras offers the sheet parameters itself; a plain camera's
+  // category has no facts, so the camera lists them.
+  struct Case {
+    Viewer* camera;
+  } cases[] = {{m_camera}, {m_plan->getViewer()}};
+  for (const Case& c : cases) {
+    Arr<ElementId> ids;
+    ASSERT_EQ(c.camera->listParams(&ids), ErrSuccess);
+    for (int p : {-1006601, -1006602}) {
+      int n = 0;
+      for (ElementId id : ids) n += id == ElementId(p);
+      EXPECT_EQ(n, 1) << p << " of " << c.camera->GetRuntimeClass()->name();
+    }
+  }
 }
 
 } // namespace

@@ -259,4 +259,22 @@ TEST_F(ModelClipBoxTest, UndoRestoresTheBoxAsItWas) {
   EXPECT_NEAR(m_box->getAxisLength(1), 11, 1e-12);
 }
 
+TEST_F(ModelClipBoxTest, SwitchingTheBoxOnIsUndoneAndRedone) {
+  switchOn(true);
+  m_doc->getUndoMgrForWrite()->undoTransactions(1);
+  m_box = dynamic_cast<ModelClipBox*>(m_doc->getElement(m_camera->getMCBElementId()));
+  ASSERT_NE(m_box, nullptr);
+  EXPECT_FALSE(m_box->getOn());
+  EXPECT_EQ(m_box->getAxisLength(0), 0.0) << "undone back to a box never sized";
+  EXPECT_FALSE(m_box->getSpecificDBViewId().isValid());
+  m_doc->getUndoMgrForWrite()->redoTransactions(1);
+  m_box = dynamic_cast<ModelClipBox*>(m_doc->getElement(m_camera->getMCBElementId()));
+  ASSERT_NE(m_box, nullptr);
+  EXPECT_TRUE(m_box->getOn());
+  EXPECT_NEAR(m_box->getAxisLength(1), 11, 1e-12);
+  Arr<Vec3> planes;
+  m_box->getClipPlanes(planes);
+  EXPECT_EQ(planes.size(), 12);
+}
+
 } // namespace
