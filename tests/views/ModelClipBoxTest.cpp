@@ -6,7 +6,11 @@
 
 #include "views/ModelClipBox.h"
 #include "views/Viewer3d.h"
+#include "tarnel/AArchive.h"
 #include "vospin/Pick.h"
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -275,6 +279,40 @@ TEST_F(ModelClipBoxTest, SwitchingTheBoxOnIsUndoneAndRedone) {
   Arr<Vec3> planes;
   m_box->getClipPlanes(planes);
   EXPECT_EQ(planes.size(), 12);
+}
+
+TEST_F(ModelClipBoxTest, ABoxReadWithAnotherNumberOfAxesIsReadAsNeverSized) {
+  // A box of no document, sized by hand.
+  ModelClipBox box;
+  box.setAxes(Arr<Vec3>{{7, 7, 7}, {8, 8, 8}, {9, 9, 9}});
+  for (int i = 0; i < 3; ++i) box.setAxisLength(i, 2.0);
+  std::string bytes = AArchive::store(box);
+  // The stored axes: their count, then three points of three doubles each.
+  std::string count(4, '\0'), seven(8, '\0');
+  const uint32_t three = 3;
+  const double x = 7.0;
+  std::memcpy(count.data(), &three, 4);
+  std::memcpy(seven.data(), &x, 8);
+  size_t at = bytes.find(count + seven);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = 2;
+  bytes.erase(at + 4 + 48, 24);
+  Owner<ModelClipBox> read = AArchive::loadAs<ModelClipBox>(bytes);
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(read->getOn());
+  Arr<Vec3> a, planes;
+  read->getAxes(a);
+  EXPECT_TRUE(a.isEmpty());
+  EXPECT_EQ(read->getAxisLength(0), 0.0);
+  read->getClipPlanes(planes);
+  EXPECT_TRUE(planes.isEmpty());
+  Owner<GRep> rep(read->generateModelClipBoxGRep());
+  EXPECT_EQ(rep->getNodeCount(), 0);
+  // Unchanged, the stream reads back the box as it was.
+  Owner<ModelClipBox> same = AArchive::loadAs<ModelClipBox>(AArchive::store(box));
+  same->getAxes(a);
+  EXPECT_EQ(a.size(), 3);
+  EXPECT_EQ(same->getAxisLength(2), 2.0);
 }
 
 } // namespace
