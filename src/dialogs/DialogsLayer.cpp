@@ -1,5 +1,6 @@
 #include "dialogs/DialogsLayer.h"
 #include "dialogs/DialogUndoHooks.h"
+#include "dialogs/RecalcRaytraceDlg.h"
 
 #include "dialogs/AnswerSource.h"
 #include "dialogs/StdMessage.h"
@@ -71,4 +72,5 @@ void registerDialogsLayer() {
   static WarningDialogs dialogs;
   DocumentDialogs::install(&dialogs);
   registerDialogUndoHooks();
+  registerRenderDialogs();
 }
