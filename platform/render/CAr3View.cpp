@@ -16,7 +16,7 @@
 namespace {
 
 struct V3 {
-  double x, y, z;
+  double x = 0, y = 0, z = 0;
 };
 V3 add(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 V3 sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -123,7 +123,7 @@ bool CAr3View::StartRaytracing(Ar3ProgressCallback callback, void* data, int, vo
   if (!unit({m_direction[0], m_direction[1], m_direction[2]}, &cam.forward)) cam.forward = {0, 1, 0};
   // The image's up is the model's up unless the camera looks along it.
   V3 worldUp = std::fabs(cam.forward.z) > 0.999 ? V3{0, 1, 0} : V3{0, 0, 1};
-  unit(cross(cam.forward, worldUp), &cam.right);
+  if (!unit(cross(cam.forward, worldUp), &cam.right)) cam.right = {1, 0, 0};
   cam.up = cross(cam.right, cam.forward);
   const double aspect = static_cast<double>(m_imageHeight) / m_imageWidth;
   if (cam.perspective) {
@@ -177,7 +177,8 @@ bool CAr3View::StartRaytracing(Ar3ProgressCallback callback, void* data, int, vo
         V3 origin, direction;
         if (cam.perspective) {
           origin = cam.position;
-          unit(add(cam.forward, add(mul(cam.right, u * cam.width), mul(cam.up, v * cam.height))), &direction);
+          if (!unit(add(cam.forward, add(mul(cam.right, u * cam.width), mul(cam.up, v * cam.height))), &direction))
+            direction = cam.forward;
         } else {
           direction = cam.forward;
           origin = add(cam.position, add(mul(cam.right, u * cam.width), mul(cam.up, v * cam.height)));
