@@ -6,6 +6,7 @@
 #include "model/Register.h"
 #include "os/DynamicModule.h"
 #include "params/ParamTable.h"
+#include "tarnel/AArchive.h"
 #include "params/Params.h"
 #include "views/ActionUI.h"
 #include "views/LightElement.h"
@@ -424,6 +425,59 @@ TEST_F(SunAndLights, AFixturesLightDataIsKeptAndFollowsTheFixture) {
   EXPECT_DOUBLE_EQ(p[0], 7.0);
   EXPECT_FLOAT_EQ(second->getLumens(), 0.0f);
   s_fixtureOrigin[0] = 1.0;
+}
+
+} // namespace
+
+namespace {
+
+TEST(SunAndLightStoredForms, RoundTripAndATruncatedStreamIsRefused) {
+  // Unbound objects, as a document stores them.
+  TimeDatePlaceElement sun;
+  sun.setTime(800);
+  sun.setDate(10);
+  sun.setLatitude(47.4);
+  sun.setLongitude(8.5);
+  sun.setName(AString("Noon"));
+  auto sunBack = AArchive::loadAs<TimeDatePlaceElement>(AArchive::store(sun));
+  ASSERT_NE(sunBack.get(), nullptr);
+  EXPECT_EQ(sunBack->getTime(), 800);
+  EXPECT_EQ(sunBack->getDate(), 10);
+  EXPECT_DOUBLE_EQ(sunBack->getLatitude(), 47.4);
+  EXPECT_DOUBLE_EQ(sunBack->getLongitude(), 8.5);
+  EXPECT_EQ(sunBack->getName(), AString("Noon"));
+
+  LightElement light;
+  const double at[3] = {-1.5, 2, 3}, down[3] = {0, 0.6, -0.8};
+  light.setPosition(at);
+  light.setDirection(down);
+  light.getLightDataForWrite().setLumens(1200.0f);
+  light.setName(AString("Desk"));
+  light.setOn(true);
+  std::string lightBytes = AArchive::store(light);
+  auto lightBack = AArchive::loadAs<LightElement>(lightBytes);
+  ASSERT_NE(lightBack.get(), nullptr);
+  EXPECT_EQ(lightBack->getLightData(), light.getLightData());
+  EXPECT_TRUE(lightBack->getOn());
+  AString name;
+  EXPECT_EQ(lightBack->getName(&name), AString("Desk"));
+
+  LightMgr lights;
+  lights.addLight(ElementId(4));
+  lights.addLight(ElementId(9));
+  lights.setAmbientLight(0.4);
+  auto lightsBack = AArchive::loadAs<LightMgr>(AArchive::store(lights));
+  ASSERT_NE(lightsBack.get(), nullptr);
+  EXPECT_EQ(lightsBack->getAllLights(), lights.getAllLights());
+  EXPECT_DOUBLE_EQ(lightsBack->getAmbientLight(), 0.4);
+  TimeDatePlaceMgr suns;
+  suns.addTDPElement(ElementId(12));
+  auto sunsBack = AArchive::loadAs<TimeDatePlaceMgr>(AArchive::store(suns));
+  ASSERT_NE(sunsBack.get(), nullptr);
+  EXPECT_EQ(sunsBack->getAllTDPElements(), suns.getAllTDPElements());
+
+  EXPECT_THROW(AArchive::load(std::string_view(lightBytes).substr(0, lightBytes.size() - 3)),
+               Archive::Exception);
 }
 
 } // namespace
