@@ -120,6 +120,10 @@ void ADocument::postRead(uint32_t storedVersion) {
   }
   if (auto* categories = getAppInfoAs<CategoryTracking>(this, AIT_CategoryTracking))
     categories->checkStoredIds(*this);
+  // The upgrade reaches the document through the elements' tokens, and runs (with the
+  // regeneration that closes it) while the document counts as loading.
+  forEveryElement(*this, [this](ElemRecIterAll& it) { it.getElement()->getDocAccess().setDoc(this); });
+  FlagSetter loading(m_loading, true);
   if (m_pExchange)
     m_pExchange->upgradeDocument(static_cast<int32_t>(storedVersion));
   else

@@ -5,6 +5,7 @@
 #include "views/Viewer.h"
 
 #include "model/ADocument.h"
+#include "model/UpgradeElementHistorySet.h"
 #include "params/ScaleText.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -16,6 +17,10 @@
 #include "vospin/GRep.h"
 
 #include <cmath>
+
+// The category facts table (params/CategoryUtil.h, whose object types clash with the views').
+class CategoryInfo;
+const CategoryInfo* getCategoryInfo(ElementId category);
 
 IMPLEMENT_SERIAL(Viewer, Element)
 
@@ -403,7 +408,11 @@ void Viewer::createInViewClipBoxesForViewers(ADocument* doc) {
     Viewer* viewer = view ? view->getViewer() : nullptr;
     if (!viewer) continue;
     int cat = viewer->getCategoryId().asInt();
-    if (cat == -2000535 || cat == -2000200 || cat == -2000537) viewer->createInViewClipBox(doc);
+    if (cat != -2000535 && cat != -2000200 && cat != -2000537) continue;
+    // Keyed by the camera, so that separately upgraded copies give the box one identity.
+    UpgradeElementHistoryAssigner assigner(doc);
+    viewer->createInViewClipBox(doc);
+    assigner.assignElementIdSequence(Arr<ElementId>{viewer->id()});
   }
 }
 
@@ -417,10 +426,11 @@ Err Viewer::listParams(Arr<ElementId>* ids) {
                 kTargetElevation, kRightActive, kRightActive - 1, kRightActive - 2, kRightActive - 3,
                 kRightActive - 4, kNearActive})
     ids->append(ElementId(p));
-  // The category facts of cameras are not kept here: every camera lists its sheet
-  // parameters.
-  ids->append(ElementId(kSheetNumber));
-  ids->append(ElementId(kDetailNumber));
+  // A category with facts (the 3D cameras') offers the sheet parameters itself.
+  if (!getCategoryInfo(getCategoryId())) {
+    ids->append(ElementId(kSheetNumber));
+    ids->append(ElementId(kDetailNumber));
+  }
   return ErrSuccess;
 }
 

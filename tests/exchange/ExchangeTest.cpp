@@ -13,19 +13,20 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
 
 constexpr int kName = 33041;
 
-TEST(DocumentUpgrade, OnlyTheCurrentVersionIsReadUntilTheUpgradeStepsExist) {
+TEST(DocumentUpgrade, NewerVersionsAndVersionsBelowOneAreRefused) {
   EXPECT_NO_THROW(upgradeDocument(nullptr, 123));
   struct Case {
     int32_t version;
     const char* says;
-  } cases[] = {{122, "data version 122"}, {0, "data version 0"}, {-1, "data version -1"},
-               {124, "newer"}, {100000, "data version 100000"}};
+  } cases[] = {{0, "data version 0"}, {-1, "data version -1"}, {124, "newer"},
+               {100000, "data version 100000"}, {INT32_MIN, "damaged"}};
   for (const Case& c : cases) {
     try {
       upgradeDocument(nullptr, c.version);
@@ -52,7 +53,7 @@ TEST(DocumentUpgrade, AFileOfAnotherDataVersionIsRefusedWhenRead) {
   shell.OnNewDocument(UT_Metric);
   CArchive stored(CArchive::store);
   shell.Serialize(stored);
-  for (uint8_t version : {uint8_t(122), uint8_t(124)}) {
+  for (uint8_t version : {uint8_t(0), uint8_t(124)}) {
     std::string bytes = withDocumentVersion(stored.getBuffer(), version);
     ASSERT_FALSE(bytes.empty()) << "the document's level was not found in the stream";
     CArchive ar(CArchive::load, bytes);
@@ -67,11 +68,13 @@ TEST(DocumentUpgrade, AFileOfAnotherDataVersionIsRefusedWhenRead) {
     }
     EXPECT_EQ(reader.getADocument(), nullptr);
   }
-  // The unchanged stream reads.
-  CArchive ar(CArchive::load, stored.getBuffer());
-  MFCDoc reader;
-  EXPECT_NO_THROW(reader.Serialize(ar));
-  EXPECT_NE(reader.getADocument(), nullptr);
+  // The unchanged stream reads, and so does an older one, which is upgraded.
+  for (const std::string& bytes : {stored.getBuffer(), withDocumentVersion(stored.getBuffer(), 122)}) {
+    CArchive ar(CArchive::load, bytes);
+    MFCDoc reader;
+    EXPECT_NO_THROW(reader.Serialize(ar));
+    EXPECT_NE(reader.getADocument(), nullptr);
+  }
 }
 
 class LinkedFilesTest : public ::testing::Test {
