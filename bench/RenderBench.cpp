@@ -19,6 +19,7 @@
 #include "views/AccuRenderDoc.h"
 #include "views/DBView.h"
 #include "views/LightElement.h"
+#include "views/Viewer3d.h"
 #include "vospin/GRep.h"
 
 #include <benchmark/benchmark.h>
@@ -33,7 +34,8 @@ class RenderBenchView : public DBView {
   DECLARE_SERIAL(RenderBenchView)
 public:
   RenderBenchView() = default;
-  explicit RenderBenchView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  explicit RenderBenchView(ADocument* doc)
+      : DBView(doc, Viewer3d::makeDefaultViewer3d(doc, false)->id(), ElementId()) {}
   ViewType getViewType() const override { return VT_ThreeD; }
 };
 IMPLEMENT_SERIAL(RenderBenchView, DBView)

@@ -23,6 +23,7 @@
 #include "views/TimeDatePlaceElement.h"
 #include "views/TimeDatePlaceMgr.h"
 #include "views/Viewer.h"
+#include "views/Viewer3d.h"
 #include "views/Viewport.h"
 #include "vospin/Drawer.h"
 #include "vospin/GRep.h"
@@ -41,9 +42,6 @@ CanvasRenderDialogs::~CanvasRenderDialogs() = default;
 namespace {
 
 CanvasRenderDialogs* s_dialogs = nullptr;
-
-ElementId noSunPosition(const Viewer*) { return ElementId(); }
-SunPositionOfCamera s_sunOfCamera = &noSunPosition;
 
 std::map<uint64_t, Canvas*>& liveCanvases() {
   static std::map<uint64_t, Canvas*> canvases;
@@ -74,12 +72,6 @@ CanvasRenderDialogs* setCanvasRenderDialogs(CanvasRenderDialogs* dialogs) {
 }
 
 CanvasRenderDialogs* getCanvasRenderDialogs() { return s_dialogs; }
-
-SunPositionOfCamera setSunPositionOfCamera(SunPositionOfCamera source) {
-  SunPositionOfCamera previous = s_sunOfCamera;
-  s_sunOfCamera = source ? source : &noSunPosition;
-  return previous;
-}
 
 CanvasIdentity::CanvasIdentity(Canvas* canvas) : m_value(s_nextIdentity++) { liveCanvases()[m_value] = canvas; }
 
@@ -124,13 +116,13 @@ void Canvas::onRaytraceSettings() {
   DBG_ASSERT_MSG(doc && view, "raytrace settings without the document and the view");
   AccuRenderDoc* renderDoc = view->getAccuRenderDoc();
   DBG_ASSERT_MSG(renderDoc, "raytrace settings without the rendering document");
-  Viewer* camera = view->getViewer();
-  DBG_ASSERT_MSG(camera && view->getViewType() == VT_ThreeD, "raytrace settings need a 3D view's camera");
+  auto* camera = dynamic_cast<Viewer3d*>(view->getViewer());
+  DBG_ASSERT_MSG(camera, "raytrace settings need a 3D camera");
 
   // The sun follows the camera's sun position; without one the scene has no sun, so that a
   // sun of an earlier rendering does not stay.
   CAr3Sun* sun = nullptr;
-  ElementId sunId = s_sunOfCamera(camera);
+  ElementId sunId = camera->getTDPElementId();
   if (sunId.isValid()) {
     DBG_ASSERT_MSG(getAppInfoAs<TimeDatePlaceMgr>(doc, AIT_TimeDatePlaceMgr),
                    "a sun position without the document's sun position record");

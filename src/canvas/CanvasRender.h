@@ -11,7 +11,6 @@
 
 class Canvas;
 class DBView;
-class Viewer;
 
 /// The modal progress dialog of a raytrace, as the canvas and the progress callback see it.
 class RenderWaitDialogInterface {
@@ -57,10 +56,6 @@ private:
   uint64_t m_value;
 };
 
-/// The sun position element a view's camera names for its renderings (invalid: none). The
-/// 3D camera knows it; until it is installed, a camera names none.
-using SunPositionOfCamera = ElementId (*)(const Viewer* camera);
-SunPositionOfCamera setSunPositionOfCamera(SunPositionOfCamera source);
 
 /// The raytrace's developer messages, in order ("Raytrace updated: ...", "Raytrace
 /// complete.\n", ...), for tests and the debugger.

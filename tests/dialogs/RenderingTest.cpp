@@ -24,6 +24,7 @@
 #include "views/LightElement.h"
 #include "views/TimeDatePlaceElement.h"
 #include "views/Viewer.h"
+#include "views/Viewer3d.h"
 #include "vospin/GRep.h"
 #include "vospin/ViewDisplayMgr.h"
 
@@ -38,7 +39,8 @@ class RenderedView : public DBView {
   DECLARE_SERIAL(RenderedView)
 public:
   RenderedView() = default;
-  explicit RenderedView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  explicit RenderedView(ADocument* doc)
+      : DBView(doc, Viewer3d::makeDefaultViewer3d(doc, false)->id(), ElementId()) {}
   ViewType getViewType() const override { return VT_ThreeD; }
 };
 IMPLEMENT_SERIAL(RenderedView, DBView)
@@ -94,9 +96,6 @@ private:
   CanvasRenderDialogs* m_previous = nullptr;
 };
 
-ElementId s_sunOfCamera;
-ElementId sunOfCamera(const Viewer*) { return s_sunOfCamera; }
-
 class Rendering : public ::testing::Test {
 protected:
   Rendering() {
@@ -113,13 +112,8 @@ protected:
     setActiveCView(m_window);
     m_canvas = m_window->getCanvas();
     m_canvas->zoomFit();
-    s_sunOfCamera = ElementId();
-    m_previousSun = setSunPositionOfCamera(&sunOfCamera);
   }
-  ~Rendering() override {
-    setSunPositionOfCamera(m_previousSun);
-    setActiveCView(nullptr);
-  }
+  ~Rendering() override { setActiveCView(nullptr); }
 
   void begin() { m_doc->beginUndoTransaction(33041, ElementId(), false); }
   void end() {
@@ -166,6 +160,14 @@ protected:
     end();
     m_canvas->invalidate(0);
   }
+  void setSunPosition(ElementId id) {
+    auto* camera = dynamic_cast<Viewer3d*>(m_view->getViewer());
+    ASSERT_NE(camera, nullptr);
+    begin();
+    m_doc->registerElementForUserChange(camera->id());
+    camera->setTDPElementId(id);
+    end();
+  }
   AccuRenderDoc* renderDoc() const { return m_view->getAccuRenderDoc(); }
   const Ar3Image& image() const { return m_view->getCAr3View()->GetImage(); }
   static bool isSky(const uint8_t* p) { return p[2] > p[0] + 20; }
@@ -183,7 +185,6 @@ protected:
   RenderedBox* m_box = nullptr;
   MFCView* m_window = nullptr;
   Canvas* m_canvas = nullptr;
-  SunPositionOfCamera m_previousSun = nullptr;
 };
 
 TEST_F(Rendering, TheViewIsRenderedToAPngFileAndTheCommandIsUndone) {
@@ -252,7 +253,7 @@ TEST_F(Rendering, TheSunFollowsTheCamerasSunPositionAndGoesWithIt) {
   begin();
   auto* place = createTimeDatePlaceElement(m_doc, 720, 172, 8.5, 47.4, AString("Noon"));
   end();
-  s_sunOfCamera = place->id();
+  setSunPosition(place->id());
   raytrace();
   const CAr3Sun* sun = renderDoc()->GetSun();
   ASSERT_NE(sun, nullptr);
@@ -260,7 +261,7 @@ TEST_F(Rendering, TheSunFollowsTheCamerasSunPositionAndGoesWithIt) {
   EXPECT_EQ(sun->GetDate(), 172);
   EXPECT_DOUBLE_EQ(sun->GetLatitude(), 47.4);
   EXPECT_DOUBLE_EQ(sun->GetLongitude(), 8.5);
-  s_sunOfCamera = ElementId();
+  setSunPosition(ElementId());
   raytrace();
   EXPECT_EQ(renderDoc()->GetSun(), nullptr);
 }
