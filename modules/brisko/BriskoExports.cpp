@@ -8,9 +8,9 @@
 #include <type_traits>
 
 namespace {
-StandInCalls<5> s_calls({"onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported",
-                         "getFamilyBBox", "reconcileSketchDialogBars",
-                         "updateStairsAfterRegenerate"});
+StandInCalls<6> s_calls({"onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported",
+                         "getFamilyBBox", "getFamilyInstanceOrigin",
+                         "reconcileSketchDialogBars", "updateStairsAfterRegenerate"});
 } // namespace
 
 // A new document gets no building content yet.
@@ -40,6 +40,16 @@ ZOLMO_MODULE_EXPORT void getFamilyBBox(const ControlledDocAccess& access, Elemen
   }
 }
 
+// The module places no family instances here, so it knows no origin: the origin is the
+// document's and the call fails, which keeps a lighting fixture out of the lights.
+ZOLMO_MODULE_EXPORT int getFamilyInstanceOrigin(const Element* element, double* origin) {
+  s_calls.note(__func__);
+  for (int i = 0; i < 3; ++i)
+    if (origin)
+      origin[i] = 0.0;
+  return 1;
+}
+
 // No sketch option bars are shown: nothing to bring in line after an undo.
 ZOLMO_MODULE_EXPORT void reconcileSketchDialogBars(ADocument* document) {
   s_calls.note(__func__);
@@ -59,6 +69,8 @@ static_assert(std::is_same_v<decltype(&onNewDocumentBrisko), buildingModules::On
 static_assert(std::is_same_v<decltype(&addAnnotationFamilyToGGroupExported),
                              buildingModules::AddAnnotationFamilyToGGroupFn>);
 static_assert(std::is_same_v<decltype(&getFamilyBBox), buildingModules::GetFamilyBBoxFn>);
+static_assert(std::is_same_v<decltype(&getFamilyInstanceOrigin),
+                             buildingModules::GetFamilyInstanceOriginFn>);
 static_assert(std::is_same_v<decltype(&reconcileSketchDialogBars),
                              buildingModules::ReconcileSketchDialogBarsFn>);
 static_assert(std::is_same_v<decltype(&updateStairsAfterRegenerate),

@@ -32,6 +32,8 @@ public:
   void addToBox(Outline& box) const override;
   bool hitByRay(const Vec3& origin, const Vec3& direction, double tolerance, double* param,
                 Vec3* point) const override;
+  /// A drawer of the rendering kind takes the polygon; others draw nothing of a face.
+  void internalDraw(const Drawer& drawer) const override;
 
 private:
   Arr<GPoint> m_polygon;

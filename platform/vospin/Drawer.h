@@ -14,6 +14,7 @@
 class GCurve;
 class GNode;
 class GView;
+class RenderGeometrySink;
 
 /// One curve as drawn: its ends in model coordinates after the view's pushed transforms,
 /// and how many transforms were pushed when it was drawn.
@@ -65,6 +66,17 @@ public:
   /// Draws `curve` (in the coordinates of the current node).
   void drawCurve(const GCurve& curve) const;
 
+  // --- the rendering kind ---------------------------------------------------------------------
+  /// API type 4 hands faces to a rendering document; the other kinds draw lines.
+  static constexpr int32_t kRenderApiType = 4;
+  int32_t getApiType() const { return m_apiType; }
+  void setApiType(int32_t type) { m_apiType = type; }
+  RenderGeometrySink* getRenderDoc() const { return m_renderDoc; }
+  void setRenderDoc(RenderGeometrySink* doc) { m_renderDoc = doc; }
+  /// A flat face (in the coordinates of the current node) for the rendering document, when
+  /// this is a drawer of the rendering kind with a document and the node shows.
+  void drawRenderPolygon(const Vec3* points, int count) const;
+
 private:
   GView* m_view = nullptr;
   int32_t m_viewType = 0;
@@ -75,4 +87,6 @@ private:
   ElementId m_element;
   int32_t m_tag = -1;
   bool m_visible = true;
+  int32_t m_apiType = 0;
+  RenderGeometrySink* m_renderDoc = nullptr;
 };

@@ -19,6 +19,10 @@ inline constexpr int32_t kLine = 6913;
 inline constexpr int32_t kFill = 6914; ///< filled, shaded polygons
 } // namespace PolygonMode
 
+/// How a view's window shows the model: 5 is the raytraced image of the rendering library;
+/// the other kinds are drawn by the drawing library.
+enum ViewDisplayRenderType : int32_t { VDRT_Drawn = 0, VDRT_Raytraced = 5 };
+
 class ViewDisplayMgr : public AObject {
   DECLARE_SERIAL(ViewDisplayMgr)
 public:
@@ -27,10 +31,13 @@ public:
   void setPolygonMode(int32_t mode) { m_polygonMode = mode; }
   bool getUseGDI() const { return m_useGDI; }
   void setUseGDI(bool on) { m_useGDI = on; }
+  int32_t getViewDisplayRenderType() const { return m_renderType; }
+  void setViewDisplayRenderType(int32_t type) { m_renderType = type; }
 
 private:
   int32_t m_polygonMode = PolygonMode::kLine;
   bool m_useGDI = false;
+  int32_t m_renderType = VDRT_Drawn;
 };
 
 /// The set of categories hidden in one view.

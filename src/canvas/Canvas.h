@@ -6,6 +6,7 @@
 #pragma once
 
 #include "canvas/CanvasBase.h"
+#include "canvas/CanvasRender.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/QelSet.h"
@@ -189,8 +190,20 @@ public:
   /// rectangle.
   bool isBoxVisible(const Outline& box) const;
 
+  // --- raytraced rendering (CanvasRender.cpp) -------------------------------------------------
+  /// Hands the view's faces, sun and lights to its rendering document and raytraces it.
+  void onRender();
+  /// Offers, through a queued dialog, to recalculate a raytraced image that went stale.
+  void popupRaytraceImageDirtyMBox();
+  /// The rendering library's progress callback; `canvas` is the Canvas that started it.
+  static int raytraceCallback(int status, float fraction, void* canvas);
+  /// The identity of the canvas's window for queued calls.
+  uint64_t getWindowIdentity() const { return m_identity.value(); }
+
 protected:
   bool implementRestoreWindowState(CView* view, const WindowState* state) override;
+  void onRaytraceSettings();
+  void onRaytraceRender();
 
 private:
   Canvas* getCanvas() override { return this; }
@@ -224,6 +237,12 @@ private:
   Owner<Selection> m_pAlarm;
   qel::Set<ElementId> m_auxDrawList;
   DynamicDrawRecord m_lastDynamicDraw;
+
+  RenderWaitDialogInterface* getRenderWaitDialog() const { return m_pRenderWaitDialog; }
+  void setRenderWaitDialog(RenderWaitDialogInterface* dialog) { m_pRenderWaitDialog = dialog; }
+  /// Set only while the progress dialog of a raytrace is registered; not owned.
+  RenderWaitDialogInterface* m_pRenderWaitDialog = nullptr;
+  CanvasIdentity m_identity{this};
 };
 
 /// The canvas of the active window when that window is a graphic model view, else null.

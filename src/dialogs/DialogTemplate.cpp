@@ -19,6 +19,20 @@ const Arr<DialogTemplate>& templates() {
                          {3, DialogControlTemplate::Button, L"Cancel"},
                          {1333, DialogControlTemplate::Button, L"More Info"},
                      }},
+      // The progress dialog of a raytrace.
+      DialogTemplate{325,
+                     {
+                         {0, DialogControlTemplate::Static, L"Rendering in progress..."},
+                         {1001, DialogControlTemplate::Static, L""},
+                         {1000, DialogControlTemplate::Button, L"Stop"},
+                     }},
+      // The offer to recalculate a stale raytraced image.
+      DialogTemplate{434,
+                     {
+                         {0, DialogControlTemplate::Static, L"A Raytraced 3D view  needs to be recalculated."},
+                         {1, DialogControlTemplate::Button, L"Recalculate Raytrace"},
+                         {5, DialogControlTemplate::Button, L"Ignore"},
+                     }},
   };
   return all;
 }

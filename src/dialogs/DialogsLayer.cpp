@@ -1,5 +1,6 @@
 #include "dialogs/DialogsLayer.h"
 #include "dialogs/DialogUndoHooks.h"
+#include "dialogs/RecalcRaytraceDlg.h"
 
 #include "canvas/CanvasMessage.h"
 #include "dialogs/AnswerSource.h"
@@ -79,4 +80,5 @@ void registerDialogsLayer() {
   DocumentDialogs::install(&dialogs);
   CanvasMessage::setMessageBox(&canvasMessageBox);
   registerDialogUndoHooks();
+  registerRenderDialogs();
 }

@@ -98,6 +98,13 @@ bool getFamilyBBox(const ControlledDocAccess& access, ElementId familyTypeId, do
   return true;
 }
 
+std::optional<int> getFamilyInstanceOrigin(const Element* element, double* origin) {
+  auto fn = lookupDllFncAs<GetFamilyInstanceOriginFn>(kBriskoDll, "getFamilyInstanceOrigin");
+  if (!fn)
+    return std::nullopt;
+  return fn(element, origin);
+}
+
 std::optional<int> sketchEditMgrOnDoFileSave(ADocument* document, int viewType,
                                              Owner<PostSaveAction>* guard) {
   auto fn = lookupDllFncAs<SketchEditMgrOnDoFileSaveFn>(kMauvelDll, "sketchEditMgrOnDoFileSave");

@@ -15,6 +15,7 @@
 class ADocument;
 class ControlledDocAccess;
 class DBView;
+class Element;
 class GeomRef;
 class GGroup;
 class ParamPredicate;
@@ -50,6 +51,7 @@ using AddAnnotationFamilyToGGroupFn = int (*)(const ControlledDocAccess& access,
 using GetFamilyBBoxFn = void (*)(const ControlledDocAccess& access, ElementId familyTypeId,
                                  double* minimum, double* maximum);
 using UpdateStairsAfterRegenerateFn = int (*)(ADocument* document);
+using GetFamilyInstanceOriginFn = int (*)(const Element* element, double* origin);
 using SketchEditMgrOnDoFileSaveFn = int (*)(ADocument* document, int viewType,
                                             Owner<PostSaveAction>* guard);
 
@@ -83,6 +85,8 @@ std::optional<int> addAnnotationFamilyToGGroupExported(const ControlledDocAccess
 /// Fills the three coordinates of each corner of a family type's bounding box.
 bool getFamilyBBox(const ControlledDocAccess& access, ElementId familyTypeId, double* minimum,
                    double* maximum);
+/// The origin of a family instance (three coordinates); the module's result (0 success).
+std::optional<int> getFamilyInstanceOrigin(const Element* element, double* origin);
 /// After a regeneration: the module brings its stairs up to date; its result (0 success).
 std::optional<int> updateStairsAfterRegenerate(ADocument* document);
 /// Before a document in sketch mode is saved; non-zero refuses the save.

@@ -33,6 +33,13 @@ constexpr int kIdCaption = 10148;
 constexpr int kDeletableCaption = 38571;
 constexpr int kLockedCaption = 38673;
 
+// Light parameters.
+constexpr ElementId kLightOnParam(-1005300);
+constexpr ElementId kLightXParam(-1005310);
+constexpr ElementId kLightYParam(-1005311);
+constexpr ElementId kLightZParam(-1005312);
+constexpr int kLightsCaption = 10575; // "Lights"
+
 // View parameters.
 constexpr ElementId kViewportParam(-1005157);
 constexpr int kViewportCaption = 10781;
@@ -75,7 +82,13 @@ void addViewerParams(ParamTable* table) {
   table->addParam(makeReadOnlyString(ElementId(-1006601), 10565));
 }
 
-void registerLightElementParams(ParamTable*) {}
+void registerLightElementParams(ParamTable* table) {
+  // The switch, then the position's x, y and z. Model coordinates are often negative, so
+  // the coordinates allow negative values.
+  table->addParam(makeYesNoStatic(kLightOnParam, kLightsCaption));
+  for (ElementId id : {kLightXParam, kLightYParam, kLightZParam})
+    table->addParam(new ParamDefLength(id, kLightsCaption, false, true));
+}
 
 void registerViewportParams(ParamTable*) {}
 

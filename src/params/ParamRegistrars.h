@@ -9,8 +9,10 @@ class ParamTable;
 /// "View Scale" choices (metric and imperial) with the scale value they disable, the view
 /// name, and the read-only detail and sheet numbers.
 void addViewerParams(ParamTable* table);
-/// Lights and viewports: their element kinds register their parameters here.
+/// Lights: the on switch ("No", "Yes") and the x, y and z of the position, all captioned
+/// "Lights".
 void registerLightElementParams(ParamTable* table);
+/// Viewports: their element kind registers its parameters here.
 void registerViewportParams(ParamTable* table);
 /// Types: "Family and type", read only.
 void registerSymbolParams(ParamTable* table);

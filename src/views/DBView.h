@@ -6,6 +6,8 @@
 /// and picking are further operations of the same class.
 #pragma once
 
+#include <memory>
+
 #include "tarnel/StoredDomain.h"
 #include "model/Element.h"
 #include "regen/RegenStep.h"
@@ -40,6 +42,14 @@ class Viewport;
 
 /// The kind of a model view, as the view answers it. The building modules define the
 /// kinds; the program relies on these.
+class AccuRenderDoc;
+class CAr3View;
+/// A view's rendering document and raytracing view; deleting it stops the raytracing.
+struct DBViewRendering;
+struct DBViewRenderingDeleter {
+  void operator()(DBViewRendering* rendering) const;
+};
+
 enum ViewType : int32_t {
   VT_Invalid = -1,
   VT_ThreeD = 4,      ///< a 3D view
@@ -104,6 +114,16 @@ public:
   const ViewDisplayMgr* getViewDisplayMgr() const { return m_pViewDisplayMgr.get(); }
   /// Pre-touches the view.
   ViewDisplayMgr* getViewDisplayMgrForWrite();
+
+  // --- rendering (DBViewRender.cpp; run-time only, never stored or recorded for undo) ---------
+  AccuRenderDoc* getAccuRenderDoc() const;
+  /// A 3D view makes its rendering document on first use; other views have none (null).
+  AccuRenderDoc* getAccuRenderDocForWrite();
+  CAr3View* getCAr3View() const;
+  /// Takes ownership, deleting the raytracing view before.
+  void setCAr3View(CAr3View* view);
+  /// Stops the raytracing view when it is raytracing.
+  void shutdownAnyRaytracing();
   const VHLRStuff* getVHLRStuff() const { return m_pVHLRStuff.get(); }
   int getLastViewTransactionId() const { return m_lastViewTransactionId; }
   void setLastViewTransactionId(int id) { m_lastViewTransactionId = id; }
@@ -355,6 +375,9 @@ private:
   Owner<ViewPickIndex> m_pPickIndex;
   Owner<VHLRStuff> m_pVHLRStuff;
   int32_t m_lastViewTransactionId = -1;
+  // The rendering document and raytracing view, made on demand.
+  void initAccuRenderDoc();
+  std::unique_ptr<DBViewRendering, DBViewRenderingDeleter> m_pRendering;
 };
 
 /// Executing it lets the view regenerate ({AtomViewParams, view, 0}); its parents are the

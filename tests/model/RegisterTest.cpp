@@ -249,6 +249,7 @@ protected:
 TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
   const std::set<std::string> exported = {
       "onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported", "getFamilyBBox",
+      "getFamilyInstanceOrigin",
       "onNewDocumentMauvel", "reloadLinkedInstances", "updateSketchesAfterDeletion",
       "sketchEditMgrInSketchMode", "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
       "sketchEditMgrOnDoFileSave", "reconcileSketchDialogBars", "updateStairsAfterRegenerate"};

@@ -1,0 +1,90 @@
+/// \file CAr3Doc.h
+/// A rendering document: the triangles of a scene, its sun and its point lights, which
+/// the raytracing views of the document render. It takes the faces a drawer of the
+/// rendering kind walks.
+#pragma once
+
+#include "render/CAr3Base.h"
+#include "vospin/RenderGeometrySink.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CAr3Light;
+class CAr3PointLight;
+class CAr3Sun;
+struct RTCSceneTy;
+
+class CAr3Doc : public CAr3Base, public RenderGeometrySink {
+public:
+  CAr3Doc();
+  ~CAr3Doc() override;
+  CAr3Doc(const CAr3Doc&) = delete;
+  CAr3Doc& operator=(const CAr3Doc&) = delete;
+
+  /// Metres per model unit.
+  void SetScale(double metresPerUnit) { m_scale = metresPerUnit; }
+  double GetScale() const { return m_scale; }
+
+  /// Takes ownership of the sun (null: no sun), deleting the one before.
+  void SetSun(CAr3Sun* sun);
+  CAr3Sun* GetSun() const { return m_pSun; }
+  /// Takes ownership of the light.
+  void AddLight(CAr3Light* light);
+  void RemoveAllLights();
+  int GetLightCount() const { return static_cast<int>(m_lights.size()); }
+  CAr3Light* GetLight(int i) const { return m_lights[static_cast<size_t>(i)]; }
+  /// The point lights, in the order added.
+  std::vector<const CAr3PointLight*> GetPointLights() const;
+
+  void RemoveAllGeometry();
+  /// A flat polygon, split into a fan of triangles.
+  void addRenderPolygon(const Vec3* points, int count, ElementId element) override;
+  void AddTriangle(const double* a, const double* b, const double* c, int32_t element);
+  int GetTriangleCount() const { return static_cast<int>(m_elements.size()); }
+  const std::vector<float>& GetVertices() const { return m_vertices; }
+  const std::vector<uint32_t>& GetIndices() const { return m_indices; }
+  /// The element the triangle was drawn for.
+  int32_t GetTriangleElement(int triangle) const { return m_elements[static_cast<size_t>(triangle)]; }
+  /// The largest distance of a vertex from the origin along any axis (0 when empty).
+  double GetExtent() const { return m_extent; }
+
+  /// The scene as the ray tracer holds it, built again after the geometry changed; null
+  /// when the document has no triangles.
+  RTCSceneTy* GetScene();
+
+private:
+  void releaseScene();
+
+  double m_scale = 1.0;
+  CAr3Sun* m_pSun = nullptr;
+  std::vector<CAr3Light*> m_lights;
+  std::vector<float> m_vertices;
+  std::vector<uint32_t> m_indices;
+  std::vector<int32_t> m_elements;
+  double m_extent = 0.0;
+  RTCSceneTy* m_scene = nullptr;
+  bool m_sceneDirty = true;
+};
+
+/// The rendering library's application object: the document it works on now.
+class CAr3Toolkit {
+public:
+  /// The process's toolkit.
+  static CAr3Toolkit& Get();
+  void SetCurrentDocument(CAr3Doc* doc) { m_pCurrent = doc; }
+  CAr3Doc* GetCurrentDocument() const { return m_pCurrent; }
+  /// A document that is going away stops being the current one.
+  void ForgetDocument(const CAr3Doc* doc) {
+    if (m_pCurrent == doc) m_pCurrent = nullptr;
+  }
+
+private:
+  CAr3Doc* m_pCurrent = nullptr;
+};
+
+/// The ray-tracing device shared by every document of the process (one thread: the
+/// program renders on its user-interface thread).
+struct RTCDeviceTy;
+RTCDeviceTy* ar3Device();

@@ -1,0 +1,16 @@
+// The drawer of the rendering kind: faces go to the rendering document in model coordinates.
+
+#include "vospin/Drawer.h"
+
+#include "vospin/GView.h"
+#include "vospin/RenderGeometrySink.h"
+
+#include <vector>
+
+void Drawer::drawRenderPolygon(const Vec3* points, int count) const {
+  if (!m_visible || m_apiType != kRenderApiType || !m_renderDoc || !points || count < 3) return;
+  Trf pushed = m_view ? m_view->getPushedModelTrf() : Trf();
+  std::vector<Vec3> model(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) model[static_cast<size_t>(i)] = pushed.transformPoint(points[i]);
+  m_renderDoc->addRenderPolygon(model.data(), count, m_element);
+}

@@ -1,0 +1,359 @@
+// Raytraced rendering of a 3D view in its window: the scene the view hands to its rendering
+// document (faces, sun, lights), the image, the progress dialog, and the queued offer to
+// recalculate a stale image.
+
+#include "canvas/Canvas.h"
+#include "canvas/CanvasRender.h"
+#include "dialogs/ADialog.h"
+#include "dialogs/AnswerSource.h"
+#include "dialogs/RecalcRaytraceDlg.h"
+#include "dialogs/RenderWaitDialog.h"
+#include "kelgar/PlanarFace.h"
+#include "model/ADocument.h"
+#include "render/Ar3Image.h"
+#include "render/CAr3Light.h"
+#include "render/CAr3Sun.h"
+#include "render/CAr3View.h"
+#include "shell/CView.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/ADDTable.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+#include "views/AccuRenderDoc.h"
+#include "views/DBView.h"
+#include "views/LightElement.h"
+#include "views/TimeDatePlaceElement.h"
+#include "views/Viewer.h"
+#include "views/Viewer3d.h"
+#include "vospin/GRep.h"
+#include "vospin/ViewDisplayMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class RenderedView : public DBView {
+  DECLARE_SERIAL(RenderedView)
+public:
+  RenderedView() = default;
+  explicit RenderedView(ADocument* doc)
+      : DBView(doc, Viewer3d::makeDefaultViewer3d(doc, false)->id(), ElementId()) {}
+  ViewType getViewType() const override { return VT_ThreeD; }
+};
+IMPLEMENT_SERIAL(RenderedView, DBView)
+ADDTable RenderedView::describe() { return ADDTable(1); }
+
+/// A box whose base graphics are its six faces.
+class RenderedBox : public Element {
+  DECLARE_SERIAL(RenderedBox)
+public:
+  RenderedBox() = default;
+  explicit RenderedBox(const ControlledDocAccess& access) : Element(access) {}
+  void move(const double* const, Arr<Atom>*) override {}
+  ElementId getCategoryId() const override { return ElementId(-2000011); }
+};
+IMPLEMENT_SERIAL(RenderedBox, Element)
+ADDTable RenderedBox::describe() { return ADDTable(1); }
+
+namespace {
+
+/// The progress dialog's calls, in order.
+struct DialogLog {
+  std::vector<std::string> calls;
+};
+
+class LoggingDialog : public RenderWaitDialogInterface {
+public:
+  explicit LoggingDialog(DialogLog* log) : m_log(log) {}
+  void setPercent(int percent) override { m_log->calls.push_back("percent " + std::to_string(percent)); }
+  void close() override { m_log->calls.push_back("close"); }
+  int doModal() override {
+    m_log->calls.push_back("modal");
+    return IDCANCEL;
+  }
+
+private:
+  DialogLog* m_log;
+};
+
+class LoggingDialogs : public CanvasRenderDialogs {
+public:
+  LoggingDialogs() { m_previous = setCanvasRenderDialogs(this); }
+  ~LoggingDialogs() override { setCanvasRenderDialogs(m_previous); }
+  std::unique_ptr<RenderWaitDialogInterface> makeRenderWaitDialog(DBView*) override {
+    log.calls.push_back("made");
+    return std::make_unique<LoggingDialog>(&log);
+  }
+  void postRecalcRaytrace(uint64_t identity) override { posted.push_back(identity); }
+
+  DialogLog log;
+  std::vector<uint64_t> posted;
+
+private:
+  CanvasRenderDialogs* m_previous = nullptr;
+};
+
+class Rendering : public ::testing::Test {
+protected:
+  Rendering() {
+    m_shell.OnNewDocument(UT_Metric);
+    m_doc = m_shell.getADocument();
+    begin();
+    m_view = new RenderedView(m_doc);
+    m_viewId = m_view->id();
+    m_box = addBox();
+    end();
+    m_doc->setDBViewIdForNextWindow(m_view->id());
+    m_window = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
+    m_window->setClientSize(64, 48);
+    setActiveCView(m_window);
+    m_canvas = m_window->getCanvas();
+    m_canvas->zoomFit();
+  }
+  ~Rendering() override { setActiveCView(nullptr); }
+
+  void begin() { m_doc->beginUndoTransaction(33041, ElementId(), false); }
+  void end() {
+    m_doc->regenerate();
+    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  }
+
+  /// The box [-1,1] x [5,7] x [-1,1], in front of the camera at the origin looking along +y.
+  RenderedBox* addBox() {
+    auto* box = new RenderedBox(ControlledDocAccess(m_doc));
+    m_doc->addElement(box);
+    auto* rep = new GRep;
+    rep->setObjectType(GElement::kModelObjectType);
+    rep->setElementId(box->id());
+    auto face = [&](std::initializer_list<Vec3> corners) {
+      Arr<GPoint> polygon;
+      for (const Vec3& c : corners) polygon.append(GPoint(c));
+      rep->addNode(Owner<GNode>(new PlanarFace(polygon)));
+    };
+    face({{-1, 5, -1}, {1, 5, -1}, {1, 5, 1}, {-1, 5, 1}});
+    face({{-1, 7, -1}, {1, 7, -1}, {1, 7, 1}, {-1, 7, 1}});
+    face({{-1, 5, -1}, {-1, 7, -1}, {-1, 7, 1}, {-1, 5, 1}});
+    face({{1, 5, -1}, {1, 7, -1}, {1, 7, 1}, {1, 5, 1}});
+    face({{-1, 5, -1}, {1, 5, -1}, {1, 7, -1}, {-1, 7, -1}});
+    face({{-1, 5, 1}, {1, 5, 1}, {1, 7, 1}, {-1, 7, 1}});
+    rep->setBBox(Outline(Vec3{-1, 5, -1}, Vec3{1, 7, 1}));
+    ControlledDocAccess(m_doc).addGRep(box->id(), rep);
+    return box;
+  }
+  LightElement* addLight(const Vec3& at) {
+    begin();
+    double p[3] = {at.x, at.y, at.z};
+    LightElement* light = createLightElement(m_doc, p);
+    end();
+    return light;
+  }
+  /// What the window's Raytrace command does: in a transaction of its own, the view shows
+  /// the raytraced image from now on, and the canvas renders it.
+  void raytrace() {
+    begin();
+    m_doc->registerElementForUserChange(m_view->id());
+    m_view->getViewDisplayMgrForWrite()->setViewDisplayRenderType(VDRT_Raytraced);
+    m_canvas->onRender();
+    end();
+    m_canvas->invalidate(0);
+  }
+  void setSunPosition(ElementId id) {
+    auto* camera = dynamic_cast<Viewer3d*>(m_view->getViewer());
+    ASSERT_NE(camera, nullptr);
+    begin();
+    m_doc->registerElementForUserChange(camera->id());
+    camera->setTDPElementId(id);
+    end();
+  }
+  AccuRenderDoc* renderDoc() const { return m_view->getAccuRenderDoc(); }
+  const Ar3Image& image() const { return m_view->getCAr3View()->GetImage(); }
+  static bool isSky(const uint8_t* p) { return p[2] > p[0] + 20; }
+  /// Undo and redo put recorded copies of the view in its place: it is looked up by id.
+  int renderType() const {
+    auto* view = dynamic_cast<DBView*>(m_doc->getElement(m_viewId));
+    return view ? view->getViewDisplayMgr()->getViewDisplayRenderType() : -1;
+  }
+
+  ScopedWarnCapture m_warnings;
+  MFCDoc m_shell;
+  ADocument* m_doc = nullptr;
+  RenderedView* m_view = nullptr;
+  ElementId m_viewId;
+  RenderedBox* m_box = nullptr;
+  MFCView* m_window = nullptr;
+  Canvas* m_canvas = nullptr;
+};
+
+TEST_F(Rendering, TheViewIsRenderedToAPngFileAndTheCommandIsUndone) {
+  ScopedAnswerSource none(nullptr);
+  addLight({0, 3, 0});
+  raytrace();
+  ASSERT_NE(renderDoc(), nullptr);
+  EXPECT_EQ(renderDoc()->GetTriangleCount(), 12);
+  EXPECT_EQ(renderDoc()->GetTriangleElement(0), m_box->id().asInt());
+  CAr3View* raytraced = m_view->getCAr3View();
+  ASSERT_NE(raytraced, nullptr);
+  EXPECT_EQ(raytraced->GetName(), u"FOOOO");
+  EXPECT_TRUE(raytraced->IsComplete());
+  EXPECT_EQ(image().width(), 64);
+  EXPECT_EQ(image().height(), 48);
+  EXPECT_FALSE(isSky(image().pixel(32, 24))) << "the box fills the middle";
+  EXPECT_TRUE(isSky(image().pixel(0, 0)));
+  EXPECT_TRUE(m_canvas->isCanvasClean());
+  EXPECT_EQ(renderType(), VDRT_Raytraced);
+
+  std::string path = (std::filesystem::temp_directory_path() / "zolmo-rendered-view.png").string();
+  std::string failure;
+  ASSERT_TRUE(raytraced->SaveImage(path, &failure)) << failure;
+  Ar3Image back;
+  ASSERT_TRUE(Ar3Image::readPng(path, &back, &failure)) << failure;
+  EXPECT_EQ(back.data(), image().data());
+  std::remove(path.c_str());
+
+  m_doc->getUndoMgrForWrite()->undoTransactions(1);
+  EXPECT_EQ(renderType(), VDRT_Drawn);
+  m_doc->getUndoMgrForWrite()->redoTransactions(1);
+  EXPECT_EQ(renderType(), VDRT_Raytraced);
+}
+
+TEST_F(Rendering, LightsThatAreOnAreNamedInIdOrderAndGetADefaultBrightness) {
+  ScopedAnswerSource none(nullptr);
+  LightElement* first = addLight({0, 3, 0});
+  LightElement* off = addLight({2, 3, 0});
+  LightElement* third = addLight({-2, 3, 0});
+  begin();
+  m_doc->registerElementForUserChange(off->id());
+  off->setParamInt(ElementId(lightParams::kOn), 0);
+  m_doc->registerElementForUserChange(third->id());
+  third->getLightDataForWrite().setLumens(500.0f);
+  end();
+  raytrace();
+  std::vector<const CAr3PointLight*> lights = renderDoc()->GetPointLights();
+  ASSERT_EQ(lights.size(), 2u);
+  EXPECT_EQ(lights[0]->GetName(), L"Light0");
+  EXPECT_EQ(lights[1]->GetName(), L"Light1");
+  EXPECT_FLOAT_EQ(lights[0]->GetLumens(), 1700.0f);
+  EXPECT_FLOAT_EQ(lights[1]->GetLumens(), 500.0f);
+  EXPECT_DOUBLE_EQ(lights[0]->GetPosition()[1], 3.0);
+  EXPECT_DOUBLE_EQ(lights[1]->GetPosition()[0], -2.0);
+  (void)first;
+  // Rendering again starts from an empty scene.
+  raytrace();
+  EXPECT_EQ(renderDoc()->GetPointLights().size(), 2u);
+  EXPECT_EQ(renderDoc()->GetTriangleCount(), 12);
+}
+
+TEST_F(Rendering, TheSunFollowsTheCamerasSunPositionAndGoesWithIt) {
+  ScopedAnswerSource none(nullptr);
+  raytrace();
+  EXPECT_EQ(renderDoc()->GetSun(), nullptr);
+  begin();
+  auto* place = createTimeDatePlaceElement(m_doc, 720, 172, 8.5, 47.4, AString("Noon"));
+  end();
+  setSunPosition(place->id());
+  raytrace();
+  const CAr3Sun* sun = renderDoc()->GetSun();
+  ASSERT_NE(sun, nullptr);
+  EXPECT_EQ(sun->GetTime(), 720);
+  EXPECT_EQ(sun->GetDate(), 172);
+  EXPECT_DOUBLE_EQ(sun->GetLatitude(), 47.4);
+  EXPECT_DOUBLE_EQ(sun->GetLongitude(), 8.5);
+  setSunPosition(ElementId());
+  raytrace();
+  EXPECT_EQ(renderDoc()->GetSun(), nullptr);
+}
+
+TEST_F(Rendering, ARaytraceThatEndsAtOnceClosesItsProgressDialogWithoutAModalRun) {
+  LoggingDialogs dialogs;
+  raytrace();
+  const std::vector<std::string>& calls = dialogs.log.calls;
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls.front(), "made");
+  // 64 x 48 pixels are four tiles; at 100 per cent the dialog closes, and the
+  // completion that follows finds no dialog any more.
+  EXPECT_EQ(calls, (std::vector<std::string>{"made", "percent 25", "percent 50", "percent 75",
+                                             "percent 100", "close"}));
+  ASSERT_FALSE(canvasRenderTrace().empty());
+  EXPECT_EQ(canvasRenderTrace().back(), "Raytrace complete.\n");
+}
+
+TEST_F(Rendering, TheRealProgressDialogIsClosedBeforeItRunsAndAsksNobody) {
+  ScriptedAnswerSource source{RenderWaitDialog::kStopButton};
+  ScopedAnswerSource installed(&source);
+  raytrace();
+  EXPECT_TRUE(source.questions().empty());
+  EXPECT_EQ(source.remaining(), 1);
+  EXPECT_TRUE(ADialog::dialogBoxes().isEmpty());
+}
+
+TEST_F(Rendering, TheProgressDialogStopsItsViewAndClosesOnce) {
+  RenderWaitDialog dialog(m_view, nullptr);
+  dialog.setPercent(40);
+  dialog.setPercent(40);
+  dialog.setPercent(140);
+  EXPECT_EQ(dialog.getPercent(), 100);
+  EXPECT_EQ(dialog.getRepaints(), 2);
+  // Stop while nothing runs only ends the dialog.
+  ScriptedAnswerSource source{RenderWaitDialog::kStopButton};
+  ScopedAnswerSource installed(&source);
+  EXPECT_EQ(dialog.doModal(), IDCANCEL);
+  EXPECT_EQ(source.questions().size(), 1u);
+  // Closed before its run, the run ends without a question.
+  RenderWaitDialog closed(m_view, nullptr);
+  closed.close();
+  closed.doModal();
+  EXPECT_EQ(source.questions().size(), 1u);
+}
+
+TEST_F(Rendering, AStaleRaytracedImageIsOfferedOnceAndRecalculatedOrIgnored) {
+  LoggingDialogs dialogs;
+  // Not raytraced: nothing offered.
+  m_canvas->setCanvasClean(false);
+  m_canvas->popupRaytraceImageDirtyMBox();
+  EXPECT_TRUE(dialogs.posted.empty());
+  raytrace();
+  // Raytraced and unchanged: nothing offered.
+  m_canvas->popupRaytraceImageDirtyMBox();
+  EXPECT_TRUE(dialogs.posted.empty());
+  // Changed (the view's graphics are no longer what the canvas last showed): offered.
+  m_canvas->setCanvasClean(false);
+  m_canvas->popupRaytraceImageDirtyMBox();
+  ASSERT_EQ(dialogs.posted.size(), 1u);
+  EXPECT_EQ(dialogs.posted[0], m_canvas->getWindowIdentity());
+
+  {
+    ScriptedAnswerSource source{RecalcRaytraceDlg::kIgnoreButton};
+    ScopedAnswerSource installed(&source);
+    RecalcRaytraceDlg::runForWindow(dialogs.posted[0]);
+    EXPECT_FALSE(m_canvas->isCanvasClean());
+  }
+  {
+    ScriptedAnswerSource source{RecalcRaytraceDlg::kRecalculateButton};
+    ScopedAnswerSource installed(&source);
+    dialogs.log.calls.clear();
+    RecalcRaytraceDlg::runForWindow(dialogs.posted[0]);
+    EXPECT_TRUE(m_canvas->isCanvasClean());
+    EXPECT_EQ(dialogs.log.calls.front(), "made") << "rendered again";
+  }
+}
+
+TEST_F(Rendering, AQueuedOfferForAWindowClosedMeanwhileDoesNothing) {
+  ScriptedAnswerSource source{RecalcRaytraceDlg::kRecalculateButton};
+  ScopedAnswerSource installed(&source);
+  raytrace();
+  m_canvas->setCanvasClean(false);
+  m_canvas->popupRaytraceImageDirtyMBox();
+  ASSERT_EQ(getQueuedFunctionCount(), 1);
+  uint64_t identity = m_canvas->getWindowIdentity();
+  setActiveCView(nullptr);
+  m_shell.removeView(m_window);
+  m_canvas = nullptr;
+  EXPECT_EQ(CanvasIdentity::find(identity), nullptr);
+  runQueuedFunctions();
+  EXPECT_TRUE(source.questions().empty());
+}
+
+} // namespace
