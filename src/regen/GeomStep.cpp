@@ -298,7 +298,9 @@ Err GeomStep::regenStep(Element* element, bool isBRep) {
     }
     geometry->setCurrentGenerator(nullptr);
   }
-  if (result == ErrSuccess && guessEdgeVisibility()) {
+  // Edges live in the geometry: without one the step made none, and the table may still
+  // name the nodes of a geometry that is gone.
+  if (result == ErrSuccess && guessEdgeVisibility() && geometry) {
     for (const EdgeHistEntry& entry : getEdgeHists()) {
       auto* edge = dynamic_cast<GEdge*>(element->getGeometryFromId(entry.getTag()));
       if (edge && edge->getVisibilityType() == 0)
