@@ -1,7 +1,9 @@
 #include "kelgar/Plane.h"
 
 #include "tarnel/ADDTable.h"
+#include "tarnel/OwnerArr.h"
 #include "tarnel/Trf.h"
+#include "vospin/GCurve.h"
 
 #include <cmath>
 
@@ -70,4 +72,18 @@ void Plane::transform(const Trf& trf) {
   Vec3 origin = trf.transformPoint(m_origin);
   Vec3 x = trf.transformVector(m_xVec), y = trf.transformVector(m_yVec);
   setFrame(origin, x, y);
+}
+
+bool intersectSurfaces(const Surface& surface, const Plane& plane, OwnerArr<GCurve>* curves) {
+  auto* cylinder = dynamic_cast<const CylSurf*>(&surface);
+  if (!cylinder) return false;
+  Vec3 axis = cylinder->getAxis(), normal = plane.getNormal();
+  if (vecLength(vecCross(axis, normal)) > 1e-9) return false;
+  // The axis meets the plane at the circle's centre.
+  double along = vecDot(vecSub(plane.getOrigin(), cylinder->getAxisOrigin()), normal) / vecDot(axis, normal);
+  Vec3 center = vecAdd(cylinder->getAxisOrigin(), vecScale(axis, along));
+  constexpr double kTurn = 6.283185307179586;
+  curves->append(Owner<GCurve>(new GArc(center, cylinder->getXVec(), cylinder->getYVec(),
+                                        cylinder->getRadius(), 0.0, kTurn)));
+  return true;
 }

@@ -46,3 +46,11 @@ private:
   GPoint m_yVec = Vec3{0, 1, 0};
   GPoint m_normal = Vec3{0, 0, 1};
 };
+
+template <class T> class OwnerArr;
+class GCurve;
+
+/// The curves where a surface meets a plane, appended to `curves`: for a cylinder whose
+/// axis runs along the plane's normal, its circle in the plane (a full arc in the
+/// cylinder's frame). False for any other pair, which this library does not intersect.
+bool intersectSurfaces(const Surface& surface, const Plane& plane, OwnerArr<GCurve>* curves);
