@@ -86,7 +86,28 @@ bool GeomGenerator::findEdgeHist(const EdgeHist& hist, int* tag) const {
   return true;
 }
 
+namespace {
+uint64_t curveKey(const CurveHist& hist) {
+  return (uint64_t(uint32_t(hist.m_generatorId)) << 32) | uint32_t(hist.m_key);
+}
+} // namespace
+
 int GeomGenerator::getCurveIdx(const CurveHist& hist) const {
+  if (m_curveIndex.size() != static_cast<size_t>(m_curveHists.size())) {
+    m_curveIndex.clear();
+    // The first of equal histories is the one a walk of the array would find.
+    for (int i = 0; i < m_curveHists.size(); ++i) m_curveIndex.emplace(curveKey(m_curveHists[i].getHist()), i);
+    if (m_curveIndex.size() != static_cast<size_t>(m_curveHists.size())) {
+      for (int i = 0; i < m_curveHists.size(); ++i)
+        if (m_curveHists[i].getHist() == hist) return i;
+      return -1;
+    }
+  }
+  auto found = m_curveIndex.find(curveKey(hist));
+  if (found == m_curveIndex.end()) return -1;
+  if (found->second < m_curveHists.size() && m_curveHists[found->second].getHist() == hist) return found->second;
+  // The array changed under the index: walk it and start the index again.
+  m_curveIndex.clear();
   for (int i = 0; i < m_curveHists.size(); ++i)
     if (m_curveHists[i].getHist() == hist) return i;
   return -1;
@@ -146,8 +167,12 @@ int GeomGenerator::updateForCurve(GNode* curve, const CurveHist& hist) {
     if (curve) setTableEntry(tag, curve);
   } else {
     tag = addTableEntry(curve);
-    if (index >= 0) m_curveHists[index].setTag(tag);
-    else m_curveHists.append(CurveHistEntry(hist, tag));
+    if (index >= 0) {
+      m_curveHists[index].setTag(tag);
+    } else {
+      m_curveHists.append(CurveHistEntry(hist, tag));
+      m_curveIndex.emplace(curveKey(hist), m_curveHists.size() - 1);
+    }
   }
   if (curve) curve->setTag(tag);
   return tag;

@@ -10,6 +10,7 @@
 #include "tarnel/Err.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 class GCurve;
 class GEdge;
@@ -121,4 +122,7 @@ private:
   Arr<FaceHistEntry> m_faceHists;
   Arr<CurveHistEntry> m_curveHists;
   Arr<EdgeHistEntry> m_edgeHists;
+  // The index of each curve history in m_curveHists, so that a look-up does not walk the
+  // array; not stored, rebuilt when it does not cover the array (after reading a copy).
+  mutable std::unordered_map<uint64_t, int> m_curveIndex;
 };
