@@ -38,6 +38,18 @@ public:
 IMPLEMENT_SERIAL(NormalElem, RegenElem)
 ADDTable NormalElem::describe() { return ADDTable(1); }
 
+/// An instance-like element: it places the symbol a test names.
+class PlacingElem : public RegenElem {
+  DECLARE_SERIAL(PlacingElem)
+public:
+  PlacingElem() = default;
+  explicit PlacingElem(const ControlledDocAccess& access) : RegenElem(access) {}
+  ElementId getSymbolId() const override { return s_symbol; }
+  static inline ElementId s_symbol;
+};
+IMPLEMENT_SERIAL(PlacingElem, RegenElem)
+ADDTable PlacingElem::describe() { return ADDTable(1); }
+
 /// A geometry step whose parent atoms a test sets.
 class ParentsStep : public GeomStep {
   DECLARE_SERIAL(ParentsStep)
@@ -309,6 +321,24 @@ TEST_F(ResolutionTest, ReferencesIntoInstancesComeBackInModelCoordinates) {
   EXPECT_EQ(stretched.getSeg(horizontal(), access, &out, ElementId()), ErrFailure);
   GeomSegInPlaneRef gone(GeomRef(ElementId(e->id().asInt() + 100), 6, GeomRef::NoPoint), false);
   EXPECT_EQ(gone.getSeg(horizontal(), access, &out, ElementId()), ErrFailure) << "no element";
+}
+
+TEST_F(ResolutionTest, GeometryInTheSymbolOfAnInstanceIsFoundInTheSymbol) {
+  RegenElem* symbol = add();
+  put(symbol, Owner<GNode>(new GLine({0, 0, 0}, {0, 3, 0})), 6);
+  begin();
+  auto* instance = new PlacingElem(ControlledDocAccess(m_doc));
+  m_doc->addElement(instance);
+  end();
+  put(instance, Owner<GNode>(new GLine({0, 0, 0}, {1, 0, 0})), 6); // the instance's own 6
+  ControlledConstDocAccess access(m_doc);
+  GeomSegInPlaneRef ref(GeomRef(instance->id(), 6, true, GeomRef::NoPoint), false);
+  GLine out;
+  PlacingElem::s_symbol = symbol->id();
+  ASSERT_EQ(ref.getSeg(horizontal(), access, &out, ElementId()), ErrSuccess);
+  EXPECT_NEAR(out.length(), 3.0, 1e-12) << "the symbol's node, not the instance's own";
+  PlacingElem::s_symbol = ElementId();
+  EXPECT_EQ(ref.getSeg(horizontal(), access, &out, ElementId()), ErrFailure) << "no symbol";
 }
 
 TEST_F(ResolutionTest, ASegmentReferenceToAnArcMeasuresAlongTheDimension) {
