@@ -8,10 +8,10 @@
 #include <type_traits>
 
 namespace {
-StandInCalls<7> s_calls({"onNewDocumentMauvel", "reloadLinkedInstances",
+StandInCalls<8> s_calls({"onNewDocumentMauvel", "reloadLinkedInstances",
                          "updateSketchesAfterDeletion", "sketchEditMgrInSketchMode",
                          "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
-                         "sketchEditMgrOnDoFileSave"});
+                         "sketchEditMgrOnDoFileSave", "getTrfFromElement"});
 } // namespace
 
 // A new document gets no building content yet.
@@ -53,11 +53,18 @@ ZOLMO_MODULE_EXPORT int sketchEditMgrOnDoFileSave(ADocument* document, int viewT
   return 0;
 }
 
+// No instance element carries a placement of its own yet: the transform is left as the
+// caller set it up (the identity).
+ZOLMO_MODULE_EXPORT void getTrfFromElement(const Element* instance, Trf* trf) {
+  s_calls.note(__func__);
+}
+
 /// For tests: how often the program called `name` here; -1 for a function not exported.
 ZOLMO_MODULE_EXPORT int zolmoStandInCallCount(const char* name) { return s_calls.count(name); }
 
 // The program calls these through the signatures it declares; a mismatch is caught here.
 static_assert(std::is_same_v<decltype(&onNewDocumentMauvel), buildingModules::OnNewDocumentFn>);
+static_assert(std::is_same_v<decltype(&getTrfFromElement), buildingModules::GetTrfFromElementFn>);
 static_assert(std::is_same_v<decltype(&reloadLinkedInstances),
                              buildingModules::ReloadLinkedInstancesFn>);
 static_assert(std::is_same_v<decltype(&updateSketchesAfterDeletion),

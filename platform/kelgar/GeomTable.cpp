@@ -32,6 +32,10 @@ void GeomTable::clearGeomPointerForId(int id) {
   if (isValidId(id)) m_entries[id].setGNode(nullptr);
 }
 
+void GeomTable::setGeomPointerForId(int id, GNode* node) {
+  if (isValidId(id)) m_entries[id].setGNode(node);
+}
+
 Owner<GeomTable> GeomTable::copy() const {
   Owner<GeomTable> table(new GeomTable);
   table->m_entries = m_entries;

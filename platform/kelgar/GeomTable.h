@@ -47,6 +47,9 @@ public:
   /// Forgets the node of entry `id` (the entry and its generator stay, so the id is not
   /// reused); an id outside the table changes nothing.
   void clearGeomPointerForId(int id);
+  /// Points entry `id` at `node` (its generator stays); an id outside the table changes
+  /// nothing.
+  void setGeomPointerForId(int id, GNode* node);
   /// A new table with the same entries, pointing at the same nodes.
   Owner<GeomTable> copy() const;
 

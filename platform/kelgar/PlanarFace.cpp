@@ -30,6 +30,13 @@ PlanarFace::PlanarFace(const Arr<GPoint>& polygon, double tolerance)
   if (vecUnit(n, unit)) m_normal = unit;
 }
 
+bool PlanarFace::isDegenerate(double tolerance) const {
+  Vec3 n{0, 0, 0};
+  for (int i = 0; i < m_polygon.size(); ++i)
+    n = vecAdd(n, vecCross(m_polygon[i], m_polygon[(i + 1) % m_polygon.size()]));
+  return vecLength(n) * 0.5 <= tolerance;
+}
+
 bool PlanarFace::intersectLine(const Vec3& origin, const Vec3& direction, double* param) const {
   if (m_polygon.isEmpty()) return false;
   Vec3 n = m_normal;

@@ -29,6 +29,13 @@ public:
   /// `tolerance` of its boundary, and within `tolerance` of the plane.
   bool contains(const Vec3& point, double tolerance) const;
 
+  bool getPlanarNormal(Vec3* normal) const override {
+    *normal = m_normal;
+    return true;
+  }
+  /// Whether the polygon encloses no area (within `tolerance`).
+  bool isDegenerate(double tolerance) const override;
+
   void addToBox(Outline& box) const override;
   bool hitByRay(const Vec3& origin, const Vec3& direction, double tolerance, double* param,
                 Vec3* point) const override;

@@ -2,6 +2,7 @@
 
 #include "tarnel/ADDTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_VALUE_CLASS(Trf)
@@ -32,6 +33,17 @@ bool Trf::isIdentity(double tolerance) const {
   for (int i = 0; i < 12; ++i)
     if (std::fabs(m_m[i] - id.m_m[i]) > tolerance) return false;
   return true;
+}
+
+bool Trf::isConformal(double tolerance) const {
+  Vec3 a = col(0), b = col(1), c = col(2);
+  double la = vecLength(a), lb = vecLength(b), lc = vecLength(c);
+  if (la < 1e-300) return false;
+  double scale = std::max({la, lb, lc});
+  return std::fabs(la - lb) <= tolerance * scale && std::fabs(la - lc) <= tolerance * scale &&
+         std::fabs(vecDot(a, b)) <= tolerance * scale * scale &&
+         std::fabs(vecDot(a, c)) <= tolerance * scale * scale &&
+         std::fabs(vecDot(b, c)) <= tolerance * scale * scale;
 }
 
 Vec3 Trf::transformVector(const Vec3& v) const {

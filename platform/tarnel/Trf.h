@@ -20,6 +20,9 @@ public:
   Vec3 getZAxis() const { return col(2); }
   Vec3 getOrigin() const { return col(3); }
   bool isIdentity(double tolerance = kDefaultTolerance) const;
+  /// Whether the transform keeps angles: its three axes are mutually perpendicular and of
+  /// one length (a rotation, a reflection, a uniform scale and a shift).
+  bool isConformal(double tolerance = kDefaultTolerance) const;
 
   Vec3 transformPoint(const Vec3& p) const;
   Vec3 transformVector(const Vec3& v) const;

@@ -2,6 +2,7 @@
 
 #include "tarnel/ADDTable.h"
 #include "tarnel/Outline.h"
+#include "tarnel/Trf.h"
 #include "vospin/Drawer.h"
 #include "vospin/Exporter.h"
 
@@ -79,6 +80,32 @@ void GLine::getEndParams(double* start, double* end) const {
   if (end) *end = 1.0;
 }
 
+Vec3 GLine::derivative(double) const { return vecSub(m_end, m_start); }
+
+Vec3 GLine::getDirection() const {
+  Vec3 unit;
+  if (vecDist(m_start, m_end) > 1e-9 && vecUnit(vecSub(m_end, m_start), unit)) return unit;
+  return m_direction;
+}
+
+void GLine::flip() {
+  std::swap(m_start, m_end);
+  m_direction = vecScale(m_direction, -1.0);
+}
+
+void GLine::transform(const Trf& trf) {
+  m_start = trf.transformPoint(m_start);
+  m_end = trf.transformPoint(m_end);
+  Vec3 unit;
+  m_direction = vecUnit(trf.transformVector(m_direction), unit) ? unit : Vec3{0, 0, 0};
+}
+
+void GLine::boundCurve(double start, double end) {
+  Vec3 a = evaluate(start), b = evaluate(end);
+  m_start = a;
+  m_end = b;
+}
+
 IMPLEMENT_SERIAL(GArc, GCurve)
 
 ADDTable GArc::describe() {
@@ -99,6 +126,66 @@ Vec3 GArc::evaluate(double t) const {
 void GArc::getEndParams(double* start, double* end) const {
   if (start) *start = m_startAngle;
   if (end) *end = m_endAngle;
+}
+
+Vec3 GArc::derivative(double t) const {
+  Vec3 d = vecAdd(vecScale(m_xAxis, -std::sin(t)), vecScale(m_yAxis, std::cos(t)));
+  return vecScale(d, m_radius);
+}
+
+void GArc::getVecs(Vec3* xAxis, Vec3* yAxis, Vec3* normal, Vec3* center) const {
+  if (xAxis) *xAxis = m_xAxis;
+  if (yAxis) *yAxis = m_yAxis;
+  if (normal) *normal = getNormal();
+  if (center) *center = m_center;
+}
+
+Vec3 GArc::projectPoint(const Vec3& point) const {
+  Vec3 w = vecSub(point, m_center);
+  double x = vecDot(w, m_xAxis), y = vecDot(w, m_yAxis);
+  double angle = (std::fabs(x) < 1e-300 && std::fabs(y) < 1e-300) ? m_startAngle : std::atan2(y, x);
+  double lo = std::min(m_startAngle, m_endAngle), hi = std::max(m_startAngle, m_endAngle);
+  // The angle is taken to the turn of the circle that meets the range, then held to it.
+  constexpr double kTurn = 6.283185307179586;
+  while (angle < lo) angle += kTurn;
+  while (angle > hi && angle - kTurn >= lo - 1e-12) angle -= kTurn;
+  if (angle > hi) {
+    // Outside the range: the nearer end.
+    double toHi = angle - hi, toLo = lo + kTurn - angle;
+    angle = toHi <= toLo ? hi : lo;
+  }
+  return evaluate(angle);
+}
+
+void GArc::flip() {
+  // The same points run the other way round: mirror the frame's y axis.
+  m_yAxis = vecScale(m_yAxis, -1.0);
+  double start = -m_endAngle, end = -m_startAngle;
+  m_startAngle = start;
+  m_endAngle = end;
+}
+
+void GArc::transform(const Trf& trf) {
+  Vec3 x = trf.transformVector(vecScale(m_xAxis, m_radius));
+  Vec3 y = trf.transformVector(vecScale(m_yAxis, m_radius));
+  m_center = trf.transformPoint(m_center);
+  m_radius = vecLength(x);
+  Vec3 ux, uy;
+  if (vecUnit(x, ux)) m_xAxis = ux;
+  if (vecUnit(y, uy)) m_yAxis = uy;
+}
+
+void GArc::boundCurve(double start, double end) {
+  m_startAngle = start;
+  m_endAngle = end;
+}
+
+void GCurve::evaluateNormalised(double s, Vec3* point, Vec3* firstDerivative) const {
+  double t0 = 0, t1 = 0;
+  getEndParams(&t0, &t1);
+  double t = t0 + (t1 - t0) * s;
+  if (point) *point = evaluate(t);
+  if (firstDerivative) *firstDerivative = derivative(t);
 }
 
 void GCurve::internalDraw(const Drawer& drawer) const { drawer.drawCurve(*this); }

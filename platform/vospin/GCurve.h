@@ -5,6 +5,8 @@
 
 #include "tarnel/VecMath.h"
 #include "vospin/GNode.h"
+
+class Trf;
 #include "vospin/GPoint.h"
 
 class GCurve : public GNode {
@@ -14,6 +16,18 @@ public:
   virtual Vec3 evaluate(double t) const = 0;
   /// The parameters of the start and the end of the curve.
   virtual void getEndParams(double* start, double* end) const = 0;
+  /// The first derivative with respect to the parameter at `t`.
+  virtual Vec3 derivative(double t) const = 0;
+  /// Reverses the curve's sense: the start becomes the end.
+  virtual void flip() = 0;
+  /// Applies `trf` (taken as conformal) to the curve.
+  virtual void transform(const Trf& trf) = 0;
+  /// Keeps the part of the curve between the parameters `start` and `end`.
+  virtual void boundCurve(double start, double end) = 0;
+
+  /// The point and the first derivative at the normalised parameter `s` (0 the start, 1
+  /// the end).
+  void evaluateNormalised(double s, Vec3* point, Vec3* firstDerivative) const;
 
   /// The box and the ray test of the polyline through `segments` + 1 points.
   void addToBox(Outline& box) const override;
@@ -41,9 +55,17 @@ public:
     m_end = end;
   }
   double length() const { return vecDist(m_start, m_end); }
+  /// The unit direction from the start to the end; for a segment too short to have one
+  /// (a line seen end-on, a point), the direction given by `setDirection`.
+  Vec3 getDirection() const;
+  void setDirection(const Vec3& direction) { m_direction = direction; }
 
   Vec3 evaluate(double t) const override;
   void getEndParams(double* start, double* end) const override;
+  Vec3 derivative(double t) const override;
+  void flip() override;
+  void transform(const Trf& trf) override;
+  void boundCurve(double start, double end) override;
 
 protected:
   int segments() const override { return 1; }
@@ -51,6 +73,7 @@ protected:
 private:
   GPoint m_start;
   GPoint m_end;
+  Vec3 m_direction{0, 0, 0}; // only for segments without a length of their own
 };
 
 /// A circular arc: centre + radius (cos a x + sin a y) for the angle a from the start to
@@ -70,9 +93,22 @@ public:
   /// The normal of the arc's plane (x cross y).
   Vec3 getNormal() const { return vecCross(m_xAxis, m_yAxis); }
   double getRadius() const { return m_radius; }
+  double getStartAngle() const { return m_startAngle; }
+  double getEndAngle() const { return m_endAngle; }
+  /// The frame of the arc: its x axis, y axis, normal and centre.
+  void getVecs(Vec3* xAxis, Vec3* yAxis, Vec3* normal, Vec3* center) const;
+  void setCenter(const Vec3& center) { m_center = center; }
+  /// The point of the arc nearest to `point`: on its circle, at the angle of the point's
+  /// projection into the arc's plane, held to the arc's range (a point at the centre
+  /// gives the start).
+  Vec3 projectPoint(const Vec3& point) const;
 
   Vec3 evaluate(double t) const override;
   void getEndParams(double* start, double* end) const override;
+  Vec3 derivative(double t) const override;
+  void flip() override;
+  void transform(const Trf& trf) override;
+  void boundCurve(double start, double end) override;
 
 private:
   GPoint m_center;

@@ -11,6 +11,13 @@ IMPLEMENT_SERIAL(GInstance, GNode)
 
 ADDTable GInstance::describe() { return ADDTable(1).field<&GInstance::m_pInfo>("m_pInfo"); }
 
+GInstance::GInstance(ElementId symbol, const Trf& trf) {
+  auto info = Owner<InstInfoBase>(new SymbolInstInfo);
+  info->setTrf(trf);
+  info->setSymbolRef(symbol.asInt());
+  m_pInfo = std::move(info);
+}
+
 // The symbol's sub-nodes are walked rather than the symbol's graphics themselves: what is
 // drawn belongs to the element that places the instance, whatever the symbol's own type.
 

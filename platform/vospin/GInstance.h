@@ -17,12 +17,17 @@ class GInstance : public GNode {
 public:
   GInstance() = default;
   explicit GInstance(Owner<InstInfoBase> info) : m_pInfo(std::move(info)) {}
+  /// Places the model element `symbol` with `trf` (from the symbol's coordinates into those
+  /// of the graphics that hold the node); its graphics are found through the element.
+  GInstance(ElementId symbol, const Trf& trf);
 
   InstInfoBase* getInfo() const { return m_pInfo.get(); }
   /// Takes `info`, deleting the one held before.
   void setInfo(Owner<InstInfoBase> info) { m_pInfo = std::move(info); }
   /// The placing transform (the identity without information).
   Trf getTrf() const { return m_pInfo ? m_pInfo->getTrf() : Trf(); }
+  /// The element whose graphics are placed (invalid without information).
+  ElementId getSymbolId() const { return m_pInfo ? m_pInfo->getSymbolId() : ElementId(); }
   /// The symbol's graphics as `view` sees them (null: the symbol's own), or null.
   GRep* getSymbolGRep(const DBView* view) const { return m_pInfo ? m_pInfo->getSymbolGRep(view) : nullptr; }
 

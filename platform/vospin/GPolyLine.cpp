@@ -1,6 +1,7 @@
 #include "vospin/GPolyLine.h"
 
 #include "tarnel/ADDTable.h"
+#include "tarnel/Trf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,3 +33,30 @@ void GPolyLine::getEndParams(double* start, double* end) const {
 }
 
 int GPolyLine::segments() const { return m_points.size() > 1 ? static_cast<int>(m_points.size() - 1) : 1; }
+
+Vec3 GPolyLine::derivative(double t) const {
+  if (m_points.size() < 2) return {0, 0, 0};
+  double last = static_cast<double>(m_points.size() - 1);
+  t = std::clamp(t, 0.0, last);
+  size_t i = std::min(static_cast<size_t>(std::floor(t)), m_points.size() - 2);
+  return vecSub(m_points[i + 1], m_points[i]);
+}
+
+void GPolyLine::flip() { std::reverse(m_points.begin(), m_points.end()); }
+
+void GPolyLine::transform(const Trf& trf) {
+  for (GPoint& p : m_points) p = GPoint(trf.transformPoint(p));
+}
+
+void GPolyLine::boundCurve(double start, double end) {
+  if (m_points.size() < 2) return;
+  double last = static_cast<double>(m_points.size() - 1);
+  start = std::clamp(start, 0.0, last);
+  end = std::clamp(end, start, last);
+  std::vector<GPoint> kept;
+  kept.emplace_back(evaluate(start));
+  for (size_t i = static_cast<size_t>(std::floor(start)) + 1; static_cast<double>(i) < end; ++i)
+    kept.push_back(m_points[i]);
+  kept.emplace_back(evaluate(end));
+  m_points = std::move(kept);
+}

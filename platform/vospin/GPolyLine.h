@@ -23,6 +23,12 @@ public:
   /// The parameter runs from 0 at the first point to n - 1 at the last, one per segment.
   Vec3 evaluate(double t) const override;
   void getEndParams(double* start, double* end) const override;
+  /// The direction of the segment at `t` (the later segment at a vertex).
+  Vec3 derivative(double t) const override;
+  void flip() override;
+  void transform(const Trf& trf) override;
+  /// Keeps the points between `start` and `end`, cut where those fall inside a segment.
+  void boundCurve(double start, double end) override;
 
 protected:
   int segments() const override;

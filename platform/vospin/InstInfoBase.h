@@ -7,6 +7,7 @@
 
 #include "tarnel/AObject.h"
 #include "tarnel/AString.h"
+#include "tarnel/ElementId.h"
 #include "tarnel/Owner.h"
 #include "tarnel/Trf.h"
 
@@ -26,6 +27,8 @@ public:
   const Trf& getTrf() const { return m_trf; }
   void setTrf(const Trf& trf) { m_trf = trf; }
   int32_t getSymbolRef() const { return m_symbolRef; }
+  /// The symbol element, where the reference is an element id (the default).
+  virtual ElementId getSymbolId() const { return ElementId(m_symbolRef); }
   void setSymbolRef(int32_t ref) { m_symbolRef = ref; }
 
 protected:
@@ -36,4 +39,16 @@ protected:
 private:
   Trf m_trf;
   int32_t m_symbolRef = -1;
+};
+
+/// The plain information of an instance of a model element: the symbol is referred to by its
+/// element id, and its graphics are the element's, which the graphics library cannot reach
+/// (readers that can, such as reference resolution, go through `getSymbolId`).
+class SymbolInstInfo : public InstInfoBase {
+  DECLARE_SERIAL(SymbolInstInfo)
+public:
+  SymbolInstInfo() = default;
+  Owner<InstInfoBase> copy() const override { return Owner<InstInfoBase>(new SymbolInstInfo(*this)); }
+  GRep* getSymbolGRep(const DBView*) const override { return nullptr; }
+  void getSymbolName(AString* out) const override { *out = AString(); }
 };

@@ -60,6 +60,14 @@ std::optional<int> updateStairsAfterRegenerate(ADocument* document) {
   return fn(document);
 }
 
+bool getTrfFromElement(const Element* instance, Trf* trf) {
+  auto fn = lookupDllFncAs<GetTrfFromElementFn>(kMauvelDll, "getTrfFromElement");
+  if (!fn)
+    return false;
+  fn(instance, trf);
+  return true;
+}
+
 bool appendSketchUsersToFailureItemList(ADocument* document, Arr<GeomRef>* refs) {
   auto fn = lookupDllFncAs<AppendSketchUsersToFailureItemListFn>(
       kMauvelDll, "appendSketchUsersToFailureItemList");

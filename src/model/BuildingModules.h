@@ -22,6 +22,7 @@ class ParamPredicate;
 class PostSaveAction;
 class ShellDocument;
 class TempSelectionHandler;
+class Trf;
 
 namespace buildingModules {
 
@@ -52,6 +53,7 @@ using GetFamilyBBoxFn = void (*)(const ControlledDocAccess& access, ElementId fa
                                  double* minimum, double* maximum);
 using UpdateStairsAfterRegenerateFn = int (*)(ADocument* document);
 using GetFamilyInstanceOriginFn = int (*)(const Element* element, double* origin);
+using GetTrfFromElementFn = void (*)(const Element* instance, Trf* trf);
 using SketchEditMgrOnDoFileSaveFn = int (*)(ADocument* document, int viewType,
                                             Owner<PostSaveAction>* guard);
 
@@ -73,6 +75,9 @@ std::optional<bool> sketchEditMgrInSketchMode(ADocument* document);
 bool reconcileSketchDialogBars(ADocument* document);
 /// Appends to `refs` the references the module derives from sketch-based elements in it.
 bool appendSketchUsersToFailureItemList(ADocument* document, Arr<GeomRef>* refs);
+/// Fills `trf` with the placement of the instance element; false when the module does not
+/// offer it.
+bool getTrfFromElement(const Element* instance, Trf* trf);
 /// The temporary-selection handler of a modification scope (owned by the caller).
 std::optional<TempSelectionHandler*> tempSelHndlrFactory(ADocument* document);
 /// Draws a tag family into `group`; the module's result (0 success).

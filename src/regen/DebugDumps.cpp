@@ -4,8 +4,11 @@
 #include "model/DependencySets.h"
 #include "model/Element.h"
 #include "tarnel/ADumpContext.h"
+#include "tarnel/ModelWalk.h"
 
 #include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <iostream>
 
 namespace {
@@ -123,4 +126,41 @@ void dumpElementParents(const ADocument* doc, ElementId id) {
   dumpElementSet(doc, total);
   toBothContexts([](ADumpContext& ctx) { ctx << "PartialParents:\n"; });
   dumpElementSet(doc, partial);
+}
+
+namespace {
+/// The current local time as ctime writes it (ending in a newline).
+std::string timeStamp() {
+  std::time_t now = std::time(nullptr);
+  char buffer[64] = {};
+  std::tm local{};
+  localtime_r(&now, &local);
+  // ctime's own layout, without its shared buffer.
+  std::strftime(buffer, sizeof buffer, "%a %b %e %H:%M:%S %Y\n", &local);
+  return buffer;
+}
+} // namespace
+
+bool dumpObjectToFile(const AObject& object, const char* fileName) {
+  if (!fileName) return false;
+  std::ofstream file(fileName, std::ios::app);
+  if (!file) return false;
+  ADumpContext ctx(file);
+  ctx << "\n####### dump started at " << timeStamp();
+  dumpObjectFields(ctx, object);
+  ctx << "\n";
+  ctx.flush();
+  return static_cast<bool>(file);
+}
+
+void dumpObject(ADumpContext& ctx, const AObject& object, int level) {
+  ctx.setDepth(level);
+  ctx << "\n####### dump started at " << timeStamp() << ", verbosity level: " << ctx.getDepth() << " \n";
+  dumpObjectFields(ctx, object);
+  ctx << "\n";
+}
+
+void dumpObjectToStd(const AObject& object, int level) {
+  dumpObject(ADumpContext::stdOut(true), object, level);
+  dumpObject(ADumpContext::stdOut(false), object, level);
 }

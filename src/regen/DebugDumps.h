@@ -11,6 +11,8 @@
 #include <string>
 
 class ADocument;
+class ADumpContext;
+class AObject;
 class Element;
 
 /// Where the debug print goes; standard error by default. Null puts the default back.
@@ -39,3 +41,14 @@ void dumpElement(const Element* element, bool full);
 void dumpElementById(const ADocument* doc, ElementId id, bool full);
 /// The element's total and partial parents, to both standard dump contexts.
 void dumpElementParents(const ADocument* doc, ElementId id);
+
+/// Appends to the file (created when missing) "\n####### dump started at " with the local
+/// time in the C library's ctime form, the object's dump and a newline. False when the file
+/// cannot be opened for appending.
+bool dumpObjectToFile(const AObject& object, const char* fileName);
+/// Sets the context's depth to the level (0 when negative), then writes "\n####### dump
+/// started at %s, verbosity level: %d \n" with the ctime text and the depth, the object's
+/// dump and a newline.
+void dumpObject(ADumpContext& ctx, const AObject& object, int level);
+/// dumpObject to the standard dump context true, then to false.
+void dumpObjectToStd(const AObject& object, int level = 3);

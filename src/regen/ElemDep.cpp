@@ -22,6 +22,8 @@
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
+#include "tarnel/FieldType.h"
+#include "tarnel/ModelWalk.h"
 #include "tarnel/QelMap.h"
 
 #include <algorithm>
@@ -285,12 +287,74 @@ void checkElementDependencies(Element* element) {
   checkDependencyConsistency(element, partial, sets, total);
 }
 
+namespace {
+
+/// Walks an element's stored fields and warns of every element id in them that the
+/// element does not report as a deletion parent. The fields of the views' records of an
+/// element and of instance placements are not the element's own references and are left
+/// alone.
+class ElemDepCheckVisitor : public AccessPathMakingVisitor {
+public:
+  ElemDepCheckVisitor(const Element* element, const qel::Set<ElementId>& partial,
+                      const qel::Set<ElementId>& total)
+      : m_pElement(element), m_className(element->GetRuntimeClass()->name()), m_partial(partial),
+        m_total(total) {
+    // A program built without the views has neither class, and no element can hold one.
+    static const ARuntimeClass* viewElemRec = ARuntimeClass::Find("ViewElemRec");
+    static const ARuntimeClass* instanceInfo = ARuntimeClass::Find("InstanceInfo");
+    m_pViewElemRec = viewElemRec;
+    m_pInstanceInfo = instanceInfo;
+    m_checking.push_back(true);
+  }
+
+  void enterBaseClass(const ARuntimeClass& cls) override {
+    bool excluded = (m_pViewElemRec && &cls == m_pViewElemRec) || (m_pInstanceInfo && &cls == m_pInstanceInfo);
+    m_checking.push_back(m_checking.back() && !excluded);
+  }
+  void leaveBaseClass(const ARuntimeClass&) override { m_checking.pop_back(); }
+
+  void visitScalar(const ScalarFieldType& type, const void* value) override {
+    if (!m_checking.back() || type.runtimeClass() != &ElementId::classInfo()) return;
+    const auto raw = static_cast<int32_t>(type.integerAt(value));
+    const ElementId id(raw);
+    if (raw < 0 || id == m_pElement->id() || !id.isValid()) return;
+    AString detail;
+    if (m_pElement->getControlledDocAccess().getElement(id)) {
+      if (m_partial.contains(id) || m_total.contains(id)) return;
+      detail = AString::format(L"doesn't report a deletion parent (id %d)", raw);
+    } else {
+      detail = AString::format(L"refers to a nonexistent element (id %d)", raw);
+    }
+    AString path(getAccessPath().c_str());
+    AString message = AString::format(L"%s with id %d %s, at (%s).  Assign this bug to someone responsible for %s",
+                                      m_className.c_str(), m_pElement->id().asInt(), detail.c_str(),
+                                      path.c_str(), m_className.c_str());
+    dbgWarn(__LINE__, __FILE__, message.astr().c_str(), "", "");
+    m_result = false;
+  }
+
+  bool result() const { return m_result; }
+
+private:
+  const Element* m_pElement;
+  AString m_className;
+  const qel::Set<ElementId>& m_partial;
+  const qel::Set<ElementId>& m_total;
+  const ARuntimeClass* m_pViewElemRec = nullptr;
+  const ARuntimeClass* m_pInstanceInfo = nullptr;
+  std::vector<bool> m_checking;
+  bool m_result = true;
+};
+
+} // namespace
+
 void checkDependencyConsistency(const Element* element, const qel::Set<ElementId>& referenced,
                                 const DependencySets& dependencySets,
-                                const qel::Set<ElementId>&) {
+                                const qel::Set<ElementId>& total) {
   if (!DebugModeTable::isSet(kCheckDependenciesMode)) return;
   const Arr<DependencyGroup>& groups = dependencySets.m_groups;
-  for (int g = groups.size() - 1; g >= 0; --g) {
+  bool reported = false;
+  for (int g = groups.size() - 1; g >= 0 && !reported; --g) {
     for (const auto& [member, weight] : groups[g].m_memberWeights) {
       if (referenced.contains(member)) continue;
       AString className(element->GetRuntimeClass()->name());
@@ -299,7 +363,11 @@ void checkDependencyConsistency(const Element* element, const qel::Set<ElementId
           L"Assign this bug to someone responsible for %s",
           className.c_str(), element->id().asInt(), className.c_str());
       dbgWarn(__LINE__, __FILE__, message.astr().c_str(), "", "");
-      return; // one warning is enough to name the culprit
+      reported = true; // one warning is enough to name the culprit
+      break;
     }
   }
+  // Every element id the element stores must be one of its deletion parents.
+  ElemDepCheckVisitor visitor(element, referenced, total);
+  visitModelInMemory(*element, visitor);
 }

@@ -4,7 +4,13 @@
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
 #include "tarnel/ADDTable.h"
+#include "model/JournalGates.h"
+#include "model/MoveHelper.h"
+#include "regen/GeomResolution.h"
+#include "regen/GeomStep.h"
+#include "tarnel/DebugModeTable.h"
 #include "tarnel/Debug.h"
+#include "vospin/GEdge.h"
 
 #include <cmath>
 #include "vospin/GCurve.h"
@@ -152,8 +158,113 @@ bool GeomSegInPlaneRef::isEqual(const Ref& other) const {
   return seg && seg->getGeomRef().equalTo(getGeomRef()) && seg->getArcSideFlip() == getArcSideFlip();
 }
 
-Err GeomSegInPlaneRef::getSeg(const Plane&, const ControlledConstDocAccess&, GLine*, ElementId) const {
-  return ErrFailure;
+namespace {
+/// Debug mode in which a segment reference answers for lines only.
+constexpr int kLinesOnlyDebugMode = 25;
+} // namespace
+
+Err GeomSegInPlaneRef::getSeg(const Plane& plane, const ControlledConstDocAccess& access, GLine* line,
+                              ElementId viewId) const {
+  return resolveGeomRefInPlane(getGeomRef(), plane, access, viewId, line, nullptr);
+}
+
+Err GeomSegInPlaneRef::getSegGivenDimDir(const Plane& plane, const double* dimDir,
+                                         const ControlledConstDocAccess& access, GLine* line,
+                                         ElementId viewId) const {
+  Err err = getSeg(plane, access, line, viewId);
+  if (err == ErrSuccess) return ErrSuccess;
+  if (DebugModeTable::isSet(kLinesOnlyDebugMode) || JournalGates::filePlayingIsOlderThan(AString("1.038")))
+    return err;
+  GArc arc;
+  Err arcErr = resolveGeomRefInPlane(getGeomRef(), plane, access, ElementId(), nullptr, &arc);
+  if (arcErr != ErrSuccess) return arcErr;
+  Vec3 dir{dimDir[0], dimDir[1], dimDir[2]};
+  double radius = getArcSideFlip() ? -arc.getRadius() : arc.getRadius();
+  Vec3 p = arc.projectPoint(vecAdd(arc.getCenter(), vecScale(dir, radius)));
+  Vec3 across;
+  if (!vecUnit(vecCross(plane.getNormal(), dir), across)) across = Vec3{0, 0, 0};
+  line->setEnds(p, p);
+  line->setDirection(across);
+  return ErrSuccess;
+}
+
+MovesWithType GeomSegInPlaneRef::movesWithElmts(const ControlledConstDocAccess& access,
+                                                const Arr<Pick*>& picks, const double* moveDir) {
+  const GeomRef& ref = getGeomRef();
+  Element* element = access.getElement(ref.getElementId());
+  DBG_ASSERT(element);
+  MoveHelper* helper = element->getMoveHelper();
+  MovesWithType answer = MovesWithNot;
+  bool wholeMoves = false;
+  bool exact = false;
+  for (const Pick* pick : picks) {
+    if (!pick || pick->getElementId() != element->id()) continue;
+    if (pick->getTagPath().isEmpty()) {
+      wholeMoves = true;
+    } else {
+      Owner<SegInPlaneRef> picked;
+      element->convertPickToRef(pick, &picked);
+      exact = picked && picked->isEqual(*this);
+    }
+    break; // only the first pick of the element counts
+  }
+  if (exact) {
+    answer = MovesWithElmts;
+  } else {
+    const int generator = element->getGeomGeneratorIdFromId(ref.getGeomTag());
+    GNode* node = generator != -1 ? element->getGeometryFromId(ref.getGeomTag()) : nullptr;
+    if (dynamic_cast<GEdge*>(node)) {
+      const GeomStep* step = element->getGeomSteps().findGStep(generator);
+      DBG_ASSERT(step);
+      Arr<Atom> parents;
+      step->getParents(&parents, element->id());
+      bool anyPicked = false, allPicked = true;
+      for (int i = parents.size() - 1; i >= 0; --i) {
+        ElementId parentId = parents[i].getElementId();
+        const Element* parent = access.getElement(parentId);
+        if (parent && isSymbolElement(parent)) continue;
+        bool picked = false;
+        for (const Pick* pick : picks)
+          if (pick && pick->getElementId() == parentId) picked = true;
+        anyPicked = anyPicked || picked;
+        allPicked = allPicked && picked;
+      }
+      if (allPicked && wholeMoves) answer = MovesWithElmts;
+      else if (anyPicked || wholeMoves) answer = MovesWithPartly;
+    } else if (wholeMoves) {
+      answer = MovesWithElmts;
+    }
+    if (answer == MovesWithNot && helper) {
+      Owner<Pick> own;
+      element->convertGeomRefToPick(ref, &own);
+      Arr<Pick*> withOwn = picks;
+      if (own) withOwn.append(own.get());
+      if (helper->shouldSuppressMove(access, withOwn)) answer = MovesWithPartly;
+    }
+  }
+  if (answer == MovesWithElmts && moveDir) {
+    // Moving out of the geometry's preferred plane changes it rather than carrying it.
+    Owner<Pick> own;
+    element->convertGeomRefToPick(ref, &own);
+    double normal[3] = {0, 0, 0};
+    bool hasNormal = false;
+    if (own && element->getPreferredMoveNormVector(own.get(), normal, &hasNormal) == ErrSuccess && hasNormal &&
+        std::fabs(normal[0] * moveDir[0] + normal[1] * moveDir[1] + normal[2] * moveDir[2]) > 1e-9)
+      answer = MovesWithPartly;
+  }
+  return answer;
+}
+
+void GeomSegInPlaneRef::addAtomsToKeepFixed(const ControlledDocAccess& access, Arr<Atom>* atoms) const {
+  Element* element = access.getElement(getElementId());
+  DBG_ASSERT(element);
+  Owner<Pick> pick;
+  element->convertGeomRefToPick(getGeomRef(), &pick);
+  // An element that cannot name the geometry as a pick has nothing to hold still.
+  if (!pick) return;
+  if (MoveHelper* helper = element->getMoveHelper()) helper->addMoveParents(*pick, atoms);
+  const double none[3] = {0, 0, 0};
+  element->movePick(none, *pick, atoms);
 }
 
 void GeomSegInPlaneRef::addRefLineAtoms(Arr<Atom>* atoms, const ControlledConstDocAccess& access,
@@ -202,7 +313,9 @@ Err ArcRef::getCurveSeg(const Plane& plane, const ControlledConstDocAccess& acce
   return ErrSuccess;
 }
 
-Err ArcRef::getArc(const Plane&, const ControlledConstDocAccess&, GArc*) const { return ErrFailure; }
+Err ArcRef::getArc(const Plane& plane, const ControlledConstDocAccess& access, GArc* arc) const {
+  return resolveGeomRefInPlane(getGeomRef(), plane, access, ElementId(), nullptr, arc);
+}
 
 SegInPlaneRef* createSegInPlaneRef(const Element* element, const Pick& pick) {
   GeomRef ref;

@@ -121,6 +121,13 @@ public:
                           Owner<GCurve>* out) const = 0;
 };
 
+/// Whether referenced geometry moves with a set of moved elements.
+enum MovesWithType : int32_t {
+  MovesWithNot = 0,    ///< it stays
+  MovesWithElmts = 1,  ///< it moves with them
+  MovesWithPartly = 2, ///< it moves only in part, or not along the move (it changes shape)
+};
+
 /// A reference measured as a straight segment in a plane (what a dimension attaches to).
 class SegInPlaneRef : public CurveSegInPlaneRef {
   DECLARE_SERIAL(SegInPlaneRef)
@@ -145,11 +152,17 @@ public:
                                 ElementId viewId) const {
     return getSeg(plane, access, line, viewId);
   }
+  /// Whether the referenced geometry moves when the picks move along `moveDir`.
+  virtual MovesWithType movesWithElmts(const ControlledConstDocAccess& access, const Arr<Pick*>& picks,
+                                       const double* moveDir) = 0;
   /// A new reference equal to this one; the caller owns it.
   virtual SegInPlaneRef* copy() const = 0;
   /// Appends the atoms the referenced line depends on; none by default.
   virtual void addRefLineAtoms(Arr<Atom>* atoms, const ControlledConstDocAccess& access,
                                bool flag) const {}
+  /// Appends the atoms that must stay as they are for the referenced geometry to stay put;
+  /// none by default.
+  virtual void addAtomsToKeepFixed(const ControlledDocAccess& access, Arr<Atom>* atoms) const {}
 
   bool getArcSideFlip() const { return m_sideOfArc; }
   void setArcSideFlip(bool flip) { m_sideOfArc = flip; }
@@ -166,10 +179,23 @@ public:
   GeomSegInPlaneRef(const GeomRef& ref, bool sideOfArc) : SegInPlaneRef(ref, sideOfArc) {}
 
   bool isEqual(const Ref& other) const override;
-  /// Resolving generated geometry in a plane is not built yet: ErrFailure, as for geometry
-  /// that cannot give the answer.
+  /// The referenced geometry resolved as a segment in the plane.
   Err getSeg(const Plane& plane, const ControlledConstDocAccess& access, GLine* line,
              ElementId viewId) const override;
+  /// As getSeg; geometry that is an arc gives the zero-length segment at the arc's point
+  /// along the dimension's direction from its centre (against it with the side flag),
+  /// running across the direction in the plane.
+  Err getSegGivenDimDir(const Plane& plane, const double* dimDir, const ControlledConstDocAccess& access,
+                        GLine* line, ElementId viewId) const override;
+  /// 1 when the referenced edge itself is picked, or the element moves whole with every
+  /// element its generating step builds on; 2 when only some of that moves (or the move
+  /// leaves the geometry's preferred plane, or the element's move helper suppresses the
+  /// move); 0 otherwise. The element must exist.
+  MovesWithType movesWithElmts(const ControlledConstDocAccess& access, const Arr<Pick*>& picks,
+                               const double* moveDir) override;
+  /// The element's move parents for a pick of the reference, and the atoms a zero move of
+  /// that pick names. The element must exist.
+  void addAtomsToKeepFixed(const ControlledDocAccess& access, Arr<Atom>* atoms) const override;
   SegInPlaneRef* copy() const override { return new GeomSegInPlaneRef(getGeomRef(), getArcSideFlip()); }
   /// The element is asked first (Element::getEffectiveSegInPlane); when it gives no answer
   /// the atom of the tag follows: its geometry step, or the element's finish for a tag
@@ -191,8 +217,7 @@ public:
   Err getCurveSeg(const Plane& plane, const ControlledConstDocAccess& access,
                   Owner<GCurve>* out) const override;
 
-  /// The referenced arc in the plane. Resolving generated geometry is not built yet:
-  /// ErrFailure, as for geometry that cannot give the answer.
+  /// The referenced geometry resolved as an arc in the plane.
   Err getArc(const Plane& plane, const ControlledConstDocAccess& access, GArc* arc) const;
   ArcRef* copy() const { return new ArcRef(getGeomRef()); }
 };

@@ -1,6 +1,11 @@
 #include "regen/GeomStep.h"
 
+#include "kelgar/Edge.h"
+#include "kelgar/GeomTable.h"
 #include "kelgar/Geometry.h"
+#include "regen/GeomRef.h"
+#include "tarnel/QelMap.h"
+#include "vospin/GEdge.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
 #include "vospin/GRep.h"
@@ -257,9 +262,109 @@ Err GeomStepList::regenBRepGStep(int id) {
 
 Err GeomStep::regenStep(Element* element, bool isBRep) {
   DBG_ASSERT(element == m_pElem);
+  if (Geometry* geometry = element->getGeometry()) geometry->setCurrentGenerator(this);
   Arr<EdgeLoop*> newLoops;
-  // The loop and face clean-ups and the edge visibility guesses belong to solids this
-  // geometry library does not make; what the step generates is its result.
-  (void)isBRep;
-  return generateGeometry(element, &newLoops);
+  Err result = generateGeometry(element, &newLoops);
+  Geometry* geometry = element->getGeometry(); // the step may have made it
+  if (result == ErrSuccess) {
+    for (int i = 0; i < newLoops.size(); ++i) {
+      EdgeLoop* loop = newLoops[i];
+      if (!loop) continue;
+      DBG_ASSERT(geometry);
+      if (!loop->isLoopOk(geometry->getTessEps(), !removeDegenFacesOnCompletion(), true)) {
+        if (postLoopIntersectError(element) != ErrSuccess) {
+          result = ErrFailure;
+          break;
+        }
+        // The loops associated with a removed one go with it, and they may stand later in
+        // the list: those entries are dropped so that nothing reads a deleted loop.
+        Arr<EdgeLoop*> removed;
+        geometry->removeLoopAndAssocLoops(loop, &removed);
+        for (EdgeLoop* gone : removed)
+          for (int j = i + 1; j < newLoops.size(); ++j)
+            if (newLoops[j] == gone) newLoops[j] = nullptr;
+      }
+      if (loop && !loop->loopsWithinOrientOk()) {
+        postLoopIntersectError(element);
+        result = ErrFailure;
+        break;
+      }
+    }
+  }
+  if (geometry) {
+    if (result == ErrSuccess && removeDegenFacesOnCompletion()) {
+      DBG_ASSERT(isBRep);
+      geometry->removeDegenFacesMadeByCurGenerator();
+    }
+    geometry->setCurrentGenerator(nullptr);
+  }
+  // Edges live in the geometry: without one the step made none, and the table may still
+  // name the nodes of a geometry that is gone.
+  if (result == ErrSuccess && guessEdgeVisibility() && geometry) {
+    for (const EdgeHistEntry& entry : getEdgeHists()) {
+      auto* edge = dynamic_cast<GEdge*>(element->getGeometryFromId(entry.getTag()));
+      if (edge && edge->getVisibilityType() == 0)
+        edge->setVisibilityType(guessEdgeVisibleTypeFromFaces(edge->getFace(0), edge->getFace(1)));
+    }
+  }
+  return result;
+}
+
+Err GeomStep::postLoopIntersectError(Element* element) {
+  qel::Set<ElementId> ids{element->id()};
+  return element->getControlledDocAccess().postError(false, false, 10193, ids, 0, nullptr, nullptr, 0);
+}
+
+const GeomTable* GeomStep::getGeomTable() const {
+  DBG_ASSERT(m_pElem);
+  return &m_pElem->getGeomTable();
+}
+
+GeomTable* GeomStep::getGeomTableForWrite() {
+  DBG_ASSERT(m_pElem);
+  return m_pElem->getGeomTableForWrite();
+}
+
+Element* GeomStep::getOtherElement(ElementId id) const {
+  DBG_ASSERT(m_pElem);
+  return m_pElem->getControlledDocAccess().getElement(id);
+}
+
+int getOrAddTagForFaceHist(GeomGenerator* generator, const FaceHist& hist) {
+  int tag = -1;
+  if (generator->findFaceHist(hist, &tag)) return tag;
+  return generator->updateForFace(nullptr, hist);
+}
+
+int getOrAddTagForEdgeHist(GeomGenerator* generator, const EdgeHist& hist) {
+  int tag = -1;
+  if (generator->findEdgeHist(hist, &tag)) return tag;
+  return generator->updateForEdge(nullptr, hist);
+}
+
+int getOrAddTagForCurveHist(GeomGenerator* generator, const CurveHist& hist) {
+  int index = generator->getCurveIdx(hist);
+  if (index != -1) return generator->getIdForCurveIdx(index);
+  return generator->updateForCurve(nullptr, hist);
+}
+
+void addRefsToMapFromGStepSwap(ElementId oldElement, const GeomStep* oldStep, ElementId newElement,
+                               GeomStep* newStep, qel::Map<GeomRef, GeomRef>* map) {
+  DBG_ASSERT(oldStep && map);
+  auto target = [&](int tag) {
+    return newStep ? GeomRef(newElement, tag, GeomRef::NoPoint) : GeomRef(ElementId(), -1, GeomRef::NoPoint);
+  };
+  // Copies: the tag functions may add histories to the new step while the old one is read.
+  Arr<FaceHistEntry> faces = oldStep->getFaceHists();
+  for (const FaceHistEntry& e : faces)
+    map->set(GeomRef(oldElement, e.getTag(), GeomRef::NoPoint),
+             target(newStep ? getOrAddTagForFaceHist(newStep, e.getHist()) : -1));
+  Arr<EdgeHistEntry> edges = oldStep->getEdgeHists();
+  for (const EdgeHistEntry& e : edges)
+    map->set(GeomRef(oldElement, e.getTag(), GeomRef::NoPoint),
+             target(newStep ? getOrAddTagForEdgeHist(newStep, e.getHist()) : -1));
+  Arr<CurveHistEntry> curves = oldStep->getCurveHists();
+  for (const CurveHistEntry& e : curves)
+    map->set(GeomRef(oldElement, e.getTag(), GeomRef::NoPoint),
+             target(newStep ? getOrAddTagForCurveHist(newStep, e.getHist()) : -1));
 }

@@ -6,15 +6,19 @@
 #include "tarnel/StoredDomain.h"
 #include "kelgar/GeomGenerator.h"
 #include "regen/Atom.h"
+#include "regen/GeomRef.h"
 #include "tarnel/Arr.h"
 #include "tarnel/Err.h"
 #include "tarnel/OwnerArr.h"
+#include "tarnel/QelMap.h"
 
 #include <cstdint>
 
 class ADumpContext;
 class EdgeLoop;
 class Element;
+class GeomTable;
+
 
 /// The list a step belongs in. The BRep chain is lists 2 to 5 in this order.
 enum GStepType : int32_t {
@@ -40,21 +44,52 @@ public:
   /// Generates the step's geometry into the element, appending the edge loops it made.
   /// A step that generates nothing succeeds.
   virtual Err generateGeometry(Element* element, Arr<EdgeLoop*>* newLoops) { return ErrSuccess; }
+  /// Whether faces the step leaves without area are removed when it completes (a BRep
+  /// step only); its loop tests then let degenerate loops pass.
+  virtual bool removeDegenFacesOnCompletion() const { return false; }
+  /// Whether edges the step made without a visibility type get one guessed from their faces.
+  virtual bool guessEdgeVisibility() const { return true; }
+  /// Posts failure 10193 "Geometry could not be rebuilt" against the element; answers what
+  /// the posting answered (0: go on without the bad loop).
+  virtual Err postLoopIntersectError(Element* element);
   /// True when deleting an element this step depends on must not remove the step.
   virtual bool ignoreParentsInElemDelUpdate() const { return false; }
   /// Whether the step can heal what the steps before it left.
   virtual bool canHeal() const { return false; }
 
-  /// Regenerates the step on its own element (any other is a broken invariant).
+  /// Regenerates the step on its own element (any other is a broken invariant): the
+  /// element's geometry credits this step with what it makes, the new loops are tested
+  /// (a bad loop is dropped or fails the step), degenerate faces are cleaned up and the
+  /// edges' visibility guessed.
   Err regenStep(Element* element, bool isBRep);
 
   /// The element whose geometry the step makes (not owned).
   Element* getElemPtr() const { return m_pElem; }
   void setElemPtr(Element* element) { m_pElem = element; }
 
+protected:
+  /// The owning element's geometry table; the write form pre-touches the element for undo.
+  const GeomTable* getGeomTable() const override;
+  GeomTable* getGeomTableForWrite() override;
+  /// Another element of the owning element's document, or null.
+  Element* getOtherElement(ElementId id) const;
+
 private:
   Element* m_pElem = nullptr;
 };
+
+/// The tag of the history in the generator: the known one, or a new one registered without
+/// geometry (the regeneration that later makes that face, edge or curve fills the tag).
+int getOrAddTagForFaceHist(GeomGenerator* generator, const FaceHist& hist);
+int getOrAddTagForEdgeHist(GeomGenerator* generator, const EdgeHist& hist);
+int getOrAddTagForCurveHist(GeomGenerator* generator, const CurveHist& hist);
+
+/// Maps the references to the old step's faces, edges and curves (in that order) onto the
+/// geometry of the new step with the same histories, adding tags to the new step for
+/// histories it does not know yet. Without a new step every reference maps to the empty
+/// reference. Entries already in the map are replaced.
+void addRefsToMapFromGStepSwap(ElementId oldElement, const GeomStep* oldStep, ElementId newElement,
+                               GeomStep* newStep, qel::Map<GeomRef, GeomRef>* map);
 
 /// An element's geometry steps. Step ids come from a counter that only grows, so an id is
 /// never given twice. Every change pre-touches the owning element for undo and marks the

@@ -25,7 +25,7 @@ public:
   /// symbol's base graphics.
   GRep* getSymbolGRep(const DBView* view) const override;
   void getSymbolName(AString* out) const override;
-  ElementId getSymbolId() const { return ElementId(getSymbolRef()); }
+  ElementId getSymbolId() const override { return ElementId(getSymbolRef()); }
 
 private:
   ControlledConstDocAccess m_cda;

@@ -9,6 +9,7 @@
 #include "model/AppInfo.h"
 #include "model/DocumentViews.h"
 #include "model/Element.h"
+#include "regen/GeomResolution.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBDrawing.h"
@@ -165,11 +166,16 @@ Owner<DocumentViews> makeViews(ADocument* doc) { return Owner<DocumentViews>(new
 DBView* asDBView(Element* element) { return dynamic_cast<DBView*>(element); }
 ElementId idOfView(const DBView* view) { return view->id(); }
 int viewTypeOfView(const DBView* view) { return static_cast<int>(view->getViewType()); }
+GRep* viewGraphicsOf(const Element* view, ElementId element) {
+  auto* dbView = dynamic_cast<const DBView*>(view);
+  return dbView ? dbView->getGRep(element, false) : nullptr;
+}
 
 } // namespace
 
 void registerViewsLayer() {
   DocumentViews::setMaker(&makeViews);
   DocumentViews::setViewFacts({&asDBView, &idOfView, &viewTypeOfView});
+  setViewGraphicsLookup(&viewGraphicsOf);
   registerViewUndoRecords();
 }

@@ -252,7 +252,8 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "getFamilyInstanceOrigin",
       "onNewDocumentMauvel", "reloadLinkedInstances", "updateSketchesAfterDeletion",
       "sketchEditMgrInSketchMode", "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
-      "sketchEditMgrOnDoFileSave", "reconcileSketchDialogBars", "updateStairsAfterRegenerate"};
+      "sketchEditMgrOnDoFileSave", "reconcileSketchDialogBars", "updateStairsAfterRegenerate",
+      "getTrfFromElement"};
   std::set<std::string> found;
   for (const DllFncRow& row : dllFncRows())
     if (lookupDllFnc(row.module, row.function))
