@@ -8,10 +8,12 @@
 #include <type_traits>
 
 namespace {
-StandInCalls<7> s_calls({"onNewDocumentMauvel", "reloadLinkedInstances",
+StandInCalls<8> s_calls({"onNewDocumentMauvel", "reloadLinkedInstances",
                          "updateSketchesAfterDeletion", "sketchEditMgrInSketchMode",
                          "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
-                         "sketchEditMgrOnDoFileSave"});
+                         "sketchEditMgrOnDoFileSave", "newPlaceViewEditor"});
+// The placing editor a test asked for; none by default.
+buildingModules::NewPlaceViewEditorFn s_placeViewEditor = nullptr;
 } // namespace
 
 // A new document gets no building content yet.
@@ -53,6 +55,18 @@ ZOLMO_MODULE_EXPORT int sketchEditMgrOnDoFileSave(ADocument* document, int viewT
   return 0;
 }
 
+// The module has no placing editor of its own: it hands out the one a test registered,
+// else none, and the program then gives up the placing.
+ZOLMO_MODULE_EXPORT Editor* newPlaceViewEditor(ADocument* document, Viewport* viewport) {
+  s_calls.note(__func__);
+  return s_placeViewEditor ? s_placeViewEditor(document, viewport) : nullptr;
+}
+
+/// For tests: the placing editor newPlaceViewEditor hands out from now on (null: none).
+ZOLMO_MODULE_EXPORT void zolmoSetPlaceViewEditor(buildingModules::NewPlaceViewEditorFn maker) {
+  s_placeViewEditor = maker;
+}
+
 /// For tests: how often the program called `name` here; -1 for a function not exported.
 ZOLMO_MODULE_EXPORT int zolmoStandInCallCount(const char* name) { return s_calls.count(name); }
 
@@ -70,3 +84,4 @@ static_assert(std::is_same_v<decltype(&tempSelHndlrFactory),
                              buildingModules::TempSelHndlrFactoryFn>);
 static_assert(std::is_same_v<decltype(&sketchEditMgrOnDoFileSave),
                              buildingModules::SketchEditMgrOnDoFileSaveFn>);
+static_assert(std::is_same_v<decltype(&newPlaceViewEditor), buildingModules::NewPlaceViewEditorFn>);

@@ -40,3 +40,20 @@ void exportPopTransform(const Exporter& exporter) {
   bool popped = record->pop();
   DBG_ASSERT_MSG(popped, "an export transform popped that was never pushed");
 }
+
+void exportCreateViewport(const Exporter& exporter, const Vec3& sheetCentre, double height,
+                          double width, const Vec3& viewCentre, const Vec3& target,
+                          double modelHeight, ElementId viewId) {
+  ExportRecord* record = exporter.getRecord();
+  if (!record) return;
+  ExportedViewport out;
+  out.m_sheetCentre = sheetCentre;
+  out.m_height = height;
+  out.m_width = width;
+  out.m_viewCentre = viewCentre;
+  out.m_target = target;
+  out.m_modelHeight = modelHeight;
+  out.m_viewId = viewId;
+  out.m_depth = record->getDepth();
+  record->add(out);
+}

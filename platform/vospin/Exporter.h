@@ -27,11 +27,26 @@ struct ExportedCurve {
   int m_depth = 0;
 };
 
+/// One viewport of a sheet as exported: where it sits on the sheet and what of its view it
+/// shows, and how many transforms were pushed.
+struct ExportedViewport {
+  Vec3 m_sheetCentre;
+  double m_height = 0.0;
+  double m_width = 0.0;
+  Vec3 m_viewCentre;
+  Vec3 m_target;
+  double m_modelHeight = 0.0;
+  ElementId m_viewId;
+  int m_depth = 0;
+};
+
 /// What an export wrote, in order, and the transforms pushed on it.
 class ExportRecord {
 public:
   const std::vector<ExportedCurve>& getCurves() const { return m_curves; }
   void add(const ExportedCurve& curve) { m_curves.push_back(curve); }
+  const std::vector<ExportedViewport>& getViewports() const { return m_viewports; }
+  void add(const ExportedViewport& viewport) { m_viewports.push_back(viewport); }
   int getDepth() const { return static_cast<int>(m_pushed.size()); }
   int getPushCount() const { return m_pushCount; }
   int getPopCount() const { return m_popCount; }
@@ -42,6 +57,7 @@ public:
 
 private:
   std::vector<ExportedCurve> m_curves;
+  std::vector<ExportedViewport> m_viewports;
   std::vector<Trf> m_pushed;
   int m_pushCount = 0;
   int m_popCount = 0;
@@ -94,3 +110,9 @@ private:
 /// matching pop. Popping more than was pushed is refused.
 void exportPushTransform(const Exporter& exporter, const Trf& trf);
 void exportPopTransform(const Exporter& exporter);
+/// A viewport of the sheet being exported: its centre on the sheet, its height and width
+/// there, the centre of its view's projection, the view's target, the height in the model
+/// and the view shown.
+void exportCreateViewport(const Exporter& exporter, const Vec3& sheetCentre, double height,
+                          double width, const Vec3& viewCentre, const Vec3& target,
+                          double modelHeight, ElementId viewId);

@@ -15,12 +15,14 @@
 class ADocument;
 class ControlledDocAccess;
 class DBView;
+class Editor;
 class GeomRef;
 class GGroup;
 class ParamPredicate;
 class PostSaveAction;
 class ShellDocument;
 class TempSelectionHandler;
+class Viewport;
 
 namespace buildingModules {
 
@@ -52,6 +54,7 @@ using GetFamilyBBoxFn = void (*)(const ControlledDocAccess& access, ElementId fa
 using UpdateStairsAfterRegenerateFn = int (*)(ADocument* document);
 using SketchEditMgrOnDoFileSaveFn = int (*)(ADocument* document, int viewType,
                                             Owner<PostSaveAction>* guard);
+using NewPlaceViewEditorFn = Editor* (*)(ADocument* document, Viewport* viewport);
 
 // Each call below finds its row and calls it. It tells whether the module offers the
 // function (false, or no value, when not), so that the caller decides whether a missing
@@ -88,5 +91,7 @@ std::optional<int> updateStairsAfterRegenerate(ADocument* document);
 /// Before a document in sketch mode is saved; non-zero refuses the save.
 std::optional<int> sketchEditMgrOnDoFileSave(ADocument* document, int viewType,
                                              Owner<PostSaveAction>* guard);
+/// The editor that places a new viewport on its sheet (owned by the caller; may be null).
+std::optional<Editor*> newPlaceViewEditor(ADocument* document, Viewport* viewport);
 
 } // namespace buildingModules

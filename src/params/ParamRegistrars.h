@@ -11,6 +11,9 @@ class ParamTable;
 void addViewerParams(ParamTable* table);
 /// Lights and viewports: their element kinds register their parameters here.
 void registerLightElementParams(ParamTable* table);
+/// Viewports: the detail number, the shown view's name and scale (read only); their types:
+/// the title tag type, "Show Title" (its "No" disables the tag and the extension line),
+/// "Show extension line" and "Show Box".
 void registerViewportParams(ParamTable* table);
 /// Types: "Family and type", read only.
 void registerSymbolParams(ParamTable* table);

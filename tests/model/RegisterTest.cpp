@@ -251,7 +251,8 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported", "getFamilyBBox",
       "onNewDocumentMauvel", "reloadLinkedInstances", "updateSketchesAfterDeletion",
       "sketchEditMgrInSketchMode", "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
-      "sketchEditMgrOnDoFileSave", "reconcileSketchDialogBars", "updateStairsAfterRegenerate"};
+      "sketchEditMgrOnDoFileSave", "reconcileSketchDialogBars", "updateStairsAfterRegenerate",
+      "newPlaceViewEditor"};
   std::set<std::string> found;
   for (const DllFncRow& row : dllFncRows())
     if (lookupDllFnc(row.module, row.function))
@@ -287,6 +288,9 @@ TEST_F(RealModules, CallsArriveInTheirModule) {
        }},
       {"Mauvel.so", "sketchEditMgrOnDoFileSave",
        [] { return bm::sketchEditMgrOnDoFileSave(nullptr, 4, nullptr) == std::optional<int>(0); }},
+      // No placing editor unless a test registered one.
+      {"Mauvel.so", "newPlaceViewEditor",
+       [] { return bm::newPlaceViewEditor(nullptr, nullptr) == std::optional<Editor*>(nullptr); }},
       {"Brisko.so", "addAnnotationFamilyToGGroupExported",
        [] {
          const double point[3] = {1, 2, 3};
