@@ -136,6 +136,8 @@ public:
   /// 0 "No", 1 "Yes", 2 "When multiple viewports".
   enum ShowLabel : int32_t { SL_No = 0, SL_Yes = 1, SL_WhenMultiple = 2 };
 
+  /// For reading: the defaults.
+  ViewportAttributes();
   ViewportAttributes(const ControlledDocAccess& access, ElementId familyTagId, ShowLabel showLabel,
                      bool showBox, bool showExtensionLine);
   ~ViewportAttributes() override;
@@ -162,10 +164,6 @@ public:
   Err setParamInt(ElementId id, int value) override;
   /// "Viewport".
   AString& getFamilyName(AString* name) const override;
-
-protected:
-  /// For reading: the defaults.
-  ViewportAttributes();
 
 private:
   ElementId m_familyTagId;
