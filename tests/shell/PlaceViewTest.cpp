@@ -251,12 +251,14 @@ TEST_F(PlaceViewTest, AViewAlreadyOnASheetIsNotPlacedAgain) {
 
 TEST_F(PlaceViewTest, WithoutAPlacingEditorThePlacingIsGivenUp) {
   setPlaceViewEditor(nullptr);
+  // An abort puts back the objects it recorded: the view is found by its id afterwards.
+  const ElementId planId = m_plan->id();
   int items = undo()->getNumUndoItems();
-  EXPECT_FALSE(m_sheetCanvas->placeDBView(m_plan->id()));
+  EXPECT_FALSE(m_sheetCanvas->placeDBView(planId));
   EXPECT_FALSE(undo()->isInATransaction()) << "the transaction is not left open";
   EXPECT_EQ(undo()->getNumUndoItems(), items);
   EXPECT_EQ(sheetDrawing()->getViewports().size(), 1) << "the viewport went with the transaction";
-  EXPECT_EQ(viewportOf(m_plan->id()), nullptr);
+  EXPECT_EQ(viewportOf(planId), nullptr);
   EXPECT_EQ(getDocTailEditor(), nullptr);
   bool told = false;
   for (const std::string& w : warnings())
@@ -264,7 +266,7 @@ TEST_F(PlaceViewTest, WithoutAPlacingEditorThePlacingIsGivenUp) {
   EXPECT_TRUE(told);
   // Escape during the placing gives it up the same way.
   setPlaceViewEditor(&PlaceTool::make);
-  EXPECT_TRUE(m_sheetCanvas->placeDBView(m_plan->id()));
+  EXPECT_TRUE(m_sheetCanvas->placeDBView(planId));
   EXPECT_TRUE(undo()->isInATransaction());
   getDocEditMgr()->abortEditors(m_sheetCanvas);
   EXPECT_FALSE(undo()->isInATransaction());
