@@ -32,7 +32,6 @@ constexpr ElementId kTitleParam(-1005250);
 constexpr ElementId kShowTitleParam(-1005251);
 constexpr ElementId kShowExtensionLineParam(-1005252);
 constexpr ElementId kShowBoxParam(-1005253);
-constexpr ElementId kViewTitleCategory(-2000515);
 constexpr int kClippingCommand = 33142;
 constexpr int kActivateCommand = 33181;
 constexpr int kViewportFamilyName = 10785;

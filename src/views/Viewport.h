@@ -62,7 +62,7 @@ public:
   /// component plus the camera's clip offset scaled to the sheet. Other tags give the
   /// offset's component alone.
   double getPickCoord(int tag, const double* direction) const;
-  /// A new title node of this viewport (tag 5, category "View Title"); the caller owns it.
+  /// A new title node of this viewport (pick tag 5); the caller owns it.
   GViewportLabel* createViewportLabel() const;
 
   /// While set, exporting a viewport leaves its title out (the export of a sheet's view
@@ -189,6 +189,7 @@ public:
 class ViewportPasteHelper : public PasteHelper {
 public:
   explicit ViewportPasteHelper(Viewport* viewport) : m_pViewport(viewport) {}
+  Viewport* getViewport() const { return m_pViewport; }
   /// False, with message 10942.
   bool canCopy(const qel::Set<ElementId>& cutElements, int* messageId) const override;
 
