@@ -8,10 +8,13 @@
 #include <type_traits>
 
 namespace {
-StandInCalls<8> s_calls({"onNewDocumentMauvel", "reloadLinkedInstances",
+StandInCalls<9> s_calls({"onNewDocumentMauvel", "reloadLinkedInstances",
                          "updateSketchesAfterDeletion", "sketchEditMgrInSketchMode",
                          "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
-                         "sketchEditMgrOnDoFileSave", "getTrfFromElement"});
+                         "sketchEditMgrOnDoFileSave", "getTrfFromElement",
+                         "newPlaceViewEditor"});
+// The placing editor a test asked for; none by default.
+buildingModules::NewPlaceViewEditorFn s_placeViewEditor = nullptr;
 } // namespace
 
 // A new document gets no building content yet.
@@ -59,6 +62,18 @@ ZOLMO_MODULE_EXPORT void getTrfFromElement(const Element* instance, Trf* trf) {
   s_calls.note(__func__);
 }
 
+// The module has no placing editor of its own: it hands out the one a test registered,
+// else none, and the program then gives up the placing.
+ZOLMO_MODULE_EXPORT Editor* newPlaceViewEditor(ADocument* document, Viewport* viewport) {
+  s_calls.note(__func__);
+  return s_placeViewEditor ? s_placeViewEditor(document, viewport) : nullptr;
+}
+
+/// For tests: the placing editor newPlaceViewEditor hands out from now on (null: none).
+ZOLMO_MODULE_EXPORT void zolmoSetPlaceViewEditor(buildingModules::NewPlaceViewEditorFn maker) {
+  s_placeViewEditor = maker;
+}
+
 /// For tests: how often the program called `name` here; -1 for a function not exported.
 ZOLMO_MODULE_EXPORT int zolmoStandInCallCount(const char* name) { return s_calls.count(name); }
 
@@ -77,3 +92,4 @@ static_assert(std::is_same_v<decltype(&tempSelHndlrFactory),
                              buildingModules::TempSelHndlrFactoryFn>);
 static_assert(std::is_same_v<decltype(&sketchEditMgrOnDoFileSave),
                              buildingModules::SketchEditMgrOnDoFileSaveFn>);
+static_assert(std::is_same_v<decltype(&newPlaceViewEditor), buildingModules::NewPlaceViewEditorFn>);

@@ -45,3 +45,8 @@ void GGroup::exportTo(const Exporter& exporter) const {
   for (GNode* node : m_nodes)
     if (node) node->exportTo(exporter);
 }
+
+bool GGroup::getPickFrame(Trf* frame) const {
+  *frame = Trf();
+  return true;
+}

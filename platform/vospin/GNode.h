@@ -6,6 +6,7 @@
 #include "tarnel/AObject.h"
 #include "tarnel/Owner.h"
 #include "tarnel/OwnerArr.h"
+#include "tarnel/Trf.h"
 #include "tarnel/VecMath.h"
 
 #include <cstdint>
@@ -62,6 +63,10 @@ public:
   /// Draws and exports the sub-nodes in order.
   void internalDraw(const Drawer& drawer) const override;
   void exportTo(const Exporter& exporter) const override;
+  /// Picking walks the sub-nodes in the group's own frame, put in `frame` (the identity
+  /// here); false leaves the whole group out of picking for now. When no sub-node is hit,
+  /// the group's own hitByRay (in that frame) may still hit it.
+  virtual bool getPickFrame(Trf* frame) const;
 
 private:
   OwnerArr<GNode> m_nodes;

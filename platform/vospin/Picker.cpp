@@ -19,27 +19,56 @@ bool PickFilter::allowElement(const Element*) const { return true; }
 bool PickFilter::allowPick(const ADocument*, const Pick&, const Vec3&, int32_t) const { return true; }
 
 namespace {
-void pickNode(const GNode* node, Picker& picker, const GRep& rep, Arr<int>& tags, Arr<GPick>& hits) {
+// The ray of a point pick, in the frame of the nodes being walked.
+struct PickRay {
+  Vec3 origin;
+  Vec3 direction;
+  double tolerance;
+  Trf toModel; // from the walked nodes' frame back to the graphics'
+};
+
+void addHit(const GNode* node, const GRep& rep, const Arr<int>& tags, const PickRay& ray, double t,
+            const Vec3& p, Arr<GPick>& hits) {
+  GPick hit;
+  hit.m_elementId = rep.getElementId();
+  hit.m_tags = tags;
+  hit.m_param = t;
+  hit.m_point = ray.toModel.transformPoint(p);
+  hit.m_objectType = rep.getObjectType();
+  auto* bitmap = dynamic_cast<const GBitmap*>(node);
+  hit.m_onControl = bitmap && bitmap->isControl();
+  hit.m_controlCommand = bitmap ? bitmap->getControlCommand() : 0;
+  hits.append(hit);
+}
+
+void pickNode(const GNode* node, const PickRay& ray, const GRep& rep, Arr<int>& tags, Arr<GPick>& hits) {
   if (!node) return;
   bool tagged = node->getTag() >= 0;
   if (tagged) tags.append(node->getTag());
   if (auto* group = dynamic_cast<const GGroup*>(node)) {
-    for (int i = 0; i < group->getNodeCount(); ++i) pickNode(group->getNode(i), picker, rep, tags, hits);
+    Trf frame;
+    if (group->getPickFrame(&frame)) {
+      PickRay local = ray;
+      if (!frame.isIdentity()) {
+        Trf inverse = frame.inverse();
+        local.origin = inverse.transformPoint(ray.origin);
+        local.direction = inverse.transformVector(ray.direction);
+        local.toModel = ray.toModel.compose(frame);
+      }
+      int before = hits.size();
+      for (int i = 0; i < group->getNodeCount(); ++i) pickNode(group->getNode(i), local, rep, tags, hits);
+      // A group may have a shape of its own beyond its sub-nodes; it counts when they missed.
+      double t = 0;
+      Vec3 p{};
+      if (hits.size() == before &&
+          group->hitByRay(local.origin, local.direction, local.tolerance, &t, &p))
+        addHit(node, rep, tags, local, t, p, hits);
+    }
   } else {
     double t = 0;
     Vec3 p{};
-    if (node->hitByRay(picker.getPoint(), picker.getDirection(), picker.getTolerance(), &t, &p)) {
-      GPick hit;
-      hit.m_elementId = rep.getElementId();
-      hit.m_tags = tags;
-      hit.m_param = t;
-      hit.m_point = p;
-      hit.m_objectType = rep.getObjectType();
-      auto* bitmap = dynamic_cast<const GBitmap*>(node);
-      hit.m_onControl = bitmap && bitmap->isControl();
-      hit.m_controlCommand = bitmap ? bitmap->getControlCommand() : 0;
-      hits.append(hit);
-    }
+    if (node->hitByRay(ray.origin, ray.direction, ray.tolerance, &t, &p))
+      addHit(node, rep, tags, ray, t, p, hits);
   }
   if (tagged) tags.removeAt(tags.size() - 1);
 }
@@ -76,7 +105,8 @@ void GRep::pick(Picker& picker, bool, bool, Arr<GPick>& hits) const {
   }
   Arr<int> tags;
   int first = hits.size();
-  for (int i = 0; i < getNodeCount(); ++i) pickNode(getNode(i), picker, *this, tags, hits);
-  if (getGeometry()) pickNode(getGeometry(), picker, *this, tags, hits);
+  PickRay ray{picker.getPoint(), picker.getDirection(), picker.getTolerance(), Trf()};
+  for (int i = 0; i < getNodeCount(); ++i) pickNode(getNode(i), ray, *this, tags, hits);
+  if (getGeometry()) pickNode(getGeometry(), ray, *this, tags, hits);
   if (hits.size() > first) picker.setPickedPoint(hits[hits.size() - 1].m_point);
 }

@@ -142,6 +142,11 @@ public:
   void setActiveViewport(int index);
   /// Builds the GView of a viewport on the base one, moved by the viewport's offset.
   void initGView(GView* g, Viewport* viewport) const;
+  /// Places `view` on the sheet this canvas shows: a new viewport, inside an undo
+  /// transaction that the building module's placing editor ends or aborts. A view already
+  /// on a sheet is refused with a developer message and nothing changes. Without a placing
+  /// editor the transaction is aborted (the viewport goes with it) and false is answered.
+  bool placeDBView(ElementId view);
 
   // --- redraw requests and erasing -------------------------------------------------------------
   /// 0 nothing, 1 a dynamic redraw, 2 a full one; other modes are refused.

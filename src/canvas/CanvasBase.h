@@ -62,6 +62,7 @@ public:
 protected:
   virtual bool implementRestoreWindowState(CView* view, const WindowState* state);
   void setActiveViewportIndex(int index) { m_activeViewport = index; }
+  ViewFrame* getViewFrame() const { return m_pFrame; }
 
 private:
   /// Hands the reserved state over and clears the reservation.

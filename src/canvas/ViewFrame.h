@@ -7,6 +7,7 @@
 #include "views/WindowState.h"
 
 class ADocument;
+class Editor;
 
 class ViewFrame {
 public:
@@ -23,4 +24,8 @@ public:
   virtual const WindowRect& getMainClientRect() const = 0;
   /// The visible rectangle in projection coordinates (left-bottom, right-top).
   virtual void getVisibleProjRect(double* leftBottom, double* rightTop) const = 0;
+  /// Starts `editor` (taken over) on the document editor stack with `command` as the command
+  /// it restarts; the window's document hears of a result naming a command. Here: the stack
+  /// alone.
+  virtual int startDocumentEditor(Editor* editor, int command);
 };

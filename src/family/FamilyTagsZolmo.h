@@ -6,11 +6,18 @@
 #include "params/ChoiceList.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/Err.h"
+#include "tarnel/QelClosure.h"
 
 class ControlledDocAccess;
 class DBView;
 class GGroup;
-class ParamPredicate;
+
+/// A question asked of each parameter of a tag (by its id): whether the tag's graphics
+/// show it. An empty predicate answers false for every parameter.
+class ParamPredicate : public qel::Closure1<ElementId, bool> {
+public:
+  using qel::Closure1<ElementId, bool>::Closure1;
+};
 
 class ParamDefFamilyTag : public ParamDefCombo {
   DECLARE_SERIAL(ParamDefFamilyTag)

@@ -84,6 +84,13 @@ std::optional<TempSelectionHandler*> tempSelHndlrFactory(ADocument* document) {
   return fn(document);
 }
 
+std::optional<Editor*> newPlaceViewEditor(ADocument* document, Viewport* viewport) {
+  auto fn = lookupDllFncAs<NewPlaceViewEditorFn>(kMauvelDll, "newPlaceViewEditor");
+  if (!fn)
+    return std::nullopt;
+  return fn(document, viewport);
+}
+
 std::optional<int> addAnnotationFamilyToGGroupExported(const ControlledDocAccess& access,
                                                         ElementId tagTypeId, const double* point,
                                                         double number, bool flag,

@@ -16,6 +16,7 @@ class ADocument;
 class ControlledDocAccess;
 class DBView;
 class Element;
+class Editor;
 class GeomRef;
 class GGroup;
 class ParamPredicate;
@@ -23,6 +24,7 @@ class PostSaveAction;
 class ShellDocument;
 class TempSelectionHandler;
 class Trf;
+class Viewport;
 
 namespace buildingModules {
 
@@ -56,6 +58,7 @@ using GetFamilyInstanceOriginFn = int (*)(const Element* element, double* origin
 using GetTrfFromElementFn = void (*)(const Element* instance, Trf* trf);
 using SketchEditMgrOnDoFileSaveFn = int (*)(ADocument* document, int viewType,
                                             Owner<PostSaveAction>* guard);
+using NewPlaceViewEditorFn = Editor* (*)(ADocument* document, Viewport* viewport);
 
 // Each call below finds its row and calls it. It tells whether the module offers the
 // function (false, or no value, when not), so that the caller decides whether a missing
@@ -97,5 +100,7 @@ std::optional<int> updateStairsAfterRegenerate(ADocument* document);
 /// Before a document in sketch mode is saved; non-zero refuses the save.
 std::optional<int> sketchEditMgrOnDoFileSave(ADocument* document, int viewType,
                                              Owner<PostSaveAction>* guard);
+/// The editor that places a new viewport on its sheet (owned by the caller; may be null).
+std::optional<Editor*> newPlaceViewEditor(ADocument* document, Viewport* viewport);
 
 } // namespace buildingModules

@@ -1,3 +1,5 @@
 #include "model/PasteHelper.h"
 
 PasteHelper::~PasteHelper() = default;
+
+bool PasteHelper::canCopy(const qel::Set<ElementId>&, int*) const { return true; }

@@ -5,6 +5,7 @@
 
 #include "params/ParamRegistrars.h"
 
+#include "family/FamilyTagsZolmo.h"
 #include "model/MessageIds.h"
 #include "params/ChoiceList.h"
 #include "params/ParamTable.h"
@@ -90,7 +91,25 @@ void registerLightElementParams(ParamTable* table) {
     table->addParam(new ParamDefLength(id, kLightsCaption, false, true));
 }
 
-void registerViewportParams(ParamTable*) {}
+void registerViewportParams(ParamTable* table) {
+  // The viewport's own: detail number, and the shown view's name and scale (read only).
+  table->addParam(new ParamDefString(ElementId(-1005201), 10566));
+  table->addParam(makeReadOnlyString(ElementId(-1005203), 10680));
+  table->addParam(makeReadOnlyString(ElementId(-1005204), kViewScaleCaption));
+  // The viewport type's: the title tag type (of "View Title", none allowed), when the title
+  // shows (never showing it disables the tag and the extension line), the extension line
+  // and the box.
+  table->addParam(new ParamDefFamilyTag(ElementId(-1005250), 10928, ElementId(-2000515), true));
+  auto* showTitle = new ParamDefComboStatic(ElementId(-1005251), 10789);
+  showTitle->getChoiceListForWrite().add(2, 10790);
+  showTitle->getChoiceListForWrite().add(1, msg::kYes);
+  showTitle->getChoiceListForWrite().add(0, msg::kNo);
+  showTitle->getChoiceListForWrite().addDisabled(0, ElementId(-1005250));
+  showTitle->getChoiceListForWrite().addDisabled(0, ElementId(-1005252));
+  table->addParam(showTitle);
+  table->addParam(new ParamDefYesNo(ElementId(-1005252), 10787));
+  table->addParam(new ParamDefYesNo(ElementId(-1005253), 10788));
+}
 
 void registerSymbolParams(ParamTable* table) {
   table->addParam(makeReadOnlyString(kFamilyAndTypeParam, kFamilyAndTypeCaption));

@@ -12,7 +12,9 @@ void addViewerParams(ParamTable* table);
 /// Lights: the on switch ("No", "Yes") and the x, y and z of the position, all captioned
 /// "Lights".
 void registerLightElementParams(ParamTable* table);
-/// Viewports: their element kind registers its parameters here.
+/// Viewports: the detail number, the shown view's name and scale (read only); their types:
+/// the title tag type, "Show Title" (its "No" disables the tag and the extension line),
+/// "Show extension line" and "Show Box".
 void registerViewportParams(ParamTable* table);
 /// Types: "Family and type", read only.
 void registerSymbolParams(ParamTable* table);

@@ -28,6 +28,10 @@ ADocument* CView::getFrameDocument() const {
   return m_pDocument ? m_pDocument->getADocument() : nullptr;
 }
 
+int CView::startDocumentEditor(Editor* editor, int command) {
+  return startEditor(m_pDocument, editor, command);
+}
+
 CView* getActiveCView() { return s_pActiveView; }
 
 void setActiveCView(CView* view) { s_pActiveView = view; }

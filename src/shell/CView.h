@@ -34,6 +34,8 @@ public:
   static const WindowRect& getClientRect();
   const WindowRect& getMainClientRect() const override { return getClientRect(); }
   ADocument* getFrameDocument() const override;
+  /// The tool runs in this window's document: a result naming a command goes to its restart.
+  int startDocumentEditor(Editor* editor, int command) override;
 
   /// The frame updates its title from the canvas (the framework's OnUpdateFrameTitle);
   /// the headless frame counts the updates.

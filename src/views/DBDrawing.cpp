@@ -1,6 +1,7 @@
 #include "views/DBDrawing.h"
 
 #include "model/ADocument.h"
+#include "params/SymbolIdMgr.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "views/DBDrawingInfo.h"
@@ -113,8 +114,9 @@ ElementId makeDefaultDBDrawingAndViewportForDBView(ADocument* doc, ElementId vie
   DBG_ASSERT_MSG(doc, "a default drawing needs its document");
   auto* drawing = new DBDrawing(doc);
   DBG_ASSERT_MSG(drawing->id().isValid(), "the default drawing was not added");
-  // The document's default viewport type comes with the registry of default types.
-  auto* viewport = new Viewport(doc, drawing->id(), viewId, ElementId());
+  const SymbolIdMgr* defaults = getSymbolIdMgr(doc);
+  ElementId typeId = defaults ? defaults->getDefViewportAttrId() : ElementId();
+  auto* viewport = new Viewport(doc, drawing->id(), viewId, typeId);
   DBG_ASSERT_MSG(viewport->id().isValid(), "the default viewport was not added");
   drawing->getViewportsForWrite().append(viewport->id());
   return drawing->id();

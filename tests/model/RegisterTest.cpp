@@ -253,7 +253,8 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "onNewDocumentMauvel", "reloadLinkedInstances", "updateSketchesAfterDeletion",
       "sketchEditMgrInSketchMode", "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
       "sketchEditMgrOnDoFileSave", "reconcileSketchDialogBars", "updateStairsAfterRegenerate",
-      "getTrfFromElement"};
+      "getTrfFromElement",
+      "newPlaceViewEditor"};
   std::set<std::string> found;
   for (const DllFncRow& row : dllFncRows())
     if (lookupDllFnc(row.module, row.function))
@@ -289,6 +290,9 @@ TEST_F(RealModules, CallsArriveInTheirModule) {
        }},
       {"Mauvel.so", "sketchEditMgrOnDoFileSave",
        [] { return bm::sketchEditMgrOnDoFileSave(nullptr, 4, nullptr) == std::optional<int>(0); }},
+      // No placing editor unless a test registered one.
+      {"Mauvel.so", "newPlaceViewEditor",
+       [] { return bm::newPlaceViewEditor(nullptr, nullptr) == std::optional<Editor*>(nullptr); }},
       {"Brisko.so", "addAnnotationFamilyToGGroupExported",
        [] {
          const double point[3] = {1, 2, 3};

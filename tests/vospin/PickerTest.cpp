@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 Owner<GRep> makeRep() {
   Owner<GRep> rep(new GRep);
@@ -80,6 +82,52 @@ TEST(GRepPick, PointPicksNameTheTagPathAndAreaPicksTheWholeGraphics) {
   Picker crossing(Outline({-1, -1, -1}, {4, 6, 1}), {0, 0, 1}, true);
   rep->pick(crossing, true, false, hits);
   EXPECT_EQ(hits.size(), 2);
+}
+
+namespace {
+// A group whose sub-nodes lie in a frame moved by (100, 0, 0), with a shape of its own (the
+// point (100, 5)) and a switch that leaves it out of picking.
+class MovedGroup : public GGroup {
+public:
+  bool getPickFrame(Trf* frame) const override {
+    *frame = Trf({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {100, 0, 0});
+    return m_pickable;
+  }
+  bool hitByRay(const Vec3& origin, const Vec3&, double tolerance, double* param, Vec3* point) const override {
+    if (std::abs(origin.x) > tolerance || std::abs(origin.y - 5) > tolerance) return false;
+    *param = 0;
+    *point = {0, 5, 0};
+    return true;
+  }
+  bool m_pickable = true;
+};
+} // namespace
+
+TEST(GRepPick, AGroupPicksItsNodesInItsOwnFrameAndItsOwnShapeWhenTheyMiss) {
+  GRep rep;
+  rep.setElementId(ElementId(7));
+  auto* group = new MovedGroup;
+  group->setTag(5);
+  group->addNode(Owner<GNode>(new GLine({0, 0, 0}, {10, 0, 0})));
+  rep.addNode(Owner<GNode>(group));
+  struct Case {
+    Vec3 at;
+    bool pickable;
+    int hits;
+    double x; // of the hit point, back in the graphics' frame
+  } cases[] = {{{105, 0, 10}, true, 1, 105}, {{5, 0, 10}, true, 0, 0},
+               {{100, 5, 10}, true, 1, 100}, {{105, 0, 10}, false, 0, 0}};
+  for (const Case& c : cases) {
+    group->m_pickable = c.pickable;
+    Picker picker(c.at, {0, 0, 1}, 0.1);
+    Arr<GPick> hits;
+    rep.pick(picker, true, false, hits);
+    ASSERT_EQ(hits.size(), c.hits) << c.at.x << "," << c.at.y;
+    if (c.hits) {
+      EXPECT_EQ(hits[0].m_tags, Arr<int>{5});
+      EXPECT_NEAR(hits[0].m_point.x, c.x, 1e-12);
+    }
+  }
 }
 
 TEST(ExcludedCategories, HideOnlyListedValidCategories) {

@@ -1,0 +1,341 @@
+// Placing views on a sheet shown in a headless window: detail numbers, the refusal of a view
+// already on a sheet, the placing given up when the building module has no placing editor,
+// and end to end by mouse events: place a view, drag its title, undo and redo each.
+
+#include "CanvasFixture.h"
+
+#include "canvas/DragEditors.h"
+#include "canvas/ModScope.h"
+#include "canvas/PickEditor.h"
+#include "model/BuildingModules.h"
+#include "model/Register.h"
+#include "os/DynamicModule.h"
+#include "params/SymbolIdMgr.h"
+#include "views/DBDrawing.h"
+#include "views/GViewport.h"
+#include "views/SimpleDragEditorFactory.h"
+#include "views/ViewTestKit.h"
+#include "views/Viewport.h"
+#include "vospin/GCurve.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr int kAddView = 33132;
+constexpr int kMove = 38527;
+
+// The title tag of the building module: a short line along the baseline, 0.05 high.
+int drawTag(const ControlledDocAccess&, ElementId, const double*, double, bool, const DBView*, ElementId,
+            const ParamPredicate&, GGroup* group) {
+  group->addNode(Owner<GNode>(new GLine({0, 0, 0}, {0.1, 0, 0})));
+  return 0;
+}
+void tagBox(const ControlledDocAccess&, ElementId, double* minimum, double* maximum) {
+  for (int i = 0; i < 3; ++i) minimum[i] = 0.0;
+  maximum[0] = 0.1;
+  maximum[1] = 0.05;
+  maximum[2] = 0.0;
+}
+
+/// The program's own modules, with the title tag drawn as the test wants it.
+class TagModules : public ModuleLoader {
+public:
+  ModuleHandle load(const std::string& path, std::string& failure) override {
+    return systemModuleLoader().load(path, failure);
+  }
+  void* symbol(ModuleHandle module, const char* name) override {
+    std::string n(name);
+    if (n == "addAnnotationFamilyToGGroupExported") return reinterpret_cast<void*>(&drawTag);
+    if (n == "getFamilyBBox") return reinterpret_cast<void*>(&tagBox);
+    return systemModuleLoader().symbol(module, name);
+  }
+};
+
+/// The placing editor a test hands the Mauvel module: the viewport follows the mouse, a
+/// click ends the placing transaction, Escape (an abort) gives it up.
+class PlaceTool : public Editor {
+public:
+  PlaceTool(ADocument* doc, Viewport* viewport) : m_doc(doc), m_id(viewport->id()) {}
+  int statusPrompt() override { return 0; }
+  EditorResult onMouseMove(MouseEvent* e) override {
+    auto* viewport = dynamic_cast<Viewport*>(m_doc->getElement(m_id));
+    if (!viewport) return -2;
+    viewport->setOffset(e->position);
+    m_doc->regenerate();
+    return 0;
+  }
+  EditorResult onLButtonUp(MouseEvent* e) override {
+    onMouseMove(e);
+    m_doc->endOrAbortUndoTransaction(EoaType(1), kAddView);
+    m_done = true;
+    return -1;
+  }
+  void onAbortEditor() override {
+    if (!m_done) m_doc->endOrAbortUndoTransaction(EoaType(2), kAddView);
+    m_done = true;
+  }
+
+  static Editor* make(ADocument* doc, Viewport* viewport) {
+    ++s_made;
+    return new PlaceTool(doc, viewport);
+  }
+  static inline int s_made = 0;
+
+private:
+  ADocument* m_doc;
+  ElementId m_id;
+  bool m_done = false;
+};
+
+using SetPlaceViewEditorFn = void (*)(buildingModules::NewPlaceViewEditorFn);
+
+/// Hands the stand-in module the placing editor (null: none).
+void setPlaceViewEditor(buildingModules::NewPlaceViewEditorFn maker) {
+  std::string failure;
+  ModuleHandle mauvel = systemModuleLoader().load(executableDirectory() + "/Mauvel.so", failure);
+  ASSERT_NE(mauvel, nullptr) << failure;
+  auto set = reinterpret_cast<SetPlaceViewEditorFn>(systemModuleLoader().symbol(mauvel, "zolmoSetPlaceViewEditor"));
+  ASSERT_NE(set, nullptr);
+  set(maker);
+}
+
+/// A modify tool: it selects and drags what it pressed on.
+class ModifyTool : public PickEditor {
+public:
+  explicit ModifyTool(ADocument* doc) : PickEditor(doc->getModScope(), nullptr) {}
+  int statusPrompt() override { return 0; }
+  void onDrag(MouseEvent*, double*) override {
+    const Pick* current = pSelectedPick();
+    if (!current) return;
+    getADocument()->beginUndoTransaction(kMove, current->getElementId(), false);
+    getADocument()->registerElementForUserChange(current->getElementId());
+    setPendingCommand(kMove);
+    linkSubEditor(newSimpleDragEditor(*current, true));
+  }
+};
+
+class PlaceViewTest : public CanvasFixture {
+protected:
+  PlaceViewTest() : m_scoped(m_modules) {
+    registerTesting::resetDllFncResolution();
+    registerCanvasEditors();
+    begin();
+    // Any type stands for the title tag's type: the module draws every tag alike.
+    auto* tag = new ViewportAttributes(ControlledDocAccess(m_doc), ElementId(), ViewportAttributes::SL_No, false,
+                                       false);
+    m_doc->addSymbol(tag);
+    m_type = new ViewportAttributes(ControlledDocAccess(m_doc), tag->id(), ViewportAttributes::SL_Yes, true,
+                                    false);
+    m_doc->addSymbol(m_type);
+    getSymbolIdMgrForWrite(m_doc)->setDefViewportAttrId(m_type->id());
+    m_plan = new VTView(m_doc, ViewType(1));
+    m_section = new VTView(m_doc, ViewType(1));
+    m_sheet = new VTView(m_doc, VT_Drafting);
+    end();
+    begin();
+    auto* e = new VTElem(ControlledDocAccess(m_doc));
+    m_doc->addElement(e);
+    auto* rep = new GRep;
+    rep->setObjectType(GElement::kModelObjectType);
+    rep->setElementId(e->id());
+    rep->addNode(Owner<GNode>(new GLine({0, 10, 0}, {8, 10, 6})));
+    rep->setBBox(BBoxComputer());
+    ControlledDocAccess(m_doc).addGRep(e->id(), rep);
+    // The sheet: one unit of the sheet a unit of its projection, x right, y up.
+    double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
+    m_doc->registerElementForUserChange(m_sheet->id());
+    m_doc->registerElementForUserChange(m_sheet->getViewerId());
+    m_sheet->setViewFrameInfo(1.0, origin, nullptr, right, up);
+    end();
+    m_doc->setDBViewIdForNextWindow(m_sheet->id());
+    m_sheetWindow = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
+    m_sheetWindow->setClientSize(800, 600);
+    setActiveCView(m_sheetWindow);
+    m_sheetCanvas = m_sheetWindow->getCanvas();
+    m_sheetCanvas->updateModelToProjTransformInfo();
+    // A thousand pixels a unit of the sheet, the sheet's origin 100 pixels in from the left
+    // and 1500 pixels up from the bottom.
+    m_sheetCanvas->setProjToPageScale(1000.0 / m_sheetCanvas->modelToProjScale());
+    double pan[3] = {-900, -1500, 0};
+    m_sheetCanvas->setProjToPageOrigin(pan);
+    setPlaceViewEditor(&PlaceTool::make);
+  }
+  ~PlaceViewTest() override {
+    getDocEditMgr()->abortEditors(nullptr);
+    setSimpleDragEditorFactory(nullptr);
+    setPlaceViewEditor(nullptr);
+    registerTesting::resetDllFncResolution();
+  }
+
+  void begin() { m_doc->beginUndoTransaction(33041, ElementId(), false); }
+  void end() {
+    m_doc->regenerate();
+    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  }
+  DBDrawing* sheetDrawing() const { return m_sheetCanvas->getDBDrawing(); }
+  UndoMgrInterface* undo() { return m_doc->getUndoMgrForWrite(); }
+  Viewport* viewportOf(ElementId viewId) {
+    auto* view = dynamic_cast<DBView*>(m_doc->getElement(viewId));
+    return view ? dynamic_cast<Viewport*>(m_doc->getElement(view->getSheetViewportId())) : nullptr;
+  }
+  /// Mouse events at a point of the sheet.
+  void at(int kind, unsigned keys, double x, double y) {
+    double model[3] = {x, y, 0}, page[3];
+    m_sheetCanvas->modelToPage(model, page);
+    m_sheetWindow->processMouse(kind, keys, int(std::lround(page[0])), int(std::lround(-page[1])));
+  }
+  /// Places the view and finishes the placing with a click at (x, y).
+  Viewport* placeAt(VTView* view, double x, double y) {
+    EXPECT_TRUE(m_sheetCanvas->placeDBView(view->id()));
+    at(MEK_MouseMove, 0, x, y);
+    at(MEK_LButtonDown, 0x1, x, y);
+    at(MEK_LButtonUp, 0, x, y);
+    EXPECT_FALSE(undo()->isInATransaction());
+    return viewportOf(view->id());
+  }
+
+  TagModules m_modules;
+  ScopedModuleLoader m_scoped;
+  ViewportAttributes* m_type = nullptr;
+  VTView* m_plan = nullptr;
+  VTView* m_section = nullptr;
+  VTView* m_sheet = nullptr;
+  MFCView* m_sheetWindow = nullptr;
+  Canvas* m_sheetCanvas = nullptr;
+};
+
+TEST_F(PlaceViewTest, PlacedViewsAreNumberedByTheViewportsBeforeThem) {
+  Viewport* first = placeAt(m_plan, 1, 1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->getDetailNumber().astr(), "1") << "the base viewport counts";
+  EXPECT_EQ(first->getSymbolId(), m_type->id()) << "the document's default viewport type";
+  EXPECT_EQ(first->getSpecificDBViewId(), m_sheet->id()) << "an annotation of the sheet's view";
+  EXPECT_EQ(sheetDrawing()->getViewports().size(), 2);
+  Viewport* second = placeAt(m_section, 2, 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->getDetailNumber().astr(), "2");
+  double offset[3];
+  second->getOffset(offset);
+  EXPECT_NEAR(offset[0], 2.0, 1e-3) << "where the placing editor left it";
+
+  // After the first is removed, the next view still counts the viewports there are.
+  begin();
+  m_doc->deleteElementsAndChildren(Arr<ElementId>{first->id()});
+  end();
+  VTView* third = nullptr;
+  begin();
+  third = new VTView(m_doc, ViewType(1));
+  end();
+  Viewport* placed = placeAt(third, 3, 1);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->getDetailNumber().astr(), "2");
+}
+
+TEST_F(PlaceViewTest, AViewAlreadyOnASheetIsNotPlacedAgain) {
+  placeAt(m_plan, 1, 1);
+  int items = undo()->getNumUndoItems();
+  int made = PlaceTool::s_made;
+  int viewports = sheetDrawing()->getViewports().size();
+  EXPECT_FALSE(m_sheetCanvas->placeDBView(m_plan->id()));
+  EXPECT_FALSE(undo()->isInATransaction()) << "no transaction";
+  EXPECT_EQ(undo()->getNumUndoItems(), items);
+  EXPECT_EQ(sheetDrawing()->getViewports().size(), viewports);
+  EXPECT_EQ(PlaceTool::s_made, made);
+  bool told = false;
+  for (const std::string& w : warnings())
+    if (w.find("That view is currently in another Drawing Sheet.") != std::string::npos) told = true;
+  EXPECT_TRUE(told);
+}
+
+TEST_F(PlaceViewTest, WithoutAPlacingEditorThePlacingIsGivenUp) {
+  setPlaceViewEditor(nullptr);
+  // An abort puts back the objects it recorded: the view is found by its id afterwards.
+  const ElementId planId = m_plan->id();
+  int items = undo()->getNumUndoItems();
+  EXPECT_FALSE(m_sheetCanvas->placeDBView(planId));
+  EXPECT_FALSE(undo()->isInATransaction()) << "the transaction is not left open";
+  EXPECT_EQ(undo()->getNumUndoItems(), items);
+  EXPECT_EQ(sheetDrawing()->getViewports().size(), 1) << "the viewport went with the transaction";
+  EXPECT_EQ(viewportOf(planId), nullptr);
+  EXPECT_EQ(getDocTailEditor(), nullptr);
+  bool told = false;
+  for (const std::string& w : warnings())
+    if (w.find("no editor to place the view") != std::string::npos) told = true;
+  EXPECT_TRUE(told);
+  // Escape during the placing gives it up the same way.
+  setPlaceViewEditor(&PlaceTool::make);
+  EXPECT_TRUE(m_sheetCanvas->placeDBView(planId));
+  EXPECT_TRUE(undo()->isInATransaction());
+  getDocEditMgr()->abortEditors(m_sheetCanvas);
+  EXPECT_FALSE(undo()->isInATransaction());
+  EXPECT_EQ(sheetDrawing()->getViewports().size(), 1);
+}
+
+TEST_F(PlaceViewTest, PlaceAViewAndDragItsTitleByMouseEachUndoneAndRedone) {
+  const ElementId planId = m_plan->id(), drawingId = sheetDrawing()->id();
+  Viewport* viewport = placeAt(m_plan, 1, 1);
+  ASSERT_NE(viewport, nullptr);
+  const ElementId viewportId = viewport->id();
+  // The box on the sheet, and the title 0.02 below the view's lower left corner.
+  m_sheet->cleanDBView();
+  GRep* rep = m_sheet->getGRep(viewportId, false);
+  ASSERT_NE(rep, nullptr);
+  ASSERT_EQ(rep->getNodeCount(), 2);
+  auto* box = dynamic_cast<GViewportBox*>(rep->getNode(1));
+  ASSERT_NE(box, nullptr);
+  Outline outline = box->computeBoxOutline();
+  EXPECT_NEAR(outline.minAt(0), 0.99, 1e-3);
+  EXPECT_NEAR(outline.maxAt(1), 1.31, 1e-3);
+  auto* title = dynamic_cast<GViewportLabel*>(rep->getNode(0));
+  ASSERT_NE(title, nullptr);
+  EXPECT_NEAR(title->getTitleTrf().getOrigin().y, 1 - 0.07, 1e-3);
+
+  // Press on the title's tag, drag it by (0.2, -0.1), release.
+  auto* tool = new ModifyTool(m_doc);
+  startEditor(&m_shell, tool, 32776);
+  const double ty = title->getTitleTrf().getOrigin().y, tx = title->getTitleTrf().getOrigin().x + 0.05;
+  at(MEK_MouseMove, 0, tx, ty);
+  ASSERT_NE(tool->getCurrentCandidate(), nullptr);
+  EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), viewportId);
+  at(MEK_LButtonDown, 0x1, tx, ty);
+  at(MEK_MouseMove, 0x1, tx + 0.1, ty - 0.05);
+  at(MEK_MouseMove, 0x1, tx + 0.2, ty - 0.1);
+  at(MEK_LButtonUp, 0, tx + 0.2, ty - 0.1);
+  EXPECT_FALSE(undo()->isInATransaction());
+  getDocEditMgr()->abortEditors(m_sheetCanvas);
+
+  auto live = [&] { return dynamic_cast<Viewport*>(m_doc->getElement(viewportId)); };
+  auto labelOffset = [&] {
+    double l[3] = {0, 0, 0};
+    live()->getLabelOffset(l);
+    return Vec3{l[0], l[1], l[2]};
+  };
+  auto offsetOf = [&] {
+    double o[3] = {0, 0, 0};
+    live()->getOffset(o);
+    return Vec3{o[0], o[1], o[2]};
+  };
+  ASSERT_NE(live(), nullptr);
+  const Vec3 placedAt = offsetOf();
+  EXPECT_NEAR(labelOffset().x, 0.1, 1e-3) << "the first move only starts the drag";
+  EXPECT_NEAR(labelOffset().y, -0.05, 1e-3);
+  EXPECT_EQ(offsetOf(), placedAt) << "the title moves alone";
+
+  undo()->undoTransactions(1);
+  EXPECT_EQ(labelOffset(), (Vec3{0, 0, 0}));
+  undo()->undoTransactions(1);
+  EXPECT_EQ(live(), nullptr) << "the placing undone";
+  EXPECT_EQ(static_cast<DBDrawing*>(m_doc->getElement(drawingId))->getViewports().size(), 1);
+  EXPECT_EQ(static_cast<DBView*>(m_doc->getElement(planId))->getSheetViewportId(), ElementId());
+  undo()->redoTransactions(1);
+  ASSERT_NE(live(), nullptr);
+  EXPECT_EQ(offsetOf(), placedAt);
+  EXPECT_EQ(static_cast<DBView*>(m_doc->getElement(planId))->getSheetViewportId(), viewportId);
+  undo()->redoTransactions(1);
+  EXPECT_NEAR(labelOffset().x, 0.1, 1e-3);
+  EXPECT_TRUE(warnings().empty()) << warnings().front();
+}
+
+} // namespace
