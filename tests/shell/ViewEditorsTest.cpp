@@ -140,6 +140,10 @@ TEST_F(ViewEditorsTest, AControlDragZoomsAndIsUndoneAsOneTransaction) {
   getViewEditMgr()->killEditors(m_canvas);
   undo()->undoTransactions(1);
   EXPECT_NEAR(m_canvas->projToPageScale(), 1.0, 1e-9);
+  undo()->redoTransactions(1);
+  EXPECT_NEAR(m_canvas->projToPageScale(), zoomed, 1e-9) << "redo zooms in again";
+  undo()->undoTransactions(1);
+  EXPECT_NEAR(m_canvas->projToPageScale(), 1.0, 1e-9) << "and a second undo zooms out again";
 }
 
 } // namespace
