@@ -14,6 +14,7 @@
 class GCurve;
 class GNode;
 class GView;
+struct DrawerDCState;
 
 /// One curve as drawn: its ends in model coordinates after the view's pushed transforms,
 /// and how many transforms were pushed when it was drawn.
@@ -65,7 +66,14 @@ public:
   /// Draws `curve` (in the coordinates of the current node).
   void drawCurve(const GCurve& curve) const;
 
+  // --- drawing into a device context ----------------------------------------------------------
+  /// The context state this drawer (and the drawers below it) draw into; not owned.
+  void setDCState(DrawerDCState* state) { m_pDCState = state; }
+  DrawerDCState* getDCState() const { return m_pDCState; }
+
 private:
+  void drawCurveToDC(const GCurve& curve) const;
+
   GView* m_view = nullptr;
   int32_t m_viewType = 0;
   Vec3 m_direction;
@@ -75,4 +83,5 @@ private:
   ElementId m_element;
   int32_t m_tag = -1;
   bool m_visible = true;
+  DrawerDCState* m_pDCState = nullptr;
 };

@@ -7,7 +7,8 @@ IMPLEMENT_SERIAL(ViewDisplayMgr, AObject)
 ADDTable ViewDisplayMgr::describe() {
   return ADDTable(1)
       .field<&ViewDisplayMgr::m_polygonMode>("m_polygonMode")
-      .field<&ViewDisplayMgr::m_useGDI>("m_useGDI");
+      .field<&ViewDisplayMgr::m_useGDI>("m_useGDI")
+      .field<&ViewDisplayMgr::m_useOpenGL>("m_useOpenGL");
 }
 
 IMPLEMENT_SERIAL(IckyExcludedCategoriesSetPtrWrapper, AObject)

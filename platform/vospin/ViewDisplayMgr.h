@@ -27,10 +27,14 @@ public:
   void setPolygonMode(int32_t mode) { m_polygonMode = mode; }
   bool getUseGDI() const { return m_useGDI; }
   void setUseGDI(bool on) { m_useGDI = on; }
+  /// The view's model graphics are drawn with OpenGL.
+  bool getUseOpenGL() const { return m_useOpenGL; }
+  void setUseOpenGL(bool on) { m_useOpenGL = on; }
 
 private:
   int32_t m_polygonMode = PolygonMode::kLine;
   bool m_useGDI = false;
+  bool m_useOpenGL = false;
 };
 
 /// The set of categories hidden in one view.

@@ -16,8 +16,14 @@
 #include <map>
 #include <utility>
 
+class ADC;
 class CanvasWindow;
+class DBView;
+class Drawer;
+class OpenGLCamera;
 class Outline;
+class StyleOverrider;
+struct DrawerDCState;
 class Selection;
 class Trf;
 class GRep;
@@ -185,6 +191,25 @@ public:
   /// rectangle.
   bool isBoxVisible(const Outline& box) const;
 
+  // --- the full redraw ---------------------------------------------------------------------------
+  /// Draws every viewport of the drawing into `dc` (mode 2 only): OpenGL first for the
+  /// views that ask for it, then the device context, model then annotation graphics, the
+  /// model pass clipped to the camera's crop; then the pre-highlight. Marks the canvas clean.
+  void onDraw(int mode, ADC* dc);
+  /// Whether any view of the drawing's viewports draws with OpenGL, respectively through
+  /// the operating system's drawing calls.
+  bool getUseOpenGL() const;
+  bool getUseGDI() const;
+  /// The window's OpenGL set-up (asserts the window).
+  OpenGLCamera* getOpenGLCamera() const;
+  bool getDrawVectorHLR() const { return m_drawVectorHLR; }
+  /// A change marks the canvas not clean.
+  void setDrawVectorHLR(bool on);
+  /// The options dialog changed the monochrome or the invert-background option: every
+  /// graphic canvas toggles its black-on-white flag, respectively replaces its background
+  /// by its complement, empties its pen cache and invalidates its window.
+  static void optionsChanged(bool monochromeChanged, bool invertChanged);
+
 protected:
   bool implementRestoreWindowState(CView* view, const WindowState* state) override;
 
@@ -200,6 +225,18 @@ private:
                                   const double* projection, const double* target);
   void rotateViewDynamicTurntable(int x1, int y1, int x2, int y2, double* origin,
                                   double* horizontal, double* vertical, const double* target);
+  // The full redraw's steps.
+  void drawDrawList(int mode, ADC* dc);
+  void buildEditorDrawList(int mode, Arr<GRep*>& list) const;
+  Owner<Drawer> createDrawer(GView* g, DBView* view, ADC* dc, int api, int objectType,
+                             bool vectorHLR, DrawerDCState* state) const;
+  void drawGReps(ADC* dc, const Arr<GRep*>& list, Drawer* drawer, const Selection* sel,
+                 int hiliteType, bool drawAll);
+  void drawOneElement(ADC* dc, GRep* g, Drawer* drawer, const Selection* sel, int hiliteType,
+                      bool drawAll);
+  void prehiliteElements(ADC* dc, const qel::Set<ElementId>& ids, const Selection* sel);
+  void clipToCrop(ADC* dc, DBView* view, const GView& g) const;
+  DBView* getCurrentDBView() const;
 
   CanvasWindow* m_pWindow;
   /// Ordered by element id, then address: the list owns its entries.
@@ -220,6 +257,9 @@ private:
   Owner<Selection> m_pAlarm;
   qel::Set<ElementId> m_auxDrawList;
   DynamicDrawRecord m_lastDynamicDraw;
+  bool m_drawVectorHLR = false;
+  DBView* m_pCurrentView = nullptr;
+  StyleOverrider* m_pCurrentStyleOverrider = nullptr;
 };
 
 /// The canvas of the active window when that window is a graphic model view, else null.

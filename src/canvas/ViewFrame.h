@@ -23,4 +23,21 @@ public:
   virtual const WindowRect& getMainClientRect() const = 0;
   /// The visible rectangle in projection coordinates (left-bottom, right-top).
   virtual void getVisibleProjRect(double* leftBottom, double* rightTop) const = 0;
+
+  /// The framework's show command 9: restore an iconic frame.
+  static constexpr int kShowRestore = 9;
+  /// Minimised (iconic).
+  bool isIconic() const {
+    return getShowCommand() == ShowCommand::kMinimize || getShowCommand() == ShowCommand::kShowMinimized;
+  }
+  /// Shows the frame with a show command; restore makes an iconic frame normal.
+  virtual void showWindow(int command) {
+    setShowCommand(command == kShowRestore ? ShowCommand::kShowNormal : command);
+  }
+  /// Moves the frame to the rectangle (screen coordinates), repainting when asked.
+  virtual void moveWindow(const WindowRect& rect, bool /*repaint*/) { setFrameRect(rect); }
+  /// Brings the frame above the other frames.
+  virtual void bringToTop() {}
+  /// Destroys the frame, which destroys the window and its canvas.
+  virtual void destroyFrame() {}
 };

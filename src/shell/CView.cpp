@@ -4,6 +4,8 @@
 #include "canvas/CanvasBase.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
+#include "vospin/ADC.h"
+#include "vospin/OpenGLCamera.h"
 
 #include <cmath>
 

@@ -2,6 +2,7 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/CanvasBase.h"
+#include "canvas/PickEditor.h"
 #include "model/ADocument.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
@@ -47,6 +48,10 @@ void ShellViewCanvasLink::setActiveViewport(CanvasBase* canvas, int index) {
 void ShellViewCanvasLink::destroyCanvas(CanvasBase* canvas) {
   CView* window = canvas->getCView();
   if (window && window->GetDocument()) window->GetDocument()->removeView(window);
+}
+
+void ShellViewCanvasLink::pickEditorElementsChanged(ADocument*, const Arr<ElementId>& ids) {
+  PickEditor::onElementsChanged(ids);
 }
 
 const std::vector<int>& ShellViewCanvasLink::getSentCommands(const CView* window) const {

@@ -25,6 +25,8 @@ public:
   void sendCommand(CanvasBase* canvas, int command) override;
   void setActiveViewport(CanvasBase* canvas, int index) override;
   void destroyCanvas(CanvasBase* canvas) override;
+  /// The picking editors drop the candidates of the changed elements.
+  void pickEditorElementsChanged(ADocument* doc, const Arr<ElementId>& ids) override;
 
   /// The commands each window was sent, in order.
   const std::vector<int>& getSentCommands(const CView* window) const;

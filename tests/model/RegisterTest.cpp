@@ -251,7 +251,8 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported", "getFamilyBBox",
       "onNewDocumentMauvel", "reloadLinkedInstances", "updateSketchesAfterDeletion",
       "sketchEditMgrInSketchMode", "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
-      "sketchEditMgrOnDoFileSave", "reconcileSketchDialogBars", "updateStairsAfterRegenerate"};
+      "sketchEditMgrOnDoFileSave", "reconcileSketchDialogBars", "updateStairsAfterRegenerate",
+      "faintWhileEditingSketch"};
   std::set<std::string> found;
   for (const DllFncRow& row : dllFncRows())
     if (lookupDllFnc(row.module, row.function))
