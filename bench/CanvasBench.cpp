@@ -17,6 +17,7 @@
 #include "views/DBView.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
+#include "vospin/ADC.h"
 #include "vospin/Pick.h"
 
 #include <benchmark/benchmark.h>
@@ -147,6 +148,34 @@ void BM_RedrawRequestAfterKChanges(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RedrawRequestAfterKChanges)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The window's full redraw of a view of n elements (those outside the window are culled).
+void BM_FullRedrawOfTheView(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  ADC dc;
+  for (auto _ : state) {
+    dc.clearRecord();
+    f.window->OnDraw(&dc);
+  }
+  state.counters["lines"] = static_cast<double>(dc.getLines().size());
+}
+BENCHMARK(BM_FullRedrawOfTheView)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// k elements change appearance; the view is cleaned and the window redrawn in full.
+void BM_FullRedrawAfterKChanges(benchmark::State& state) {
+  Fixture& f = fixture(10000);
+  int k = static_cast<int>(state.range(0));
+  Arr<ElementId> changed;
+  for (int i = 0; i < k; ++i) changed.append(f.ids[i]);
+  ADC dc;
+  for (auto _ : state) {
+    f.doc->changeAppearance(changed);
+    f.view->cleanDBView();
+    dc.clearRecord();
+    f.window->OnDraw(&dc);
+  }
+}
+BENCHMARK(BM_FullRedrawAfterKChanges)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // 10^3 selected elements moved in one transaction.
 void BM_MoveSelectedElementsInOneTransaction(benchmark::State& state) {

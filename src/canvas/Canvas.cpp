@@ -600,7 +600,7 @@ void Canvas::onDynamicDraw() {
   if (view) {
     view->cleanDBView();
     for (ElementId id : m_auxDrawList)
-      if (view->getGRep(id, false)) ++drawnGraphics;
+      if (view->getGRep(id, true)) ++drawnGraphics;
   }
   if (isActiveCanvas()) {
     Arr<GRep*> tools;
@@ -615,6 +615,8 @@ void Canvas::onDynamicDraw() {
   getElementsChangingHiliting(1, &hilite, &m_auxDrawList);
   record.rehilited = static_cast<int>(pre.size() + hilite.size());
   m_lastDynamicDraw = record;
+  if (view && m_pWindow)
+    if (ADC* dc = m_pWindow->getClientDC()) drawDynamic(dc);
   saveCurrentSelections();
   m_auxDrawList.clear();
   emptyUndrawList();

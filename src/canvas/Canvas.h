@@ -237,6 +237,9 @@ private:
   void prehiliteElements(ADC* dc, const qel::Set<ElementId>& ids, const Selection* sel);
   void clipToCrop(ADC* dc, DBView* view, const GView& g) const;
   DBView* getCurrentDBView() const;
+  /// The dynamic redraw's drawing into the window's context: erase the undraw list, draw
+  /// the auxiliary list and the tools' graphics, redraw changed highlighting.
+  void drawDynamic(ADC* dc);
 
   CanvasWindow* m_pWindow;
   /// Ordered by element id, then address: the list owns its entries.

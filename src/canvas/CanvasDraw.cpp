@@ -398,3 +398,53 @@ void Canvas::prehiliteElements(ADC* dc, const qel::Set<ElementId>& ids, const Se
   drawGReps(dc, list, drawer.get(), sel, 2, false);
   dc->setRubberBand(rubber);
 }
+
+void Canvas::drawDynamic(ADC* dc) {
+  if (isDrawingImproper()) return;
+  DBView* view = getDBView();
+  DBG_ASSERT_MSG(view, "a dynamic redraw without view");
+  dc->setBkColor(m_bkColor);
+  Arr<GRep*> list;
+  for (ElementId id : m_auxDrawList)
+    if (GRep* g = view->getGRep(id, true)) list.append(g);
+  buildEditorDrawList(1, list);
+  bool rubber = dc->getRubberBand();
+
+  // What the undraw list holds is drawn in undraw mode, as it was highlighted.
+  if (!m_undraw.empty()) {
+    DrawerDCState state;
+    Owner<Drawer> drawer = createDrawer(getGView(), view, dc, GraphicsAPI::kDC, 1, false, &state);
+    Arr<GRep*> undraw;
+    for (auto& entry : m_undraw) undraw.append(entry.second.get());
+    int mode = getGView()->setDrawMode(1);
+    dc->setRubberBand(true);
+    drawGReps(dc, undraw, drawer.get(), m_pHiliteDrawn.get(), 1, true);
+    dc->setRubberBand(rubber);
+    getGView()->setDrawMode(mode);
+  }
+  if (!list.isEmpty()) {
+    DrawerDCState state;
+    Owner<Drawer> drawer = createDrawer(getGView(), view, dc, GraphicsAPI::kDC, 1, false, &state);
+    dc->setRubberBand(true);
+    drawGReps(dc, list, drawer.get(), getSelection(1), 1, true);
+    dc->setRubberBand(rubber);
+  }
+
+  // The elements whose highlighting changed, less those just drawn.
+  qel::Set<ElementId> pre, hilite;
+  getElementsChangingHiliting(2, &pre, &m_auxDrawList);
+  getElementsChangingHiliting(1, &hilite, &m_auxDrawList);
+  if (!pre.isEmpty()) prehiliteElements(dc, pre, m_pPreHiliteDrawn.get());
+  if (!hilite.isEmpty()) {
+    Arr<GRep*> changed;
+    view->getGRepsToDraw(&changed, &hilite, nullptr, m_drawVectorHLR);
+    DrawerDCState state;
+    Owner<Drawer> drawer = createDrawer(getGView(), view, dc, GraphicsAPI::kDC, 1, false, &state);
+    int mode = getGView()->setDrawMode(1);
+    drawGReps(dc, changed, drawer.get(), m_pHiliteDrawn.get(), 1, true);
+    getGView()->setDrawMode(0);
+    drawGReps(dc, changed, drawer.get(), getSelection(1), 1, true);
+    getGView()->setDrawMode(mode);
+  }
+  if (!pre.isEmpty()) prehiliteElements(dc, pre, getSelection(2));
+}

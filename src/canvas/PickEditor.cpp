@@ -240,7 +240,7 @@ void PickEditor::preHiliteCandidate(int index, bool on) {
   const Cand& c = m_candidates[index];
   if (!m_preHiliteElements && !c.raw.m_onControl) return;
   DBView* view = getCanvas()->getDBView();
-  if (!view || !view->getGRep(c.pick.getElementId(), false)) return;
+  if (!view || !view->getGRep(c.pick.getElementId(), true)) return;
   if (on)
     m_pPreHilite->addSelected(new Pick(c.pick), view->id());
   else

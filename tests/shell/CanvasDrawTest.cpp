@@ -12,6 +12,7 @@
 #include "views/GraphicsMgr.h"
 #include "views/Viewer.h"
 #include "vospin/ADC.h"
+#include "vospin/GCurve.h"
 #include "vospin/GRep.h"
 #include "vospin/OpenGLCamera.h"
 #include "vospin/ViewDisplayMgr.h"
@@ -283,6 +284,42 @@ TEST_F(CanvasDrawTest, TheOptionsDialogTogglesTheColoursOfEveryCanvas) {
   Canvas::optionsChanged(false, true);
   EXPECT_EQ(m_canvas->getBkColor(), background);
   EXPECT_EQ(m_canvas->getBlackOnWhite(), !mono);
+}
+
+TEST_F(CanvasDrawTest, ADynamicRedrawErasesTheOldHighlightDrawsTheNewAndTheAuxiliaryListOnce) {
+  ShowTool* tool = startShowTool();
+  ADC full;
+  m_window->OnDraw(&full);
+  ADC* dc = m_window->getClientDC();
+  dc->clearRecord();
+  tool->hilite.addSelected(m_a->id(), m_view->id());
+  tool->hilite.addSelected(m_b->id(), m_view->id());
+  m_canvas->addToAuxDrawList(m_b->id());
+  // A temporary graphic to erase.
+  auto* temp = new GRep;
+  temp->setObjectType(GElement::kModelObjectType);
+  temp->addNode(Owner<GNode>(new GLine({5, 5, 0}, {6, 5, 0})));
+  m_canvas->relinquishToUndrawList(Owner<GRep>(temp));
+  m_canvas->redrawRequest(1);
+  m_canvas->processRedrawRequest();
+  std::vector<DCLine> erased = linesOf(*dc, ElementId());
+  ASSERT_EQ(erased.size(), 1u);
+  EXPECT_EQ(erased[0].m_drawMode, 1);
+  EXPECT_TRUE(erased[0].m_rubberBand);
+  std::vector<DCLine> a = linesOf(*dc, m_a->id()), b = linesOf(*dc, m_b->id());
+  ASSERT_EQ(a.size(), 2u) << "the old look undrawn, the highlight drawn";
+  EXPECT_EQ(a[0].m_drawMode, 1);
+  EXPECT_EQ(a[0].m_hilite, 0);
+  EXPECT_EQ(a[1].m_drawMode, 0);
+  EXPECT_EQ(a[1].m_hilite, 1);
+  ASSERT_EQ(b.size(), 1u) << "on the auxiliary list: drawn once, highlighted";
+  EXPECT_EQ(b[0].m_hilite, 1);
+  EXPECT_EQ(m_canvas->getUndrawListSize(), 0);
+  // Nothing changed since: the next dynamic redraw draws nothing.
+  dc->clearRecord();
+  m_canvas->redrawRequest(1);
+  m_canvas->processRedrawRequest();
+  EXPECT_TRUE(dc->getLines().empty());
 }
 
 } // namespace

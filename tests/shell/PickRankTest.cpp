@@ -168,6 +168,9 @@ TEST_F(PickRankTest, TheToolsTargetsOrderAMarkerAndTheLineItSitsOn) {
   RankTool* tool = start();
   at(MEK_MouseMove, 0, 0.5, 0);
   EXPECT_EQ(order(tool), (std::vector<std::string>{of(e, 2), of(e, 1)})) << "graphics, then curves";
+  // The current candidate is pre-highlighted: the element has its base graphics in the view.
+  ASSERT_EQ(tool->getSelectionToPreHilite()->getSize(), 1);
+  EXPECT_TRUE(tool->getSelectionToPreHilite()->getPick(0)->equalTo(*tool->getCurrentCandidate()));
   getDocEditMgr()->abortEditors(nullptr);
   tool = start(true);
   at(MEK_MouseMove, 0, 0.5, 0);
