@@ -2,6 +2,7 @@
 // under the cursor in views of 10^3 to 10^5 elements, a redraw request after k changed
 // elements, and moving 10^3 selected elements in one transaction.
 
+#include "app/Layers.h"
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
 #include "canvas/PickEditor.h"
@@ -68,6 +69,9 @@ public:
 struct Fixture {
   explicit Fixture(int n) {
     setDbgWarnSink([](const std::string&) {});
+    // Registered again now: the static registration may have run before the layers' own
+    // statics were set up.
+    registerLayers();
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);
@@ -82,9 +86,10 @@ struct Fixture {
     view = new CanvasBenchView(doc);
     double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
     view->setViewFrameInfo(0.05, origin, nullptr, right, up);
-    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    // The window's default drawing is made inside the transaction.
     doc->setDBViewIdForNextWindow(view->id());
     window = static_cast<MFCView*>(shell.addView(Owner<CView>(new MFCView(&shell))));
+    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
     window->setClientSize(400, 300);
     setActiveCView(window);
     canvas = window->getCanvas();
