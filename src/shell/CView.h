@@ -111,8 +111,10 @@ public:
   /// Tells the document editor stack, when this is the active view.
   void viewChanged() override;
   OpenGLCamera* getOpenGLCamera() override;
-  /// The window's client-area context (a recording one).
+  /// A client-area context for one redraw: the recording one, emptied each time.
   ADC* getClientDC() override;
+  /// What the last redraw through a client-area context drew.
+  const ADC* getLastClientDC() const { return m_pClientDC.get(); }
 
   // --- painting and commands -------------------------------------------------------------------
   /// Paints: nothing while the document's graphics manager holds updates back or drawing

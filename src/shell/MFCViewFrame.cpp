@@ -32,7 +32,9 @@ OpenGLCamera* MFCView::getOpenGLCamera() {
 }
 
 ADC* MFCView::getClientDC() {
+  // Each redraw opens a context of its own: the record of the last one goes.
   if (!m_pClientDC) m_pClientDC.reset(new ADC);
+  m_pClientDC->clearRecord();
   return m_pClientDC.get();
 }
 

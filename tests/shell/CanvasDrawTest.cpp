@@ -290,8 +290,6 @@ TEST_F(CanvasDrawTest, ADynamicRedrawErasesTheOldHighlightDrawsTheNewAndTheAuxil
   ShowTool* tool = startShowTool();
   ADC full;
   m_window->OnDraw(&full);
-  ADC* dc = m_window->getClientDC();
-  dc->clearRecord();
   tool->hilite.addSelected(m_a->id(), m_view->id());
   tool->hilite.addSelected(m_b->id(), m_view->id());
   m_canvas->addToAuxDrawList(m_b->id());
@@ -302,6 +300,8 @@ TEST_F(CanvasDrawTest, ADynamicRedrawErasesTheOldHighlightDrawsTheNewAndTheAuxil
   m_canvas->relinquishToUndrawList(Owner<GRep>(temp));
   m_canvas->redrawRequest(1);
   m_canvas->processRedrawRequest();
+  const ADC* dc = m_window->getLastClientDC();
+  ASSERT_NE(dc, nullptr);
   std::vector<DCLine> erased = linesOf(*dc, ElementId());
   ASSERT_EQ(erased.size(), 1u);
   EXPECT_EQ(erased[0].m_drawMode, 1);
@@ -316,7 +316,6 @@ TEST_F(CanvasDrawTest, ADynamicRedrawErasesTheOldHighlightDrawsTheNewAndTheAuxil
   EXPECT_EQ(b[0].m_hilite, 1);
   EXPECT_EQ(m_canvas->getUndrawListSize(), 0);
   // Nothing changed since: the next dynamic redraw draws nothing.
-  dc->clearRecord();
   m_canvas->redrawRequest(1);
   m_canvas->processRedrawRequest();
   EXPECT_TRUE(dc->getLines().empty());
