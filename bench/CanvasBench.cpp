@@ -154,6 +154,20 @@ void BM_RedrawRequestAfterKChanges(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawRequestAfterKChanges)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The canvas's part alone: k elements drawn again by a dynamic redraw (the auxiliary list).
+void BM_DynamicRedrawOfKElements(benchmark::State& state) {
+  Fixture& f = fixture(10000);
+  int k = static_cast<int>(state.range(0));
+  Arr<ElementId> changed;
+  for (int i = 0; i < k; ++i) changed.append(f.ids[i]);
+  for (auto _ : state) {
+    f.canvas->addToAuxDrawList(changed);
+    f.canvas->redrawRequest(1);
+    f.canvas->processRedrawRequest();
+  }
+}
+BENCHMARK(BM_DynamicRedrawOfKElements)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // The window's full redraw of a view of n elements (those outside the window are culled).
 void BM_FullRedrawOfTheView(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
