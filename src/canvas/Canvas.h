@@ -19,6 +19,7 @@
 class ADC;
 class CanvasWindow;
 class DBView;
+class DisplayInfo;
 class Drawer;
 class OpenGLCamera;
 class Outline;
@@ -158,6 +159,9 @@ public:
   void setCanvasClean(bool clean) { m_canvasClean = clean; }
   /// Takes ownership of graphics to erase at the next dynamic redraw.
   void relinquishToUndrawList(Owner<GRep> rep);
+  /// Takes the old graphics of changed elements that a view hands over (entries without
+  /// graphics have nothing to erase); each entry's element id must be valid.
+  void relinquishToUndrawList(Arr<DisplayInfo>& infos);
   int getUndrawListSize() const { return static_cast<int>(m_undraw.size()); }
   /// Deletes what the undraw list holds.
   void emptyUndrawList();
@@ -209,6 +213,9 @@ public:
   /// graphic canvas toggles its black-on-white flag, respectively replaces its background
   /// by its complement, empties its pen cache and invalidates its window.
   static void optionsChanged(bool monochromeChanged, bool invertChanged);
+  /// Whether the window no longer shows the current state of its views: not clean, or not
+  /// clean once the views are cleaned, or an element whose highlighting changed is visible.
+  bool changedSinceLastFullRedraw() const;
 
 protected:
   bool implementRestoreWindowState(CView* view, const WindowState* state) override;

@@ -19,6 +19,7 @@
 #include "views/Viewer.h"
 #include "views/Viewport.h"
 #include "vospin/ADC.h"
+#include "vospin/DisplayInfo.h"
 #include "vospin/Drawer.h"
 #include "vospin/DrawerDC.h"
 #include "vospin/GRep.h"
@@ -447,4 +448,34 @@ void Canvas::drawDynamic(ADC* dc) {
     getGView()->setDrawMode(mode);
   }
   if (!pre.isEmpty()) prehiliteElements(dc, pre, getSelection(2));
+}
+
+void Canvas::relinquishToUndrawList(Arr<DisplayInfo>& infos) {
+  for (DisplayInfo& info : infos) {
+    DBG_ASSERT_MSG(info.getElementId().isValid(), "a view handed over graphics of no element");
+    if (!info.getGRep()) continue;
+    Owner<GRep> old = info.takeGRep();
+    std::pair<int64_t, const GRep*> key{info.getElementId().asInt(), old.get()};
+    if (m_undraw.count(key) == 0) m_undraw[key] = std::move(old);
+  }
+}
+
+bool Canvas::changedSinceLastFullRedraw() const {
+  if (!m_canvasClean) return true;
+  DBDrawing* drawing = getDBDrawing();
+  DBG_ASSERT_MSG(drawing, "a canvas without drawing");
+  ADocument* doc = getADocument();
+  Arr<DBView*> views;
+  for (int i = 0; i < drawing->getViewports().size(); ++i) {
+    DBView* view = viewOfViewport(doc, drawing->getViewport(i));
+    view->cleanDBView();
+    views.append(view);
+  }
+  if (!m_canvasClean) return true;
+  qel::Set<ElementId> changed;
+  getElementsChangingHiliting(1, &changed, nullptr);
+  for (ElementId id : changed)
+    for (DBView* view : views)
+      if (view->isElementVisible(id)) return true;
+  return false;
 }

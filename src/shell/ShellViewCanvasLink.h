@@ -19,6 +19,8 @@ public:
   int getActiveViewportIndex(const CanvasBase* canvas) const override;
   bool isGraphic(const CanvasBase* canvas) const override;
   bool isClean(const CanvasBase* canvas) const override;
+  void signalContentsUpdate(CanvasBase* canvas) override;
+  void relinquishToUndrawList(CanvasBase* canvas, Arr<DisplayInfo>& infos) override;
   void clearCachedCanvasPens(CanvasBase* canvas) override;
   void updateFrameTitle(CanvasBase* canvas) override;
   /// The headless window has no message loop: the command is recorded for the window.

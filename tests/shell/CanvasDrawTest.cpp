@@ -12,6 +12,7 @@
 #include "views/GraphicsMgr.h"
 #include "views/Viewer.h"
 #include "vospin/ADC.h"
+#include "vospin/DisplayInfo.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
 #include "vospin/OpenGLCamera.h"
@@ -319,6 +320,36 @@ TEST_F(CanvasDrawTest, ADynamicRedrawErasesTheOldHighlightDrawsTheNewAndTheAuxil
   m_canvas->redrawRequest(1);
   m_canvas->processRedrawRequest();
   EXPECT_TRUE(dc->getLines().empty());
+}
+
+TEST_F(CanvasDrawTest, AFullRedrawStaysCurrentUntilTheViewsContentsOrTheHighlightChange) {
+  ShowTool* tool = startShowTool();
+  ADC dc;
+  m_window->OnDraw(&dc);
+  EXPECT_FALSE(m_canvas->changedSinceLastFullRedraw());
+  tool->hilite.addSelected(m_a->id(), m_view->id());
+  EXPECT_TRUE(m_canvas->changedSinceLastFullRedraw()) << "a visible element's highlight changed";
+  m_window->OnDraw(&dc);
+  EXPECT_FALSE(m_canvas->changedSinceLastFullRedraw());
+  transaction([&] {
+    m_a->m_x = 4;
+    m_a->refreshGraphics();
+  });
+  EXPECT_TRUE(m_canvas->changedSinceLastFullRedraw()) << "the view's graphics changed";
+  EXPECT_FALSE(m_canvas->isCanvasClean());
+}
+
+TEST_F(CanvasDrawTest, TheOldGraphicsAViewHandsOverAreErasedOnce) {
+  Arr<DisplayInfo> infos;
+  auto* old = new GRep;
+  infos.append(DisplayInfo(Owner<GRep>(old), m_a->id()));
+  infos.append(DisplayInfo(Owner<GRep>(), m_b->id()));
+  m_canvas->relinquishToUndrawList(infos);
+  EXPECT_EQ(m_canvas->getUndrawListSize(), 1) << "an entry without graphics has nothing to erase";
+  EXPECT_EQ(infos[0].getGRep(), nullptr) << "the canvas owns what it took";
+  m_canvas->redrawRequest(1);
+  m_canvas->processRedrawRequest();
+  EXPECT_EQ(m_canvas->getUndrawListSize(), 0);
 }
 
 } // namespace
