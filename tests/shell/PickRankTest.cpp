@@ -127,11 +127,11 @@ protected:
 };
 
 TEST(PickRank, TheRankFollowsTheTargetsAndTheHitsFlags) {
-  auto hit = [](uint32_t kinds, bool edge, bool spec, uint32_t flags) {
+  auto hit = [](uint32_t kinds, bool edge, bool atEnd, uint32_t flags) {
     GPick h;
     h.m_targetKinds = kinds;
     h.m_leafIsEdge = edge;
-    h.m_specPoint = spec;
+    h.m_specPoint = atEnd;
     h.m_hitFlags = flags;
     return h;
   };
