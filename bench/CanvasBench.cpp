@@ -2,6 +2,7 @@
 // under the cursor in views of 10^3 to 10^5 elements, a redraw request after k changed
 // elements, and moving 10^3 selected elements in one transaction.
 
+#include "app/Layers.h"
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
 #include "canvas/PickEditor.h"
@@ -17,6 +18,7 @@
 #include "views/DBView.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
+#include "vospin/ADC.h"
 #include "vospin/Pick.h"
 
 #include <benchmark/benchmark.h>
@@ -67,6 +69,9 @@ public:
 struct Fixture {
   explicit Fixture(int n) {
     setDbgWarnSink([](const std::string&) {});
+    // Registered again now: the static registration may have run before the layers' own
+    // statics were set up.
+    registerLayers();
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);
@@ -81,9 +86,10 @@ struct Fixture {
     view = new CanvasBenchView(doc);
     double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
     view->setViewFrameInfo(0.05, origin, nullptr, right, up);
-    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    // The window's default drawing is made inside the transaction.
     doc->setDBViewIdForNextWindow(view->id());
     window = static_cast<MFCView*>(shell.addView(Owner<CView>(new MFCView(&shell))));
+    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
     window->setClientSize(400, 300);
     setActiveCView(window);
     canvas = window->getCanvas();
@@ -147,6 +153,48 @@ void BM_RedrawRequestAfterKChanges(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RedrawRequestAfterKChanges)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The canvas's part alone: k elements drawn again by a dynamic redraw (the auxiliary list).
+void BM_DynamicRedrawOfKElements(benchmark::State& state) {
+  Fixture& f = fixture(10000);
+  int k = static_cast<int>(state.range(0));
+  Arr<ElementId> changed;
+  for (int i = 0; i < k; ++i) changed.append(f.ids[i]);
+  for (auto _ : state) {
+    f.canvas->addToAuxDrawList(changed);
+    f.canvas->redrawRequest(1);
+    f.canvas->processRedrawRequest();
+  }
+}
+BENCHMARK(BM_DynamicRedrawOfKElements)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The window's full redraw of a view of n elements (those outside the window are culled).
+void BM_FullRedrawOfTheView(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  ADC dc;
+  for (auto _ : state) {
+    dc.clearRecord();
+    f.window->OnDraw(&dc);
+  }
+  state.counters["lines"] = static_cast<double>(dc.getLines().size());
+}
+BENCHMARK(BM_FullRedrawOfTheView)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// k elements change appearance; the view is cleaned and the window redrawn in full.
+void BM_FullRedrawAfterKChanges(benchmark::State& state) {
+  Fixture& f = fixture(10000);
+  int k = static_cast<int>(state.range(0));
+  Arr<ElementId> changed;
+  for (int i = 0; i < k; ++i) changed.append(f.ids[i]);
+  ADC dc;
+  for (auto _ : state) {
+    f.doc->changeAppearance(changed);
+    f.view->cleanDBView();
+    dc.clearRecord();
+    f.window->OnDraw(&dc);
+  }
+}
+BENCHMARK(BM_FullRedrawAfterKChanges)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // 10^3 selected elements moved in one transaction.
 void BM_MoveSelectedElementsInOneTransaction(benchmark::State& state) {

@@ -8,13 +8,18 @@
 #include <type_traits>
 
 namespace {
-StandInCalls<9> s_calls({"onNewDocumentMauvel", "reloadLinkedInstances",
+StandInCalls<10> s_calls({"onNewDocumentMauvel", "reloadLinkedInstances",
                          "updateSketchesAfterDeletion", "sketchEditMgrInSketchMode",
                          "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
                          "sketchEditMgrOnDoFileSave", "getTrfFromElement",
-                         "newPlaceViewEditor"});
+                         "newPlaceViewEditor", "faintWhileEditingSketch"});
 // The placing editor a test asked for; none by default.
 buildingModules::NewPlaceViewEditorFn s_placeViewEditor = nullptr;
+
+// Test doubles that tests install through the module's own symbols: a sketch being
+// edited, and which elements draw faint meanwhile.
+bool s_inSketchMode = false;
+bool (*s_faintDouble)(ADocument*, ElementId) = nullptr;
 } // namespace
 
 // A new document gets no building content yet.
@@ -31,10 +36,23 @@ ZOLMO_MODULE_EXPORT void updateSketchesAfterDeletion(qel::Set<ElementId>* relate
   s_calls.note(__func__);
 }
 
-// No sketch editor runs, so never in sketch mode.
+// No sketch editor runs, so never in sketch mode (unless a test says one does).
 ZOLMO_MODULE_EXPORT bool sketchEditMgrInSketchMode(ADocument* document) {
   s_calls.note(__func__);
-  return false;
+  return s_inSketchMode;
+}
+
+// While a sketch is edited no element draws faint, unless a test installed who does.
+ZOLMO_MODULE_EXPORT bool faintWhileEditingSketch(ADocument* document, ElementId element) {
+  s_calls.note(__func__);
+  return s_faintDouble && s_faintDouble(document, element);
+}
+
+/// For tests: pretends a sketch is (not) being edited.
+ZOLMO_MODULE_EXPORT void zolmoSetSketchModeDouble(bool on) { s_inSketchMode = on; }
+/// For tests: the answer of faintWhileEditingSketch; null answers false.
+ZOLMO_MODULE_EXPORT void zolmoSetFaintWhileEditingSketchDouble(bool (*fn)(ADocument*, ElementId)) {
+  s_faintDouble = fn;
 }
 
 // No sketch-based elements: the failure's references stay as they are.

@@ -1,5 +1,7 @@
 #include "vospin/Drawer.h"
 
+#include "vospin/ADC.h"
+#include "vospin/DrawerDC.h"
 #include "vospin/GCurve.h"
 #include "vospin/GFilter.h"
 #include "vospin/GNode.h"
@@ -32,6 +34,7 @@ Drawer::Drawer(const Drawer& parent, const GNode* node) : Drawer(parent) {
 }
 
 void Drawer::drawCurve(const GCurve& curve) const {
+  if (m_visible && m_pDCState) drawCurveToDC(curve);
   if (!m_visible || !m_record) return;
   double t0 = 0, t1 = 0;
   curve.getEndParams(&t0, &t1);
@@ -44,4 +47,29 @@ void Drawer::drawCurve(const GCurve& curve) const {
   drawn.m_end = pushed.transformPoint(curve.evaluate(t1));
   drawn.m_depth = m_view ? m_view->getModelTrfDepth() : 0;
   m_record->add(drawn);
+}
+
+// A curve reaches the context as one line between its ends on the page, with how the
+// element is drawn just now.
+void Drawer::drawCurveToDC(const GCurve& curve) const {
+  DrawerDCState& state = *m_pDCState;
+  ++state.drawnCurves;
+  if (!state.dc || state.apiType != GraphicsAPI::kDC) return;
+  double t0 = 0, t1 = 0;
+  curve.getEndParams(&t0, &t1);
+  Trf pushed = m_view ? m_view->getPushedModelTrf() : Trf();
+  Trf toPage = m_view ? m_view->getModelToPageTrf() : Trf();
+  Vec3 a = toPage.transformPoint(pushed.transformPoint(curve.evaluate(t0)));
+  Vec3 b = toPage.transformPoint(pushed.transformPoint(curve.evaluate(t1)));
+  DCLine line;
+  line.m_element = m_element;
+  line.m_x0 = a.x;
+  line.m_y0 = a.y;
+  line.m_x1 = b.x;
+  line.m_y1 = b.y;
+  line.m_hilite = state.drawPicks && state.hasPicks ? state.hiliteType : 0;
+  line.m_drawMode = m_view ? m_view->getDrawMode() : 0;
+  line.m_elementFaint = state.elementFaint;
+  line.m_viewportFaint = state.viewportFaint;
+  state.dc->drawLine(line);
 }

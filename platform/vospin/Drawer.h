@@ -15,6 +15,7 @@ class GCurve;
 class GNode;
 class GView;
 class RenderGeometrySink;
+struct DrawerDCState;
 
 /// One curve as drawn: its ends in model coordinates after the view's pushed transforms,
 /// and how many transforms were pushed when it was drawn.
@@ -77,7 +78,14 @@ public:
   /// this is a drawer of the rendering kind with a document and the node shows.
   void drawRenderPolygon(const Vec3* points, int count) const;
 
+  // --- drawing into a device context ----------------------------------------------------------
+  /// The context state this drawer (and the drawers below it) draw into; not owned.
+  void setDCState(DrawerDCState* state) { m_pDCState = state; }
+  DrawerDCState* getDCState() const { return m_pDCState; }
+
 private:
+  void drawCurveToDC(const GCurve& curve) const;
+
   GView* m_view = nullptr;
   int32_t m_viewType = 0;
   Vec3 m_direction;
@@ -89,4 +97,5 @@ private:
   bool m_visible = true;
   int32_t m_apiType = 0;
   RenderGeometrySink* m_renderDoc = nullptr;
+  DrawerDCState* m_pDCState = nullptr;
 };

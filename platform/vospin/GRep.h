@@ -58,10 +58,15 @@ public:
   /// caller's target and secret-node flags, passed on to the hits.
   void pick(Picker& picker, bool notTarget, bool showSecret, Arr<GPick>& hits) const;
 
+  /// Pre-highlighted as its bounding box rather than its curves (not stored).
+  bool getBoxPrehilite() const { return m_boxPrehilite; }
+  void setBoxPrehilite(bool on) { m_boxPrehilite = on; }
+
 private:
   Owner<GNode> m_pGeometry;
   ElementId m_elementId;
   Outline m_bbox;
+  bool m_boxPrehilite = false;
 };
 
 /// The graphics of a symbol, which instances place.

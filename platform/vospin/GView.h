@@ -60,6 +60,15 @@ public:
   int getModelTrfPushCount() const { return m_pushCount; }
   int getModelTrfPopCount() const { return m_popCount; }
 
+  /// 0 draw, 1 undraw (what is drawn removes what draw mode 0 drew); returns the mode
+  /// before.
+  int setDrawMode(int mode) {
+    int before = m_drawMode;
+    m_drawMode = mode;
+    return before;
+  }
+  int getDrawMode() const { return m_drawMode; }
+
   /// Page units a pick may miss by.
   static constexpr double kPickPageEps = 4.0;
 
@@ -78,4 +87,5 @@ private:
   std::vector<Trf> m_pushed;
   int m_pushCount = 0;
   int m_popCount = 0;
+  int m_drawMode = 0;
 };

@@ -2,7 +2,10 @@
 
 #include "vospin/BBoxComputer.h"
 #include "vospin/GBitmap.h"
+#include "vospin/GCurve.h"
 #include "vospin/GRep.h"
+
+#include <cmath>
 
 Picker::Picker(const Vec3& point, const Vec3& direction, double tolerance)
     : m_point(point), m_tolerance(tolerance) {
@@ -19,13 +22,41 @@ bool PickFilter::allowElement(const Element*) const { return true; }
 bool PickFilter::allowPick(const ADocument*, const Pick&, const Vec3&, int32_t) const { return true; }
 
 namespace {
+double distanceFromRay(const Vec3& p, const Vec3& origin, const Vec3& direction) {
+  return vecLength(vecCross(vecSub(p, origin), direction));
+}
+
 // The ray of a point pick, in the frame of the nodes being walked.
 struct PickRay {
+  const Picker* picker; // the pick in the graphics' own frame
   Vec3 origin;
   Vec3 direction;
   double tolerance;
   Trf toModel; // from the walked nodes' frame back to the graphics'
 };
+
+// The hit's target kinds, hit flags and special point, judged in the graphics' frame.
+void classifyHit(const GNode* node, const GBitmap* bitmap, const PickRay& ray, GPick& hit) {
+  const Picker& picker = *ray.picker;
+  hit.m_distance = distanceFromRay(hit.m_point, picker.getPoint(), picker.getDirection());
+  if (hit.m_distance <= 1e-9) hit.m_hitFlags |= GPickHitFlags::kOnNode;
+  if (auto* curve = dynamic_cast<const GCurve*>(node)) {
+    hit.m_targetKinds = GTarget::kCurves;
+    hit.m_leafIsEdge = true;
+    double t0 = 0, t1 = 0;
+    curve->getEndParams(&t0, &t1);
+    for (double t : {t0, t1})
+      if (distanceFromRay(ray.toModel.transformPoint(curve->evaluate(t)), picker.getPoint(),
+                          picker.getDirection()) <= picker.getTolerance())
+        hit.m_specPoint = true;
+  } else {
+    hit.m_targetKinds = GTarget::kGraphics;
+  }
+  if (bitmap) {
+    if (bitmap->getFlags() & GNodeFlags::kHidden) hit.m_hitFlags |= GPickHitFlags::kHidden;
+    hit.m_browse = (bitmap->getFlags() & GNodeFlags::kBrowse) != 0;
+  }
+}
 
 void addHit(const GNode* node, const GRep& rep, const Arr<int>& tags, const PickRay& ray, double t,
             const Vec3& p, Arr<GPick>& hits) {
@@ -38,6 +69,7 @@ void addHit(const GNode* node, const GRep& rep, const Arr<int>& tags, const Pick
   auto* bitmap = dynamic_cast<const GBitmap*>(node);
   hit.m_onControl = bitmap && bitmap->isControl();
   hit.m_controlCommand = bitmap ? bitmap->getControlCommand() : 0;
+  classifyHit(node, bitmap, ray, hit);
   hits.append(hit);
 }
 
@@ -105,8 +137,16 @@ void GRep::pick(Picker& picker, bool, bool, Arr<GPick>& hits) const {
   }
   Arr<int> tags;
   int first = hits.size();
-  PickRay ray{picker.getPoint(), picker.getDirection(), picker.getTolerance(), Trf()};
+  PickRay ray{&picker, picker.getPoint(), picker.getDirection(), picker.getTolerance(), Trf()};
   for (int i = 0; i < getNodeCount(); ++i) pickNode(getNode(i), ray, *this, tags, hits);
   if (getGeometry()) pickNode(getGeometry(), ray, *this, tags, hits);
   if (hits.size() > first) picker.setPickedPoint(hits[hits.size() - 1].m_point);
+}
+
+int Picker::compareGeometrically(const GPick& a, const GPick& b) {
+  const double eps = 1e-9;
+  if (std::fabs(a.m_distance - b.m_distance) > eps) return a.m_distance < b.m_distance ? -1 : 1;
+  // The ray points towards the viewer: the larger parameter is nearer.
+  if (std::fabs(a.m_param - b.m_param) > eps) return a.m_param > b.m_param ? -1 : 1;
+  return 0;
 }

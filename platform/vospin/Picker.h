@@ -22,10 +22,41 @@ inline constexpr uint32_t kWholeElements = 0x4; ///< picks name whole elements
 inline constexpr uint32_t kWithPoint = 0x20;   ///< picks carry their picked point
 } // namespace PickFlags
 
+/// Kinds of graphics a picker targets, as bit sets: curves (edges and lines), other leaf
+/// graphics (grips, points, solids), and references, which take curves as well.
+namespace GTarget {
+inline constexpr uint32_t kCurves = 0x1;
+inline constexpr uint32_t kGraphics = 0x2;
+inline constexpr uint32_t kReferences = 0x4;
+} // namespace GTarget
+
+/// The graphics library's two hit flags: the ray passes through the node itself rather
+/// than within the tolerance beside it; the node is hidden (a hidden reference).
+namespace GPickHitFlags {
+inline constexpr uint32_t kOnNode = 0x1;
+inline constexpr uint32_t kHidden = 0x2;
+} // namespace GPickHitFlags
+
 /// One raw hit: the element, the tags that lead to the node hit, where along the ray and
 /// at which point, and what kind of graphics it was.
 class GPick {
 public:
+  /// Whether the hit is of one of the target kinds.
+  bool isInTargetSet(uint32_t kinds) const { return (m_targetKinds & kinds) != 0; }
+  /// The hit lies at a special point of its curve (an end).
+  bool isSpecPointPick() const { return m_specPoint; }
+  bool isControl() const { return m_onControl; }
+  bool hasHitFlag(uint32_t flag) const { return (m_hitFlags & flag) != 0; }
+
+  uint32_t m_targetKinds = 0;
+  uint32_t m_hitFlags = 0;
+  bool m_specPoint = false;
+  /// The leaf node is an edge (a curve).
+  bool m_leafIsEdge = false;
+  /// The leaf node is marked for browsing (a control that opens what it shows).
+  bool m_browse = false;
+  /// Distance of the hit from the ray.
+  double m_distance = 0.0;
   ElementId m_elementId;
   Arr<int> m_tags;
   double m_param = 0.0;
@@ -65,6 +96,11 @@ public:
 
   void setExcludedCategories(const qel::Set<ElementId>& categories) { m_excluded = categories; }
   const qel::Set<ElementId>& getExcludedCategories() const { return m_excluded; }
+
+  /// The order of two hits of one ray by their geometry: negative when `a` comes first.
+  /// The hit nearer the ray comes first, then the one nearer the viewer; hits that differ
+  /// by no more than 1e-9 in both compare equal.
+  static int compareGeometrically(const GPick& a, const GPick& b);
 
   /// The point of the last hit that the picker reported.
   Vec3 getPickedPoint() const { return m_picked; }

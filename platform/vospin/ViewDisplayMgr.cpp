@@ -8,7 +8,8 @@ ADDTable ViewDisplayMgr::describe() {
   return ADDTable(1)
       .field<&ViewDisplayMgr::m_polygonMode>("m_polygonMode")
       .field<&ViewDisplayMgr::m_useGDI>("m_useGDI")
-      .field<&ViewDisplayMgr::m_renderType>("m_renderType");
+      .field<&ViewDisplayMgr::m_renderType>("m_renderType")
+      .field<&ViewDisplayMgr::m_useOpenGL>("m_useOpenGL");
 }
 
 IMPLEMENT_SERIAL(IckyExcludedCategoriesSetPtrWrapper, AObject)

@@ -33,11 +33,15 @@ public:
   void setUseGDI(bool on) { m_useGDI = on; }
   int32_t getViewDisplayRenderType() const { return m_renderType; }
   void setViewDisplayRenderType(int32_t type) { m_renderType = type; }
+  /// The view's model graphics are drawn with OpenGL.
+  bool getUseOpenGL() const { return m_useOpenGL; }
+  void setUseOpenGL(bool on) { m_useOpenGL = on; }
 
 private:
   int32_t m_polygonMode = PolygonMode::kLine;
   bool m_useGDI = false;
   int32_t m_renderType = VDRT_Drawn;
+  bool m_useOpenGL = false;
 };
 
 /// The set of categories hidden in one view.

@@ -46,6 +46,9 @@ int s_lastEditorY = 0;
 
 } // namespace
 
+// The graphic canvases alive, which the options dialog's changes reach (CanvasDraw.cpp).
+void registerLiveCanvas(Canvas* canvas, bool alive);
+
 Canvas::Canvas(ADocument* doc, CView* view, ViewFrame* frame, CanvasWindow* window)
     : CanvasBase(doc, view, frame), m_pWindow(window), m_pBaseGView(new GView),
       m_pHiliteDrawn(new Selection), m_pPreHiliteDrawn(new Selection) {
@@ -56,9 +59,13 @@ Canvas::Canvas(ADocument* doc, CView* view, ViewFrame* frame, CanvasWindow* wind
   m_pBaseGView->setProjToPageTrf(Trf());
   if (shown) updateModelToProjTransformInfo();
   setCombinedTrf();
+  registerLiveCanvas(this, true);
 }
 
-Canvas::~Canvas() { emptyUndrawList(); }
+Canvas::~Canvas() {
+  registerLiveCanvas(this, false);
+  emptyUndrawList();
+}
 
 ViewType Canvas::getViewType() const {
   DBView* view = getDBView();
@@ -595,7 +602,7 @@ void Canvas::onDynamicDraw() {
   if (view) {
     view->cleanDBView();
     for (ElementId id : m_auxDrawList)
-      if (view->getGRep(id, false)) ++drawnGraphics;
+      if (view->getGRep(id, true)) ++drawnGraphics;
   }
   if (isActiveCanvas()) {
     Arr<GRep*> tools;
@@ -610,6 +617,8 @@ void Canvas::onDynamicDraw() {
   getElementsChangingHiliting(1, &hilite, &m_auxDrawList);
   record.rehilited = static_cast<int>(pre.size() + hilite.size());
   m_lastDynamicDraw = record;
+  if (view && m_pWindow)
+    if (ADC* dc = m_pWindow->getClientDC()) drawDynamic(dc);
   saveCurrentSelections();
   m_auxDrawList.clear();
   emptyUndrawList();

@@ -17,8 +17,15 @@
 #include <map>
 #include <utility>
 
+class ADC;
 class CanvasWindow;
+class DBView;
+class DisplayInfo;
+class Drawer;
+class OpenGLCamera;
 class Outline;
+class StyleOverrider;
+struct DrawerDCState;
 class Selection;
 class Trf;
 class GRep;
@@ -158,6 +165,9 @@ public:
   void setCanvasClean(bool clean) { m_canvasClean = clean; }
   /// Takes ownership of graphics to erase at the next dynamic redraw.
   void relinquishToUndrawList(Owner<GRep> rep);
+  /// Takes the old graphics of changed elements that a view hands over (entries without
+  /// graphics have nothing to erase); each entry's element id must be valid.
+  void relinquishToUndrawList(Arr<DisplayInfo>& infos);
   int getUndrawListSize() const { return static_cast<int>(m_undraw.size()); }
   /// Deletes what the undraw list holds.
   void emptyUndrawList();
@@ -204,6 +214,27 @@ public:
   static int raytraceCallback(int status, float fraction, void* canvas);
   /// The identity of the canvas's window for queued calls.
   uint64_t getWindowIdentity() const { return m_identity.value(); }
+  // --- the full redraw ---------------------------------------------------------------------------
+  /// Draws every viewport of the drawing into `dc` (mode 2 only): OpenGL first for the
+  /// views that ask for it, then the device context, model then annotation graphics, the
+  /// model pass clipped to the camera's crop; then the pre-highlight. Marks the canvas clean.
+  void onDraw(int mode, ADC* dc);
+  /// Whether any view of the drawing's viewports draws with OpenGL, respectively through
+  /// the operating system's drawing calls.
+  bool getUseOpenGL() const;
+  bool getUseGDI() const;
+  /// The window's OpenGL set-up (asserts the window).
+  OpenGLCamera* getOpenGLCamera() const;
+  bool getDrawVectorHLR() const { return m_drawVectorHLR; }
+  /// A change marks the canvas not clean.
+  void setDrawVectorHLR(bool on);
+  /// The options dialog changed the monochrome or the invert-background option: every
+  /// graphic canvas toggles its black-on-white flag, respectively replaces its background
+  /// by its complement, empties its pen cache and invalidates its window.
+  static void optionsChanged(bool monochromeChanged, bool invertChanged);
+  /// Whether the window no longer shows the current state of its views: not clean, or not
+  /// clean once the views are cleaned, or an element whose highlighting changed is visible.
+  bool changedSinceLastFullRedraw() const;
 
 protected:
   bool implementRestoreWindowState(CView* view, const WindowState* state) override;
@@ -222,6 +253,21 @@ private:
                                   const double* projection, const double* target);
   void rotateViewDynamicTurntable(int x1, int y1, int x2, int y2, double* origin,
                                   double* horizontal, double* vertical, const double* target);
+  // The full redraw's steps.
+  void drawDrawList(int mode, ADC* dc);
+  void buildEditorDrawList(int mode, Arr<GRep*>& list) const;
+  Owner<Drawer> createDrawer(GView* g, DBView* view, ADC* dc, int api, int objectType,
+                             bool vectorHLR, DrawerDCState* state) const;
+  void drawGReps(ADC* dc, const Arr<GRep*>& list, Drawer* drawer, const Selection* sel,
+                 int hiliteType, bool drawAll);
+  void drawOneElement(ADC* dc, GRep* g, Drawer* drawer, const Selection* sel, int hiliteType,
+                      bool drawAll);
+  void prehiliteElements(ADC* dc, const qel::Set<ElementId>& ids, const Selection* sel);
+  void clipToCrop(ADC* dc, DBView* view, const GView& g) const;
+  DBView* getCurrentDBView() const;
+  /// The dynamic redraw's drawing into the window's context: erase the undraw list, draw
+  /// the auxiliary list and the tools' graphics, redraw changed highlighting.
+  void drawDynamic(ADC* dc);
 
   CanvasWindow* m_pWindow;
   /// Ordered by element id, then address: the list owns its entries.
@@ -248,6 +294,9 @@ private:
   /// Set only while the progress dialog of a raytrace is registered; not owned.
   RenderWaitDialogInterface* m_pRenderWaitDialog = nullptr;
   CanvasIdentity m_identity{this};
+  bool m_drawVectorHLR = false;
+  DBView* m_pCurrentView = nullptr;
+  StyleOverrider* m_pCurrentStyleOverrider = nullptr;
 };
 
 /// The canvas of the active window when that window is a graphic model view, else null.

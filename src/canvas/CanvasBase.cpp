@@ -143,13 +143,18 @@ bool CanvasBase::implementRestoreWindowState(CView* view, const WindowState* sta
   state->restoreShowState(&command);
   m_pFrame->setShowCommand(command);
   WindowRect rect = state->getScreenRect();
-  if (!rect.isNull()) m_pFrame->setFrameRect(rect);
+  if (!rect.isNull()) m_pFrame->moveWindow(rect, true);
   return state->isInitialized();
 }
 
 void CanvasBase::activateCanvas() {
-  if (m_pFrame && (m_pFrame->getShowCommand() == ShowCommand::kMinimize ||
-                   m_pFrame->getShowCommand() == ShowCommand::kShowMinimized))
-    m_pFrame->setShowCommand(ShowCommand::kShowNormal);
+  if (m_pFrame) {
+    if (m_pFrame->isIconic()) m_pFrame->showWindow(ViewFrame::kShowRestore);
+    m_pFrame->bringToTop();
+  }
   setTimeStamp();
+}
+
+void CanvasBase::destroyCanvasBase(CanvasBase* canvas) {
+  if (canvas && canvas->m_pFrame) canvas->m_pFrame->destroyFrame();
 }

@@ -57,7 +57,10 @@ public:
   /// False when none was reserved or the state holds nothing beyond the default placement.
   bool restoreWindowState(CView* view);
 
+  /// Restores an iconic frame and brings it to the top.
   virtual void activateCanvas();
+  /// Destroys the frame of the canvas's window, which destroys the window and the canvas.
+  static void destroyCanvasBase(CanvasBase* canvas);
 
 protected:
   virtual bool implementRestoreWindowState(CView* view, const WindowState* state);

@@ -34,6 +34,8 @@ public:
   virtual void recordComment(const std::string& /*line*/) {}
   /// A change of the selection by a picking tool, by its journaled name.
   virtual void recordSelection(const std::string& /*change*/) {}
+  /// A click on a control by a picking tool: the element's class and the pick's depth.
+  virtual void recordControl(const std::string& /*control*/) {}
 
   /// The registered journal, or one that records and plays nothing.
   static CanvasJournal& get();

@@ -4,6 +4,9 @@
 /// that the view changed. The shell's graphic view window implements it.
 #pragma once
 
+class ADC;
+class OpenGLCamera;
+
 class CanvasWindow {
 public:
   virtual ~CanvasWindow();
@@ -32,4 +35,9 @@ public:
   virtual void restoreCursor() = 0;
   /// The view's transform changed: the window tells the running tool.
   virtual void viewChanged() = 0;
+  /// The window's OpenGL set-up; null for a window without one.
+  virtual OpenGLCamera* getOpenGLCamera() { return nullptr; }
+  /// A device context of the client area, prepared for drawing (page coordinates); null
+  /// when the window has none. The window keeps it.
+  virtual ADC* getClientDC() { return nullptr; }
 };

@@ -6,6 +6,9 @@
 #include "model/ADocument.h"
 #include "model/BuildingModules.h"
 #include "model/Element.h"
+#include "model/GroupHelper.h"
+#include "tarnel/ADumpContext.h"
+#include "tarnel/Options.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
@@ -43,6 +46,63 @@ bool samePosition(const double* a, const double* b) {
 PickEditor::PickEditor(Selection* selection, PickFilter* filter)
     : m_pSelection(selection), m_pFilter(filter), m_pPreHilite(new Selection) {
   liveEditors().insert(this);
+  setTarget(GTarget::kGraphics, GTarget::kCurves, 0, 0);
+}
+
+void PickEditor::setTarget(unsigned t1, unsigned t2, unsigned t3, unsigned t4) {
+  m_pickerTarget = t1 | t2 | t3 | t4;
+  m_targets.clear();
+  for (unsigned t : {t1, t2, t3, t4})
+    if (t) m_targets.append(t);
+}
+
+int PickEditor::candidateRank(const GPick& hit, const Arr<unsigned>& targets, bool preferEndPoints,
+                              bool preferVisibleRefs) {
+  for (int i = 0; i < targets.size(); ++i) {
+    unsigned t = targets[i];
+    // A reference target takes curves as well.
+    unsigned kinds = (t & GTarget::kReferences) ? (t | GTarget::kCurves) : t;
+    if (!hit.isInTargetSet(kinds)) continue;
+    int rank = 16 * (i + 1);
+    if (t & GTarget::kReferences) {
+      if (hit.isSpecPointPick()) rank += preferEndPoints ? -8 : 8;
+      if (hit.m_leafIsEdge) rank += 2;
+      rank += !hit.m_leafIsEdge && hit.hasHitFlag(GPickHitFlags::kOnNode) ? -4 : 4;
+      if (hit.hasHitFlag(GPickHitFlags::kHidden)) rank += preferVisibleRefs ? 1 : -1;
+    }
+    return rank;
+  }
+  return 1000;
+}
+
+namespace {
+void dumpPick(ADumpContext& ctx, const Pick& pick) {
+  ctx << "Pick: element " << pick.getElementId() << " path";
+  for (int tag : pick.getTagPath()) ctx << " " << tag;
+  ctx << "\n";
+}
+void dumpGPick(ADumpContext& ctx, const GPick& hit) {
+  ctx << "GPick: element " << hit.m_elementId << " kinds " << hit.m_targetKinds << " flags "
+      << hit.m_hitFlags << " control " << hit.m_controlCommand << "\n";
+}
+} // namespace
+
+void PickEditor::dump(ADumpContext& ctx) const {
+  ctx << "PickEditor:\n";
+  ctx << "target " << m_pickerTarget << "\n";
+  ctx << "Candidates:\n";
+  for (int i = 0; i < m_candidates.size(); ++i) {
+    ctx << "candidate[" << i << "]:\n";
+    dumpPick(ctx, m_candidates[i].pick);
+    dumpGPick(ctx, m_candidates[i].raw);
+  }
+  if (m_pSelection) {
+    ctx << "Selection:\n";
+    for (int i = 0; i < m_pSelection->getSize(); ++i) {
+      ctx << "pick[" << i << "]:\n";
+      dumpPick(ctx, *m_pSelection->getPick(i));
+    }
+  }
 }
 
 PickEditor::~PickEditor() { liveEditors().erase(this); }
@@ -92,11 +152,21 @@ int PickEditor::compareCandidates(const Cand& a, const Cand& b) const {
     return v == 3 || v == 4;
   };
   if (under(a) != under(b)) return under(a) ? 1 : -1;
-  // Controls come before other graphics.
-  if (a.raw.m_onControl != b.raw.m_onControl) return a.raw.m_onControl ? -1 : 1;
-  if (a.raw.m_priority != b.raw.m_priority) return a.raw.m_priority ? -1 : 1;
   const Element* ea = doc->getElement(a.pick.getElementId());
   const Element* eb = doc->getElement(b.pick.getElementId());
+  // A high-priority selectable group comes first, unless a control or a missing element
+  // is in the comparison.
+  if (!a.raw.isControl() && !b.raw.isControl() && ea && eb) {
+    auto high = [](const Element* e) {
+      const GroupHelper* group = e->getGroupHelper();
+      return group && group->highPrioritySelectable();
+    };
+    if (high(ea) != high(eb)) return high(ea) ? -1 : 1;
+  }
+  int ra = candidateRank(a.raw, m_targets, m_preferEndPoints, m_preferVisibleRefs);
+  int rb = candidateRank(b.raw, m_targets, m_preferEndPoints, m_preferVisibleRefs);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  if (int g = Picker::compareGeometrically(a.raw, b.raw)) return g;
   int ca = categoryPriority(ea), cb = categoryPriority(eb);
   if (ca >= 0 && cb >= 0 && ca != cb) return ca < cb ? -1 : 1;
   if (m_pSelection) {
@@ -133,6 +203,7 @@ void PickEditor::updateCandidates(MouseEvent* e) {
     Vec3 toViewer{-dir[0], -dir[1], -dir[2]};
     if (vecIsZero(toViewer)) toViewer = {0, 0, 1};
     Picker picker({e->position[0], e->position[1], e->position[2]}, toViewer, canvas->getModelPickEps());
+    picker.setTarget(static_cast<int32_t>(m_pickerTarget));
     OwnerArr<Pick> picks;
     Arr<GPick> raw;
     view->pickElements(&picker, m_pFilter, &picks, &raw);
@@ -169,7 +240,7 @@ void PickEditor::preHiliteCandidate(int index, bool on) {
   const Cand& c = m_candidates[index];
   if (!m_preHiliteElements && !c.raw.m_onControl) return;
   DBView* view = getCanvas()->getDBView();
-  if (!view || !view->getGRep(c.pick.getElementId(), false)) return;
+  if (!view || !view->getGRep(c.pick.getElementId(), true)) return;
   if (on)
     m_pPreHilite->addSelected(new Pick(c.pick), view->id());
   else
@@ -233,11 +304,21 @@ EditorResult PickEditor::processLButtonDblClk(MouseEvent* e) {
   return onLButtonDblClk(e);
 }
 
-bool PickEditor::doControlHandling(int, MouseEvent* e) {
+bool PickEditor::doControlHandling(int clickType, MouseEvent* e) {
   if (m_candidates.isEmpty() || m_candIdx < 0 || !m_candidates[m_candIdx].raw.m_onControl)
     return false;
   Cand cand = m_candidates[m_candIdx];
   ADocument* doc = getADocument();
+  {
+    // The journal compares the control clicked with the recorded one.
+    const Element* element = doc->getElement(cand.pick.getElementId());
+    std::string record = element ? element->GetRuntimeClass()->m_lpszClassName : "(no element)";
+    record += " " + std::to_string(cand.pick.getTagPath().size());
+    CanvasJournal::get().recordControl(record);
+  }
+  // With double click to browse on, a single click on a browsing control does nothing.
+  if (clickType == 0 && cand.raw.m_browse && Options::instance().getBool("Double click to browse"))
+    return true;
   preHiliteCandidate(m_candIdx, false);
   invalidateMousePosition();
   int command = cand.raw.m_controlCommand;

@@ -10,6 +10,7 @@
 #include "vospin/Pick.h"
 #include "vospin/Picker.h"
 
+class ADumpContext;
 class PickFilter;
 class Selection;
 
@@ -54,11 +55,26 @@ public:
   /// The view tells the picking editors of changed elements: their candidates go.
   static void onElementsChanged(const Arr<ElementId>& ids);
 
+  /// The rank of a raw hit among the target kinds (lower first): 1000 without targets or
+  /// when none matches; else 16 per place of the first matching target, adjusted for a
+  /// reference target by the hit's special point, edge and hit flags.
+  static int candidateRank(const GPick& hit, const Arr<unsigned>& targets, bool preferEndPoints,
+                           bool preferVisibleRefs);
+  /// Writes the editor's target, its candidates and its selection.
+  virtual void dump(ADumpContext& ctx) const;
+
   void setSelectionMode(int mode) { m_selectionMode = mode; }
   void setRightButtonSelects(bool on) { m_rightButtonSelects = on; }
   void setElementCommands(bool on) { m_elementCommands = on; }
 
 protected:
+  /// The kinds of graphics to pick, in order of preference (zero arguments are left out);
+  /// the picker picks their union. The default is graphics, then curves.
+  void setTarget(unsigned t1, unsigned t2, unsigned t3, unsigned t4);
+  bool preferEndPoints() const { return m_preferEndPoints; }
+  void setPreferEndPoints(bool on) { m_preferEndPoints = on; }
+  bool preferVisibleRefs() const { return m_preferVisibleRefs; }
+  void setPreferVisibleRefs(bool on) { m_preferVisibleRefs = on; }
   /// Ends (or, for -2, aborts) the open transaction of this command when the sub-editor
   /// finishes.
   void setPendingCommand(int command) { m_pendingCommand = command; }
@@ -108,4 +124,8 @@ private:
   Canvas* m_pCandidatesCanvas = nullptr;
   Owner<Selection> m_pPreHilite;
   Owner<Selection> m_pMoveSelection;
+  Arr<unsigned> m_targets;
+  unsigned m_pickerTarget = 0;
+  bool m_preferEndPoints = false;
+  bool m_preferVisibleRefs = true;
 };

@@ -5,6 +5,7 @@
 #include "canvas/UndoCanvas.h"
 
 #include "canvas/Canvas.h"
+#include "canvas/CanvasJournal.h"
 #include "canvas/ModScope.h"
 #include "model/ADocument.h"
 #include "tarnel/Debug.h"
@@ -31,10 +32,17 @@ UndoCanvas::UndoCanvas(Canvas* canvas, UndoMgr* mgr) : m_pCanvas(canvas), m_pMgr
   m_viewport = canvas->getActiveViewportIndex();
 }
 
-void UndoCanvas::undo(bool) {
+void UndoCanvas::undo(bool swap) {
+  // With swap the record takes the window's state as it is now, so that the same record
+  // puts it back when the transaction is redone: a zoom undone is zoomed again by redo.
+  double scale = m_pCanvas->projToPageScale();
+  double origin[3];
+  m_pCanvas->getProjToPageOrigin(origin);
+  int viewport = m_pCanvas->getActiveViewportIndex();
   m_pCanvas->setActiveViewport(m_viewport);
   // Putting the view back is not the user's zoom or pan: nothing goes to the journal.
   auto putBack = [this] {
+    CanvasJournalMute mute;
     m_pCanvas->setProjToPageScale(m_scale);
     m_pCanvas->setProjToPageOrigin(m_origin);
   };
@@ -42,6 +50,11 @@ void UndoCanvas::undo(bool) {
     journal->withValuesMuted(putBack);
   else
     putBack();
+  if (swap) {
+    m_scale = scale;
+    for (int i = 0; i < 3; ++i) m_origin[i] = origin[i];
+    m_viewport = viewport;
+  }
 }
 
 std::string UndoCanvas::undoPrintThis() const { return taggedAddress("(V%p)", m_pCanvas); }

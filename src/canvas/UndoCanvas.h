@@ -10,7 +10,8 @@ class CanvasBase;
 class UndoMgr;
 
 /// The zoom, pan and active viewport of the window that was active when a transaction
-/// began. It always puts back that state, on undo and on redo alike.
+/// began. Undone with swap it exchanges that state with the window's, so that undo puts
+/// back the state before the transaction and redo the one after it.
 class UndoCanvas : public UndoView {
 public:
   /// Reads the canvas's view state now.

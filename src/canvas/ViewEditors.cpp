@@ -246,3 +246,16 @@ EditorResult DynamicViewEditor::onMetaKey(unsigned key, bool down) {
 
 Editor* newZoomRegionEditor() { return new ZoomRegionEditor; }
 Editor* newDynamicViewEditor() { return new DynamicViewEditor; }
+
+ViewModeTypeSetter::ViewModeTypeSetter(ADocument* doc)
+    : m_saved(GCondition::getViewModeType()), m_pADoc(doc) {}
+
+ViewModeTypeSetter::~ViewModeTypeSetter() {
+  GCondition::setViewModeType(m_saved);
+  if (m_pADoc) m_pADoc->updateAllViews(nullptr, 1, nullptr);
+}
+
+void ViewModeTypeSetter::set(GViewModeType type) {
+  GCondition::setViewModeType(type);
+  if (m_pADoc) m_pADoc->updateAllViews(nullptr, 1, nullptr);
+}

@@ -1,11 +1,14 @@
 /// \file ViewEditors.h
 /// The view tools: the zoom-region editor drags a rectangle and zooms the window to it; the
 /// dynamic view editor pans, zooms or rotates the view while a button is held, each drag
-/// one undo transaction on the view's camera ("Pan", "Zoom", "Rotate").
+/// one undo transaction on the view's camera ("Pan", "Zoom", "Rotate"). And the scoped
+/// setter of the view mode type offered to the building modules.
 #pragma once
 
 #include "canvas/Editor.h"
+#include "vospin/GCondition.h"
 
+class ADocument;
 class GRep;
 
 class ZoomRegionEditor : public Editor {
@@ -60,6 +63,21 @@ private:
   bool m_panned = false;
   bool m_zoomed = false;
   bool m_rotated = false;
+};
+
+/// Sets the graphics library's view mode type for as long as it lives, updating all views
+/// of the document when it sets and when it puts the remembered type back.
+class ViewModeTypeSetter {
+public:
+  explicit ViewModeTypeSetter(ADocument* doc);
+  ~ViewModeTypeSetter();
+  ViewModeTypeSetter(const ViewModeTypeSetter&) = default;
+  ViewModeTypeSetter& operator=(const ViewModeTypeSetter&) = default;
+  void set(GViewModeType type);
+
+private:
+  GViewModeType m_saved;
+  ADocument* m_pADoc;
 };
 
 /// The factories of the two tools (commands 32780 and 32962).

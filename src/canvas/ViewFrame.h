@@ -28,4 +28,21 @@ public:
   /// it restarts; the window's document hears of a result naming a command. Here: the stack
   /// alone.
   virtual int startDocumentEditor(Editor* editor, int command);
+
+  /// The framework's show command 9: restore an iconic frame.
+  static constexpr int kShowRestore = 9;
+  /// Minimised (iconic).
+  bool isIconic() const {
+    return getShowCommand() == ShowCommand::kMinimize || getShowCommand() == ShowCommand::kShowMinimized;
+  }
+  /// Shows the frame with a show command; restore makes an iconic frame normal.
+  virtual void showWindow(int command) {
+    setShowCommand(command == kShowRestore ? ShowCommand::kShowNormal : command);
+  }
+  /// Moves the frame to the rectangle (screen coordinates), repainting when asked.
+  virtual void moveWindow(const WindowRect& rect, bool /*repaint*/) { setFrameRect(rect); }
+  /// Brings the frame above the other frames.
+  virtual void bringToTop() {}
+  /// Destroys the frame, which destroys the window and its canvas.
+  virtual void destroyFrame() {}
 };

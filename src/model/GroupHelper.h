@@ -16,6 +16,8 @@ public:
   virtual bool areMembersTotalParents() const = 0;
   /// Whether moving (1), rotating (2) or mirroring (3) the group carries its members.
   virtual bool processMembersForMove(int /*moveType*/) const { return false; }
+  /// Whether picking prefers the group to the other graphics under the cursor.
+  virtual bool highPrioritySelectable() const { return false; }
 
 protected:
   GroupHelper() = default;

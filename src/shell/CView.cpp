@@ -5,6 +5,8 @@
 #include "shell/InCanvasControls.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
+#include "vospin/ADC.h"
+#include "vospin/OpenGLCamera.h"
 
 #include <cmath>
 

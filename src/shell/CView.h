@@ -8,8 +8,13 @@
 #include "tarnel/Owner.h"
 #include "views/WindowState.h"
 
+#include <vector>
+
+class ADC;
+class ActionUI;
 class AString;
 class Canvas;
+class OpenGLCamera;
 class CanvasBase;
 class MFCDoc;
 
@@ -46,6 +51,17 @@ public:
   void getVisibleProjRect(double* leftBottom, double* rightTop) const override;
   void setVisibleProjRect(const double* leftBottom, const double* rightTop);
 
+  // --- the frame's placement as the framework changes it ---------------------------------------
+  void showWindow(int command) override;
+  void moveWindow(const WindowRect& rect, bool repaint) override;
+  void bringToTop() override { ++m_broughtToTop; }
+  /// Closes the frame: the shell document forgets the window, which goes with its canvas.
+  void destroyFrame() override;
+  /// The show commands given to the frame, in order.
+  const std::vector<int>& getShowCommands() const { return m_showCommands; }
+  int getMoves() const { return m_moves; }
+  int getBroughtToTop() const { return m_broughtToTop; }
+
 protected:
   /// Takes the canvas and lets it restore the state reserved for the next window.
   void createCanvas(Owner<CanvasBase> canvas);
@@ -58,6 +74,9 @@ private:
   double m_projLeftBottom[3] = {0.0, 0.0, 0.0};
   double m_projRightTop[3] = {0.0, 0.0, 0.0};
   int m_frameTitleUpdates = 0;
+  std::vector<int> m_showCommands;
+  int m_moves = 0;
+  int m_broughtToTop = 0;
 };
 
 /// The window of a graphic model view, whose canvas is a Canvas. It shows the view the
@@ -93,6 +112,26 @@ public:
   void restoreCursor() override { m_cursor = -1; }
   /// Tells the document editor stack, when this is the active view.
   void viewChanged() override;
+  OpenGLCamera* getOpenGLCamera() override;
+  /// A client-area context for one redraw: the recording one, emptied each time.
+  ADC* getClientDC() override;
+  /// What the last redraw through a client-area context drew.
+  const ADC* getLastClientDC() const { return m_pClientDC.get(); }
+
+  // --- painting and commands -------------------------------------------------------------------
+  /// Paints: nothing while the document's graphics manager holds updates back or drawing
+  /// is improper; otherwise the canvas's full redraw into `dc`.
+  void OnDraw(ADC* dc);
+  /// Whether a command ends the running view tool: every command but those of the window
+  /// menu and the system menu.
+  static bool killViewCommand(int id);
+  /// A menu command: it ends the running view tool (handled when it was the tool's own
+  /// command), then goes to the document stack's tail editor. True when handled.
+  bool onCommand(int id);
+  /// A command-UI update, for the document stack's tail editor.
+  bool onUpdateCommand(int id, ActionUI* ui);
+  /// The status-bar prompt and the cursor from the running tool.
+  void refreshPrompt() { refreshPromptAndCursor(); }
 
   // --- input -----------------------------------------------------------------------------------
   /// One of the ten mouse messages (0 move, 1-3 left down, up, double click, 4-6 middle,
@@ -134,6 +173,8 @@ private:
   int m_scrollY = 0;
   int m_contextMenus = 0;
   Owner<AString> m_pStatusText;
+  Owner<OpenGLCamera> m_pOpenGLCamera;
+  Owner<ADC> m_pClientDC;
 
   void refreshPromptAndCursor();
   void handOnResult(int result);

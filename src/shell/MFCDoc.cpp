@@ -15,6 +15,8 @@
 // file is refused whatever byte changed.
 
 #include "shell/MFCDoc.h"
+#include "canvas/Canvas.h"
+#include "canvas/Editor.h"
 
 #include "model/ADocument.h"
 #include "model/DocumentHistory.h"
@@ -312,6 +314,7 @@ CView* MFCDoc::addView(Owner<CView> view) {
 }
 
 void MFCDoc::removeView(CView* view) {
+  if (view && view == m_pEditingView) m_pEditingView = nullptr;
   int index = m_views.find(view);
   if (index >= 0) m_views.removeAt(index);
 }
@@ -334,7 +337,46 @@ void MFCDoc::setRestart(int action, bool required) {
   m_restartRequired = required;
 }
 
-void MFCDoc::endEditing(int) {}
+namespace {
+// The command a restart action names: -1 the default command, -3 the running tool's,
+// below -32767 the command whose id is its negation; 0 none.
+int pendingCommandOf(int action) {
+  if (action == -1) return 32776;
+  if (action == -3) return getDocEditMgr()->getRoot() ? getDocEditMgr()->getRestartCommand() : 0;
+  if (action < -32767) return -action;
+  return 0;
+}
+// Commands that may follow while transient elements remain: none, Modify and four others.
+bool keepsTransients(int command) {
+  for (int c : {0, 32776, 57637, 33320, 32915, 33002})
+    if (command == c) return true;
+  return false;
+}
+} // namespace
+
+void MFCDoc::endEditing(int action) {
+  int pending = pendingCommandOf(action);
+  if (action <= 0) setRestart(action, false);
+  MFCView* view = m_pEditingView ? m_pEditingView : getActiveMFCView();
+  Canvas* canvas = view && view->GetDocument() == this ? view->getCanvas() : nullptr;
+  // The stacks are the process's: only a tool that runs in this document is ended.
+  auto ofThisDocument = [this, canvas](EditMgr* stack) {
+    Editor* tail = stack->getTailEditor();
+    if (!tail) return false;
+    Canvas* running = tail->getCanvas() ? tail->getCanvas() : canvas;
+    return !running || running->getADocument() == m_pADoc;
+  };
+  if (ofThisDocument(getViewEditMgr())) {
+    getViewEditMgr()->killEditors(canvas);
+    if (view) view->refreshPrompt();
+  }
+  if (ofThisDocument(getDocEditMgr())) {
+    getDocEditMgr()->killEditors(canvas);
+    if (view) view->refreshPrompt();
+  }
+  m_pEditingView = nullptr;
+  if (m_pADoc && !keepsTransients(pending)) m_pADoc->assertNoTransients();
+}
 
 void MFCDoc::OnEditUndo() {
   if (!m_pADoc) return;

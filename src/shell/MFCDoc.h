@@ -20,6 +20,7 @@ class ADocument;
 class ADocumentMerge;
 class AObject;
 class CView;
+class MFCView;
 enum ViewDataType : int32_t;
 
 /// What a document file holds before the model: the GUIDs of the first and the current
@@ -155,8 +156,15 @@ public:
   void setRestart(int action, bool required) override;
   int getRestartCommand() const override { return m_restartCommand; }
   bool isRestartRequired() const { return m_restartRequired; }
-  /// Ends the running editor (none runs in the headless shell yet).
+  /// Sets the restart (not required), then ends the view tool and the document tool that
+  /// run in this document, with the canvas of the view they were started in; afterwards the
+  /// model must hold no transient elements unless the command that follows is none, the
+  /// default command or one of a few that keep them.
   void endEditing(int action) override;
+  /// The graphic view the running document tool was started in (forgotten by endEditing
+  /// and when the window goes).
+  void setEditingView(MFCView* view) { m_pEditingView = view; }
+  MFCView* getEditingView() const { return m_pEditingView; }
   void setAppendedSaveName(bool on, const AString& text) override;
   bool isAppendingToSaveName() const { return m_appendToSaveName; }
   const AString& getAppendedSaveText() const { return m_appendedSaveText; }
@@ -192,6 +200,7 @@ private:
   int m_frameCountUpdates = 0;
   int m_toolbarUpdates = 0;
   Arr<GotoDBViewRequest> m_gotoRequests;
+  MFCView* m_pEditingView = nullptr;
 };
 
 /// A function the main frame runs from its message loop, with its argument.

@@ -132,6 +132,7 @@ void MFCView::viewChanged() {
 }
 
 int startEditor(MFCDoc* doc, Editor* editor, int command) {
+  if (doc) doc->setEditingView(getActiveMFCView());
   int result = getDocEditMgr()->restart(editor, command);
   if (result < 0 && result != -2 && doc) doc->setRestart(result, true);
   return result;

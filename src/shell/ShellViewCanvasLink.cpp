@@ -2,6 +2,7 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/CanvasBase.h"
+#include "canvas/PickEditor.h"
 #include "model/ADocument.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
@@ -25,8 +26,19 @@ bool ShellViewCanvasLink::isGraphic(const CanvasBase* canvas) const {
   return dynamic_cast<const Canvas*>(canvas) != nullptr;
 }
 
-// The headless canvas draws nothing that could be out of date.
-bool ShellViewCanvasLink::isClean(const CanvasBase*) const { return false; }
+// A graphic canvas is clean from a full redraw until its views' contents change.
+bool ShellViewCanvasLink::isClean(const CanvasBase* canvas) const {
+  auto* graphic = dynamic_cast<const Canvas*>(canvas);
+  return graphic && graphic->isCanvasClean();
+}
+
+void ShellViewCanvasLink::signalContentsUpdate(CanvasBase* canvas) {
+  if (auto* graphic = dynamic_cast<Canvas*>(canvas)) graphic->setCanvasClean(false);
+}
+
+void ShellViewCanvasLink::relinquishToUndrawList(CanvasBase* canvas, Arr<DisplayInfo>& infos) {
+  if (auto* graphic = dynamic_cast<Canvas*>(canvas)) graphic->relinquishToUndrawList(infos);
+}
 
 void ShellViewCanvasLink::clearCachedCanvasPens(CanvasBase* canvas) {
   if (auto* graphic = dynamic_cast<Canvas*>(canvas)) graphic->clearCachedCanvasPens();
@@ -47,6 +59,10 @@ void ShellViewCanvasLink::setActiveViewport(CanvasBase* canvas, int index) {
 void ShellViewCanvasLink::destroyCanvas(CanvasBase* canvas) {
   CView* window = canvas->getCView();
   if (window && window->GetDocument()) window->GetDocument()->removeView(window);
+}
+
+void ShellViewCanvasLink::pickEditorElementsChanged(ADocument*, const Arr<ElementId>& ids) {
+  PickEditor::onElementsChanged(ids);
 }
 
 const std::vector<int>& ShellViewCanvasLink::getSentCommands(const CView* window) const {

@@ -19,12 +19,16 @@ public:
   int getActiveViewportIndex(const CanvasBase* canvas) const override;
   bool isGraphic(const CanvasBase* canvas) const override;
   bool isClean(const CanvasBase* canvas) const override;
+  void signalContentsUpdate(CanvasBase* canvas) override;
+  void relinquishToUndrawList(CanvasBase* canvas, Arr<DisplayInfo>& infos) override;
   void clearCachedCanvasPens(CanvasBase* canvas) override;
   void updateFrameTitle(CanvasBase* canvas) override;
   /// The headless window has no message loop: the command is recorded for the window.
   void sendCommand(CanvasBase* canvas, int command) override;
   void setActiveViewport(CanvasBase* canvas, int index) override;
   void destroyCanvas(CanvasBase* canvas) override;
+  /// The picking editors drop the candidates of the changed elements.
+  void pickEditorElementsChanged(ADocument* doc, const Arr<ElementId>& ids) override;
 
   /// The commands each window was sent, in order.
   const std::vector<int>& getSentCommands(const CView* window) const;

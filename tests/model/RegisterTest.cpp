@@ -254,7 +254,8 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "sketchEditMgrInSketchMode", "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
       "sketchEditMgrOnDoFileSave", "reconcileSketchDialogBars", "updateStairsAfterRegenerate",
       "getTrfFromElement",
-      "newPlaceViewEditor"};
+      "newPlaceViewEditor",
+      "faintWhileEditingSketch"};
   std::set<std::string> found;
   for (const DllFncRow& row : dllFncRows())
     if (lookupDllFnc(row.module, row.function))

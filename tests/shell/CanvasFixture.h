@@ -22,6 +22,11 @@ public:
   FixtureView() = default;
   explicit FixtureView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
   ViewType getViewType() const override { return VT_ThreeD; }
+  /// Elements the view draws as underlay (visibility 3).
+  int getElementVisibility(ElementId id) const override {
+    return underlays.contains(id) ? 3 : DBView::getElementVisibility(id);
+  }
+  qel::Set<ElementId> underlays;
 };
 
 /// A journal that plays the values it is given, by name, and records the others.

@@ -140,6 +140,25 @@ TEST_F(ViewEditorsTest, AControlDragZoomsAndIsUndoneAsOneTransaction) {
   getViewEditMgr()->killEditors(m_canvas);
   undo()->undoTransactions(1);
   EXPECT_NEAR(m_canvas->projToPageScale(), 1.0, 1e-9);
+  undo()->redoTransactions(1);
+  EXPECT_NEAR(m_canvas->projToPageScale(), zoomed, 1e-9) << "redo zooms in again";
+  undo()->undoTransactions(1);
+  EXPECT_NEAR(m_canvas->projToPageScale(), 1.0, 1e-9) << "and a second undo zooms out again";
+}
+
+TEST_F(ViewEditorsTest, AViewModeTypeSetterPutsTheTypeBackAndUpdatesTheViewsEachTime) {
+  GViewModeType before = GCondition::getViewModeType();
+  int updates = m_shell.getUpdateAllViewsCount();
+  {
+    ViewModeTypeSetter setter(m_doc);
+    EXPECT_EQ(m_shell.getUpdateAllViewsCount(), updates) << "remembering updates nothing";
+    setter.set(7);
+    EXPECT_EQ(GCondition::getViewModeType(), 7);
+    EXPECT_EQ(m_shell.getUpdateAllViewsCount(), updates + 1);
+    EXPECT_EQ(m_shell.getLastUpdateHint(), 1);
+  }
+  EXPECT_EQ(GCondition::getViewModeType(), before);
+  EXPECT_EQ(m_shell.getUpdateAllViewsCount(), updates + 2);
 }
 
 } // namespace

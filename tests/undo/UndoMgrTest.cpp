@@ -494,8 +494,9 @@ TEST_F(UndoMgrTest, ATransactionOpensWithTheViewOfTheActiveWindow) {
   end();
   int titles = window->getFrameTitleUpdates();
 
-  // The user zooms and pans after the change: undo and redo both show the view as it was
-  // when the transaction began, having saved the user's view for Previous View.
+  // The user zooms and pans after the change: undo shows the view as it was when the
+  // transaction began, having saved the user's view for Previous View; redo puts back the
+  // view the undo left.
   double later[3] = {5.0, 5.0, 0.0};
   canvas->setProjToPageScale(8.0);
   canvas->setProjToPageOrigin(later);
@@ -507,9 +508,9 @@ TEST_F(UndoMgrTest, ATransactionOpensWithTheViewOfTheActiveWindow) {
   EXPECT_EQ(origin[0], 1.0);
   EXPECT_EQ(canvas->getPrevViewCount(), saved + 1);
   EXPECT_GT(window->getFrameTitleUpdates(), titles) << "the window titles are updated";
-  canvas->setProjToPageScale(8.0);
+  canvas->setProjToPageScale(4.0);
   m_undo->redoTransactions(1);
-  EXPECT_EQ(canvas->projToPageScale(), 2.0);
+  EXPECT_EQ(canvas->projToPageScale(), 8.0);
   EXPECT_EQ(elem(id)->m_value, 2.0);
 }
 
