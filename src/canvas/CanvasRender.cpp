@@ -25,7 +25,9 @@
 #include "views/Viewer.h"
 #include "views/Viewer3d.h"
 #include "views/Viewport.h"
+#include "vospin/ADC.h"
 #include "vospin/Drawer.h"
+#include "vospin/DrawerDC.h"
 #include "vospin/GRep.h"
 #include "vospin/GView.h"
 #include "vospin/LightData.h"
@@ -99,12 +101,26 @@ void Canvas::onRender() {
   GView gview;
   initGView(&gview, viewport);
   DBG_ASSERT_MSG(getWindow(), "rendering a canvas without its window");
-  // The model graphics go to the rendering document through a drawer of the rendering kind.
-  Drawer drawer(&gview, static_cast<int32_t>(view->getViewType()), nullptr, GElement::kModelObjectType);
-  drawer.setApiType(Drawer::kRenderApiType);
-  drawer.setRenderDoc(renderDoc);
-  for (GRep* rep : graphics)
-    if (rep) rep->draw(drawer);
+  // The model graphics go to the rendering document through a drawer of the rendering kind,
+  // drawn as the full redraw draws them, into the window's client context.
+  if (ADC* dc = getWindow()->getClientDC()) {
+    DrawerDCState state;
+    Owner<Drawer> drawer =
+        createDrawer(&gview, view, dc, Drawer::kRenderApiType, GElement::kModelObjectType, false, &state);
+    drawer->setApiType(Drawer::kRenderApiType);
+    drawer->setRenderDoc(renderDoc);
+    DBView* previous = m_pCurrentView;
+    m_pCurrentView = view;
+    drawGReps(dc, graphics, drawer.get(), nullptr, 1, true);
+    m_pCurrentView = previous;
+  } else {
+    // A window without a drawing context of its own: the graphics are walked directly.
+    Drawer drawer(&gview, static_cast<int32_t>(view->getViewType()), nullptr, GElement::kModelObjectType);
+    drawer.setApiType(Drawer::kRenderApiType);
+    drawer.setRenderDoc(renderDoc);
+    for (GRep* rep : graphics)
+      if (rep) rep->draw(drawer);
+  }
 
   setCanvasClean(true);
   onRaytraceRender();
@@ -269,14 +285,5 @@ void Canvas::popupRaytraceImageDirtyMBox() {
   DBView* view = getDBView();
   DBG_ASSERT_MSG(view && view->getViewDisplayMgr(), "a raytraced image without its view's display settings");
   if (view->getViewDisplayMgr()->getViewDisplayRenderType() != VDRT_Raytraced) return;
-  // Stale when the canvas is no longer clean, also after its views were brought up to date.
-  bool stale = !isCanvasClean();
-  if (!stale) {
-    if (DBDrawing* drawing = getDBDrawing())
-      for (int i = 0; i < drawing->getViewports().size(); ++i)
-        if (Viewport* viewport = drawing->getViewport(i))
-          if (DBView* shown = viewport->getDBView()) shown->cleanDBView();
-    stale = !isCanvasClean();
-  }
-  if (stale && s_dialogs) s_dialogs->postRecalcRaytrace(getWindowIdentity());
+  if (changedSinceLastFullRedraw() && s_dialogs) s_dialogs->postRecalcRaytrace(getWindowIdentity());
 }
