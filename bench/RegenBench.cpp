@@ -271,13 +271,13 @@ void BM_RegenPhases(benchmark::State& state) {
     Arr<RegenStep*> sorted;
     repo->sortSteps(&sorted, access, nullptr);
     auto t3 = Clock::now();
-    // The pre- and post-regeneration calls reach every element.
-    ElemRecIterTestTrue all;
-    ElemRecIterAll it(all);
+    // The pre- and post-regeneration calls reach every element whose class declares them.
+    const ElemTable& table = doc->getElemTable();
     qel::Set<ElementId> none;
-    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) it.getElement()->preRegenUpdate(doc);
-    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment())
-      it.getElement()->postRegenUpdate(doc, ErrSuccess, none);
+    for (ElementId id = table.firstWithRegenUpdates(); id.isValid(); id = table.nextWithRegenUpdates(id))
+      table.getElement(id)->preRegenUpdate(doc);
+    for (ElementId id = table.firstWithRegenUpdates(); id.isValid(); id = table.nextWithRegenUpdates(id))
+      table.getElement(id)->postRegenUpdate(doc, ErrSuccess, none);
     auto t4 = Clock::now();
     repo->clear();
     auto us = [](auto a, auto b) { return std::chrono::duration<double, std::micro>(b - a).count(); };

@@ -93,6 +93,18 @@ template <class F> Err forEveryAcceptedElement(ADocument* doc, const ElementFilt
   return ErrSuccess;
 }
 
+/// The same over the elements whose class declares its own pre- and post-regeneration
+/// calls (the others do nothing in them), in the same order.
+template <class F> Err forEveryAcceptedElementWithRegenUpdates(ADocument* doc, const ElementFilter* filter, F&& fn) {
+  const ElemTable& table = doc->getElemTable();
+  for (ElementId id = table.firstWithRegenUpdates(); id.isValid(); id = table.nextWithRegenUpdates(id)) {
+    Element* element = table.getElement(id);
+    if (!element || (filter && !(*filter)(element))) continue;
+    if (Err err = fn(element); err != ErrSuccess) return err;
+  }
+  return ErrSuccess;
+}
+
 /// Developer warnings on what the regenerated elements report as their atoms.
 void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, const Arr<RegenStep*>& sorted) {
   std::unordered_set<Atom, AtomHash> gathered;
@@ -312,7 +324,7 @@ Err RegenDriver::regenerate(ADocument* doc, const ElementFilter* filter) {
   bool oldGraphicsTaken = false;
   Arr<ElementId> regenerated;
   try {
-    result = forEveryAcceptedElement(doc, filter, [doc](Element* e) { return e->preRegenUpdate(doc); });
+    result = forEveryAcceptedElementWithRegenUpdates(doc, filter, [doc](Element* e) { return e->preRegenUpdate(doc); });
 
     // Steps whose fact went, or that the element's helper vetoes.
     removeStepsIf(repo, [&](RegenStep* step) {
@@ -431,7 +443,7 @@ Err RegenDriver::regenerate(ADocument* doc, const ElementFilter* filter) {
     }
 
     if (result != ErrFailure)
-      forEveryAcceptedElement(doc, filter, [&](Element* e) {
+      forEveryAcceptedElementWithRegenUpdates(doc, filter, [&](Element* e) {
         e->postRegenUpdate(doc, result, regeneratedSet);
         return ErrSuccess;
       });
