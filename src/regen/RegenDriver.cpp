@@ -107,7 +107,10 @@ template <class F> Err forEveryAcceptedElementWithRegenUpdates(ADocument* doc, c
 
 /// Developer warnings on what the regenerated elements report as their atoms.
 void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, const Arr<RegenStep*>& sorted) {
-  std::unordered_set<Atom, AtomHash> gathered;
+  // Each atom with the number of its first appearance.
+  AtomIndexMap gathered;
+  gathered.reserve(static_cast<size_t>(regenerated.size()) * 3);
+  int seen = 0;
   for (ElementId id : regenerated) {
     const Element* element = doc->getElement(id);
     if (!element) continue;
@@ -120,7 +123,9 @@ void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, con
                            ", " + classNameOf(doc->getElement(atom.getElementId()));
         dbgWarn(__LINE__, __FILE__, text.c_str());
       }
-      if (!gathered.insert(atom).second) {
+      if (gathered.findOrInsert(atom, seen) == seen) {
+        ++seen;
+      } else {
         std::string text = std::string("An atom was returned twice by getAllAtoms: ") +
                            Atom::getAtomTypeName(atom.getType()) + ", " + classNameOf(element);
         dbgWarn(__LINE__, __FILE__, text.c_str());
@@ -129,7 +134,7 @@ void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, con
   }
   for (RegenStep* step : sorted) {
     const Atom& atom = step->getResult();
-    if (step->isADontTouchStep() || atom.getType() == AtomType::Appearance || gathered.count(atom)) continue;
+    if (step->isADontTouchStep() || atom.getType() == AtomType::Appearance || gathered.find(atom) >= 0) continue;
     std::string text = std::string("An atom wasn't returned by getAllAtoms: atom ") +
                        Atom::getAtomTypeName(atom.getType()) + ", class " +
                        classNameOf(doc->getElement(atom.getElementId()));

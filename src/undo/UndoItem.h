@@ -32,7 +32,7 @@ class UndoTransactionMarker;
 /// back and keeps nothing (an aborted transaction). The records form a doubly linked list,
 /// oldest first, whose links live in the records: each record owns the next newer one and
 /// the manager owns the first, so that removing a record from the list deletes it.
-class UndoItem {
+class UndoItem : public ownership::Marked {
 public:
   UndoItem() = default;
   virtual ~UndoItem();
