@@ -178,7 +178,7 @@ public:
   }
   void clear() {
     m_small.clear();
-    if (m_useMap) m_map = FlatPointerMap<uint32_t>();
+    if (m_useMap) m_map.clear();
     m_useMap = false;
   }
 
