@@ -105,6 +105,15 @@ template <class F> Err forEveryAcceptedElementWithRegenUpdates(ADocument* doc, c
   return ErrSuccess;
 }
 
+/// Inserts into an ordered set, in constant time when the id goes last (the steps of a
+/// chain come in ascending id order); whether it was new.
+bool insertNearEnd(qel::Set<ElementId>* set, ElementId id) {
+  auto& impl = set->impl();
+  const size_t before = impl.size();
+  impl.insert(impl.end(), id);
+  return impl.size() != before;
+}
+
 /// Developer warnings on what the regenerated elements report as their atoms.
 void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, const Arr<RegenStep*>& sorted) {
   // Each atom with the number of its first appearance.
@@ -376,13 +385,13 @@ Err RegenDriver::regenerate(ADocument* doc, const ElementFilter* filter) {
         ElementId id = atom.getElementId();
         DBG_ASSERT(id.isValid());
         executing.insert(atom);
-        if (!regeneratedSet.insert(id)) continue;
+        if (!insertNearEnd(&regeneratedSet, id)) continue;
         if (atom.getType() == AtomType::Appearance) {
           appearanceOnly.append(id);
           undo->preTouchAppearance(id);
         } else {
           changed.append(id);
-          changedSet.insert(id);
+          insertNearEnd(&changedSet, id);
           if (!oldJournal) undo->preTouchAppearance(id);
         }
         regenerated.append(id);
