@@ -76,14 +76,15 @@ private:
   friend class UndoMgr;
   friend class UndoSizeMgr;
 
+  // The small members first: they share a word with the owner mark of the base.
+  bool m_userChange = true;
+  /// What the size limit counted for the record when it last weighed it.
+  int32_t m_countedBytes = 0;
   UndoItem* m_pPrevious = nullptr;
   Owner<UndoItem> m_pNext;
   /// The order in which the manager added the records: within the open transaction it is
   /// the order of the list.
   uint64_t m_sequence = 0;
-  /// What the size limit counted for the record when it last weighed it.
-  int32_t m_countedBytes = 0;
-  bool m_userChange = true;
 };
 
 /// Ends a committed transaction. The block count says how many transaction blocks have a
