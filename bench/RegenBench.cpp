@@ -73,6 +73,22 @@ public:
 IMPLEMENT_SERIAL(RegenBenchElem, Element)
 ADDTable RegenBenchElem::describe() { return ADDTable(1); }
 
+/// The same with pre- and post-regeneration calls of its own, which count.
+class RegenBenchCalledElem : public RegenBenchElem {
+  DECLARE_SERIAL(RegenBenchCalledElem)
+public:
+  RegenBenchCalledElem() = default;
+  explicit RegenBenchCalledElem(const ControlledDocAccess& access) : RegenBenchElem(access) {}
+  Err preRegenUpdate(ADocument*) override {
+    ++s_calls;
+    return ErrSuccess;
+  }
+  void postRegenUpdate(ADocument*, Err, const qel::Set<ElementId>&) override { ++s_calls; }
+  static inline int64_t s_calls = 0;
+};
+IMPLEMENT_SERIAL(RegenBenchCalledElem, RegenBenchElem)
+ADDTable RegenBenchCalledElem::describe() { return ADDTable(1); }
+
 Atom paramOf(const Element* e) { return Atom(AtomType::ElementParam, e->id(), 1); }
 Atom stepOf(const Element* e) { return Atom(kOwnStep, e->id(), 1); }
 
@@ -92,7 +108,8 @@ enum class Shape { Independent, Chain, Hub, Layered, Wildcard, FarCircle };
 /// A document of `count` elements shaped as asked; each element's step depends on its own
 /// parameter 1 and on what the shape adds.
 struct BenchDoc {
-  BenchDoc(int count, Shape shape, int fanOut = 4, int work = 0) {
+  /// One element in `calledEvery` (none when 0) declares its own pre- and post-regeneration calls.
+  BenchDoc(int count, Shape shape, int fanOut = 4, int work = 0, int calledEvery = 0) {
     setDbgWarnSink([](const std::string&) {});
     doc = ADocument::createADocument(nullptr, UT_Metric);
     getOrCreateAppInfo<ADocWarnings>(doc, AIT_ADocWarnings);
@@ -101,7 +118,10 @@ struct BenchDoc {
     undo->disableUndo(false); // building records nothing
     OwnerArr<Element> elements;
     for (int i = 0; i < count; ++i) {
-      elems.push_back(new RegenBenchElem(ControlledDocAccess(doc)));
+      if (calledEvery > 0 && i % calledEvery == 0)
+        elems.push_back(new RegenBenchCalledElem(ControlledDocAccess(doc)));
+      else
+        elems.push_back(new RegenBenchElem(ControlledDocAccess(doc)));
       elements.append(elems.back());
     }
     doc->addElements(&elements, ElementId());
@@ -173,6 +193,22 @@ BENCHMARK(BM_RegenIndependent)
     ->Args({1000, 1})->Args({1000, 10})->Args({1000, 1000})
     ->Args({1000000, 1})->Args({1000000, 10})->Args({1000000, 10000})
     ->Unit(benchmark::kMicrosecond);
+
+/// k = 10 touched, with one element in 1000 whose class declares its own pre- and
+/// post-regeneration calls: those calls cost what those elements number.
+void BM_RegenWithOwnUpdateCalls(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  BenchDoc bench(n, Shape::Independent, 4, 0, 1000);
+  int first = 0;
+  RegenBenchCalledElem::s_calls = 0;
+  for (auto _ : state) {
+    bench.touchAndRegenerate(first, 10, 7);
+    first = (first + 1) % n;
+  }
+  state.counters["calls_per_regen"] = double(RegenBenchCalledElem::s_calls) / double(state.iterations());
+  report(state, n, 10);
+}
+BENCHMARK(BM_RegenWithOwnUpdateCalls)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 void BM_RegenChain(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -271,13 +307,13 @@ void BM_RegenPhases(benchmark::State& state) {
     Arr<RegenStep*> sorted;
     repo->sortSteps(&sorted, access, nullptr);
     auto t3 = Clock::now();
-    // The pre- and post-regeneration calls reach every element.
-    ElemRecIterTestTrue all;
-    ElemRecIterAll it(all);
+    // The pre- and post-regeneration calls reach every element whose class declares them.
+    const ElemTable& table = doc->getElemTable();
     qel::Set<ElementId> none;
-    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) it.getElement()->preRegenUpdate(doc);
-    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment())
-      it.getElement()->postRegenUpdate(doc, ErrSuccess, none);
+    for (ElementId id = table.firstWithRegenUpdates(); id.isValid(); id = table.nextWithRegenUpdates(id))
+      table.getElement(id)->preRegenUpdate(doc);
+    for (ElementId id = table.firstWithRegenUpdates(); id.isValid(); id = table.nextWithRegenUpdates(id))
+      table.getElement(id)->postRegenUpdate(doc, ErrSuccess, none);
     auto t4 = Clock::now();
     repo->clear();
     auto us = [](auto a, auto b) { return std::chrono::duration<double, std::micro>(b - a).count(); };

@@ -21,9 +21,10 @@ void tarnel_detail::registerClass(const ARuntimeClass& cls) {
 }
 
 ARuntimeClass::ARuntimeClass(const char* name, size_t size, Shape shape, Creator create,
-                             BaseGetter base, Describer describe)
+                             BaseGetter base, Describer describe, const std::type_info* type,
+                             uint32_t traits)
     : m_lpszClassName(name), m_nObjectSize(size), m_shape(shape), m_create(create), m_base(base),
-      m_describe(describe) {
+      m_describe(describe), m_type(type), m_traits(traits) {
   tarnel_detail::registerClass(*this);
 }
 

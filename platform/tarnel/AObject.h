@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 class ARuntimeClass;
@@ -51,8 +53,10 @@ public:
     Leaf,   ///< a value stored as a single scalar (element ids)
   };
 
+  /// `type` is the C++ type the class stands for (null when unknown); `traits` are flags a
+  /// base class works out for each class derived from it (see forObject).
   ARuntimeClass(const char* name, size_t size, Shape shape, Creator create, BaseGetter base,
-                Describer describe);
+                Describer describe, const std::type_info* type = nullptr, uint32_t traits = 0);
   ~ARuntimeClass();
   ARuntimeClass(const ARuntimeClass&) = delete;
   ARuntimeClass& operator=(const ARuntimeClass&) = delete;
@@ -84,6 +88,13 @@ public:
   /// The class registered under `name`, or null.
   static const ARuntimeClass* Find(std::string_view name);
 
+  /// The C++ type this record was made for, or null (value and leaf classes). An object
+  /// whose dynamic type differs has a class that declares no runtime class of its own.
+  const std::type_info* type() const { return m_type; }
+  /// Flags a base class works out at compile time for each class derived from it, through
+  /// a static member template `runtimeClassTraits<C>()`; 0 when the bases define none.
+  uint32_t traits() const { return m_traits; }
+
   const char* m_lpszClassName;
   size_t m_nObjectSize;
 
@@ -95,6 +106,8 @@ private:
   mutable std::unique_ptr<ADDTable> m_table;
   mutable std::vector<const ARuntimeClass*> m_chain;
   mutable bool m_chainBuilt = false;
+  const std::type_info* m_type;
+  uint32_t m_traits;
 };
 
 namespace tarnel_detail {
@@ -108,7 +121,11 @@ template <class C, class Base> ARuntimeClass ARuntimeClass::forObject(const char
   Creator create = nullptr;
   if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
     create = &tarnel_detail::create<C>;
-  return ARuntimeClass(name, sizeof(C), Shape::Object, create, &Base::classInfo, &C::describe);
+  uint32_t traits = 0;
+  if constexpr (requires { C::template runtimeClassTraits<C>(); })
+    traits = C::template runtimeClassTraits<C>();
+  return ARuntimeClass(name, sizeof(C), Shape::Object, create, &Base::classInfo, &C::describe,
+                       &typeid(C), traits);
 }
 
 template <class C> ARuntimeClass ARuntimeClass::forValue(const char* name) {

@@ -121,6 +121,33 @@ void runPostReads(const ClassPlan& plan, void* object) {
   for (auto& [step, version] : plan.postReads) step(object, version);
 }
 
+/// The probed run of a model: the last scalar run in the body of the object owned by the
+/// root's first field that is not a scalar (when that field owns one). A change to an
+/// element usually shows there, in the fields of its own class, which come last; comparing
+/// that run first lets a changed model be told apart without walking everything before it.
+struct Probe {
+  const void* object = nullptr;
+  const FieldStep* step = nullptr;
+};
+Probe probeOf(const void* root, const ARuntimeClass& cls) {
+  Probe probe;
+  ClassPlan& plan = planOf(cls);
+  for (const FieldStep& step : plan.stepsFor(root)) {
+    if (step.size > 0) continue;
+    if (step.kind != FieldKind::Owned) return probe;
+    const AObject* object =
+        static_cast<const PointerFieldType&>(*step.type).get(static_cast<const char*>(root) + step.offset);
+    if (!object) return probe;
+    const ARuntimeClass* objectClass = object->GetRuntimeClass();
+    if (!objectClass->isCreatable()) return probe;
+    const std::vector<FieldStep>& steps = step.planFor(*objectClass).stepsFor(object);
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+      if (it->size > 0) return {object, &*it};
+    return probe;
+  }
+  return probe;
+}
+
 /// The objects a walk has met, with their ordinals: few per model, so a short list is
 /// searched first and a map takes over for larger models.
 class OrdinalMap {
@@ -151,7 +178,7 @@ public:
   }
   void clear() {
     m_small.clear();
-    if (m_useMap) m_map = FlatPointerMap<uint32_t>();
+    if (m_useMap) m_map.clear();
     m_useMap = false;
   }
 
@@ -212,6 +239,8 @@ public:
     m_why.clear();
     // An object at the root is the first of the model: references to it lead to the copy.
     if (cls.isObject()) m_defined.insert(root, m_nextOrdinal++);
+    m_probe = probeOf(root, cls);
+    m_probeAt = 0;
     body(root, planOf(cls));
     if (m_ok) finish();
     m_busy = false;
@@ -219,6 +248,8 @@ public:
   }
   const Bytes& out() const { return m_out; }
   const std::string& why() const { return m_why; }
+  /// Where the probed run was written, or 0 when the model has none.
+  size_t probeAt() const { return m_probeAt; }
 
 private:
   void raw(const void* p, size_t n) {
@@ -243,6 +274,7 @@ private:
     for (const FieldStep& step : plan.stepsFor(object)) {
       const void* p = base + step.offset;
       if (step.size > 0) {
+        if (&step == m_probe.step && object == m_probe.object) m_probeAt = m_out.size();
         raw(p, step.size);
       } else if (step.kind == FieldKind::Object) {
         const auto& ot = static_cast<const ObjectFieldType&>(*step.type);
@@ -374,6 +406,8 @@ private:
   bool m_ok = true;
   bool m_busy = false;
   std::string m_why;
+  Probe m_probe;
+  size_t m_probeAt = 0;
 };
 
 /// Walks a live model as the writer would and compares what it would write with an image,
@@ -387,9 +421,21 @@ public:
     return matcher;
   }
 
-  bool run(const unsigned char* bytes, size_t size, const void* root, const ARuntimeClass& cls) {
+  bool run(const unsigned char* bytes, size_t size, size_t probeAt, const void* root,
+           const ARuntimeClass& cls) {
     size_t table = 1 + size_t(bytes[size - 1]) * sizeof(const AObject*);
     if (m_busy || table > size) return false;
+    // Should everything before the probed run match, the walk compares that run at the place
+    // the image holds it; so where it differs there, the walk would answer no as well (an
+    // earlier difference, a class of another layout included, also answers no).
+    if (probeAt > 0) {
+      Probe probe = probeOf(root, cls);
+      if (probe.step && (probeAt + probe.step->size > size - table ||
+                         !equalBytes(bytes + probeAt,
+                                     static_cast<const unsigned char*>(probe.object) + probe.step->offset,
+                                     probe.step->size)))
+        return false;
+    }
     m_busy = true;
     m_p = m_begin = bytes;
     m_end = bytes + size - table;
@@ -763,7 +809,7 @@ FieldImage FieldImage::capture(const void* root, const ARuntimeClass& cls, std::
   const Bytes& out = writer.out();
   FieldImage image;
   image.m_block.reset(new unsigned char[sizeof(Header) + out.size()]);
-  Header header{&cls, static_cast<uint32_t>(out.size())};
+  Header header{&cls, static_cast<uint32_t>(out.size()), static_cast<uint32_t>(writer.probeAt())};
   std::memcpy(image.m_block.get(), &header, sizeof header);
   std::memcpy(image.m_block.get() + sizeof(Header), out.data(), out.size());
   return image;
@@ -771,7 +817,7 @@ FieldImage FieldImage::capture(const void* root, const ARuntimeClass& cls, std::
 
 bool FieldImage::matches(const void* root) const {
   if (!m_block) return false;
-  return Matcher::instance().run(bytes(), header()->size, root, *header()->cls);
+  return Matcher::instance().run(bytes(), header()->size, header()->probe, root, *header()->cls);
 }
 
 void FieldImage::restore(void* target) const {

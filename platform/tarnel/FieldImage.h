@@ -52,6 +52,8 @@ private:
   struct Header {
     const ARuntimeClass* cls;
     uint32_t size;
+    /// Where the image holds the probed run (see FieldImage.cpp), or 0.
+    uint32_t probe;
   };
   const Header* header() const { return reinterpret_cast<const Header*>(m_block.get()); }
   const unsigned char* bytes() const { return m_block.get() + sizeof(Header); }

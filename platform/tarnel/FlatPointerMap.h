@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -52,11 +53,21 @@ public:
     return true;
   }
   size_t size() const { return m_size; }
+  /// Empties the map. The slots stay for the next fill, unless they are many (a map that
+  /// is filled and emptied over and over then costs no allocation).
+  void clear() {
+    if (m_slots.size() > kKeptSlots)
+      m_slots = std::vector<Slot>();
+    else
+      std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    m_size = 0;
+  }
   void reserve(size_t n) {
     while (n * 4 > m_slots.size() * 3) grow();
   }
 
 private:
+  static constexpr size_t kKeptSlots = 4096;
   struct Slot {
     const void* key = nullptr;
     V value{};

@@ -28,6 +28,22 @@ void claimObject(const AObject* object);
 void unclaimObject(const AObject* object) noexcept;
 bool isOwnedObject(const AObject* object) noexcept;
 
+/// A base for classes whose objects carry their own owner mark, as stored objects do, so
+/// that handing one over costs no look-up in the process-wide table. A copy starts unowned.
+class Marked {
+public:
+  Marked() = default;
+  Marked(const Marked&) noexcept {}
+  Marked& operator=(const Marked&) noexcept { return *this; }
+
+private:
+  friend struct MarkOf;
+  mutable bool m_hasOwner = false;
+};
+struct MarkOf {
+  static bool& of(const Marked* object) noexcept { return object->m_hasOwner; }
+};
+
 template <class T> const void* key(const T* p) {
   if constexpr (std::is_polymorphic_v<T>)
     return dynamic_cast<const void*>(p);
@@ -35,14 +51,21 @@ template <class T> const void* key(const T* p) {
     return p;
 }
 template <class T> void claimFor(const T* p) {
-  if constexpr (std::is_base_of_v<AObject, T>)
+  if constexpr (std::is_base_of_v<AObject, T>) {
     claimObject(p);
-  else
+  } else if constexpr (std::is_base_of_v<Marked, T>) {
+    bool& mark = MarkOf::of(p);
+    if (mark) throw DualOwnership();
+    mark = true;
+  } else {
     claim(key(p));
+  }
 }
 template <class T> void unclaimFor(const T* p) noexcept {
   if constexpr (std::is_base_of_v<AObject, T>)
     unclaimObject(p);
+  else if constexpr (std::is_base_of_v<Marked, T>)
+    MarkOf::of(p) = false;
   else
     unclaim(key(p));
 }
@@ -50,6 +73,8 @@ template <class T> void unclaimFor(const T* p) noexcept {
 template <class T> bool isOwned(const T* p) noexcept {
   if constexpr (std::is_base_of_v<AObject, T>)
     return isOwnedObject(p);
+  else if constexpr (std::is_base_of_v<Marked, T>)
+    return MarkOf::of(p);
   else
     return isOwnedAddress(key(p));
 }

@@ -273,6 +273,28 @@ void ElemTable::postRead(uint32_t) {
   if (!m_pSource) m_pSource.reset(new IdentifierSource());
   if (!m_pExtendedIds) m_pExtendedIds.reset(new UpgradeElementHistorySet());
   keepCounterPast(m_elemArr.lastId());
+  m_regenUpdated.clear();
+  m_elemArr.forEach([this](const ElemRec& rec) { noteRegenUpdates(rec.id(), rec.getElement()); });
+}
+
+void ElemTable::noteRegenUpdates(ElementId id, const Element* element) {
+  if (element && hasOwnRegenUpdates(*element)) m_regenUpdated.insert(id);
+}
+
+ElementId ElemTable::nextWithRegenUpdates(qel::Set<ElementId>::const_iterator it) const {
+  // Ids whose element went, or gave way to one of another class, are dropped on the way.
+  while (it != m_regenUpdated.end()) {
+    const Element* element = getElement(*it);
+    if (element && hasOwnRegenUpdates(*element)) return *it;
+    it = m_regenUpdated.impl().erase(it);
+  }
+  return ElementId();
+}
+
+ElementId ElemTable::firstWithRegenUpdates() const { return nextWithRegenUpdates(m_regenUpdated.begin()); }
+
+ElementId ElemTable::nextWithRegenUpdates(ElementId after) const {
+  return nextWithRegenUpdates(m_regenUpdated.impl().upper_bound(after));
 }
 
 ElemRec& ElemTable::getElemRecForWrite(ElementId id) { return m_elemArr.findOrInsert(id); }
@@ -349,6 +371,7 @@ void ElemTable::internalAddElement(ElementId id, Owner<Element>* owner, ADocumen
   DBG_ASSERT(!hadElement || rec.getElement()->isTransient());
   rec.m_pElement.take(*owner);
   if (element->isMoribund()) m_moribund.insert(id);
+  noteRegenUpdates(id, element);
   // An explicit id above the counter would otherwise be handed out again later.
   keepCounterPast(id);
   element->setId(id);
@@ -386,6 +409,7 @@ void ElemTable::replaceElement(ElementId id, ElemRec* newRec, Owner<ElemRec>* ol
   rec.setGRep(newRec->relinquishGRep());
   rec.setElement(newRec->relinquishElement());
   if (Element* element = rec.getElement()) {
+    noteRegenUpdates(id, element);
     element->setId(id);
     element->getDocAccess().setDoc(doc);
     keepCounterPast(id);
@@ -417,6 +441,7 @@ void ElemTable::deleteElement(ElementId id, DocumentHistory* history, const Cont
   rec->m_pGRep.reset();
   rec->m_pElement.reset();
   m_elemArr.erase(id);
+  m_regenUpdated.erase(id);
 }
 
 ElemRecIterAll* ElemTable::initIter(ElemRecIterAll* iter) const {

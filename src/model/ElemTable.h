@@ -200,6 +200,12 @@ public:
   /// The ids of the elements whose moribund flag is set, in ascending id order; the table
   /// forgets them (they are about to be deleted).
   Arr<ElementId> takeMoribund();
+  /// The elements whose class declares its own pre- and post-regeneration calls
+  /// (hasOwnRegenUpdates), in ascending id order as a walk over the table meets them: the
+  /// first one's id, or an invalid id when there is none.
+  ElementId firstWithRegenUpdates() const;
+  /// The next such id after `after`; an element added meanwhile beyond `after` is met too.
+  ElementId nextWithRegenUpdates(ElementId after) const;
   bool isInUpgrade() const { return m_inUpgrade; }
   /// The upgrade histories of the elements document upgrades created.
   const UpgradeElementHistorySet& getUpgradeHistories() const { return *m_pExtendedIds; }
@@ -232,6 +238,11 @@ private:
   Arr<DocLocalElemHistoryKeys> m_keyStack;
   /// Ids of elements marked moribund; some may have been cleared or deleted since.
   mutable qel::Set<ElementId> m_moribund;
+  /// Ids of elements whose class has its own pre- and post-regeneration calls, noted as
+  /// they come into the table (added, put in place, read); some may have gone since.
+  mutable qel::Set<ElementId> m_regenUpdated;
+  void noteRegenUpdates(ElementId id, const Element* element);
+  ElementId nextWithRegenUpdates(qel::Set<ElementId>::const_iterator it) const;
 };
 
 /// The stored form of the record set: a collection of embedded records in ascending id order.

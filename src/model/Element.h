@@ -18,6 +18,8 @@
 #include "vospin/Pick.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 
 class ActionUI;
 class ADialogBar;
@@ -235,8 +237,23 @@ public:
   virtual Err setParamAString(ElementId id, const AString& value);
   virtual AString& getFamilyName(AString* name) const;
   virtual AString& getSymbolName(AString* name) const;
+  /// Called on every element before and after a regeneration. Element's own versions do
+  /// nothing; the document calls only the elements of classes that declare their own (see
+  /// hasOwnRegenUpdates).
   virtual Err preRegenUpdate(ADocument* doc);
   virtual void postRegenUpdate(ADocument* doc, Err result, const qel::Set<ElementId>& ids);
+
+  /// The runtime-class trait of a class that declares preRegenUpdate or postRegenUpdate
+  /// itself or inherits them from a class between it and Element.
+  static constexpr uint32_t kOwnRegenUpdates = 1;
+  /// Worked out for each class derived from Element when its runtime class is made.
+  template <class C> static constexpr uint32_t runtimeClassTraits() {
+    using Pre = decltype(&C::preRegenUpdate);
+    using Post = decltype(&C::postRegenUpdate);
+    const bool inherited = std::is_same_v<Pre, decltype(&Element::preRegenUpdate)> &&
+                           std::is_same_v<Post, decltype(&Element::postRegenUpdate)>;
+    return inherited ? 0 : kOwnRegenUpdates;
+  }
   virtual bool validateElementNewNameString(ADocument* doc, const AString& name,
                                             StdMessage& message);
 
@@ -315,3 +332,11 @@ bool isSymbolElement(const Element* element);
 
 /// Regeneration calls it first: regenerating from inside Element::makeConsistent is reported.
 void warnIfInsideMakeConsistent();
+
+/// Whether regeneration must call the element's preRegenUpdate and postRegenUpdate: its
+/// class declares its own, or its class has no runtime class of its own (so nothing is
+/// known of it, and it is called as before).
+inline bool hasOwnRegenUpdates(const Element& element) {
+  const ARuntimeClass* cls = element.GetRuntimeClass();
+  return !cls->type() || *cls->type() != typeid(element) || (cls->traits() & Element::kOwnRegenUpdates);
+}

@@ -56,7 +56,11 @@ void CandidateStepIndex::reserve(int steps) {
 
 size_t AtomIndexMap::slotFor(const Atom& atom) const {
   size_t mask = m_entries.size() - 1;
-  size_t i = AtomHash()(atom) & mask;
+  // The low bits pick the slot: mix the high bits in, so that the atoms of neighbouring
+  // ids do not fill runs of neighbouring slots.
+  uint64_t h = AtomHash()(atom);
+  h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+  size_t i = static_cast<size_t>(h ^ (h >> 32)) & mask;
   while (m_entries[i].value >= 0 && !(m_entries[i].atom == atom)) i = (i + 1) & mask;
   return i;
 }

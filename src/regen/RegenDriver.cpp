@@ -93,9 +93,33 @@ template <class F> Err forEveryAcceptedElement(ADocument* doc, const ElementFilt
   return ErrSuccess;
 }
 
+/// The same over the elements whose class declares its own pre- and post-regeneration
+/// calls (the others do nothing in them), in the same order.
+template <class F> Err forEveryAcceptedElementWithRegenUpdates(ADocument* doc, const ElementFilter* filter, F&& fn) {
+  const ElemTable& table = doc->getElemTable();
+  for (ElementId id = table.firstWithRegenUpdates(); id.isValid(); id = table.nextWithRegenUpdates(id)) {
+    Element* element = table.getElement(id);
+    if (!element || (filter && !(*filter)(element))) continue;
+    if (Err err = fn(element); err != ErrSuccess) return err;
+  }
+  return ErrSuccess;
+}
+
+/// Inserts into an ordered set, in constant time when the id goes last (the steps of a
+/// chain come in ascending id order); whether it was new.
+bool insertNearEnd(qel::Set<ElementId>* set, ElementId id) {
+  auto& impl = set->impl();
+  const size_t before = impl.size();
+  impl.insert(impl.end(), id);
+  return impl.size() != before;
+}
+
 /// Developer warnings on what the regenerated elements report as their atoms.
 void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, const Arr<RegenStep*>& sorted) {
-  std::unordered_set<Atom, AtomHash> gathered;
+  // Each atom with the number of its first appearance.
+  AtomIndexMap gathered;
+  gathered.reserve(static_cast<size_t>(regenerated.size()) * 3);
+  int seen = 0;
   for (ElementId id : regenerated) {
     const Element* element = doc->getElement(id);
     if (!element) continue;
@@ -108,7 +132,9 @@ void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, con
                            ", " + classNameOf(doc->getElement(atom.getElementId()));
         dbgWarn(__LINE__, __FILE__, text.c_str());
       }
-      if (!gathered.insert(atom).second) {
+      if (gathered.findOrInsert(atom, seen) == seen) {
+        ++seen;
+      } else {
         std::string text = std::string("An atom was returned twice by getAllAtoms: ") +
                            Atom::getAtomTypeName(atom.getType()) + ", " + classNameOf(element);
         dbgWarn(__LINE__, __FILE__, text.c_str());
@@ -117,7 +143,7 @@ void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, con
   }
   for (RegenStep* step : sorted) {
     const Atom& atom = step->getResult();
-    if (step->isADontTouchStep() || atom.getType() == AtomType::Appearance || gathered.count(atom)) continue;
+    if (step->isADontTouchStep() || atom.getType() == AtomType::Appearance || gathered.find(atom) >= 0) continue;
     std::string text = std::string("An atom wasn't returned by getAllAtoms: atom ") +
                        Atom::getAtomTypeName(atom.getType()) + ", class " +
                        classNameOf(doc->getElement(atom.getElementId()));
@@ -312,7 +338,7 @@ Err RegenDriver::regenerate(ADocument* doc, const ElementFilter* filter) {
   bool oldGraphicsTaken = false;
   Arr<ElementId> regenerated;
   try {
-    result = forEveryAcceptedElement(doc, filter, [doc](Element* e) { return e->preRegenUpdate(doc); });
+    result = forEveryAcceptedElementWithRegenUpdates(doc, filter, [doc](Element* e) { return e->preRegenUpdate(doc); });
 
     // Steps whose fact went, or that the element's helper vetoes.
     removeStepsIf(repo, [&](RegenStep* step) {
@@ -359,13 +385,13 @@ Err RegenDriver::regenerate(ADocument* doc, const ElementFilter* filter) {
         ElementId id = atom.getElementId();
         DBG_ASSERT(id.isValid());
         executing.insert(atom);
-        if (!regeneratedSet.insert(id)) continue;
+        if (!insertNearEnd(&regeneratedSet, id)) continue;
         if (atom.getType() == AtomType::Appearance) {
           appearanceOnly.append(id);
           undo->preTouchAppearance(id);
         } else {
           changed.append(id);
-          changedSet.insert(id);
+          insertNearEnd(&changedSet, id);
           if (!oldJournal) undo->preTouchAppearance(id);
         }
         regenerated.append(id);
@@ -431,7 +457,7 @@ Err RegenDriver::regenerate(ADocument* doc, const ElementFilter* filter) {
     }
 
     if (result != ErrFailure)
-      forEveryAcceptedElement(doc, filter, [&](Element* e) {
+      forEveryAcceptedElementWithRegenUpdates(doc, filter, [&](Element* e) {
         e->postRegenUpdate(doc, result, regeneratedSet);
         return ErrSuccess;
       });

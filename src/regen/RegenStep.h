@@ -7,13 +7,14 @@
 #include "regen/RegenHelper.h"
 #include "tarnel/Arr.h"
 #include "tarnel/Err.h"
+#include "tarnel/Owner.h"
 #include "tarnel/QelSet.h"
 
 class ADocument;
 class ControlledConstDocAccess;
 class Element;
 
-class RegenStep {
+class RegenStep : public ownership::Marked {
 public:
   explicit RegenStep(const Atom& result) : m_result(result) {}
   RegenStep(AtomType type, ElementId element, int otherData) : m_result(type, element, otherData) {}

@@ -32,7 +32,7 @@ class UndoTransactionMarker;
 /// back and keeps nothing (an aborted transaction). The records form a doubly linked list,
 /// oldest first, whose links live in the records: each record owns the next newer one and
 /// the manager owns the first, so that removing a record from the list deletes it.
-class UndoItem {
+class UndoItem : public ownership::Marked {
 public:
   UndoItem() = default;
   virtual ~UndoItem();
@@ -76,14 +76,15 @@ private:
   friend class UndoMgr;
   friend class UndoSizeMgr;
 
+  // The small members first: they share a word with the owner mark of the base.
+  bool m_userChange = true;
+  /// What the size limit counted for the record when it last weighed it.
+  int32_t m_countedBytes = 0;
   UndoItem* m_pPrevious = nullptr;
   Owner<UndoItem> m_pNext;
   /// The order in which the manager added the records: within the open transaction it is
   /// the order of the list.
   uint64_t m_sequence = 0;
-  /// What the size limit counted for the record when it last weighed it.
-  int32_t m_countedBytes = 0;
-  bool m_userChange = true;
 };
 
 /// Ends a committed transaction. The block count says how many transaction blocks have a

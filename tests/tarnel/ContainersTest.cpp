@@ -241,3 +241,26 @@ TEST(OwnerOfStoredObjects, OwningOneTwiceThrowsAndACopyStartsFree) {
   Owner<AObject> again(released);
   EXPECT_TRUE(ownership::isOwned(again.get()));
 }
+
+// Objects of a class that carries its own mark follow the same rules, through owners of
+// the marked base too.
+TEST(OwnerOfMarkedObjects, OwningOneTwiceThrowsAndACopyStartsFree) {
+  struct Step : ownership::Marked {
+    virtual ~Step() = default;
+    int value = 7;
+  };
+  struct Derived : Step {};
+  Owner<Step> first(new Derived);
+  EXPECT_TRUE(ownership::isOwned(first.get()));
+  EXPECT_THROW(Owner<Step> second(first.get()), DualOwnership);
+  EXPECT_THROW(Owner<Derived> second(static_cast<Derived*>(first.get())), DualOwnership);
+  EXPECT_THROW(first.reset(first.get()), DualOwnership);
+  Derived copy(*static_cast<Derived*>(first.get()));
+  EXPECT_FALSE(ownership::isOwned(&copy));
+  EXPECT_EQ(copy.value, 7);
+  Step* released = first.release();
+  EXPECT_FALSE(ownership::isOwned(released));
+  Owner<Step> again(released);
+  EXPECT_TRUE(ownership::isOwned(again.get()));
+  EXPECT_FALSE(ownership::isOwnedAddress(again.get())) << "the process-wide table is not used";
+}

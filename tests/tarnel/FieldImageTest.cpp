@@ -1,6 +1,7 @@
 #include "tarnel/FieldImage.h"
 
 #include "tarnel/AArchive.h"
+#include "tarnel/ADDTable.h"
 #include "tarnel/ArchiveTestModel.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +78,23 @@ TEST(FieldImage, ObjectsOutsideTheModelArePointedAtAndChangesShow) {
   EXPECT_FALSE(image.matches(static_cast<const AObject*>(&back)));
 }
 
+/// A group with more numbers of its own, laid out beyond a plain group's.
+class TestWideGroup : public TestGroup {
+  DECLARE_SERIAL(TestWideGroup)
+public:
+  double m_a = 1, m_b = 2, m_c = 3;
+};
+IMPLEMENT_SERIAL(TestWideGroup, TestGroup)
+ADDTable TestWideGroup::describe() {
+  return ADDTable(1)
+      .field<&TestWideGroup::m_a>("m_a")
+      .field<&TestWideGroup::m_b>("m_b")
+      .field<&TestWideGroup::m_c>("m_c");
+}
+
 // Comparing a live model with an image says what comparing two images says, whatever the
-// change: references before and after their object, lengths, owned parts, sets, text.
+// change: references before and after their object, lengths, owned parts, sets, text, the
+// last numbers of the root's first part (compared first) and that part's class.
 TEST(FieldImage, MatchingAgreesWithComparingTwoImages) {
   Owner<TestDoc> doc = makeDoc();
   const FieldImage image = imageOf(*doc);
@@ -101,6 +117,8 @@ TEST(FieldImage, MatchingAgreesWithComparingTwoImages) {
       {"text becomes shorter", [](TestDoc& d, TestDoc*) { d.m_root->m_name = L"Gr"; }},
       {"text becomes narrow", [](TestDoc& d, TestDoc*) { d.m_root->m_name = L"Gruppe"; }},
       {"a number at the start", [](TestDoc& d, TestDoc*) { d.m_counter += 1; }},
+      {"the root group's own number", [](TestDoc& d, TestDoc*) { d.m_root->m_id = ElementId(2); }},
+      {"the root group gives way to a wider one", [](TestDoc& d, TestDoc*) { d.m_root.reset(new TestWideGroup); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,6 +129,16 @@ TEST(FieldImage, MatchingAgreesWithComparingTwoImages) {
     EXPECT_EQ(image.matches(live), imageOf(copy).sameAs(image));
     EXPECT_EQ(image.matches(live), std::string(c.what) == "nothing");
   }
+  // And the other way round: an image of the wider group against plain groups.
+  TestDoc wide;
+  wide.m_root.reset(new TestWideGroup);
+  const FieldImage wideImage = imageOf(wide);
+  TestDoc plain;
+  plain.m_root.reset(new TestGroup);
+  EXPECT_FALSE(wideImage.matches(static_cast<const AObject*>(&plain)));
+  EXPECT_TRUE(wideImage.matches(static_cast<const AObject*>(&wide)));
+  static_cast<TestWideGroup&>(*wide.m_root).m_c = 4;
+  EXPECT_FALSE(wideImage.matches(static_cast<const AObject*>(&wide)));
 }
 
 } // namespace

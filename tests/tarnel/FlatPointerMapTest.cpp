@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 #include <unordered_map>
 
 // Random inserts and erases against the standard map: backward-shift deletion must keep
@@ -32,5 +33,28 @@ TEST(FlatPointerMap, AgreesWithAStandardMapUnderRandomInsertsAndErases) {
     if (v) {
       EXPECT_EQ(*v, it->second);
     }
+  }
+}
+
+// Emptied, a map of few or of many entries finds none of them and fills again as new.
+TEST(FlatPointerMap, AClearedMapIsEmptyAndFillsAgain) {
+  std::vector<int> objects(10000);
+  for (size_t count : {size_t(20), objects.size()}) {
+    SCOPED_TRACE(count);
+    FlatPointerMap<int> map;
+    bool added = false;
+    for (size_t i = 0; i < count; ++i) map.findOrInsert(&objects[i], int(i), added);
+    map.clear();
+    EXPECT_EQ(map.size(), 0u);
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(map.find(&objects[i]), nullptr);
+    EXPECT_FALSE(map.erase(&objects[0]));
+    for (size_t i = 0; i < count; i += 2) {
+      EXPECT_EQ(map.findOrInsert(&objects[i], -int(i), added), -int(i));
+      EXPECT_TRUE(added);
+    }
+    EXPECT_EQ(map.size(), (count + 1) / 2);
+    EXPECT_EQ(map.find(&objects[1]), nullptr);
+    ASSERT_NE(map.find(&objects[2]), nullptr);
+    EXPECT_EQ(*map.find(&objects[2]), -2);
   }
 }
