@@ -2,7 +2,6 @@
 // under the cursor in views of 10^3 to 10^5 elements, a redraw request after k changed
 // elements, and moving 10^3 selected elements in one transaction.
 
-#include "app/Layers.h"
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
 #include "canvas/PickEditor.h"
@@ -69,9 +68,6 @@ public:
 struct Fixture {
   explicit Fixture(int n) {
     setDbgWarnSink([](const std::string&) {});
-    // Registered again now: the static registration may have run before the layers' own
-    // statics were set up.
-    registerLayers();
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);

@@ -3,7 +3,6 @@
 // its four edges and a diagonal; panels overlap their neighbours at three depths, so that
 // most lines are cut by the faces in front of them.
 
-#include "app/Layers.h"
 #include "kelgar/PlanarFace.h"
 #include "kelgar/VHLR.h"
 #include "model/ADocument.h"
@@ -67,10 +66,6 @@ ADDTable PanelView::describe() { return ADDTable(1); }
 /// shows them as solids and is cleaned.
 struct Fixture {
   explicit Fixture(int n) {
-    // The layers, registered as the program registers them at start-up (again, should the
-    // shared support have done so: registering sets the same hooks).
-    static const bool registered = (registerLayers(), true);
-    (void)registered;
     setDbgWarnSink([](const std::string&) {});
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();

@@ -3,7 +3,6 @@
 // against a direct loop of the ray tracer's own intersection calls on the same triangles
 // and the same primary rays. Counters: rays per second.
 
-#include "app/Layers.h"
 #include "canvas/Canvas.h"
 #include "kelgar/PlanarFace.h"
 #include "model/ADocument.h"
@@ -59,9 +58,6 @@ constexpr int kFacesPerElement = 100;
 struct Scene {
   explicit Scene(bool withLight) {
     setDbgWarnSink([](const std::string&) {});
-    // The layers once more, now that every static of the program is made: registrations
-    // made from a static initialiser may run before the tables they fill.
-    registerLayers();
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);

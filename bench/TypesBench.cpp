@@ -127,16 +127,16 @@ void BM_IncrementName(benchmark::State& state) {
 }
 BENCHMARK(BM_IncrementName);
 
-class BenchElem : public Element {
-  DECLARE_SERIAL(BenchElem)
+class TypesBenchElem : public Element {
+  DECLARE_SERIAL(TypesBenchElem)
 public:
-  BenchElem() = default;
-  explicit BenchElem(const ControlledDocAccess& access) : Element(access) {}
+  TypesBenchElem() = default;
+  explicit TypesBenchElem(const ControlledDocAccess& access) : Element(access) {}
   void move(const double* const, Arr<Atom>*) override {}
   ElementId getCategoryId() const override { return ElementId(-2000160); }
 };
-IMPLEMENT_SERIAL(BenchElem, Element)
-ADDTable BenchElem::describe() { return ADDTable(1); }
+IMPLEMENT_SERIAL(TypesBenchElem, Element)
+ADDTable TypesBenchElem::describe() { return ADDTable(1); }
 
 const ElementId kBenchNumber(-1900901);
 
@@ -161,7 +161,7 @@ void BM_TrackedAdditions(benchmark::State& state) {
         ->trackElementType(ElementId(-2000160), EOS_Elem, true);
     state.ResumeTiming();
     for (int64_t i = 0; i < state.range(0); ++i) {
-      auto* e = new BenchElem(ControlledDocAccess(doc));
+      auto* e = new TypesBenchElem(ControlledDocAccess(doc));
       if (unique) e->addParamInt(kBenchNumber, 0);
       doc->addElement(e);
     }

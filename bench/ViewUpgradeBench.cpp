@@ -2,10 +2,6 @@
 // (which runs the views' upgrade steps: model clip boxes, in-view clip boxes, and the
 // regeneration that closes the upgrade), for documents of 10^3 and 10^6 elements.
 
-#include "canvas/CanvasLayer.h"
-#include "dialogs/DialogsLayer.h"
-#include "exchange/ExchangeLayer.h"
-#include "journal/JournalLayer.h"
 #include "model/ADocument.h"
 #include "params/ParamRegistrars.h"
 #include "shell/CArchive.h"
@@ -15,9 +11,7 @@
 #include "tarnel/Crc32c.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
-#include "shell/ShellLayer.h"
 #include "views/DBView.h"
-#include "views/ViewsLayer.h"
 #include "views/Viewer3d.h"
 
 #include <benchmark/benchmark.h>
@@ -44,17 +38,6 @@ ADDTable UpgradeBenchView::describe() { return ADDTable(1); }
 namespace {
 
 constexpr int kViews = 10;
-
-// Reading an older document needs the upgrade, which document exchange gives the model.
-const bool registered = [] {
-  registerViewsLayer();
-  registerCanvasLayer();
-  registerShellLayer();
-  registerJournalLayer();
-  registerDialogsLayer();
-  registerExchangeLayer();
-  return true;
-}();
 
 /// The stored document: n elements and ten 3D views whose cameras have no clip boxes yet.
 std::string storedDocument(int64_t n, uint8_t version) {

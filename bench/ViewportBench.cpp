@@ -2,7 +2,6 @@
 // with 10^3 to 10^5 elements that every view shows: with every view clean, and after one
 // element changed (each view then cleans that element and measures its outline again).
 
-#include "app/Layers.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
@@ -60,8 +59,6 @@ constexpr int kPlaced = 10;
 struct Sheet {
   explicit Sheet(int n) {
     setDbgWarnSink([](const std::string&) {});
-    // The drawings' index comes with the views layer; registering again changes nothing.
-    registerLayers();
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);

@@ -1,10 +1,15 @@
-// Benchmarks run with every layer registered, as the program runs.
+// Benchmarks run with every layer registered, as the program runs: the registration happens
+// in main, after every static of the layers has been set up.
 
 #include "app/Layers.h"
 
-namespace {
-const bool registered = [] {
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv) {
   registerLayers();
-  return true;
-}();
-} // namespace
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

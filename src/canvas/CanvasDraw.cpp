@@ -41,9 +41,11 @@ constexpr int kAnnotationPass = 2;
 // Whether no view tool was running at the last building of the editors' graphics.
 bool s_noViewToolRan = true;
 
+// Never destroyed: canvases held by static objects are destroyed after this file's statics,
+// and they take themselves out of the set as they go.
 std::set<Canvas*>& liveCanvases() {
-  static std::set<Canvas*> canvases;
-  return canvases;
+  static auto* canvases = new std::set<Canvas*>;
+  return *canvases;
 }
 
 DBView* viewOfViewport(ADocument* doc, Viewport* viewport) {

@@ -45,9 +45,10 @@ namespace {
 
 CanvasRenderDialogs* s_dialogs = nullptr;
 
+// Never destroyed: canvases held by static objects outlive this file's statics.
 std::map<uint64_t, Canvas*>& liveCanvases() {
-  static std::map<uint64_t, Canvas*> canvases;
-  return canvases;
+  static auto* canvases = new std::map<uint64_t, Canvas*>;
+  return *canvases;
 }
 uint64_t s_nextIdentity = 1;
 
