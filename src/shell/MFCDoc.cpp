@@ -375,6 +375,15 @@ void MFCDoc::setRestart(int action, bool required) {
   m_restartTailUid = docTailUid();
 }
 
+int MFCDoc::getRestartCommand() const {
+  EditMgr* stack = getDocEditMgr();
+  if (Editor* tail = stack->getTailEditor()) {
+    Canvas* canvas = tail->getCanvas();
+    if (!canvas || canvas->getADocument() == m_pADoc) return stack->getRestartCommand();
+  }
+  return m_restartCommand;
+}
+
 void MFCDoc::endEditing(int action) {
   setRestart(action, false);
   MFCView* view = m_pEditingView ? m_pEditingView : getActiveMFCView();

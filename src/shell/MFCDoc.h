@@ -157,7 +157,10 @@ public:
   /// never replaces a required one, and a second required one is reported.
   void setRestart(int action, bool required) override;
   /// The pending command (0 when none).
-  int getRestartCommand() const override { return m_restartCommand; }
+  int getPendingCommand() const { return m_restartCommand; }
+  /// The command of the document tool running in this document (which names the
+  /// transactions its editors open under the name -2), else the pending command.
+  int getRestartCommand() const override;
   bool isRestartRequired() const { return m_restartRequired; }
   /// Sets the restart (not required), then ends the view tool and the document tool that
   /// run in this document, with the canvas of the view they were started in; afterwards the

@@ -87,7 +87,7 @@ TEST_F(RestartTest, SetRestartFollowsItsRulesInOrder) {
     if (c.toolRuns) startEditor(&m_shell, new RestartTool, 33500);
     ScopedWarnCapture local;
     for (const Step& s : c.steps) m_shell.setRestart(s.action, s.required);
-    EXPECT_EQ(m_shell.getRestartCommand(), c.command) << c.what;
+    EXPECT_EQ(m_shell.getPendingCommand(), c.command) << c.what;
     EXPECT_EQ(m_shell.isRestartRequired(), c.required) << c.what;
     if (c.warning) {
       EXPECT_TRUE(warned(local.reports(), c.warning)) << c.what;
@@ -102,13 +102,13 @@ TEST_F(RestartTest, EndEditingTakesTheRunningToolsCommandBeforeEndingIt) {
   startEditor(&m_shell, new RestartTool, 33500);
   m_shell.endEditing(-3);
   EXPECT_EQ(getDocEditMgr()->getRoot(), nullptr);
-  EXPECT_EQ(m_shell.getRestartCommand(), 33500);
+  EXPECT_EQ(m_shell.getPendingCommand(), 33500);
   EXPECT_FALSE(m_shell.isRestartRequired());
   // A required restart stays what follows.
   m_shell.setRestart(-33600, true);
   startEditor(&m_shell, new RestartTool, 33500);
   m_shell.endEditing(-3);
-  EXPECT_EQ(m_shell.getRestartCommand(), 33600);
+  EXPECT_EQ(m_shell.getPendingCommand(), 33600);
 }
 
 TEST_F(RestartTest, TheIdleStepPostsOrReplacesThePendingCommand) {
@@ -136,7 +136,7 @@ TEST_F(RestartTest, TheIdleStepPostsOrReplacesThePendingCommand) {
     setMainFrameDefaultCommand(c.mainDefault);
     m_shell.onIdle();
     EXPECT_EQ(takePostedCommands(), Arr<unsigned>(c.posted)) << c.what;
-    EXPECT_EQ(m_shell.getRestartCommand(), c.pendingAfter) << c.what;
+    EXPECT_EQ(m_shell.getPendingCommand(), c.pendingAfter) << c.what;
     m_doc->setFailureMode(false);
   }
   // The default that took the place of a disabled command is posted on the next turn.
@@ -145,7 +145,7 @@ TEST_F(RestartTest, TheIdleStepPostsOrReplacesThePendingCommand) {
   m_shell.onIdle();
   m_shell.onIdle();
   EXPECT_EQ(takePostedCommands(), Arr<unsigned>({32776}));
-  EXPECT_EQ(m_shell.getRestartCommand(), 0);
+  EXPECT_EQ(m_shell.getPendingCommand(), 0);
   // Once taken, a new required restart is no second one.
   ScopedWarnCapture local;
   m_shell.setRestart(-33500, true);
@@ -168,7 +168,7 @@ TEST_F(RestartTest, TheIdleStepEndsAToolThatSetItsRestartAndWaitsForOthers) {
   m_shell.onIdle();
   EXPECT_NE(getDocEditMgr()->getRoot(), nullptr);
   EXPECT_TRUE(takePostedCommands().isEmpty());
-  EXPECT_EQ(m_shell.getRestartCommand(), 33900);
+  EXPECT_EQ(m_shell.getPendingCommand(), 33900);
   // When it ends, the next turn posts the command.
   getDocEditMgr()->abortEditors(nullptr);
   m_shell.onIdle();
@@ -181,7 +181,7 @@ TEST_F(RestartTest, AToolResultBecomesARequiredRestartThroughTheWindow) {
   startEditor(&m_shell, tool, 33500);
   m_window->processMouse(MEK_LButtonDown, 0x1, 10, 10);
   EXPECT_EQ(getDocEditMgr()->getRoot(), nullptr);
-  EXPECT_EQ(m_shell.getRestartCommand(), 33800);
+  EXPECT_EQ(m_shell.getPendingCommand(), 33800);
   EXPECT_TRUE(m_shell.isRestartRequired());
   m_shell.onIdle();
   EXPECT_EQ(takePostedCommands(), Arr<unsigned>({33800}));
@@ -241,9 +241,9 @@ TEST_F(RestartTest, SwitchingWindowsOfOneDocumentContinuesOrRestartsTheTool) {
     EXPECT_EQ(getDocEditMgr()->getRoot() != nullptr, c.continues) << c.what;
     if (c.continues) {
       EXPECT_EQ(tool->getCanvas(), other->getCanvas()) << c.what;
-      EXPECT_EQ(m_shell.getRestartCommand(), 0) << c.what;
+      EXPECT_EQ(m_shell.getPendingCommand(), 0) << c.what;
     } else {
-      EXPECT_EQ(m_shell.getRestartCommand(), 33500) << c.what << ": the same command again";
+      EXPECT_EQ(m_shell.getPendingCommand(), 33500) << c.what << ": the same command again";
       EXPECT_EQ(m_shell.getEditingView(), nullptr) << c.what;
     }
     setCommandEnabledTest(nullptr);
@@ -269,10 +269,51 @@ TEST_F(RestartTest, SwitchingToAnotherDocumentEndsTheToolWithTheDefaultThere) {
   startEditor(&m_shell, tool, 33500);
   activateGraphicView(window2);
   EXPECT_EQ(getDocEditMgr()->getRoot(), nullptr);
-  EXPECT_EQ(m_shell.getRestartCommand(), 32776);
-  EXPECT_EQ(second.getRestartCommand(), 33000) << "the new window's document is left alone";
+  EXPECT_EQ(m_shell.getPendingCommand(), 32776);
+  EXPECT_EQ(second.getPendingCommand(), 33000) << "the new window's document is left alone";
   activateGraphicView(m_window);
   setActiveCView(nullptr);
+}
+
+TEST_F(RestartTest, ATransactionNamedMinusTwoTakesTheRunningToolsCommand) {
+  m_shell.setRestart(-33900, false);
+  startEditor(&m_shell, new RestartTool, 33500);
+  m_doc->beginUndoTransaction(-2, ElementId(), false);
+  m_doc->addElement(new MovableElem(ControlledDocAccess(m_doc)));
+  m_doc->endOrAbortUndoTransaction(EoaType(1), -2);
+  EXPECT_EQ(m_doc->getUndoMgr()->getUndoTransactionNameId(0), 33500);
+  EXPECT_EQ(m_shell.getRestartCommand(), 33500);
+  EXPECT_EQ(m_shell.getPendingCommand(), 33900);
+  getDocEditMgr()->abortEditors(nullptr);
+  EXPECT_EQ(m_shell.getRestartCommand(), 33900) << "without a tool, the pending command";
+}
+
+TEST_F(RestartTest, AViewToolEndsOnASwitchOnlyWhenItAsksAndTheJournalIsNotOlder) {
+  m_doc->setDBViewIdForNextWindow(m_view->id());
+  auto* other = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
+  ScriptedJournal journal;
+  CanvasJournal::set(&journal);
+  struct Case {
+    const char* what;
+    bool playing;
+    const char* older;
+    bool ends;
+  } cases[] = {
+      {"no journal plays", false, "", true},
+      {"a journal of this version plays", true, "", true},
+      {"a journal older than 1.059 plays", true, "1.058", false},
+  };
+  for (const Case& c : cases) {
+    journal.playing = c.playing;
+    journal.older = c.older;
+    startViewEditor(m_window, newZoomRegionEditor(), 32780);
+    activateGraphicView(other);
+    EXPECT_EQ(getViewEditMgr()->getRoot() == nullptr, c.ends) << c.what;
+    getViewEditMgr()->abortEditors(nullptr);
+    journal.playing = false;
+    activateGraphicView(m_window);
+  }
+  CanvasJournal::set(nullptr);
 }
 
 TEST_F(RestartTest, AViewChangeResultIsARequiredRestart) {
@@ -282,7 +323,7 @@ TEST_F(RestartTest, AViewChangeResultIsARequiredRestart) {
   };
   startEditor(&m_shell, new ViewChangeTool, 33500);
   m_window->viewChanged();
-  EXPECT_EQ(m_shell.getRestartCommand(), 33800);
+  EXPECT_EQ(m_shell.getPendingCommand(), 33800);
   EXPECT_TRUE(m_shell.isRestartRequired());
 }
 
