@@ -316,6 +316,18 @@ TEST_F(RestartTest, AViewToolEndsOnASwitchOnlyWhenItAsksAndTheJournalIsNotOlder)
   CanvasJournal::set(nullptr);
 }
 
+TEST_F(RestartTest, AToolThatEndsAsItStartsHandsItsResultToTheRestart) {
+  class EndsOnLoad : public RestartTool {
+  public:
+    EditorResult onLoadEditor() override { return -33800; }
+  };
+  EXPECT_EQ(startEditor(&m_shell, new EndsOnLoad, 33500), -33800);
+  EXPECT_EQ(getDocEditMgr()->getRoot(), nullptr);
+  EXPECT_EQ(m_shell.getPendingCommand(), 33800);
+  EXPECT_TRUE(m_shell.isRestartRequired());
+  EXPECT_EQ(m_shell.getEditingView(), m_window) << "the window the tool was started in";
+}
+
 TEST_F(RestartTest, AViewChangeResultIsARequiredRestart) {
   class ViewChangeTool : public RestartTool {
   public:
