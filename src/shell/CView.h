@@ -200,6 +200,7 @@ int startEditor(MFCDoc* doc, Editor* editor, int command);
 int startViewEditor(MFCView* view, Editor* editor, int command);
 /// Makes the graphic view the active window: a running view tool that asks for it ends; a
 /// running document tool ends in a window of another document (default command there),
-/// follows the new canvas when it does not restart on a view switch, and otherwise starts
-/// again in the new window; the document's selection refreshes its temporary elements.
+/// follows the new canvas when its command is enabled there and it does not restart on a
+/// view switch, and otherwise ends to start again in the new window; the document's
+/// selection refreshes its temporary elements.
 void activateGraphicView(MFCView* view);

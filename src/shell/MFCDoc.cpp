@@ -22,6 +22,7 @@
 #include "model/DocumentHistory.h"
 #include "model/Register.h"
 #include "shell/CView.h"
+#include "shell/ShellCommands.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/Crc32c.h"
 #include "tarnel/Debug.h"
@@ -328,35 +329,63 @@ void MFCDoc::gotoDBView(ElementId view, ViewDataType viewDataType, bool flag) {
   m_gotoRequests.append(GotoDBViewRequest{view, viewDataType, flag});
 }
 
-void MFCDoc::setRestart(int action, bool required) {
-  if (action != -1 && action != -3 && action >= -32767) {
-    dbgWarn(__LINE__, __FILE__, "incorrect restart command for the document");
-    return;
-  }
-  m_restartCommand = action;
-  m_restartRequired = required;
+namespace {
+constexpr uint32_t kNoEditor = 0xFFFFFFFFu;
+
+uint32_t docTailUid() {
+  Editor* tail = getDocEditMgr()->getTailEditor();
+  return tail ? tail->getUID() : kNoEditor;
 }
 
-namespace {
-// The command a restart action names: -1 the default command, -3 the running tool's,
-// below -32767 the command whose id is its negation; 0 none.
-int pendingCommandOf(int action) {
-  if (action == -1) return 32776;
-  if (action == -3) return getDocEditMgr()->getRoot() ? getDocEditMgr()->getRestartCommand() : 0;
-  if (action < -32767) return -action;
-  return 0;
-}
 // Commands that may follow while transient elements remain: none, Modify and four others.
 bool keepsTransients(int command) {
-  for (int c : {0, 32776, 57637, 33320, 32915, 33002})
+  for (int c : {0, kModifyCommand, 57637, 33320, 32915, 33002})
     if (command == c) return true;
   return false;
 }
 } // namespace
 
+void MFCDoc::setRestart(int action, bool required) {
+  if (action >= 1) return;
+  int command = 0;
+  if (action == 0) {
+    m_restartCommand = 0;
+    m_restartRequired = false;
+    m_restartTailUid = kNoEditor;
+    return;
+  }
+  if (action == -3) {
+    EditMgr* stack = getDocEditMgr();
+    if (!stack->getRoot()) return;
+    command = stack->getRestartCommand();
+  } else if (action == -1) {
+    command = kModifyCommand;
+  } else if (action < -32767) {
+    command = -action;
+  } else {
+    dbgWarn(__LINE__, __FILE__, "Unknown restartAction");
+    return;
+  }
+  const bool requiredPending = m_restartRequired && m_restartCommand != 0;
+  if (requiredPending && !required) return;
+  if (requiredPending && required)
+    dbgWarn(__LINE__, __FILE__, "mutliple required restart not allowed");
+  m_restartCommand = command;
+  m_restartRequired = required;
+  m_restartTailUid = docTailUid();
+}
+
+int MFCDoc::getRestartCommand() const {
+  EditMgr* stack = getDocEditMgr();
+  if (Editor* tail = stack->getTailEditor()) {
+    Canvas* canvas = tail->getCanvas();
+    if (!canvas || canvas->getADocument() == m_pADoc) return stack->getRestartCommand();
+  }
+  return m_restartCommand;
+}
+
 void MFCDoc::endEditing(int action) {
-  int pending = pendingCommandOf(action);
-  if (action <= 0) setRestart(action, false);
+  setRestart(action, false);
   MFCView* view = m_pEditingView ? m_pEditingView : getActiveMFCView();
   Canvas* canvas = view && view->GetDocument() == this ? view->getCanvas() : nullptr;
   // The stacks are the process's: only a tool that runs in this document is ended.
@@ -375,7 +404,25 @@ void MFCDoc::endEditing(int action) {
     if (view) view->refreshPrompt();
   }
   m_pEditingView = nullptr;
-  if (m_pADoc && !keepsTransients(pending)) m_pADoc->assertNoTransients();
+  if (m_pADoc && !keepsTransients(m_restartCommand)) m_pADoc->assertNoTransients();
+}
+
+void MFCDoc::onIdle() {
+  if (m_restartCommand != 0 && m_restartTailUid != kNoEditor &&
+      docTailUid() == m_restartTailUid)
+    endEditing(1);
+  if (getDocEditMgr()->getRoot()) return;
+  if (m_restartCommand == 0) return;
+  const int command = m_restartCommand;
+  if (isCommandEnabled(this, command)) {
+    postCommand(static_cast<unsigned>(command));
+    setRestart(0, false);
+    return;
+  }
+  if (m_pADoc && m_pADoc->isInFailureMode()) return;
+  const int fallback = getMainFrameDefaultCommand();
+  setRestart(0, false);
+  if (command != fallback) m_restartCommand = fallback;
 }
 
 void MFCDoc::OnEditUndo() {

@@ -150,17 +150,28 @@ public:
   bool isInMerge() const override { return m_pMergePartner != nullptr; }
   /// The running merge, or null.
   ADocumentMerge* merge() const override { return nullptr; }
-  /// The command started when the running editor ends: -1 the default command, -3 the
-  /// running editor's, below -32767 the command whose id is the negation; other values are
-  /// refused with a warning.
+  /// Sets the command started when the document editor stack becomes idle: 1 or more does
+  /// nothing, 0 clears it, -3 takes the running tool's command (nothing while the stack is
+  /// idle), -1 the default command (Modify), below -32767 the command whose id is the
+  /// negation; other values are refused with a warning. A restart that is not required
+  /// never replaces a required one, and a second required one is reported.
   void setRestart(int action, bool required) override;
-  int getRestartCommand() const override { return m_restartCommand; }
+  /// The pending command (0 when none).
+  int getPendingCommand() const { return m_restartCommand; }
+  /// The command of the document tool running in this document (which names the
+  /// transactions its editors open under the name -2), else the pending command.
+  int getRestartCommand() const override;
   bool isRestartRequired() const { return m_restartRequired; }
   /// Sets the restart (not required), then ends the view tool and the document tool that
   /// run in this document, with the canvas of the view they were started in; afterwards the
-  /// model must hold no transient elements unless the command that follows is none, the
-  /// default command or one of a few that keep them.
+  /// model must hold no transient elements unless the pending command is none, the default
+  /// command or one of a few that keep them.
   void endEditing(int action) override;
+  /// The idle step of the message loop: ends a tool that is still the one running when the
+  /// restart was set, then, once the document stack is idle, posts the pending command when
+  /// it is enabled. A disabled one waits while the document is in failure mode, else gives
+  /// way to the main window's default command (and is dropped when it is that one).
+  void onIdle();
   /// The graphic view the running document tool was started in (forgotten by endEditing
   /// and when the window goes).
   void setEditingView(MFCView* view) { m_pEditingView = view; }
@@ -182,8 +193,11 @@ private:
   bool saveDocument(const AString& path, bool exclusive);
 
   ADocument* m_pADoc = nullptr;
+  // A new document starts the default tool when it first becomes idle.
   int m_restartCommand = 32776;
   bool m_restartRequired = false;
+  // The uid of the document stack's tail editor when the restart was set (none: ~0).
+  uint32_t m_restartTailUid = 0xFFFFFFFFu;
   bool m_firstLoad = true;
   bool m_appendToSaveName = false;
   AString m_appendedSaveText;

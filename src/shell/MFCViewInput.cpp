@@ -10,6 +10,7 @@
 #include "shell/CView.h"
 #include "model/ADocument.h"
 #include "shell/MFCDoc.h"
+#include "shell/ShellCommands.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
@@ -23,6 +24,14 @@ EditMgr* chooseStack() {
   if (getViewEditMgr()->getRoot()) return getViewEditMgr();
   if (getDocEditMgr()->getRoot()) return getDocEditMgr();
   return nullptr;
+}
+
+// The stack the document's mouse events go to: none while the document disables the
+// chosen stack's command.
+EditMgr* chooseMouseStack(const MFCDoc* doc) {
+  EditMgr* stack = chooseStack();
+  if (stack && !isCommandEnabled(doc, stack->getRestartCommand())) return nullptr;
+  return stack;
 }
 
 bool isButton(int kind) { return kind != MEK_MouseMove; }
@@ -53,13 +62,8 @@ void MFCView::refreshPromptAndCursor() {
 }
 
 void MFCView::handOnResult(int result) {
-  // Positive results start nothing; the rest name the command that follows.
-  if (result == 0 || result > 0) return;
-  if (result == -2) {
-    dbgWarn(__LINE__, __FILE__, "Unknown restartAction");
-    return;
-  }
-  GetDocument()->setRestart(result, true);
+  // The document decides what a result means: positive ones start nothing, -2 is refused.
+  if (result != 0) GetDocument()->setRestart(result, true);
 }
 
 void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
@@ -74,7 +78,7 @@ void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
   if (kind == MEK_MButtonDown && !older143 && !getViewEditMgr()->getRoot())
     handOnResult(startViewEditor(this, newDynamicViewEditor(), kDynamicViewCommand));
 
-  EditMgr* stack = chooseStack();
+  EditMgr* stack = chooseMouseStack(GetDocument());
   if (stack) {
     MouseEvent e;
     e.kind = kind;
@@ -100,7 +104,7 @@ void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
       move.kind = MEK_MouseMove;
       move.flags = buttonsBefore(kind) | (e.flags & (MEF_Shift | MEF_Control)) | MEF_Fake;
       handOnResult(stack->processMouseEvent(canvas, &move));
-      stack = chooseStack();
+      stack = chooseMouseStack(GetDocument());
     }
     if (stack) handOnResult(stack->processMouseEvent(canvas, &e));
     Canvas::setLastEditorPoint(x, y);
@@ -111,7 +115,8 @@ void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
 }
 
 void MFCView::processChar(unsigned ch, bool ctrl, bool shift) {
-  if (EditMgr* stack = chooseStack()) handOnResult(stack->processChar(getCanvas(), ch, shift, ctrl));
+  if (EditMgr* stack = chooseMouseStack(GetDocument()))
+    handOnResult(stack->processChar(getCanvas(), ch, shift, ctrl));
   refreshPromptAndCursor();
 }
 
@@ -128,13 +133,13 @@ void MFCView::viewChanged() {
   ++m_viewChanges;
   if (getActiveMFCView() != this || !getCanvas()) return;
   int result = getDocEditMgr()->processViewChanged(getCanvas());
-  if (result != 0 && result <= 0 && result != -2) GetDocument()->setRestart(result, true);
+  if (result != 0) GetDocument()->setRestart(result, true);
 }
 
 int startEditor(MFCDoc* doc, Editor* editor, int command) {
   if (doc) doc->setEditingView(getActiveMFCView());
   int result = getDocEditMgr()->restart(editor, command);
-  if (result < 0 && result != -2 && doc) doc->setRestart(result, true);
+  if (result != 0 && doc) doc->setRestart(result, true);
   return result;
 }
 
@@ -153,19 +158,17 @@ void activateGraphicView(MFCView* view) {
     getViewEditMgr()->killEditors(canvas);
   if (Editor* tail = getDocTailEditor()) {
     EditMgr* stack = getDocEditMgr();
-    bool sameDocument = previous && previous->GetDocument() == view->GetDocument();
-    int command = stack->getRestartCommand();
+    MFCDoc* document = view->GetDocument();
+    bool sameDocument = previous && previous->GetDocument() == document;
     if (previous && !sameDocument) {
       // The tool ends in the document it ran in, which then starts its default command.
-      stack->killEditors(previous->getCanvas());
-      previous->GetDocument()->setRestart(-1, false);
-    } else if (sameDocument && !tail->restartOnViewSwitch()) {
+      previous->GetDocument()->endEditing(-1);
+    } else if (sameDocument && isCommandEnabled(document, stack->getRestartCommand()) &&
+               !tail->restartOnViewSwitch()) {
       stack->setCanvas(canvas);
     } else {
       // The same command starts again in the new window.
-      stack->killEditors(canvas);
-      if (command > 32767) view->GetDocument()->setRestart(-command, false);
-      else view->GetDocument()->setRestart(-1, false);
+      document->endEditing(-3);
     }
   }
   if (ADocument* doc = view->GetDocument()->getADocument())

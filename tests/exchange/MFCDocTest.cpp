@@ -137,18 +137,24 @@ TEST(ShellQueue, PostedCallsRunInOrderIncludingThosePostedMeanwhile) {
 }
 
 TEST(ShellRestart, OnlyTheThreeKindsOfRestartCommandAreTaken) {
+  // A new document has the default command pending; -3 names nothing while no tool runs,
+  // 0 clears and positive actions leave the restart alone.
   struct Case {
     int action;
-    bool taken;
-  } cases[] = {{-1, true}, {-3, true}, {-32768, true}, {-40000, true},
-               {-2, false}, {-32767, false}, {0, false}, {5, false}};
+    int command;
+    bool required;
+    bool warned;
+  } cases[] = {{-1, 32776, true, false},     {-3, 32776, false, false},
+               {-32768, 32768, true, false}, {-40000, 40000, true, false},
+               {-2, 32776, false, true},     {-32767, 32776, false, true},
+               {0, 0, false, false},         {5, 32776, false, false}};
   for (const Case& c : cases) {
     MFCDoc shell;
     ScopedWarnCapture warnings;
     shell.setRestart(c.action, true);
-    EXPECT_EQ(shell.getRestartCommand(), c.taken ? c.action : 32776) << c.action;
-    EXPECT_EQ(shell.isRestartRequired(), c.taken) << c.action;
-    EXPECT_EQ(warnings.reports().size(), c.taken ? 0u : 1u) << c.action;
+    EXPECT_EQ(shell.getRestartCommand(), c.command) << c.action;
+    EXPECT_EQ(shell.isRestartRequired(), c.required) << c.action;
+    EXPECT_EQ(warnings.reports().size(), c.warned ? 1u : 0u) << c.action;
   }
 }
 

@@ -227,7 +227,7 @@ TEST_F(EditorTest, TheViewChoosesTheStackAndBuildsTheEvent) {
 
   // A release ending the stack with -1 asks the document for the default command.
   m_window->processMouse(MEK_LButtonUp, 0, 20, 30);
-  EXPECT_EQ(m_shell.getRestartCommand(), -1);
+  EXPECT_EQ(m_shell.getRestartCommand(), 32776);
   EXPECT_EQ(m_window->getStatusText().astr(), "Ready");
 
   // A window that is not the active one dispatches nothing.
@@ -290,7 +290,7 @@ TEST_F(EditorTest, SwitchingWindowsContinuesOrRestartsTheRunningTool) {
     bool running;
     int restart;
   } cases[] = {{"a tool that follows the canvas", false, true, 0},
-               {"a tool that restarts", true, false, -32776}};
+               {"a tool that restarts", true, false, 32776}};
   for (const Case& c : cases) {
     auto* tool = new LogEditor("tool");
     tool->switchRestarts = c.restarts;

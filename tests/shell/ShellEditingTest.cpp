@@ -46,7 +46,7 @@ TEST_F(ShellEditingTest, EndEditingEndsBothToolsOfTheDocumentAndSetsTheRestart) 
   m_shell.endEditing(-1);
   EXPECT_EQ(getViewEditMgr()->getRoot(), nullptr);
   EXPECT_EQ(getDocEditMgr()->getRoot(), nullptr);
-  EXPECT_EQ(m_shell.getRestartCommand(), -1);
+  EXPECT_EQ(m_shell.getRestartCommand(), 32776);
   EXPECT_FALSE(m_shell.isRestartRequired());
   EXPECT_EQ(m_shell.getEditingView(), nullptr);
   EXPECT_EQ(m_window->getStatusText(), AString("Ready"));
