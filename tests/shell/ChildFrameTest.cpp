@@ -3,10 +3,14 @@
 
 #include "CanvasFixture.h"
 
+#include "model/AppInfo.h"
 #include "shell/MFCChildFrame.h"
 #include "tarnel/AString.h"
+#include "views/LightElement.h"
+#include "views/LightMgr.h"
 #include "views/ViewTestKit.h"
 #include "vospin/ADC.h"
+#include "vospin/LightData.h"
 #include "vospin/ViewDisplayMgr.h"
 
 #include <string>
@@ -49,8 +53,13 @@ protected:
 };
 
 TEST_F(ChildFrameTest, TheWindowTextIsTheDocumentsTitleAndTheViewsNumberedWhenItHasSeveralWindows) {
+  begin();
+  m_doc->registerElementForUserChange(m_viewId);
+  m_view->setName(AString("Kitchen"));
+  end();
   m_window->OnUpdateFrameTitle(false);
   AString piece = m_canvas->getCanvasPieceOfTitle();
+  EXPECT_NE(piece.astr().find("Kitchen"), std::string::npos) << piece.astr();
   EXPECT_EQ(m_window->getWindowText().astr(), "Untitled - " + piece.astr());
 
   m_shell.SetPathName(AString("/projects/house/House.zol"));
@@ -172,6 +181,21 @@ TEST_F(ChildFrameTest, TheDefaultLightIsAddedAboveTheOriginUndoably) {
   EXPECT_FALSE(undo()->isInATransaction());
   EXPECT_EQ(undo()->getNumUndoItems(), items + 1);
   EXPECT_GE(m_shell.getUpdateAllViewsCount(), 1);
+  LightMgr* lights = getAppInfoAs<LightMgr>(m_doc, AIT_LightMgr);
+  ASSERT_NE(lights, nullptr);
+  qel::Set<ElementId> on;
+  lights->getOnLights(m_doc, on);
+  ASSERT_EQ(on.size(), 1u);
+  auto* light = dynamic_cast<LightElement*>(m_doc->getElement(*on.begin()));
+  ASSERT_NE(light, nullptr);
+  double p[3];
+  light->getLightData().getPosition(p);
+  EXPECT_EQ((Vec3{p[0], p[1], p[2]}), (Vec3{0, 0, 10}));
+  undo()->undoTransactions(1);
+  on.clear();
+  // Undo puts recorded copies in place: the light record is looked up again.
+  if (LightMgr* after = getAppInfoAs<LightMgr>(m_doc, AIT_LightMgr)) after->getOnLights(m_doc, on);
+  EXPECT_TRUE(on.isEmpty());
 }
 
 } // namespace
