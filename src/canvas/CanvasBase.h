@@ -8,6 +8,7 @@
 
 #include <ctime>
 
+class AString;
 class CView;
 class ViewFrame;
 class Viewport;
@@ -56,6 +57,22 @@ public:
   /// Takes the reserved state and applies it to the window; deletes it in every case.
   /// False when none was reserved or the state holds nothing beyond the default placement.
   bool restoreWindowState(CView* view);
+
+  // --- titles and closing (CanvasBaseTitle.cpp) -------------------------------------------------
+  /// The base view's formatted title; `out` is left as it is without a base view.
+  void getTitle(AString* out) const;
+  /// The title, then ": N" when the base view shows in more than one window (N this
+  /// window's position among them).
+  AString getCanvasPieceOfTitle() const;
+  /// The shell document's title, " - ", and the piece of title: the window's text.
+  AString getCanvasTitleForUI() const;
+  /// The view this window shows when it is the document's only window of an unnamed view
+  /// while the document has other windows; else the invalid id. Closing such a window
+  /// deletes the view.
+  ElementId isSingleNamelessView() const;
+  /// Deletes the view and its children in an undo transaction of its own and updates all
+  /// views; nothing without a document or with the invalid id.
+  static void deleteDBView(ADocument* doc, ElementId view);
 
   /// Restores an iconic frame and brings it to the top.
   virtual void activateCanvas();

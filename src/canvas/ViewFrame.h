@@ -7,6 +7,7 @@
 #include "views/WindowState.h"
 
 class ADocument;
+class AString;
 class Editor;
 
 class ViewFrame {
@@ -28,6 +29,9 @@ public:
   /// it restarts; the window's document hears of a result naming a command. Here: the stack
   /// alone.
   virtual int startDocumentEditor(Editor* editor, int command);
+  /// The title of the window's shell document (the first part of the window's text). Here:
+  /// empty.
+  virtual AString getFrameDocumentTitle() const;
 
   /// The framework's show command 9: restore an iconic frame.
   static constexpr int kShowRestore = 9;

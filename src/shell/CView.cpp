@@ -4,6 +4,7 @@
 #include "canvas/CanvasBase.h"
 #include "shell/InCanvasControls.h"
 #include "shell/MFCDoc.h"
+#include "tarnel/AString.h"
 #include "tarnel/Debug.h"
 #include "vospin/ADC.h"
 #include "vospin/OpenGLCamera.h"
@@ -24,7 +25,15 @@ CView::~CView() {
   m_pCanvas.reset();
 }
 
-void CView::OnUpdateFrameTitle(bool) { ++m_frameTitleUpdates; }
+void CView::OnUpdateFrameTitle(bool) {
+  ++m_frameTitleUpdates;
+  if (m_pCanvas) m_pWindowText.reset(new AString(m_pCanvas->getCanvasTitleForUI()));
+}
+
+const AString& CView::getWindowText() const {
+  static const AString none;
+  return m_pWindowText ? *m_pWindowText : none;
+}
 
 ADocument* CView::getFrameDocument() const {
   return m_pDocument ? m_pDocument->getADocument() : nullptr;

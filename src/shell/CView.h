@@ -42,10 +42,14 @@ public:
   /// The tool runs in this window's document: a result naming a command goes to its restart.
   int startDocumentEditor(Editor* editor, int command) override;
 
-  /// The frame updates its title from the canvas (the framework's OnUpdateFrameTitle);
-  /// the headless frame counts the updates.
+  /// The frame updates its title from the canvas (the framework's OnUpdateFrameTitle):
+  /// the window text becomes the canvas's title; the headless frame counts the updates.
   void OnUpdateFrameTitle(bool addToTitle);
   int getFrameTitleUpdates() const { return m_frameTitleUpdates; }
+  /// The frame's window text (empty until the first title update).
+  const AString& getWindowText() const;
+  /// The shell document's title: its file's name, or "Untitled" before it has one.
+  AString getFrameDocumentTitle() const override;
 
   /// The visible rectangle in projection coordinates (left-bottom, right-top).
   void getVisibleProjRect(double* leftBottom, double* rightTop) const override;
@@ -74,6 +78,7 @@ private:
   double m_projLeftBottom[3] = {0.0, 0.0, 0.0};
   double m_projRightTop[3] = {0.0, 0.0, 0.0};
   int m_frameTitleUpdates = 0;
+  Owner<AString> m_pWindowText;
   std::vector<int> m_showCommands;
   int m_moves = 0;
   int m_broughtToTop = 0;
@@ -132,6 +137,14 @@ public:
   bool onUpdateCommand(int id, ActionUI* ui);
   /// The status-bar prompt and the cursor from the running tool.
   void refreshPrompt() { refreshPromptAndCursor(); }
+  /// The window's own commands (MFCViewCommands.cpp), after the running tool declined the
+  /// command: raytracing, the default light and the view's display settings. True when
+  /// handled.
+  bool onViewCommand(int id);
+  /// The raytraced image last shown in the window: how often, and its size in pixels.
+  int getRaytraceDisplays() const { return m_raytraceDisplays; }
+  int getRaytraceShownWidth() const { return m_raytraceShownWidth; }
+  int getRaytraceShownHeight() const { return m_raytraceShownHeight; }
 
   // --- input -----------------------------------------------------------------------------------
   /// One of the ten mouse messages (0 move, 1-3 left down, up, double click, 4-6 middle,
@@ -172,12 +185,21 @@ private:
   int m_scrollX = 0;
   int m_scrollY = 0;
   int m_contextMenus = 0;
+  int m_raytraceDisplays = 0;
+  int m_raytraceShownWidth = 0;
+  int m_raytraceShownHeight = 0;
   Owner<AString> m_pStatusText;
   Owner<OpenGLCamera> m_pOpenGLCamera;
   Owner<ADC> m_pClientDC;
 
   void refreshPromptAndCursor();
   void handOnResult(int result);
+  /// Shows the view's raytraced image (its raytracing view, made on first use); false when
+  /// the view has no rendering document.
+  bool showRaytracedImage();
+  void onRaytrace();
+  void onAddDefaultLight();
+  bool onDisplayCommand(int id);
 };
 
 /// The canvas kept by a view window, or null for other windows.

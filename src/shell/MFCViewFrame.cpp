@@ -7,9 +7,11 @@
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/DrawingImproperMeter.h"
+#include "views/DBView.h"
 #include "views/GraphicsMgr.h"
 #include "vospin/ADC.h"
 #include "vospin/OpenGLCamera.h"
+#include "vospin/ViewDisplayMgr.h"
 
 void CView::showWindow(int command) {
   m_showCommands.push_back(command);
@@ -43,6 +45,12 @@ void MFCView::OnDraw(ADC* dc) {
   ADocument* doc = GetDocument()->getADocument();
   if (!canvas || !doc || !dc || isDrawingImproper()) return;
   if (!doc->getGraphicsMgr()->canUpdateNow()) return;
+  DBView* view = canvas->getDBView();
+  const ViewDisplayMgr* display = view ? view->getViewDisplayMgr() : nullptr;
+  if (display && display->getViewDisplayRenderType() == VDRT_Raytraced) {
+    showRaytracedImage();
+    return;
+  }
   canvas->onDraw(2, dc);
 }
 
@@ -66,7 +74,7 @@ bool MFCView::onCommand(int id) {
   Editor* tail = getDocTailEditor();
   bool handled = tail && tail->processCommand(id);
   refreshPromptAndCursor();
-  return handled;
+  return handled || onViewCommand(id);
 }
 
 bool MFCView::onUpdateCommand(int id, ActionUI* ui) {

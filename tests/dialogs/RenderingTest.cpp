@@ -15,6 +15,7 @@
 #include "render/CAr3Sun.h"
 #include "render/CAr3View.h"
 #include "shell/CView.h"
+#include "shell/MFCChildFrame.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -25,6 +26,7 @@
 #include "views/TimeDatePlaceElement.h"
 #include "views/Viewer.h"
 #include "views/Viewer3d.h"
+#include "vospin/ADC.h"
 #include "vospin/GRep.h"
 #include "vospin/ViewDisplayMgr.h"
 
@@ -354,6 +356,83 @@ TEST_F(Rendering, AQueuedOfferForAWindowClosedMeanwhileDoesNothing) {
   EXPECT_EQ(CanvasIdentity::find(identity), nullptr);
   runQueuedFunctions();
   EXPECT_TRUE(source.questions().empty());
+}
+
+TEST_F(Rendering, TheRaytraceCommandShowsTheImageInTheWindowUntilItIsUndone) {
+  ScopedAnswerSource none(nullptr);
+  addLight({0, 3, 0});
+  const int items = m_doc->getUndoMgr()->getNumUndoItems();
+  const int invalidations = m_window->getInvalidations();
+  EXPECT_TRUE(m_window->onCommand(33217));
+  EXPECT_FALSE(m_doc->getUndoMgr()->isInATransaction());
+  EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), items + 1) << "a transaction of its own";
+  EXPECT_EQ(renderType(), VDRT_Raytraced);
+  EXPECT_GT(m_window->getInvalidations(), invalidations);
+  ASSERT_NE(m_view->getCAr3View(), nullptr);
+  EXPECT_TRUE(m_view->getCAr3View()->IsComplete());
+
+  // Painting shows the rendered image, not the drawing.
+  ADC dc;
+  m_window->OnDraw(&dc);
+  EXPECT_EQ(m_window->getRaytraceDisplays(), 1);
+  EXPECT_EQ(m_window->getRaytraceShownWidth(), 64);
+  EXPECT_EQ(m_window->getRaytraceShownHeight(), 48);
+  EXPECT_EQ(m_view->getCAr3View()->GetDisplayCount(), 1);
+
+  // Undone, the window draws again; redone, it shows a raytracing view of the name the
+  // window makes it with.
+  m_doc->getUndoMgrForWrite()->undoTransactions(1);
+  EXPECT_EQ(renderType(), VDRT_Drawn);
+  m_window->OnDraw(&dc);
+  EXPECT_EQ(m_window->getRaytraceDisplays(), 1);
+  EXPECT_TRUE(m_canvas->isCanvasClean()) << "the full redraw ran";
+  m_doc->getUndoMgrForWrite()->redoTransactions(1);
+  EXPECT_EQ(renderType(), VDRT_Raytraced);
+  m_window->OnDraw(&dc);
+  EXPECT_EQ(m_window->getRaytraceDisplays(), 2);
+  auto* live = dynamic_cast<DBView*>(m_doc->getElement(m_viewId));
+  ASSERT_NE(live, nullptr);
+  ASSERT_NE(live->getCAr3View(), nullptr);
+  EXPECT_EQ(live->getCAr3View()->GetName(), u"FOOOO");
+
+  // Recalculate Raytrace renders again in a transaction of its own.
+  EXPECT_TRUE(m_window->onCommand(33331));
+  EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), items + 2);
+  EXPECT_TRUE(live->getCAr3View()->IsComplete());
+}
+
+TEST_F(Rendering, ActivatingTheWindowOffersToRecalculateOnlyAfterAChange) {
+  LoggingDialogs dialogs;
+  begin();
+  auto* other = new RenderedView(m_doc);
+  end();
+  m_doc->setDBViewIdForNextWindow(other->id());
+  auto* second = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
+  second->setClientSize(64, 48);
+
+  // Not raytraced yet: switching windows offers nothing.
+  activateChildFrame(second);
+  activateChildFrame(m_window);
+  EXPECT_TRUE(dialogs.posted.empty());
+
+  EXPECT_TRUE(m_window->onCommand(33217));
+  activateChildFrame(second);
+  activateChildFrame(m_window);
+  EXPECT_TRUE(dialogs.posted.empty()) << "the image still shows the model";
+
+  // The model changes while the other window is active: back in the raytraced window, the
+  // offer is queued for this window, by its identity.
+  activateChildFrame(second);
+  begin();
+  addBox();
+  end();
+  activateChildFrame(m_window);
+  ASSERT_EQ(dialogs.posted.size(), 1u);
+  EXPECT_EQ(dialogs.posted[0], m_canvas->getWindowIdentity());
+  EXPECT_EQ(getActiveMFCView(), m_window);
+  // Activating the window that is already active changes nothing.
+  activateChildFrame(m_window);
+  EXPECT_EQ(dialogs.posted.size(), 1u);
 }
 
 } // namespace

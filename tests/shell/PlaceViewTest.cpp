@@ -11,6 +11,7 @@
 #include "model/Register.h"
 #include "os/DynamicModule.h"
 #include "params/SymbolIdMgr.h"
+#include "shell/MFCTreeView.h"
 #include "views/DBDrawing.h"
 #include "views/GViewport.h"
 #include "views/SimpleDragEditorFactory.h"
@@ -336,6 +337,114 @@ TEST_F(PlaceViewTest, PlaceAViewAndDragItsTitleByMouseEachUndoneAndRedone) {
   undo()->redoTransactions(1);
   EXPECT_NEAR(labelOffset().x, 0.1, 1e-3);
   EXPECT_TRUE(warnings().empty()) << warnings().front();
+}
+
+/// The project browser over the fixture's document: the views under "Views", the sheets
+/// under "Sheets".
+class BrowserDropTest : public PlaceViewTest {
+protected:
+  BrowserDropTest() : m_browser(&m_shell) {
+    m_views = m_browser.addItem(nullptr, AString("Views"), MFCTreeView::kFolderItem, ElementId());
+    m_planItem = m_browser.addItem(m_views, AString("Level 1"), MFCTreeView::kViewItem, m_plan->id());
+    m_sectionItem = m_browser.addItem(m_views, AString("Section 1"), MFCTreeView::kViewItem, m_section->id());
+    m_sheets = m_browser.addItem(nullptr, AString("Sheets"), MFCTreeView::kFolderItem, ElementId());
+    m_sheetItem = m_browser.addItem(m_sheets, AString("A101"), MFCTreeView::kViewItem, m_sheet->id());
+  }
+
+  MFCTreeView m_browser;
+  MFCTreeView::Item* m_views = nullptr;
+  MFCTreeView::Item* m_planItem = nullptr;
+  MFCTreeView::Item* m_sectionItem = nullptr;
+  MFCTreeView::Item* m_sheets = nullptr;
+  MFCTreeView::Item* m_sheetItem = nullptr;
+};
+
+TEST_F(BrowserDropTest, ItemsAreAddressedByTheirLabelsPaths) {
+  EXPECT_EQ(MFCTreeView::getItemPathFromHandle(m_views).astr(), ">>Views>>");
+  EXPECT_EQ(MFCTreeView::getItemPathFromHandle(m_sectionItem).astr(), ">>Views>>Section 1>>");
+  EXPECT_EQ(m_browser.getHandleFromItemPath(AString(">>Sheets>>A101>>")), m_sheetItem);
+  EXPECT_EQ(m_browser.getHandleFromElemId(m_plan->id()), m_planItem);
+  // A journal may carry any text: what names no item answers null.
+  for (const char* path : {"", ">>", ">>Sheets>>A101", "Sheets>>A101>>", ">>>>", ">>Sheets>>a101>>",
+                           ">>Sheets>>A101>>B>>"})
+    EXPECT_EQ(m_browser.getHandleFromItemPath(AString(path)), nullptr) << path;
+}
+
+TEST_F(BrowserDropTest, DroppingAViewOnASheetPlacesItInTheSheetsWindow) {
+  ASSERT_TRUE(m_browser.isOkToDrag(m_planItem));
+  // Another window is the active one when the drag starts.
+  setActiveCView(m_window);
+  m_browser.selectItem(m_planItem);
+  const std::u16string path = u">>Sheets>>A101>>";
+  EXPECT_TRUE(m_browser.dropSelectionToTarget(reinterpret_cast<const unsigned short*>(path.c_str())));
+  EXPECT_EQ(getActiveMFCView(), m_sheetWindow) << "the sheet's window is the active one";
+  ASSERT_FALSE(m_shell.getGotoDBViewRequests().isEmpty());
+  EXPECT_EQ(m_shell.getGotoDBViewRequests().last().view, m_sheet->id()) << "the sheet was opened";
+  EXPECT_TRUE(undo()->isInATransaction()) << "the placing editor runs";
+  at(MEK_MouseMove, 0, 1, 1);
+  at(MEK_LButtonDown, 0x1, 1, 1);
+  at(MEK_LButtonUp, 0, 1, 1);
+  EXPECT_FALSE(undo()->isInATransaction());
+  ASSERT_NE(viewportOf(m_plan->id()), nullptr);
+  EXPECT_EQ(sheetDrawing()->getViewports().size(), 2);
+  // Now on a sheet, the view may not be dragged again.
+  EXPECT_FALSE(m_browser.isOkToDrag(m_planItem));
+
+  // Dropped on the sheet's open window, the section lands there too.
+  m_browser.selectItem(m_sectionItem);
+  setActiveCView(m_window);
+  EXPECT_TRUE(m_browser.dropSelectionOnWindow(m_sheetWindow));
+  getDocEditMgr()->abortEditors(m_sheetCanvas);
+}
+
+TEST_F(BrowserDropTest, DropOnASheetWithoutAWindowOpensOne) {
+  begin();
+  auto* other = new VTView(m_doc, VT_Drafting);
+  end();
+  MFCTreeView::Item* item = m_browser.addItem(m_sheets, AString("A102"), MFCTreeView::kViewItem, other->id());
+  m_browser.selectItem(m_sectionItem);
+  const int windows = m_shell.getViewCount();
+  EXPECT_TRUE(m_browser.dropSelectionToTarget(MFCTreeView::getItemPathFromHandle(item)));
+  EXPECT_EQ(m_shell.getViewCount(), windows + 1);
+  MFCView* active = getActiveMFCView();
+  ASSERT_NE(active, nullptr);
+  EXPECT_NE(active, m_sheetWindow);
+  EXPECT_EQ(active->getCanvas()->getBaseDBViewId(), other->id());
+  EXPECT_EQ(active->getCanvas()->getDBDrawing()->getViewports().size(), 2);
+  getDocEditMgr()->abortEditors(active->getCanvas());
+  EXPECT_FALSE(undo()->isInATransaction());
+}
+
+TEST_F(BrowserDropTest, DragsAndDropsThatCannotPlaceAViewAreRefusedWithNothingChanged) {
+  placeAt(m_plan, 1, 1);
+  struct Case {
+    const char* what;
+    MFCTreeView::Item* dragged;
+    const char* target;
+  };
+  const Case cases[] = {
+      {"a folder", m_views, ">>Sheets>>A101>>"},
+      {"a sheet", m_sheetItem, ">>Sheets>>A101>>"},
+      {"a view already on a sheet", m_planItem, ">>Sheets>>A101>>"},
+      {"nothing selected", nullptr, ">>Sheets>>A101>>"},
+      {"onto a view that is not a sheet", m_sectionItem, ">>Views>>Level 1>>"},
+      {"onto a folder", m_sectionItem, ">>Sheets>>"},
+      {"onto a path that names no item", m_sectionItem, ">>Sheets>>Z999>>"},
+  };
+  const int items = undo()->getNumUndoItems();
+  const int viewports = sheetDrawing()->getViewports().size();
+  for (const Case& c : cases) {
+    if (c.target == std::string(">>Sheets>>A101>>")) {
+      EXPECT_FALSE(m_browser.isOkToDrag(c.dragged)) << c.what;
+    }
+    m_browser.selectItem(c.dragged);
+    EXPECT_FALSE(m_browser.dropSelectionToTarget(AString(c.target))) << c.what;
+    EXPECT_FALSE(undo()->isInATransaction()) << c.what;
+    EXPECT_EQ(undo()->getNumUndoItems(), items) << c.what;
+    EXPECT_EQ(sheetDrawing()->getViewports().size(), viewports) << c.what;
+  }
+  EXPECT_TRUE(m_browser.isOkToDrag(m_sectionItem)) << "the section may still go on a sheet";
+  EXPECT_FALSE(m_browser.dropSelectionOnWindow(m_window)) << "a window that shows no sheet";
 }
 
 } // namespace
