@@ -46,9 +46,6 @@ int s_lastEditorY = 0;
 
 } // namespace
 
-// The graphic canvases alive, which the options dialog's changes reach (CanvasDraw.cpp).
-void registerLiveCanvas(Canvas* canvas, bool alive);
-
 Canvas::Canvas(ADocument* doc, CView* view, ViewFrame* frame, CanvasWindow* window)
     : CanvasBase(doc, view, frame), m_pWindow(window), m_pBaseGView(new GView),
       m_pHiliteDrawn(new Selection), m_pPreHiliteDrawn(new Selection) {
@@ -59,11 +56,9 @@ Canvas::Canvas(ADocument* doc, CView* view, ViewFrame* frame, CanvasWindow* wind
   m_pBaseGView->setProjToPageTrf(Trf());
   if (shown) updateModelToProjTransformInfo();
   setCombinedTrf();
-  registerLiveCanvas(this, true);
 }
 
 Canvas::~Canvas() {
-  registerLiveCanvas(this, false);
   emptyUndrawList();
 }
 

@@ -29,7 +29,6 @@
 #include "vospin/ViewDisplayMgr.h"
 
 #include <cmath>
-#include <set>
 
 namespace {
 
@@ -40,13 +39,6 @@ constexpr int kAnnotationPass = 2;
 
 // Whether no view tool was running at the last building of the editors' graphics.
 bool s_noViewToolRan = true;
-
-// Never destroyed: canvases held by static objects are destroyed after this file's statics,
-// and they take themselves out of the set as they go.
-std::set<Canvas*>& liveCanvases() {
-  static auto* canvases = new std::set<Canvas*>;
-  return *canvases;
-}
 
 DBView* viewOfViewport(ADocument* doc, Viewport* viewport) {
   DBG_ASSERT_MSG(viewport, "a drawing's viewport is missing");
@@ -70,14 +62,9 @@ bool faintWhileEditingSketch(ADocument* doc, ElementId id) {
 
 } // namespace
 
-void registerLiveCanvas(Canvas* canvas, bool alive) {
-  if (alive) liveCanvases().insert(canvas);
-  else liveCanvases().erase(canvas);
-}
-
 void Canvas::optionsChanged(bool monochromeChanged, bool invertChanged) {
   if (!monochromeChanged && !invertChanged) return;
-  for (Canvas* canvas : liveCanvases()) {
+  for (Canvas* canvas : CanvasIdentity::liveCanvases()) {
     if (monochromeChanged) canvas->m_blackOnWhite = !canvas->m_blackOnWhite;
     if (invertChanged) canvas->m_bkColor = ~canvas->m_bkColor;
     canvas->clearCachedCanvasPens();

@@ -46,7 +46,7 @@ namespace {
 CanvasRenderDialogs* s_dialogs = nullptr;
 
 // Never destroyed: canvases held by static objects outlive this file's statics.
-std::map<uint64_t, Canvas*>& liveCanvases() {
+std::map<uint64_t, Canvas*>& canvasesByIdentity() {
   static auto* canvases = new std::map<uint64_t, Canvas*>;
   return *canvases;
 }
@@ -76,13 +76,20 @@ CanvasRenderDialogs* setCanvasRenderDialogs(CanvasRenderDialogs* dialogs) {
 
 CanvasRenderDialogs* getCanvasRenderDialogs() { return s_dialogs; }
 
-CanvasIdentity::CanvasIdentity(Canvas* canvas) : m_value(s_nextIdentity++) { liveCanvases()[m_value] = canvas; }
+CanvasIdentity::CanvasIdentity(Canvas* canvas) : m_value(s_nextIdentity++) { canvasesByIdentity()[m_value] = canvas; }
 
-CanvasIdentity::~CanvasIdentity() { liveCanvases().erase(m_value); }
+CanvasIdentity::~CanvasIdentity() { canvasesByIdentity().erase(m_value); }
 
 Canvas* CanvasIdentity::find(uint64_t identity) {
-  auto it = liveCanvases().find(identity);
-  return it == liveCanvases().end() ? nullptr : it->second;
+  auto it = canvasesByIdentity().find(identity);
+  return it == canvasesByIdentity().end() ? nullptr : it->second;
+}
+
+std::vector<Canvas*> CanvasIdentity::liveCanvases() {
+  std::vector<Canvas*> canvases;
+  canvases.reserve(canvasesByIdentity().size());
+  for (const auto& [identity, canvas] : canvasesByIdentity()) canvases.push_back(canvas);
+  return canvases;
 }
 
 // --- rendering -------------------------------------------------------------------------------

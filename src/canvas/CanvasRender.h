@@ -51,6 +51,8 @@ public:
   uint64_t value() const { return m_value; }
   /// The live canvas of that identity, or null.
   static Canvas* find(uint64_t identity);
+  /// Every live canvas, oldest first.
+  static std::vector<Canvas*> liveCanvases();
 
 private:
   uint64_t m_value;
