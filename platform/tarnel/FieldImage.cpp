@@ -218,64 +218,43 @@ private:
   size_t m_len = 0;
 };
 
-class Writer {
-public:
-  /// One writer is kept and reused, so that a walk allocates nothing once warm.
-  static Writer& instance() {
-    static thread_local Writer writer;
-    return writer;
-  }
+/// The walk of a live model in the order an image holds it, shared by the writer (which
+/// writes what it meets) and the matcher (which compares it with an image). `Sink` gives the
+/// primitive steps: `bytes` (a run of raw bytes), `u8`, `varint`, `narrow` (the characters of
+/// a narrow text, one byte each), `scalarRun` (a scalar run of a class's body), `reserveRef`
+/// (room for a reference resolved at the end) and `fail`.
+template <class Sink> class ImageWalk {
+protected:
+  struct Pending {
+    size_t at;
+    const AObject* object;
+  };
 
-  bool write(const void* root, const ARuntimeClass& cls) {
-    if (m_busy) return false; // a post-read step of a nested walk: not expected
-    m_busy = true;
-    m_out.clear();
+  Sink& sink() { return static_cast<Sink&>(*this); }
+
+  void reset() {
     m_defined.clear();
     m_pending.clear();
     m_outside.clear();
     m_nextOrdinal = 0;
     m_references = 0;
     m_ok = true;
-    m_why.clear();
-    // An object at the root is the first of the model: references to it lead to the copy.
-    if (cls.isObject()) m_defined.insert(root, m_nextOrdinal++);
-    m_probe = probeOf(root, cls);
-    m_probeAt = 0;
-    body(root, planOf(cls));
-    if (m_ok) finish();
-    m_busy = false;
-    return m_ok;
   }
-  const Bytes& out() const { return m_out; }
-  const std::string& why() const { return m_why; }
-  /// Where the probed run was written, or 0 when the model has none.
-  size_t probeAt() const { return m_probeAt; }
 
-private:
-  void raw(const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    m_out.append(b, n);
-  }
-  void u8(uint8_t v) { m_out.push_back(v); }
-  void varint(uint64_t v) {
-    while (v >= 0x80) {
-      m_out.push_back(static_cast<unsigned char>(v | 0x80));
-      v >>= 7;
-    }
-    m_out.push_back(static_cast<unsigned char>(v));
-  }
-  void fail(const std::string& why) {
-    if (m_ok) m_why = why;
-    m_ok = false;
+  /// Walks `root`; an object at the root is the first of the model, so references to it
+  /// lead to the copy.
+  void walkRoot(const void* root, const ARuntimeClass& cls) {
+    if (cls.isObject()) m_defined.insert(root, m_nextOrdinal++);
+    body(root, planOf(cls));
   }
 
   void body(const void* object, ClassPlan& plan) {
     const char* base = static_cast<const char*>(object);
     for (const FieldStep& step : plan.stepsFor(object)) {
+      if (!m_ok) return;
       const void* p = base + step.offset;
       if (step.size > 0) {
-        if (&step == m_probe.step && object == m_probe.object) m_probeAt = m_out.size();
-        raw(p, step.size);
+        sink().scalarRun(step, object, p);
       } else if (step.kind == FieldKind::Object) {
         const auto& ot = static_cast<const ObjectFieldType&>(*step.type);
         body(ot.objectAt(p), step.planFor(*step.type->runtimeClass()));
@@ -295,12 +274,10 @@ private:
         wide = true;
         break;
       }
-    varint((uint64_t(w.size()) << 1) | (wide ? 1u : 0u));
-    if (wide) {
-      raw(w.data(), w.size() * sizeof(wchar_t));
-    } else {
-      for (wchar_t c : w) u8(static_cast<uint8_t>(c));
-    }
+    sink().varint((uint64_t(w.size()) << 1) | (wide ? 1u : 0u));
+    if (!m_ok) return;
+    if (wide) sink().bytes(w.data(), w.size() * sizeof(wchar_t));
+    else sink().narrow(w);
   }
 
   void value(const FieldType& t, const void* p) {
@@ -317,93 +294,156 @@ private:
     case FieldKind::Sequence: {
       const auto& seq = static_cast<const SequenceFieldType&>(t);
       size_t n = seq.count(p);
-      varint(n);
-      if (n == 0) break;
+      sink().varint(n);
+      if (!m_ok || n == 0) break;
       struct Ctx {
-        Writer* w;
+        ImageWalk* w;
         const FieldType* e;
         bool set;
       } ctx{this, &seq.elementType(), seq.isSet()};
       seq.forEach(p, {[](void* c, const void* elem) {
                         auto* x = static_cast<Ctx*>(c);
+                        if (!x->w->m_ok) return;
                         size_t before = x->w->m_references;
                         x->w->value(*x->e, elem);
                         // A set element is read apart and then moved into the set: a
                         // reference read into it could not be put right afterwards.
                         if (x->set && x->w->m_references != before)
-                          x->w->fail("a set of values that hold references");
+                          x->w->sink().fail("a set of values that hold references");
                       },
                       &ctx});
       break;
     }
-    default: raw(p, static_cast<const ScalarFieldType&>(t).byteSize()); break;
+    default: sink().bytes(p, static_cast<const ScalarFieldType&>(t).byteSize()); break;
     }
   }
 
   void owned(const AObject* object, const FieldStep* step = nullptr) {
     if (!object) {
-      u8(0);
+      sink().u8(0);
       return;
     }
-    if (!m_defined.insert(object, m_nextOrdinal)) return fail("an object is owned twice");
+    if (!m_defined.insert(object, m_nextOrdinal)) return sink().fail("an object is owned twice");
     ++m_nextOrdinal;
     const ARuntimeClass* cls = object->GetRuntimeClass();
-    if (!cls->isCreatable()) return fail(std::string("class ") + cls->name() + " cannot be created");
+    if (!cls->isCreatable()) return sink().fail(std::string("class ") + cls->name() + " cannot be created");
     ClassPlan& plan = step ? step->planFor(*cls) : planOf(*cls);
-    varint(uint64_t(plan.number) + 1);
+    sink().varint(uint64_t(plan.number) + 1);
     body(object, plan);
   }
 
   void reference(const AObject* object) {
     ++m_references;
     if (!object) {
-      u8(0);
+      sink().u8(0);
       return;
     }
     if (const uint32_t* ordinal = m_defined.find(object)) {
-      varint(uint64_t(*ordinal + 1) << 1);
+      sink().varint(uint64_t(*ordinal + 1) << 1);
       return;
     }
-    m_pending.push_back({m_out.size(), object});
-    for (int i = 0; i < 5; ++i) u8(0);
+    // Met before its object: five bytes stand for it until every object is known.
+    size_t at = 0;
+    if (sink().reserveRef(&at)) m_pending.push_back({at, object});
   }
 
-  void finish() {
-    for (const Pending& pending : m_pending) {
-      uint64_t ref;
-      if (const uint32_t* ordinal = m_defined.find(pending.object)) {
-        ref = uint64_t(*ordinal + 1) << 1;
-      } else {
-        size_t index = 0;
-        while (index < m_outside.size() && m_outside[index] != pending.object) ++index;
-        if (index == m_outside.size()) {
-          if (m_outside.size() == kMaxOutside) return fail("too many objects outside the model");
-          m_outside.push_back(pending.object);
-        }
-        ref = (uint64_t(index) << 1) | 1;
-      }
-      // Five bytes of varint, padded with continuation bytes.
-      unsigned char* at = m_out.data() + pending.at;
-      for (int i = 0; i < 5; ++i) {
-        at[i] = static_cast<unsigned char>((ref & 0x7F) | (i < 4 ? 0x80 : 0));
-        ref >>= 7;
-      }
+  /// What a reference met before its object stands for: the object's ordinal in the model,
+  /// or its index among the objects outside it. False when there are too many of those.
+  bool pendingRef(const Pending& pending, uint64_t* ref) {
+    if (const uint32_t* ordinal = m_defined.find(pending.object)) {
+      *ref = uint64_t(*ordinal + 1) << 1;
+      return true;
     }
-    for (const AObject* object : m_outside) raw(&object, sizeof object);
-    u8(static_cast<uint8_t>(m_outside.size()));
+    size_t index = 0;
+    while (index < m_outside.size() && m_outside[index] != pending.object) ++index;
+    if (index == m_outside.size()) {
+      if (m_outside.size() == kMaxOutside) return false;
+      m_outside.push_back(pending.object);
+    }
+    *ref = (uint64_t(index) << 1) | 1;
+    return true;
   }
 
-  struct Pending {
-    size_t at;
-    const AObject* object;
-  };
-  Bytes m_out;
+  /// The five bytes of a reference: a varint padded with continuation bytes.
+  static unsigned char refByte(uint64_t ref, int i) {
+    return static_cast<unsigned char>(((ref >> (7 * i)) & 0x7F) | (i < 4 ? 0x80 : 0));
+  }
+
   OrdinalMap m_defined;
   std::vector<Pending> m_pending;
   std::vector<const AObject*> m_outside;
   uint32_t m_nextOrdinal = 0;
   size_t m_references = 0;
   bool m_ok = true;
+};
+
+class Writer : public ImageWalk<Writer> {
+public:
+  /// One writer is kept and reused, so that a walk allocates nothing once warm.
+  static Writer& instance() {
+    static thread_local Writer writer;
+    return writer;
+  }
+
+  bool write(const void* root, const ARuntimeClass& cls) {
+    if (m_busy) return false; // a post-read step of a nested walk: not expected
+    m_busy = true;
+    m_out.clear();
+    reset();
+    m_why.clear();
+    m_probe = probeOf(root, cls);
+    m_probeAt = 0;
+    walkRoot(root, cls);
+    if (m_ok) finish();
+    m_busy = false;
+    return m_ok;
+  }
+  const Bytes& out() const { return m_out; }
+  const std::string& why() const { return m_why; }
+  /// Where the probed run was written, or 0 when the model has none.
+  size_t probeAt() const { return m_probeAt; }
+
+private:
+  friend class ImageWalk<Writer>;
+
+  void bytes(const void* p, size_t n) { m_out.append(static_cast<const unsigned char*>(p), n); }
+  void u8(uint8_t v) { m_out.push_back(v); }
+  void varint(uint64_t v) {
+    while (v >= 0x80) {
+      m_out.push_back(static_cast<unsigned char>(v | 0x80));
+      v >>= 7;
+    }
+    m_out.push_back(static_cast<unsigned char>(v));
+  }
+  void narrow(const std::wstring& w) {
+    for (wchar_t c : w) u8(static_cast<uint8_t>(c));
+  }
+  void scalarRun(const FieldStep& step, const void* object, const void* p) {
+    if (&step == m_probe.step && object == m_probe.object) m_probeAt = m_out.size();
+    bytes(p, step.size);
+  }
+  bool reserveRef(size_t* at) {
+    *at = m_out.size();
+    for (int i = 0; i < 5; ++i) u8(0);
+    return true;
+  }
+  void fail(const std::string& why) {
+    if (m_ok) m_why = why;
+    m_ok = false;
+  }
+
+  void finish() {
+    for (const Pending& pending : m_pending) {
+      uint64_t ref;
+      if (!pendingRef(pending, &ref)) return fail("too many objects outside the model");
+      unsigned char* at = m_out.data() + pending.at;
+      for (int i = 0; i < 5; ++i) at[i] = refByte(ref, i);
+    }
+    for (const AObject* object : m_outside) bytes(&object, sizeof object);
+    u8(static_cast<uint8_t>(m_outside.size()));
+  }
+
+  Bytes m_out;
   bool m_busy = false;
   std::string m_why;
   Probe m_probe;
@@ -413,7 +453,7 @@ private:
 /// Walks a live model as the writer would and compares what it would write with an image,
 /// stopping at the first difference. It writes nothing, so a model that differs early costs
 /// little, and one that is equal costs one walk without the copying.
-class Matcher {
+class Matcher : public ImageWalk<Matcher> {
 public:
   /// One matcher is kept and reused, so that a comparison allocates nothing once warm.
   static Matcher& instance() {
@@ -440,31 +480,16 @@ public:
     m_p = m_begin = bytes;
     m_end = bytes + size - table;
     m_size = size;
-    m_defined.clear();
-    m_pending.clear();
-    m_outside.clear();
-    m_nextOrdinal = 0;
-    m_references = 0;
-    m_ok = true;
-    bool same = walk(root, cls);
+    reset();
+    walkRoot(root, cls);
+    bool same = m_ok && m_p == m_end && finish();
     m_busy = false;
     return same;
   }
 
 private:
-  bool walk(const void* root, const ARuntimeClass& cls) {
-    if (cls.isObject()) m_defined.insert(root, m_nextOrdinal++);
-    body(root, planOf(cls));
-    return m_ok && m_p == m_end && finish();
-  }
+  friend class ImageWalk<Matcher>;
 
-  bool same(const void* p, size_t n) {
-    if (!m_ok) return false;
-    if (size_t(m_end - m_p) < n || !equalBytes(m_p, static_cast<const unsigned char*>(p), n))
-      return m_ok = false;
-    m_p += n;
-    return true;
-  }
   /// Most runs are a few words long: compared a word at a time, without a call.
   static bool equalBytes(const unsigned char* a, const unsigned char* b, size_t n) {
     if (n > 32) return std::memcmp(a, b, n) == 0;
@@ -478,51 +503,31 @@ private:
       if (*a++ != *b++) return false;
     return true;
   }
-  bool u8(uint8_t v) {
-    if (!m_ok) return false;
-    if (m_p == m_end || *m_p != v) return m_ok = false;
-    ++m_p;
-    return true;
-  }
-  bool varint(uint64_t v) {
-    while (v >= 0x80) {
-      if (!u8(static_cast<unsigned char>(v | 0x80))) return false;
-      v >>= 7;
-    }
-    return u8(static_cast<unsigned char>(v));
-  }
 
-  void body(const void* object, ClassPlan& plan) {
-    const char* base = static_cast<const char*>(object);
-    for (const FieldStep& step : plan.stepsFor(object)) {
-      if (!m_ok) return;
-      const void* p = base + step.offset;
-      if (step.size > 0) {
-        same(p, step.size);
-      } else if (step.kind == FieldKind::Object) {
-        const auto& ot = static_cast<const ObjectFieldType&>(*step.type);
-        body(ot.objectAt(p), step.planFor(*step.type->runtimeClass()));
-      } else if (step.kind == FieldKind::Owned) {
-        owned(static_cast<const PointerFieldType&>(*step.type).get(p), &step);
-      } else {
-        value(*step.type, p);
-      }
-    }
-  }
-
-  void text(const AString& s) {
-    const std::wstring& w = s.wstr();
-    bool wide = false;
-    for (wchar_t c : w)
-      if (static_cast<uint32_t>(c) >= 0x80) {
-        wide = true;
-        break;
-      }
-    if (!varint((uint64_t(w.size()) << 1) | (wide ? 1u : 0u))) return;
-    if (wide) {
-      same(w.data(), w.size() * sizeof(wchar_t));
+  void bytes(const void* p, size_t n) {
+    if (!m_ok) return;
+    if (size_t(m_end - m_p) < n || !equalBytes(m_p, static_cast<const unsigned char*>(p), n)) {
+      m_ok = false;
       return;
     }
+    m_p += n;
+  }
+  void u8(uint8_t v) {
+    if (!m_ok) return;
+    if (m_p == m_end || *m_p != v) {
+      m_ok = false;
+      return;
+    }
+    ++m_p;
+  }
+  void varint(uint64_t v) {
+    while (v >= 0x80 && m_ok) {
+      u8(static_cast<unsigned char>(v | 0x80));
+      v >>= 7;
+    }
+    u8(static_cast<unsigned char>(v));
+  }
+  void narrow(const std::wstring& w) {
     if (size_t(m_end - m_p) < w.size()) {
       m_ok = false;
       return;
@@ -533,120 +538,36 @@ private:
         return;
       }
   }
-
-  void value(const FieldType& t, const void* p) {
-    if (!m_ok) return;
-    switch (t.kind()) {
-    case FieldKind::String: text(*static_cast<const AString*>(p)); break;
-    case FieldKind::Object: {
-      const auto& ot = static_cast<const ObjectFieldType&>(t);
-      body(ot.objectAt(p), planOf(*t.runtimeClass()));
-      break;
-    }
-    case FieldKind::Owned: owned(static_cast<const PointerFieldType&>(t).get(p)); break;
-    case FieldKind::Reference: reference(static_cast<const PointerFieldType&>(t).get(p)); break;
-    case FieldKind::Sequence: {
-      const auto& seq = static_cast<const SequenceFieldType&>(t);
-      size_t n = seq.count(p);
-      if (!varint(n) || n == 0) break;
-      struct Ctx {
-        Matcher* m;
-        const FieldType* e;
-        bool set;
-      } ctx{this, &seq.elementType(), seq.isSet()};
-      seq.forEach(p, {[](void* c, const void* elem) {
-                        auto* x = static_cast<Ctx*>(c);
-                        if (!x->m->m_ok) return;
-                        size_t before = x->m->m_references;
-                        x->m->value(*x->e, elem);
-                        // No image holds a set of values that hold references.
-                        if (x->set && x->m->m_references != before) x->m->m_ok = false;
-                      },
-                      &ctx});
-      break;
-    }
-    default: same(p, static_cast<const ScalarFieldType&>(t).byteSize()); break;
-    }
-  }
-
-  void owned(const AObject* object, const FieldStep* step = nullptr) {
-    if (!object) {
-      u8(0);
-      return;
-    }
-    if (!m_defined.insert(object, m_nextOrdinal)) {
+  void scalarRun(const FieldStep& step, const void*, const void* p) { bytes(p, step.size); }
+  bool reserveRef(size_t* at) {
+    if (!m_ok || size_t(m_end - m_p) < 5) {
       m_ok = false;
-      return;
+      return false;
     }
-    ++m_nextOrdinal;
-    const ARuntimeClass* cls = object->GetRuntimeClass();
-    if (!cls->isCreatable()) {
-      m_ok = false;
-      return;
-    }
-    ClassPlan& plan = step ? step->planFor(*cls) : planOf(*cls);
-    if (varint(uint64_t(plan.number) + 1)) body(object, plan);
-  }
-
-  void reference(const AObject* object) {
-    ++m_references;
-    if (!object) {
-      u8(0);
-      return;
-    }
-    if (const uint32_t* ordinal = m_defined.find(object)) {
-      varint(uint64_t(*ordinal + 1) << 1);
-      return;
-    }
-    // Met before its object: the five bytes are checked once every object is known.
-    if (size_t(m_end - m_p) < 5) {
-      m_ok = false;
-      return;
-    }
-    m_pending.push_back({static_cast<size_t>(m_p - m_begin), object});
+    *at = static_cast<size_t>(m_p - m_begin);
     m_p += 5;
+    return true;
   }
+  void fail(const std::string&) { m_ok = false; }
 
   bool finish() {
     for (const Pending& pending : m_pending) {
       uint64_t ref;
-      if (const uint32_t* ordinal = m_defined.find(pending.object)) {
-        ref = uint64_t(*ordinal + 1) << 1;
-      } else {
-        size_t index = 0;
-        while (index < m_outside.size() && m_outside[index] != pending.object) ++index;
-        if (index == m_outside.size()) {
-          if (m_outside.size() == kMaxOutside) return false;
-          m_outside.push_back(pending.object);
-        }
-        ref = (uint64_t(index) << 1) | 1;
-      }
+      if (!pendingRef(pending, &ref)) return false;
       const unsigned char* at = m_begin + pending.at;
-      for (int i = 0; i < 5; ++i) {
-        if (at[i] != static_cast<unsigned char>((ref & 0x7F) | (i < 4 ? 0x80 : 0))) return false;
-        ref >>= 7;
-      }
+      for (int i = 0; i < 5; ++i)
+        if (at[i] != refByte(ref, i)) return false;
     }
     if (m_begin[m_size - 1] != m_outside.size()) return false;
     return m_outside.empty() ||
            std::memcmp(m_end, m_outside.data(), m_outside.size() * sizeof(const AObject*)) == 0;
   }
 
-  struct Pending {
-    size_t at;
-    const AObject* object;
-  };
   const unsigned char* m_p = nullptr;
   const unsigned char* m_begin = nullptr;
   const unsigned char* m_end = nullptr;
   size_t m_size = 0;
   bool m_busy = false;
-  OrdinalMap m_defined;
-  std::vector<Pending> m_pending;
-  std::vector<const AObject*> m_outside;
-  uint32_t m_nextOrdinal = 0;
-  size_t m_references = 0;
-  bool m_ok = true;
 };
 
 class Reader {
