@@ -2,6 +2,7 @@
 // under the cursor in views of 10^3 to 10^5 elements, a redraw request after k changed
 // elements, and moving 10^3 selected elements in one transaction.
 
+#include "support/BenchViews.h"
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
 #include "canvas/PickEditor.h"
@@ -27,37 +28,6 @@
 
 namespace {
 
-class CanvasBenchElem : public Element {
-  DECLARE_SERIAL(CanvasBenchElem)
-public:
-  CanvasBenchElem() = default;
-  explicit CanvasBenchElem(const ControlledDocAccess& access) : Element(access) {}
-  void move(const double* const v, Arr<Atom>* atoms) override {
-    if (atoms) return;
-    preTouchElement();
-    m_at = vecAdd(m_at, Vec3{v[0], v[1], v[2]});
-  }
-  GRep* generateGRep(const DBView*, bool*, qel::Set<ElementId>*) override {
-    auto* rep = new GRep;
-    rep->setObjectType(GElement::kModelObjectType);
-    rep->addNode(Owner<GNode>(new GLine(m_at, vecAdd(m_at, Vec3{0.5, 0, 0}))));
-    return rep;
-  }
-  Vec3 m_at{};
-};
-IMPLEMENT_SERIAL(CanvasBenchElem, Element)
-ADDTable CanvasBenchElem::describe() { return ADDTable(1); }
-
-class CanvasBenchView : public DBView {
-  DECLARE_SERIAL(CanvasBenchView)
-public:
-  CanvasBenchView() = default;
-  explicit CanvasBenchView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
-  ViewType getViewType() const override { return VT_ThreeD; }
-};
-IMPLEMENT_SERIAL(CanvasBenchView, DBView)
-ADDTable CanvasBenchView::describe() { return ADDTable(1); }
-
 class BenchPickTool : public PickEditor {
 public:
   BenchPickTool() : PickEditor(nullptr, nullptr) {}
@@ -71,15 +41,14 @@ struct Fixture {
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);
-    side = 1;
-    while (side * side < n) ++side;
+    side = benchGridSide(n);
     for (int i = 0; i < n; ++i) {
-      auto* e = new CanvasBenchElem(ControlledDocAccess(doc));
-      e->m_at = {static_cast<double>(i % side), static_cast<double>(i / side), 0.0};
+      auto* e = new BenchLineElem(ControlledDocAccess(doc),
+                                  {static_cast<double>(i % side), static_cast<double>(i / side), 0.0}, {0.5, 0, 0});
       doc->addElement(e);
       ids.append(e->id());
     }
-    view = new CanvasBenchView(doc);
+    view = new BenchTypedView(doc, VT_ThreeD);
     double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
     view->setViewFrameInfo(0.05, origin, nullptr, right, up);
     // The window's default drawing is made inside the transaction.
@@ -99,7 +68,7 @@ struct Fixture {
   }
   MFCDoc shell;
   ADocument* doc = nullptr;
-  CanvasBenchView* view = nullptr;
+  BenchTypedView* view = nullptr;
   MFCView* window = nullptr;
   Canvas* canvas = nullptr;
   Arr<ElementId> ids;

@@ -3,6 +3,7 @@
 // its four edges and a diagonal; panels overlap their neighbours at three depths, so that
 // most lines are cut by the faces in front of them.
 
+#include "support/BenchViews.h"
 #include "kelgar/PlanarFace.h"
 #include "kelgar/VHLR.h"
 #include "model/ADocument.h"
@@ -52,16 +53,6 @@ public:
 IMPLEMENT_SERIAL(PanelElem, Element)
 ADDTable PanelElem::describe() { return ADDTable(1); }
 
-class PanelView : public DBView {
-  DECLARE_SERIAL(PanelView)
-public:
-  PanelView() = default;
-  explicit PanelView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
-  ViewType getViewType() const override { return ViewType(1); }
-};
-IMPLEMENT_SERIAL(PanelView, DBView)
-ADDTable PanelView::describe() { return ADDTable(1); }
-
 /// n panels on a square grid in front of the camera, at depths 10, 11 and 12; the view
 /// shows them as solids and is cleaned.
 struct Fixture {
@@ -70,21 +61,20 @@ struct Fixture {
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);
-    int side = 1;
-    while (side * side < n) ++side;
+    int side = benchGridSide(n);
     for (int i = 0; i < n; ++i) {
       auto* e = new PanelElem(ControlledDocAccess(doc));
       e->m_at = {static_cast<double>(i % side), 10.0 + i % 3, static_cast<double>(i / side)};
       doc->addElement(e);
     }
-    view = new PanelView(doc);
+    view = new BenchTypedView(doc, ViewType(1));
     view->getViewDisplayMgrForWrite()->setPolygonMode(PolygonMode::kFill);
     doc->endOrAbortUndoTransaction(EoaType(1), 33041);
     view->cleanDBView();
   }
   MFCDoc shell;
   ADocument* doc = nullptr;
-  PanelView* view = nullptr;
+  BenchTypedView* view = nullptr;
 };
 
 // Kept to the end of the process: documents are not torn down behind the benchmark's exit.

@@ -2,6 +2,7 @@
 // elements: cleaning after k changed elements, point and area picks, the outline, and
 // storing and reading a view with its graphics.
 
+#include "support/BenchViews.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
@@ -24,34 +25,6 @@
 
 namespace {
 
-class BenchViewElem : public Element {
-  DECLARE_SERIAL(BenchViewElem)
-public:
-  BenchViewElem() = default;
-  explicit BenchViewElem(const ControlledDocAccess& access) : Element(access) {}
-  void move(const double* const, Arr<Atom>*) override {}
-  // Every element has graphics of its own in the view: a short line.
-  GRep* generateGRep(const DBView*, bool*, qel::Set<ElementId>*) override {
-    auto* rep = new GRep;
-    rep->setObjectType(GElement::kModelObjectType);
-    rep->addNode(Owner<GNode>(new GLine(m_at, vecAdd(m_at, Vec3{0.5, 0, 0.5}))));
-    return rep;
-  }
-  Vec3 m_at{};
-};
-IMPLEMENT_SERIAL(BenchViewElem, Element)
-ADDTable BenchViewElem::describe() { return ADDTable(1); }
-
-class BenchView : public DBView {
-  DECLARE_SERIAL(BenchView)
-public:
-  BenchView() = default;
-  explicit BenchView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
-  ViewType getViewType() const override { return VT_ThreeD; }
-};
-IMPLEMENT_SERIAL(BenchView, DBView)
-ADDTable BenchView::describe() { return ADDTable(1); }
-
 /// A document of n elements on a square grid in front of the camera, and its view, cleaned.
 struct Fixture {
   explicit Fixture(int n) {
@@ -59,22 +32,21 @@ struct Fixture {
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);
-    int side = 1;
-    while (side * side < n) ++side;
+    int side = benchGridSide(n);
     for (int i = 0; i < n; ++i) {
-      auto* e = new BenchViewElem(ControlledDocAccess(doc));
-      e->m_at = {static_cast<double>(i % side), 10.0, static_cast<double>(i / side)};
+      auto* e = new BenchLineElem(ControlledDocAccess(doc),
+                                  {static_cast<double>(i % side), 10.0, static_cast<double>(i / side)});
       doc->addElement(e);
       ids.append(e->id());
     }
-    view = new BenchView(doc);
+    view = new BenchTypedView(doc, VT_ThreeD);
     doc->endOrAbortUndoTransaction(EoaType(1), 33041);
     view->cleanDBView();
     this->side = side;
   }
   MFCDoc shell;
   ADocument* doc = nullptr;
-  BenchView* view = nullptr;
+  BenchTypedView* view = nullptr;
   Arr<ElementId> ids;
   int side = 1;
 };
@@ -164,7 +136,7 @@ BENCHMARK(BM_Outline)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicr
 void BM_StoreAndReadView(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    Owner<BenchView> copy = copyObjectAs<BenchView>(*f.view);
+    Owner<BenchTypedView> copy = copyObjectAs<BenchTypedView>(*f.view);
     benchmark::DoNotOptimize(copy.get());
   }
 }

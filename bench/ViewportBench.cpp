@@ -2,6 +2,7 @@
 // with 10^3 to 10^5 elements that every view shows: with every view clean, and after one
 // element changed (each view then cleans that element and measures its outline again).
 
+#include "support/BenchViews.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
@@ -25,34 +26,6 @@
 
 namespace {
 
-class SheetBenchElem : public Element {
-  DECLARE_SERIAL(SheetBenchElem)
-public:
-  SheetBenchElem() = default;
-  explicit SheetBenchElem(const ControlledDocAccess& access) : Element(access) {}
-  void move(const double* const, Arr<Atom>*) override {}
-  GRep* generateGRep(const DBView*, bool*, qel::Set<ElementId>*) override {
-    auto* rep = new GRep;
-    rep->setObjectType(GElement::kModelObjectType);
-    rep->addNode(Owner<GNode>(new GLine(m_at, vecAdd(m_at, Vec3{0.5, 0, 0.5}))));
-    return rep;
-  }
-  Vec3 m_at{};
-};
-IMPLEMENT_SERIAL(SheetBenchElem, Element)
-ADDTable SheetBenchElem::describe() { return ADDTable(1); }
-
-class SheetBenchView : public DBView {
-  DECLARE_SERIAL(SheetBenchView)
-public:
-  SheetBenchView() = default;
-  SheetBenchView(ADocument* doc, ViewType type) : DBView(doc, ElementId(), ElementId()), m_type(type) {}
-  ViewType getViewType() const override { return m_type; }
-  ViewType m_type = ViewType(1);
-};
-IMPLEMENT_SERIAL(SheetBenchView, DBView)
-ADDTable SheetBenchView::describe() { return ADDTable(1).field<&SheetBenchView::m_type>("m_type"); }
-
 constexpr int kPlaced = 10;
 
 /// n elements on a grid, ten plan views placed on a sheet in two rows, every view clean.
@@ -62,11 +35,10 @@ struct Sheet {
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);
-    int side = 1;
-    while (side * side < n) ++side;
+    int side = benchGridSide(n);
     for (int i = 0; i < n; ++i) {
-      auto* e = new SheetBenchElem(ControlledDocAccess(doc));
-      e->m_at = {static_cast<double>(i % side), 10.0, static_cast<double>(i / side)};
+      auto* e = new BenchLineElem(ControlledDocAccess(doc),
+                                  {static_cast<double>(i % side), 10.0, static_cast<double>(i / side)});
       doc->addElement(e);
       ids.append(e->id());
     }
@@ -74,8 +46,8 @@ struct Sheet {
                                         true, true);
     doc->addSymbol(type);
     getSymbolIdMgrForWrite(doc)->setDefViewportAttrId(type->id());
-    sheet = new SheetBenchView(doc, VT_Drafting);
-    for (int k = 0; k < kPlaced; ++k) views.append(new SheetBenchView(doc, ViewType(1)));
+    sheet = new BenchTypedView(doc, VT_Drafting);
+    for (int k = 0; k < kPlaced; ++k) views.append(new BenchTypedView(doc, ViewType(1)));
     doc->regenerate();
     doc->endOrAbortUndoTransaction(EoaType(1), 33041);
     doc->beginUndoTransaction(33041, ElementId(), false);
@@ -105,7 +77,7 @@ struct Sheet {
 
   MFCDoc shell;
   ADocument* doc = nullptr;
-  SheetBenchView* sheet = nullptr;
+  BenchTypedView* sheet = nullptr;
   DBDrawing* drawing = nullptr;
   Arr<DBView*> views;
   Arr<ElementId> ids;
