@@ -628,12 +628,16 @@ bool Canvas::isBoxVisible(const Outline& box) const {
   getProjRect(lb, rt);
   double lo[2] = {std::min(lb[0], rt[0]), std::min(lb[1], rt[1])};
   double hi[2] = {std::max(lb[0], rt[0]), std::max(lb[1], rt[1])};
-  // All eight corners: under a rotation the box's own two corners do not bound it.
+  return boxMeetsProjRect(box, g->getModelToProjTrf(), lo, hi);
+}
+
+bool Canvas::boxMeetsProjRect(const Outline& box, const Trf& modelToProj, const double lo[2],
+                              const double hi[2]) {
   double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
   for (int c = 0; c < 8; ++c) {
     Vec3 corner{(c & 1) ? box.maxAt(0) : box.minAt(0), (c & 2) ? box.maxAt(1) : box.minAt(1),
                 (c & 4) ? box.maxAt(2) : box.minAt(2)};
-    Vec3 p = g->getModelToProjTrf().transformPoint(corner);
+    Vec3 p = modelToProj.transformPoint(corner);
     minX = std::min(minX, p.x);
     maxX = std::max(maxX, p.x);
     minY = std::min(minY, p.y);

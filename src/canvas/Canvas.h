@@ -204,6 +204,10 @@ public:
   /// eight corners are mapped into projection coordinates and compared with the visible
   /// rectangle.
   bool isBoxVisible(const Outline& box) const;
+  /// Whether `box`, mapped by `modelToProj` with all eight corners (under a rotation its own
+  /// two corners do not bound it), meets the projection rectangle lo-hi.
+  static bool boxMeetsProjRect(const Outline& box, const Trf& modelToProj, const double lo[2],
+                               const double hi[2]);
 
   // --- raytraced rendering (CanvasRender.cpp) -------------------------------------------------
   /// Hands the view's faces, sun and lights to its rendering document and raytraces it.

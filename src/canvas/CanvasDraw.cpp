@@ -303,22 +303,7 @@ void Canvas::drawGReps(ADC* dc, const Arr<GRep*>& list, Drawer* drawer, const Se
   m_pCurrentStyleOverrider = view->getStyleOverrider();
   for (GRep* rep : list) {
     if (!rep) continue;
-    if (cull && rep->hasBBox()) {
-      const Outline& box = rep->getBBox();
-      double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-      for (int c = 0; c < 8; ++c) {
-        Vec3 corner{(c & 1) ? box.maxAt(0) : box.minAt(0), (c & 2) ? box.maxAt(1) : box.minAt(1),
-                    (c & 4) ? box.maxAt(2) : box.minAt(2)};
-        Vec3 p = g->getModelToProjTrf().transformPoint(corner);
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-      }
-      const double tol = 1e-9;
-      if (minX > hi[0] + tol || maxX < lo[0] - tol || minY > hi[1] + tol || maxY < lo[1] - tol)
-        continue;
-    }
+    if (cull && rep->hasBBox() && !boxMeetsProjRect(rep->getBBox(), g->getModelToProjTrf(), lo, hi)) continue;
     drawOneElement(dc, rep, drawer, sel, hiliteType, drawAll);
   }
 }
