@@ -42,3 +42,8 @@ bool vecUnit(const Vec3& v, Vec3& out) {
 void vecZero(Vec3& v) { v = Vec3{}; }
 
 bool vecIsZero(const Vec3& v, double tolerance) { return vecLength(v) <= tolerance; }
+
+Vec3 vecUnitOr(const Vec3& v, const Vec3& fallback) {
+  Vec3 u;
+  return vecUnit(v, u) ? u : fallback;
+}

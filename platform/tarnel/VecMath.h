@@ -33,5 +33,14 @@ double vecDist(const Vec3& a, const Vec3& b);
 bool vecUnit(const Vec3& v, Vec3& out);
 /// Sets v to the zero vector.
 void vecZero(Vec3& v);
+/// The unit vector of v, or `fallback` when v has no direction.
+Vec3 vecUnitOr(const Vec3& v, const Vec3& fallback);
+/// The vector of a three-element array, and back.
+inline Vec3 vecFromArray(const double* p) { return {p[0], p[1], p[2]}; }
+inline void vecToArray(const Vec3& v, double* out) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
 /// True when v is within `tolerance` of the zero vector.
 bool vecIsZero(const Vec3& v, double tolerance = kDefaultTolerance);

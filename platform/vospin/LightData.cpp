@@ -11,15 +11,7 @@ ADDTable LightData::describe() {
       .field<&LightData::m_lumens>("m_lumens");
 }
 
-namespace {
-void copyOut(const Vec3& v, double* out) {
-  out[0] = v.x;
-  out[1] = v.y;
-  out[2] = v.z;
-}
-} // namespace
-
-void LightData::getPosition(double* out) const { copyOut(m_position, out); }
+void LightData::getPosition(double* out) const { vecToArray(m_position, out); }
 void LightData::setPosition(const double* p) { m_position = Vec3{p[0], p[1], p[2]}; }
-void LightData::getDirection(double* out) const { copyOut(m_direction, out); }
+void LightData::getDirection(double* out) const { vecToArray(m_direction, out); }
 void LightData::setDirection(const double* d) { m_direction = Vec3{d[0], d[1], d[2]}; }

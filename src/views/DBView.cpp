@@ -90,8 +90,6 @@ void copyOut(const GPoint& p, double* out) {
   out[2] = v.z;
 }
 
-Vec3 vecOf(const double* p) { return {p[0], p[1], p[2]}; }
-
 // A view without a camera looks down the z axis like a plan.
 void setPlanDirections(GPoint& view, GPoint& horz, GPoint& vert) {
   view = Vec3{0.0, 0.0, 1.0};
@@ -220,9 +218,9 @@ void DBView::setViewVectors(const double* horz, const double* vert, const double
   int given = (horz ? 1 : 0) + (vert ? 1 : 0) + (view ? 1 : 0);
   DBG_ASSERT_MSG(given == 2, "Need to specify only two vectors");
   Vec3 h, u, v;
-  if (horz) vecUnit(vecOf(horz), h);
-  if (vert) vecUnit(vecOf(vert), u);
-  if (view) vecUnit(vecOf(view), v);
+  if (horz) vecUnit(vecFromArray(horz), h);
+  if (vert) vecUnit(vecFromArray(vert), u);
+  if (view) vecUnit(vecFromArray(view), v);
   if (!view) vecUnit(vecCross(h, u), v);
   if (!horz) vecUnit(vecCross(u, v), h);
   if (!vert) vecUnit(vecCross(v, h), u);
@@ -239,22 +237,22 @@ void DBView::preTouchFrame() {
 
 void DBView::setViewOrigin(const double* origin) {
   preTouchFrame();
-  m_origin = vecOf(origin);
+  m_origin = vecFromArray(origin);
 }
 
 void DBView::setHorzDir(const double* dir) {
   preTouchFrame();
-  m_horzDir = vecOf(dir);
+  m_horzDir = vecFromArray(dir);
 }
 
 void DBView::setVertDir(const double* dir) {
   preTouchFrame();
-  m_vertDir = vecOf(dir);
+  m_vertDir = vecFromArray(dir);
 }
 
 void DBView::setProjDir(const double* dir) {
   preTouchFrame();
-  m_viewDir = vecOf(dir);
+  m_viewDir = vecFromArray(dir);
 }
 
 void DBView::setViewScale(double scale) {

@@ -12,10 +12,6 @@
 #include "vospin/GRep.h"
 #include "vospin/StyleSettings.h"
 
-namespace {
-Vec3 vecOf(const double* p) { return {p[0], p[1], p[2]}; }
-} // namespace
-
 void DBView::exportView(GView* gview, bool startSave, const Arr<Viewport*>* viewports, bool projectEven3D) {
   DBG_ASSERT_MSG(m_pADoc, "exporting a view without a document");
   if (!m_pADoc) return;
@@ -27,8 +23,8 @@ void DBView::exportView(GView* gview, bool startSave, const Arr<Viewport*>* view
   if (projected) {
     double o[3], v[3];
     getViewFrameInfo(nullptr, o, v, nullptr, nullptr);
-    origin = vecOf(o);
-    direction = vecOf(v);
+    origin = vecFromArray(o);
+    direction = vecFromArray(v);
     solid = doObjectsAppearSolid();
   }
   if (startSave) exportStartSave(static_cast<int32_t>(m_pADoc->getUnitsType()), direction, true);

@@ -18,16 +18,6 @@
 
 #include <cmath>
 
-namespace {
-Vec3 vecOf(const double* p) { return {p[0], p[1], p[2]}; }
-
-void store(const Vec3& v, double* out) {
-  out[0] = v.x;
-  out[1] = v.y;
-  out[2] = v.z;
-}
-} // namespace
-
 // -------------------------------------------------------------------------------------------
 // Outlines
 
@@ -86,9 +76,9 @@ void DBView::getProjOutline(ObjectType type, Outline* out) {
     {
       double h[3], v[3], p[3];
       getViewFrameInfo(nullptr, nullptr, p, h, v);
-      horz = vecOf(h);
-      vert = vecOf(v);
-      viewDir = vecOf(p);
+      horz = vecFromArray(h);
+      vert = vecFromArray(v);
+      viewDir = vecFromArray(p);
     }
     for (int axis = 0; axis < 3; ++axis) {
       // In perspective the side planes pass through the eye: they do not bound the box.
@@ -131,9 +121,9 @@ void DBView::projectPointInView(const double* modelPoint, double* projPoint) con
   Viewer* viewer = getViewer();
   DBG_ASSERT_MSG(viewer, "projecting in a view without its camera");
   ProjectionMethodType method = viewer->getProjectionMethodType();
-  Vec3 p = vecOf(modelPoint);
+  Vec3 p = vecFromArray(modelPoint);
   if (method == PMT_Parallel) {
-    store(m_modelToProjTrf.transformPoint(p), projPoint);
+    vecToArray(m_modelToProjTrf.transformPoint(p), projPoint);
     return;
   }
   DBG_ASSERT_MSG(method == PMT_Perspective, "an unknown projection method");
@@ -143,7 +133,7 @@ void DBView::projectPointInView(const double* modelPoint, double* projPoint) con
   // Points at the eye's depth have no image; they go to the projection plane's centre.
   double z = std::fabs(q.z) < 1e-12 ? -1e-12 : q.z;
   Vec3 r{-d * q.x / z, -d * q.y / z, -d - d * d / z};
-  store(vecScale(r, m_scale), projPoint);
+  vecToArray(vecScale(r, m_scale), projPoint);
 }
 
 void DBView::projectOutlineInView(Outline* outline) const {
@@ -162,7 +152,7 @@ void DBView::projectOutlineInView(Outline* outline) const {
                         (c & 4) ? outline->maxAt(2) : outline->minAt(2)};
     double p[3];
     projectPointInView(corner, p);
-    out.addPoint(vecOf(p));
+    out.addPoint(vecFromArray(p));
   }
   *outline = out;
 }
@@ -395,7 +385,7 @@ void rayHitsFrontFace(const DBView* view, const GNode* node, const Vec3& origin,
 } // namespace
 
 bool DBView::isPointHidden(const double* point) {
-  Vec3 p = vecOf(point);
+  Vec3 p = vecFromArray(point);
   Arr<Vec3> planes;
   getClipPlanes(&planes);
   DBG_ASSERT_MSG(planes.size() % 2 == 0, "clip planes come in pairs of point and normal");
@@ -404,7 +394,7 @@ bool DBView::isPointHidden(const double* point) {
   if (!doObjectsAppearSolid()) return false;
   double v[3];
   getViewFrameInfo(nullptr, nullptr, v, nullptr, nullptr);
-  Vec3 dir = vecOf(v);
+  Vec3 dir = vecFromArray(v);
   Vec3 looking = vecScale(dir, -1.0);
   bool hidden = false;
   for (const ViewElemRec& rec : getDrawnElems()) {

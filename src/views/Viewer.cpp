@@ -44,19 +44,6 @@ ADDTable Viewer::describe() {
 namespace {
 const std::vector<double> kDefaultOffsets = {100.0, -100.0, 100.0, -100.0, 100.0, 0.0};
 
-Vec3 vecOf(const double* p) { return {p[0], p[1], p[2]}; }
-
-void copyOut(const Vec3& v, double* out) {
-  out[0] = v.x;
-  out[1] = v.y;
-  out[2] = v.z;
-}
-
-Vec3 unitOr(const Vec3& v, const Vec3& fallback) {
-  Vec3 u;
-  return vecUnit(v, u) ? u : fallback;
-}
-
 int slot(int axis, int side) {
   DBG_ASSERT_MSG(axis >= 0 && axis < 3 && side >= 0 && side < 2, "a clip plane is axis 0 to 2, side 0 or 1");
   return axis * 2 + side;
@@ -121,19 +108,19 @@ DBView* Viewer::getDBView() const {
 
 void Viewer::storeVec(GPoint& field, const double* v) {
   preTouchElement();
-  field = vecOf(v);
+  field = vecFromArray(v);
   markAtomTouched(AtomType::Finish, -1);
 }
 
-void Viewer::getEyePos(double* out) const { copyOut(m_eyePos, out); }
+void Viewer::getEyePos(double* out) const { vecToArray(m_eyePos, out); }
 void Viewer::setEyePos(const double* v) { storeVec(m_eyePos, v); }
-void Viewer::getUpDir(double* out) const { copyOut(m_upDir, out); }
+void Viewer::getUpDir(double* out) const { vecToArray(m_upDir, out); }
 void Viewer::setUpDir(const double* v) { storeVec(m_upDir, v); }
-void Viewer::getForwardDir(double* out) const { copyOut(m_forwardDir, out); }
+void Viewer::getForwardDir(double* out) const { vecToArray(m_forwardDir, out); }
 void Viewer::setForwardDir(const double* v) { storeVec(m_forwardDir, v); }
-void Viewer::getTargetPos(double* out) const { copyOut(m_targetPos, out); }
+void Viewer::getTargetPos(double* out) const { vecToArray(m_targetPos, out); }
 void Viewer::setTargetPos(const double* v) { storeVec(m_targetPos, v); }
-void Viewer::getAxisDir(double* out) const { copyOut(m_axisDir, out); }
+void Viewer::getAxisDir(double* out) const { vecToArray(m_axisDir, out); }
 void Viewer::setAxisDir(const double* v) { storeVec(m_axisDir, v); }
 
 double Viewer::getClipOffset(int axis, int side) const { return m_clipOffset[slot(axis, side)]; }
@@ -206,7 +193,7 @@ void Viewer::getBasis(Vec3* right, Vec3* up, Vec3* forward) const {
   double u[3], f[3];
   getUpDir(u);
   getForwardDir(f);
-  Vec3 uu = unitOr(vecOf(u), {0, 0, 1}), ff = unitOr(vecOf(f), {0, 1, 0});
+  Vec3 uu = vecUnitOr(vecFromArray(u), {0, 0, 1}), ff = vecUnitOr(vecFromArray(f), {0, 1, 0});
   Vec3 r = vecCross(ff, uu);
   if (isFlipped()) r = vecScale(r, -1.0);
   if (right) *right = r;
@@ -220,7 +207,7 @@ bool Viewer::getClipPlane(int axis, int side, Vec3* point, Vec3* normal) const {
   double eye[3];
   getEyePos(eye);
   Vec3 b = basis[axis];
-  if (point) *point = vecAdd(vecOf(eye), vecScale(b, getClipOffset(axis, side)));
+  if (point) *point = vecAdd(vecFromArray(eye), vecScale(b, getClipOffset(axis, side)));
   if (normal) *normal = side == 0 ? vecScale(b, -1.0) : b;
   return getClipActive(axis, side);
 }
@@ -257,7 +244,7 @@ void Viewer::setDBViewFrameInfo(DBView* view) const {
   getEyePos(eye);
   getUpDir(u);
   getForwardDir(f);
-  Vec3 uu = unitOr(vecOf(u), {0, 0, 1}), ff = unitOr(vecOf(f), {0, 1, 0});
+  Vec3 uu = vecUnitOr(vecFromArray(u), {0, 0, 1}), ff = vecUnitOr(vecFromArray(f), {0, 1, 0});
   Vec3 h = vecCross(ff, uu);
   double hv[3] = {h.x, h.y, h.z}, vv[3] = {uu.x, uu.y, uu.z};
   view->setViewFrameInfoDirectly(0.0, eye, nullptr, hv, vv);
@@ -270,14 +257,14 @@ void Viewer::setDBViewFrameInfoHandler(double scale, const double* origin, const
   double eye[3], target[3];
   getEyePos(eye);
   getTargetPos(target);
-  double d = vecDist(vecOf(eye), vecOf(target));
+  double d = vecDist(vecFromArray(eye), vecFromArray(target));
   // A change of the view's frame is a change of its camera.
   getControlledDocAccess().registerElementForUserChange(id());
   view->setViewFrameInfoDirectly(scale, origin, viewDir, horzDir, vertDir);
   double o[3], h[3], v[3], p[3];
   view->getViewFrameInfo(nullptr, o, p, h, v);
-  Vec3 forward = unitOr(vecScale(vecOf(p), -1.0), {0, 1, 0});
-  Vec3 newTarget = vecAdd(vecOf(o), vecScale(forward, d));
+  Vec3 forward = vecUnitOr(vecScale(vecFromArray(p), -1.0), {0, 1, 0});
+  Vec3 newTarget = vecAdd(vecFromArray(o), vecScale(forward, d));
   double fw[3] = {forward.x, forward.y, forward.z}, t[3] = {newTarget.x, newTarget.y, newTarget.z};
   setEyePos(o);
   setUpDir(v);
@@ -292,9 +279,9 @@ void Viewer::setDefaultUpDir() {
   getAxisDir(axis);
   Vec3 d;
   // Eye and target in one place give no direction to turn about.
-  if (!vecUnit(vecSub(vecOf(target), vecOf(eye)), d)) return;
+  if (!vecUnit(vecSub(vecFromArray(target), vecFromArray(eye)), d)) return;
   Vec3 a;
-  if (!vecUnit(vecOf(axis), a)) return;
+  if (!vecUnit(vecFromArray(axis), a)) return;
   Vec3 u = vecCross(vecCross(d, a), d);
   if (vecLength(u) <= 0.3) return;
   Vec3 uu;
@@ -308,8 +295,8 @@ void Viewer::dolly(const double* vector) {
   double eye[3], target[3];
   getEyePos(eye);
   getTargetPos(target);
-  Vec3 v = vecOf(vector);
-  Vec3 e = vecAdd(vecOf(eye), v), t = vecAdd(vecOf(target), v);
+  Vec3 v = vecFromArray(vector);
+  Vec3 e = vecAdd(vecFromArray(eye), v), t = vecAdd(vecFromArray(target), v);
   double ev[3] = {e.x, e.y, e.z}, tv[3] = {t.x, t.y, t.z};
   setEyePos(ev);
   setTargetPos(tv);

@@ -37,7 +37,6 @@ constexpr uint32_t kLeafSet = GNodeFlags::kLeaf;
 constexpr uint32_t kLeafClear = GNodeFlags::kHidden | GNodeFlags::kSecret | GNodeFlags::kNoSnap;
 constexpr ViewType kPlanViewTypes[] = {ViewType(1), ViewType(2)};
 
-Vec3 vecOf(const double* p) { return {p[0], p[1], p[2]}; }
 Vec3 add(const Vec3& a, const Vec3& b) { return vecAdd(a, b); }
 Vec3 sub(const Vec3& a, const Vec3& b) { return vecSub(a, b); }
 Vec3 mul(const Vec3& a, double k) { return vecScale(a, k); }
@@ -95,11 +94,11 @@ Frame frameOf(const Viewer& viewer) {
   viewer.getForwardDir(f);
   viewer.getAxisDir(a);
   Frame fr;
-  fr.e = vecOf(e);
-  fr.t = vecOf(t);
-  if (!unitOf(vecOf(a), &fr.a)) fr.a = {0, 0, 1};
-  if (!unitOf(vecOf(f), &fr.f)) fr.f = {0, 1, 0};
-  if (!unitOf(vecOf(u), &fr.u)) fr.u = perpendicularTo(fr.f);
+  fr.e = vecFromArray(e);
+  fr.t = vecFromArray(t);
+  if (!unitOf(vecFromArray(a), &fr.a)) fr.a = {0, 0, 1};
+  if (!unitOf(vecFromArray(f), &fr.f)) fr.f = {0, 1, 0};
+  if (!unitOf(vecFromArray(u), &fr.u)) fr.u = perpendicularTo(fr.f);
   return fr;
 }
 
@@ -236,7 +235,7 @@ GRep* Viewer3d::generatePlanGRep(const DBView* view) const {
   auto* rep = new GRep;
   if (!half || targetFirst) {
     GStyledGroup* cross = leafGroup();
-    Vec3 h = vecOf(hv), v = vecOf(vv);
+    Vec3 h = vecFromArray(hv), v = vecFromArray(vv);
     for (const Vec3& w : {h, mul(h, -1.0), v, mul(v, -1.0)}) {
       addLine(cross, t, add(t, mul(w, 0.5)));
       addLine(cross, add(t, w), add(t, mul(w, 1.5)));

@@ -24,19 +24,6 @@ constexpr int kMoveClipPlane = 33297;
 constexpr int kDefaultCommands[4] = {kMoveClipPlane, kMoveClipPlane, kMoveClipPlane, kMoveClipPlane};
 constexpr int kDefaultTags[4] = {6, 7, 9, 8};
 
-Vec3 vecOf(const double* p) { return {p[0], p[1], p[2]}; }
-
-void store(const Vec3& v, double* out) {
-  out[0] = v.x;
-  out[1] = v.y;
-  out[2] = v.z;
-}
-
-Vec3 unitOr(const Vec3& v, const Vec3& fallback) {
-  Vec3 u;
-  return vecUnit(v, u) ? u : fallback;
-}
-
 // The path's first entry is the element; the tags follow it.
 int lastTagOf(const Pick& pick) {
   const Arr<int>& path = pick.getTagPath();
@@ -49,7 +36,7 @@ void Viewer::getCropBoxLines(bool* active, OwnerArr<GLine>* lines, Vec3* middles
   getBasis(&right, &up, &forward);
   double eyeArr[3];
   getEyePos(eyeArr);
-  Vec3 eye = vecOf(eyeArr);
+  Vec3 eye = vecFromArray(eyeArr);
   Plane viewPlane;
   viewPlane.setArbitraryPlane(eye, forward);
   Vec3 points[4], dirs[4];
@@ -122,19 +109,19 @@ void Viewer::movePick(const double* const vector, const Pick& pick, Arr<Atom>* a
     atoms->append(atom(id()));
     return;
   }
-  Vec3 v = vecOf(vector);
+  Vec3 v = vecFromArray(vector);
   double e[3], u[3], t[3], a[3];
   getEyePos(e);
   getUpDir(u);
   getTargetPos(t);
   getAxisDir(a);
-  Vec3 eye = vecOf(e), target = vecOf(t);
-  Vec3 axis = unitOr(vecOf(a), {0, 0, 1});
+  Vec3 eye = vecFromArray(e), target = vecFromArray(t);
+  Vec3 axis = vecUnitOr(vecFromArray(a), {0, 0, 1});
   Vec3 right, up, forward;
   getBasis(&right, &up, &forward);
   int tag = lastTagOf(pick);
   auto turnTowardsTarget = [&](bool keepRight) {
-    Vec3 f = unitOr(vecSub(target, eye), forward);
+    Vec3 f = vecUnitOr(vecSub(target, eye), forward);
     Vec3 newUp;
     if (keepRight) {
       newUp = vecCross(right, f);
@@ -144,8 +131,8 @@ void Viewer::movePick(const double* const vector, const Pick& pick, Arr<Atom>* a
       newUp = vecUnit(vecCross(f, axis), side) ? vecCross(side, f) : up;
     }
     double fv[3], uv[3];
-    store(f, fv);
-    store(newUp, uv);
+    vecToArray(f, fv);
+    vecToArray(newUp, uv);
     setForwardDir(fv);
     setUpDir(uv);
   };
@@ -153,7 +140,7 @@ void Viewer::movePick(const double* const vector, const Pick& pick, Arr<Atom>* a
   case 2: {
     eye = vecAdd(eye, v);
     double ev[3];
-    store(eye, ev);
+    vecToArray(eye, ev);
     setEyePos(ev);
     turnTowardsTarget(false);
     break;
@@ -164,7 +151,7 @@ void Viewer::movePick(const double* const vector, const Pick& pick, Arr<Atom>* a
     double along = vecDot(vecSub(moved, target), axis);
     target = tag == 3 ? vecAdd(target, vecScale(axis, along)) : vecSub(moved, vecScale(axis, along));
     double tv[3];
-    store(target, tv);
+    vecToArray(target, tv);
     setTargetPos(tv);
     turnTowardsTarget(tag == 3);
     break;
@@ -197,11 +184,11 @@ void transformViewer(Viewer* viewer, const Trf& trf) {
   viewer->getForwardDir(f);
   viewer->getTargetPos(t);
   viewer->getAxisDir(a);
-  store(trf.transformPoint(vecOf(e)), e);
-  store(trf.transformVector(vecOf(u)), u);
-  store(trf.transformVector(vecOf(f)), f);
-  store(trf.transformPoint(vecOf(t)), t);
-  store(trf.transformVector(vecOf(a)), a);
+  vecToArray(trf.transformPoint(vecFromArray(e)), e);
+  vecToArray(trf.transformVector(vecFromArray(u)), u);
+  vecToArray(trf.transformVector(vecFromArray(f)), f);
+  vecToArray(trf.transformPoint(vecFromArray(t)), t);
+  vecToArray(trf.transformVector(vecFromArray(a)), a);
   viewer->setEyePos(e);
   viewer->setUpDir(u);
   viewer->setForwardDir(f);
