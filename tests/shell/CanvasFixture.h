@@ -66,10 +66,7 @@ protected:
     m_doc->beginUndoTransaction(33041, ElementId(), false);
     m_view = new FixtureView(m_doc);
     m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
-    m_doc->setDBViewIdForNextWindow(m_view->id());
-    m_window = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
-    m_window->setClientSize(400, 300);
-    setActiveCView(m_window);
+    m_window = openWindow(m_view->id(), 400, 300);
     m_canvas = m_window->getCanvas();
   }
   ~CanvasFixture() override {
@@ -77,6 +74,16 @@ protected:
     setActiveCView(nullptr);
   }
   std::vector<std::string> warnings() const { return m_warnings.reports(); }
+  /// A window of `width` by `height` pixels on `view`, made the active one.
+  MFCView* openWindow(ElementId view, int width, int height) {
+    m_doc->setDBViewIdForNextWindow(view);
+    auto* window = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
+    window->setClientSize(width, height);
+    setActiveCView(window);
+    return window;
+  }
+  /// Gives `element` model graphics of one line from a to b (inside a transaction).
+  void giveLineGraphics(Element* element, const Vec3& a, const Vec3& b);
   void projRect(double* lb, double* rt) const { m_canvas->getProjRect(lb, rt); }
 
   ScopedWarnCapture m_warnings;
@@ -91,6 +98,18 @@ protected:
 #include "model/Element.h"
 #include "model/GroupHelper.h"
 #include "model/MoveHelper.h"
+#include "vospin/BBoxComputer.h"
+#include "vospin/GCurve.h"
+#include "vospin/GRep.h"
+
+inline void CanvasFixture::giveLineGraphics(Element* element, const Vec3& a, const Vec3& b) {
+  auto* rep = new GRep;
+  rep->setObjectType(GElement::kModelObjectType);
+  rep->setElementId(element->id());
+  rep->addNode(Owner<GNode>(new GLine(a, b)));
+  rep->setBBox(BBoxComputer());
+  ControlledDocAccess(m_doc).addGRep(element->id(), rep);
+}
 
 /// An element with a position; it may carry members when it moves (a group).
 class MovableElem : public Element {

@@ -94,12 +94,7 @@ protected:
     begin();
     auto* e = new VTElem(ControlledDocAccess(m_doc));
     m_doc->addElement(e);
-    auto* rep = new GRep;
-    rep->setObjectType(GElement::kModelObjectType);
-    rep->setElementId(e->id());
-    rep->addNode(Owner<GNode>(new GLine({0, 0, 0}, {10, 20, 3})));
-    rep->setBBox(BBoxComputer());
-    ControlledDocAccess(m_doc).addGRep(e->id(), rep);
+    giveLineGraphics(e, {0, 0, 0}, {10, 20, 3});
     end();
     // The camera looks level, half way between +x and +y: screen right is (1, -1, 0)/√2.
     begin();
@@ -114,10 +109,7 @@ protected:
     box()->markAtomTouched(AtomType::Finish, -1);
     end();
 
-    m_doc->setDBViewIdForNextWindow(m_view3d->id());
-    m_window3d = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
-    m_window3d->setClientSize(800, 600);
-    setActiveCView(m_window3d);
+    m_window3d = openWindow(m_view3d->id(), 800, 600);
     m_canvas3d = m_window3d->getCanvas();
     m_canvas3d->updateModelToProjTransformInfo();
     // Twenty pixels a unit.

@@ -138,22 +138,14 @@ protected:
     begin();
     auto* e = new VTElem(ControlledDocAccess(m_doc));
     m_doc->addElement(e);
-    auto* rep = new GRep;
-    rep->setObjectType(GElement::kModelObjectType);
-    rep->setElementId(e->id());
-    rep->addNode(Owner<GNode>(new GLine({0, 10, 0}, {8, 10, 6})));
-    rep->setBBox(BBoxComputer());
-    ControlledDocAccess(m_doc).addGRep(e->id(), rep);
+    giveLineGraphics(e, {0, 10, 0}, {8, 10, 6});
     // The sheet: one unit of the sheet a unit of its projection, x right, y up.
     double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
     m_doc->registerElementForUserChange(m_sheet->id());
     m_doc->registerElementForUserChange(m_sheet->getViewerId());
     m_sheet->setViewFrameInfo(1.0, origin, nullptr, right, up);
     end();
-    m_doc->setDBViewIdForNextWindow(m_sheet->id());
-    m_sheetWindow = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
-    m_sheetWindow->setClientSize(800, 600);
-    setActiveCView(m_sheetWindow);
+    m_sheetWindow = openWindow(m_sheet->id(), 800, 600);
     m_sheetCanvas = m_sheetWindow->getCanvas();
     m_sheetCanvas->updateModelToProjTransformInfo();
     // A thousand pixels a unit of the sheet, the sheet's origin 100 pixels in from the left
