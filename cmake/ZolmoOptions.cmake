@@ -44,7 +44,7 @@ function(zolmo_link_whole target)
 endfunction()
 
 # The program's layers, lowest first (see src/README.md).
-set(ZOLMO_LAYERS kernel views canvas shell journal dialogs exchange)
+set(ZOLMO_LAYERS kernel journal views canvas shell dialogs exchange)
 
 # zolmo_link_layers(target top): the kernel and every layer up to `top`, with the platform.
 function(zolmo_link_layers target top)

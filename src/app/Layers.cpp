@@ -8,10 +8,10 @@
 #include "views/ViewsLayer.h"
 
 void registerLayers() {
+  registerJournalLayer();
   registerViewsLayer();
   registerCanvasLayer();
   registerShellLayer();
-  registerJournalLayer();
   registerDialogsLayer();
   registerExchangeLayer();
 }

@@ -9,10 +9,10 @@
 
 namespace {
 const bool registered = [] {
+  registerJournalLayer();
   registerViewsLayer();
   registerCanvasLayer();
   registerShellLayer();
-  registerJournalLayer();
   registerDialogsLayer();
   return true;
 }();

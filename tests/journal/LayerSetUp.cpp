@@ -1,16 +1,10 @@
 // The layers this folder's tests run with, registered with the document model before any
 // test makes a document, as the program registers them at start-up.
 
-#include "views/ViewsLayer.h"
-#include "canvas/CanvasLayer.h"
-#include "shell/ShellLayer.h"
 #include "journal/JournalLayer.h"
 
 namespace {
 const bool registered = [] {
-  registerViewsLayer();
-  registerCanvasLayer();
-  registerShellLayer();
   registerJournalLayer();
   return true;
 }();

@@ -10,10 +10,10 @@
 
 namespace {
 const bool registered = [] {
+  registerJournalLayer();
   registerViewsLayer();
   registerCanvasLayer();
   registerShellLayer();
-  registerJournalLayer();
   registerDialogsLayer();
   registerExchangeLayer();
   return true;
