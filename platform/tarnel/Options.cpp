@@ -1,8 +1,11 @@
 #include "tarnel/Options.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
+OptionsStore* s_pStore = nullptr;
 constexpr std::string_view kSuppressOpenViewsWarning = "SuppressOpenViewsWarning";
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -67,4 +70,81 @@ bool Options::getSuppressOpenViewsWarning() const {
 }
 void Options::setSuppressOpenViewsWarning(bool suppress) {
   setBool(kSuppressOpenViewsWarning, suppress);
+}
+
+OptionsStore* Options::setStore(OptionsStore* store) {
+  OptionsStore* previous = s_pStore;
+  s_pStore = store;
+  return previous;
+}
+
+bool Options::loadOptions() { return s_pStore && s_pStore->load(*this); }
+
+bool Options::saveOptions() const { return !s_pStore || s_pStore->save(*this); }
+
+std::map<std::string, std::string> Options::textValues() const {
+  std::map<std::string, std::string> out;
+  for (const auto& [name, value] : m_values) {
+    if (const AString* s = std::get_if<AString>(&value))
+      out[name] = s->astr();
+    else if (const int* i = std::get_if<int>(&value))
+      out[name] = std::to_string(*i);
+    else
+      out[name] = std::get<bool>(value) ? "true" : "false";
+  }
+  return out;
+}
+
+void Options::setFromText(std::string_view name, const std::string& text) {
+  if (text == "true" || text == "false") {
+    setBool(name, text == "true");
+    return;
+  }
+  bool digits = !text.empty() && text.size() < 10;
+  for (size_t i = 0; i < text.size() && digits; ++i)
+    digits = (text[i] >= '0' && text[i] <= '9') || (i == 0 && text[i] == '-' && text.size() > 1);
+  if (digits)
+    setInt(name, std::stoi(text));
+  else
+    setString(name, AString(text));
+}
+
+bool Options::setDefaultTemplate(const AString& path) {
+  setString("DefaultTemplate", path);
+  return saveOptions();
+}
+bool Options::setTemplatePath(const AString& path) {
+  setString("TemplatePath", path);
+  return saveOptions();
+}
+bool Options::setAccuRenderRoot(const AString& path) {
+  setString("AccuRenderRoot", path);
+  return saveOptions();
+}
+bool Options::setSuppressAccuRenderWarning(bool suppress) {
+  setBool("SuppressAccuRenderWarning", suppress);
+  return saveOptions();
+}
+bool Options::setProjectPath(const AString& path) {
+  setString("ProjectPath", path);
+  return saveOptions();
+}
+bool Options::setNumberOfOpenViewsToWarn(int count) {
+  setInt("NumberOfOpenViewsToWarn", count);
+  return saveOptions();
+}
+
+bool Options::validDefaultTemplate(const AString& path) {
+  if (path.isEmpty()) return false;
+  std::error_code ec;
+  const std::filesystem::path p(path.astr());
+  if (!std::filesystem::is_regular_file(p, ec)) return false;
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), lowerAscii);
+  return ext == ".zte";
+}
+
+bool Options::validTemplatePath(const AString& path) {
+  std::error_code ec;
+  return !path.isEmpty() && std::filesystem::is_directory(path.astr(), ec);
 }

@@ -1,6 +1,7 @@
 /// \file Options.h
 /// The application settings: named values (text, whole numbers, switches) read with a
-/// default when unset. The settings file comes later; for now they live in memory.
+/// default when unset, kept in memory and written through the store the program installs
+/// (the settings file); without a store they live in memory alone.
 #pragma once
 
 #include "tarnel/AString.h"
@@ -9,6 +10,18 @@
 #include <string>
 #include <string_view>
 #include <variant>
+
+class Options;
+
+/// Where the options are kept between runs (the settings file). Installed by the program.
+class OptionsStore {
+public:
+  virtual ~OptionsStore() = default;
+  /// Reads the stored options into `options`; false when nothing could be read.
+  virtual bool load(Options& options) = 0;
+  /// Writes every option; false when the store could not be written.
+  virtual bool save(const Options& options) = 0;
+};
 
 class Options {
 public:
@@ -29,6 +42,36 @@ public:
   /// True when the name was set.
   bool remove(std::string_view name);
   void clear();
+
+  /// Installs the store (null: memory alone); not owned. Returns the previous one.
+  static OptionsStore* setStore(OptionsStore* store);
+  /// Reads the options from the store (the settings file); false without one or on failure.
+  bool loadOptions();
+  /// Writes the options to the store; true without a store (nothing to write).
+  bool saveOptions() const;
+  /// Every option as text, by name, for the store.
+  std::map<std::string, std::string> textValues() const;
+  /// Sets an option from its stored text: "true"/"false" are switches, digits whole numbers.
+  void setFromText(std::string_view name, const std::string& text);
+
+  // --- the named options of the application; each setter writes the store and says
+  // whether that worked -----------------------------------------------------------------
+  AString getDefaultTemplate() const { return getString("DefaultTemplate"); }
+  bool setDefaultTemplate(const AString& path);
+  AString getTemplatePath() const { return getString("TemplatePath"); }
+  bool setTemplatePath(const AString& path);
+  AString getAccuRenderRoot() const { return getString("AccuRenderRoot"); }
+  bool setAccuRenderRoot(const AString& path);
+  bool getSuppressAccuRenderWarning() const { return getBool("SuppressAccuRenderWarning"); }
+  bool setSuppressAccuRenderWarning(bool suppress);
+  AString getProjectPath() const { return getString("ProjectPath"); }
+  bool setProjectPath(const AString& path);
+  int getNumberOfOpenViewsToWarn() const { return getInt("NumberOfOpenViewsToWarn", 10); }
+  bool setNumberOfOpenViewsToWarn(int count);
+  /// A default template must be an existing file with the extension ".zte" (any case).
+  static bool validDefaultTemplate(const AString& path);
+  /// The templates path must be an existing folder.
+  static bool validTemplatePath(const AString& path);
 
   /// Opening a document's saved windows turns the many-open-views warning off for a while.
   bool getSuppressOpenViewsWarning() const;

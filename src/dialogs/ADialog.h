@@ -3,7 +3,8 @@
 /// template, run modally or modelessly, whose buttons are pressed by the answer source.
 #pragma once
 
-#include "dialogs/AnswerSource.h"
+#include "frame/AnswerSource.h"
+#include "frame/FrameMessages.h"
 #include "tarnel/AString.h"
 #include "tarnel/Arr.h"
 #include "tarnel/Owner.h"
@@ -14,26 +15,13 @@
 class CWnd;
 class MFCDialogCore;
 
-/// The framework's button ids.
-enum DialogButtonId : int {
-  IDOK = 1,
-  IDCANCEL = 2,
-  IDABORT = 3,
-  IDRETRY = 4,
-  IDIGNORE = 5,
-  IDYES = 6,
-  IDNO = 7,
-  IDTRYAGAIN = 10,
-  IDCONTINUE = 11,
-};
-
 /// A dialog's window is its controls (made from the template when the window opens) and
 /// whether it is open. Where a user would click, the dialog asks the program's answer
 /// source and presses what it says: `IDCANCEL` (Escape) when there is no source, no answer,
 /// or an answer that names nothing the dialog offers, so that an unanswered dialog always
 /// refuses safely. A modal run asks until the dialog ends; a modeless window is answered
 /// from the message loop (a posted call), so that it stays open across its caller.
-class ADialog {
+class ADialog : public DialogAsker {
 public:
   ADialog(unsigned templateId, CWnd* parent, bool journaled = true);
   virtual ~ADialog();

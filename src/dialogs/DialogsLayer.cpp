@@ -3,7 +3,7 @@
 #include "dialogs/RecalcRaytraceDlg.h"
 
 #include "canvas/CanvasMessage.h"
-#include "dialogs/AnswerSource.h"
+#include "frame/AnswerSource.h"
 #include "dialogs/StdMessage.h"
 #include "dialogs/adocumentwarningdialog.h"
 #include "model/DocumentDialogs.h"

@@ -3,6 +3,7 @@
 /// and stdMessageBox, whose answer comes from the program's answer source.
 #pragma once
 
+#include "frame/MessageBox.h"
 #include "model/DocumentDialogs.h"
 #include "tarnel/AString.h"
 
@@ -27,12 +28,6 @@ public:
   AString m_arg1;
   AString m_arg2;
 };
-
-/// The buttons of a style, in the order the box shows them.
-void messageBoxButtons(unsigned style, int* buttons, int* count);
-/// The answer that refuses safely: Cancel where the box has it, No for Yes and No, Abort
-/// for Abort, Retry and Ignore, OK for a box that only informs.
-int safeMessageBoxAnswer(unsigned style);
 
 int stdMessageBox(unsigned messageId, unsigned style = MB_OK, unsigned helpId = 0);
 int stdMessageBox(unsigned messageId, const AString& argument, unsigned style = MB_OK,

@@ -3,29 +3,13 @@
 /// failures of a transaction, and message boxes.
 #pragma once
 
+#include "frame/FrameMessages.h"
 #include "tarnel/Arr.h"
 
 class ADocument;
 class FailureCB;
 class FailureItem;
 
-/// The framework's message-box styles used by the program (the low four bits pick the
-/// buttons).
-enum MessageBoxStyle : unsigned {
-  MB_OK = 0x0,
-  MB_OKCANCEL = 0x1,
-  MB_ABORTRETRYIGNORE = 0x2,
-  MB_YESNOCANCEL = 0x3,
-  MB_YESNO = 0x4,
-  MB_RETRYCANCEL = 0x5,
-  MB_CANCELTRYCONTINUE = 0x6,
-  MB_TYPEMASK = 0xF,
-  MB_ICONHAND = 0x10,
-  MB_ICONQUESTION = 0x20,
-  MB_ICONEXCLAMATION = 0x30,
-  MB_ICONASTERISK = 0x40,
-  MB_TASKMODAL = 0x2000,
-};
 
 /// Registered once at start-up by the dialogs; with none registered, every dialog cancels
 /// at once and no message box shows.

@@ -4,6 +4,7 @@
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
 #include "model/ADocument.h"
+#include "shell/CommandClassification.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/DrawingImproperMeter.h"
@@ -54,14 +55,8 @@ void MFCView::OnDraw(ADC* dc) {
   canvas->onDraw(2, dc);
 }
 
-namespace {
-// The window menu's commands (new window, arrange, cascade, tile, split) and the child
-// windows it lists, and the system menu's commands.
-bool isWindowMenuCommand(int id) { return (id >= 0xE130 && id <= 0xE13F) || (id >= 0xFF00 && id <= 0xFFFF); }
-bool isSystemMenuCommand(int id) { return id >= 0xF000 && id <= 0xF1FF; }
-} // namespace
 
-bool MFCView::killViewCommand(int id) { return !isWindowMenuCommand(id) && !isSystemMenuCommand(id); }
+bool MFCView::killViewCommand(int id) { return ::killViewCommand(id); }
 
 bool MFCView::onCommand(int id) {
   EditMgr* views = getViewEditMgr();

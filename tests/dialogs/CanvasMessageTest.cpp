@@ -4,7 +4,7 @@
 #include "canvas/CanvasMessage.h"
 #include "canvas/ChangeConfirmation.h"
 #include "dialogs/ADialog.h"
-#include "dialogs/AnswerSource.h"
+#include "frame/AnswerSource.h"
 #include "dialogs/StdMessage.h"
 #include "regen/GeomRef.h"
 #include "support/ShellProject.h"

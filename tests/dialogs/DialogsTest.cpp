@@ -3,7 +3,7 @@
 // warning dialog's buttons, captions, stepping and answers.
 
 #include "dialogs/ADialog.h"
-#include "dialogs/AnswerSource.h"
+#include "frame/AnswerSource.h"
 #include "dialogs/StdMessage.h"
 #include "dialogs/adocumentwarningdialog.h"
 #include "model/ADocument.h"

@@ -4,7 +4,7 @@
 
 #include "model/DocHook.h"
 
-#include "dialogs/AnswerSource.h"
+#include "frame/AnswerSource.h"
 #include "dialogs/adocumentwarningdialog.h"
 #include "journal/JournalMgr.h"
 #include "model/EditTestSupport.h"

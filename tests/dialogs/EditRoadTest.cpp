@@ -4,7 +4,7 @@
 // modeless warning dialog; the user's answer (Ignore All) commits it as one undo step,
 // which undo and redo take back and bring again.
 
-#include "dialogs/AnswerSource.h"
+#include "frame/AnswerSource.h"
 #include "dialogs/adocumentwarningdialog.h"
 #include "model/ADocWarnings.h"
 #include "model/BasicWarning.h"

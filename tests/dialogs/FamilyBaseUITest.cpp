@@ -4,7 +4,7 @@
 #include "dialogs/FamilyBaseUI.h"
 
 #include "dialogs/ADialog.h"
-#include "dialogs/AnswerSource.h"
+#include "frame/AnswerSource.h"
 #include "family/FamilyBase.h"
 #include "model/ADocument.h"
 #include "shell/MFCDoc.h"

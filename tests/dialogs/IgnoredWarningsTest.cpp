@@ -4,7 +4,7 @@
 #include "model/ADocWarnings.h"
 #include "model/BasicWarning.h"
 
-#include "dialogs/AnswerSource.h"
+#include "frame/AnswerSource.h"
 #include "dialogs/adocumentwarningdialog.h"
 #include "model/ControlledDocAccess.h"
 #include "model/EditTestSupport.h"

@@ -5,7 +5,7 @@
 #include "canvas/Canvas.h"
 #include "canvas/CanvasRender.h"
 #include "dialogs/ADialog.h"
-#include "dialogs/AnswerSource.h"
+#include "frame/AnswerSource.h"
 #include "dialogs/RecalcRaytraceDlg.h"
 #include "dialogs/RenderWaitDialog.h"
 #include "kelgar/PlanarFace.h"

@@ -3,7 +3,7 @@
 // as the warning dialog resolves them, modally and modelessly. Also failure mode, the name
 // -2, the trial scope and the review of warnings.
 
-#include "dialogs/AnswerSource.h"
+#include "frame/AnswerSource.h"
 #include "dialogs/adocumentwarningdialog.h"
 #include "journal/JournalMgr.h"
 #include "model/ADocWarnings.h"

@@ -1,6 +1,7 @@
 /// \file AnswerSource.h
 /// Where dialogs and message boxes get the user's answer: one replaceable source for the
-/// whole program (a scripted one in tests, the journal later). Without one they cancel.
+/// whole program (the journal while one plays, a scripted one in tests). Without one, each
+/// asker takes its documented default (a dialog cancels).
 #pragma once
 
 #include "tarnel/AString.h"
@@ -13,7 +14,12 @@
 #include <optional>
 #include <vector>
 
-class ADialog;
+/// What asks: a dialog object, seen by the answer source only while it asks (a test may
+/// look at the dialog through a cast).
+class DialogAsker {
+public:
+  virtual ~DialogAsker() = default;
+};
 
 /// A button or control the user could press, with the caption it shows.
 struct DialogButton {
@@ -36,7 +42,7 @@ struct DialogQuestion {
   /// The buttons offered (shown and enabled), in the order the window lays them out.
   Arr<DialogButton> buttons;
   /// The dialog asking, or null for a message box; valid only while it is being answered.
-  const ADialog* dialog = nullptr;
+  const DialogAsker* dialog = nullptr;
 
   bool offers(int button) const;
   /// The caption of an offered button; empty when it is not offered.

@@ -1,6 +1,6 @@
 // The program's one answer source and the scripted source of tests.
 
-#include "dialogs/AnswerSource.h"
+#include "frame/AnswerSource.h"
 
 namespace {
 AnswerSource* s_pAnswerSource = nullptr;

@@ -1,0 +1,85 @@
+/// \file FrameMessages.h
+/// The message numbers, command codes and small value types of the headless window
+/// framework: what a window is sent and how a command travels.
+#pragma once
+
+#include <cstdint>
+
+/// A window's handle: a number the framework hands out and never reuses; 0 is no window.
+using HWND = uint32_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+
+// Messages a window is sent or posted.
+constexpr unsigned WM_NULL = 0x0000;
+constexpr unsigned WM_DESTROY = 0x0002;
+constexpr unsigned WM_CLOSE = 0x0010;
+constexpr unsigned WM_QUIT = 0x0012;
+constexpr unsigned WM_CANCELMODE = 0x001F;
+constexpr unsigned WM_NOTIFY = 0x004E;
+constexpr unsigned WM_KEYDOWN = 0x0100;
+constexpr unsigned WM_CHAR = 0x0102;
+constexpr unsigned WM_COMMAND = 0x0111;
+constexpr unsigned WM_SYSCOMMAND = 0x0112;
+constexpr unsigned WM_DROPFILES = 0x0233;
+constexpr unsigned WM_KICKIDLE = 0x036A;
+/// The first private message; the main frame's posted work travels as this one.
+constexpr unsigned WM_APP = 0x8000;
+
+// Command routing codes.
+constexpr int CN_COMMAND = 0;
+constexpr int CN_UPDATE_COMMAND_UI = -1;
+
+// System commands.
+constexpr unsigned SC_CLOSE = 0xF060;
+
+// Show commands.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOW = 5;
+
+/// The framework's button ids: the answers of dialogs and message boxes.
+enum DialogButtonId : int {
+  IDOK = 1,
+  IDCANCEL = 2,
+  IDABORT = 3,
+  IDRETRY = 4,
+  IDIGNORE = 5,
+  IDYES = 6,
+  IDNO = 7,
+  IDTRYAGAIN = 10,
+  IDCONTINUE = 11,
+};
+
+/// The framework's message-box styles used by the program (the low four bits pick the
+/// buttons).
+enum MessageBoxStyle : unsigned {
+  MB_OK = 0x0,
+  MB_OKCANCEL = 0x1,
+  MB_ABORTRETRYIGNORE = 0x2,
+  MB_YESNOCANCEL = 0x3,
+  MB_YESNO = 0x4,
+  MB_RETRYCANCEL = 0x5,
+  MB_CANCELTRYCONTINUE = 0x6,
+  MB_TYPEMASK = 0xF,
+  MB_ICONHAND = 0x10,
+  MB_ICONQUESTION = 0x20,
+  MB_ICONEXCLAMATION = 0x30,
+  MB_ICONASTERISK = 0x40,
+  MB_TASKMODAL = 0x2000,
+};
+
+inline unsigned LOWORD(uintptr_t v) { return static_cast<unsigned>(v & 0xFFFF); }
+inline unsigned HIWORD(uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFF); }
+inline WPARAM MAKEWPARAM(unsigned low, unsigned high) {
+  return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
+}
+
+/// The header of a control's notification (WM_NOTIFY).
+struct NMHDR {
+  HWND hwndFrom = 0;
+  unsigned idFrom = 0;
+  int code = 0;
+};

@@ -1,0 +1,76 @@
+// The one queue of the user-interface thread.
+
+#include "frame/MessageQueue.h"
+
+#include "frame/Wnd.h"
+
+#include <deque>
+
+namespace {
+std::deque<QueuedMessage>& queue() {
+  static std::deque<QueuedMessage> messages;
+  return messages;
+}
+bool s_quitPending = false;
+int s_quitCode = 0;
+} // namespace
+
+bool PostMessage(HWND hwnd, unsigned message, WPARAM wParam, LPARAM lParam) {
+  if (!CWnd::FromHandle(hwnd)) return false;
+  queue().push_back(QueuedMessage{hwnd, message, wParam, lParam});
+  return true;
+}
+
+LRESULT SendMessage(HWND hwnd, unsigned message, WPARAM wParam, LPARAM lParam) {
+  CWnd* wnd = CWnd::FromHandle(hwnd);
+  return wnd ? wnd->WindowProc(message, wParam, lParam) : 0;
+}
+
+void PostQuitMessage(int exitCode) {
+  queue().push_back(QueuedMessage{0, WM_QUIT, static_cast<WPARAM>(exitCode), 0});
+}
+
+bool PeekMessage(QueuedMessage& message) {
+  auto& q = queue();
+  while (!q.empty()) {
+    message = q.front();
+    q.pop_front();
+    if (message.message == WM_QUIT || CWnd::FromHandle(message.hwnd)) return true;
+    // The window was closed after the message was posted: it is dropped.
+  }
+  return false;
+}
+
+LRESULT DispatchMessage(const QueuedMessage& message) {
+  return SendMessage(message.hwnd, message.message, message.wParam, message.lParam);
+}
+
+bool isMessagePending() { return !queue().empty() || s_quitPending; }
+
+std::size_t pendingMessageCount() { return queue().size(); }
+
+int PumpMessages() {
+  int run = 0;
+  QueuedMessage m;
+  while (!s_quitPending && PeekMessage(m)) {
+    if (m.message == WM_QUIT) {
+      s_quitPending = true;
+      s_quitCode = static_cast<int>(m.wParam);
+      break;
+    }
+    DispatchMessage(m);
+    ++run;
+  }
+  return run;
+}
+
+bool isQuitPending(int* exitCode) {
+  if (exitCode) *exitCode = s_quitCode;
+  return s_quitPending;
+}
+
+void resetMessageQueue() {
+  queue().clear();
+  s_quitPending = false;
+  s_quitCode = 0;
+}

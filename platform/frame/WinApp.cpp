@@ -1,0 +1,164 @@
+// The application object, the message loop, modal loops and the command-line parser.
+
+#include "frame/WinApp.h"
+
+#include "frame/MessageBox.h"
+#include "frame/MessageQueue.h"
+#include "tarnel/Debug.h"
+
+#include <cwctype>
+
+namespace {
+CWinApp* s_pApp = nullptr;
+
+struct ModalState {
+  HWND hwnd;
+  bool ended = false;
+  int result = IDCANCEL;
+};
+std::vector<ModalState>& modalStack() {
+  static std::vector<ModalState> stack;
+  return stack;
+}
+
+bool equalsNoCase(const AString& a, const wchar_t* b) {
+  const std::wstring& s = a.wstr();
+  size_t n = wcslen(b);
+  if (s.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::towlower(s[i]) != std::towlower(b[i])) return false;
+  return true;
+}
+} // namespace
+
+CWinApp* AfxGetApp() { return s_pApp; }
+
+bool CFrameWnd::OnCmdMsg(unsigned id, int code, void* extra) {
+  if (m_pActiveView && m_pActiveView->OnCmdMsg(id, code, extra)) return true;
+  if (m_pActiveDocument && m_pActiveDocument->OnCmdMsg(id, code, extra)) return true;
+  if (CWnd::OnCmdMsg(id, code, extra)) return true;
+  CWinApp* app = AfxGetApp();
+  return app && app->OnCmdMsg(id, code, extra);
+}
+
+CWinApp::CWinApp() {
+  if (!s_pApp) s_pApp = this;
+}
+
+CWinApp::~CWinApp() {
+  if (s_pApp == this) s_pApp = nullptr;
+}
+
+bool CWinApp::OnIdle(long count) { return count < 1; }
+
+int CWinApp::DoMessageBox(const AString& prompt, unsigned type, unsigned) {
+  return showMessageBox(prompt, type, currentMessageBoxId());
+}
+
+int CWinApp::Run() {
+  for (;;) {
+    PumpMessages();
+    int code = 0;
+    if (isQuitPending(&code)) {
+      m_exitCode = code;
+      resetMessageQueue();
+      break;
+    }
+    long count = 0;
+    while (!isMessagePending()) {
+      ++m_idlePasses;
+      if (!OnIdle(count++)) break;
+    }
+    if (!isMessagePending()) break;
+  }
+  return ExitInstance();
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info, const std::vector<AString>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::wstring& w = args[i].wstr();
+    bool flag = !w.empty() && (w[0] == L'/' || w[0] == L'-');
+    info.ParseParam(flag ? AString(w.substr(1)) : args[i], flag, i + 1 == args.size());
+  }
+}
+
+void CCommandLineInfo::ParseParam(const AString& param, bool flag, bool last) {
+  if (flag) {
+    if (equalsNoCase(param, L"pt")) {
+      m_nShellCommand = FilePrintTo;
+      m_printToArgs = 1;
+    } else if (equalsNoCase(param, L"p"))
+      m_nShellCommand = FilePrint;
+    else if (equalsNoCase(param, L"Unregister") || equalsNoCase(param, L"Unregserver"))
+      m_nShellCommand = AppUnregister;
+    else if (equalsNoCase(param, L"dde"))
+      m_nShellCommand = FileDDE;
+    else if (equalsNoCase(param, L"Embedding")) {
+      m_bRunEmbedded = true;
+      m_bShowSplash = false;
+    } else if (equalsNoCase(param, L"Automation")) {
+      m_bRunAutomated = true;
+      m_bShowSplash = false;
+    }
+  } else if (m_printToArgs >= 1 && m_printToArgs <= 3 && !m_strFileName.isEmpty()) {
+    // After print-to's file come the printer, the driver and the port.
+    AString* field[] = {&m_strPrinterName, &m_strDriverName, &m_strPortName};
+    *field[m_printToArgs - 1] = param;
+    ++m_printToArgs;
+  } else if (m_strFileName.isEmpty()) {
+    m_strFileName = param;
+  } else {
+    m_extraParams.push_back(param);
+  }
+  ParseLast(last);
+}
+
+void CCommandLineInfo::ParseLast(bool last) {
+  if (last && m_nShellCommand == FileNew && !m_strFileName.isEmpty()) m_nShellCommand = FileOpen;
+  if (last && m_nShellCommand == FileNew && (m_bRunEmbedded || m_bRunAutomated))
+    m_nShellCommand = FileNothing;
+}
+
+int RunModalLoop(CWnd& window) {
+  modalStack().push_back(ModalState{window.GetSafeHwnd()});
+  const size_t level = modalStack().size() - 1;
+  auto ended = [&] { return modalStack()[level].ended || !window.IsWindow(); };
+  while (!ended()) {
+    QueuedMessage m;
+    if (!isQuitPending() && PeekMessage(m)) {
+      if (m.message == WM_QUIT) {
+        // The outer loop sees the quit.
+        PostQuitMessage(static_cast<int>(m.wParam));
+        PumpMessages();
+        break;
+      }
+      DispatchMessage(m);
+      continue;
+    }
+    if (isQuitPending()) break;
+    // A window whose idle processing did something asks for another turn.
+    if (window.SendMessage(WM_KICKIDLE, 0, 0) != 0) continue;
+    if (ended()) break;
+    if (!isMessagePending()) {
+      dbgWarn(__LINE__, __FILE__, "a modal window has nothing to answer it",
+              "it ends with Cancel");
+      modalStack()[level].result = IDCANCEL;
+      break;
+    }
+  }
+  int result = modalStack()[level].ended ? modalStack()[level].result : IDCANCEL;
+  modalStack().resize(level);
+  return result;
+}
+
+void EndModalLoop(CWnd& window, int result) {
+  auto& stack = modalStack();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (it->hwnd == window.GetSafeHwnd() && !it->ended) {
+      it->ended = true;
+      it->result = result;
+      return;
+    }
+}
+
+int modalLoopDepth() { return static_cast<int>(modalStack().size()); }

@@ -1,0 +1,137 @@
+// Headless windows, their handles, the focus and the capture.
+
+#include "frame/Wnd.h"
+
+#include "frame/MessageQueue.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+std::unordered_map<HWND, CWnd*>& liveWindows() {
+  static std::unordered_map<HWND, CWnd*> windows;
+  return windows;
+}
+HWND s_nextHandle = 0x100;
+CWnd* s_pFocus = nullptr;
+CWnd* s_pCapture = nullptr;
+} // namespace
+
+CWnd::~CWnd() { DestroyWindow(); }
+
+bool CWnd::Create(const AString& className, const AString& text, CWnd* parent, unsigned id,
+                  bool visible) {
+  if (m_hWnd != 0) return false;
+  if (parent && !parent->IsWindow()) return false;
+  m_hWnd = s_nextHandle++;
+  liveWindows()[m_hWnd] = this;
+  m_className = className;
+  m_text = text;
+  m_id = id;
+  m_visible = visible;
+  m_lastShow = visible ? SW_SHOW : SW_HIDE;
+  m_pParent = parent;
+  if (parent) parent->m_children.insert(parent->m_children.begin(), this);
+  return true;
+}
+
+void CWnd::DestroyWindow() {
+  if (m_hWnd == 0) return;
+  // Children go first, each taking itself out of the list.
+  while (!m_children.empty()) m_children.front()->DestroyWindow();
+  OnDestroy();
+  if (s_pFocus == this) s_pFocus = nullptr;
+  if (s_pCapture == this) s_pCapture = nullptr;
+  if (m_pParent) {
+    auto& siblings = m_pParent->m_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    m_pParent = nullptr;
+  }
+  liveWindows().erase(m_hWnd);
+  m_hWnd = 0;
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd) {
+  auto it = liveWindows().find(hwnd);
+  return it == liveWindows().end() ? nullptr : it->second;
+}
+
+int CWnd::liveWindowCount() { return static_cast<int>(liveWindows().size()); }
+
+void CWnd::BringWindowToTop() {
+  if (!m_pParent) return;
+  auto& siblings = m_pParent->m_children;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  siblings.insert(siblings.begin(), this);
+}
+
+CWnd* CWnd::GetDlgItem(unsigned id) const {
+  for (CWnd* child : m_children)
+    if (child->m_id == id) return child;
+  return nullptr;
+}
+
+void CWnd::ShowWindow(int command) {
+  m_lastShow = command;
+  m_visible = command != SW_HIDE;
+}
+
+CWnd* CWnd::GetFocus() { return s_pFocus; }
+
+CWnd* CWnd::SetFocus() {
+  CWnd* previous = s_pFocus;
+  if (IsWindow()) s_pFocus = this;
+  return previous;
+}
+
+CWnd* CWnd::GetCapture() { return s_pCapture; }
+
+CWnd* CWnd::SetCapture() {
+  CWnd* previous = s_pCapture;
+  if (IsWindow()) s_pCapture = this;
+  return previous;
+}
+
+void CWnd::ReleaseCapture() { s_pCapture = nullptr; }
+
+LRESULT CWnd::SendMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
+  return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+bool CWnd::PostMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
+  return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+  case WM_COMMAND: return OnCommand(wParam, lParam) ? 1 : 0;
+  case WM_NOTIFY: {
+    LRESULT result = 0;
+    OnNotify(wParam, lParam, &result);
+    return result;
+  }
+  case WM_CLOSE: DestroyWindow(); return 0;
+  default: return DefWindowProc(message, wParam, lParam);
+  }
+}
+
+LRESULT CWnd::DefWindowProc(unsigned, WPARAM, LPARAM) { return 0; }
+
+bool CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const unsigned id = LOWORD(wParam);
+  const unsigned code = HIWORD(wParam);
+  // Menus and accelerators (no control) and a button's click update before they execute;
+  // any other notification is a message of the control, not a command with a state.
+  if (lParam == 0 || code == 0) return routeCommandWithUpdate(*this, id);
+  return OnCmdMsg(id, static_cast<int>(code), reinterpret_cast<void*>(lParam));
+}
+
+bool CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT*) {
+  const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (!header) return false;
+  return OnCmdMsg(header->idFrom, header->code, const_cast<NMHDR*>(header));
+}
+
+void CWnd::notifyParent(unsigned code) {
+  if (m_pParent) m_pParent->SendMessage(WM_COMMAND, MAKEWPARAM(m_id, code), m_hWnd);
+}

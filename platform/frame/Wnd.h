@@ -1,0 +1,91 @@
+/// \file Wnd.h
+/// Headless windows: a handle, a parent and children in Z order, a class name, text, an id,
+/// shown and enabled states, and a window procedure; plus the focus and the mouse capture.
+#pragma once
+
+#include "frame/CmdTarget.h"
+#include "frame/FrameMessages.h"
+#include "tarnel/AString.h"
+
+#include <vector>
+
+/// A window. It lives from Create to DestroyWindow (or its destructor); its handle finds
+/// it while it lives and finds nothing after, so that a message for a closed window is
+/// skipped. Children are destroyed with their parent; the first child is the top of the Z
+/// order. WM_COMMAND reaches OnCommand, which routes the id through OnCmdMsg.
+class CWnd : public CCmdTarget {
+public:
+  CWnd() = default;
+  ~CWnd() override;
+
+  /// Makes the window: false when it exists already or the parent is not a live window.
+  bool Create(const AString& className, const AString& text, CWnd* parent = nullptr,
+              unsigned id = 0, bool visible = true);
+  /// Destroys the children (top first), then the window; OnDestroy runs once, while the
+  /// handle still finds it. Nothing happens for a window that is not live.
+  void DestroyWindow();
+
+  HWND GetSafeHwnd() const { return m_hWnd; }
+  bool IsWindow() const { return m_hWnd != 0; }
+  /// The live window of a handle, or null.
+  static CWnd* FromHandle(HWND hwnd);
+  /// The number of live windows.
+  static int liveWindowCount();
+
+  CWnd* GetParent() const { return m_pParent; }
+  /// The children, top of the Z order first.
+  const std::vector<CWnd*>& getChildren() const { return m_children; }
+  /// Moves the window to the top of its siblings' Z order.
+  void BringWindowToTop();
+  /// The child with the control id, or null.
+  CWnd* GetDlgItem(unsigned id) const;
+  unsigned GetDlgCtrlID() const { return m_id; }
+
+  const AString& GetClassName() const { return m_className; }
+  const AString& GetWindowText() const { return m_text; }
+  virtual void SetWindowText(const AString& text) { m_text = text; }
+
+  bool IsWindowVisible() const { return m_visible; }
+  void ShowWindow(int command);
+  int getLastShowCommand() const { return m_lastShow; }
+  bool IsWindowEnabled() const { return m_enabled; }
+  void EnableWindow(bool on) { m_enabled = on; }
+
+  // --- focus and capture -------------------------------------------------------------------
+  static CWnd* GetFocus();
+  /// Gives the window the keyboard focus; returns the window that had it.
+  CWnd* SetFocus();
+  static CWnd* GetCapture();
+  CWnd* SetCapture();
+  static void ReleaseCapture();
+
+  /// Sends a message to this window at once (its window procedure).
+  LRESULT SendMessage(unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
+  /// Posts a message to this window's queue; false when the window is not live.
+  bool PostMessage(unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+  /// The window procedure: WM_COMMAND goes to OnCommand, WM_NOTIFY to OnNotify, WM_CLOSE
+  /// destroys the window, anything else to DefWindowProc.
+  virtual LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam);
+  virtual LRESULT DefWindowProc(unsigned message, WPARAM wParam, LPARAM lParam);
+  /// A command (low word of wParam: the id; high word: 0 menu, 1 accelerator, else a
+  /// control's notification code; lParam: the control's handle). Routes the id through
+  /// OnCmdMsg with update-before-execute; control notifications go to the map as they are.
+  virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
+  virtual bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+  virtual void OnDestroy() {}
+
+  /// Sends WM_COMMAND with the control's id and a notification code to the parent.
+  void notifyParent(unsigned code);
+
+private:
+  HWND m_hWnd = 0;
+  CWnd* m_pParent = nullptr;
+  std::vector<CWnd*> m_children;
+  AString m_className;
+  AString m_text;
+  unsigned m_id = 0;
+  bool m_visible = false;
+  bool m_enabled = true;
+  int m_lastShow = SW_HIDE;
+};

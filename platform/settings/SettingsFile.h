@@ -1,0 +1,53 @@
+/// \file SettingsFile.h
+/// The program's settings file ("Zolmo.ini" in the settings root): sections of named text
+/// values, read when the run starts and written safely when it changes.
+#pragma once
+
+#include "tarnel/AString.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+/// The folder the run keeps its settings in (the settings file and the key-value store).
+/// Set once at start-up; tests give a temporary one. Empty until set.
+class SettingsRoot {
+public:
+  static const std::string& get();
+  static void set(const std::string& folder);
+};
+
+/// An INI file: "[Section]" lines and "name=value" lines, UTF-8, names compared without
+/// regard to case. Lines that are neither (and comments after ";") are kept out; a line too
+/// long or a file too large is refused, leaving the settings empty.
+class SettingsFile {
+public:
+  /// The settings file of the root folder: root + "/Zolmo.ini".
+  static std::string defaultPath();
+
+  /// Reads the file; false (and empty settings) when it is missing or unreadable.
+  bool load(const std::string& path);
+  /// Writes every section (safely: the old file or the whole new one); false on failure.
+  bool save(const std::string& path) const;
+
+  AString getString(const std::string& section, const std::string& name,
+                    const AString& fallback = AString()) const;
+  int getInt(const std::string& section, const std::string& name, int fallback = 0) const;
+  void setString(const std::string& section, const std::string& name, const AString& value);
+  void setInt(const std::string& section, const std::string& name, int value);
+  bool remove(const std::string& section, const std::string& name);
+  bool contains(const std::string& section, const std::string& name) const;
+  std::vector<std::string> sectionNames() const;
+  void clear() { m_sections.clear(); }
+
+  /// The largest file read (1 MiB) and the longest line (32 KiB).
+  static constexpr size_t kMaxFileBytes = 1u << 20;
+  static constexpr size_t kMaxLineBytes = 32u << 10;
+
+private:
+  struct NoCaseLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+  };
+  using Section = std::map<std::string, std::string, NoCaseLess>;
+  std::map<std::string, Section, NoCaseLess> m_sections;
+};
