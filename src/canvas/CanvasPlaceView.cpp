@@ -7,6 +7,8 @@
 #include "canvas/ViewFrame.h"
 #include "model/ADocument.h"
 #include "model/BuildingModules.h"
+#include "model/MessageIds.h"
+#include "params/ParamId.h"
 #include "params/SymbolIdMgr.h"
 #include "regen/Atom.h"
 #include "tarnel/AString.h"
@@ -21,11 +23,8 @@
 
 namespace {
 
-constexpr int kAddViewTransaction = 33132;
-constexpr int kModifyCommand = 32776;
 constexpr ElementId kTitleBlocksCategory(-2000280);
 constexpr int kTitleBlockSheetParam = -1007402;
-constexpr int kCameraSheetParam = -1006601;
 
 // Whether a viewport of any sheet of the document shows the view.
 bool isOnASheet(ADocument* doc, ElementId viewId) {
@@ -63,7 +62,7 @@ bool Canvas::placeDBView(ElementId viewId) {
     return false;
   }
 
-  doc->beginUndoTransaction(kAddViewTransaction, getDBDrawingId(), false);
+  doc->beginUndoTransaction(cmd::kAddView, getDBDrawingId(), false);
   DBDrawing* drawing = getDBDrawing();
   DBG_ASSERT_MSG(drawing, "placing a view in a canvas without its drawing");
   ControlledDocAccess(doc).preTouchElement(drawing->id());
@@ -93,7 +92,7 @@ bool Canvas::placeDBView(ElementId viewId) {
   }
   doc->registerElementForUserChange(viewId);
   view->setSheetViewportId(viewport->id());
-  view->getViewer()->markAtomTouched(AtomType::ElementParam, kCameraSheetParam);
+  view->getViewer()->markAtomTouched(AtomType::ElementParam, builtInParam::kViewSheetNumber);
 
   doc->regenerate();
   doc->updateAllViews(nullptr, 0, nullptr);
@@ -101,11 +100,11 @@ bool Canvas::placeDBView(ElementId viewId) {
   std::optional<Editor*> editor = buildingModules::newPlaceViewEditor(doc, viewport);
   if (!editor || !*editor) {
     // Nobody would end the transaction: give the placing up.
-    doc->endOrAbortUndoTransaction(EoaType(2), kAddViewTransaction);
+    doc->endOrAbortUndoTransaction(EoaType(2), cmd::kAddView);
     dbgWarn(__LINE__, __FILE__, "The building module has no editor to place the view; the view was not placed.",
             editor ? "newPlaceViewEditor gave no editor" : "newPlaceViewEditor not found");
     return false;
   }
-  getViewFrame()->startDocumentEditor(*editor, kModifyCommand);
+  getViewFrame()->startDocumentEditor(*editor, cmd::kModify);
   return true;
 }

@@ -13,6 +13,7 @@
 #include "canvas/CanvasMessage.h"
 #include "model/ADocument.h"
 #include "model/DocumentDialogs.h"
+#include "model/MessageIds.h"
 #include "params/Conversions.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
@@ -26,8 +27,6 @@ constexpr int kCmdOK = 1;
 constexpr int kCmdCancel = 2;
 constexpr unsigned kKeyEnter = 13;
 constexpr unsigned kKeyEscape = 27;
-constexpr int kStrInvalidInput = 10034;
-constexpr int kStrOK = 10615;
 constexpr int kStrCancel = 33048;
 constexpr int kDebugEditButtons = 18;
 // The buttons beside the control: this far right of it, this big, one below the other.
@@ -103,7 +102,7 @@ bool TextControlEditorTempl<C>::takeControl(CanvasInterface* canvas, Owner<C> co
     int left = 0, top = 0, right = 0, bottom = 0;
     m_pControl->getWindowRect(&left, &top, &right, &bottom);
     Owner<MFCButtonControl> ok = MFCButtonControl::make();
-    if (ok && ok->create(canvas, AString::loadString(kStrOK), kCmdOK, right + kButtonGap, top,
+    if (ok && ok->create(canvas, AString::loadString(msg::kOk), kCmdOK, right + kButtonGap, top,
                          kButtonWidth, kButtonHeight)) {
       m_pOKButton = std::move(ok);
       Owner<MFCButtonControl> cancel = MFCButtonControl::make();
@@ -151,7 +150,7 @@ template <class C> void TextControlEditorTempl<C>::commit(AString text, bool onC
     m_currentResult = -2;
     return;
   }
-  CanvasMessage message(kStrInvalidInput);
+  CanvasMessage message(msg::kInvalidInput);
   if (!validate(text, &message)) {
     message.messageBox(MB_OK, 0);
     if (m_pControl) m_pControl->setFocus();
@@ -266,7 +265,7 @@ bool TextDoubleEditor::create(CanvasInterface* canvas, double value, const doubl
 bool TextDoubleEditor::validate(AString text, CanvasMessage* message) {
   double value = 0.0;
   if (trimmed(text).toDouble(value)) return true;
-  message->m_messageId = kStrInvalidInput;
+  message->m_messageId = msg::kInvalidInput;
   return false;
 }
 
@@ -294,7 +293,7 @@ bool TextLengthEditor::readLength(const AString& text, double* value, int* messa
 }
 
 bool TextLengthEditor::validate(AString text, CanvasMessage* message) {
-  int messageId = kStrInvalidInput;
+  int messageId = msg::kInvalidInput;
   if (readLength(text, nullptr, &messageId)) return true;
   message->m_messageId = static_cast<unsigned>(messageId);
   return false;
@@ -319,7 +318,7 @@ bool TextAngleEditor::create(CanvasInterface* canvas, double value, const AUnits
 bool TextAngleEditor::validate(AString text, CanvasMessage* message) {
   double radians = 0.0;
   if (isAngle(m_units, text, &radians, true, nullptr)) return true;
-  message->m_messageId = kStrInvalidInput;
+  message->m_messageId = msg::kInvalidInput;
   return false;
 }
 

@@ -5,12 +5,12 @@
 #include "canvas/Canvas.h"
 #include "dialogs/StdMessage.h"
 #include "model/ADocument.h"
+#include "model/MessageIds.h"
 #include "undo/UndoLayers.h"
 
 namespace {
 
 // "DebugMode"
-constexpr unsigned kDebugModeMessage = 10341;
 
 class DialogUndoHooks final : public UndoDialogs {
 public:
@@ -19,7 +19,7 @@ public:
     if (!doc || !active || active->getADocument() != doc) return;
     // The elements stay shown in the active view while the developer looks.
     doc->updateAllViews(nullptr, 0, nullptr);
-    stdMessageBox(kDebugModeMessage, MB_OK, 0);
+    stdMessageBox(msg::kDebugMode, MB_OK, 0);
     doc->updateAllViews(nullptr, 0, nullptr);
   }
 };

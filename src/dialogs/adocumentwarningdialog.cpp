@@ -22,7 +22,6 @@ constexpr EoaType kAbort(2);
 constexpr int kAlertWord = 10469;          // "Alert"
 constexpr int kWarningWord = 10470;        // "Warning"
 constexpr int kCounterFormat = 38674;      // "%d of %d"
-constexpr int kOkCaption = 10615;          // "OK"
 constexpr int kIgnoreCaption = 38694;      // "Ignore"
 // The restart action that starts the running editor's command again.
 constexpr int kRestartSameCommand = -3;
@@ -122,7 +121,7 @@ bool adocumentwarningdialog::OnInitDialog() {
   }
   showCurrentMessage();
   if (m_cancelLabel <= -2 && m_cleanUpLabel < 1)
-    setControlText(kIgnoreButton, AString::loadString(kOkCaption));
+    setControlText(kIgnoreButton, AString::loadString(msg::kOk));
   if (m_messages.size() <= 1) {
     showControl(kNextButton, false);
     showControl(kPreviousButton, false);

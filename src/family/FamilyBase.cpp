@@ -6,6 +6,7 @@
 
 #include "model/ADocument.h"
 #include "model/DocumentViews.h"
+#include "params/CategoryToIdMap.h"
 #include "params/Symbol.h"
 #include "regen/Atom.h"
 #include "tarnel/ADDTable.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr int kFamilyViewType = 7;
 // Debug switch: every element may be deleted, predefined or not.
 constexpr int kDebugDeleteAnything = 16;
-
-const ElementId kAnyFamily(-2000002);
-const ElementId kModelFamilies(-2000003);
-const ElementId kAnnotationFamilies(-2000004);
 
 // Families of these categories are never taken as "any model family" or "any annotation
 // family": they are placed by commands of their own.
@@ -304,17 +301,17 @@ ElementId getEffectiveCategoryId(Element* element) {
 }
 
 bool familyMatchesFamCategory(ElementId key, FamilyBase* family) {
-  if (key == kAnyFamily) return true;
+  if (key == familyKey::kAnyFamily) return true;
   if (family->isInPlace()) return false;
   ElementId category = family->getFamilyCategoryId();
   if (category == key) return true;
-  bool kindMatches = (key == kModelFamilies && family->isModel()) ||
-                     (key == kAnnotationFamilies && !family->isModel());
+  bool kindMatches = (key == familyKey::kModelFamilies && family->isModel()) ||
+                     (key == familyKey::kAnnotationFamilies && !family->isModel());
   return kindMatches && !isExcludedFromFamilyKinds(category);
 }
 
 bool symbolMatchesFamCategory(ElementId key, Symbol* symbol) {
-  if (key == kAnyFamily) return true;
+  if (key == familyKey::kAnyFamily) return true;
   FamilyBase* family = symbol->getFamily();
   return family && familyMatchesFamCategory(key, family);
 }

@@ -26,7 +26,6 @@ constexpr unsigned kFatalMessage = 38572;
 constexpr unsigned kExitProgramCaption = 38566;
 constexpr unsigned kSaveRecoveryCaption = 38565;
 // "(Recovery)", appended to the document's name.
-constexpr int kRecoverySuffix = 33224;
 // The dialog's fix button.
 constexpr int kAnswerFix = 4;
 constexpr EoaType kAbort(2);
@@ -123,7 +122,7 @@ Err RecoverySaveCB::operator()(ADocument* const& doc) {
     abortOpenModeTransactions(doc, false);
     return ErrSuccess;
   }
-  AString suffix = AString::loadString(kRecoverySuffix);
+  AString suffix = AString::loadString(msg::kRecoverySuffix);
   const std::string name = m_pMFCDoc->GetPathName().isEmpty()
                                ? std::string("the unsaved project")
                                : m_pMFCDoc->GetPathName().astr();

@@ -67,8 +67,6 @@ ElementId paramIdOfEnum(int32_t paramEnum) {
   return paramIdFromParamEnum(static_cast<ParamEnum>(paramEnum));
 }
 
-constexpr ElementId kParamId(-1002100);
-constexpr ElementId kParamLocked(-1009000);
 constexpr ElementId kParamSymbolIdFirst(-1002052);
 constexpr ElementId kParamSymbolIdLast(-1002050);
 // The first string parameter that older documents kept by position.
@@ -79,7 +77,6 @@ bool isSymbolIdParam(ElementId id) { return kParamSymbolIdFirst <= id && id <= k
 
 constexpr int kViewTypeHidesElements = 7;
 
-constexpr ElementId kParamDeletable(-1004004);
 constexpr int kDebugListDeletable = 16;
 constexpr int kDebugListLocked = 32;
 
@@ -379,8 +376,8 @@ Err Element::addParamAString(ElementId id, const AString& value) {
 Err Element::removeParamAString(ElementId id) { return getAStringParamsForWrite().removeParam(id); }
 
 Err Element::listParams(Arr<ElementId>* ids) {
-  if (DebugModeTable::isSet(kDebugListDeletable) && m_famId.isValid()) ids->append(kParamDeletable);
-  if (DebugModeTable::isSet(kDebugListLocked) && !isSymbolElement(this)) ids->append(kParamLocked);
+  if (DebugModeTable::isSet(kDebugListDeletable) && m_famId.isValid()) ids->append(ElementId(builtInParam::kDeletable));
+  if (DebugModeTable::isSet(kDebugListLocked) && !isSymbolElement(this)) ids->append(ElementId(builtInParam::kLocked));
 
   // C: what the category offers for the element's kind; U: the user parameters bound to it.
   const ElementId category = getCategoryId();
@@ -407,7 +404,7 @@ Err Element::listParams(Arr<ElementId>* ids) {
 }
 
 Err Element::getParamDouble(ElementId id, double* value) {
-  if (id == kParamId) {
+  if (id == ElementId(builtInParam::kElementId)) {
     if (value) *value = m_id.asInt();
     return ErrSuccess;
   }
@@ -416,11 +413,11 @@ Err Element::getParamDouble(ElementId id, double* value) {
 
 Err Element::getParamInt(ElementId id, int* value) {
   int answer;
-  if (id == kParamId)
+  if (id == ElementId(builtInParam::kElementId))
     answer = m_id.asInt();
-  else if (id == kParamLocked)
+  else if (id == ElementId(builtInParam::kLocked))
     answer = m_locked ? 1 : 0;
-  else if (id == kParamDeletable)
+  else if (id == ElementId(builtInParam::kDeletable))
     // Every element outside a family may be deleted; the family keeps the flag of its
     // members.
     answer = isElementAlwaysDeletableInFamily(this) ? 1 : 0;
@@ -439,7 +436,7 @@ Err Element::getParamAString(ElementId id, AString* value) {
 // "Id" is the element's own id: a value written for it would be stored but never read.
 
 Err Element::setParamDouble(ElementId id, double value) {
-  if (id == kParamId) return ErrNotSupported;
+  if (id == ElementId(builtInParam::kElementId)) return ErrNotSupported;
   double current;
   Err err = getDoubleParams().getParam(id, &current);
   if (err == ErrNotFound) {
@@ -457,12 +454,12 @@ Err Element::setParamDouble(ElementId id, double value) {
 }
 
 Err Element::setParamInt(ElementId id, int value) {
-  if (id == kParamId) return ErrNotSupported;
-  if (id == kParamLocked) {
+  if (id == ElementId(builtInParam::kElementId)) return ErrNotSupported;
+  if (id == ElementId(builtInParam::kLocked)) {
     if ((value != 0) != m_locked) setLocked(value != 0);
     return ErrSuccess;
   }
-  if (id == kParamDeletable) {
+  if (id == ElementId(builtInParam::kDeletable)) {
     // Outside a family an element is always deletable and there is no flag to set; a
     // family member's flag is kept by its family.
     if (m_famId.isValid()) setElementAlwaysDeletableInFamily(this, value != 0);
@@ -489,7 +486,7 @@ Err Element::setParamInt(ElementId id, int value) {
 }
 
 Err Element::setParamAString(ElementId id, const AString& value) {
-  if (id == kParamId) return ErrNotSupported;
+  if (id == ElementId(builtInParam::kElementId)) return ErrNotSupported;
   AString current;
   Err err = getAStringParams().getParam(id, &current);
   if (err == ErrNotFound) {

@@ -1,6 +1,6 @@
 /// \file MessageIds.h
-/// The string-table ids and the debug-mode switches that several files of the program, or the
-/// program and its tests, use: each under one name.
+/// The string-table ids, the command ids and the debug-mode switches that several files of the
+/// program, or the program and its tests, use: each under one name.
 #pragma once
 
 /// The debug modes (DebugModeTable) and what each turns on.
@@ -23,6 +23,7 @@ inline constexpr int kInvalidInput = 10034;           ///< "Invalid Input"
 inline constexpr int kYes = 10184;                    ///< "Yes"
 inline constexpr int kNo = 10185;                     ///< "No"
 inline constexpr int kDebugMode = 10341;              ///< "DebugMode"
+inline constexpr int kOk = 10615;                     ///< "OK"
 inline constexpr int kCouldNotFix = 10482;            ///< "Couldn't fix the problem.  ..."
 inline constexpr int kElementsLoseReferences = 10965; ///< "Elements cannot be copied ..."
 inline constexpr int kRecoverySuffix = 33224;         ///< "(Recovery)"
@@ -30,4 +31,20 @@ inline constexpr int kRoofAboveMaxHeight = 33333;     ///< "Roof exceeds user-sp
 inline constexpr int kGenericError = 38675;           ///< "A generic error has occured."
 inline constexpr int kCircularDependencies = 38690;   ///< "There is a circular chain ..."
 inline constexpr int kCleanUp = 38693;                ///< "Clean Up"
+// What isLength reports.
+inline constexpr int kLessThan2000 = 10671;           ///< "Please enter a value less than 2000"
+inline constexpr int kNonNegative = 10963;            ///< "Please enter a non negative value."
+inline constexpr int kPositive = 10964;               ///< "Please enter a positive value."
 } // namespace msg
+
+/// Command ids; a command's id is also the string id of its text and names the transactions
+/// it opens.
+namespace cmd {
+inline constexpr int kModify = 32776;        ///< the main frame's default tool
+inline constexpr int kRoof = 32915;
+inline constexpr int kExtrusion = 33002;
+inline constexpr int kAddView = 33132;       ///< "&Add View"
+inline constexpr int kMoveClipPlane = 33297; ///< "Move Clip plane"
+inline constexpr int kPasteAligned = 33320;
+inline constexpr int kPaste = 57637;
+} // namespace cmd

@@ -9,10 +9,6 @@
 
 namespace {
 
-const ElementId kAnyFamily(-2000002);
-const ElementId kModelFamilies(-2000003);
-const ElementId kAnnotationFamilies(-2000004);
-
 template <class Keys> ElementId find(const Keys& keys, const Arr<ElementId>& values, ElementId key) {
   for (int i = 0; i < keys.size(); ++i)
     if (keys[i] == key) return values[i];
@@ -35,8 +31,8 @@ void evenArrays(const Arr<ElementId>& keys, Arr<ElementId>& values) {
 }
 
 bool fitsKey(ElementId key, Symbol* type) {
-  if (key == kAnyFamily || type->getCategoryId() == key) return true;
-  return (key == kModelFamilies || key == kAnnotationFamilies) && symbolMatchesFamCategory(key, type);
+  if (key == familyKey::kAnyFamily || type->getCategoryId() == key) return true;
+  return (key == familyKey::kModelFamilies || key == familyKey::kAnnotationFamilies) && symbolMatchesFamCategory(key, type);
 }
 
 } // namespace

@@ -11,8 +11,14 @@
 
 class ADocument;
 
-/// Keys are category ids or the pseudo keys -2000002 (any family), -2000003 (model
-/// families) and -2000004 (annotation families); values are family types, -1 for none.
+/// The pseudo keys of CategoryToIdMap that stand for kinds of families instead of a category.
+namespace familyKey {
+inline constexpr ElementId kAnyFamily(-2000002);
+inline constexpr ElementId kModelFamilies(-2000003);
+inline constexpr ElementId kAnnotationFamilies(-2000004);
+} // namespace familyKey
+
+/// Keys are category ids or the pseudo keys of familyKey; values are family types, -1 for none.
 class CategoryToIdMap : public AObject {
   DECLARE_SERIAL(CategoryToIdMap)
 public:

@@ -9,6 +9,7 @@
 
 #include "params/Conversions.h"
 
+#include "model/MessageIds.h"
 #include "tarnel/Debug.h"
 
 #include <algorithm>
@@ -494,24 +495,24 @@ bool isLength(DisplayUnitsType type, int accuracy, const AString& text, double* 
   if (radiusMarkAllowed) scan.matchWord(w.radius);
   double sign = 1;
   if (scan.matchWord(w.dash)) {
-    if (!negativeAllowed) return fail(messageId, kMsgNonNegative);
+    if (!negativeAllowed) return fail(messageId, msg::kNonNegative);
     sign = -1;
   }
   double length = 0;
   const bool parsed = getUnitsType(type) == UT_Imperial
                           ? parseImperial(scan, type, accuracy, length)
                           : parseMetric(scan, type, accuracy, length);
-  if (!parsed) return fail(messageId, kMsgInvalidInput);
+  if (!parsed) return fail(messageId, msg::kInvalidInput);
   length *= sign;
   if (charsUsed) *charsUsed = text.getLength() - static_cast<int>(scan.rest().size());
   if (wholeText) {
     scan.skipBlanks();
-    if (!scan.rest().empty()) return fail(messageId, kMsgInvalidInput);
+    if (!scan.rest().empty()) return fail(messageId, msg::kInvalidInput);
   }
   // A finite text can still round to infinity; it is too large either way.
   if (!std::isfinite(length) || std::fabs(length) > kMaxTypedLength)
-    return fail(messageId, kMsgLessThan2000);
-  if (std::fabs(length) <= kZeroLength && !zeroAllowed) return fail(messageId, kMsgPositive);
+    return fail(messageId, msg::kLessThan2000);
+  if (std::fabs(length) <= kZeroLength && !zeroAllowed) return fail(messageId, msg::kPositive);
   if (value) *value = length;
   return true;
 }

@@ -16,18 +16,11 @@ constexpr double kMaxTypedLength = 2000.0;
 /// Below this a length counts as zero.
 constexpr double kZeroLength = 1e-9;
 
-/// String ids of the messages isLength reports.
-enum LengthMessageId : int {
-  kMsgInvalidInput = 10034,     ///< "Invalid Input"
-  kMsgNonNegative = 10963,      ///< "Please enter a non negative value."
-  kMsgLessThan2000 = 10671,     ///< "Please enter a value less than 2000"
-  kMsgPositive = 10964,         ///< "Please enter a positive value."
-};
-
 /// Reads a length in `type` rounded to `accuracy` (decimals, or k for 1/2^k inch) into
-/// internal units. Every pointer may be null. On failure the message id is stored and
-/// the value is left alone. `charsUsed`, when given, is the count of characters the
-/// parse used (stored once the text has parsed, even if a later check refuses it).
+/// internal units. Every pointer may be null. On failure the message id (msg::kInvalidInput,
+/// kNonNegative, kLessThan2000 or kPositive) is stored and the value is left alone.
+/// `charsUsed`, when given, is the count of characters the parse used (stored once the
+/// text has parsed, even if a later check refuses it).
 bool isLength(DisplayUnitsType type, int accuracy, const AString& text, double* value,
               int* messageId, bool wholeText, int* charsUsed, bool radiusMarkAllowed,
               bool negativeAllowed, bool zeroAllowed);

@@ -32,3 +32,32 @@ ElementId paramIdFromParamEnum(ParamEnum value);
 bool paramEnumFromParamId(ElementId id, ParamEnum* value);
 /// True for the ids of user parameters (0 and above).
 bool isParamElemId(ElementId id);
+
+/// The built-in parameters that more than one file reads or registers, each under one name.
+/// They are plain numbers, as atoms of changed parameters carry them; ElementId(...) makes
+/// the id.
+namespace builtInParam {
+// Every element.
+inline constexpr int32_t kElementId = -1002100;
+inline constexpr int32_t kDeletable = -1004004;
+inline constexpr int32_t kLocked = -1009000;
+// Types.
+inline constexpr int32_t kFamilyAndType = -1002003;
+// Views.
+inline constexpr int32_t kViewName = -1005112;
+inline constexpr int32_t kViewScaleValue = -1005150;
+inline constexpr int32_t kViewScaleMetric = -1005151;
+inline constexpr int32_t kViewScaleImperial = -1005152;
+/// The sheet viewport that shows the view, as text.
+inline constexpr int32_t kViewViewport = -1005157;
+/// The number of the sheet that shows the view.
+inline constexpr int32_t kViewSheetNumber = -1006601;
+// Sheets and their viewports.
+inline constexpr int32_t kSheetNumber = -1007401;
+inline constexpr int32_t kViewportDetailNumber = -1005201;
+// Lights.
+inline constexpr int32_t kLightOn = -1005300;
+inline constexpr int32_t kLightX = -1005310;
+inline constexpr int32_t kLightY = -1005311;
+inline constexpr int32_t kLightZ = -1005312;
+} // namespace builtInParam

@@ -8,6 +8,7 @@
 #include "family/FamilyTagsZolmo.h"
 #include "model/MessageIds.h"
 #include "params/ChoiceList.h"
+#include "params/ParamId.h"
 #include "params/ParamTable.h"
 #include "params/Params.h"
 
@@ -16,33 +17,21 @@
 namespace {
 
 // Camera parameters.
-constexpr ElementId kScaleValueParam(-1005150);
-constexpr ElementId kViewScaleMetricParam(-1005151);
-constexpr ElementId kViewScaleImperialParam(-1005152);
 constexpr int kViewScaleCaption = 10316;  // "View Scale"
 constexpr int kScaleValueCaption = 10317; // "Scale Value    1:"
 
 // Type parameters.
-constexpr ElementId kFamilyAndTypeParam(-1002003);
 constexpr int kFamilyAndTypeCaption = 10773;
 
 // Element parameters.
-constexpr ElementId kIdParam(-1002100);
-constexpr ElementId kDeletableParam(-1004004);
-constexpr ElementId kLockedParam(-1009000);
 constexpr int kIdCaption = 10148;
 constexpr int kDeletableCaption = 38571;
 constexpr int kLockedCaption = 38673;
 
 // Light parameters.
-constexpr ElementId kLightOnParam(-1005300);
-constexpr ElementId kLightXParam(-1005310);
-constexpr ElementId kLightYParam(-1005311);
-constexpr ElementId kLightZParam(-1005312);
 constexpr int kLightsCaption = 10575; // "Lights"
 
 // View parameters.
-constexpr ElementId kViewportParam(-1005157);
 constexpr int kViewportCaption = 10781;
 
 ParamDef* makeYesNoStatic(ElementId id, int captionStringId) {
@@ -60,7 +49,7 @@ ParamDef* makeReadOnlyString(ElementId id, int captionStringId) {
 
 ParamDef* makeViewScale(ElementId id, UnitsType units) {
   auto* def = new ParamDefComboStatic(id, kViewScaleCaption);
-  initScaleComboChoiceList(units, kScaleValueParam, &def->getChoiceListForWrite());
+  initScaleComboChoiceList(units, ElementId(builtInParam::kViewScaleValue), &def->getChoiceListForWrite());
   return def;
 }
 
@@ -75,25 +64,25 @@ void addViewerParams(ParamTable* table) {
     table->addParam(new ParamDefLength(ElementId(-1005100 - k), offsetCaptions[k], false, false));
   // Right, left, top, bottom, far and near clip plane on or off.
   for (int k = 0; k < 6; ++k) table->addParam(makeYesNoStatic(ElementId(-1005106 - k), 10310 + k));
-  table->addParam(makeViewScale(kViewScaleMetricParam, UT_Metric));
-  table->addParam(makeViewScale(kViewScaleImperialParam, UT_Imperial));
-  table->addParam(new ParamDefInt(kScaleValueParam, kScaleValueCaption, INT32_MIN, INT32_MAX));
-  table->addParam(new ParamDefString(ElementId(-1005112), 10680));
+  table->addParam(makeViewScale(ElementId(builtInParam::kViewScaleMetric), UT_Metric));
+  table->addParam(makeViewScale(ElementId(builtInParam::kViewScaleImperial), UT_Imperial));
+  table->addParam(new ParamDefInt(ElementId(builtInParam::kViewScaleValue), kScaleValueCaption, INT32_MIN, INT32_MAX));
+  table->addParam(new ParamDefString(ElementId(builtInParam::kViewName), 10680));
   table->addParam(makeReadOnlyString(ElementId(-1006602), 10566));
-  table->addParam(makeReadOnlyString(ElementId(-1006601), 10565));
+  table->addParam(makeReadOnlyString(ElementId(builtInParam::kViewSheetNumber), 10565));
 }
 
 void registerLightElementParams(ParamTable* table) {
   // The switch, then the position's x, y and z. Model coordinates are often negative, so
   // the coordinates allow negative values.
-  table->addParam(makeYesNoStatic(kLightOnParam, kLightsCaption));
-  for (ElementId id : {kLightXParam, kLightYParam, kLightZParam})
+  table->addParam(makeYesNoStatic(ElementId(builtInParam::kLightOn), kLightsCaption));
+  for (ElementId id : {ElementId(builtInParam::kLightX), ElementId(builtInParam::kLightY), ElementId(builtInParam::kLightZ)})
     table->addParam(new ParamDefLength(id, kLightsCaption, false, true));
 }
 
 void registerViewportParams(ParamTable* table) {
   // The viewport's own: detail number, and the shown view's name and scale (read only).
-  table->addParam(new ParamDefString(ElementId(-1005201), 10566));
+  table->addParam(new ParamDefString(ElementId(builtInParam::kViewportDetailNumber), 10566));
   table->addParam(makeReadOnlyString(ElementId(-1005203), 10680));
   table->addParam(makeReadOnlyString(ElementId(-1005204), kViewScaleCaption));
   // The viewport type's: the title tag type (of "View Title", none allowed), when the title
@@ -112,17 +101,17 @@ void registerViewportParams(ParamTable* table) {
 }
 
 void registerSymbolParams(ParamTable* table) {
-  table->addParam(makeReadOnlyString(kFamilyAndTypeParam, kFamilyAndTypeCaption));
+  table->addParam(makeReadOnlyString(ElementId(builtInParam::kFamilyAndType), kFamilyAndTypeCaption));
 }
 
 void registerElementParams(ParamTable* table) {
-  table->addParam(new ParamDefInt(kIdParam, kIdCaption, INT32_MIN, INT32_MAX));
-  table->addParam(makeYesNoStatic(kDeletableParam, kDeletableCaption));
-  table->addParam(makeYesNoStatic(kLockedParam, kLockedCaption));
+  table->addParam(new ParamDefInt(ElementId(builtInParam::kElementId), kIdCaption, INT32_MIN, INT32_MAX));
+  table->addParam(makeYesNoStatic(ElementId(builtInParam::kDeletable), kDeletableCaption));
+  table->addParam(makeYesNoStatic(ElementId(builtInParam::kLocked), kLockedCaption));
 }
 
 void registerDBViewParams(ParamTable* table) {
-  table->addParam(makeReadOnlyString(kViewportParam, kViewportCaption));
+  table->addParam(makeReadOnlyString(ElementId(builtInParam::kViewViewport), kViewportCaption));
 }
 
 void initMasterParamTable() {

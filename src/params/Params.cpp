@@ -1,6 +1,7 @@
 #include "params/Params.h"
 
 #include "model/ControlledDocAccess.h"
+#include "model/MessageIds.h"
 #include "params/Conversions.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -172,7 +173,7 @@ bool ParamDefLength::scanString(const ControlledConstDocAccess& access, const AS
                                 void* value, AString* message) const {
   const LengthDisplay d = lengthDisplay(access, m_sheetSized);
   double length = 0.0;
-  int messageId = kMsgInvalidInput;
+  int messageId = msg::kInvalidInput;
   if (!isLength(d.type, d.accuracy, text, &length, &messageId, true, nullptr, false,
                 m_allowNegatives, true)) {
     setMessage(message, messageId);

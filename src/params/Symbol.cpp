@@ -3,6 +3,7 @@
 #include "family/FamilyBase.h"
 #include "model/DocumentViews.h"
 #include "model/JournalGates.h"
+#include "params/ParamId.h"
 #include "regen/GeomStep.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/ADumpContext.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr ElementId kTypeNameParam(-1002001);
 constexpr ElementId kFamilyNameParam(-1002002);
-constexpr ElementId kFamilyAndTypeParam(-1002003);
 // The view kind in which types that are their own master show.
 constexpr int kFamilyViewType = 7;
 // Journals older than this list types by their own name only.
@@ -110,7 +110,7 @@ Err Symbol::getParamAString(ElementId paramId, AString* value) {
     if (value) *value = family;
     return ErrSuccess;
   }
-  if (paramId == kFamilyAndTypeParam) {
+  if (paramId == ElementId(builtInParam::kFamilyAndType)) {
     getFamilyName(&family);
     getName(&type);
     if (value) *value = AString::format(L"%s: %s", family.c_str(), type.c_str());

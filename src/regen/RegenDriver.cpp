@@ -16,6 +16,7 @@
 #include "model/ControlledDocAccess.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
+#include "model/MessageIds.h"
 #include "regen/DelayedWaitCursor.h"
 #include "regen/ElemDep.h"
 #include "regen/GeomStep.h"
@@ -40,7 +41,6 @@ void warnIfInsideMakeConsistent();
 
 namespace {
 
-constexpr unsigned kCircularChain = 38690;
 constexpr unsigned kSeriousError = 38567;
 constexpr unsigned kContinueWithoutSave = 38573;
 constexpr int kShowRegeneratingMode = 0;
@@ -372,7 +372,7 @@ Err RegenDriver::regenerate(ADocument* doc, const ElementFilter* filter) {
         qel::Set<ElementId> ids;
         for (const Atom& atom : circle)
           if (atom.getElementId().isValid()) ids.insert(atom.getElementId());
-        s_services->postFailure(doc, kCircularChain, ids);
+        s_services->postFailure(doc, msg::kCircularDependencies, ids);
         result = ErrFailure;
       }
     }

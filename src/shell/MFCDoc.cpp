@@ -14,6 +14,7 @@
 // read. The checksum is checked before anything of the model is read, so that a damaged
 // file is refused whatever byte changed.
 
+#include "model/MessageIds.h"
 #include "shell/MFCDoc.h"
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
@@ -337,9 +338,10 @@ uint32_t docTailUid() {
   return tail ? tail->getUID() : kNoEditor;
 }
 
-// Commands that may follow while transient elements remain: none, Modify and four others.
+// Commands that may follow while transient elements remain: none, Modify, the two pastes,
+// Roof and Extrusion.
 bool keepsTransients(int command) {
-  for (int c : {0, kModifyCommand, 57637, 33320, 32915, 33002})
+  for (int c : {0, cmd::kModify, cmd::kPaste, cmd::kPasteAligned, cmd::kRoof, cmd::kExtrusion})
     if (command == c) return true;
   return false;
 }
@@ -359,7 +361,7 @@ void MFCDoc::setRestart(int action, bool required) {
     if (!stack->getRoot()) return;
     command = stack->getRestartCommand();
   } else if (action == -1) {
-    command = kModifyCommand;
+    command = cmd::kModify;
   } else if (action < -32767) {
     command = -action;
   } else {

@@ -3,6 +3,7 @@
 /// windows, keeps the shell's per-document state and stores the model in a document file.
 #pragma once
 
+#include "model/MessageIds.h"
 #include "model/ShellDocument.h"
 #include "shell/CArchive.h"
 #include "tarnel/AString.h"
@@ -194,7 +195,7 @@ private:
 
   ADocument* m_pADoc = nullptr;
   // A new document starts the default tool when it first becomes idle.
-  int m_restartCommand = 32776;
+  int m_restartCommand = cmd::kModify;
   bool m_restartRequired = false;
   // The uid of the document stack's tail editor when the restart was set (none: ~0).
   uint32_t m_restartTailUid = 0xFFFFFFFFu;

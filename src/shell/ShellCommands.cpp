@@ -1,5 +1,6 @@
 // The main frame's command queue, the command-UI answer and the main window's default tool.
 
+#include "model/MessageIds.h"
 #include "shell/ShellCommands.h"
 
 #include <utility>
@@ -14,7 +15,7 @@ CommandEnabledTest& enabledTest() {
   return test;
 }
 int& mainFrameDefault() {
-  static int command = kModifyCommand;
+  static int command = cmd::kModify;
   return command;
 }
 } // namespace
@@ -39,5 +40,5 @@ void setCommandEnabledTest(CommandEnabledTest test) { enabledTest() = std::move(
 int getMainFrameDefaultCommand() { return mainFrameDefault(); }
 
 void setMainFrameDefaultCommand(int command) {
-  mainFrameDefault() = command > 0 ? command : kModifyCommand;
+  mainFrameDefault() = command > 0 ? command : cmd::kModify;
 }

@@ -11,9 +11,6 @@
 
 class MFCDoc;
 
-/// The default tool of the main frame (Modify).
-constexpr int kModifyCommand = 32776;
-
 /// Posts a command to the main frame's queue; it runs after the current message, never
 /// inside its caller.
 void postCommand(unsigned command);

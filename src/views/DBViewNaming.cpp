@@ -3,6 +3,8 @@
 // its part in deleting and copying, the categories it hides, and what canvases ask of it.
 
 #include "model/ADocument.h"
+#include "model/MessageIds.h"
+#include "params/ParamId.h"
 #include "tarnel/Debug.h"
 #include "views/ActionUI.h"
 #include "views/DBDrawing.h"
@@ -21,17 +23,10 @@ constexpr int kCopyNOf = 10684;
 constexpr int kViewFamily = 10733;
 constexpr int kNotInASheet = 10782;
 
-constexpr int kViewNameParam = -1005112;
-constexpr int kScaleValueParam = -1005150;
-constexpr int kViewScaleMetricParam = -1005151;
-constexpr int kViewScaleImperialParam = -1005152;
-constexpr int kViewportParam = -1005157;
-constexpr int kSheetNumberParam = -1007401;
 
 constexpr int kOpen = 33243;
 constexpr int kClose = 33244;
 constexpr int kAddViewToSheet = 33330;
-constexpr int kAddView = 33132;
 
 constexpr ElementId kCameras(-2000500);
 constexpr ElementId kLights(-2000520);
@@ -206,23 +201,23 @@ AString& DBView::getFamilyName(AString* name) const {
 // Parameters
 
 Err DBView::listParams(Arr<ElementId>* ids) {
-  ids->append(ElementId(kViewNameParam));
+  ids->append(ElementId(builtInParam::kViewName));
   ViewType type = getViewType();
   if (type != VT_NoScale && type != VT_Drafting) {
     bool imperial = m_pADoc && m_pADoc->getUnitsType() == UT_Imperial;
-    ids->append(ElementId(imperial ? kViewScaleImperialParam : kViewScaleMetricParam));
-    ids->append(ElementId(kScaleValueParam));
+    ids->append(ElementId(imperial ? builtInParam::kViewScaleImperial : builtInParam::kViewScaleMetric));
+    ids->append(ElementId(builtInParam::kViewScaleValue));
   }
   return Element::listParams(ids);
 }
 
 Err DBView::getParamInt(ElementId paramId, int* value) {
   int p = paramId.asInt();
-  if (p == kScaleValueParam) {
+  if (p == builtInParam::kViewScaleValue) {
     *value = static_cast<int>(std::floor(1.0 / m_scale + 0.5));
     return ErrSuccess;
   }
-  if (p == kViewScaleMetricParam || p == kViewScaleImperialParam) {
+  if (p == builtInParam::kViewScaleMetric || p == builtInParam::kViewScaleImperial) {
     Viewer* viewer = getViewer();
     return viewer ? viewer->getParamInt(paramId, value) : ErrFailure;
   }
@@ -231,16 +226,16 @@ Err DBView::getParamInt(ElementId paramId, int* value) {
 
 Err DBView::setParamInt(ElementId paramId, int value) {
   int p = paramId.asInt();
-  if (p == kViewScaleMetricParam || p == kViewScaleImperialParam) {
+  if (p == builtInParam::kViewScaleMetric || p == builtInParam::kViewScaleImperial) {
     if (value == -1) return ErrSuccess; // "Custom"
-    p = kScaleValueParam;
+    p = builtInParam::kViewScaleValue;
   }
-  if (p == kScaleValueParam) {
+  if (p == builtInParam::kViewScaleValue) {
     // 1:v needs a positive v.
     if (value <= 0) return ErrFailure;
     setViewScale(1.0 / value);
     setModelToProjTrfFromViewFrameInfo();
-    markAtomTouched(AtomType::ElementParam, kScaleValueParam);
+    markAtomTouched(AtomType::ElementParam, builtInParam::kViewScaleValue);
     return ErrSuccess;
   }
   return Element::setParamInt(paramId, value);
@@ -248,11 +243,11 @@ Err DBView::setParamInt(ElementId paramId, int value) {
 
 Err DBView::getParamAString(ElementId paramId, AString* value) {
   int p = paramId.asInt();
-  if (p == kViewNameParam) {
+  if (p == builtInParam::kViewName) {
     getName(value);
     return ErrSuccess;
   }
-  if (p == kViewportParam) {
+  if (p == builtInParam::kViewViewport) {
     ElementId viewportId;
     ElementId sheetViewId = getMyDBViewDraftingId(&viewportId);
     if (!viewportId.isValid()) {
@@ -269,7 +264,7 @@ Err DBView::getParamAString(ElementId paramId, AString* value) {
 }
 
 Err DBView::setParamAString(ElementId paramId, const AString& value) {
-  if (paramId.asInt() != kViewNameParam) return Element::setParamAString(paramId, value);
+  if (paramId.asInt() != builtInParam::kViewName) return Element::setParamAString(paramId, value);
   AString name = trimmed(value);
   if (name.isEmpty()) return ErrEmptyName;
   if (m_pADoc && isDuplicateName(m_pADoc, name, false)) return ErrNameInUse;
@@ -303,7 +298,7 @@ bool DBView::onCommand(CanvasInterface*, const Pick*, int command, Editor**, Err
       CanvasBase* active = link.getActiveCanvas();
       if (canvases.contains(active)) target = active;
     }
-    if (target) link.sendCommand(target, kAddView);
+    if (target) link.sendCommand(target, cmd::kAddView);
     return true;
   }
   default: return false;
@@ -394,7 +389,7 @@ bool DBView::isUniqueSheetNumber(const AString& number) const {
     auto* view = dynamic_cast<DBView*>(m_pADoc->getElement(viewId));
     if (!view || view == this || view->getViewType() != VT_Drafting) continue;
     AString theirs;
-    if (view->getParamAString(ElementId(kSheetNumberParam), &theirs) == ErrSuccess && theirs == number) return false;
+    if (view->getParamAString(ElementId(builtInParam::kSheetNumber), &theirs) == ErrSuccess && theirs == number) return false;
   }
   return true;
 }

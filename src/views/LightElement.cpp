@@ -5,6 +5,7 @@
 
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
+#include "params/ParamId.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "views/ActionUI.h"
@@ -117,7 +118,7 @@ void LightElement::move(const double* const vector, Arr<Atom>* atoms) {
 Err LightElement::listParams(Arr<ElementId>* ids) {
   Err err = Element::listParams(ids);
   if (err != ErrSuccess) return err;
-  for (int p : {lightParams::kOn, lightParams::kX, lightParams::kY, lightParams::kZ})
+  for (int p : {builtInParam::kLightOn, builtInParam::kLightX, builtInParam::kLightY, builtInParam::kLightZ})
     ids->append(ElementId(p));
   return ErrSuccess;
 }
@@ -126,7 +127,7 @@ namespace {
 /// The coordinate a position parameter names, or -1.
 int coordinateOf(ElementId paramId) {
   int p = paramId.asInt();
-  return p <= lightParams::kX && p >= lightParams::kZ ? lightParams::kX - p : -1;
+  return p <= builtInParam::kLightX && p >= builtInParam::kLightZ ? builtInParam::kLightX - p : -1;
 }
 } // namespace
 
@@ -152,13 +153,13 @@ Err LightElement::setParamDouble(ElementId paramId, double value) {
 
 // The switch reads and writes the light's own on flag.
 Err LightElement::getParamInt(ElementId paramId, int* value) {
-  if (paramId.asInt() != lightParams::kOn) return Element::getParamInt(paramId, value);
+  if (paramId.asInt() != builtInParam::kLightOn) return Element::getParamInt(paramId, value);
   *value = m_on ? 1 : 0;
   return ErrSuccess;
 }
 
 Err LightElement::setParamInt(ElementId paramId, int value) {
-  if (paramId.asInt() != lightParams::kOn) return Element::setParamInt(paramId, value);
+  if (paramId.asInt() != builtInParam::kLightOn) return Element::setParamInt(paramId, value);
   if ((value != 0) != m_on) setOn(value != 0);
   markAtomTouched(atom(id()));
   return ErrSuccess;

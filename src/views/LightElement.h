@@ -68,11 +68,7 @@ private:
 /// The place-light command's light.
 LightElement* createLightElement(ADocument* doc, const double* position);
 
-/// The light's parameters and command.
+/// The light's command; its parameters are builtInParam::kLightOn and its coordinates.
 namespace lightParams {
-inline constexpr int kOn = -1005300;
-inline constexpr int kX = -1005310;
-inline constexpr int kY = -1005311;
-inline constexpr int kZ = -1005312;
 inline constexpr int kToggleCommand = 33194;
 } // namespace lightParams

@@ -5,7 +5,9 @@
 #include "views/Viewer.h"
 
 #include "model/ADocument.h"
+#include "model/MessageIds.h"
 #include "model/UpgradeElementHistorySet.h"
+#include "params/ParamId.h"
 #include "params/ScaleText.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -56,14 +58,7 @@ constexpr int kRightOffset = -1005100;
 constexpr int kNearOffset = -1005105;
 constexpr int kRightActive = -1005106;
 constexpr int kNearActive = -1005111;
-constexpr int kViewName = -1005112;
-constexpr int kScaleValue = -1005150;
-constexpr int kViewScaleMetric = -1005151;
-constexpr int kViewScaleImperial = -1005152;
-constexpr int kSheetNumber = -1006601;
 constexpr int kDetailNumber = -1006602;
-constexpr int kSheetViewSheetNumber = -1007401;
-constexpr int kViewportDetailNumber = -1005201;
 
 } // namespace
 
@@ -235,8 +230,8 @@ void Viewer::setViewScale(double scale) {
   DBG_ASSERT_MSG(view, "the view scale of a camera without its view");
   view->setViewScale(scale);
   view->setModelToProjTrfFromViewFrameInfo();
-  markAtomTouched(AtomType::ElementParam, kScaleValue);
-  view->markAtomTouched(AtomType::ElementParam, kScaleValue);
+  markAtomTouched(AtomType::ElementParam, builtInParam::kViewScaleValue);
+  view->markAtomTouched(AtomType::ElementParam, builtInParam::kViewScaleValue);
 }
 
 void Viewer::setDBViewFrameInfo(DBView* view) const {
@@ -332,8 +327,8 @@ Err Viewer::finishOrGetParents(Arr<Atom>* parents) {
       ElementId sheetView = view->getMyDBViewDraftingId(&viewport);
       if (viewport.isValid()) {
         DBG_ASSERT_MSG(sheetView.isValid(), "a sheet viewport without its sheet view");
-        parents->append(Atom(AtomType::ElementParam, viewport, kViewportDetailNumber));
-        parents->append(Atom(AtomType::ElementParam, sheetView, kSheetViewSheetNumber));
+        parents->append(Atom(AtomType::ElementParam, viewport, builtInParam::kViewportDetailNumber));
+        parents->append(Atom(AtomType::ElementParam, sheetView, builtInParam::kSheetNumber));
       }
     }
   } else {
@@ -358,7 +353,7 @@ void Viewer::addDeletionParents(qel::Set<ElementId>* parents, DependencySets* de
 }
 
 void Viewer::updateForDeletion(const qel::Closure1<ElementId, bool>& isDeleted, ADocument* doc) {
-  markAtomTouched(AtomType::ElementParam, kSheetNumber);
+  markAtomTouched(AtomType::ElementParam, builtInParam::kViewSheetNumber);
   markAtomTouched(AtomType::ElementParam, kDetailNumber);
   Element::updateForDeletion(isDeleted, doc);
 }
@@ -409,13 +404,13 @@ Err Viewer::listParams(Arr<ElementId>* ids) {
   Err err = Element::listParams(ids);
   if (err != ErrSuccess) return err;
   bool imperial = getDocUnitsType() == UT_Imperial;
-  for (int p : {kViewName, imperial ? kViewScaleImperial : kViewScaleMetric, kScaleValue, kEyeElevation,
+  for (int p : {builtInParam::kViewName, imperial ? builtInParam::kViewScaleImperial : builtInParam::kViewScaleMetric, builtInParam::kViewScaleValue, kEyeElevation,
                 kTargetElevation, kRightActive, kRightActive - 1, kRightActive - 2, kRightActive - 3,
                 kRightActive - 4, kNearActive})
     ids->append(ElementId(p));
   // A category with facts (the 3D cameras') offers the sheet parameters itself.
   if (!getCategoryInfo(getCategoryId())) {
-    ids->append(ElementId(kSheetNumber));
+    ids->append(ElementId(builtInParam::kViewSheetNumber));
     ids->append(ElementId(kDetailNumber));
   }
   return ErrSuccess;
@@ -472,11 +467,11 @@ Err Viewer::getParamInt(ElementId paramId, int* value) {
     *value = getClipActive(k / 2, k % 2) ? 1 : 0;
     return ErrSuccess;
   }
-  if (p == kScaleValue) {
+  if (p == builtInParam::kViewScaleValue) {
     *value = static_cast<int>(std::floor(1.0 / getViewScale() + 0.5));
     return ErrSuccess;
   }
-  if (p == kViewScaleMetric || p == kViewScaleImperial) {
+  if (p == builtInParam::kViewScaleMetric || p == builtInParam::kViewScaleImperial) {
     *value = getComboChoiceForScale(getDocUnitsType(), getViewScale());
     return ErrSuccess;
   }
@@ -491,8 +486,8 @@ Err Viewer::setParamInt(ElementId paramId, int value) {
     markAtomTouched(AtomType::Finish, -1);
     return ErrSuccess;
   }
-  if (p == kScaleValue || p == kViewScaleMetric || p == kViewScaleImperial) {
-    if (p != kScaleValue && value == -1) return ErrSuccess; // "Custom" changes nothing
+  if (p == builtInParam::kViewScaleValue || p == builtInParam::kViewScaleMetric || p == builtInParam::kViewScaleImperial) {
+    if (p != builtInParam::kViewScaleValue && value == -1) return ErrSuccess; // "Custom" changes nothing
     // 1:v for a positive v only; zero or below has no scale.
     if (value <= 0) return ErrFailure;
     setViewScale(1.0 / value);
@@ -504,7 +499,7 @@ Err Viewer::setParamInt(ElementId paramId, int value) {
 
 Err Viewer::getParamAString(ElementId paramId, AString* value) {
   int p = paramId.asInt();
-  if (p == kViewName) {
+  if (p == builtInParam::kViewName) {
     DBView* view = getDBView();
     *value = view ? view->getName() : AString();
     return ErrSuccess;
@@ -515,7 +510,7 @@ Err Viewer::getParamAString(ElementId paramId, AString* value) {
     *value = viewport ? viewport->getDetailNumber() : AString("-");
     return ErrSuccess;
   }
-  if (p == kSheetNumber) {
+  if (p == builtInParam::kViewSheetNumber) {
     DBView* view = getDBView();
     ElementId sheetViewId = view ? view->getMyDBViewDraftingId(nullptr) : ElementId();
     if (!sheetViewId.isValid()) {
@@ -524,14 +519,14 @@ Err Viewer::getParamAString(ElementId paramId, AString* value) {
     }
     auto* sheetView = dynamic_cast<DBView*>(getOtherElement(sheetViewId));
     DBG_ASSERT_MSG(sheetView, "the sheet of a camera's view is not a view");
-    if (sheetView->getParamAString(ElementId(kSheetViewSheetNumber), value) != ErrSuccess) *value = AString();
+    if (sheetView->getParamAString(ElementId(builtInParam::kSheetNumber), value) != ErrSuccess) *value = AString();
     return ErrSuccess;
   }
   return Element::getParamAString(paramId, value);
 }
 
 Err Viewer::setParamAString(ElementId paramId, const AString& value) {
-  if (paramId.asInt() == kViewName) {
+  if (paramId.asInt() == builtInParam::kViewName) {
     DBView* view = getDBView();
     // A camera without its view has no name to set.
     if (!view) return ErrFailure;
@@ -564,7 +559,6 @@ struct ClipCommand {
 constexpr ClipCommand kClipCommands[] = {{33080, 1, 0}, {33081, 1, 1}, {33082, 0, 0},
                                          {33083, 0, 1}, {33084, 2, 0}, {33085, 2, 1}};
 constexpr int kGoToView = 33086;
-constexpr int kMoveClipPlane = 33297;
 } // namespace
 
 bool Viewer::onCommand(CanvasInterface* canvas, const Pick* pick, int command, Editor** editor, Err* result) {
@@ -584,7 +578,7 @@ bool Viewer::onCommand(CanvasInterface* canvas, const Pick* pick, int command, E
     doc->gotoDBView(m_dbViewId, false, false);
     return true;
   }
-  if (command == kMoveClipPlane) {
+  if (command == cmd::kMoveClipPlane) {
     if (editor && pick) *editor = newSimpleDragEditor(*pick, true);
     return true;
   }
@@ -597,7 +591,7 @@ bool Viewer::onUpdateCommand(CanvasInterface*, bool, const Pick*, int command, A
       setActionUIState(ui, true, getClipActive(c.axis, c.side));
       return true;
     }
-  if (command == kGoToView || command == kMoveClipPlane) {
+  if (command == kGoToView || command == cmd::kMoveClipPlane) {
     setActionUIState(ui, true, false);
     return true;
   }

@@ -6,6 +6,7 @@
 #include "kelgar/PlanarFace.h"
 #include "kelgar/Plane.h"
 #include "model/ADocument.h"
+#include "model/MessageIds.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "tarnel/Trf.h"
@@ -20,8 +21,7 @@
 
 namespace {
 constexpr int kGripBitmap = 143;
-constexpr int kMoveClipPlane = 33297;
-constexpr int kDefaultCommands[4] = {kMoveClipPlane, kMoveClipPlane, kMoveClipPlane, kMoveClipPlane};
+constexpr int kDefaultCommands[4] = {cmd::kMoveClipPlane, cmd::kMoveClipPlane, cmd::kMoveClipPlane, cmd::kMoveClipPlane};
 constexpr int kDefaultTags[4] = {6, 7, 9, 8};
 
 // The path's first entry is the element; the tags follow it.

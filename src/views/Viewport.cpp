@@ -7,6 +7,7 @@
 
 #include "model/ADocument.h"
 #include "model/DocumentCanvases.h"
+#include "params/ParamId.h"
 #include "params/ScaleText.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr ElementId kClippingParam(-1005200);
-constexpr ElementId kDetailNumberParam(-1005201);
 constexpr ElementId kViewNameParam(-1005203);
 constexpr ElementId kViewScaleParam(-1005204);
 constexpr ElementId kTitleParam(-1005250);
@@ -122,7 +122,7 @@ void Viewport::setLabelOffset(const double* offset) {
 void Viewport::setDetailNumber(const AString& number) {
   preTouchElement();
   m_detailNumber = number;
-  markAtomTouched(AtomType::ElementParam, -1005201);
+  markAtomTouched(AtomType::ElementParam, builtInParam::kViewportDetailNumber);
 }
 
 void Viewport::setClipping(bool on) {
@@ -409,7 +409,7 @@ Err Viewport::setParamInt(ElementId paramId, int value) {
 }
 
 Err Viewport::getParamAString(ElementId paramId, AString* value) {
-  if (paramId == kDetailNumberParam) {
+  if (paramId == ElementId(builtInParam::kViewportDetailNumber)) {
     *value = m_detailNumber;
     return ErrSuccess;
   }
@@ -432,7 +432,7 @@ Err Viewport::getParamAString(ElementId paramId, AString* value) {
 }
 
 Err Viewport::setParamAString(ElementId paramId, const AString& value) {
-  if (paramId != kDetailNumberParam) return Element::setParamAString(paramId, value);
+  if (paramId != ElementId(builtInParam::kViewportDetailNumber)) return Element::setParamAString(paramId, value);
   setDetailNumber(value);
   return ErrSuccess;
 }

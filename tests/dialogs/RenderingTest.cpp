@@ -10,6 +10,7 @@
 #include "dialogs/RenderWaitDialog.h"
 #include "kelgar/PlanarFace.h"
 #include "model/ADocument.h"
+#include "params/ParamId.h"
 #include "render/Ar3Image.h"
 #include "render/CAr3Light.h"
 #include "render/CAr3Sun.h"
@@ -228,7 +229,7 @@ TEST_F(Rendering, LightsThatAreOnAreNamedInIdOrderAndGetADefaultBrightness) {
   LightElement* third = addLight({-2, 3, 0});
   begin();
   m_doc->registerElementForUserChange(off->id());
-  off->setParamInt(ElementId(lightParams::kOn), 0);
+  off->setParamInt(ElementId(builtInParam::kLightOn), 0);
   m_doc->registerElementForUserChange(third->id());
   third->getLightDataForWrite().setLumens(500.0f);
   end();

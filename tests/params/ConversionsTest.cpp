@@ -3,6 +3,7 @@
 
 #include "params/Conversions.h"
 
+#include "model/MessageIds.h"
 #include "tarnel/Debug.h"
 
 #include <gtest/gtest.h>
@@ -281,7 +282,7 @@ TEST(IsLength, TakesTheRadiusMarkOnlyWhenAllowed) {
   int message = 0;
   EXPECT_FALSE(isLength(DUT_Millimeters, 2, AString("R 250"), nullptr, &message, true, nullptr,
                         false, true, true));
-  EXPECT_EQ(message, kMsgInvalidInput);
+  EXPECT_EQ(message, msg::kInvalidInput);
 }
 
 TEST(IsLength, RefusesBadTextsWithTheirMessageAndLeavesTheValue) {
@@ -290,7 +291,7 @@ TEST(IsLength, RefusesBadTextsWithTheirMessageAndLeavesTheValue) {
     int accuracy;
     const char* text;
     bool wholeText = true, negativeAllowed = true, zeroAllowed = true;
-    int message = kMsgInvalidInput;
+    int message = msg::kInvalidInput;
     const char* messageText = "Invalid Input";
   } cases[] = {
       {.type = DUT_Millimeters, .accuracy = 2, .text = ""},
@@ -321,26 +322,26 @@ TEST(IsLength, RefusesBadTextsWithTheirMessageAndLeavesTheValue) {
       {.type = DUT_DecimalInches, .accuracy = 2, .text = "nan\""},
       // Negatives, limits and zero.
       {.type = DUT_FeetFractionalInches, .accuracy = 5, .text = "-2", .negativeAllowed = false,
-       .message = kMsgNonNegative, .messageText = "Please enter a non negative value."},
+       .message = msg::kNonNegative, .messageText = "Please enter a non negative value."},
       {.type = DUT_Millimeters, .accuracy = 2, .text = "-1", .negativeAllowed = false,
-       .message = kMsgNonNegative, .messageText = "Please enter a non negative value."},
-      {.type = DUT_Meters, .accuracy = 3, .text = "2000.001", .message = kMsgLessThan2000,
+       .message = msg::kNonNegative, .messageText = "Please enter a non negative value."},
+      {.type = DUT_Meters, .accuracy = 3, .text = "2000.001", .message = msg::kLessThan2000,
        .messageText = "Please enter a value less than 2000"},
-      {.type = DUT_DecimalFeet, .accuracy = 3, .text = "-2000.001", .message = kMsgLessThan2000,
+      {.type = DUT_DecimalFeet, .accuracy = 3, .text = "-2000.001", .message = msg::kLessThan2000,
        .messageText = "Please enter a value less than 2000"},
       {.type = DUT_FeetFractionalInches, .accuracy = 5, .text = "99999999999999999999'",
-       .message = kMsgLessThan2000, .messageText = "Please enter a value less than 2000"},
+       .message = msg::kLessThan2000, .messageText = "Please enter a value less than 2000"},
       // Finite text that overflows once rounded.
-      {.type = DUT_Meters, .accuracy = 2, .text = "1e307", .message = kMsgLessThan2000,
+      {.type = DUT_Meters, .accuracy = 2, .text = "1e307", .message = msg::kLessThan2000,
        .messageText = "Please enter a value less than 2000"},
-      {.type = DUT_DecimalInches, .accuracy = 2, .text = "1e307", .message = kMsgLessThan2000,
+      {.type = DUT_DecimalInches, .accuracy = 2, .text = "1e307", .message = msg::kLessThan2000,
        .messageText = "Please enter a value less than 2000"},
       {.type = DUT_Millimeters, .accuracy = 2, .text = "0", .zeroAllowed = false,
-       .message = kMsgPositive, .messageText = "Please enter a positive value."},
+       .message = msg::kPositive, .messageText = "Please enter a positive value."},
       {.type = DUT_Millimeters, .accuracy = 2, .text = "m", .zeroAllowed = false,
-       .message = kMsgPositive, .messageText = "Please enter a positive value."},
+       .message = msg::kPositive, .messageText = "Please enter a positive value."},
       {.type = DUT_FeetFractionalInches, .accuracy = 3, .text = "1/1000\"", .zeroAllowed = false,
-       .message = kMsgPositive, .messageText = "Please enter a positive value."},
+       .message = msg::kPositive, .messageText = "Please enter a positive value."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("type ") + std::to_string(c.type) + " text '" + c.text + "'");
@@ -462,11 +463,11 @@ TEST(Conversions, SheetLengthsUseThePaperUnitsOfTheirSystem) {
   int message = 0;
   EXPECT_FALSE(isFracSheetLength(DUT_FeetFractionalInches, AString("1/8 x"), nullptr, &message,
                                  false, false));
-  EXPECT_EQ(message, kMsgInvalidInput);
+  EXPECT_EQ(message, msg::kInvalidInput);
   EXPECT_FALSE(isFracSheetLength(DUT_Millimeters, AString("-1"), nullptr, &message, false, true));
-  EXPECT_EQ(message, kMsgNonNegative);
+  EXPECT_EQ(message, msg::kNonNegative);
   EXPECT_FALSE(isDecSheetLength(DUT_DecimalFeet, AString("0"), nullptr, &message, false, false));
-  EXPECT_EQ(message, kMsgPositive);
+  EXPECT_EQ(message, msg::kPositive);
 }
 
 // ---------------------------------------------------------------------------------------

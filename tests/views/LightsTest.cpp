@@ -5,6 +5,7 @@
 
 #include "model/Register.h"
 #include "os/DynamicModule.h"
+#include "params/ParamId.h"
 #include "params/ParamTable.h"
 #include "tarnel/AArchive.h"
 #include "params/Params.h"
@@ -304,7 +305,7 @@ TEST_F(SunAndLights, CountedLightsIncludeThoseThatAreOffAndOnLightsDoNot) {
   LightElement* a = addLight({0, 0, 0});
   LightElement* b = addLight({5, 0, 0});
   beginUserChange(b);
-  EXPECT_EQ(b->setParamInt(ElementId(lightParams::kOn), 0), ErrSuccess);
+  EXPECT_EQ(b->setParamInt(ElementId(builtInParam::kLightOn), 0), ErrSuccess);
   end();
   EXPECT_EQ(lights()->getNumLights(), 2);
   qel::Set<ElementId> on;
@@ -318,16 +319,16 @@ TEST_F(SunAndLights, TheSwitchParameterReadsAndWritesTheLightsOnFlagUndoably) {
   ElementId id = light->id();
   int value = -1;
   beginUserChange(light);
-  EXPECT_EQ(light->setParamInt(ElementId(lightParams::kOn), 0), ErrSuccess);
+  EXPECT_EQ(light->setParamInt(ElementId(builtInParam::kLightOn), 0), ErrSuccess);
   end();
   EXPECT_FALSE(light->getOn());
-  EXPECT_EQ(light->getParamInt(ElementId(lightParams::kOn), &value), ErrSuccess);
+  EXPECT_EQ(light->getParamInt(ElementId(builtInParam::kLightOn), &value), ErrSuccess);
   EXPECT_EQ(value, 0);
   undo();
   light = dynamic_cast<LightElement*>(m_doc->getElement(id));
   ASSERT_NE(light, nullptr);
   EXPECT_TRUE(light->getOn());
-  EXPECT_EQ(light->getParamInt(ElementId(lightParams::kOn), &value), ErrSuccess);
+  EXPECT_EQ(light->getParamInt(ElementId(builtInParam::kLightOn), &value), ErrSuccess);
   EXPECT_EQ(value, 1);
 }
 
@@ -338,8 +339,8 @@ TEST_F(SunAndLights, ACoordinateParameterMovesOnlyItsCoordinateAndMayBeNegative)
     double value;
     Vec3 expected;
   };
-  for (Case c : {Case{lightParams::kY, 2.5, {1, 2.5, 3}}, Case{lightParams::kX, -4, {-4, 2.5, 3}},
-                 Case{lightParams::kZ, -0.5, {-4, 2.5, -0.5}}}) {
+  for (Case c : {Case{builtInParam::kLightY, 2.5, {1, 2.5, 3}}, Case{builtInParam::kLightX, -4, {-4, 2.5, 3}},
+                 Case{builtInParam::kLightZ, -0.5, {-4, 2.5, -0.5}}}) {
     beginUserChange(light);
     EXPECT_EQ(light->setParamDouble(ElementId(c.param), c.value), ErrSuccess);
     end();
@@ -350,9 +351,9 @@ TEST_F(SunAndLights, ACoordinateParameterMovesOnlyItsCoordinateAndMayBeNegative)
   }
   Arr<ElementId> ids;
   EXPECT_EQ(light->listParams(&ids), ErrSuccess);
-  for (int p : {lightParams::kOn, lightParams::kX, lightParams::kY, lightParams::kZ})
+  for (int p : {builtInParam::kLightOn, builtInParam::kLightX, builtInParam::kLightY, builtInParam::kLightZ})
     EXPECT_GE(ids.find(ElementId(p)), 0) << p;
-  for (int p : {lightParams::kX, lightParams::kY, lightParams::kZ}) {
+  for (int p : {builtInParam::kLightX, builtInParam::kLightY, builtInParam::kLightZ}) {
     auto* def = dynamic_cast<const ParamDefLength*>(getMasterParamTable()->findParamDef(ElementId(p), nullptr));
     ASSERT_NE(def, nullptr) << p;
     EXPECT_TRUE(def->getAllowNegatives());
