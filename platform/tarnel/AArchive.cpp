@@ -13,7 +13,8 @@
 // they may still move into their container.
 //
 // Every count and length is checked against what is left of the stream, nesting is
-// bounded, and nothing is allocated for data the stream does not hold.
+// bounded, and nothing is allocated for data the stream does not hold. The writer holds
+// to the same bounds, so that whatever it stores reads back.
 
 #include "tarnel/AArchive.h"
 
@@ -127,13 +128,13 @@ public:
 
   void root(const AObject& object) {
     u8(kRootObject);
-    owned(&object);
+    owned(&object, 0);
     finish();
   }
   void rootValue(const void* object, const ARuntimeClass& cls) {
     u8(kRootValue);
     classRef(cls);
-    body(object, cls);
+    body(object, cls, 0);
     finish();
   }
 
@@ -165,6 +166,7 @@ private:
     name(cls.name());
     u8(static_cast<uint8_t>(cls.shape()));
     const std::vector<const ARuntimeClass*>& chain = chainOf(cls);
+    if (chain.size() > kMaxLevels) fail(std::string("class ") + cls.name() + " has too many levels to store");
     u32(static_cast<uint32_t>(chain.size()));
     for (const ARuntimeClass* level : chain) {
       const ADDTable& t = *level->table();
@@ -176,29 +178,59 @@ private:
       for (const ADDEntry& e : t.entries()) {
         if (skipped(e)) continue;
         name(e.name());
-        type(e.type());
+        type(e.type(), 0);
       }
     }
   }
 
-  void type(const FieldType& t) {
+  void type(const FieldType& t, int depth) {
+    if (depth > kMaxTypeDepth) fail("field types nest too deeply to store");
     u8(static_cast<uint8_t>(t.kind()));
     if (t.kind() == FieldKind::Object) {
       classRef(*t.runtimeClass());
     } else if (t.kind() == FieldKind::Sequence) {
       const auto& seq = static_cast<const SequenceFieldType&>(t);
       u8(seq.isSet() ? 1 : 0);
-      type(seq.elementType());
+      type(seq.elementType(), depth + 1);
     }
   }
 
-  void body(const void* object, const ARuntimeClass& cls) {
-    for (const ARuntimeClass* level : chainOf(cls))
-      for (const ADDEntry& e : level->table()->entries())
-        if (!skipped(e)) value(e.type(), e.address(object));
+  /// The fewest bytes a value of `t` takes in the stream, as the reader reckons it.
+  size_t minSize(const FieldType& t) {
+    switch (t.kind()) {
+    case FieldKind::Bool:
+    case FieldKind::Int8:
+    case FieldKind::UInt8: return 1;
+    case FieldKind::Int16:
+    case FieldKind::UInt16: return 2;
+    case FieldKind::Int64:
+    case FieldKind::UInt64:
+    case FieldKind::Double: return 8;
+    case FieldKind::Object: {
+      const ARuntimeClass* cls = t.runtimeClass();
+      auto it = m_minSizes.find(cls);
+      if (it != m_minSizes.end()) return it->second;
+      size_t n = 0;
+      for (const ARuntimeClass* level : chainOf(*cls))
+        for (const ADDEntry& e : level->table()->entries())
+          if (!skipped(e)) n += minSize(e.type());
+      m_minSizes.emplace(cls, n);
+      return n;
+    }
+    default: return 4;
+    }
   }
 
-  void value(const FieldType& t, const void* p) {
+  // Nesting is counted as the reader counts it: one step into an embedded or owned
+  // object and into each element of a collection.
+  void body(const void* object, const ARuntimeClass& cls, int depth) {
+    if (depth > kMaxDepth) fail("the model nests too deeply to store");
+    for (const ARuntimeClass* level : chainOf(cls))
+      for (const ADDEntry& e : level->table()->entries())
+        if (!skipped(e)) value(e.type(), e.address(object), depth);
+  }
+
+  void value(const FieldType& t, const void* p, int depth) {
     switch (t.kind()) {
     case FieldKind::String: {
       m_text.clear();
@@ -209,21 +241,25 @@ private:
     }
     case FieldKind::Object: {
       const auto& ot = static_cast<const ObjectFieldType&>(t);
-      body(ot.objectAt(p), *t.runtimeClass());
+      body(ot.objectAt(p), *t.runtimeClass(), depth + 1);
       break;
     }
-    case FieldKind::Owned: owned(static_cast<const PointerFieldType&>(t).get(p)); break;
+    case FieldKind::Owned: owned(static_cast<const PointerFieldType&>(t).get(p), depth + 1); break;
     case FieldKind::Reference: reference(static_cast<const PointerFieldType&>(t).get(p)); break;
     case FieldKind::Sequence: {
       const auto& seq = static_cast<const SequenceFieldType&>(t);
-      count(seq.count(p));
+      const size_t n = seq.count(p);
+      if (n > kMaxEmptyElements && minSize(seq.elementType()) == 0)
+        fail("a collection of empty values is too long to store");
+      count(n);
       struct Ctx {
         Writer* w;
         const FieldType* e;
-      } ctx{this, &seq.elementType()};
+        int depth;
+      } ctx{this, &seq.elementType(), depth + 1};
       seq.forEach(p, {[](void* c, const void* elem) {
                         auto* x = static_cast<Ctx*>(c);
-                        x->w->value(*x->e, elem);
+                        x->w->value(*x->e, elem, x->depth);
                       },
                       &ctx});
       break;
@@ -244,7 +280,7 @@ private:
     return id;
   }
 
-  void owned(const AObject* object) {
+  void owned(const AObject* object, int depth) {
     if (!object) {
       u32(0);
       return;
@@ -255,7 +291,7 @@ private:
     if (m_defined[id]) fail(std::string("an object of class ") + cls.name() + " is owned twice");
     m_defined[id] = true;
     u32(id);
-    body(object, cls);
+    body(object, cls, depth);
   }
 
   void reference(const AObject* object) { u32(object ? idOf(object) + 1 : 0); }
@@ -275,6 +311,7 @@ private:
   const FieldFilter* m_skip;
   bool m_allowOutside;
   FlatPointerMap<uint32_t> m_classes;
+  std::unordered_map<const ARuntimeClass*, size_t> m_minSizes;
   FlatPointerMap<uint32_t> m_ids;
   std::vector<bool> m_defined;
   std::vector<const AObject*> m_objects;

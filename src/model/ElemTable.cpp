@@ -236,6 +236,16 @@ public:
     auto* set = static_cast<ElemRecSet*>(seq);
     auto* record = static_cast<ElemRec*>(value);
     ElementId id = record->id();
+    // The writer stores the records in ascending order of their valid ids, each under the
+    // id of its element: anything else is a corrupt stream.
+    if (!id.isValid()) throw Archive::Exception("the element table holds an invalid id");
+    if (!set->isEmpty() && id.asInt() < set->lastId().asInt())
+      throw Archive::Exception("the element table holds id " + std::to_string(id.asInt()) +
+                               " after id " + std::to_string(set->lastId().asInt()));
+    if (const Element* element = record->getElement(); element && element->id() != id)
+      throw Archive::Exception("the element table holds the element of id " +
+                               std::to_string(element->id().asInt()) + " under id " +
+                               std::to_string(id.asInt()));
     // Two records of one id: the stream is corrupt, and keeping either would lose the other.
     if (!set->insert(std::move(*record)))
       throw Archive::Exception("the element table holds id " + std::to_string(id.asInt()) +

@@ -7,6 +7,12 @@
 #include "tarnel/AObject.h"
 #include "tarnel/AString.h"
 
+#include <cstdint>
+
+/// The longest episode GUID a document may hold, in UTF-8 bytes. GUIDs the program makes
+/// are 38 characters; the file header takes no longer ones, so neither does the model.
+constexpr uint32_t kMaxEpisodeGuidBytes = 256;
+
 class Episode {
   DECLARE_VALUE_CLASS(Episode)
 public:
@@ -23,5 +29,7 @@ public:
   bool operator<(const Episode& other) const { return m_guid.compare(other.m_guid) < 0; }
 
 private:
+  void postRead(uint32_t storedVersion);
+
   AString m_guid;
 };

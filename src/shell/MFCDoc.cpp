@@ -27,6 +27,7 @@
 #include "tarnel/AArchive.h"
 #include "tarnel/Crc32c.h"
 #include "tarnel/Debug.h"
+#include "tarnel/FileName.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <fcntl.h>
@@ -45,8 +46,9 @@ constexpr std::string_view kMagic = "ZOLMODOC";
 constexpr uint32_t kFormatVersion = 2;
 // The first format, without the model's checksum.
 constexpr uint32_t kFormatWithoutChecksum = 1;
-// Episode GUIDs are 38 characters; anything much longer is not a header of ours.
-constexpr uint32_t kMaxGuidBytes = 256;
+// Episode GUIDs are 38 characters; anything much longer is not a header of ours. The
+// model's history refuses such GUIDs too, so that every document read stores again.
+constexpr uint32_t kMaxGuidBytes = kMaxEpisodeGuidBytes;
 // The longest header: magic, format, two GUIDs at their longest, size and checksum.
 constexpr size_t kMaxHeaderBytes = 8 + 4 + 2 * (4 + kMaxGuidBytes) + 8 + 4;
 // The name an unsaved document is proposed under, and how many numbered variants of it
@@ -55,9 +57,15 @@ constexpr const char* kUnsavedName = "Untitled.zmo";
 constexpr int kMaxNumberedNames = 100;
 // Documents larger than this are refused before they are read.
 constexpr uint64_t kMaxDocumentBytes = uint64_t(1) << 31;
+// The checksum of a file is taken in pieces of this size before the file is read whole.
+constexpr uint64_t kChecksumPieceBytes = uint64_t(1) << 20;
+constexpr const char* kDamaged = "the document is damaged: it does not match its checksum";
 
-void storeText(CArchive& ar, const AString& text) {
+void storeText(CArchive& ar, const AString& text, const char* what) {
   std::string utf8 = text.astr();
+  if (utf8.size() > kMaxGuidBytes)
+    throw Archive::Exception(std::string("the document cannot be stored: its ") + what +
+                             " is too long");
   ar.writeUInt32(static_cast<uint32_t>(utf8.size()));
   ar.write(utf8);
 }
@@ -146,6 +154,22 @@ CArchive readDocumentFile(const std::string& path) {
   if (header.modelSize < fileSize - headerSize)
     throw Archive::Exception("the document file has data after the model");
 
+  // The checksum first, a piece at a time: a damaged file, however large, is refused in
+  // little memory and before any of its model is kept. Serialize checks the bytes it is
+  // given once more, so a file changed between the two reads is refused too.
+  if (header.hasChecksum) {
+    std::string piece(static_cast<size_t>(std::min<uint64_t>(header.modelSize, kChecksumPieceBytes)), '\0');
+    uint32_t crc = header.fieldsChecksum();
+    for (uint64_t at = headerSize; at < fileSize;) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(piece.size(), fileSize - at));
+      if (!readAt(fd.get(), piece.data(), n, at))
+        throw Archive::Exception("the document file " + path + " changed while it was read");
+      crc = crc32c(std::string_view(piece.data(), n), crc);
+      at += n;
+    }
+    if (crc != header.modelChecksum) throw Archive::Exception(kDamaged);
+  }
+
   std::string bytes(static_cast<size_t>(fileSize), '\0');
   if (!readAt(fd.get(), bytes.data(), bytes.size(), 0))
     throw Archive::Exception("the document file " + path + " changed while it was read");
@@ -156,8 +180,8 @@ CArchive readDocumentFile(const std::string& path) {
 void DocumentFileHeader::storeBeforeChecksum(CArchive& ar) const {
   ar.write(kMagic);
   ar.writeUInt32(kFormatVersion);
-  storeText(ar, firstEpisodeGuid);
-  storeText(ar, currentEpisodeGuid);
+  storeText(ar, firstEpisodeGuid, "first episode GUID");
+  storeText(ar, currentEpisodeGuid, "current episode GUID");
   ar.writeUInt64(modelSize);
 }
 
@@ -166,10 +190,14 @@ void DocumentFileHeader::store(CArchive& ar) const {
   ar.writeUInt32(modelChecksum);
 }
 
-uint32_t DocumentFileHeader::checksumWith(std::string_view model) const {
+uint32_t DocumentFileHeader::fieldsChecksum() const {
   CArchive fields(CArchive::store);
   storeBeforeChecksum(fields);
-  return crc32c(model, crc32c(fields.getBuffer()));
+  return crc32c(fields.getBuffer());
+}
+
+uint32_t DocumentFileHeader::checksumWith(std::string_view model) const {
+  return crc32c(model, fieldsChecksum());
 }
 
 DocumentFileHeader DocumentFileHeader::load(CArchive& ar) {
@@ -190,7 +218,7 @@ DocumentFileHeader DocumentFileHeader::load(CArchive& ar) {
 
 void DocumentFileHeader::checkModel(std::string_view model) const {
   if (hasChecksum && checksumWith(model) != modelChecksum)
-    throw Archive::Exception("the document is damaged: it does not match its checksum");
+    throw Archive::Exception(kDamaged);
 }
 
 MFCDoc::MFCDoc() = default;
@@ -227,9 +255,15 @@ void MFCDoc::Serialize(CArchive& ar) {
       UndoDisabledWhileStoring undoOff(m_pADoc->getUndoMgrForWrite());
       DocumentFileHeader header;
       DocumentHistory& history = m_pADoc->getHistoryForWrite();
-      header.firstEpisodeGuid = history.firstEpisodeGuid();
+      // The current episode first: a history without a valid one gets one here, which
+      // may become its first too, and the header must name what the model then holds,
+      // or the next store of the same document would give other bytes.
       header.currentEpisodeGuid = history.currentEpisodeGuid();
+      header.firstEpisodeGuid = history.firstEpisodeGuid();
       std::string model = AArchive::store(*m_pADoc);
+      // Never stored beyond what the reader takes.
+      if (model.size() > kMaxDocumentBytes)
+        throw Archive::Exception("the document is too large to store");
       header.modelSize = model.size();
       header.modelChecksum = header.checksumWith(model);
       header.store(ar);
@@ -273,7 +307,7 @@ bool MFCDoc::OnOpenDocument(const AString& path) {
   DeleteContents();
   m_lastError.clear();
   try {
-    CArchive ar = readDocumentFile(path.astr());
+    CArchive ar = readDocumentFile(fileNameBytes(path));
     Serialize(ar);
   } catch (const Archive::Exception& e) {
     DeleteContents();
@@ -296,7 +330,7 @@ bool MFCDoc::saveDocument(const AString& path, bool exclusive) {
   try {
     CArchive ar(CArchive::store);
     Serialize(ar);
-    ar.storeFile(path.astr(), exclusive);
+    ar.storeFile(fileNameBytes(path), exclusive);
   } catch (const Archive::Exception& e) {
     m_lastError = "Failed to save " + shortName(path) + ": " + e.what();
     return false;
@@ -463,20 +497,27 @@ void MFCDoc::setAppendedSaveName(bool on, const AString& text) {
 }
 
 AString MFCDoc::getProposedSaveName() const {
-  std::string name = m_pathName.astr();
-  // An unsaved document is proposed in the temporary folder.
-  if (name.empty()) name = (std::filesystem::temp_directory_path() / kUnsavedName).string();
-  if (!m_appendToSaveName) return AString(name);
+  // In bytes, as the system names files: a name that is not UTF-8 keeps its bytes.
+  std::string name = fileNameBytes(m_pathName);
+  // An unsaved document is proposed in the temporary folder; with none usable (TMPDIR
+  // naming no folder), nothing is proposed.
+  if (name.empty()) {
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) return AString();
+    name = (temp / kUnsavedName).string();
+  }
+  if (!m_appendToSaveName) return fileNameFromBytes(name);
   // Before the extension's dot, unless the file name starts with it; else at the end.
   size_t fileStart = name.find_last_of('/');
   fileStart = fileStart == std::string::npos ? 0 : fileStart + 1;
   size_t dot = name.rfind('.');
-  std::string appended = m_appendedSaveText.astr();
+  std::string appended = fileNameBytes(m_appendedSaveText);
   if (dot != std::string::npos && dot > fileStart)
     name.insert(dot, appended);
   else
     name += appended;
-  return AString(name);
+  return fileNameFromBytes(name);
 }
 
 bool MFCDoc::onFileSaveAs() {
@@ -496,13 +537,17 @@ bool MFCDoc::onFileSaveAs() {
   }
   if (!m_pathName.isEmpty()) return saveDocument(getProposedSaveName(), false);
   // In the shared temporary folder nothing is ever replaced: the first free name is taken.
-  const std::string proposal = getProposedSaveName().astr();
+  const std::string proposal = fileNameBytes(getProposedSaveName());
+  if (proposal.empty()) {
+    m_lastError = "there is no temporary folder to save in";
+    return false;
+  }
   const size_t dot = proposal.rfind('.');
   for (int n = 1; n <= kMaxNumberedNames; ++n) {
     std::string name = n == 1 ? proposal
                               : proposal.substr(0, dot) + " " + std::to_string(n) +
                                     proposal.substr(dot);
-    if (saveDocument(AString(name), true)) return true;
+    if (saveDocument(fileNameFromBytes(name), true)) return true;
     if (m_lastError.find("the file exists") == std::string::npos) return false;
   }
   return false;

@@ -39,6 +39,8 @@ struct DocumentFileHeader {
   void store(CArchive& ar) const;
   /// The checksum of this header's other fields followed by `model`.
   uint32_t checksumWith(std::string_view model) const;
+  /// The checksum of this header's other fields alone, which the model's bytes continue.
+  uint32_t fieldsChecksum() const;
   /// Throws Archive::Exception, with a message that says what is wrong, for a stream that
   /// does not start with a readable header.
   static DocumentFileHeader load(CArchive& ar);
@@ -181,7 +183,8 @@ public:
   bool isAppendingToSaveName() const { return m_appendToSaveName; }
   const AString& getAppendedSaveText() const { return m_appendedSaveText; }
   /// The name Save As proposes: the document's path, or an unsaved document's name in the
-  /// temporary folder, with the appended text (when on) before the extension.
+  /// temporary folder, with the appended text (when on) before the extension; empty for an
+  /// unsaved document when there is no usable temporary folder.
   AString getProposedSaveName() const;
   /// Save As: a corrupt document is never saved. The name would be asked for; the headless
   /// shell has no file dialog and saves under the proposed name only when a text is

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,6 +123,35 @@ TEST_F(DocumentFileTest, TheHeaderAndItsLengthsAreCheckedBeforeTheFileIsRead) {
   EXPECT_FALSE(shell.OnOpenDocument(AString(path("huge.zmo"))));
   EXPECT_NE(shell.getLastError().find("data after the model"), std::string::npos)
       << shell.getLastError();
+}
+
+TEST_F(DocumentFileTest, ALargeFileWhoseHeaderStatesItsSizeIsCheckedInLittleMemory) {
+  // A document's header that states the whole of a large file as its model: the checksum
+  // refuses it, taken before any of the model is kept.
+  const std::string good = sampleDocumentBytes(UT_Metric);
+  const off_t size = off_t(96) << 20;
+  size_t sizeAt = 12;
+  for (int text = 0; text < 2; ++text) {
+    uint32_t n = 0;
+    std::memcpy(&n, &good[sizeAt], 4);
+    sizeAt += 4 + n;
+  }
+  std::string head = good;
+  const uint64_t stated = static_cast<uint64_t>(size) - (sizeAt + 12);
+  std::memcpy(&head[sizeAt], &stated, 8);
+  {
+    std::ofstream out(path("large.zmo"), std::ios::binary);
+    out.write(head.data(), static_cast<std::streamsize>(head.size()));
+  }
+  ASSERT_EQ(::truncate(path("large.zmo").c_str(), size), 0);
+  struct rusage before {}, after {};
+  ::getrusage(RUSAGE_SELF, &before);
+  MFCDoc shell;
+  EXPECT_FALSE(shell.OnOpenDocument(AString(path("large.zmo"))));
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_NE(shell.getLastError().find("the document is damaged"), std::string::npos)
+      << shell.getLastError();
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes more";
 }
 
 TEST_F(DocumentFileTest, ASaveReplacesOnlyADocument) {

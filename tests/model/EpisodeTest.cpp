@@ -44,7 +44,8 @@ TEST(EpisodeClasses, AreRegisteredUnderTheirNamesWithTheirStoredFields) {
     ASSERT_NE(cls, nullptr);
     EXPECT_EQ(cls->shape(), c.shape);
     EXPECT_EQ(cls->table()->version(), 1u);
-    EXPECT_EQ(cls->table()->postReadStep(), nullptr);
+    // An episode checks its GUID once read; the others have nothing to do.
+    EXPECT_EQ(cls->table()->postReadStep() != nullptr, std::string(c.name) == "Episode");
     EXPECT_TRUE(cls->table()->oldFields().empty());
     EXPECT_EQ(storedFieldNames(*cls), c.fields);
   }
