@@ -17,16 +17,20 @@
 #include "params/SymbolIdMgr.h"
 #include "shell/CArchive.h"
 #include "shell/MFCDoc.h"
+#include "tarnel/AArchive.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/AString.h"
 #include "tarnel/AUnits.h"
+#include "tarnel/FileName.h"
 #include "vospin/StyleSettings.h"
 #include "views/DBDrawing.h"
 #include "views/DBView.h"
 #include "views/Viewer.h"
 #include "views/Viewport.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +42,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: zolmo [--new FILE [--imperial] | --dump FILE | --version | --help]\n"
+    "usage: zolmo [--new FILE [--imperial] | --dump FILE | --version | --help] [--]\n"
     "  --new FILE         make a new project document and store it in FILE\n"
     "  --imperial         with --new: an imperial project (metric otherwise)\n"
     "  --dump FILE        read the document in FILE and print its summary\n"
@@ -46,7 +50,8 @@ const char kUsage[] =
     "  --help             print this text and exit\n"
     "  (none)             report the building modules, then make, store, read back,\n"
     "                     store again and compare, and print a new project document\n"
-    "Options may come in any order.\n";
+    "Options may come in any order. A FILE that starts with \"--\" goes after \"--\":\n"
+    "  zolmo --new -- --odd-name.zmo\n";
 
 // A command line that cannot be run: the reason, then the usage, on standard error.
 int usageError(const std::string& reason) {
@@ -124,13 +129,24 @@ void printUnits(const AUnits& units) {
               units.getAngleDisplayAccuracy());
 }
 
-int newDocument(const std::string& path, UnitsType units) {
+// Makes a new project and stores it at `path` (bytes as the system takes them); with
+// `exclusive`, only where no file is.
+int newDocument(const std::string& path, UnitsType units, bool exclusive = false) {
   MFCDoc shell;
   if (!shell.OnNewDocument(units)) {
     std::fprintf(stderr, "zolmo: could not make a new document\n");
     return 1;
   }
-  if (!shell.OnSaveDocument(AString(path))) {
+  if (exclusive) {
+    try {
+      CArchive ar(CArchive::store);
+      shell.Serialize(ar);
+      ar.storeFile(path, true);
+    } catch (const Archive::Exception& e) {
+      std::fprintf(stderr, "zolmo: Failed to save %s: %s\n", path.c_str(), e.what());
+      return 1;
+    }
+  } else if (!shell.OnSaveDocument(fileNameFromBytes(path))) {
     std::fprintf(stderr, "zolmo: %s\n", shell.getLastError().c_str());
     return 1;
   }
@@ -244,7 +260,7 @@ void printSummary(const std::string& path, const ADocument& doc) {
 
 int dumpDocument(const std::string& path) {
   MFCDoc shell;
-  if (!shell.OnOpenDocument(AString(path))) {
+  if (!shell.OnOpenDocument(fileNameFromBytes(path))) {
     std::fprintf(stderr, "zolmo: %s\n", shell.getLastError().c_str());
     return 1;
   }
@@ -252,17 +268,57 @@ int dumpDocument(const std::string& path) {
   return 0;
 }
 
+// A folder of the run's own, made in the temporary folder with a name nobody can guess or
+// take first and open to nobody else, so that no link or file planted in the shared folder
+// is ever written through. Removed again with what it holds.
+class PrivateFolder {
+public:
+  /// Empty path() with the reason in `error` when the folder cannot be made.
+  explicit PrivateFolder(std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+      const char* named = std::getenv("TMPDIR");
+      error = std::string("no temporary folder") + (named ? std::string(" at ") + named : "") +
+              ": " + ec.message();
+      return;
+    }
+    std::string pattern = (temp / "zolmo-default-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      error = "cannot make a folder in " + temp.string() + ": " + std::strerror(errno);
+      return;
+    }
+    m_path = pattern;
+  }
+  ~PrivateFolder() {
+    if (m_path.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  const std::string& path() const { return m_path; }
+
+private:
+  std::string m_path;
+};
+
 // The built-in default: a new project through a temporary file and back, and the document
 // read back stored once more, which must give the very bytes of the file.
 int roundTripDefault() {
   reportBuildingModules();
   std::printf("master parameter table: %d definitions\n", getMasterParamTable()->size());
-  auto path = std::filesystem::temp_directory_path() /
-              ("zolmo-default-" + std::to_string(::getpid()) + ".zmo");
-  int result = newDocument(path.string(), UT_Metric);
+  std::string error;
+  PrivateFolder folder(error);
+  if (folder.path().empty()) {
+    std::fprintf(stderr, "zolmo: %s\n", error.c_str());
+    return 1;
+  }
+  const std::filesystem::path path = std::filesystem::path(folder.path()) / "default.zmo";
+  int result = newDocument(path.string(), UT_Metric, true);
   if (result == 0) {
     MFCDoc shell;
-    if (!shell.OnOpenDocument(AString(path.string()))) {
+    if (!shell.OnOpenDocument(fileNameFromBytes(path.string()))) {
       std::fprintf(stderr, "zolmo: %s\n", shell.getLastError().c_str());
       result = 1;
     } else {
@@ -276,37 +332,49 @@ int roundTripDefault() {
       if (!same) result = 1;
     }
   }
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
   return result;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  // The command line, in any order.
+  // The command line, in any order. A word that starts with "--" is an option, never a
+  // file name, unless it comes after "--"; file names are kept as the bytes they are.
   bool help = false, version = false, imperial = false;
   std::string newPath, dumpPath;
   bool haveNew = false, haveDump = false;
+  bool optionsEnded = false;
+  std::string waiting; // the option whose file name comes next
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+    const bool isOption = !optionsEnded && (arg.rfind("--", 0) == 0 || arg == "-h");
+    if (isOption && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (isOption && !waiting.empty())
+      return usageError(waiting + " needs a file name, and '" + arg +
+                        "' is an option (a file name that starts with \"--\" goes after \"--\")");
+    if (!isOption && !waiting.empty()) {
+      (waiting == "--new" ? newPath : dumpPath) = arg;
+      waiting.clear();
+    } else if (isOption && (arg == "--help" || arg == "-h")) {
       help = true;
-    } else if (arg == "--version") {
+    } else if (isOption && arg == "--version") {
       version = true;
-    } else if (arg == "--imperial") {
+    } else if (isOption && arg == "--imperial") {
       imperial = true;
-    } else if (arg == "--new" || arg == "--dump") {
-      if (i + 1 >= argc) return usageError(arg + " needs a file name");
+    } else if (isOption && (arg == "--new" || arg == "--dump")) {
       if (haveNew || haveDump) return usageError("only one of --new and --dump at a time");
       (arg == "--new" ? haveNew : haveDump) = true;
-      (arg == "--new" ? newPath : dumpPath) = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
+      waiting = arg;
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       return usageError("unknown option '" + arg + "'");
     } else {
       return usageError("unexpected argument '" + arg + "'");
     }
   }
+  if (!waiting.empty()) return usageError(waiting + " needs a file name");
   if (help) {
     std::fputs(kUsage, stdout);
     return 0;

@@ -74,16 +74,16 @@ public:
     if (auto* view = dynamic_cast<DBView*>(incoming)) view->processBeforeReplacement();
   }
 
+  // A document stored without the views' record (made where the views were not there)
+  // has no views; the record comes when one is added.
   const qel::Set<ElementId>& getAllDBViews() const override {
+    static const qel::Set<ElementId> none;
     const DBViewInfo* views = getAppInfoAs<DBViewInfo>(m_pDoc, AIT_DBViewInfo);
-    DBG_ASSERT(views);
-    return views->getAllDBViews();
+    return views ? views->getAllDBViews() : none;
   }
 
   qel::Set<ElementId>& getAllDBViewsForWrite() override {
-    DBViewInfo* views = getAppInfoAs<DBViewInfo>(m_pDoc, AIT_DBViewInfo);
-    DBG_ASSERT(views);
-    return views->getAllDBViewsForWrite();
+    return getOrCreateAppInfo<DBViewInfo>(m_pDoc, AIT_DBViewInfo)->getAllDBViewsForWrite();
   }
 
   const qel::Set<ElementId>& getAllDBDrawings() override {

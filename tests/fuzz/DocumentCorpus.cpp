@@ -1,7 +1,9 @@
-// Writes the seed documents of the document fuzz target: real project documents, metric
-// and imperial, new and with elements and records.
+// Writes the seed documents of the document fuzz target: real project documents as the
+// program makes them (every layer registered), metric and imperial, new and with elements
+// and records.
 //   DocumentCorpus FOLDER
-#include "params/ParamRegistrars.h"
+#include "app/Layers.h"
+#include "params/ProcessTables.h"
 #include "shell/MFCDoc.h"
 #include "support/SampleDocuments.h"
 
@@ -14,19 +16,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: DocumentCorpus FOLDER\n");
     return 2;
   }
-  initMasterParamTable();
+  initProcessTables();
+  registerLayers();
   const std::string folder = argv[1];
   auto put = [&](const char* name, const std::string& bytes) {
     std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
   };
   for (UnitsType units : {UT_Metric, UT_Imperial}) {
     const char* kind = units == UT_Imperial ? "imperial" : "metric";
-    put((std::string(kind) + "-sample.zmo").c_str(), sampleDocumentBytes(units));
+    put((std::string(kind) + "-sample-project.zmo").c_str(), sampleDocumentBytes(units));
     MFCDoc shell;
     shell.OnNewDocument(units);
     CArchive ar(CArchive::store);
     shell.Serialize(ar);
-    put((std::string(kind) + "-new.zmo").c_str(), ar.getBuffer());
+    put((std::string(kind) + "-project.zmo").c_str(), ar.getBuffer());
   }
   return 0;
 }

@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the shell's document reader: the header, the model through the
 // archive, and the document's load steps (binding, the building module, the windows).
-// Whatever it reads must store again and read back. Each input is tried as it is and with
+// Whatever it reads must store again, into the same bytes at every store, and read back
+// into a document that stores into those bytes once more. Each input is tried as it is and with
 // its checksum made to match, so that the fuzzer reaches the model behind the checksum.
+#include "app/Layers.h"
 #include "model/ADocument.h"
-#include "params/ParamRegistrars.h"
+#include "params/ProcessTables.h"
 #include "shell/CArchive.h"
 #include "shell/MFCDoc.h"
 #include "support/DocumentFiles.h"
@@ -16,6 +18,12 @@
 
 namespace {
 
+std::string storedBytes(MFCDoc& shell) {
+  CArchive ar(CArchive::store);
+  shell.Serialize(ar);
+  return ar.getBuffer();
+}
+
 bool readDocument(const std::string& bytes) {
   CArchive ar(CArchive::load, bytes);
   MFCDoc shell;
@@ -24,15 +32,18 @@ bool readDocument(const std::string& bytes) {
   } catch (const Archive::Exception&) {
     return false;
   }
-  CArchive again(CArchive::store);
-  shell.Serialize(again);
-  CArchive back(CArchive::load, again.getBuffer());
+  // Stored twice, the same document gives the same bytes; they read back, and the
+  // document they give stores into those bytes again.
+  const std::string first = storedBytes(shell);
+  if (storedBytes(shell) != first) __builtin_trap();
+  CArchive back(CArchive::load, first);
   MFCDoc second;
   try {
     second.Serialize(back);
   } catch (const Archive::Exception&) {
     __builtin_trap(); // a document the program read and stored must read back
   }
+  if (storedBytes(second) != first) __builtin_trap();
   return true;
 }
 
@@ -52,7 +63,9 @@ bool hasHeaderRoom(const std::string& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  initMasterParamTable();
+  // The program's start-up: its process tables, then the layers above the model.
+  initProcessTables();
+  registerLayers();
   // Developer warnings of odd documents are expected here; they are not what is tested.
   setDbgWarnSink([](const std::string&) {});
   return 0;

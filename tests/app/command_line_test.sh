@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The zolmo command line, case by case, against the built program: options never taken
+# for file names, file names kept as their bytes, and the no-option run's temporary file.
+# Each row runs the program in a fresh folder and checks its exit code, a pattern of what
+# it printed (standard output and error together) and what the folder holds afterwards.
+set -u
+zolmo=$(realpath "$1")
+top=$(mktemp -d)
+trap 'rm -rf "$top"' EXIT
+failures=0
+bad=$'bad\xff\xfe.zmo'
+long=$(printf '\xfe%.0s' $(seq 251)).zmo # a 255-byte name of bytes that are not UTF-8
+
+# row NAME EXIT PATTERN FILES -- ARGUMENTS...
+#   FILES: the names the folder must hold afterwards, separated by '/', or '-' for none.
+#   Environment settings go before the program as ENV=VALUE words after the '--'.
+row() {
+  local name=$1 want=$2 pattern=$3 files=$4
+  shift 5
+  local dir="$top/case$((++n))"
+  mkdir "$dir"
+  local env=()
+  while [ $# -gt 0 ] && [[ $1 == *=* && $1 != -* ]]; do env+=("${1//@DIR@/$dir}"); shift; done
+  if [ -n "${setup:-}" ]; then (cd "$dir" && eval "$setup"); fi
+  (cd "$dir" && exec env "${env[@]}" "$zolmo" "$@") > "$dir/.out" 2>&1
+  local got=$?
+  local why=""
+  [ "$got" -eq "$want" ] || why="exit code $got, not $want"
+  grep -q -- "$pattern" "$dir/.out" || why="$why; no '$pattern' in what it printed"
+  local held
+  held=$(cd "$dir" && find . -mindepth 1 -maxdepth 1 ! -name .out -printf '%P\n' | LC_ALL=C sort | paste -sd/)
+  [ "${held:--}" = "$files" ] || why="$why; the folder holds '${held:--}', not '$files'"
+  if [ -n "${check:-}" ]; then (cd "$dir" && eval "$check") || why="$why; $check failed"; fi
+  if [ -n "$why" ]; then
+    echo "FAIL: $name: ${why#; }"
+    sed 's/^/    /' "$dir/.out" | head -5
+    failures=$((failures + 1))
+  fi
+  setup="" check=""
+}
+n=0
+
+# Options are never file names, unless after "--".
+row "--new takes no option for its file"  2 "needs a file name"     -   -- --new --imperial
+row "--dump takes no option for its file" 2 "needs a file name"     -   -- --dump --version
+row "--new with nothing after it"         2 "needs a file name"     -   -- --new
+row "--new with only -- after it"         2 "needs a file name"     -   -- --new --
+row "an option's name after --"           0 "stored --imperial"     "--imperial" -- --new -- --imperial
+setup='"$zolmo" --new -- --version > /dev/null'
+row "--dump of a file named like an option" 0 "^document --version" "--version" -- --dump -- --version
+row "a word after -- that nothing takes"  2 "unexpected argument '--new'" - -- -- --new
+row "an unknown option"                   2 "unknown option '--bogus'" - -- --bogus
+row "--imperial without --new"            2 "goes with --new"       -   -- --imperial
+row "--version with --new"                2 "takes no other option" -   -- --version --new a.zmo
+row "--version"                           0 "."                     -   -- --version
+row "--help"                              0 "^usage: zolmo"         -   -- --help
+
+# File names keep their bytes, UTF-8 or not.
+check='[ -f "$bad" ] && "$zolmo" --dump "$bad" | grep -q "^elements"'
+row "a name that is not UTF-8"            0 "stored bad"            "$bad" -- --new "$bad"
+setup='"$zolmo" --new "$bad" > /dev/null'
+row "--dump of a name that is not UTF-8"  0 "^elements"             "$bad" -- --dump "$bad"
+setup='"$zolmo" --new "bad$(printf "\xef\xbf\xbd\xef\xbf\xbd").zmo" > /dev/null'
+row "no other file stands for it"         1 "Failed to open"        $'bad\xef\xbf\xbd\xef\xbf\xbd.zmo' -- --dump "$bad"
+row "a 255-byte name that is not UTF-8"   0 "stored"                "$long" -- --new "$long"
+
+# The no-option run: its own folder in the temporary folder, removed afterwards.
+setup='mkdir tmp' check='[ -z "$(ls -A tmp)" ]'
+row "the default run"                     0 "read back: identical"  "tmp" -- TMPDIR=@DIR@/tmp
+row "a TMPDIR naming no folder"           1 "no temporary folder"   -   -- TMPDIR=@DIR@/none
+setup='echo text > tmp'
+row "a TMPDIR naming a file"              1 "no temporary folder"   "tmp" -- TMPDIR=@DIR@/tmp
+# Links planted in the temporary folder are never written through.
+setup='mkdir tmp && "$zolmo" --new victim.zmo --imperial > /dev/null && cp victim.zmo victim.copy &&
+  ln -s ../victim.zmo tmp/zolmo-default-link.zmo'
+check='cmp -s victim.zmo victim.copy && [ "$(ls tmp)" = "zolmo-default-link.zmo" ] && [ -L tmp/zolmo-default-link.zmo ]'
+row "a link planted in the temporary folder" 0 "read back: identical" "tmp/victim.copy/victim.zmo" -- TMPDIR=@DIR@/tmp
+setup='' check=''
+
+# A link planted at the name the run once took, for the very process id it will have.
+dir="$top/planted"
+mkdir -p "$dir/tmp"
+"$zolmo" --new "$dir/victim.zmo" --imperial > /dev/null
+cp "$dir/victim.zmo" "$dir/victim.copy"
+(
+  ln -s "$dir/victim.zmo" "$dir/tmp/zolmo-default-$BASHPID.zmo"
+  TMPDIR="$dir/tmp" exec "$zolmo"
+) > "$dir/out" 2>&1
+rc=$?
+if [ "$rc" -ne 0 ] || ! cmp -s "$dir/victim.zmo" "$dir/victim.copy" ||
+  [ ! -L "$dir/tmp/zolmo-default-"*.zmo ] || [ "$(ls "$dir/tmp" | wc -l)" -ne 1 ]; then
+  echo "FAIL: a link planted at the run's old name: exit $rc, the victim or the link changed"
+  failures=$((failures + 1))
+fi
+
+[ "$failures" -eq 0 ] || { echo "$failures of the command line's cases failed"; exit 1; }
+echo "command line: all $((n + 1)) cases passed"
