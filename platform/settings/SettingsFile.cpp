@@ -3,6 +3,7 @@
 #include "settings/SettingsFile.h"
 
 #include "os/SafeFile.h"
+#include "tarnel/FileName.h"
 
 #include <algorithm>
 #include <fstream>
@@ -104,6 +105,17 @@ int SettingsFile::getInt(const std::string& section, const std::string& name, in
   } catch (const std::exception&) {
     return fallback;
   }
+}
+
+AString SettingsFile::getPath(const std::string& section, const std::string& name) const {
+  auto s = m_sections.find(section);
+  if (s == m_sections.end()) return AString();
+  auto v = s->second.find(name);
+  return v == s->second.end() ? AString() : fileNameFromBytes(v->second);
+}
+
+void SettingsFile::setPath(const std::string& section, const std::string& name, const AString& path) {
+  m_sections[section][name] = fileNameBytes(path);
 }
 
 void SettingsFile::setString(const std::string& section, const std::string& name,

@@ -35,6 +35,9 @@ public:
   int getInt(const std::string& section, const std::string& name, int fallback = 0) const;
   void setString(const std::string& section, const std::string& name, const AString& value);
   void setInt(const std::string& section, const std::string& name, int value);
+  /// A file name, kept as the bytes it is (tarnel/FileName.h), UTF-8 or not.
+  AString getPath(const std::string& section, const std::string& name) const;
+  void setPath(const std::string& section, const std::string& name, const AString& path);
   bool remove(const std::string& section, const std::string& name);
   bool contains(const std::string& section, const std::string& name) const;
   std::vector<std::string> sectionNames() const;

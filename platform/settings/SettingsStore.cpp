@@ -42,7 +42,7 @@ void RecentFileList::load(const std::string& settingsPath) {
   SettingsFile file;
   if (!file.load(settingsPath)) return;
   for (int i = 1; i <= m_size; ++i) {
-    AString path = file.getString(kRecentSection, "File" + std::to_string(i));
+    AString path = file.getPath(kRecentSection, "File" + std::to_string(i));
     if (!path.isEmpty()) m_files.push_back(path);
   }
 }
@@ -53,7 +53,7 @@ bool RecentFileList::save(const std::string& settingsPath) const {
   for (int i = 1; i <= m_size; ++i) {
     std::string name = "File" + std::to_string(i);
     if (i <= size())
-      file.setString(kRecentSection, name, m_files[i - 1]);
+      file.setPath(kRecentSection, name, m_files[i - 1]);
     else
       file.remove(kRecentSection, name);
   }

@@ -1,6 +1,7 @@
 #include "settings/KeyValueStore.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
+#include "tarnel/FileName.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,11 @@ TEST_F(SettingsTest, OptionsAndRecentFilesGoThroughTheStore) {
   EXPECT_EQ(read[0].astr(), "/B.ZMO");
   EXPECT_EQ(read[3].astr(), "/c.zmo");
   EXPECT_EQ(options.getDefaultTemplate().astr(), "/t/a.zte") << "the options stay";
+  // A recent file whose name is not UTF-8 keeps its bytes.
+  recent.add(fileNameFromBytes("/bad\xFF\xFE.zmo"));
+  ASSERT_TRUE(recent.save(SettingsFile::defaultPath()));
+  read.load(SettingsFile::defaultPath());
+  EXPECT_EQ(fileNameBytes(read[0]), "/bad\xFF\xFE.zmo");
 
   // A settings file that cannot be written makes the setter say so.
   fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
