@@ -54,6 +54,9 @@ public:
     onCommandRange(id, id, std::move(command), std::move(update));
   }
 
+  /// Removes the entry that starts at `first`; false when there is none.
+  bool removeCommand(unsigned first) { return m_map.erase(first) > 0; }
+
   /// Adds a handler of a control's notification `code` (not 0: a click is a command).
   void onNotification(unsigned id, int code, std::function<void()> handler) {
     m_notifications[{id, code}] = std::move(handler);

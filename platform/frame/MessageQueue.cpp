@@ -7,9 +7,10 @@
 #include <deque>
 
 namespace {
+// Never destroyed, like the windows, so that a window closing at exit finds it.
 std::deque<QueuedMessage>& queue() {
-  static std::deque<QueuedMessage> messages;
-  return messages;
+  static auto* messages = new std::deque<QueuedMessage>;
+  return *messages;
 }
 bool s_quitPending = false;
 int s_quitCode = 0;
@@ -67,6 +68,28 @@ int PumpMessages() {
 bool isQuitPending(int* exitCode) {
   if (exitCode) *exitCode = s_quitCode;
   return s_quitPending;
+}
+
+std::vector<QueuedMessage> takeMessages(const std::function<bool(const QueuedMessage&)>& match) {
+  std::vector<QueuedMessage> taken;
+  auto& q = queue();
+  for (auto it = q.begin(); it != q.end();) {
+    if (match(*it)) {
+      taken.push_back(*it);
+      it = q.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return taken;
+}
+
+std::vector<QueuedMessage> pendingMessages() { return {queue().begin(), queue().end()}; }
+
+std::size_t countMessages(const std::function<bool(const QueuedMessage&)>& match) {
+  std::size_t n = 0;
+  for (const QueuedMessage& m : queue()) n += match(m) ? 1 : 0;
+  return n;
 }
 
 void resetMessageQueue() {

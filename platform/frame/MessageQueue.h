@@ -6,6 +6,8 @@
 #include "frame/FrameMessages.h"
 
 #include <cstddef>
+#include <functional>
+#include <vector>
 
 /// Queues a message for the window; false (and nothing queued) when the handle names no
 /// live window.
@@ -36,5 +38,11 @@ std::size_t pendingMessageCount();
 int PumpMessages();
 /// Whether WM_QUIT was taken by a pump and not yet taken by the loop; its exit code.
 bool isQuitPending(int* exitCode = nullptr);
+/// Takes off the queue, without running them, the messages `match` selects; oldest first.
+std::vector<QueuedMessage> takeMessages(const std::function<bool(const QueuedMessage&)>& match);
+/// The queued messages, oldest first, left in the queue.
+std::vector<QueuedMessage> pendingMessages();
+/// The number of queued messages `match` selects.
+std::size_t countMessages(const std::function<bool(const QueuedMessage&)>& match);
 /// Empties the queue and forgets a quit (tests start from a clean queue).
 void resetMessageQueue();

@@ -33,6 +33,17 @@ bool equalsNoCase(const AString& a, const wchar_t* b) {
 
 CWinApp* AfxGetApp() { return s_pApp; }
 
+namespace {
+CWnd* s_pThreadMainWnd = nullptr;
+} // namespace
+
+CWnd* AfxGetMainWnd() {
+  CWnd* wnd = s_pApp && s_pApp->m_pMainWnd ? s_pApp->m_pMainWnd : s_pThreadMainWnd;
+  return wnd && wnd->IsWindow() ? wnd : nullptr;
+}
+
+void AfxSetMainWnd(CWnd* wnd) { s_pThreadMainWnd = wnd; }
+
 bool CFrameWnd::OnCmdMsg(unsigned id, int code, void* extra) {
   if (m_pActiveView && m_pActiveView->OnCmdMsg(id, code, extra)) return true;
   if (m_pActiveDocument && m_pActiveDocument->OnCmdMsg(id, code, extra)) return true;

@@ -13,6 +13,11 @@ class CWinApp;
 
 /// The application, or null.
 CWinApp* AfxGetApp();
+/// The main window of the user-interface thread: the application's, or, in a program
+/// without an application object (the layers' tests), the one set here; null when none.
+CWnd* AfxGetMainWnd();
+/// Sets the thread's main window for a program without an application object (not owned).
+void AfxSetMainWnd(CWnd* wnd);
 
 /// A frame window: commands route to the active view, then the active document, then the
 /// frame's own map, then the application. Only the active chain is asked, whatever the

@@ -8,9 +8,10 @@
 #include <unordered_map>
 
 namespace {
+// Never destroyed: windows held by static objects close after everything else.
 std::unordered_map<HWND, CWnd*>& liveWindows() {
-  static std::unordered_map<HWND, CWnd*> windows;
-  return windows;
+  static auto* windows = new std::unordered_map<HWND, CWnd*>;
+  return *windows;
 }
 HWND s_nextHandle = 0x100;
 CWnd* s_pFocus = nullptr;

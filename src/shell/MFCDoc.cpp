@@ -553,29 +553,4 @@ bool MFCDoc::onFileSaveAs() {
   return false;
 }
 
-// --- the main frame's posted calls -----------------------------------------------------------
 
-namespace {
-std::deque<std::pair<QueuedFunction, void*>>& postedCalls() {
-  static std::deque<std::pair<QueuedFunction, void*>> calls;
-  return calls;
-}
-} // namespace
-
-void postQueuedFunction(QueuedFunction function, void* argument) {
-  if (function) postedCalls().emplace_back(function, argument);
-}
-
-int runQueuedFunctions() {
-  int run = 0;
-  auto& calls = postedCalls();
-  while (!calls.empty()) {
-    auto [function, argument] = calls.front();
-    calls.pop_front();
-    function(argument);
-    ++run;
-  }
-  return run;
-}
-
-int getQueuedFunctionCount() { return static_cast<int>(postedCalls().size()); }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "model/MessageIds.h"
+#include "frame/CmdTarget.h"
 #include "model/ShellDocument.h"
 #include "shell/CArchive.h"
+#include "shell/ShellCommands.h"
 #include "tarnel/AString.h"
 #include "tarnel/Arr.h"
 #include "tarnel/AUnits.h"
@@ -61,7 +63,7 @@ struct GotoDBViewRequest {
 
 /// Where a real shell would open windows, show dialogs and route commands, this one records
 /// what it was asked, and answers as a user who cancels would (no dialog has an answer yet).
-class MFCDoc : public ShellDocument {
+class MFCDoc : public ShellDocument, public CCmdTarget {
 public:
   MFCDoc();
   ~MFCDoc() override;
@@ -221,12 +223,5 @@ private:
   MFCView* m_pEditingView = nullptr;
 };
 
-/// A function the main frame runs from its message loop, with its argument.
-using QueuedFunction = void (*)(void* argument);
-/// Posts the call to the main frame; it runs when the message loop next gets to it.
-void postQueuedFunction(QueuedFunction function, void* argument);
-/// The message loop's turn: runs the posted calls in the order they were posted, also those
-/// posted meanwhile; the number run.
-int runQueuedFunctions();
-/// The calls posted and not yet run.
-int getQueuedFunctionCount();
+// The posted calls of the main frame (postQueuedFunction, runQueuedFunctions) are
+// declared in shell/ShellCommands.h.

@@ -1,41 +1,67 @@
-// The main frame's command queue, the command-UI answer and the main window's default tool.
+// Posted work of the main frame and the command-UI answer along a document's route.
 
 #include "model/MessageIds.h"
 #include "shell/ShellCommands.h"
 
-#include <utility>
+#include "frame/MessageQueue.h"
+#include "frame/WinApp.h"
+#include "shell/MFCDoc.h"
+#include "shell/MFCMainFrame.h"
 
 namespace {
-Arr<unsigned>& postedCommands() {
-  static Arr<unsigned> commands;
-  return commands;
-}
-CommandEnabledTest& enabledTest() {
-  static CommandEnabledTest test;
-  return test;
-}
 int& mainFrameDefault() {
   static int command = cmd::kModify;
   return command;
 }
+bool isPostedCall(const QueuedMessage& m) { return m.message == WM_QUEUED_FUNCTION; }
+bool isPostedCommand(const QueuedMessage& m) {
+  return isPostedCall(m) && m.wParam == reinterpret_cast<WPARAM>(&runPostedCommand);
+}
+unsigned commandOf(const QueuedMessage& m) { return static_cast<unsigned>(m.lParam); }
 } // namespace
 
-void postCommand(unsigned command) { postedCommands().append(command); }
+void postQueuedFunction(QueuedFunction function, void* argument) {
+  CWnd* main = AfxGetMainWnd();
+  if (!function || !main) return;
+  main->PostMessage(WM_QUEUED_FUNCTION, reinterpret_cast<WPARAM>(function),
+                    reinterpret_cast<LPARAM>(argument));
+}
 
-const Arr<unsigned>& getPostedCommands() { return postedCommands(); }
+int runQueuedFunctions() {
+  const long before = MFCMainFrame::queuedFunctionsRun();
+  PumpMessages();
+  return static_cast<int>(MFCMainFrame::queuedFunctionsRun() - before);
+}
+
+int getQueuedFunctionCount() { return static_cast<int>(countMessages(isPostedCall)); }
+
+void postCommand(unsigned command) {
+  postQueuedFunction(&runPostedCommand, reinterpret_cast<void*>(static_cast<uintptr_t>(command)));
+}
+
+Arr<unsigned> getPostedCommands() {
+  Arr<unsigned> commands;
+  for (const QueuedMessage& m : pendingMessages())
+    if (isPostedCommand(m)) commands.append(commandOf(m));
+  return commands;
+}
 
 Arr<unsigned> takePostedCommands() {
-  Arr<unsigned> taken = postedCommands();
-  postedCommands().clear();
-  return taken;
+  Arr<unsigned> commands;
+  for (const QueuedMessage& m : takeMessages(isPostedCommand)) commands.append(commandOf(m));
+  return commands;
 }
 
 bool isCommandEnabled(const MFCDoc* doc, int command) {
-  const CommandEnabledTest& test = enabledTest();
-  return test ? test(doc, command) : true;
+  const unsigned id = static_cast<unsigned>(command);
+  CCmdUI ui(id);
+  if (doc && const_cast<MFCDoc*>(doc)->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui)) return ui.m_bEnabled;
+  if (MFCMainFrame* frame = MFCMainFrame::get())
+    if (frame->CWnd::OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui)) return ui.m_bEnabled;
+  if (CWinApp* app = AfxGetApp())
+    if (app->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui)) return ui.m_bEnabled;
+  return true;
 }
-
-void setCommandEnabledTest(CommandEnabledTest test) { enabledTest() = std::move(test); }
 
 int getMainFrameDefaultCommand() { return mainFrameDefault(); }
 

@@ -4,6 +4,7 @@
 #include "views/ViewsLayer.h"
 #include "canvas/CanvasLayer.h"
 #include "shell/ShellLayer.h"
+#include "support/TestMainFrame.h"
 #include "journal/JournalLayer.h"
 #include "dialogs/DialogsLayer.h"
 
@@ -13,6 +14,7 @@ const bool registered = [] {
   registerViewsLayer();
   registerCanvasLayer();
   registerShellLayer();
+  testMainFrame();
   registerDialogsLayer();
   return true;
 }();

@@ -4,6 +4,7 @@
 #include "views/ViewsLayer.h"
 #include "canvas/CanvasLayer.h"
 #include "shell/ShellLayer.h"
+#include "support/TestMainFrame.h"
 #include "journal/JournalLayer.h"
 #include "dialogs/DialogsLayer.h"
 #include "exchange/ExchangeLayer.h"
@@ -14,6 +15,7 @@ const bool registered = [] {
   registerViewsLayer();
   registerCanvasLayer();
   registerShellLayer();
+  testMainFrame();
   registerDialogsLayer();
   registerExchangeLayer();
   return true;

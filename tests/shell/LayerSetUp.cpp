@@ -4,12 +4,14 @@
 #include "views/ViewsLayer.h"
 #include "canvas/CanvasLayer.h"
 #include "shell/ShellLayer.h"
+#include "support/TestMainFrame.h"
 
 namespace {
 const bool registered = [] {
   registerViewsLayer();
   registerCanvasLayer();
   registerShellLayer();
+  testMainFrame();
   return true;
 }();
 } // namespace

@@ -35,14 +35,22 @@ protected:
   ~RestartTest() override {
     getViewEditMgr()->abortEditors(nullptr);
     getDocEditMgr()->abortEditors(nullptr);
-    setCommandEnabledTest(nullptr);
+    enableAll();
     setMainFrameDefaultCommand(0);
     takePostedCommands();
   }
-  /// Disables exactly the given commands.
-  static void disable(std::set<int> commands) {
-    setCommandEnabledTest([commands](const MFCDoc*, int id) { return !commands.contains(id); });
+  /// Disables exactly the given commands: the document's update handlers grey them.
+  void disable(std::set<int> commands) {
+    enableAll();
+    for (int id : commands)
+      m_shell.onCommand(static_cast<unsigned>(id), {}, [](CCmdUI& ui) { ui.Enable(false); });
+    m_disabled = std::move(commands);
   }
+  void enableAll() {
+    for (int id : m_disabled) m_shell.removeCommand(static_cast<unsigned>(id));
+    m_disabled.clear();
+  }
+  std::set<int> m_disabled;
   static bool warned(const std::vector<std::string>& reports, const char* text) {
     for (const std::string& r : reports)
       if (r.find(text) != std::string::npos) return true;
@@ -212,7 +220,7 @@ TEST_F(RestartTest, ADisabledCommandKeepsTheMouseFromItsStack) {
     if (c.viewTool) {
       EXPECT_EQ(getViewEditMgr()->getRoot() != nullptr, c.viewToolRuns) << c.what;
     }
-    setCommandEnabledTest(nullptr);
+    enableAll();
     getViewEditMgr()->abortEditors(nullptr);
     getDocEditMgr()->abortEditors(nullptr);
   }
@@ -246,7 +254,7 @@ TEST_F(RestartTest, SwitchingWindowsOfOneDocumentContinuesOrRestartsTheTool) {
       EXPECT_EQ(m_shell.getPendingCommand(), 33500) << c.what << ": the same command again";
       EXPECT_EQ(m_shell.getEditingView(), nullptr) << c.what;
     }
-    setCommandEnabledTest(nullptr);
+    enableAll();
     getDocEditMgr()->abortEditors(nullptr);
     activateGraphicView(m_window);
   }

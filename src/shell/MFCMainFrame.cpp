@@ -1,0 +1,258 @@
+// The main frame: resources, command recording, posted work, dropped files and help.
+
+#include "shell/MFCMainFrame.h"
+
+#include "frame/Environment.h"
+#include "frame/MessageBox.h"
+#include "frame/MessageQueue.h"
+#include "frame/SystemServices.h"
+#include "journal/JournalEvent.h"
+#include "shell/ShellRecording.h"
+#include "tarnel/Debug.h"
+
+#include <cwctype>
+
+namespace {
+
+long s_queuedRun = 0;
+// The system's limit of a dropped path: longer ones are cut by the shell's query.
+constexpr unsigned kMaxDroppedPath = 260;
+constexpr unsigned kHelpContext = 1;
+constexpr unsigned kHelpFinder = 11;
+constexpr unsigned kDesignBarCommand = 32774;
+constexpr unsigned kTextLabelsCommand = 32926;
+constexpr unsigned kTrainingCommand = 33342;
+
+// Menu 125: the main window without a document.
+CMenu mainMenu() {
+  auto item = [](unsigned id, const wchar_t* text) { return MenuItem{id, AString(text), {}}; };
+  auto separator = [] { return MenuItem{}; };
+  auto popup = [](const wchar_t* text, std::vector<MenuItem> items) {
+    return MenuItem{0, AString(text), std::move(items)};
+  };
+  return CMenu({
+      popup(L"&File", {popup(L"&New", {item(33179, L"&Project...\tCtrl+N"), item(32983, L"&Family..."),
+                                      item(33140, L"&Titleblock..."), item(33339, L"&Annotation Symbol...")}),
+                       item(57601, L"&Open...\tCtrl+O"), separator(), item(57606, L"P&rint Setup..."),
+                       separator(), item(57616, L"Recent File"), separator(), item(57665, L"E&xit")}),
+      popup(L"&View", {item(59392, L"Standard &Toolbar"), item(59393, L"&Status Bar"), separator(),
+                       item(33195, L"&Options...")}),
+      popup(L"Debu&g", {popup(L"&Journal", {item(33037, L"&Play..."), item(33035, L"&Record"),
+                                          item(33036, L"&Stop"), item(33038, L"S&tep"),
+                                          item(33363, L"&CBT Panel...")}),
+                        item(33019, L"Debug &Mode"), item(33223, L"Mem &Usage"), item(33253, L"&Crash"),
+                        item(33306, L"&Test Retrival"),
+                        popup(L"Tim&er", {item(33307, L"&Start"), item(33308, L"Sto&p")})}),
+      popup(L"&Help", {item(57667, L"&Help Topics"), item(33342, L"&Training"), separator(),
+                       item(57664, L"&About Zolmo...")}),
+  });
+}
+
+AcceleratorTable mainAccelerators() {
+  const unsigned C = kAccelControl, S = kAccelShift, A = kAccelAlt;
+  return AcceleratorTable({
+      {'C', C, 57634}, {VK_INSERT, C, 57634}, {'N', C, 57600}, {'O', C, 57601}, {'P', C, 57607},
+      {'S', C, 57603}, {'V', C, 57637}, {VK_INSERT, S, 57637}, {'X', C, 57635}, {VK_DELETE, S, 57635},
+      {'Z', C, 57643}, {VK_BACK, A, 57643}, {'Y', C, 57644}, {VK_DELETE, 0, 32778}, {VK_BACK, 0, 32778},
+      {VK_ESCAPE, 0, 32793}, {VK_F1, 0, 57670}, {VK_F1, S, 57669}, {VK_F5, 0, 33087}, {VK_F6, 0, 57680},
+      {VK_F6, S, 57681},
+  });
+}
+
+void fillStandardToolBar(CToolBar& bar) {
+  const unsigned ids[] = {57600, 57601, 57603, 57607, 0,     57635, 57634, 57637, 0,     32778, 0,
+                          33032, 33031, 0,     32962, 33135, 0,     32957, 0,     33169, 32956, 0,
+                          57669};
+  for (unsigned id : ids) bar.buttons().push_back(ToolBarButton{id, AString(), id == 33032 || id == 33031});
+}
+
+bool isEditClass(const AString& name) {
+  std::wstring lower = name.wstr();
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(c));
+  return lower == L"edit" || lower == L"combobox" || lower == L"gxedit" || lower == L"combolbox";
+}
+
+} // namespace
+
+bool ToolBarInfo::setTextLabels(bool on) {
+  for (ToolBarButton& b : m_toolBar.buttons()) {
+    b.label = AString();
+    if (!on || b.id == 0) continue;
+    const std::wstring text = AString::loadString(static_cast<int>(b.id)).wstr();
+    const size_t lf = text.find(L'\n');
+    if (lf != std::wstring::npos) b.label = AString(text.substr(lf + 1));
+  }
+  m_toolBar.m_showText = on;
+  return on;
+}
+
+MFCMainFrame::MFCMainFrame(unsigned frameResourceId)
+    : m_frameResourceId(frameResourceId), m_pToolBar(new ToolBarInfo) {}
+
+MFCMainFrame::~MFCMainFrame() {
+  if (AfxGetMainWnd() == this) AfxSetMainWnd(nullptr);
+  DestroyWindow();
+}
+
+bool MFCMainFrame::create(bool toScreen) {
+  if (!Create(AString(L"MFCMainFrame"), AString::loadString(57344), nullptr, 0, false)) return false;
+  if (!m_statusBar.Create(AString(L"msctls_statusbar32"), AString(), this, 59393)) return false;
+  m_toolBarWindow.Create(AString(L"ToolbarWindow32"), AString::loadString(10890), this, 59392);
+  m_menu = mainMenu();
+  m_accelerators = mainAccelerators();
+  fillStandardToolBar(m_pToolBar->m_toolBar);
+  m_pToolBar->setTextLabels(true);
+
+  onCommand(kDesignBarCommand, [](unsigned) {}, [](CCmdUI& ui) { ui.Enable(true); });
+  onCommand(
+      kTextLabelsCommand,
+      [this](unsigned) {
+        m_textLabels = !m_textLabels;
+        m_pToolBar->setTextLabels(m_textLabels);
+      },
+      [this](CCmdUI& ui) { ui.SetCheck(m_textLabels ? 1 : 0); });
+  onCommand(kTrainingCommand, [this](unsigned) { onTraining(); });
+  onCommand(57667, [this](unsigned) { WinHelp(0, kHelpFinder); });
+  onCommand(57671, [this](unsigned) { WinHelp(0, kHelpFinder); });
+  onCommand(57670, [this](unsigned) { WinHelp(0, kHelpFinder); });
+  if (toScreen) sizeToScreen();
+  return true;
+}
+
+void MFCMainFrame::sizeToScreen() {
+  m_width = FrameEnvironment::screenWidth() * 95 / 100;
+  m_height = FrameEnvironment::screenHeight() * 95 / 100;
+}
+
+MFCMainFrame* MFCMainFrame::get() { return dynamic_cast<MFCMainFrame*>(AfxGetMainWnd()); }
+
+bool MFCMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Toolbar buttons are recorded like the menu items of the same id.
+  const LPARAM control = static_cast<HWND>(lParam) == getToolBarHandle() ? 0 : lParam;
+  if (!isRecordedCommand(wParam, control)) return CFrameWnd::OnCommand(wParam, control);
+  RecordingBracket bracket = RecordingBracket::command(LOWORD(wParam));
+  return CFrameWnd::OnCommand(wParam, control);
+}
+
+LRESULT MFCMainFrame::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+  case WM_QUEUED_FUNCTION: return onQueuedFunction(wParam, lParam);
+  case WM_SYSCOMMAND: {
+    const unsigned recorded = recordedSysCommand(static_cast<unsigned>(wParam));
+    if (recorded == 0) return 0;
+    RecordingBracket bracket = RecordingBracket::command(recorded);
+    // Closing the main window is Exit.
+    return routeCommandWithUpdate(*this, recorded) ? 1 : 0;
+  }
+  case WM_DROPFILES: {
+    DropFiles* drop = reinterpret_cast<DropFiles*>(wParam);
+    Arr<AString> paths;
+    bool tooLong = false;
+    const unsigned count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (unsigned i = 0; i < count; ++i) {
+      // A path the system would cut at its limit names another file or none: it is
+      // refused with a message instead of opened.
+      const unsigned length = DragQueryFile(drop, i, nullptr, 0);
+      std::wstring buffer(length + 1, L'\0');
+      DragQueryFile(drop, i, buffer.data(), length + 1);
+      buffer.resize(length);
+      if (length >= kMaxDroppedPath) {
+        tooLong = true;
+        MessageBoxIdScope named(10940);
+        AfxMessageBox(AString::format(AString::loadString(10940).c_str(), buffer.c_str()), MB_OK);
+        continue;
+      }
+      paths.append(AString(buffer));
+    }
+    DragFinish(drop);
+    if (!paths.isEmpty() || !tooLong) openDroppedFiles(&paths);
+    return 0;
+  }
+  default: return CFrameWnd::WindowProc(message, wParam, lParam);
+  }
+}
+
+bool MFCMainFrame::PreTranslateMessage(unsigned message, WPARAM wParam, LPARAM) {
+  if (message != WM_KEYDOWN) return false;
+  const unsigned key = static_cast<unsigned>(wParam);
+  if (key != VK_DELETE && key != VK_BACK && key != VK_ESCAPE) return false;
+  CWnd* focus = CWnd::GetFocus();
+  if (!focus || !isEditClass(focus->GetClassName())) return false;
+  if (key == VK_BACK)
+    focus->SendMessage(WM_CHAR, 8, 0xE0001);
+  else
+    focus->SendMessage(WM_KEYDOWN, wParam, 0);
+  return true;
+}
+
+bool MFCMainFrame::translateAccelerator(unsigned virtualKey, unsigned flags) {
+  const unsigned id = m_accelerators.translate(virtualKey, flags);
+  if (id == 0) return false;
+  SendMessage(WM_COMMAND, MAKEWPARAM(id, 1), 0);
+  return true;
+}
+
+void MFCMainFrame::openDroppedFiles(const Arr<AString>* given) {
+  RecordingBracket bracket = RecordingBracket::dropFiles();
+  Arr<AString> paths;
+  if (shellJournalIsPlaying()) {
+    paths = takeJournaledDroppedFiles();
+  } else if (given) {
+    for (const AString& path : *given) {
+      recordDroppedFile(path);
+      paths.append(path);
+    }
+  }
+  if (paths.isEmpty()) return;
+  BringWindowToTop();
+  if (m_openDocument)
+    for (const AString& path : paths) m_openDocument(path);
+}
+
+void MFCMainFrame::WinHelp(uintptr_t data, unsigned command) {
+  SendMessage(WM_CANCELMODE);
+  unsigned hh = HH_DISPLAY_SEARCH;
+  switch (command) {
+  case kHelpContext: hh = HH_HELP_CONTEXT; break;
+  case kHelpFinder:
+    hh = HH_DISPLAY_TOPIC;
+    data = 0;
+    break;
+  default: dbgWarn(__LINE__, __FILE__, "Unkown help command"); break;
+  }
+  CWinApp* app = AfxGetApp();
+  const AString file = app ? app->m_pszHelpFilePath : AString();
+  HWND shown = HtmlHelp(0, file, hh, data);
+  // A context that fails is retried as the help's first topic.
+  if (!shown && hh == HH_HELP_CONTEXT) shown = HtmlHelp(0, file, HH_DISPLAY_TOPIC, 0);
+  if (!shown) AfxMessageBox(AString(L"Unable to launch help."), MB_OK);
+}
+
+void MFCMainFrame::onTraining() {
+  SendMessage(WM_CANCELMODE);
+  if (!HtmlHelp(GetSafeHwnd(), m_installedFolder + AString(L"/Training.chm"), HH_DISPLAY_TOPIC, 0))
+    AfxMessageBox(AString(L"Unable to launch help."), MB_OK);
+}
+
+LRESULT MFCMainFrame::onQueuedFunction(WPARAM wParam, LPARAM lParam) {
+  auto function = reinterpret_cast<void (*)(void*)>(wParam);
+  if (!function) return 0;
+  ++s_queuedRun;
+  // Work that was posted runs one event level deeper: nothing it does is recorded as a
+  // top-level event again.
+  ++journalEventDepth;
+  struct Restore {
+    ~Restore() { --journalEventDepth; }
+  } restore;
+  function(reinterpret_cast<void*>(lParam));
+  return 0;
+}
+
+long MFCMainFrame::queuedFunctionsRun() { return s_queuedRun; }
+
+void runPostedCommand(void* commandId) {
+  MFCMainFrame* frame = MFCMainFrame::get();
+  DBG_ASSERT_MSG(frame != nullptr, "a posted command runs in the main frame");
+  // The framework's own handling: the command is not recorded again.
+  frame->CFrameWnd::OnCommand(MAKEWPARAM(static_cast<unsigned>(reinterpret_cast<uintptr_t>(commandId)), 0), 0);
+}

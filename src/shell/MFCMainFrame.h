@@ -1,0 +1,115 @@
+/// \file MFCMainFrame.h
+/// The application's main frame: its menu, accelerators and standard toolbar, the journal
+/// recording of every command that reaches it, and the target of the program's posted work
+/// (message 0x8001), which it runs one journal-event level deeper.
+#pragma once
+
+#include "frame/Resources.h"
+#include "frame/WinApp.h"
+#include "tarnel/AString.h"
+#include "tarnel/Arr.h"
+#include "tarnel/Owner.h"
+
+#include <functional>
+
+class CanvasBase;
+
+/// The private message of posted work: wParam the function, lParam its argument.
+constexpr unsigned WM_QUEUED_FUNCTION = 0x8001;
+
+/// The standard toolbar and its settings.
+class ToolBarInfo {
+public:
+  virtual ~ToolBarInfo() = default;
+  virtual void onRectangle(int, int, int, int) {}
+
+  /// Button texts on: each button's text is its command's string after the first line
+  /// break (none without one); off: no texts. Returns the argument.
+  bool setTextLabels(bool on);
+
+  CToolBar m_toolBar;
+  int m_imageWidth = 16;
+  int m_imageHeight = 16;
+  unsigned m_resourceId = 125;
+  unsigned m_titleId = 10890;
+};
+
+/// The menu tracking of the main frame: the open menu, its owner, the popup's index, and
+/// how it was opened (0 none, 1 the menu bar, 2 the system menu, 3 a tracked popup).
+struct MenuTrackingState {
+  uintptr_t menu = 0;
+  HWND owner = 0;
+  int index = 0;
+  int kind = 0;
+};
+
+class MFCMainFrame : public CFrameWnd {
+public:
+  explicit MFCMainFrame(unsigned frameResourceId = 125);
+  ~MFCMainFrame() override;
+
+  /// Makes the window with the frame resource's menu, accelerators and toolbar; with
+  /// `sizeToScreen`, at 0, 0 with 95 % of the screen's width and height.
+  bool create(bool sizeToScreen);
+  void sizeToScreen();
+
+  /// The main window when it is an MFCMainFrame, else null.
+  static MFCMainFrame* get();
+
+  /// Every command: recorded in the journal (toolbar buttons like menu items), then handled
+  /// with the framework's update-before-execute.
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
+  /// Delete, Backspace and Escape in an edit or combo box reach the box instead of being
+  /// taken as accelerators; true when the message was handled.
+  bool PreTranslateMessage(unsigned message, WPARAM wParam, LPARAM lParam);
+  /// A key of the frame: an accelerator runs its command (as WM_COMMAND from an
+  /// accelerator); false when the key is no accelerator.
+  bool translateAccelerator(unsigned virtualKey, unsigned flags);
+
+  /// Opens dropped files (from the journal while one plays, with nothing given).
+  void openDroppedFiles(const Arr<AString>* paths);
+  /// The help of the frame: maps the framework's help commands onto HTML Help.
+  void WinHelp(uintptr_t data, unsigned command);
+  void onTraining();
+
+  /// Runs a posted function one journal-event level deeper.
+  LRESULT onQueuedFunction(WPARAM wParam, LPARAM lParam);
+  /// The posted functions run so far.
+  static long queuedFunctionsRun();
+
+  const CMenu& getMenu() const { return m_menu; }
+  const AcceleratorTable& getAccelerators() const { return m_accelerators; }
+  ToolBarInfo& getToolBarInfo() { return *m_pToolBar; }
+  /// The handle the standard toolbar's buttons come with (replaced by none when recorded).
+  HWND getToolBarHandle() const { return m_toolBarWindow.GetSafeHwnd(); }
+  const MenuTrackingState& getMenuState() const { return m_menuState; }
+
+  /// The frame's size after create (0 until sized to the screen).
+  int getWidth() const { return m_width; }
+  int getHeight() const { return m_height; }
+
+  /// Opens one dropped file (the application's OpenDocumentFile); set by the application.
+  std::function<void(const AString&)> m_openDocument;
+  /// The installed folder, where Training.chm lives.
+  AString m_installedFolder;
+
+  bool m_browserShown = true;
+  CanvasBase* m_pActiveCanvas = nullptr;
+  bool m_textLabels = true;
+  unsigned m_currentPaneSet = 415;
+
+private:
+  unsigned m_frameResourceId;
+  CMenu m_menu;
+  AcceleratorTable m_accelerators;
+  Owner<ToolBarInfo> m_pToolBar;
+  CWnd m_toolBarWindow;
+  CWnd m_statusBar;
+  MenuTrackingState m_menuState;
+  int m_width = 0;
+  int m_height = 0;
+};
+
+/// The command a posted call runs: the frame's base handling, not recorded again.
+void runPostedCommand(void* commandId);

@@ -1,0 +1,190 @@
+#include "frame/AnswerSource.h"
+#include "frame/Environment.h"
+#include "frame/MessageQueue.h"
+#include "frame/SystemServices.h"
+#include "journal/JournalData.h"
+#include "journal/JournalEvent.h"
+#include "journal/JournalMgr.h"
+#include "shell/ShellCommands.h"
+#include "support/TestMainFrame.h"
+#include "tarnel/Debug.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A recording journal for the test's lifetime; the commands it records, in order.
+class MainFrameTest : public ::testing::Test {
+protected:
+  MainFrameTest() : m_frame(testMainFrame()) {
+    runQueuedFunctions();
+    JournalValueLog::clear();
+    m_previous = JournalMgr::setAppJournalMgr(&m_mgr);
+  }
+  ~MainFrameTest() override {
+    m_mgr.setRecordingState(JournalMgr::Off);
+    JournalMgr::setAppJournalMgr(m_previous);
+    JournalValueLog::clear();
+    for (unsigned id : m_handled) m_frame.removeCommand(id);
+    runQueuedFunctions();
+  }
+  void record() { m_mgr.setRecordingState(JournalMgr::Recording); }
+  std::vector<std::string> recorded(const char* name) const {
+    std::vector<std::string> out;
+    for (const JournalValueLine& l : JournalValueLog::recorded())
+      if (l.name == name) out.push_back(l.value.astr());
+    return out;
+  }
+  void handle(unsigned id, std::function<void()> run, bool enabled = true) {
+    m_frame.onCommand(id, [run](unsigned) { run(); }, [enabled](CCmdUI& ui) { ui.Enable(enabled); });
+    m_handled.push_back(id);
+  }
+
+  MFCMainFrame& m_frame;
+  JournalMgr m_mgr;
+  JournalMgr* m_previous = nullptr;
+  std::vector<unsigned> m_handled;
+};
+
+TEST_F(MainFrameTest, MenuAndToolbarCommandsAreRecordedAlikeAndPostedOnesNotAtAll) {
+  int runs = 0;
+  handle(33500, [&] { ++runs; });
+  record();
+  m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(33500, 0), 0);                     // menu
+  m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(33500, 0), m_frame.getToolBarHandle()); // toolbar
+  m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(33500, 1), 0);                     // accelerator
+  postCommand(33500);
+  EXPECT_EQ(runQueuedFunctions(), 1);
+  EXPECT_EQ(runs, 4);
+  EXPECT_EQ(recorded("Jrn.Command"), (std::vector<std::string>{"33500", "33500", "33500"}));
+
+  // Neither Play and Stop, nor the window list, nor a control's notification.
+  JournalValueLog::clear();
+  for (unsigned id : {33036u, 33037u, 0xFF00u, 0xFF10u})
+    m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(33500, 5), 0);
+  m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(0xFF11, 0), 0);
+  EXPECT_EQ(recorded("Jrn.Command"), (std::vector<std::string>{"65297"}));
+  // Closing the main window is Exit; other system commands are not recorded.
+  JournalValueLog::clear();
+  m_frame.SendMessage(WM_SYSCOMMAND, SC_CLOSE | 2, 0);
+  m_frame.SendMessage(WM_SYSCOMMAND, 0xF020, 0);
+  EXPECT_EQ(recorded("Jrn.Command"), (std::vector<std::string>{"57665"}));
+}
+
+TEST_F(MainFrameTest, PostedWorkRunsOneEventLevelDeeperInTheOrderPosted) {
+  static std::string log;
+  log.clear();
+  static int depthInside = 0;
+  postQueuedFunction([](void* a) {
+    log += static_cast<const char*>(a);
+    depthInside = journalEventDepth;
+    postQueuedFunction([](void*) { log += "c"; }, nullptr);
+  }, const_cast<char*>("a"));
+  postQueuedFunction([](void* a) { log += static_cast<const char*>(a); }, const_cast<char*>("b"));
+  EXPECT_EQ(getQueuedFunctionCount(), 2);
+  const int before = journalEventDepth;
+  EXPECT_EQ(runQueuedFunctions(), 3);
+  EXPECT_EQ(log, "abc");
+  EXPECT_EQ(depthInside, before + 1);
+  EXPECT_EQ(journalEventDepth, before);
+  // A disabled posted command does not run.
+  int runs = 0;
+  handle(33501, [&] { ++runs; }, false);
+  postCommand(33501);
+  EXPECT_EQ(getPostedCommands(), Arr<unsigned>({33501}));
+  runQueuedFunctions();
+  EXPECT_EQ(runs, 0);
+}
+
+TEST_F(MainFrameTest, DroppedFilesAreOneEventOfValuesAndAPathTooLongIsRefused) {
+  std::vector<std::string> opened;
+  m_frame.m_openDocument = [&](const AString& path) { opened.push_back(path.astr()); };
+  record();
+  dropFilesOnWindow(m_frame.GetSafeHwnd(), {AString(L"/p/a.zmo"), AString(L"/p/b.zmo"), AString(L"/p/c.zmo")});
+  EXPECT_EQ(opened, (std::vector<std::string>{"/p/a.zmo", "/p/b.zmo", "/p/c.zmo"}));
+  EXPECT_EQ(recorded("Dropped File Name"), opened);
+
+  // A path the system would cut opens nothing and says so.
+  opened.clear();
+  JournalValueLog::clear();
+  ScriptedAnswerSource answers{IDOK};
+  ScopedAnswerSource installed(&answers);
+  const std::string longPath = "/" + std::string(300, 'x') + ".zmo";
+  dropFilesOnWindow(m_frame.GetSafeHwnd(), {AString(longPath), AString(L"/p/d.zmo")});
+  EXPECT_EQ(opened, (std::vector<std::string>{"/p/d.zmo"}));
+  ASSERT_EQ(answers.questions().size(), 1u);
+  EXPECT_NE(answers.questions()[0].text.astr().find(longPath), std::string::npos);
+
+  // At replay the paths come from the journal, in order.
+  m_mgr.setRecordingState(JournalMgr::Off);
+  m_mgr.setPlayingState(JournalMgr::Playing);
+  opened.clear();
+  for (const char* p : {"/q/1.zmo", "/q/2.zmo", "/q/3.zmo"})
+    JournalValueLog::queueForPlayback({"Dropped File Name", "0.0", AString(p)});
+  m_frame.openDroppedFiles(nullptr);
+  m_mgr.setPlayingState(JournalMgr::Off);
+  EXPECT_EQ(opened, (std::vector<std::string>{"/q/1.zmo", "/q/2.zmo", "/q/3.zmo"}));
+  m_frame.m_openDocument = nullptr;
+}
+
+TEST_F(MainFrameTest, HelpCommandsMapOntoHtmlHelp) {
+  struct {
+    unsigned command;
+    uintptr_t data;
+    std::vector<std::string> calls;
+    bool warns;
+  } cases[] = {
+      // A context is retried as the first topic when it fails (the viewer is missing).
+      {1, 42, {"HtmlHelp  15 42", "HtmlHelp  0 0"}, false},
+      {11, 42, {"HtmlHelp  0 0"}, false},
+      {4, 42, {"HtmlHelp  3 42"}, true},
+  };
+  for (const auto& c : cases) {
+    clearRecordedSystemCalls();
+    ScopedWarnCapture warnings;
+    ScopedAnswerSource none(nullptr);
+    m_frame.WinHelp(c.data, c.command);
+    std::vector<std::string> calls;
+    for (const AString& call : getRecordedSystemCalls()) calls.push_back(call.astr());
+    EXPECT_EQ(calls, c.calls) << c.command;
+    EXPECT_EQ(!warnings.reports().empty() &&
+                  warnings.reports()[0].find("Unkown help command") != std::string::npos,
+              c.warns)
+        << c.command;
+  }
+}
+
+TEST_F(MainFrameTest, TheFrameSizesToTheScreenAndKeepsEditKeysFromTheAccelerators) {
+  FrameEnvironment::setScreenSize(1001, 801);
+  m_frame.sizeToScreen();
+  EXPECT_EQ(m_frame.getWidth(), 950);
+  EXPECT_EQ(m_frame.getHeight(), 760);
+  FrameEnvironment::reset();
+
+  EXPECT_EQ(m_frame.getAccelerators().translate(VK_DELETE, 0), 32778u);
+  EXPECT_EQ(m_frame.getAccelerators().translate('Z', kAccelControl), 57643u);
+  struct EditBox : CWnd {
+    std::vector<std::pair<unsigned, WPARAM>> got;
+    LRESULT WindowProc(unsigned m, WPARAM w, LPARAM l) override {
+      got.emplace_back(m, w);
+      return CWnd::WindowProc(m, w, l);
+    }
+  } edit;
+  edit.Create(AString(L"Edit"), AString(), &m_frame, 9001);
+  edit.SetFocus();
+  EXPECT_TRUE(m_frame.PreTranslateMessage(WM_KEYDOWN, VK_BACK, 0));
+  EXPECT_TRUE(m_frame.PreTranslateMessage(WM_KEYDOWN, VK_DELETE, 0));
+  EXPECT_FALSE(m_frame.PreTranslateMessage(WM_KEYDOWN, 'A', 0));
+  EXPECT_EQ(edit.got, (std::vector<std::pair<unsigned, WPARAM>>{{WM_CHAR, 8}, {WM_KEYDOWN, VK_DELETE}}));
+  edit.DestroyWindow();
+  EXPECT_FALSE(m_frame.PreTranslateMessage(WM_KEYDOWN, VK_BACK, 0)) << "no edit box has the focus";
+
+  // Text labels off and on: the labels come back from the string table.
+  m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(32926, 0), 0);
+  EXPECT_TRUE(m_frame.getToolBarInfo().m_toolBar.buttons()[0].label.isEmpty());
+  m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(32926, 0), 0);
+  EXPECT_EQ(m_frame.getToolBarInfo().m_toolBar.buttons()[0].label.astr(), "New");
+}
+
+} // namespace
