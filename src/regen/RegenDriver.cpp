@@ -34,6 +34,8 @@
 #include "vospin/GRep.h"
 
 #include <cstdio>
+#include <exception>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -313,6 +315,261 @@ Err regenEverything(ADocument* doc, bool determOnly, bool allElements) {
 // ---------------------------------------------------------------------------------------
 // regenerate
 
+/// The state one regeneration carries from phase to phase.
+class RegenDriver::Run {
+  /// Holds the views' updates back from the moment the changed elements' graphics are set
+  /// aside, and lets them go again on every way out of the regeneration, exceptions included.
+  class HeldViewUpdates {
+  public:
+    explicit HeldViewUpdates(ADocument* doc) : m_doc(doc), m_uncaught(std::uncaught_exceptions()) {}
+    // Letting the updates go may redraw, and a redraw may throw: on the ordinary way out its
+    // exception passes on; while another one unwinds, the first one stands.
+    ~HeldViewUpdates() noexcept(false) {
+      if (!m_held) return;
+      if (std::uncaught_exceptions() <= m_uncaught) {
+        m_doc->setViewUpdatesEnabled(m_enabled);
+        return;
+      }
+      try {
+        m_doc->setViewUpdatesEnabled(m_enabled);
+      } catch (...) {
+      }
+    }
+    HeldViewUpdates(const HeldViewUpdates&) = delete;
+    HeldViewUpdates& operator=(const HeldViewUpdates&) = delete;
+
+    void hold(bool enabledBefore) {
+      m_enabled = enabledBefore;
+      m_held = true;
+    }
+
+  private:
+    ADocument* m_doc;
+    int m_uncaught;
+    bool m_enabled = true;
+    bool m_held = false;
+  };
+
+public:
+  Run(ADocument* doc, const ElementFilter* filter, UndoMgrInterface* undo, RegenStepRepository* repo)
+      : m_doc(doc), m_filter(filter), m_undo(undo), m_repo(repo), m_access(doc),
+        m_userChanging(doc->isUserChanging()), m_notTheUser(doc, false), m_views(doc) {}
+
+  Err regenerate();
+
+private:
+  void prepare();
+  void propagateAndSort();
+  void classify();
+  void setAsideOldGraphics();
+  void execute();
+  void postChecks();
+  void finish();
+  void putBackOldGraphics();
+
+  ADocument* m_doc;
+  const ElementFilter* m_filter;
+  UndoMgrInterface* m_undo;
+  RegenStepRepository* m_repo;
+  ControlledConstDocAccess m_access;
+  DelayedWaitCursor m_cursor;
+  const bool m_userChanging;
+  UserChangeSetter m_notTheUser;
+  Err m_result = ErrSuccess;
+  const ElemDep* m_graph = nullptr;
+
+  Arr<RegenStep*> m_sorted;
+  qel::Set<Atom> m_executing;
+  qel::Set<ElementId> m_regeneratedSet;
+  Arr<ElementId> m_changed;
+  qel::Set<ElementId> m_changedSet;
+  Arr<ElementId> m_appearanceOnly;
+  Arr<ElementId> m_regenerated;
+  // Set aside from the changed elements; given to the views, or put back on a failure.
+  Arr<DisplayInfo> m_oldGraphics;
+  bool m_oldGraphicsTaken = false;
+  // Last, so that the views are let go before the old graphics are destroyed.
+  HeldViewUpdates m_views;
+};
+
+Err RegenDriver::Run::regenerate() {
+  try {
+    prepare();
+    if (m_result == ErrSuccess) propagateAndSort();
+    if (m_result == ErrSuccess) {
+      classify();
+      setAsideOldGraphics();
+      RegenStepRepository::NoSteps noSteps(m_repo);
+      execute();
+      postChecks();
+    }
+    finish();
+  } catch (...) {
+    if (DebugModeTable::isSet(kPassExceptionsMode)) throw;
+    m_doc->clearRegenSteps();
+    s_services->postSeriousError(m_doc);
+    m_result = ErrFailure;
+  }
+  putBackOldGraphics();
+  return m_result;
+}
+
+// The elements' pre-regeneration calls, the removal of steps whose fact went or that the
+// element's helper vetoes, and the dependency graph brought up to date.
+void RegenDriver::Run::prepare() {
+  m_result = forEveryAcceptedElementWithRegenUpdates(m_doc, m_filter,
+                                                     [this](Element* e) { return e->preRegenUpdate(m_doc); });
+  removeStepsIf(m_repo, [&](RegenStep* step) {
+    const Atom& atom = step->getResult();
+    if (!atom.stillValid(*m_doc)) return true;
+    const Element* element = m_doc->getElement(atom.getElementId());
+    const RegenHelper* helper = element ? element->getRegenHelper() : nullptr;
+    return helper && !helper->shouldRegen(atom);
+  });
+  m_graph = getUpdatedElemDep(m_doc);
+}
+
+// The touched steps carried to everything that depends on them, then sorted parents first;
+// a circle fails the regeneration before anything changes.
+void RegenDriver::Run::propagateAndSort() {
+  qel::Set<ElementId> constrained;
+  propagateSteps(m_repo, m_doc, m_graph, true, &constrained, nullptr, m_filter, &m_cursor);
+  nonTransientCheck(m_doc, "Non-transient element propagated to outside undo");
+  m_cursor.tick();
+  if (m_filter)
+    removeStepsIf(m_repo, [&](RegenStep* step) {
+      Element* element = m_doc->getElement(step->getResult().getElementId());
+      return !(*m_filter)(element);
+    });
+
+  Arr<Atom> circle;
+  if (m_repo->sortSteps(&m_sorted, m_access, &circle)) {
+    qel::Set<ElementId> ids;
+    for (const Atom& atom : circle)
+      if (atom.getElementId().isValid()) ids.insert(atom.getElementId());
+    s_services->postFailure(m_doc, msg::kCircularDependencies, ids);
+    m_result = ErrFailure;
+  }
+}
+
+// Which elements the sorted steps reach, each once in the order of its first step: those
+// whose appearance alone changes, and the others; each is prepared for undo.
+void RegenDriver::Run::classify() {
+  const bool oldJournal = s_services->journalPlayingIsOlderThan(kAppearanceWithChangeVersion);
+  for (RegenStep* step : m_sorted) {
+    if (step->isADontTouchStep()) continue;
+    const Atom& atom = step->getResult();
+    ElementId id = atom.getElementId();
+    DBG_ASSERT(id.isValid());
+    m_executing.insert(atom);
+    if (!insertNearEnd(&m_regeneratedSet, id)) continue;
+    if (atom.getType() == AtomType::Appearance) {
+      m_appearanceOnly.append(id);
+      m_undo->preTouchAppearance(id);
+    } else {
+      m_changed.append(id);
+      insertNearEnd(&m_changedSet, id);
+      if (!oldJournal) m_undo->preTouchAppearance(id);
+    }
+    m_regenerated.append(id);
+  }
+
+  checkAtomConsistency(m_doc, m_regenerated, m_sorted);
+  if (DebugModeTable::isSet(kShowRegeneratingMode)) s_services->showElementsAboutToRegenerate(m_doc, m_changed);
+}
+
+// The views' updates are held back, and the changed elements' graphics taken from their
+// records, to go to the views afterwards.
+void RegenDriver::Run::setAsideOldGraphics() {
+  m_views.hold(m_doc->disableViewUpdates());
+  m_oldGraphicsTaken = true;
+  for (ElementId id : m_changed) {
+    ElemRec& record = m_doc->getElemRecForWrite(id);
+    Owner<GRep> old;
+    if (record.getGRep()) {
+      m_undo->preTouchElement(id);
+      old.reset(record.relinquishGRep());
+      // An element whose BRep chain does not start over keeps working on its own solid;
+      // the old graphics keep an untouched copy of it.
+      Element* element = m_doc->getElement(id);
+      int first = element ? element->getGeomSteps().firstBRepGStep() : -1;
+      auto* solid = dynamic_cast<Geometry*>(old->getGeometry());
+      if (first >= 0 && solid && !m_executing.contains(Atom(AtomType::GeomStep, id, first))) {
+        Owner<GNode> own = old->takeGeometry();
+        old->setGeometry(copyObjectAs<GNode>(*own));
+        GRep* fresh = element->createBaseGRep();
+        fresh->setGeometry(std::move(own));
+        record.setGRep(fresh);
+      }
+    }
+    m_oldGraphics.append(DisplayInfo(std::move(old), id));
+  }
+  for (ElementId id : m_appearanceOnly) m_oldGraphics.append(DisplayInfo(Owner<GRep>(), id));
+}
+
+// The sorted steps in order; the first failure stops them.
+void RegenDriver::Run::execute() {
+  for (RegenStep* step : m_sorted) {
+    m_cursor.tick();
+    UserChangeSetter user(m_doc, m_userChanging && step->isUserChanged());
+    const Element* element = m_doc->getElement(step->getResult().getElementId());
+    if (element && element->isDummy()) continue;
+    Err err = step->executeWithRegeneratingElems(m_access, m_changed, m_executing);
+    if (err != ErrSuccess) {
+      m_result = err;
+      return;
+    }
+  }
+}
+
+// After a whole, unfiltered run, each changed element's helper checks the result, in
+// ascending id order.
+void RegenDriver::Run::postChecks() {
+  if (m_filter || m_result != ErrSuccess) return;
+  Arr<ElementId> ascending;
+  for (ElementId id : m_changedSet) ascending.append(id);
+  for (ElementId id : ascending) {
+    Element* element = m_doc->getElement(id);
+    RegenHelper* helper = element ? element->getRegenHelper() : nullptr;
+    if (helper && helper->postRegenCheck(m_doc, m_changedSet) != ErrSuccess) {
+      m_result = ErrFailure;
+      return;
+    }
+  }
+}
+
+// The elements' post-regeneration calls, the steps dropped, and unless the run failed, the
+// views told with the old graphics and the building module's stairs updated.
+void RegenDriver::Run::finish() {
+  if (m_result != ErrFailure)
+    forEveryAcceptedElementWithRegenUpdates(m_doc, m_filter, [&](Element* e) {
+      e->postRegenUpdate(m_doc, m_result, m_regeneratedSet);
+      return ErrSuccess;
+    });
+  m_doc->clearRegenSteps();
+  if (m_result == ErrFailure) return;
+  if (!m_filter) m_doc->updateDBViews(m_regenerated, Arr<ElementId>(), &m_oldGraphics);
+  m_oldGraphicsTaken = false;
+  std::optional<int> stairs = buildingModules::updateStairsAfterRegenerate(m_doc);
+  if (!stairs)
+    dbgWarn(__LINE__, __FILE__, "building module function not found", "updateStairsAfterRegenerate");
+  // A step's failure stands: the module's answer does not turn it into success.
+  else if (m_result == ErrSuccess)
+    m_result = static_cast<Err>(*stairs);
+}
+
+// A failed regeneration gives each element whose record was left without graphics the
+// graphics it had.
+void RegenDriver::Run::putBackOldGraphics() {
+  if (!m_oldGraphicsTaken) return;
+  for (DisplayInfo& info : m_oldGraphics) {
+    Owner<GRep> grep = info.takeGRep();
+    if (!grep || !m_doc->isElementValid(info.getElementId())) continue;
+    ElemRec& record = m_doc->getElemRecForWrite(info.getElementId());
+    if (!record.getGRep()) record.setGRep(grep.release());
+  }
+}
+
 Err RegenDriver::regenerate(ADocument* doc, const ElementFilter* filter) {
   UndoMgrInterface* undo = doc->getUndoMgrForWrite();
   undo->callingRegen();
@@ -324,176 +581,7 @@ Err RegenDriver::regenerate(ADocument* doc, const ElementFilter* filter) {
     warnings->removeInvalidWarnings(ControlledDocAccess(doc));
   else
     dbgWarn(__LINE__, __FILE__, "Document does not have warning info.");
-
-  DelayedWaitCursor cursor;
-  const bool userChanging = doc->isUserChanging();
-  UserChangeSetter notTheUser(doc, false);
-  bool updatesEnabled = true;
-  bool updatesHeld = false;
-  ControlledConstDocAccess access(doc);
-  Err result = ErrSuccess;
-
-  // Set aside from the changed elements; given to the views, or put back on a failure.
-  Arr<DisplayInfo> oldGraphics;
-  bool oldGraphicsTaken = false;
-  Arr<ElementId> regenerated;
-  try {
-    result = forEveryAcceptedElementWithRegenUpdates(doc, filter, [doc](Element* e) { return e->preRegenUpdate(doc); });
-
-    // Steps whose fact went, or that the element's helper vetoes.
-    removeStepsIf(repo, [&](RegenStep* step) {
-      const Atom& atom = step->getResult();
-      if (!atom.stillValid(*doc)) return true;
-      const Element* element = doc->getElement(atom.getElementId());
-      const RegenHelper* helper = element ? element->getRegenHelper() : nullptr;
-      return helper && !helper->shouldRegen(atom);
-    });
-    const ElemDep* graph = getUpdatedElemDep(doc);
-
-    Arr<RegenStep*> sorted;
-    qel::Set<Atom> executing;
-    qel::Set<ElementId> regeneratedSet;
-    Arr<ElementId> changed;
-    qel::Set<ElementId> changedSet;
-    Arr<ElementId> appearanceOnly;
-    if (result == ErrSuccess) {
-      qel::Set<ElementId> constrained;
-      propagateSteps(repo, doc, graph, true, &constrained, nullptr, filter, &cursor);
-      nonTransientCheck(doc, "Non-transient element propagated to outside undo");
-      cursor.tick();
-      if (filter)
-        removeStepsIf(repo, [&](RegenStep* step) {
-          Element* element = doc->getElement(step->getResult().getElementId());
-          return !(*filter)(element);
-        });
-
-      Arr<Atom> circle;
-      if (repo->sortSteps(&sorted, access, &circle)) {
-        qel::Set<ElementId> ids;
-        for (const Atom& atom : circle)
-          if (atom.getElementId().isValid()) ids.insert(atom.getElementId());
-        s_services->postFailure(doc, msg::kCircularDependencies, ids);
-        result = ErrFailure;
-      }
-    }
-
-    if (result == ErrSuccess) {
-      const bool oldJournal = s_services->journalPlayingIsOlderThan(kAppearanceWithChangeVersion);
-      for (RegenStep* step : sorted) {
-        if (step->isADontTouchStep()) continue;
-        const Atom& atom = step->getResult();
-        ElementId id = atom.getElementId();
-        DBG_ASSERT(id.isValid());
-        executing.insert(atom);
-        if (!insertNearEnd(&regeneratedSet, id)) continue;
-        if (atom.getType() == AtomType::Appearance) {
-          appearanceOnly.append(id);
-          undo->preTouchAppearance(id);
-        } else {
-          changed.append(id);
-          insertNearEnd(&changedSet, id);
-          if (!oldJournal) undo->preTouchAppearance(id);
-        }
-        regenerated.append(id);
-      }
-
-      checkAtomConsistency(doc, regenerated, sorted);
-      if (DebugModeTable::isSet(kShowRegeneratingMode)) s_services->showElementsAboutToRegenerate(doc, changed);
-
-      updatesEnabled = doc->disableViewUpdates();
-      updatesHeld = true;
-      oldGraphicsTaken = true;
-      for (ElementId id : changed) {
-        ElemRec& record = doc->getElemRecForWrite(id);
-        Owner<GRep> old;
-        if (record.getGRep()) {
-          undo->preTouchElement(id);
-          old.reset(record.relinquishGRep());
-          // An element whose BRep chain does not start over keeps working on its own solid;
-          // the old graphics keep an untouched copy of it.
-          Element* element = doc->getElement(id);
-          int first = element ? element->getGeomSteps().firstBRepGStep() : -1;
-          auto* solid = dynamic_cast<Geometry*>(old->getGeometry());
-          if (first >= 0 && solid && !executing.contains(Atom(AtomType::GeomStep, id, first))) {
-            Owner<GNode> own = old->takeGeometry();
-            old->setGeometry(copyObjectAs<GNode>(*own));
-            GRep* fresh = element->createBaseGRep();
-            fresh->setGeometry(std::move(own));
-            record.setGRep(fresh);
-          }
-        }
-        oldGraphics.append(DisplayInfo(std::move(old), id));
-      }
-      for (ElementId id : appearanceOnly) oldGraphics.append(DisplayInfo(Owner<GRep>(), id));
-
-      {
-        RegenStepRepository::NoSteps noSteps(repo);
-        bool allDone = true;
-        for (RegenStep* step : sorted) {
-          cursor.tick();
-          UserChangeSetter user(doc, userChanging && step->isUserChanged());
-          const Element* element = doc->getElement(step->getResult().getElementId());
-          if (element && element->isDummy()) continue;
-          Err err = step->executeWithRegeneratingElems(access, changed, executing);
-          if (err != ErrSuccess) {
-            result = err;
-            allDone = false;
-            break;
-          }
-        }
-        if (!filter && allDone) {
-          Arr<ElementId> ascending;
-          for (ElementId id : changedSet) ascending.append(id);
-          for (ElementId id : ascending) {
-            Element* element = doc->getElement(id);
-            RegenHelper* helper = element ? element->getRegenHelper() : nullptr;
-            if (helper && helper->postRegenCheck(doc, changedSet) != ErrSuccess) {
-              result = ErrFailure;
-              break;
-            }
-          }
-        }
-      }
-    }
-
-    if (result != ErrFailure)
-      forEveryAcceptedElementWithRegenUpdates(doc, filter, [&](Element* e) {
-        e->postRegenUpdate(doc, result, regeneratedSet);
-        return ErrSuccess;
-      });
-    doc->clearRegenSteps();
-    if (result != ErrFailure) {
-      if (!filter) doc->updateDBViews(regenerated, Arr<ElementId>(), &oldGraphics);
-      oldGraphicsTaken = false;
-      std::optional<int> stairs = buildingModules::updateStairsAfterRegenerate(doc);
-      if (!stairs)
-        dbgWarn(__LINE__, __FILE__, "building module function not found", "updateStairsAfterRegenerate");
-      // A step's failure stands: the module's answer does not turn it into success.
-      else if (result == ErrSuccess)
-        result = static_cast<Err>(*stairs);
-    }
-  } catch (...) {
-    if (DebugModeTable::isSet(kPassExceptionsMode)) {
-      if (updatesHeld) doc->setViewUpdatesEnabled(updatesEnabled);
-      throw;
-    }
-    doc->clearRegenSteps();
-    s_services->postSeriousError(doc);
-    result = ErrFailure;
-  }
-
-  // A failed regeneration gives each element whose record was left without graphics the
-  // graphics it had.
-  if (oldGraphicsTaken) {
-    for (DisplayInfo& info : oldGraphics) {
-      Owner<GRep> grep = info.takeGRep();
-      if (!grep || !doc->isElementValid(info.getElementId())) continue;
-      ElemRec& record = doc->getElemRecForWrite(info.getElementId());
-      if (!record.getGRep()) record.setGRep(grep.release());
-    }
-  }
-  if (updatesHeld) doc->setViewUpdatesEnabled(updatesEnabled);
-  return result;
+  return Run(doc, filter, undo, repo).regenerate();
 }
 
 Err RegenDriver::regenerateAndUpdateTempElements(ADocument* doc, ElementId viewId) {

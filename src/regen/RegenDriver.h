@@ -51,6 +51,10 @@ public:
   static Err getAffectedAtomsForMove(ADocument* doc, const Arr<Pick*>& picks, Arr<Atom>* atoms,
                                      Arr<ElementId>* elements, Arr<ElementId>* constrainedElements);
   static void debugSteps(const ADocument* doc, ADumpContext& ctx, bool sorted);
+
+private:
+  /// One regeneration, one member function per phase (RegenDriver.cpp).
+  class Run;
 };
 
 /// The element's deterministic steps, then a do-nothing step for every other atom of it.
