@@ -356,6 +356,7 @@ void DBView::setFresh(bool fresh) {
     clearVisibleElements();
     setClean(false);
     m_walkAll = true;
+    dropPickIndex();
   }
   m_fresh = fresh;
 }
@@ -370,7 +371,8 @@ void DBView::setClean(bool clean) {
   }
   if (!clean) {
     if (m_pVHLRStuff) m_pVHLRStuff->setValid(false);
-    m_pPickIndex.reset();
+    // The index follows the view's own records; those of another drawn set it cannot.
+    if (hasSeparateDrawnElems()) dropPickIndex();
   }
   m_clean = clean;
 }
@@ -395,6 +397,7 @@ void DBView::refresh() {
 }
 
 bool DBView::insertVisibleElement(ElementId elemId) {
+  notePickIndexStale(elemId);
   bool changed = false;
   if (hasSeparateDrawnElems()) {
     if (const ViewElemRec* drawn = getDrawnElems().find(ViewElemRec(elemId))) {
@@ -416,7 +419,10 @@ bool DBView::insertVisibleElement(ElementId elemId) {
 bool DBView::removeVisibleElements(const Arr<ElementId>& ids) {
   bool removed = false;
   for (ElementId elemId : ids)
-    if (m_visibleElems.erase(ViewElemRec(elemId))) removed = true;
+    if (m_visibleElems.erase(ViewElemRec(elemId))) {
+      notePickIndexStale(elemId);
+      removed = true;
+    }
   return removed;
 }
 
@@ -539,7 +545,16 @@ void DBView::cleanDBView() {
   } catch (...) {
     // What was not cleaned is cleaned in full next time.
     m_walkAll = true;
+    dropPickIndex();
     throw;
+  }
+  // The pick index learns of every record this cleaning visited, or starts over after a
+  // walk of all of them.
+  if (walkAll) {
+    dropPickIndex();
+  } else {
+    for (ElementId e : dirty) notePickIndexStale(e);
+    for (ElementId e : tweak) notePickIndexStale(e);
   }
   for (ElementId e : tweak)
     if (Element* element = getOtherElement(e)) element->tweakGReps(this, tweak);

@@ -25,6 +25,7 @@
 #include "vospin/ViewDisplayMgr.h"
 
 #include <cstdint>
+#include <vector>
 
 class ADocument;
 class CanvasBase;
@@ -341,6 +342,17 @@ private:
   bool isThisLastOpenView() const;
   void lazyInsureOutlineComputed();
   Face* findFrontFace(const Vec3& point, const Vec3& direction, double* param) const;
+  // Picking's phases: the candidates from the pick index, their hits made picks, and the
+  // hits hidden behind the front face dropped.
+  void pickCandidates(const Picker& picker, std::vector<ElementId>& candidates);
+  void addPicksOfCandidates(const std::vector<ElementId>& candidates, Picker* picker, const PickFilter* filter,
+                            bool pointClipped, OwnerArr<Pick>* picks, Arr<GPick>* rawHits);
+  void cullHitsBehindFrontFace(const Picker& picker, OwnerArr<Pick>* picks, Arr<GPick>* rawHits, int firstHit,
+                               int firstPick) const;
+  /// Builds the pick index, or brings it up to date with the records that changed.
+  void updatePickIndex();
+  void notePickIndexStale(ElementId id);
+  void dropPickIndex();
   void installDefaultExcludedCategories();
   void postRead(uint32_t version);
 
@@ -371,8 +383,11 @@ private:
   // walk every record (the set was rebuilt, read, or a cleaning stopped half-way).
   qel::Set<ElementId> m_dirtyIds;
   bool m_walkAll = true;
-  // Built by the first pick of a clean view; dropped when the view becomes unclean.
+  // Built by the first pick of a clean view and kept with the records: the ids whose
+  // records changed since the index last saw them are brought up to date by the next pick.
+  // Dropped with the visible set (and on every change when the drawn set is another's).
   Owner<ViewPickIndex> m_pPickIndex;
+  std::vector<ElementId> m_pickIndexStale;
   Owner<VHLRStuff> m_pVHLRStuff;
   int32_t m_lastViewTransactionId = -1;
   // The rendering document and raytracing view, made on demand.

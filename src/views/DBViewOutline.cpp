@@ -228,17 +228,20 @@ void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pic
   DBG_ASSERT_MSG(!((mode & PickFlags::kWholeElements) && (mode & PickFlags::kEdges)),
                  "whole-element picks and edge picks do not mix");
   if (mode & (PickFlags::kWholeElements | PickFlags::kWithPoint)) picker->setFlags(mode | PickFlags::kEdges);
-  Viewer* viewer = getViewer();
-  DBG_ASSERT_MSG(viewer, "picking in a view without its camera");
-  bool perspective = viewer->getProjectionMethodType() == PMT_Perspective;
   Arr<GPick> localHits;
   if (!rawHits) rawHits = &localHits;
   // The picks made here stand at the end of the caller's array, one per raw hit made here.
   int firstHit = rawHits->size();
   int firstPick = picks->size();
-  bool showSecret = viewCanvasLink().showSecretNodes(m_pADoc);
-  // Only the records whose boxes the pick meets can give hits; they are taken in
-  // ascending id order, as a walk of the whole set would take them.
+  std::vector<ElementId> candidates;
+  pickCandidates(*picker, candidates);
+  addPicksOfCandidates(candidates, picker, filter, pointClipped, picks, rawHits);
+  // Hits hidden behind the front face along the ray go, with their picks.
+  if (rawHits->size() > firstHit && pointPick && doObjectsAppearSolid() && !DebugModeTable::isSet(17))
+    cullHitsBehindFrontFace(*picker, picks, rawHits, firstHit, firstPick);
+}
+
+void DBView::updatePickIndex() {
   if (!m_pPickIndex) {
     std::vector<std::pair<ElementId, ViewPickIndex::Box>> boxed;
     boxed.reserve(getDrawnElems().size());
@@ -252,12 +255,54 @@ void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pic
         unboxed.push_back(rec.getId());
     }
     m_pPickIndex.reset(new ViewPickIndex(std::move(boxed), std::move(unboxed)));
+    m_pickIndexStale.clear();
+    return;
   }
-  std::vector<ElementId> candidates;
-  if (pointPick)
-    m_pPickIndex->queryLine(picker->getPoint(), picker->getDirection(), picker->getTolerance(), candidates);
+  // The records that changed since the index last saw them, each as it stands now.
+  const qel::Set<ViewElemRec>& drawn = getDrawnElems();
+  for (ElementId id : m_pickIndexStale) {
+    const ViewElemRec* rec = drawn.find(ViewElemRec(id));
+    GRep* g = !rec ? nullptr : rec->getSpecGRep() ? rec->getSpecGRep() : m_pADoc->getGRep(id);
+    if (!g)
+      m_pPickIndex->remove(id);
+    else if (g->hasBBox())
+      m_pPickIndex->update(id, ViewPickIndex::boxOf(g->getBBox()));
+    else
+      m_pPickIndex->updateUnboxed(id);
+  }
+  m_pickIndexStale.clear();
+  m_pPickIndex->compactIfWorthIt();
+}
+
+void DBView::notePickIndexStale(ElementId id) {
+  if (!m_pPickIndex) return;
+  m_pickIndexStale.push_back(id);
+  // A view changed again and again but never picked: past a quarter of its records, the
+  // next pick builds the index afresh for less.
+  if (m_pickIndexStale.size() > 1024 + static_cast<size_t>(getDrawnElems().size()) / 4) dropPickIndex();
+}
+
+void DBView::dropPickIndex() {
+  m_pPickIndex.reset();
+  m_pickIndexStale.clear();
+}
+
+void DBView::pickCandidates(const Picker& picker, std::vector<ElementId>& candidates) {
+  // Only the records whose boxes the pick meets can give hits; they are taken in
+  // ascending id order, as a walk of the whole set would take them.
+  updatePickIndex();
+  if (!picker.isAreaPick())
+    m_pPickIndex->queryLine(picker.getPoint(), picker.getDirection(), picker.getTolerance(), candidates);
   else
-    m_pPickIndex->queryBox(picker->getAreaBox(), candidates);
+    m_pPickIndex->queryBox(picker.getAreaBox(), candidates);
+}
+
+void DBView::addPicksOfCandidates(const std::vector<ElementId>& candidates, Picker* picker, const PickFilter* filter,
+                                  bool pointClipped, OwnerArr<Pick>* picks, Arr<GPick>* rawHits) {
+  Viewer* viewer = getViewer();
+  DBG_ASSERT_MSG(viewer, "picking in a view without its camera");
+  bool perspective = viewer->getProjectionMethodType() == PMT_Perspective;
+  bool showSecret = viewCanvasLink().showSecretNodes(m_pADoc);
   const qel::Set<ViewElemRec>& drawn = getDrawnElems();
   for (ElementId candidate : candidates) {
     const ViewElemRec* found = drawn.find(ViewElemRec(candidate));
@@ -302,25 +347,25 @@ void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pic
       ++i;
     }
   }
-  // Hits hidden behind the front face along the ray go, with their picks.
-  if (rawHits->size() > firstHit && pointPick && doObjectsAppearSolid() && !DebugModeTable::isSet(17)) {
-    DBG_ASSERT_MSG(picks->size() - firstPick == rawHits->size() - firstHit, "one pick per raw hit");
-    double front = 0;
-    Face* face = findFrontFace(picker->getPoint(), picker->getDirection(), &front);
-    auto* planar = dynamic_cast<PlanarFace*>(face);
-    if (planar) {
-      for (int i = rawHits->size() - 1; i >= firstHit; --i) {
-        const GPick& hit = (*rawHits)[i];
-        if (hit.m_param >= front - 1e-9) continue;
-        if (hit.m_objectType == OT_Annotation) continue;
-        double t = 0;
-        if (!planar->intersectLine(hit.m_point, picker->getDirection(), &t) || t < 1e-9) continue;
-        Vec3 at = vecAdd(hit.m_point, vecScale(picker->getDirection(), t));
-        if (!planar->contains(at, 1e-9)) continue;
-        rawHits->removeAt(i);
-        picks->removeAt(firstPick + (i - firstHit));
-      }
-    }
+}
+
+void DBView::cullHitsBehindFrontFace(const Picker& picker, OwnerArr<Pick>* picks, Arr<GPick>* rawHits, int firstHit,
+                                     int firstPick) const {
+  DBG_ASSERT_MSG(picks->size() - firstPick == rawHits->size() - firstHit, "one pick per raw hit");
+  double front = 0;
+  Face* face = findFrontFace(picker.getPoint(), picker.getDirection(), &front);
+  auto* planar = dynamic_cast<PlanarFace*>(face);
+  if (!planar) return;
+  for (int i = rawHits->size() - 1; i >= firstHit; --i) {
+    const GPick& hit = (*rawHits)[i];
+    if (hit.m_param >= front - 1e-9) continue;
+    if (hit.m_objectType == OT_Annotation) continue;
+    double t = 0;
+    if (!planar->intersectLine(hit.m_point, picker.getDirection(), &t) || t < 1e-9) continue;
+    Vec3 at = vecAdd(hit.m_point, vecScale(picker.getDirection(), t));
+    if (!planar->contains(at, 1e-9)) continue;
+    rawHits->removeAt(i);
+    picks->removeAt(firstPick + (i - firstHit));
   }
 }
 

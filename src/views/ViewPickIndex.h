@@ -1,12 +1,16 @@
 /// \file ViewPickIndex.h
 /// A bounding-volume tree over the boxes of a view's graphics, so that a pick looks only at
 /// the elements whose boxes the pick ray or area meets. Built when a clean view is first
-/// picked, dropped when the view becomes unclean.
+/// picked and kept up to date afterwards with the records that changed: a changed box is
+/// put back in its leaf and the boxes above it refitted, a removed element leaves a gap, and
+/// an element new to the tree waits in a short side list. When gaps and side list have grown
+/// to a fair part of the tree, it is built again from what it holds.
 #pragma once
 
 #include "tarnel/ElementId.h"
 #include "tarnel/Outline.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,21 +26,49 @@ public:
   /// The boxed elements, and those whose graphics have no box (always candidates).
   ViewPickIndex(std::vector<std::pair<ElementId, Box>> boxed, std::vector<ElementId> unboxed);
 
+  /// The element with graphics of that box, in place of what the index held for it.
+  void update(ElementId id, const Box& box);
+  /// The element with graphics that have no box: a candidate of every query.
+  void updateUnboxed(ElementId id);
+  /// The element leaves the index (nothing when it was not there).
+  void remove(ElementId id);
+  /// Builds the tree again when the changes since it was built make it worth it.
+  void compactIfWorthIt();
+
   /// The elements whose boxes, grown by `tolerance`, the unbounded line meets; ascending.
   void queryLine(const Vec3& origin, const Vec3& direction, double tolerance, std::vector<ElementId>& out) const;
   /// The elements whose boxes meet the area; ascending.
   void queryBox(const Outline& area, std::vector<ElementId>& out) const;
+  /// Every element the index holds, ascending (tests compare it with the records).
+  std::vector<std::pair<ElementId, Box>> boxedElements() const;
+  const std::vector<ElementId>& unboxedElements() const { return m_unboxed; }
 
 private:
   struct Node {
     Box box;
-    int first = 0; // a leaf's first item, or an inner node's left child
-    int count = 0; // a leaf's item count, or minus an inner node's right child
+    int first = 0;   // a leaf's first item, or an inner node's left child
+    int count = 0;   // a leaf's item count, or minus an inner node's right child
+    int parent = -1; // the root has none
   };
-  int build(int begin, int end);
+  struct Item {
+    ElementId id;
+    Box box;
+    bool live = true; // false: the element left, the slot stays until the next build
+  };
+  void build(std::vector<std::pair<ElementId, Box>> boxed);
+  int buildNode(int begin, int end, int parent);
+  void refit(int node);
+  void eraseUnboxed(ElementId id);
+  void eraseBoxed(ElementId id);
   template <class Test> void query(const Test& test, std::vector<ElementId>& out) const;
 
-  std::vector<std::pair<ElementId, Box>> m_items;
-  std::vector<ElementId> m_unboxed;
+  std::vector<Item> m_items;
+  std::vector<int> m_leafOf; // per item, its leaf
   std::vector<Node> m_nodes;
+  // Elements boxed after the tree was built, tested one by one.
+  std::vector<std::pair<ElementId, Box>> m_extra;
+  // Where each boxed element is: an item (>= 0) or a side-list entry (-1 - position).
+  std::unordered_map<ElementId, int> m_where;
+  std::vector<ElementId> m_unboxed; // ascending
+  int m_dead = 0;
 };
