@@ -3,6 +3,7 @@
 #include "ViewTestKit.h"
 
 #include "kelgar/PlanarFace.h"
+#include "views/DBDrawing.h"
 
 #include <cmath>
 #include <functional>
@@ -265,6 +266,117 @@ TEST_F(ViewPickTest, PicksThroughTheIndexMatchAWalkOfEveryRecordInOrder) {
     }
     ASSERT_EQ(picks.size(), static_cast<int>(expected.size())) << trial;
     for (int k = 0; k < picks.size(); ++k) EXPECT_EQ(picks[k]->getElementId(), expected[k]) << trial;
+  }
+}
+
+} // namespace
+
+namespace {
+
+// The picks a walk of every record gives at the point, in ascending element order.
+std::vector<ElementId> pickedByWalk(DBView* view, const Vec3& at, double tolerance) {
+  std::vector<ElementId> found;
+  for (const ViewElemRec& rec : view->getVisibleElems()) {
+    GRep* g = view->getGRep(rec.getId(), true);
+    if (!g) continue;
+    Picker alone(at, {0, -1, 0}, tolerance);
+    Arr<GPick> hits;
+    g->pick(alone, true, false, hits);
+    for (int k = 0; k < hits.size(); ++k) found.push_back(rec.getId());
+  }
+  return found;
+}
+
+std::vector<ElementId> pickedByView(DBView* view, const Vec3& at, double tolerance) {
+  Picker picker(at, {0, -1, 0}, tolerance);
+  OwnerArr<Pick> picks;
+  view->pickElements(&picker, nullptr, &picks, nullptr);
+  std::vector<ElementId> found;
+  for (Pick* pick : picks) found.push_back(pick->getElementId());
+  return found;
+}
+
+// A shell whose windows show the drawings it is given.
+class OpenDrawingsShell : public TestShell {
+public:
+  void getOpenDBDrawings(qel::Set<ElementId>* out) const override {
+    for (ElementId id : m_open) out->insert(id);
+  }
+  qel::Set<ElementId> m_open;
+};
+
+// A view open in the active window: changes bring its records up to date rather than
+// emptying it, so that its pick index is kept.
+class OpenViewPickTest : public ViewFixtureIn<OpenDrawingsShell> {
+protected:
+  OpenViewPickTest() {
+    m_view = addView();
+    ElementId drawing = getDBDrawingIdFromActiveDBViewId(m_doc, m_view->id());
+    m_shell.m_open.insert(drawing);
+    m_link.m_active = m_link.add(drawing, m_view->id());
+  }
+  FakeLink m_link;
+  VTView* m_view = nullptr;
+};
+
+TEST_F(OpenViewPickTest, ThePickIndexKeptThroughChangesAnswersAsAWalkOfTheRecords) {
+  std::vector<VTElem*> elems;
+  auto lineAt = [](int i, int round) {
+    double x = (i * 37 + round * 11) % 50, z = (i * 53 + round * 7) % 40;
+    return std::make_pair(Vec3{x, 10.0 + i % 7, z}, Vec3{x + (i % 5), 10.0 + i % 7, z + (i % 3) - 1});
+  };
+  for (int i = 0; i < 120; ++i) {
+    auto [a, b] = lineAt(i, 0);
+    elems.push_back(addElem(a, b));
+  }
+  auto check = [&](int round) {
+    for (int trial = 0; trial < 12; ++trial) {
+      Vec3 at{(trial * 7 + round) % 50 + 0.5, 30, (trial * 11 + round * 3) % 40 + 0.25};
+      std::vector<ElementId> picked = pickedByView(m_view, at, 1.5); // cleans the view first
+      ASSERT_EQ(picked, pickedByWalk(m_view, at, 1.5)) << "round " << round << ", point " << trial;
+    }
+  };
+  check(0); // the index is built here and kept from now on
+  UndoMgrInterface* undo = m_doc->getUndoMgrForWrite();
+  for (int round = 1; round <= 150; ++round) {
+    VTElem* e = elems[static_cast<size_t>((round * 29) % elems.size())];
+    switch (round % 6) {
+    case 0: case 1: { // moved: new base graphics elsewhere
+      if (!m_doc->getElement(e->id())) break;
+      auto [a, b] = lineAt(round, round);
+      begin();
+      m_doc->changeAppearance(Arr<ElementId>{e->id()});
+      auto* rep = new GRep;
+      rep->setObjectType(GElement::kModelObjectType);
+      rep->setElementId(e->id());
+      rep->addNode(Owner<GNode>(new GLine(a, b)));
+      rep->setBBox(BBoxComputer());
+      ControlledDocAccess(m_doc).addGRep(e->id(), rep);
+      end();
+      break;
+    }
+    case 2: // view-specific graphics of its own, or back to the base ones
+      if (!m_doc->getElement(e->id())) break;
+      e->m_gen = e->m_gen == Gen::Specific ? Gen::Base : Gen::Specific;
+      change(e->id());
+      break;
+    case 3: { // deleted, or a new one
+      if (m_doc->getElement(e->id())) {
+        begin();
+        m_doc->deleteElementAndChildren(e->id());
+        end();
+      } else {
+        auto [a, b] = lineAt(round, 2 * round);
+        elems.push_back(addElem(a, b));
+      }
+      break;
+    }
+    case 4: undo->undoTransactions(1); break;
+    case 5:
+      if (round % 12 == 5) undo->redoTransactions(1);
+      break;
+    }
+    check(round);
   }
 }
 
