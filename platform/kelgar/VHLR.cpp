@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -17,19 +18,24 @@ namespace {
 int s_calls = 0;
 
 constexpr int32_t kAnnotation = 2;
-// Depth and in-polygon margins in projection units: a line on a face or along its outline
-// is not hidden by it.
-constexpr double kDepthTol = 1e-9;
-constexpr double kEdgeTol = 1e-9;
+// A face's linear tolerance is this part of its size, plus what rounding leaves of
+// coordinates as large as the face's own (faces on site coordinates far from the origin).
+constexpr double kRelTol = 1e-9;
+constexpr double kRoundingUlps = 64 * std::numeric_limits<double>::epsilon();
+// Pieces of a line shorter than this part of it are not kept.
 constexpr double kMinPiece = 1e-9;
 
+double maxAbs(const Vec3& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
+
 // A face as the view sees it: its polygon in projection coordinates, counter-clockwise in
-// x and y, and its plane there (n . p = d, n.z not zero).
+// x and y, and its plane there (through `c` with unit normal `n`, n.z > 0). `tol` is the
+// distance within which a point counts as on the plane or on the outline.
 struct ProjFace {
   std::vector<Vec3> poly;
   Vec3 n;
-  double d = 0;
-  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  Vec3 c;
+  double tol = 0;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0; // widened by tol
 };
 
 bool makeProjFace(const PlanarFace& face, const Trf& trf, ProjFace* out) {
@@ -37,40 +43,50 @@ bool makeProjFace(const PlanarFace& face, const Trf& trf, ProjFace* out) {
   if (polygon.size() < 3 || !face.isOpaque()) return false;
   out->poly.clear();
   for (const GPoint& p : polygon) out->poly.push_back(trf.transformPoint(p));
-  // Newell's normal in projection coordinates.
-  Vec3 n{0, 0, 0};
   const size_t count = out->poly.size();
+  Vec3 lo = out->poly[0], hi = out->poly[0], sum{0, 0, 0};
+  double magnitude = 0;
+  for (const Vec3& p : out->poly) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    sum = vecAdd(sum, p);
+    magnitude = std::max(magnitude, maxAbs(p));
+  }
+  const Vec3 c = vecScale(sum, 1.0 / static_cast<double>(count));
+  const double size = vecDist(lo, hi);
+  const double tol = kRelTol * size + kRoundingUlps * magnitude;
+  // Newell's normal, about the face's middle so that far coordinates cost no precision.
+  Vec3 n{0, 0, 0};
   for (size_t i = 0; i < count; ++i) {
-    const Vec3& a = out->poly[i];
-    const Vec3& b = out->poly[(i + 1) % count];
+    const Vec3 a = vecSub(out->poly[i], c);
+    const Vec3 b = vecSub(out->poly[(i + 1) % count], c);
     n.x += (a.y - b.y) * (a.z + b.z);
     n.y += (a.z - b.z) * (a.x + b.x);
     n.z += (a.x - b.x) * (a.y + b.y);
   }
   Vec3 unit;
-  if (!vecUnit(n, unit) || std::fabs(unit.z) < 1e-9) return false; // seen edge-on
+  // Seen edge-on: the face covers no more than its tolerance across.
+  if (!vecUnit(n, unit) || std::fabs(unit.z) * size <= tol) return false;
   if (unit.z < 0) {
     std::reverse(out->poly.begin(), out->poly.end());
     unit = vecScale(unit, -1.0);
   }
-  // Convex in projection, or left to the other faces.
+  // Convex in projection, or left to the other faces: no vertex lies further than the
+  // tolerance inside the chord of its neighbours (a vertex on an edge is no turn at all).
   for (size_t i = 0; i < count; ++i) {
     const Vec3& a = out->poly[i];
     const Vec3& b = out->poly[(i + 1) % count];
-    const Vec3& c = out->poly[(i + 2) % count];
-    double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-    if (cross < -1e-12) return false;
+    const Vec3& d = out->poly[(i + 2) % count];
+    double cross = (b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x);
+    if (cross < -tol * std::hypot(d.x - a.x, d.y - a.y)) return false;
   }
   out->n = unit;
-  out->d = vecDot(unit, out->poly[0]);
-  out->minX = out->maxX = out->poly[0].x;
-  out->minY = out->maxY = out->poly[0].y;
-  for (const Vec3& p : out->poly) {
-    out->minX = std::min(out->minX, p.x);
-    out->maxX = std::max(out->maxX, p.x);
-    out->minY = std::min(out->minY, p.y);
-    out->maxY = std::max(out->maxY, p.y);
-  }
+  out->c = c;
+  out->tol = tol;
+  out->minX = lo.x - tol;
+  out->maxX = hi.x + tol;
+  out->minY = lo.y - tol;
+  out->maxY = hi.y + tol;
   return true;
 }
 
@@ -148,10 +164,9 @@ private:
   double m_minX = 0, m_minY = 0, m_cellX = 1, m_cellY = 1;
 };
 
-// Narrows [t0, t1] to where g0 + t (g1 - g0) is positive; false when nothing is left. A
-// segment that stays within `margin` of zero is outside: a line on a face or along its
-// outline is not hidden by it. Where it crosses, it is cut at zero itself, so that the
-// visible pieces end exactly at the outline.
+// Narrows [t0, t1] to where g0 + t (g1 - g0) is positive; false when nothing is left or
+// the segment stays at or below `margin` (outside, or on the boundary within the margin).
+// Where it crosses, it is cut at zero itself, so that the pieces end exactly there.
 bool clipAbove(double g0, double g1, double margin, double* t0, double* t1) {
   if (g0 <= margin && g1 <= margin) return false;
   if (g0 > 0 && g1 > 0) return *t0 < *t1;
@@ -163,23 +178,67 @@ bool clipAbove(double g0, double g1, double margin, double* t0, double* t1) {
   return *t0 < *t1;
 }
 
-// The part of the projected segment a-b that the face hides: inside its outline and behind it.
-bool hiddenInterval(const ProjFace& f, const Vec3& a, const Vec3& b, double* t0, double* t1) {
+// How a face covers a piece of a line: all round, or on one side only, where the line runs
+// along the face's outline (left and right as seen along the line, from a to b).
+enum class Cover { kNone, kAround, kLeft, kRight };
+
+// The part [t0, t1] of the projected segment a-b that lies behind the face and within its
+// outline, and how the face covers it. A line on the face (within its tolerance of the
+// plane) is not behind it; a line along its outline is covered on the face's side only.
+Cover coverage(const ProjFace& f, const Vec3& a, const Vec3& b, double minPiece, double* t0, double* t1) {
   *t0 = 0;
   *t1 = 1;
-  auto behind = [&f](const Vec3& p) { return (f.d - f.n.x * p.x - f.n.y * p.y) / f.n.z - p.z; };
-  if (!clipAbove(behind(a), behind(b), kDepthTol, t0, t1)) return false;
+  // Distance behind the plane, along its normal: the tolerance holds whatever the slope.
+  auto behind = [&f](const Vec3& p) { return vecDot(f.n, vecSub(f.c, p)); };
+  if (!clipAbove(behind(a), behind(b), f.tol, t0, t1)) return Cover::kNone;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  bool alongLeft = false, alongRight = false;
   const size_t count = f.poly.size();
   for (size_t i = 0; i < count; ++i) {
     const Vec3& q = f.poly[i];
     const Vec3& r = f.poly[(i + 1) % count];
     double ex = r.x - q.x, ey = r.y - q.y;
-    double len = std::sqrt(ex * ex + ey * ey);
-    if (len < 1e-15) continue;
+    double len = std::hypot(ex, ey);
+    if (len <= f.tol) continue;
     auto side = [&](const Vec3& p) { return (ex * (p.y - q.y) - ey * (p.x - q.x)) / len; };
-    if (!clipAbove(side(a), side(b), kEdgeTol, t0, t1)) return false;
+    double s0 = side(a), s1 = side(b);
+    if (std::fabs(s0) <= f.tol && std::fabs(s1) <= f.tol) {
+      // The line runs along this edge: the face lies on the edge's left.
+      (ex * dx + ey * dy > 0 ? alongLeft : alongRight) = true;
+      continue;
+    }
+    if (!clipAbove(s0, s1, f.tol, t0, t1)) return Cover::kNone;
   }
-  return *t1 - *t0 > kMinPiece;
+  if (*t1 - *t0 <= minPiece) return Cover::kNone;
+  if (alongLeft && alongRight) return Cover::kNone; // a sliver no wider than its tolerance
+  return alongLeft ? Cover::kLeft : alongRight ? Cover::kRight : Cover::kAround;
+}
+
+using Intervals = std::vector<std::pair<double, double>>;
+
+// Sorted, with overlapping and touching intervals merged.
+Intervals merged(Intervals in) {
+  std::sort(in.begin(), in.end());
+  Intervals out;
+  for (const auto& iv : in) {
+    if (!out.empty() && iv.first <= out.back().second)
+      out.back().second = std::max(out.back().second, iv.second);
+    else
+      out.push_back(iv);
+  }
+  return out;
+}
+
+// Where two merged lists overlap.
+Intervals intersected(const Intervals& a, const Intervals& b) {
+  Intervals out;
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    double lo = std::max(a[i].first, b[j].first), hi = std::min(a[i].second, b[j].second);
+    if (lo < hi) out.emplace_back(lo, hi);
+    (a[i].second < b[j].second ? i : j)++;
+  }
+  return out;
 }
 
 class Remover {
@@ -208,23 +267,38 @@ public:
   }
 
 private:
+  // A point of the line is hidden where a face covers it all round, or where faces cover it
+  // on both sides: a line behind the seam of two faces is hidden though it runs along the
+  // outline of each.
   void addVisiblePieces(GGroup& group, const GLine& line) {
     Vec3 a = m_trf.transformPoint(line.getStart());
     Vec3 b = m_trf.transformPoint(line.getEnd());
-    std::vector<std::pair<double, double>> hidden;
+    const double length = vecDist(a, b);
+    const double minPiece =
+        length > 0 ? std::max(kMinPiece, kRoundingUlps * std::max(maxAbs(a), maxAbs(b)) / length) : kMinPiece;
+    Intervals around, left, right;
     m_grid.near(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
                 [&](const ProjFace& f) {
                   double t0, t1;
-                  if (hiddenInterval(f, a, b, &t0, &t1)) hidden.emplace_back(t0, t1);
+                  switch (coverage(f, a, b, minPiece, &t0, &t1)) {
+                  case Cover::kAround: around.emplace_back(t0, t1); break;
+                  case Cover::kLeft: left.emplace_back(t0, t1); break;
+                  case Cover::kRight: right.emplace_back(t0, t1); break;
+                  case Cover::kNone: break;
+                  }
                 });
-    if (hidden.empty()) {
+    if (!left.empty() && !right.empty()) {
+      Intervals both = intersected(merged(std::move(left)), merged(std::move(right)));
+      around.insert(around.end(), both.begin(), both.end());
+    }
+    if (around.empty()) {
       group.addNode(Owner<GNode>(new GLine(line)));
       return;
     }
-    std::sort(hidden.begin(), hidden.end());
+    const Intervals hidden = merged(std::move(around));
     double from = 0;
     auto piece = [&](double s0, double s1) {
-      if (s1 - s0 <= kMinPiece) return;
+      if (s1 - s0 <= minPiece) return;
       Vec3 d = vecSub(line.getEnd(), line.getStart());
       auto* kept = new GLine(vecAdd(line.getStart(), vecScale(d, s0)), vecAdd(line.getStart(), vecScale(d, s1)));
       kept->setTag(line.getTag());

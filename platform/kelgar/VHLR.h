@@ -1,8 +1,8 @@
 /// \file VHLR.h
 /// Vector hidden-line removal of a view's graphics. The graphics are processed in place:
-/// straight lines lose the parts that lie behind a flat, convex, opaque face of any of the
-/// graphics as the view sees them (by the faces' depth along the view direction); other
-/// curves, faces and annotation graphics stay as they are. Instances are not processed
+/// straight lines lose the parts that the flat, convex, opaque faces of the graphics hide as
+/// the view sees them, judged against the faces together (a line behind the seam of two
+/// faces is hidden); other curves, faces and annotation graphics stay as they are. Instances are not processed
 /// through: each symbol they place is copied once into the symbol arrays of the input, and
 /// the instance then refers to that copy by its index through a copy of the prototype
 /// information.

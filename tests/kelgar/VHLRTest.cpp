@@ -119,6 +119,82 @@ TEST(VHLR, OnlyFlatConvexOpaqueFacesSeenFaceOnHide) {
   }
 }
 
+// The kept pieces of the line a-b, as parameters along it: "0..0.25 0.75..1".
+std::string spans(const GGroup& group, const Vec3& a, const Vec3& b) {
+  const Vec3 d = vecSub(b, a);
+  auto at = [&](const Vec3& p) { return vecDot(vecSub(p, a), d) / vecDot(d, d); };
+  std::string out;
+  for (int i = 0; i < group.getNodeCount(); ++i)
+    if (auto* line = dynamic_cast<const GLine*>(group.getNode(i))) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%s%.6g..%.6g", out.empty() ? "" : " ", at(line->getStart()) + 0.0,
+                    at(line->getEnd()) + 0.0);
+      out += buf;
+    }
+  return out;
+}
+
+// A face in the plane through `origin` spanned by `u` and `v`, from coordinates in that plane.
+std::vector<Vec3> inPlane(const Vec3& origin, const Vec3& u, const Vec3& v, const std::vector<std::pair<double, double>>& uv) {
+  std::vector<Vec3> out;
+  for (const auto& [x, y] : uv) out.push_back(vecAdd(origin, vecAdd(vecScale(u, x), vecScale(v, y))));
+  return out;
+}
+
+TEST(VHLR, LinesAreJudgedAgainstTheFacesTogetherWithTolerancesOfTheirOwnSize) {
+  // Site coordinates far from the origin, as a survey places a building.
+  const Vec3 site{31234.5678, 28765.4321, 12.345};
+  const Vec3 tiltU{0.8, 0.6, 0}, tiltV{-0.36, 0.48, 0.8};
+  // A face almost along the view: it rises 1 in 10^5 across its width.
+  const Vec3 steepU{1, 0, 0}, steepV{0, 1e-5, 1};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Vec3>> faces;
+    Vec3 a, b;
+    std::string left;
+  } cases[] = {
+      {"behind the seam of two panels",
+       {{{1, 1, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 1}}, {{2, 1, 1}, {3, 1, 1}, {3, 3, 1}, {2, 3, 1}}},
+       {2, 0, 0}, {2, 4, 0}, "0..0.25 0.75..1"},
+      {"behind a ridge",
+       {{{1, 1, 1}, {2, 1, 2}, {2, 3, 2}, {1, 3, 1}}, {{2, 1, 2}, {3, 1, 1}, {3, 3, 1}, {2, 3, 2}}},
+       {2, 0, 0}, {2, 4, 0}, "0..0.25 0.75..1"},
+      {"behind a seam that one side covers only part way",
+       {{{1, 1, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 1}}, {{2, 1, 1}, {3, 1, 1}, {3, 2, 1}, {2, 2, 1}}},
+       {2, 0, 0}, {2, 4, 0}, "0..0.25 0.5..1"},
+      {"behind the seam, the other face behind the line",
+       {{{1, 1, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 1}}, {{2, 1, -1}, {3, 1, -1}, {3, 3, -1}, {2, 3, -1}}},
+       {2, 0, 0}, {2, 4, 0}, "0..1"},
+      {"the seam itself, on both faces",
+       {{{1, 1, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 1}}, {{2, 1, 1}, {3, 1, 1}, {3, 3, 1}, {2, 3, 1}}},
+       {2, 0, 1}, {2, 4, 1}, "0..1"},
+      {"behind the outline of one face", {{{1, 1, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 1}}}, {2, 0, 0}, {2, 4, 0}, "0..1"},
+      {"across a face with vertices on its edges, far from the origin",
+       {inPlane(site, tiltU, tiltV, {{1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3}, {1, 2}})},
+       vecAdd(site, vecAdd(vecScale(tiltV, 2), Vec3{0, 0, -1})),
+       vecAdd(site, vecAdd(vecScale(tiltU, 4), vecAdd(vecScale(tiltV, 2), Vec3{0, 0, -1}))), "0..0.25 0.75..1"},
+      {"on a face seen nearly edge-on, far from the origin",
+       {inPlane(site, steepU, steepV, {{0, 0}, {4, 0}, {4, 4}, {0, 4}})},
+       vecAdd(site, vecAdd(vecScale(steepU, 1), vecScale(steepV, 1))),
+       vecAdd(site, vecAdd(vecScale(steepU, 3), vecScale(steepV, 3))), "0..1"},
+      {"behind a face seen nearly edge-on",
+       {inPlane(Vec3{0, 0, 0}, steepU, steepV, {{0, 0}, {4, 0}, {4, 4}, {0, 4}})},
+       {2, -1e-4, -5}, {2, 1e-4, -5}, "0..0.5 0.7..1"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Owner<GRep>> faces;
+    Arr<GRep*> reps;
+    for (const auto& polygon : c.faces) {
+      faces.push_back(faceRep(polygon));
+      reps.append(faces.back().get());
+    }
+    Owner<GRep> line = lineRep(c.a, c.b);
+    reps.append(line.get());
+    run(reps);
+    EXPECT_EQ(spans(*line, c.a, c.b), c.left) << c.name;
+  }
+}
+
 // Symbols by id for the instances the test builds; the prototype answers by index.
 std::vector<GRep*> s_byId;
 
