@@ -1,94 +1,211 @@
 /// \file JournalData.h
-/// Journaled values: written under their name and data version while a journal records,
-/// and taken from the journal while one plays, so that a replay sees what the user saw.
+/// Journaled values: whatever the program would ask the user for, written as a value line
+/// while a journal records and taken back from the journal while one plays; with the
+/// typed bases values derive from and the registry of value classes.
 #pragma once
 
 #include "tarnel/AString.h"
-#include "tarnel/Arr.h"
 
-#include <string>
+#include <map>
 
-/// One value line of the journal: the value class's name, its data version and the value
-/// as text.
-struct JournalValueLine {
-  std::string name;
-  std::string version;
-  AString value;
-};
+class JournalArchive;
+class JournalHint;
 
-/// The value lines of the headless journal: those recorded, in order, and those the
-/// journal being played holds, taken in order. The journal files and the script engine
-/// that write and read these lines come with the journal itself.
-class JournalValueLog {
-public:
-  static void record(const JournalValueLine& line);
-  static const Arr<JournalValueLine>& recorded();
-  /// Queues a line of the journal being played.
-  static void queueForPlayback(const JournalValueLine& line);
-  /// The next queued line when it has this name (it is then taken off the queue).
-  static bool takeForPlayback(const std::string& name, JournalValueLine* line);
-  static int queuedForPlayback();
-  /// Forgets both.
-  static void clear();
-};
-
-/// The journaled-value protocol. While recording, lookAhead writes the value under its
-/// name and version; while playing, it reads the recorded value: with criterion 0 a
-/// recorded value that differs from the current one is a mismatch that stops the
-/// playback, with criterion 1 the recorded value replaces the current one. Nothing while
-/// journal values are muted (or no journal manager exists).
+/// The protocol: fill the value with the current state, call lookAhead, then use it. While
+/// recording the value line is written; while playing the recorded values replace the
+/// fields (criterion 1) or must equal them (criterion 0: a difference stops the playback).
+/// A value a journal predates (its version is newer than the journal's data version) is
+/// not looked for. Nothing happens while values are muted or no manager exists.
 class JournalData {
 public:
   enum MatchCriteria : int { MC_Compare = 0, MC_Replace = 1 };
 
-  JournalData(const char* name, const char* version) : m_name(name), m_version(version) {}
   virtual ~JournalData() = default;
 
-  /// Whether a value was taken from the journal.
-  bool lookAhead(int criteria);
+  virtual AString name() const = 0;
+  /// The data version the value first appeared in; "0.0" for values as old as journals.
+  virtual AString version() const = 0;
+  /// The last data version that records the value.
+  virtual AString getFinalVersion() const { return getCurrentVersion(); }
+  /// What a Directive line of the value does.
+  virtual void executeDirective() {}
+  /// True when the fields now hold the journal's values.
+  virtual bool lookAhead(int criteria);
+  /// Writes or reads the fields in their fixed order.
+  virtual void serialize(JournalArchive&) {}
 
-  const std::string& getName() const { return m_name; }
-  const std::string& getVersion() const { return m_version; }
+  bool peekAhead() const { return peekAhead(name()); }
+  /// Whether a value line of that name is the next pending one of the playing event.
+  static bool peekAhead(const AString& name);
+  /// "1.082".
+  static AString getCurrentVersion();
 
 protected:
-  virtual AString toText() const = 0;
-  /// False for a text that is no value of this class.
-  virtual bool fromText(const AString& text) = 0;
-
-private:
-  std::string m_name;
-  std::string m_version;
+  bool pickUpHint(int criteria);
+  void dropHint();
 };
 
-/// One string.
-class JournalDataAttribute : public JournalData {
+/// A typed base with the value's name and version given at construction, for the values
+/// whose classes add nothing else.
+template <class Base> class JournalDataNamed : public Base {
 public:
-  JournalDataAttribute(const char* name, const char* version, const AString& value)
-      : JournalData(name, version), m_value(value) {}
-  const AString& getValue() const { return m_value; }
-
-protected:
-  AString toText() const override { return m_value; }
-  bool fromText(const AString& text) override {
-    m_value = text;
-    return true;
-  }
+  JournalDataNamed(const wchar_t* name, const wchar_t* version) : m_name(name), m_version(version) {}
+  AString name() const override { return AString(m_name); }
+  AString version() const override { return AString(m_version); }
 
 private:
-  AString m_value;
+  const wchar_t* m_name;
+  const wchar_t* m_version;
 };
 
-/// One double.
+class JournalDataBool : public JournalData {
+public:
+  bool m_value = false;
+  void serialize(JournalArchive& ar) override;
+};
+
 class JournalDataDouble : public JournalData {
 public:
-  JournalDataDouble(const char* name, const char* version, double value)
-      : JournalData(name, version), m_value(value) {}
-  double getValue() const { return m_value; }
+  double m_value = 0.0;
+  void serialize(JournalArchive& ar) override;
+};
 
-protected:
-  AString toText() const override;
-  bool fromText(const AString& text) override;
+class JournalDataDouble2 : public JournalData {
+public:
+  double m_values[2] = {0.0, 0.0};
+  void serialize(JournalArchive& ar) override;
+};
+
+class JournalDataPosition : public JournalData {
+public:
+  double m_xyz[3] = {0.0, 0.0, 0.0};
+  void serialize(JournalArchive& ar) override;
+};
+
+class JournalDataOrientation : public JournalData {
+public:
+  /// Row by row.
+  double m_matrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  void serialize(JournalArchive& ar) override;
+};
+
+class JournalDataViewFrame : public JournalData {
+public:
+  double m_scale = 0.0;
+  double m_triples[3][3] = {};
+  void serialize(JournalArchive& ar) override;
+};
+
+class JournalDataPosition2 : public JournalData {
+public:
+  double m_first[3] = {0.0, 0.0, 0.0};
+  double m_second[3] = {0.0, 0.0, 0.0};
+  void serialize(JournalArchive& ar) override;
+};
+
+class JournalDataAttribute : public JournalData {
+public:
+  AString m_value;
+  void serialize(JournalArchive& ar) override;
+};
+
+class JournalDataAttribute2 : public JournalData {
+public:
+  AString m_first;
+  AString m_second;
+  void serialize(JournalArchive& ar) override;
+};
+
+/// A message box's answer, written by its name ("IDOK", "IDYES", ...).
+class JournalDataAnswerBox : public JournalData {
+public:
+  static const wchar_t* const s_vszAnswerTypes[10];
+  void answer(int a) { m_answer = a; }
+  int answer() const { return m_answer; }
+  AString answerType() const;
+  /// The first name that matches exactly, else 0.
+  static int getAnswerType(const AString& name);
+  void serialize(JournalArchive& ar) override;
 
 private:
-  double m_value;
+  int m_answer = 0;
+};
+
+class JournalDataSelection : public JournalData {
+public:
+  static const wchar_t* const s_vszChangeTypes[6];
+  void changeType(int t) { m_changeType = t; }
+  int changeType() const { return m_changeType; }
+  AString changeTypeStr() const;
+  void className(const AString& name) { m_className = name; }
+  const AString& className() const { return m_className; }
+  void clearClassName() { m_className = AString(L"(no element)"); }
+  void pickDepth(double d) { m_pickDepth = d; }
+  double pickDepth() const { return m_pickDepth; }
+  static int getChangeType(const AString& name);
+  void serialize(JournalArchive& ar) override;
+
+private:
+  int m_changeType = 0;
+  AString m_className;
+  double m_pickDepth = 0.0;
+};
+
+/// Before, boxed and after: a count and, for one element, its name.
+class JournalDataBoxSelect : public JournalData {
+public:
+  int m_counts[3] = {0, 0, 0};
+  AString m_names[3];
+  /// "%d %s", or "1 %s (%s)" with the name for a count of one.
+  AString descriptor(int i) const;
+  /// Reads a descriptor back; false (the fields unchanged) when it is malformed.
+  bool parseDescriptor(int i, const AString& text);
+  void serialize(JournalArchive& ar) override;
+};
+
+class JournalDataControl : public JournalData {
+public:
+  void className(const AString& name) { m_className = name; }
+  const AString& className() const { return m_className; }
+  void pickDepth(double d) { m_pickDepth = d; }
+  double pickDepth() const { return m_pickDepth; }
+  void serialize(JournalArchive& ar) override;
+
+private:
+  AString m_className;
+  double m_pickDepth = 0.0;
+};
+
+/// A path, written relative to the journal's start folder and read back absolute.
+class JournalDataFileName : public JournalData {
+public:
+  AString m_path;
+  void serialize(JournalArchive& ar) override;
+};
+
+/// One registered value class: its name, whether a recorded value the program no longer
+/// asks for may be passed over, and the prototype a Directive line runs (null for most).
+/// Each layer registers its classes from its register function.
+class JournalDataClass {
+public:
+  JournalDataClass() = default;
+  JournalDataClass(const AString& name, bool mayBeSkipped, JournalData* prototype)
+      : m_name(name), m_mayBeSkipped(mayBeSkipped), m_pPrototype(prototype) {}
+
+  /// Registers (or replaces) the class of that name.
+  static void add(const AString& name, bool mayBeSkipped, JournalData* prototype = nullptr);
+  static bool isRegistered(const AString& name);
+  /// True for names without a registration.
+  static bool mayBeSkipped(const AString& name);
+  /// Reads the hint into the class's prototype and runs it as a directive; a class
+  /// without one is reported (naming the line) and stops the playback.
+  static void invokeFunction(const AString& name, JournalHint* hint);
+  static const std::map<AString, JournalDataClass>& registry();
+
+  const AString& getName() const { return m_name; }
+
+private:
+  AString m_name;
+  bool m_mayBeSkipped = false;
+  JournalData* m_pPrototype = nullptr;
 };

@@ -1,51 +1,74 @@
 /// \file JournalEvent.h
-/// Recorded journal events: a command or another user action opens an event at the
-/// current nesting depth and closes it when done, so that a replay nests them the same way.
+/// A journal event: recorded between begin and end at the current event depth, and
+/// rebuilt into a tree at playback, where it plays once and hands out its values.
 #pragma once
 
-#include "tarnel/Owner.h"
+#include "journal/JournalItem.h"
 
-/// The nesting depth of the journal events in progress; 1 when none is. Whoever begins an
-/// event raises it by one and lowers it again at the event's end.
+#include <chrono>
+#include <memory>
+#include <vector>
+
+/// The number of journal events in progress, 1 when none is. Whoever records an event
+/// raises it around the event: top-level events begin at depth 2.
 extern int journalEventDepth;
 
-/// An event of the journal being recorded.
-class JournalEvent {
+class JournalEvent : public JournalItem {
 public:
-  JournalEvent() = default;
-  virtual ~JournalEvent() = default;
-  JournalEvent(const JournalEvent&) = delete;
-  JournalEvent& operator=(const JournalEvent&) = delete;
+  explicit JournalEvent(JournalFile* file = nullptr);
+  ~JournalEvent() override;
 
-  /// Opens and closes the event at `depth` (only while recording).
+  // --- recording ---------------------------------------------------------------------------
+  /// Opens the event in its file at `depth` and writes its line.
   void begin(int depth);
+  /// Closes it again; its scope's Return is written unless it is a top-level event.
   void end(int depth);
-  bool isOpen() const { return m_open; }
-  int getDepth() const { return m_depth; }
+  /// Seconds since construction or begin.
+  double elapsed() const;
+
+  // --- playback ----------------------------------------------------------------------------
+  /// Marks the event played (its serial becomes its parent's) and makes it the file's
+  /// playing event.
+  virtual void beginPlaying();
+  /// Replays the action. The base has none: a report that stops the playback.
+  virtual void play();
+  virtual bool isHint() const { return false; }
+
+  /// Appends a child (owned).
+  void addChild(JournalEvent* child);
+  /// The first pending child, climbing to the parents when there is none; null at the file.
+  JournalEvent* nextPending();
+  /// The pending children after the event played: outside a modal loop each pending value
+  /// is played (reported as skipped unless skippable) and a pending event is an illegal
+  /// nesting; inside one, the next pending event is played.
+  void playChildren(bool outsideModal);
+  /// Whether the event still waits to play (its serial differs from its parent's).
+  bool isPending() const;
+
+  JournalEvent* getParent() const { return m_pParent; }
+  void setParent(JournalEvent* parent) { m_pParent = parent; }
+  int getSerial() const { return m_serial; }
+  void setSerial(int serial) { m_serial = serial; }
+  bool isInModalScope() const { return m_inModalScope; }
+  void setInModalScope(bool inModal) { m_inModalScope = inModal; }
+  /// The index searches for pending children start at (all before it are consumed).
+  int pendingStart() {
+    firstPendingChild();
+    return static_cast<int>(m_cursor);
+  }
+  int childCount() const { return static_cast<int>(m_children.size()); }
+  JournalEvent* child(int i) const { return m_children[static_cast<size_t>(i)].get(); }
 
 protected:
-  /// The event's line, written when it opens.
-  virtual void writeBegin() const {}
+  /// The first pending child at or after the cursor (which moves past consumed ones).
+  JournalEvent* firstPendingChild();
 
-private:
-  bool m_open = false;
-  int m_depth = 0;
-};
-
-/// The event of a command the user chose.
-class JournalCommand : public JournalEvent {
-public:
-  /// The event of `commandId` while a journal records, else null.
-  static Owner<JournalEvent> record(int commandId, int flags);
-
-  int getCommandId() const { return m_commandId; }
-
-protected:
-  void writeBegin() const override;
-
-private:
-  JournalCommand(int commandId, int flags) : m_commandId(commandId), m_flags(flags) {}
-
-  int m_commandId;
-  int m_flags;
+  std::vector<std::unique_ptr<JournalEvent>> m_children;
+  JournalEvent* m_pParent = nullptr;
+  int m_serial = 0;
+  bool m_inModalScope = false;
+  /// Children before it are all consumed: searches start here, so that a long journal
+  /// is walked once.
+  size_t m_cursor = 0;
+  std::chrono::steady_clock::time_point m_start;
 };

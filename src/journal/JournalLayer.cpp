@@ -1,7 +1,9 @@
 #include "journal/JournalLayer.h"
 #include "journal/JournalUndoHooks.h"
 
+#include "journal/JournalData.h"
 #include "journal/JournalMgr.h"
+#include "journal/XJournal.h"
 #include "model/JournalGates.h"
 
 #include <memory>
@@ -30,4 +32,9 @@ void registerJournalLayer() {
   static JournalMgrGates gates;
   JournalGates::install(&gates);
   registerJournalUndoHooks();
+  registerJournalVerbs();
+  // The values the journal's own code asks for.
+  JournalDataClass::add(AString(L"Transaction Successful"), false);
+  JournalDataClass::add(AString(L"NumberUndoRedoOps"), false);
+  JournalDataClass::add(AString(L"CommandOrigin"), true);
 }

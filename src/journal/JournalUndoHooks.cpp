@@ -2,8 +2,8 @@
 
 #include "journal/JournalUndoHooks.h"
 
+#include "journal/JournalCommand.h"
 #include "journal/JournalData.h"
-#include "journal/JournalEvent.h"
 #include "journal/JournalMgr.h"
 #include "undo/UndoLayers.h"
 
@@ -21,27 +21,29 @@ public:
   void journalCommit(int nameId, const AString& displayName) const override {
     bool oldJournal = JournalMgr::filePlayingIsOlderThan(AString("1.015"));
     if (oldJournal && isOldUnjournaledDisplayCommand(nameId)) return;
-    JournalDataAttribute committed("Transaction Successful", "1.002", displayName);
+    JournalDataNamed<JournalDataAttribute> committed(L"Transaction Successful", L"1.002");
+    committed.m_value = displayName;
     committed.lookAhead(JournalData::MC_Replace);
   }
   void journaledMultiUndo(ADocument* doc, bool undo, int count,
                           const std::function<void(int)>& run) const override {
     constexpr int kMultiUndoCommand = 33153;
     constexpr int kMultiRedoCommand = 33154;
-    Owner<JournalEvent> event;
+    std::unique_ptr<JournalCommand> event;
     int depth = 0;
     if (JournalMgr::isNowRunningInteractively() && JournalMgr::isNowRecording()) {
-      event = JournalCommand::record(undo ? kMultiUndoCommand : kMultiRedoCommand, 0);
+      event = JournalCommand::recordId(undo ? kMultiUndoCommand : kMultiRedoCommand);
       if (event) {
         depth = journalEventDepth++;
         event->begin(depth);
       }
     }
     // Recording writes the count; a replayed command (count 0) takes the recorded one.
-    JournalDataDouble steps("NumberUndoRedoOps", "1.005", count);
+    JournalDataNamed<JournalDataDouble> steps(L"NumberUndoRedoOps", L"1.005");
+    steps.m_value = count;
     steps.lookAhead(JournalData::MC_Replace);
     if (const UndoShell* shell = undoShell()) shell->endEditing(doc);
-    double n = std::floor(steps.getValue());
+    double n = std::floor(steps.m_value);
     int whole = n > 1e9 ? 1000000000 : n < -1e9 ? -1000000000 : static_cast<int>(n);
     run(whole);
     if (event) {

@@ -3,14 +3,14 @@
 #include "shell/ShellRecording.h"
 
 #include "journal/JournalData.h"
-#include "journal/JournalEvent.h"
+#include "journal/JournalCommand.h"
 #include "journal/JournalMgr.h"
 
 namespace {
 constexpr unsigned kJournalStop = 33036;
 constexpr unsigned kJournalPlayback = 33037;
 constexpr unsigned kAppExit = 57665;
-constexpr const char* kDroppedFileName = "Dropped File Name";
+constexpr const wchar_t* kDroppedFileName = L"Dropped File Name";
 } // namespace
 
 bool isRecordedCommand(WPARAM wParam, LPARAM lParam) {
@@ -38,8 +38,7 @@ RecordingBracket::~RecordingBracket() {
 }
 
 RecordingBracket RecordingBracket::command(unsigned id) {
-  Owner<JournalEvent> event = JournalCommand::record(static_cast<int>(id), 0);
-  return RecordingBracket(std::unique_ptr<JournalEvent>(event.release()));
+  return RecordingBracket(JournalCommand::recordId(id));
 }
 
 RecordingBracket RecordingBracket::dropFiles() {
@@ -53,12 +52,16 @@ bool shellJournalIsRecording() { return JournalMgr::isNowRecording(); }
 
 Arr<AString> takeJournaledDroppedFiles() {
   Arr<AString> paths;
-  JournalValueLine line;
-  while (JournalValueLog::takeForPlayback(kDroppedFileName, &line)) paths.append(line.value);
+  while (JournalData::peekAhead(AString(kDroppedFileName))) {
+    JournalDataNamed<JournalDataAttribute> value(kDroppedFileName, L"0.0");
+    if (!value.lookAhead(JournalData::MC_Replace)) break;
+    paths.append(value.m_value);
+  }
   return paths;
 }
 
 void recordDroppedFile(const AString& path) {
-  JournalDataAttribute value(kDroppedFileName, "0.0", path);
+  JournalDataNamed<JournalDataAttribute> value(kDroppedFileName, L"0.0");
+  value.m_value = path;
   value.lookAhead(JournalData::MC_Replace);
 }

@@ -10,9 +10,10 @@ namespace {
 /// Installs a manager for the test and takes it away again.
 class JournalMgrTest : public ::testing::Test {
 protected:
-  JournalMgrTest() : m_previous(JournalMgr::setAppJournalMgr(&m_mgr)) {}
+  JournalMgrTest() : m_previous(JournalMgr::setAppJournalMgr(&m_mgr)) { m_mgr.recordInto(&m_recorded); }
   ~JournalMgrTest() override { JournalMgr::setAppJournalMgr(m_previous); }
 
+  std::string m_recorded;
   JournalMgr m_mgr;
   JournalMgr* m_previous;
 };

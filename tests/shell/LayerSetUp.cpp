@@ -1,6 +1,7 @@
 // The layers this folder's tests run with, registered with the document model before any
 // test makes a document, as the program registers them at start-up.
 
+#include "journal/JournalLayer.h"
 #include "views/ViewsLayer.h"
 #include "canvas/CanvasLayer.h"
 #include "shell/ShellLayer.h"
@@ -8,6 +9,7 @@
 
 namespace {
 const bool registered = [] {
+  registerJournalLayer();
   registerViewsLayer();
   registerCanvasLayer();
   registerShellLayer();

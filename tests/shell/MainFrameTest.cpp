@@ -5,6 +5,7 @@
 #include "journal/JournalData.h"
 #include "journal/JournalEvent.h"
 #include "journal/JournalMgr.h"
+#include "support/JournalTestKit.h"
 #include "shell/ShellCommands.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/Debug.h"
@@ -18,21 +19,31 @@ class MainFrameTest : public ::testing::Test {
 protected:
   MainFrameTest() : m_frame(testMainFrame()) {
     runQueuedFunctions();
-    JournalValueLog::clear();
-    m_previous = JournalMgr::setAppJournalMgr(&m_mgr);
   }
   ~MainFrameTest() override {
-    m_mgr.setRecordingState(JournalMgr::Off);
-    JournalMgr::setAppJournalMgr(m_previous);
-    JournalValueLog::clear();
+    m_journal.mgr().setRecordingState(JournalMgr::Off);
     for (unsigned id : m_handled) m_frame.removeCommand(id);
     runQueuedFunctions();
   }
-  void record() { m_mgr.setRecordingState(JournalMgr::Recording); }
+  void record() { m_journal.startRecording(); }
+  /// Forgets what was recorded so far.
+  void clearRecorded() { m_from = m_journal.recorded().size(); }
+  /// The ids of the recorded commands ("Jrn.Command"), or the texts of the recorded values
+  /// of that name, since the last clearRecorded.
   std::vector<std::string> recorded(const char* name) const {
     std::vector<std::string> out;
-    for (const JournalValueLine& l : JournalValueLog::recorded())
-      if (l.name == name) out.push_back(l.value.astr());
+    for (const std::string& line : ScopedJournalMgr::joinedLines(m_journal.recorded().substr(m_from))) {
+      std::string verb;
+      XJournal::Args args;
+      if (!ScopedJournalMgr::parseLine(line, &verb, &args)) continue;
+      if (std::string(name) == "Jrn.Command" && verb == "Command") {
+        std::string d = args[0].toText().astr();
+        size_t a = d.find(" , "), b = d.rfind(" , ");
+        out.push_back(d.substr(a + 3, b - a - 3));
+      } else if (verb == "Data" && args[0].toText().astr() == name && args.size() > 1) {
+        out.push_back(args[1].toText().astr());
+      }
+    }
     return out;
   }
   void handle(unsigned id, std::function<void()> run, bool enabled = true) {
@@ -41,8 +52,8 @@ protected:
   }
 
   MFCMainFrame& m_frame;
-  JournalMgr m_mgr;
-  JournalMgr* m_previous = nullptr;
+  ScopedJournalMgr m_journal;
+  size_t m_from = 0;
   std::vector<unsigned> m_handled;
 };
 
@@ -59,14 +70,14 @@ TEST_F(MainFrameTest, MenuAndToolbarCommandsAreRecordedAlikeAndPostedOnesNotAtAl
   EXPECT_EQ(recorded("Jrn.Command"), (std::vector<std::string>{"33500", "33500", "33500"}));
 
   // Neither Play and Stop, nor the window list, nor a control's notification.
-  JournalValueLog::clear();
+  clearRecorded();
   for (unsigned id : {33036u, 33037u, 0xFF00u, 0xFF10u})
     m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
   m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(33500, 5), 0);
   m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(0xFF11, 0), 0);
   EXPECT_EQ(recorded("Jrn.Command"), (std::vector<std::string>{"65297"}));
   // Closing the main window is Exit; other system commands are not recorded.
-  JournalValueLog::clear();
+  clearRecorded();
   m_frame.SendMessage(WM_SYSCOMMAND, SC_CLOSE | 2, 0);
   m_frame.SendMessage(WM_SYSCOMMAND, 0xF020, 0);
   EXPECT_EQ(recorded("Jrn.Command"), (std::vector<std::string>{"57665"}));
@@ -107,7 +118,7 @@ TEST_F(MainFrameTest, DroppedFilesAreOneEventOfValuesAndAPathTooLongIsRefused) {
 
   // A path the system would cut opens nothing and says so.
   opened.clear();
-  JournalValueLog::clear();
+  clearRecorded();
   ScriptedAnswerSource answers{IDOK};
   ScopedAnswerSource installed(&answers);
   const std::string longPath = "/" + std::string(300, 'x') + ".zmo";
@@ -117,13 +128,15 @@ TEST_F(MainFrameTest, DroppedFilesAreOneEventOfValuesAndAPathTooLongIsRefused) {
   EXPECT_NE(answers.questions()[0].text.astr().find(longPath), std::string::npos);
 
   // At replay the paths come from the journal, in order.
-  m_mgr.setRecordingState(JournalMgr::Off);
-  m_mgr.setPlayingState(JournalMgr::Playing);
+  m_journal.stopRecording();
   opened.clear();
-  for (const char* p : {"/q/1.zmo", "/q/2.zmo", "/q/3.zmo"})
-    JournalValueLog::queueForPlayback({"Dropped File Name", "0.0", AString(p)});
-  m_frame.openDroppedFiles(nullptr);
-  m_mgr.setPlayingState(JournalMgr::Off);
+  m_journal.onTestEvent([&](int) { m_frame.openDroppedFiles(nullptr); });
+  auto result = m_journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"",
+                                "  QelJrn.TestEvent 1", "    QelJrn.Data \"Dropped File Name\" , \"/q/1.zmo\"",
+                                "    QelJrn.Data \"Dropped File Name\" , \"/q/2.zmo\"",
+                                "    QelJrn.Data \"Dropped File Name\" , \"/q/3.zmo\"",
+                                "  QelJrn.Return", "QelJrn.Return"});
+  EXPECT_TRUE(result.finished) << result.message.astr();
   EXPECT_EQ(opened, (std::vector<std::string>{"/q/1.zmo", "/q/2.zmo", "/q/3.zmo"}));
   m_frame.m_openDocument = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "canvas/UndoCanvas.h"
 #include "journal/JournalData.h"
 #include "journal/JournalMgr.h"
+#include "support/JournalTestKit.h"
 #include "regen/RegenStepRepository.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
@@ -576,51 +577,47 @@ TEST_F(UndoMgrTest, ClosingAWindowDropsItsViewRecordsAndTheTransactionsLeftEmpty
 
 class JournaledUndoTest : public UndoDocTest {
 protected:
-  JournaledUndoTest() {
-    JournalValueLog::clear();
-    m_previous = JournalMgr::setAppJournalMgr(&m_journal);
-  }
-  ~JournaledUndoTest() override {
-    JournalMgr::setAppJournalMgr(m_previous);
-    JournalValueLog::clear();
-  }
+  /// The recorded value lines of that name.
   int recordedNamed(const std::string& name) {
     int n = 0;
-    for (const JournalValueLine& line : JournalValueLog::recorded())
-      if (line.name == name) ++n;
+    for (size_t at = 0; (at = m_journal.recorded().find("QelJrn.Data \"" + name + "\"", at)) !=
+                        std::string::npos;
+         ++at)
+      ++n;
     return n;
   }
 
-  JournalMgr m_journal;
-  JournalMgr* m_previous = nullptr;
+  ScopedJournalMgr m_journal;
 };
 
 TEST_F(JournaledUndoTest, EachCommitIsJournaledWithItsName) {
-  m_journal.setRecordingState(JournalMgr::Recording);
+  m_journal.startRecording();
   ElementId id = add();
   begin(38641);
   change(id, 2.0);
   end(38641);
   ASSERT_EQ(recordedNamed("Transaction Successful"), 2);
-  const JournalValueLine& last = JournalValueLog::recorded().last();
-  EXPECT_EQ(last.version, "1.002");
-  EXPECT_EQ(last.value, AString("Apply"));
+  EXPECT_NE(m_journal.recorded().find("QelJrn.Data \"Transaction Successful\"  _\r\n"
+                                      "          , \"Apply\"\r\n"),
+            std::string::npos)
+      << m_journal.recorded();
 }
 
 TEST_F(JournaledUndoTest, AJournalOlderThan1015RecordsNoValueForTheDisplayCommands) {
-  m_journal.setRecordingState(JournalMgr::Recording);
-  m_journal.setPlayingState(JournalMgr::Playing);
-  m_journal.setPlayingDataVersion(AString("1.010"));
+  m_journal.startRecording();
   ElementId id = add();
+  int before = recordedNamed("Transaction Successful");
+  m_journal.mgr().setPlayingState(JournalMgr::Playing);
+  m_journal.mgr().setPlayingDataVersion(AString("1.010"));
   begin(32921);
   change(id, 2.0);
   end(32921);
-  EXPECT_EQ(recordedNamed("Transaction Successful"), 1) << "only the addition's";
-  m_journal.setPlayingDataVersion(AString("1.015"));
+  EXPECT_EQ(recordedNamed("Transaction Successful"), before);
+  m_journal.mgr().setPlayingDataVersion(AString("1.015"));
   begin(32921);
   change(id, 3.0);
   end(32921);
-  EXPECT_EQ(recordedNamed("Transaction Successful"), 2);
+  EXPECT_EQ(recordedNamed("Transaction Successful"), before + 1);
 }
 
 TEST_F(JournaledUndoTest, AReplayedMultipleUndoTakesItsCountFromTheJournal) {
@@ -630,21 +627,27 @@ TEST_F(JournaledUndoTest, AReplayedMultipleUndoTakesItsCountFromTheJournal) {
     change(id, v);
     end();
   }
-  m_journal.setRecordingState(JournalMgr::Recording);
+  m_journal.startRecording();
   m_undo->performMultiUndo(true, 1);
   EXPECT_EQ(elem(id)->m_value, 3.0);
   ASSERT_EQ(recordedNamed("NumberUndoRedoOps"), 1);
-  EXPECT_EQ(JournalValueLog::recorded().last().value, AString("1"));
-  EXPECT_EQ(recordedNamed("Jrn.Command"), 1);
-  m_journal.setRecordingState(JournalMgr::Off);
+  EXPECT_NE(m_journal.recorded().find("QelJrn.Command \" , 33153 , 33153\""), std::string::npos)
+      << m_journal.recorded();
+  EXPECT_NE(m_journal.recorded().find(", 1.00000000000000\r\n"), std::string::npos);
+  m_journal.stopRecording();
 
-  m_journal.setPlayingState(JournalMgr::Playing);
-  JournalValueLog::queueForPlayback({"NumberUndoRedoOps", "1.005", AString("2")});
-  m_shell->OnSimulateMultiUndo();
-  EXPECT_EQ(elem(id)->m_value, 1.0);
-  JournalValueLog::queueForPlayback({"NumberUndoRedoOps", "1.005", AString("3")});
-  m_shell->OnSimulateMultiRedo();
+  // Replayed from a journal, each command's count is the recorded one.
+  m_journal.onTestEvent([&](int which) {
+    if (which == 1) m_shell->OnSimulateMultiUndo();
+    if (which == 2) m_shell->OnSimulateMultiRedo();
+  });
+  auto result = m_journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"",
+                                "  QelJrn.TestEvent 1", "    QelJrn.Data \"NumberUndoRedoOps\" , 2",
+                                "  QelJrn.Return", "  QelJrn.TestEvent 2",
+                                "    QelJrn.Data \"NumberUndoRedoOps\" , 3", "  QelJrn.Return",
+                                "QelJrn.Return"});
   EXPECT_EQ(elem(id)->m_value, 4.0);
+  EXPECT_TRUE(result.finished) << result.message.astr();
 }
 
 } // namespace

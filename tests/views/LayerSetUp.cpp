@@ -1,10 +1,12 @@
 // The layers this folder's tests run with, registered with the document model before any
 // test makes a document, as the program registers them at start-up.
 
+#include "journal/JournalLayer.h"
 #include "views/ViewsLayer.h"
 
 namespace {
 const bool registered = [] {
+  registerJournalLayer();
   registerViewsLayer();
   return true;
 }();

@@ -1,0 +1,70 @@
+// Journal items, the quoting of texts inside journal lines, and resource ids by symbol.
+
+#include "journal/JournalItem.h"
+
+#include "journal/ResourceSymbols.h"
+
+JournalItem::~JournalItem() = default;
+
+void JournalItem::write(JournalOutput&) { throw JournalItemUnimplementedError(); }
+
+AString JournalScriptError::describe() const {
+  if (m_line <= 0) return m_message;
+  return AString::format(L"journal line %d: %s", m_line, m_message.c_str());
+}
+
+AString JournalItem::vbQuote(const AString& text) {
+  const std::wstring& in = text.wstr();
+  std::wstring out;
+  out.reserve(in.size());
+  for (size_t i = 0; i < in.size(); ++i) {
+    wchar_t c = in[i];
+    if (c == L'"') {
+      out += L"\"\"";
+    } else if (c == L'\r' && i + 1 < in.size() && in[i + 1] == L'\n') {
+      out += L"\" & vbCrLf & \"";
+      ++i;
+    } else if (c == L'\r') {
+      out += L"\" & vbCr & \"";
+    } else if (c == L'\n') {
+      out += L"\" & vbLf & \"";
+    } else {
+      out += c;
+    }
+  }
+  return AString(std::move(out));
+}
+
+AString JournalItem::vbLiteral(const AString& text) {
+  return AString(L"\"") + vbQuote(text) + AString(L"\"");
+}
+
+AString JournalItem::commentQuote(const AString& text) {
+  const std::wstring& in = text.wstr();
+  std::wstring out;
+  for (size_t i = 0; i < in.size(); ++i) {
+    wchar_t c = in[i];
+    out += c;
+    if (c == L'\r' && i + 1 < in.size() && in[i + 1] == L'\n') {
+      out += L'\n';
+      ++i;
+      out += L'\'';
+    } else if (c == L'\r' || c == L'\n') {
+      out += L'\'';
+    }
+  }
+  return AString(std::move(out));
+}
+
+bool JournalItem::idOfSymbol(const AString& symbol, int& id) {
+  return resourceSymbolToId(symbol, id);
+}
+
+bool JournalItem::idOfDescriptor(const AString& descriptor, int& id) {
+  const std::wstring& d = descriptor.wstr();
+  size_t blank = d.find_last_of(L' ');
+  AString word = blank == std::wstring::npos ? descriptor : AString(d.substr(blank + 1));
+  return idOfSymbol(word, id);
+}
+
+AString JournalItem::symbolOfId(int id) { return resourceIdToSymbol(id); }

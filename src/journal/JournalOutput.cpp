@@ -1,0 +1,73 @@
+// Journal text output in Windows-1252 with CR LF line ends.
+
+#include "journal/JournalOutput.h"
+
+#include <cstdarg>
+
+namespace {
+// The characters Windows-1252 places at 0x80 to 0x9F (0 where it has none).
+constexpr wchar_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+} // namespace
+
+JournalOutput::~JournalOutput() {
+  flush();
+  if (m_pFile) std::fclose(m_pFile);
+}
+
+void JournalOutput::appendWindows1252(std::string& bytes, std::wstring_view text) {
+  for (wchar_t c : text) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      bytes += static_cast<char>(c);
+      continue;
+    }
+    char byte = '?';
+    for (int i = 0; i < 32; ++i)
+      if (kHigh[i] && kHigh[i] == c) byte = static_cast<char>(0x80 + i);
+    bytes += byte;
+  }
+}
+
+JournalOutput& JournalOutput::operator<<(const AString& text) {
+  std::wstring_view rest = text.view();
+  while (!rest.empty()) {
+    if (m_atLineStart) {
+      m_buffer.append(static_cast<size_t>(m_indent), ' ');
+      m_atLineStart = false;
+    }
+    size_t lf = rest.find(L'\n');
+    std::wstring_view piece = rest.substr(0, lf);
+    appendWindows1252(m_buffer, piece);
+    if (lf == std::wstring_view::npos) break;
+    m_buffer += "\r\n";
+    m_atLineStart = true;
+    rest.remove_prefix(lf + 1);
+  }
+  return *this;
+}
+
+void JournalOutput::printf(const wchar_t* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  AString text = AString::vformat(fmt, args);
+  va_end(args);
+  *this << text;
+}
+
+void JournalOutput::flush() {
+  if (m_buffer.empty()) return;
+  if (m_pMemory) {
+    m_pMemory->append(m_buffer);
+  } else if (!m_dead && m_opener) {
+    if (!m_pFile) m_pFile = m_opener();
+    if (!m_pFile) {
+      m_dead = true;
+    } else {
+      std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_pFile);
+      std::fflush(m_pFile);
+    }
+  }
+  m_buffer.clear();
+}

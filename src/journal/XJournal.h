@@ -1,0 +1,66 @@
+/// \file XJournal.h
+/// The automation object a journal talks to: every journal line is a call of one of its
+/// verbs, which rebuilds the recorded event or value in the playing journal; "Return"
+/// closes the open event and so plays it when it stands at top level.
+#pragma once
+
+#include "journal/JournalValue.h"
+
+#include <functional>
+#include <vector>
+
+class JournalEvent;
+class JournalFile;
+
+class XJournal {
+public:
+  using Args = std::vector<JournalValue>;
+  /// Builds what one verb stands for; may return a value (only ActiveDocument does).
+  using Verb = std::function<JournalValue(XJournal&, const Args&)>;
+
+  /// The verbs are open: each layer adds its own from its register function. A name is
+  /// matched without regard to case; adding one again replaces it.
+  static void addVerb(const AString& name, Verb verb);
+  static bool hasVerb(const AString& name);
+
+  /// Calls a verb for journal line `line`. A verb nobody registered, a call before the
+  /// Version line or after the last Return, and an argument of the wrong form throw
+  /// JournalScriptError naming the line.
+  JournalValue call(const AString& verb, const Args& args, int line = 0);
+
+  // --- for the verbs -------------------------------------------------------------------------
+  /// The journal line of the call being made.
+  int line() const { return m_line; }
+  /// The current file; a script error when there is none.
+  JournalFile& file();
+  /// The playing journal becomes the current file (the Version line).
+  void takePlayingFile();
+  /// Adds an event under the open event and opens it.
+  void addOpen(JournalEvent* event);
+  /// Adds a value line of `name` holding args[first...] up to the first missing one, and
+  /// closes it at once.
+  void addValueLine(const AString& name, const Args& args, size_t first, bool isDirective = false);
+  /// A value line from values already in order.
+  void addValues(const AString& name, const Args& values);
+  /// Closes the open event; forgets the file once its stack is empty.
+  void closeCurrent();
+
+  /// Argument conversions; a missing or unconvertible argument is a script error.
+  AString textArg(const Args& args, size_t i) const;
+  int intArg(const Args& args, size_t i) const;
+  double doubleArg(const Args& args, size_t i) const;
+  bool boolArg(const Args& args, size_t i) const;
+  /// A script error naming the current line.
+  [[noreturn]] void fail(const AString& message) const;
+
+private:
+  JournalFile* m_pFile = nullptr;
+  /// The journal's last Return has been called.
+  bool m_closed = false;
+  int m_line = 0;
+  AString m_verb;
+};
+
+/// The verbs of the journal itself: Version, Return, Command, the value lines and the old
+/// value verbs, ActiveDocument.
+void registerJournalVerbs();

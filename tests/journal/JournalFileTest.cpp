@@ -1,0 +1,235 @@
+// The journal's text as recorded: header, scopes and their Returns, value lines, comments,
+// document variables and the quoting of texts.
+
+#include "journal/JournalArchive.h"
+#include "journal/JournalCommand.h"
+#include "journal/JournalData.h"
+#include "journal/JournalFile.h"
+#include "journal/JournalHost.h"
+#include "journal/JournalItem.h"
+#include "journal/JournalMgr.h"
+#include "model/Register.h"
+#include "support/JournalTestKit.h"
+#include "tarnel/Debug.h"
+#include "tarnel/Hook.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(JournalQuoting, TextsStayInsideTheirLiteralAndCommentsStayComments) {
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* vb;
+    const wchar_t* comment;
+  };
+  const Case cases[] = {
+      {L"plain", L"plain", L"plain"},
+      {L"say \"hi\"", L"say \"\"hi\"\"", L"say \"hi\""},
+      {L"a\r\nb", L"a\" & vbCrLf & \"b", L"a\r\n'b"},
+      {L"a\rb", L"a\" & vbCr & \"b", L"a\r'b"},
+      {L"a\nb", L"a\" & vbLf & \"b", L"a\n'b"},
+      {L"ends\r", L"ends\" & vbCr & \"", L"ends\r'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JournalItem::vbQuote(AString(c.text)), AString(c.vb)) << AString(c.text).astr();
+    EXPECT_EQ(JournalItem::commentQuote(AString(c.text)), AString(c.comment));
+  }
+}
+
+/// Values of n doubles, recorded inside one command.
+class ValueLines : public JournalDataNamed<JournalData> {
+public:
+  ValueLines(int n) : JournalDataNamed(L"Probe", L"0.0"), m_n(n) {}
+  void serialize(JournalArchive& ar) override {
+    for (int i = 0; i < m_n; ++i) {
+      double v = i + 1;
+      if (ar.isWriting()) ar.writeDouble(v);
+    }
+  }
+  int m_n;
+};
+
+std::string recordOneCommandWith(int doubles) {
+  ScopedJournalMgr journal;
+  journal.startRecording();
+  auto command = JournalCommand::recordId(57600);
+  int depth = ++journalEventDepth;
+  command->begin(depth);
+  ValueLines(doubles).lookAhead(1);
+  command->end(depth);
+  --journalEventDepth;
+  return journal.stopRecording();
+}
+
+TEST(JournalRecording, HeaderScopesAndFinalReturnAreWrittenInOrder) {
+  std::string text = recordOneCommandWith(1);
+  std::string expected = "' started recording journal file\r\n"
+                         "' Build: " + qelVersionString().astr() + "\r\n"
+                         "Dim QelJrn\r\n"
+                         "Set QelJrn = QelJournalScript\r\n"
+                         "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"\r\n"
+                         "  QelJrn.Command \"Create a new project , 57600 , 57600\"\r\n"
+                         "    QelJrn.Data \"Probe\"  _\r\n"
+                         "            , 1.00000000000000\r\n"
+                         "  QelJrn.Return\r\n"
+                         "QelJrn.Return\r\n"
+                         "' finished recording journal file\r\n";
+  EXPECT_EQ(text, expected);
+}
+
+TEST(JournalRecording, ValuesStandThreeToAContinuationLine) {
+  struct Case {
+    int doubles;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {4, "    QelJrn.Data \"Probe\"  _\r\n"
+          "            , 1.00000000000000, 2.00000000000000, 3.00000000000000 _\r\n"
+          "            , 4.00000000000000\r\n"},
+      {6, "    QelJrn.Data \"Probe\"  _\r\n"
+          "            , 1.00000000000000, 2.00000000000000, 3.00000000000000 _\r\n"
+          "            , 4.00000000000000, 5.00000000000000, 6.00000000000000\r\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_NE(recordOneCommandWith(c.doubles).find(c.lines), std::string::npos) << c.doubles;
+}
+
+TEST(JournalRecording, ATopLevelScopeClosesOnlyAtTheNextTopLevelEvent) {
+  ScopedJournalMgr journal;
+  journal.startRecording();
+  for (unsigned id : {57600u, 57601u}) {
+    auto command = JournalCommand::recordId(id);
+    int depth = ++journalEventDepth;
+    command->begin(depth);
+    command->end(depth);
+    --journalEventDepth;
+    // Asked for after the handler returned: still in the command's scope.
+    JournalDataNamed<JournalDataDouble> late(L"Late", L"0.0");
+    late.lookAhead(1);
+  }
+  std::string text = journal.stopRecording();
+  size_t first = text.find("57600\"");
+  size_t late = text.find("Late", first);
+  size_t ret = text.find("  QelJrn.Return", late);
+  size_t second = text.find("57601\"");
+  EXPECT_TRUE(first < late && late < ret && ret < second) << text;
+}
+
+/// A host with a main window whose active document is the given path.
+class DocumentHost : public JournalHost {
+public:
+  bool hasMainWindow() const override { return true; }
+  AString activeDocumentPath() const override { return m_active; }
+  AString m_active;
+};
+
+TEST(JournalRecording, DocumentVariablesFollowTheReturnAndQuoteTheirPath) {
+  DocumentHost host;
+  host.m_active = AString(L"/p/active.qel");
+  JournalHost::install(&host);
+  ScopedJournalMgr journal;
+  journal.startRecording();
+  const wchar_t* docs[] = {L"/p/active.qel", L"/p/other \"x\".qel", L"/p/active.qel"};
+  for (const wchar_t* doc : docs) {
+    auto command = JournalCommand::recordId(57601);
+    int depth = ++journalEventDepth;
+    command->begin(depth);
+    JournalMgr::postDocumentReference(AString(doc));
+    command->end(depth);
+    --journalEventDepth;
+  }
+  std::string text = journal.stopRecording();
+  JournalHost::install(nullptr);
+  EXPECT_NE(text.find("  QelJrn.Return\r\n  Dim QelDoc0000\r\n  QelDoc0000 = QelJrn.ActiveDocument\r\n"
+                      "  QelJrn.Command"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Dim QelDoc0001\r\n  QelDoc0001 = \"/p/other \"\"x\"\".qel\"\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("QelDoc0002"), std::string::npos) << "a document referenced again";
+}
+
+TEST(JournalRecording, NotANumberAndInfinitiesAreWrittenInAFormThatReadsBack) {
+  EXPECT_EQ(JournalArchive::formatDouble(std::numeric_limits<double>::quiet_NaN()),
+            AString(L"\"NaN\""));
+  EXPECT_EQ(JournalArchive::formatDouble(-std::numeric_limits<double>::infinity()),
+            AString(L"\"-Infinity\""));
+  for (const wchar_t* word : {L"NaN", L"Infinity", L"-Infinity"}) {
+    double d = 0;
+    ASSERT_TRUE(JournalValue(AString(word)).toDouble(d));
+    EXPECT_EQ(JournalArchive::formatDouble(d), AString(L"\"") + AString(word) + AString(L"\""));
+  }
+  EXPECT_EQ(JournalArchive::formatDouble(0.1), AString(L"0.10000000000000"));
+}
+
+TEST(JournalRecording, DiagnosticsOfTwoLinesBecomeTwoCommentLines) {
+  ScopedJournalMgr journal;
+  journal.startRecording();
+  Hook::logDiagnosticMessage(AString(L"first\nsecond"));
+  EXPECT_NE(journal.recorded().find("  ' first\r\n  'second\r\n"), std::string::npos)
+      << journal.recorded();
+}
+
+TEST(JournalRecording, AnUnwritableStartFolderIsReportedOnceAndTheRunGoesOnUnrecorded) {
+  ScopedWarnCapture warnings;
+  JournalMgr mgr;
+  JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
+  mgr.setRecordingFolder(AString(L"/proc/no-such-folder"));
+  EXPECT_NO_THROW(mgr.setRecordingState(JournalMgr::Recording));
+  for (int i = 0; i < 3; ++i) JournalFile::recordComment(AString(L"more"));
+  EXPECT_TRUE(JournalMgr::isNowRecording());
+  EXPECT_NO_THROW(mgr.setRecordingState(JournalMgr::Off));
+  JournalMgr::setAppJournalMgr(previous);
+  EXPECT_EQ(warnings.reports().size(), 1u);
+}
+
+TEST(JournalRecording, EachRecordingTakesTheNextFreeNumberedFile) {
+  fs::path dir = fs::temp_directory_path() / "zolmo-journal-numbers";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "journal0001.txt") << "' someone else's";
+  JournalMgr mgr;
+  JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
+  mgr.setRecordingFolder(AString(dir.wstring()));
+  mgr.setRecordingState(JournalMgr::Recording);
+  mgr.setRecordingState(JournalMgr::Off);
+  JournalMgr::setAppJournalMgr(previous);
+  std::ifstream kept(dir / "journal0001.txt");
+  std::string first;
+  std::getline(kept, first);
+  EXPECT_EQ(first, "' someone else's");
+  EXPECT_TRUE(JournalMgr::isJournalFile(AString((dir / "journal0002.txt").wstring())));
+  fs::remove_all(dir);
+}
+
+TEST(JournalFiles, AJournalIsATxtFileStartingWithACommentQuote) {
+  fs::path dir = fs::temp_directory_path() / "zolmo-journal-files";
+  fs::create_directories(dir);
+  struct Case {
+    const char* name;
+    const char* content;
+    bool journal;
+  };
+  const Case cases[] = {{"a.txt", "' Build", true},
+                        {"b.TXT", "'", true},
+                        {"c.txt", "Dim", false},
+                        {"d.vbs", "' Build", false},
+                        {"e.txt", "", false}};
+  for (const Case& c : cases) {
+    std::ofstream(dir / c.name) << c.content;
+    EXPECT_EQ(JournalMgr::isJournalFile(AString((dir / c.name).wstring())), c.journal) << c.name;
+  }
+  EXPECT_FALSE(JournalMgr::isJournalFile(AString((dir / "missing.txt").wstring())));
+  fs::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+/// \file JournalTestKit.h
+/// A journal manager for one test (recording into memory), and playback of journal lines
+/// through the automation object without the script engine: each line "QelJrn.Verb a , b"
+/// becomes a call with its texts, numbers and True / False.
+#pragma once
+
+#include "journal/JournalEvent.h"
+#include "journal/JournalFile.h"
+#include "journal/JournalMgr.h"
+#include "journal/XJournal.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+/// "QelJrn.TestEvent n": an event whose play calls the test's callback with n.
+class JournalTestEvent : public JournalEvent {
+public:
+  JournalTestEvent(JournalFile* file, int which, std::function<void(int)>* callback)
+      : JournalEvent(file), m_which(which), m_pCallback(callback) {}
+  void play() override {
+    if (*m_pCallback) (*m_pCallback)(m_which);
+  }
+
+private:
+  int m_which;
+  std::function<void(int)>* m_pCallback;
+};
+
+/// The application's journal manager for its lifetime.
+class ScopedJournalMgr {
+public:
+  /// What "QelJrn.TestEvent n" does when it plays.
+  void onTestEvent(std::function<void(int)> callback) { testCallback() = std::move(callback); }
+  static std::function<void(int)>& testCallback() {
+    static std::function<void(int)> callback;
+    return callback;
+  }
+
+  ScopedJournalMgr() : m_previous(JournalMgr::setAppJournalMgr(&m_mgr)) { m_mgr.recordInto(&m_recorded); }
+  ~ScopedJournalMgr() {
+    m_mgr.setPlayingState(JournalMgr::Off);
+    m_mgr.setRecordingState(JournalMgr::Off);
+    JournalMgr::setAppJournalMgr(m_previous);
+    JournalMgr::setScriptRunner(nullptr);
+    testCallback() = nullptr;
+  }
+  ScopedJournalMgr(const ScopedJournalMgr&) = delete;
+  ScopedJournalMgr& operator=(const ScopedJournalMgr&) = delete;
+
+  JournalMgr& mgr() { return m_mgr; }
+  /// The bytes recorded so far.
+  const std::string& recorded() const { return m_recorded; }
+  void startRecording() { m_mgr.setRecordingState(JournalMgr::Recording); }
+  std::string stopRecording() {
+    m_mgr.setRecordingState(JournalMgr::Off);
+    return m_recorded;
+  }
+
+  /// Plays `lines` (one journal line each; lines not starting with "QelJrn." are skipped)
+  /// through the automation object, with `between` run before each line (its number).
+  JournalPlaybackResult play(const std::vector<std::string>& lines,
+                             const std::function<void(int)>& between = nullptr) {
+    XJournal x;
+    XJournal::addVerb(L"TestEvent", [](XJournal& j, const XJournal::Args& args) {
+      j.addOpen(new JournalTestEvent(&j.file(), j.intArg(args, 0), &testCallback()));
+      return JournalValue();
+    });
+    JournalMgr::setScriptRunner([&](bool, const AString&, bool) {
+      int n = 0;
+      for (const std::string& line : lines) {
+        ++n;
+        if (between) between(n);
+        std::string verb;
+        XJournal::Args args;
+        if (!parseLine(line, &verb, &args)) continue;
+        x.call(AString(verb), args, n);
+      }
+    });
+    m_mgr.setPlaybackScript(AString(L"lines"));
+    m_mgr.setAutoPlay(true);
+    m_mgr.setPlayingState(JournalMgr::Playing);
+    JournalPlaybackResult result = m_mgr.lastPlaybackResult();
+    m_mgr.setPlayingState(JournalMgr::Off);
+    return result;
+  }
+
+  /// "QelJrn.Verb args": texts in double quotes ("" a quote), numbers, True and False,
+  /// separated by commas; an empty argument is a missing one.
+  static bool parseLine(const std::string& text, std::string* verb, XJournal::Args* args) {
+    size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos || text.compare(i, 7, "QelJrn.") != 0) return false;
+    i += 7;
+    size_t end = text.find(' ', i);
+    *verb = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+    args->clear();
+    if (end == std::string::npos) return true;
+    i = end;
+    bool expectValue = true;
+    while (i < text.size()) {
+      char c = text[i];
+      if (c == ' ') {
+        ++i;
+      } else if (c == ',') {
+        if (expectValue) args->push_back(JournalValue::missing());
+        expectValue = true;
+        ++i;
+      } else if (c == '"') {
+        std::string s;
+        for (++i; i < text.size(); ++i) {
+          if (text[i] == '"') {
+            if (i + 1 < text.size() && text[i + 1] == '"') {
+              s += '"';
+              ++i;
+            } else {
+              ++i;
+              break;
+            }
+          } else {
+            s += text[i];
+          }
+        }
+        args->push_back(JournalValue(AString(s)));
+        expectValue = false;
+      } else {
+        size_t stop = text.find_first_of(", ", i);
+        std::string word = text.substr(i, stop == std::string::npos ? std::string::npos : stop - i);
+        i = stop == std::string::npos ? text.size() : stop;
+        if (word == "True" || word == "False")
+          args->push_back(JournalValue(word == "True"));
+        else
+          args->push_back(JournalValue(std::stod(word)));
+        expectValue = false;
+      }
+    }
+    return true;
+  }
+
+  /// The journal's lines without their continuations: " _" joins a line to the next.
+  static std::vector<std::string> joinedLines(const std::string& journal) {
+    std::vector<std::string> out;
+    std::string current;
+    size_t start = 0;
+    while (start < journal.size()) {
+      size_t end = journal.find('\n', start);
+      std::string line = journal.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      start = end == std::string::npos ? journal.size() : end + 1;
+      if (line.size() >= 2 && line.compare(line.size() - 2, 2, " _") == 0) {
+        current += line.substr(0, line.size() - 2);
+        continue;
+      }
+      current += line;
+      out.push_back(current);
+      current.clear();
+    }
+    return out;
+  }
+
+private:
+  JournalMgr m_mgr;
+  JournalMgr* m_previous;
+  std::string m_recorded;
+};
