@@ -109,14 +109,25 @@ PickEditor::~PickEditor() { liveEditors().erase(this); }
 
 Selection* PickEditor::getSelectionToPreHilite() { return m_pPreHilite.get(); }
 
-const Pick* PickEditor::getCurrentCandidate() const {
+const PickEditor::Cand* PickEditor::currentCand() const {
   if (m_candIdx < 0 || m_candIdx >= m_candidates.size()) return nullptr;
-  return &m_candidates[m_candIdx].pick;
+  return &m_candidates[m_candIdx];
 }
 
-void PickEditor::getCandidates(Arr<const Pick*>* out) const {
+const Pick* PickEditor::getCurrentCandidate() const {
+  const Cand* current = currentCand();
+  return current && !current->raw.isControl() ? &current->pick : nullptr;
+}
+
+bool PickEditor::currentCandidateIsControl() const {
+  const Cand* current = currentCand();
+  return current && current->raw.isControl();
+}
+
+void PickEditor::getCandidates(Arr<const Pick*>* out, bool withoutControls) const {
   out->clear();
-  for (const Cand& c : m_candidates) out->append(&c.pick);
+  for (const Cand& c : m_candidates)
+    if (!withoutControls || !c.raw.isControl()) out->append(&c.pick);
 }
 
 void PickEditor::invalidateMousePosition() {
@@ -186,9 +197,9 @@ int PickEditor::compareCandidates(const Cand& a, const Cand& b) const {
 
 void PickEditor::updateCandidates(MouseEvent* e) {
   Canvas* canvas = getCanvas();
-  bool hadCurrent = getCurrentCandidate() != nullptr;
+  bool hadCurrent = currentCand() != nullptr;
   bool manual = hadCurrent && m_candIdx >= 1;
-  Pick old = hadCurrent ? *getCurrentCandidate() : Pick();
+  Pick old = hadCurrent ? currentCand()->pick : Pick();
   if (hadCurrent) preHiliteCandidate(m_candIdx, false);
   clearCandidates();
   if (e) m_candidatesValid = true;
@@ -199,8 +210,10 @@ void PickEditor::updateCandidates(MouseEvent* e) {
     DBView* view = canvas->getDBView();
     DBG_ASSERT_MSG(view, "picking needs a view");
     view->cleanDBView();
+    // The event's third view vector points from the model towards the viewer, as the
+    // picker's ray does.
     const double* dir = e->orientation[2];
-    Vec3 toViewer{-dir[0], -dir[1], -dir[2]};
+    Vec3 toViewer{dir[0], dir[1], dir[2]};
     if (vecIsZero(toViewer)) toViewer = {0, 0, 1};
     Picker picker({e->position[0], e->position[1], e->position[2]}, toViewer, canvas->getModelPickEps());
     picker.setTarget(static_cast<int32_t>(m_pickerTarget));
@@ -232,7 +245,7 @@ void PickEditor::updateCandidates(MouseEvent* e) {
     canvas->setFocus();
     m_candIdx = stabilized ? m_candidates.size() - 1 : 0;
   }
-  if (getCurrentCandidate()) preHiliteCandidate(m_candIdx, true);
+  if (currentCand()) preHiliteCandidate(m_candIdx, true);
 }
 
 void PickEditor::preHiliteCandidate(int index, bool on) {
@@ -283,7 +296,7 @@ EditorResult PickEditor::processMouseMove(MouseEvent* e) {
 
 EditorResult PickEditor::processLButtonDown(MouseEvent* e) {
   for (int i = 0; i < 3; ++i) m_lastPos[i] = e->position[i];
-  if (!getCurrentCandidate() || !m_candidatesValid || m_pCandidatesCanvas != getCanvas())
+  if (!currentCand() || !m_candidatesValid || m_pCandidatesCanvas != getCanvas())
     updateCandidates(e);
   m_moved = false;
   for (int i = 0; i < 3; ++i) m_pressPos[i] = e->position[i];
@@ -371,7 +384,7 @@ EditorResult PickEditor::processLButtonUp(MouseEvent* e) {
 EditorResult PickEditor::processRButtonDown(MouseEvent* e) {
   if (m_rightButtonSelects) {
     e->flags &= ~unsigned(MEF_Control);
-    if (getCurrentCandidate() && !m_candidates[m_candIdx].raw.m_onControl) updateSelection(e);
+    if (getCurrentCandidate()) updateSelection(e);
   }
   m_dragArmed = false;
   return onRButtonDown(e);
@@ -379,7 +392,7 @@ EditorResult PickEditor::processRButtonDown(MouseEvent* e) {
 
 EditorResult PickEditor::processChar(unsigned ch, bool shift, bool ctrl) {
   recordCandidatesComment();
-  if (!getCurrentCandidate()) updateCandidates(nullptr);
+  if (!currentCand()) updateCandidates(nullptr);
   if (m_candidates.size() > 1 && ch == 9 && !ctrl) {
     preHiliteCandidate(m_candIdx, false);
     int n = m_candidates.size();

@@ -45,11 +45,13 @@ public:
   /// Called once when a drag begins, with the press position.
   virtual void onDrag(MouseEvent*, double* /*pressPosition*/) {}
 
-  /// The current candidate's pick, null without one.
+  /// The current candidate's pick; null without one and when it is a control.
   const Pick* getCurrentCandidate() const;
+  /// Whether the current candidate is a control (a handle that runs a command).
+  bool currentCandidateIsControl() const;
   int getCurrentIndex() const { return m_candIdx; }
-  /// The candidates' picks in order.
-  void getCandidates(Arr<const Pick*>* out) const;
+  /// The candidates' picks in order, controls left out when asked.
+  void getCandidates(Arr<const Pick*>* out, bool withoutControls = false) const;
   /// Forgets the last position, the armed drag and the candidates' validity.
   void invalidateMousePosition();
   /// The view tells the picking editors of changed elements: their candidates go.
@@ -89,6 +91,8 @@ private:
     GPick raw;
   };
 
+  /// The current candidate, controls included; null without one.
+  const Cand* currentCand() const;
   void updateCandidates(MouseEvent* e);
   void clearCandidates();
   int compareCandidates(const Cand& a, const Cand& b) const;

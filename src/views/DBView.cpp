@@ -11,6 +11,7 @@
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
+#include "tarnel/InTryBlockSwapper.h"
 #include "tarnel/Persistence.h"
 #include "tarnel/VecMath.h"
 #include "undo/UndoMgrInterface.h"
@@ -498,9 +499,6 @@ private:
   bool& m_flag;
   bool m_old;
 };
-
-// Whether a guarded call is running (the process-wide flag of guarded calls).
-bool s_inTryBlock = false;
 } // namespace
 
 void DBView::cleanDBView() {
@@ -524,8 +522,11 @@ void DBView::cleanDBView() {
   auto visit = [&](qel::Set<ViewElemRec>::Impl::iterator it) {
     const ViewElemRec& rec = *it;
     bool wasDirty = rec.isDirty();
-    if (updateGRep(rec, &tweak)) {
-      if (wasDirty) tweak.insert(rec.getId());
+    bool shown = true;
+    GRep* graphics = updateGRep(rec, &tweak, &shown);
+    if (shown) {
+      // An element without graphics stays in the set: what a rebuild would give.
+      if (graphics && wasDirty) tweak.insert(rec.getId());
       return std::next(it);
     }
     if (hasSeparateDrawnElems())
@@ -563,27 +564,34 @@ void DBView::cleanDBView() {
   setClean(true);
 }
 
-GRep* DBView::updateGRep(const ViewElemRec& rec, qel::Set<ElementId>* tweak) {
+GRep* DBView::updateGRep(const ViewElemRec& rec, qel::Set<ElementId>* tweak, bool* shown) {
   DBG_ASSERT_MSG(rec.getId().isValid(), "a view record without an element");
+  *shown = true;
   if (rec.isDirty()) {
     Element* element = getOtherElement(rec.getId());
     DBG_ASSERT_MSG(element, "a dirty view record of a missing element");
     const StyleSettings* settings = m_pADoc ? &m_pADoc->getStyleSettings() : nullptr;
-    if (m_pExcludedCategoriesWrapper && m_pExcludedCategoriesWrapper->isExcluded(settings, element->getCategoryId()))
+    if (m_pExcludedCategoriesWrapper && m_pExcludedCategoriesWrapper->isExcluded(settings, element->getCategoryId())) {
+      *shown = false;
       return nullptr;
+    }
     bool ok = true;
     Owner<GRep> made;
     try {
-      FlagScope guarded(s_inTryBlock, true);
+      InTryBlockSwapper guarded(true);
       made.reset(generateViewSpecificGRep(element, &ok, tweak));
     } catch (const DbgCrashException&) {
       throw; // a broken invariant is not an element's failure
     } catch (...) {
       if (DebugModeTable::isSet(19)) throw;
       reportSeriousError(m_pADoc);
+      *shown = false;
       return nullptr;
     }
-    if (!ok) return nullptr;
+    if (!ok) {
+      *shown = false;
+      return nullptr;
+    }
     if (made) {
       made->setElementId(rec.getId());
       made->setBBox(BBoxComputer());
@@ -645,10 +653,12 @@ void DBView::generateVHLRGReps() {
   Arr<ElementId> ids;
   for (const ViewElemRec& rec : m_visibleElems) {
     if (!rec.getId().isValid()) continue;
+    // An element that has no graphics (yet) has nothing to hide or show.
+    GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
+    if (!g) continue;
     auto [it, added] = records.insertAt(ViewElemRec(rec.getId()));
     DBG_ASSERT_MSG(added, "an element twice in the hidden-line state");
-    GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
-    it->setClean(g ? copyObjectAs<GRep>(*g) : Owner<GRep>());
+    it->setClean(copyObjectAs<GRep>(*g));
     copies.append(it->getSpecGRep());
     ids.append(rec.getId());
   }

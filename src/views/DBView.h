@@ -332,7 +332,11 @@ private:
   bool insertVisibleElement(ElementId id);
   bool removeVisibleElements(const Arr<ElementId>& ids);
   void clearVisibleElements() { m_visibleElems.clear(); }
-  GRep* updateGRep(const ViewElemRec& rec, qel::Set<ElementId>* tweak);
+  /// Regenerates a dirty record; the record's graphics, else the element's base graphics,
+  /// else null. `shown` becomes false when the element cannot show in the view (its
+  /// category is hidden, it says it is not visible, or making its graphics failed): then
+  /// the record must go. An element that shows but has no graphics yet keeps its record.
+  GRep* updateGRep(const ViewElemRec& rec, qel::Set<ElementId>* tweak, bool* shown);
   void setViewFrameInfoDirectly(double scale, const double* origin, const double* viewDir,
                                 const double* horzDir, const double* vertDir);
   void setViewVectors(const double* horz, const double* vert, const double* view);

@@ -168,7 +168,11 @@ protected:
     ModifyTool* modify = tool();
     at(MEK_MouseMove, 0, vecAdd(model, Vec3{0, 0, 10}));
     at(MEK_MouseMove, 0, model);
-    const Pick* pick = modify->getCurrentCandidate();
+    // A grip is a control: the current candidate among all, controls included.
+    Arr<const Pick*> candidates;
+    modify->getCandidates(&candidates, false);
+    int current = modify->getCurrentIndex();
+    const Pick* pick = current >= 0 && current < candidates.size() ? candidates[current] : nullptr;
     if (!pick || pick->getElementId() != m_boxId || pick->getTagPath().size() < 2) return -1;
     return pick->getTagPath().last();
   }

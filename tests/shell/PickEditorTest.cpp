@@ -10,7 +10,11 @@
 #include "canvas/Selection.h"
 #include "views/SimpleDragEditorFactory.h"
 #include "vospin/BBoxComputer.h"
+#include "kelgar/PlanarFace.h"
 #include "vospin/GBitmap.h"
+#include "vospin/GNode.h"
+#include "vospin/Picker.h"
+#include "vospin/ViewDisplayMgr.h"
 #include "vospin/GRep.h"
 
 #include <cmath>
@@ -291,7 +295,7 @@ TEST_F(PickEditorTest, AGripRunsItsCommandsEditorInsideTheCommandsTransaction) {
   m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
   ModifyTool* tool = start();
   at(MEK_MouseMove, 0, 1, 1);
-  ASSERT_NE(tool->getCurrentCandidate(), nullptr);
+  ASSERT_TRUE(tool->currentCandidateIsControl());
   at(MEK_LButtonDown, 0x1, 1, 1);
   EXPECT_EQ(e->commands, 1);
   EXPECT_TRUE(undo()->isInATransaction()) << "the command's transaction stays open";
@@ -348,3 +352,109 @@ TEST_F(PickEditorTest, CommandsGoFirstToTheElementUnderTheCursorOrTheOnlySelecte
 }
 
 } // namespace
+
+namespace {
+
+/// Base graphics of one line at a depth below the plan's viewer, which looks down from +z.
+void giveLineAtDepth(ADocument* doc, Element* e, double x0, double x1, double y, double z) {
+  auto* rep = new GRep;
+  rep->setObjectType(GElement::kModelObjectType);
+  rep->setElementId(e->id());
+  rep->addNode(Owner<GNode>(new GLine({x0, y, z}, {x1, y, z})));
+  rep->setBBox(BBoxComputer());
+  ControlledDocAccess(doc).addGRep(e->id(), rep);
+  e->changeAppearance();
+}
+
+Element* addLineAtDepth(ADocument* doc, double x0, double x1, double y, double z) {
+  doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* e = new MovableElem(ControlledDocAccess(doc));
+  doc->addElement(e);
+  giveLineAtDepth(doc, e, x0, x1, y, z);
+  doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  return e;
+}
+
+} // namespace
+
+TEST_F(PickEditorTest, TheCursorsRayRunsTowardsTheViewer) {
+  // Two overlapping segments under the cursor, one 10 below the plane of the cursor, one
+  // 14: the nearer one to the viewer, who looks down from above, comes first.
+  Element* near = addLineAtDepth(m_doc, 0, 2, 1, -10);
+  Element* far = addLineAtDepth(m_doc, 0, 2, 1, -14);
+  ModifyTool* tool = start();
+  at(MEK_MouseMove, 0, 1, 1);
+  Arr<const Pick*> cands;
+  tool->getCandidates(&cands);
+  ASSERT_EQ(cands.size(), 2);
+  ASSERT_NE(tool->getCurrentCandidate(), nullptr);
+  EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), near->id()) << "the nearer segment is current";
+  EXPECT_EQ(cands[1]->getElementId(), far->id());
+}
+
+TEST_F(PickEditorTest, InSolidDisplayALineBehindAnOpaqueWallIsNoCandidate) {
+  // An opaque wall face 5 below the cursor's plane, and a line 10 below, behind it.
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* wall = new MovableElem(ControlledDocAccess(m_doc));
+  m_doc->addElement(wall);
+  auto* rep = new GRep;
+  rep->setObjectType(GElement::kModelObjectType);
+  rep->setElementId(wall->id());
+  auto* geometry = new GGroup;
+  geometry->addNode(Owner<GNode>(
+      new PlanarFace(Arr<GPoint>{Vec3{-5, -5, -5}, Vec3{5, -5, -5}, Vec3{5, 5, -5}, Vec3{-5, 5, -5}})));
+  rep->setGeometry(Owner<GNode>(geometry));
+  rep->setBBox(BBoxComputer());
+  ControlledDocAccess(m_doc).addGRep(wall->id(), rep);
+  wall->changeAppearance();
+  m_view->getViewDisplayMgrForWrite()->setPolygonMode(PolygonMode::kFill);
+  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  Element* behind = addLineAtDepth(m_doc, 0, 2, 1, -10);
+  ASSERT_TRUE(m_view->doObjectsAppearSolid());
+
+  ModifyTool* tool = start();
+  at(MEK_MouseMove, 0, 1, 1);
+  Arr<const Pick*> cands;
+  tool->getCandidates(&cands);
+  for (const Pick* pick : cands) EXPECT_NE(pick->getElementId(), behind->id()) << "the wall hides the line";
+
+  // The view itself, asked along the ray towards the viewer, gives the same candidates.
+  double model[3];
+  int cx, cy;
+  clientOf(1, 1, &cx, &cy);
+  m_canvas->getModelPoint(cx, cy, model);
+  Picker picker({model[0], model[1], model[2]}, {0, 0, 1}, m_canvas->getModelPickEps());
+  OwnerArr<Pick> picks;
+  m_view->pickElements(&picker, nullptr, &picks, nullptr);
+  EXPECT_EQ(cands.size(), picks.size());
+}
+
+TEST_F(PickEditorTest, AControlIsACandidateButNotTheCurrentCandidatesPick) {
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* grip = new GripElem(ControlledDocAccess(m_doc));
+  grip->m_x = 1;
+  grip->m_y = 1;
+  m_doc->addElement(grip);
+  grip->drawGrip(GripElem::kGripCommand);
+  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  MovableElem* line = addMovable(m_doc, 0.5, 1, true);
+  ModifyTool* tool = start();
+  at(MEK_MouseMove, 0, 1, 1);
+  Arr<const Pick*> all, elements;
+  tool->getCandidates(&all, false);
+  tool->getCandidates(&elements, true);
+  ASSERT_EQ(all.size(), 2) << "the grip and the line";
+  ASSERT_EQ(elements.size(), 1) << "without controls, the line alone";
+  EXPECT_EQ(elements[0]->getElementId(), line->id());
+
+  // Whichever of the two is current, only the line's pick is a current candidate's.
+  for (int step = 0; step < 2; ++step) {
+    bool control = tool->currentCandidateIsControl();
+    if (control)
+      EXPECT_EQ(tool->getCurrentCandidate(), nullptr) << "a control has no current candidate's pick";
+    else
+      EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), line->id());
+    m_window->processChar(9, false, false);
+    EXPECT_NE(tool->currentCandidateIsControl(), control) << "Tab moves to the other one";
+  }
+}
