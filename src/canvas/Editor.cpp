@@ -137,9 +137,11 @@ EditMgr::~EditMgr() {
 Editor* EditMgr::getTailEditor() const { return m_pRoot ? m_pRoot->tailEditor() : nullptr; }
 
 EditorResult EditMgr::restart(Editor* root, int command) {
+  // An editor that asks for a start while it loads would be deleted under its own handler.
+  if (m_loadDepth > 0) dbgWarn(__LINE__, __FILE__, "recursive editor restart!");
   if (m_dispatchDepth > 0) {
     // The running handler may belong to the root this would delete: the start waits
-    // until the dispatch returns.
+    // until the dispatch (or the start under way) returns.
     if (m_restartPending && m_pPendingRoot && m_pPendingRoot != root &&
         m_pPendingRoot != m_pRoot.get())
       delete m_pPendingRoot;
@@ -148,17 +150,30 @@ EditorResult EditMgr::restart(Editor* root, int command) {
     m_restartPending = true;
     return 0;
   }
-  return startRoot(root, command);
+  // A start is dispatched like an event: the loading editor's handlers run inside it.
+  ++m_dispatchDepth;
+  EditorResult result = 0;
+  try {
+    result = startRoot(root, command);
+  } catch (...) {
+    --m_dispatchDepth;
+    throw;
+  }
+  return endDispatch(result);
 }
 
 EditorResult EditMgr::endDispatch(EditorResult result) {
+  // The starts put off meanwhile run now, in turn: a root started here may ask for another
+  // while it loads.
+  while (m_dispatchDepth == 1 && m_restartPending) {
+    m_restartPending = false;
+    Editor* root = m_pPendingRoot;
+    m_pPendingRoot = nullptr;
+    EditorResult started = startRoot(root, m_pendingCommand);
+    if (result == 0) result = started;
+  }
   --m_dispatchDepth;
-  if (m_dispatchDepth > 0 || !m_restartPending) return result;
-  m_restartPending = false;
-  Editor* root = m_pPendingRoot;
-  m_pPendingRoot = nullptr;
-  EditorResult started = startRoot(root, m_pendingCommand);
-  return result == 0 ? started : result;
+  return result;
 }
 
 void EditMgr::dropRoot() {
@@ -194,7 +209,15 @@ EditorResult EditMgr::loadTailEditor(Canvas* canvas, bool* loaded) {
   while (tail && !tail->m_pCanvas) {
     tail->setCanvas(canvas);
     uint32_t uid = tail->getUID();
-    EditorResult r = tail->processLoadEditor();
+    ++m_loadDepth;
+    EditorResult r = 0;
+    try {
+      r = tail->processLoadEditor();
+    } catch (...) {
+      --m_loadDepth;
+      throw;
+    }
+    --m_loadDepth;
     if (r != 0) return finish(tail, canvas, r);
     Editor* now = getTailEditor();
     if (!now) return 0;

@@ -200,8 +200,9 @@ public:
   EditMgr& operator=(const EditMgr&) = delete;
 
   /// Starts a tool: `root` replaces the running one (unless it is the same) and `command`
-  /// becomes the restart command. A start asked for while the stack dispatches an event
-  /// waits until the dispatch returns.
+  /// becomes the restart command. A start asked for while the stack dispatches an event or
+  /// loads an editor waits until that returns (one asked for by a loading editor also warns
+  /// "recursive editor restart!").
   EditorResult restart(Editor* root, int command);
   EditorResult processMouseEvent(Canvas* canvas, MouseEvent* e);
   EditorResult processChar(Canvas* canvas, unsigned ch, bool shift, bool ctrl);
@@ -232,6 +233,7 @@ private:
   Owner<Editor> m_pRoot;
   int m_restartCommand = 0;
   int m_dispatchDepth = 0;
+  int m_loadDepth = 0;
   bool m_restartPending = false;
   Editor* m_pPendingRoot = nullptr;
   int m_pendingCommand = 0;

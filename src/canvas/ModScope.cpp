@@ -6,7 +6,11 @@
 #include "model/BuildingModules.h"
 #include "model/Element.h"
 #include "tarnel/Debug.h"
+#include "tarnel/DebugModeTable.h"
 #include "undo/UndoMgrInterface.h"
+
+#include <exception>
+#include <string>
 
 TempSelectionHandler::~TempSelectionHandler() = default;
 
@@ -49,16 +53,42 @@ void ModScope::addSelected(Pick* pick, ElementId view) {
   updateTempElements(view);
 }
 
+namespace {
+// An update that throws cannot go on: with undo recording back on (the guard inside
+// `update` has gone), the exception passes on under debug mode 19 and is otherwise fatal.
+template <class F> void runUpdate(F update) {
+  std::string what;
+  try {
+    update();
+    return;
+  } catch (const DbgCrashException&) {
+    throw; // a broken invariant has had its report already
+  } catch (const std::exception& e) {
+    if (DebugModeTable::isSet(19)) throw;
+    what = e.what();
+  } catch (...) {
+    if (DebugModeTable::isSet(19)) throw;
+    what = "unknown exception";
+  }
+  std::string message = "the selection's update failed: " + what;
+  dbgCrash(__LINE__, __FILE__, message.c_str());
+}
+} // namespace
+
 void ModScope::updateTempElements(ElementId view) {
-  UndoOffForTempElements off(m_pADoc, true);
-  updateDialogBars();
-  if (m_pHandler) m_pHandler->update(getPicksArr(), view, m_handlerFlag);
+  runUpdate([&] {
+    UndoOffForTempElements off(m_pADoc, true);
+    updateDialogBars();
+    if (m_pHandler) m_pHandler->update(getPicksArr(), view, m_handlerFlag);
+  });
 }
 
 void ModScope::updateTempElementsForClear() {
-  UndoOffForTempElements off(m_pADoc, false);
-  updateDialogBars();
-  if (m_pHandler) m_pHandler->clear(getPicksArr());
+  runUpdate([&] {
+    UndoOffForTempElements off(m_pADoc, false);
+    updateDialogBars();
+    if (m_pHandler) m_pHandler->clear(getPicksArr());
+  });
 }
 
 void ModScope::onElementDeletion(ElementId id) {

@@ -3,6 +3,7 @@
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/GroupHelper.h"
+#include "model/SketchHelper.h"
 #include "model/Element.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -17,14 +18,41 @@ Err MoveHelper::afterMoveUpdate(ADocument*, const Pick&, ElementId, bool*) { ret
 
 void MoveHelper::preMoveUpdate(ADocument*, const Arr<Pick*>&) {}
 
-bool MoveHelper::shouldSuppressMove(const ControlledConstDocAccess&, const Arr<Pick*>&) { return false; }
+bool MoveHelper::shouldSuppressMove(const ControlledConstDocAccess& access, const Arr<Pick*>& picks) {
+  // An element drawn in a sketch moves as the sketch's owner decides: the owner is asked
+  // about the picks without its own whole-element picks.
+  SketchHelper* sketch = m_pElement ? m_pElement->getSketchHelper() : nullptr;
+  SketchOwner* owner = sketch ? sketch->getOwner(0) : nullptr;
+  if (!owner) return false;
+  Arr<Pick*> reduced = picks;
+  const Element* ownerElement = owner->getElement();
+  if (ownerElement && ownerElement->id().isValid()) {
+    for (int i = reduced.size() - 1; i >= 0; --i) {
+      const Pick* pick = reduced[i];
+      if (pick && pick->getTagPath().isEmpty() && pick->getElementId() == ownerElement->id())
+        reduced.removeAt(i);
+    }
+  }
+  MoveHelper* suppressing = owner->getSuppressingHelper();
+  return suppressing && suppressing->shouldSuppressMove(access, reduced);
+}
 
 void MoveHelper::rotate(GLine*, double, Arr<Atom>*) {}
 
 void MoveHelper::rotatePick(GLine*, double, const Pick&, Arr<Atom>*) {}
 
 void MoveHelper::rotateWithIds(GLine* axis, double angle, const Arr<ElementId>& ids, Arr<Atom>* atoms) {
-  if (m_pElement && ids.find(m_pElement->id()) >= 0) rotate(axis, angle, atoms);
+  // The ids as whole-element picks: a helper that keeps its element where it is among
+  // them keeps it here too, as a rotation of picks does.
+  OwnerArr<Pick> made;
+  Arr<Pick*> picks;
+  for (ElementId id : ids) {
+    made.append(new Pick(id));
+    picks.append(made.last());
+  }
+  ControlledConstDocAccess access = m_pElement ? ControlledConstDocAccess(m_pElement->getControlledDocAccess())
+                                               : ControlledConstDocAccess();
+  if (!shouldSuppressMove(access, picks)) rotate(axis, angle, atoms);
 }
 
 void MoveHelper::mirror(const Plane&, const Arr<ElementId>&, Arr<Atom>*) {}

@@ -31,11 +31,13 @@ public:
 
   virtual Err afterMoveUpdate(ADocument* doc, const Pick& pick, ElementId view, bool* flag);
   virtual void preMoveUpdate(ADocument* doc, const Arr<Pick*>& picks);
-  /// Whether the element stays where it is when it is among the moved picks.
+  /// Whether the element stays where it is when it is among the moved picks. By default an
+  /// element drawn in a sketch asks the sketch owner's suppressing helper, with the picks
+  /// less the owner's own whole-element picks; any other element moves.
   virtual bool shouldSuppressMove(const ControlledConstDocAccess& access, const Arr<Pick*>& picks);
   virtual void rotate(GLine* axis, double angle, Arr<Atom>* atoms);
   virtual void rotatePick(GLine* axis, double angle, const Pick& pick, Arr<Atom>* atoms);
-  /// Rotates the element when its id is among `ids`.
+  /// Rotates the element unless it suppresses a move of `ids` as whole-element picks.
   virtual void rotateWithIds(GLine* axis, double angle, const Arr<ElementId>& ids, Arr<Atom>* atoms);
   virtual void mirror(const Plane& plane, const Arr<ElementId>& ids, Arr<Atom>* atoms);
   virtual void addMoveParents(const Pick& pick, Arr<Atom>* atoms);

@@ -58,7 +58,13 @@ void MFCView::refreshPromptAndCursor() {
   AString text("Ready");
   if (tail) tail->getStatusPrompt(&text);
   m_pStatusText.reset(new AString(text));
-  m_cursor = tail ? tail->getCursor() : -1;
+  // The document's failure cursor, while a failure awaits its answer, wins over the tool's.
+  ADocument* doc = GetDocument() ? GetDocument()->getADocument() : nullptr;
+  int failureCursor = doc ? doc->getDocFailureCursor() : -1;
+  if (failureCursor != -1)
+    m_cursor = failureCursor;
+  else
+    m_cursor = tail ? tail->getCursor() : -1;
 }
 
 void MFCView::handOnResult(int result) {
@@ -75,7 +81,11 @@ void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
   else if (kind == MEK_RButtonUp) contextMenu = true;
   CanvasJournal& journal = CanvasJournal::get();
   bool older143 = journal.isPlaying() && journal.playingOlderThan("1.043");
-  if (kind == MEK_MButtonDown && !older143 && !getViewEditMgr()->getRoot())
+  // A middle press starts the dynamic view, replacing a running view tool, except in the
+  // middle of the dynamic view's own drag.
+  auto* dynamicView = dynamic_cast<DynamicViewEditor*>(getViewEditMgr()->getRoot());
+  bool dragInProgress = dynamicView && dynamicView->isDragging();
+  if (kind == MEK_MButtonDown && !older143 && !dragInProgress)
     handOnResult(startViewEditor(this, newDynamicViewEditor(), kDynamicViewCommand));
 
   EditMgr* stack = chooseMouseStack(GetDocument());
@@ -123,10 +133,12 @@ void MFCView::processChar(unsigned ch, bool ctrl, bool shift) {
 void MFCView::processMetaKey(unsigned key, bool down) {
   if (key != 16 && key != 17) return;
   if (EditMgr* stack = chooseStack()) handOnResult(stack->processMetaKey(getCanvas(), key, down));
+  refreshPromptAndCursor();
 }
 
 void MFCView::onKillFocus() {
   if (EditMgr* stack = chooseStack()) handOnResult(stack->processMouseLeave(getCanvas()));
+  refreshPromptAndCursor();
 }
 
 void MFCView::viewChanged() {
@@ -134,6 +146,7 @@ void MFCView::viewChanged() {
   if (getActiveMFCView() != this || !getCanvas()) return;
   int result = getDocEditMgr()->processViewChanged(getCanvas());
   if (result != 0) GetDocument()->setRestart(result, true);
+  refreshPromptAndCursor();
 }
 
 int startEditor(MFCDoc* doc, Editor* editor, int command) {

@@ -42,6 +42,7 @@ public:
   }
   EditorResult onLoadEditor() override {
     g_log.push_back(m_name + " load");
+    if (onLoad) onLoad();
     return loadAnswer;
   }
   void onAbortEditor() override { g_log.push_back(m_name + " abort"); }
@@ -61,6 +62,7 @@ public:
   int loadAnswer = 0;
   Editor* linkOnDown = nullptr;
   std::function<void()> onDown;
+  std::function<void()> onLoad;
 };
 
 class EditorTest : public CanvasFixture {
@@ -174,6 +176,40 @@ TEST_F(EditorTest, ARestartFromTheRootsOwnHandlerWaitsForItsReturn) {
   EXPECT_EQ(getDocEditMgr()->getRestartCommand(), 33002);
 }
 
+TEST_F(EditorTest, ARestartAskedForWhileAnEditorLoadsWaitsForTheLoadAndWarns) {
+  // The loading editor asks for another tool, then finishes: it must outlive its handler.
+  auto* loading = new LogEditor("loading");
+  auto* next = new LogEditor("next");
+  loading->loadAnswer = 5;
+  loading->onLoad = [&] {
+    getDocEditMgr()->restart(next, 32776);
+    g_log.push_back(logged("loading deleted") ? "freed under its load" : "alive after the restart");
+  };
+  ScopedWarnCapture local;
+  EXPECT_EQ(getDocEditMgr()->restart(loading, 33000), 5) << "the load's finish answers";
+  EXPECT_TRUE(logged("alive after the restart"));
+  EXPECT_EQ(getDocEditMgr()->getRoot(), next);
+  EXPECT_EQ(getDocEditMgr()->getRestartCommand(), 32776);
+  ASSERT_EQ(local.reports().size(), 1u);
+  EXPECT_NE(local.reports()[0].find("recursive editor restart!"), std::string::npos);
+
+  // The same road one step later: the root of a restart put off by a handler asks for yet
+  // another tool while it loads.
+  auto* last = new LogEditor("last");
+  auto* third = new LogEditor("third");
+  next->onDown = [&] { getDocEditMgr()->restart(third, 33002); };
+  third->onLoad = [&] {
+    getDocEditMgr()->restart(last, 33004);
+    g_log.push_back(logged("third deleted") ? "third freed under its load" : "third alive after the restart");
+  };
+  EXPECT_EQ(down(), 0);
+  EXPECT_TRUE(logged("third alive after the restart"));
+  EXPECT_TRUE(logged("last load"));
+  EXPECT_EQ(getDocEditMgr()->getRoot(), last);
+  EXPECT_EQ(getDocEditMgr()->getRestartCommand(), 33004);
+  EXPECT_EQ(local.reports().size(), 2u);
+}
+
 TEST_F(EditorTest, AbortingWithoutACanvasSkipsTheCanvasWork) {
   auto* root = new LogEditor("root");
   getDocEditMgr()->restart(root, 33000);
@@ -260,6 +296,74 @@ TEST_F(EditorTest, TheMiddleButtonRunsTheDynamicViewAboveTheDocumentTool) {
   // A plain right release opens the context menu.
   m_window->processMouse(MEK_RButtonUp, 0, 70, 50);
   EXPECT_EQ(m_window->getContextMenus(), 1);
+}
+
+TEST_F(EditorTest, AMiddlePressStartsTheDynamicViewInPlaceOfARunningViewTool) {
+  startViewEditor(m_window, newZoomRegionEditor(), 32780);
+  double before[3];
+  m_canvas->getProjToPageOrigin(before);
+  m_window->processMouse(MEK_MButtonDown, 0x10, 100, 100);
+  EXPECT_NE(dynamic_cast<DynamicViewEditor*>(getViewEditMgr()->getRoot()), nullptr);
+  EXPECT_EQ(getViewEditMgr()->getRestartCommand(), 32962);
+  m_window->processMouse(MEK_MouseMove, 0x10 | MEF_Journaled, 140, 100);
+  double after[3];
+  m_canvas->getProjToPageOrigin(after);
+  EXPECT_NE(after[0], before[0]) << "the middle drag pans";
+  m_window->processMouse(MEK_MButtonUp, 0, 140, 100);
+  EXPECT_EQ(getViewEditMgr()->getRoot(), nullptr);
+
+  // The dynamic view's own drag in progress is left alone by a middle press.
+  auto* running = newDynamicViewEditor();
+  startViewEditor(m_window, running, 32962);
+  m_window->processMouse(MEK_LButtonDown, 0x1, 100, 100);
+  ASSERT_TRUE(static_cast<DynamicViewEditor*>(running)->isDragging());
+  m_window->processMouse(MEK_MButtonDown, 0x1 | 0x10, 100, 100);
+  EXPECT_EQ(getViewEditMgr()->getRoot(), running);
+}
+
+/// An editor whose prompt and cursor tell the last thing that reached it.
+class PromptEditor : public Editor {
+public:
+  int statusPrompt() override { return prompt; }
+  int getCursor() override { return prompt; }
+  EditorResult onMetaKey(unsigned, bool) override { return set(10064); }
+  EditorResult processMouseLeave() override { return set(10070); }
+  EditorResult onViewChanged() override { return set(10062); }
+  EditorResult set(int value) {
+    prompt = value;
+    return 0;
+  }
+  int prompt = 10063;
+};
+
+TEST_F(EditorTest, PromptAndCursorFollowEveryDispatchAndTheDocumentsFailure) {
+  auto* tool = new PromptEditor;
+  startEditor(&m_shell, tool, 33000);
+  struct Case {
+    const char* what;
+    std::function<void()> send;
+    int prompt;
+  } cases[] = {
+      {"a key", [&] { m_window->processMetaKey(16, true); }, 10064},
+      {"the loss of the focus", [&] { m_window->onKillFocus(); }, 10070},
+      {"a changed view", [&] { m_window->viewChanged(); }, 10062},
+  };
+  for (const Case& c : cases) {
+    c.send();
+    EXPECT_EQ(m_window->getStatusText().astr(), AString::loadString(c.prompt).astr()) << c.what;
+    EXPECT_EQ(m_window->getCursor(), c.prompt) << c.what;
+  }
+  // While an error awaits its answer, the document's failure cursor shows instead.
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  qel::Set<ElementId> ids;
+  ids.insert(m_view->id());
+  m_doc->postError(false, false, 38690, ids, 0, nullptr, nullptr, 0);
+  ASSERT_EQ(m_doc->getDocFailureCursor(), 267);
+  m_window->processMouse(MEK_MouseMove, 0, 10, 10);
+  EXPECT_EQ(m_window->getCursor(), 267);
+  m_doc->endOrAbortUndoTransaction(EoaType(2), 33041);
+  m_window->processMouse(MEK_MouseMove, 0, 11, 10);
+  EXPECT_EQ(m_window->getCursor(), 10062) << "the tool's own cursor again";
 }
 
 TEST_F(EditorTest, AReplayedClickSendsItsKeysAndAMadeUpMoveFirst) {

@@ -3,6 +3,7 @@
 
 #include "CanvasFixture.h"
 
+#include "model/SketchHelper.h"
 #include "tarnel/OwnerArr.h"
 #include "vospin/Pick.h"
 
@@ -79,6 +80,114 @@ TEST_F(MoveElementsTest, AfterAMoveTheFirstHelperErrorIsAnswered) {
   EXPECT_EQ(MoveHelper::afterMoveUpdateElements(m_doc, MoveHelper::MT_Move, picks, ElementId(), &flag),
             Err(11));
   EXPECT_TRUE(flag);
+}
+
+/// A helper that counts rotations and keeps its element where it is when told to.
+class CountingHelper : public MoveHelper {
+public:
+  explicit CountingHelper(Element* e) : MoveHelper(e) {}
+  bool shouldSuppressMove(const ControlledConstDocAccess& access, const Arr<Pick*>& picks) override {
+    return suppress || MoveHelper::shouldSuppressMove(access, picks);
+  }
+  void rotate(GLine*, double, Arr<Atom>*) override { ++rotations; }
+  void rotatePick(GLine*, double, const Pick&, Arr<Atom>*) override { ++rotations; }
+  bool suppress = false;
+  int rotations = 0;
+};
+
+HelpedElem* addHelped(ADocument* doc) {
+  doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* e = new HelpedElem(ControlledDocAccess(doc));
+  doc->addElement(e);
+  doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  e->helper.reset(new CountingHelper(e));
+  return e;
+}
+
+TEST_F(MoveElementsTest, ARotationOfIdsKeepsAnElementWhoseHelperSuppressesTheMove) {
+  HelpedElem* kept = addHelped(m_doc);
+  HelpedElem* turned = addHelped(m_doc);
+  auto* keptHelper = static_cast<CountingHelper*>(kept->helper.get());
+  auto* turnedHelper = static_cast<CountingHelper*>(turned->helper.get());
+  keptHelper->suppress = true;
+  Pick pk(kept->id()), pt(turned->id());
+  MoveHelper::rotatePicks(m_doc, Arr<Pick*>{&pk, &pt}, nullptr, 1.0, nullptr);
+  MoveHelper::rotateElements(m_doc, Arr<ElementId>{kept->id(), turned->id()}, nullptr, 1.0, nullptr);
+  EXPECT_EQ(keptHelper->rotations, 0) << "neither a rotation of picks nor one of ids turns it";
+  EXPECT_EQ(turnedHelper->rotations, 2);
+}
+
+/// The owner of a sketch and its suppressing helper, which notes the picks it is asked about.
+class TestSketchOwner : public SketchOwner {
+public:
+  struct Suppressor : MoveHelper {
+    bool shouldSuppressMove(const ControlledConstDocAccess&, const Arr<Pick*>& picks) override {
+      asked = picks;
+      return answer;
+    }
+    Arr<Pick*> asked;
+    bool answer = true;
+  };
+  explicit TestSketchOwner(Element* owner) : SketchOwner(owner) {}
+  MoveHelper* getSuppressingHelper() override { return withHelper ? &suppressor : nullptr; }
+  Suppressor suppressor;
+  bool withHelper = true;
+};
+
+class TestSketchHelper : public SketchHelper {
+public:
+  SketchOwner* getOwner(int which) override { return which == 0 ? owner : nullptr; }
+  SketchOwner* owner = nullptr;
+};
+
+class SketchedElem : public HelpedElem {
+public:
+  using HelpedElem::HelpedElem;
+  SketchHelper* getSketchHelper() override { return sketch ? &m_sketch : nullptr; }
+  TestSketchHelper m_sketch;
+  bool sketch = true;
+};
+
+TEST_F(MoveElementsTest, AnElementOfASketchMovesAsTheSketchOwnerDecides) {
+  MovableElem* owner = addMovable(m_doc, 0, 0);
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* line = new SketchedElem(ControlledDocAccess(m_doc));
+  m_doc->addElement(line);
+  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  line->helper.reset(new CountingHelper(line));
+  TestSketchOwner sketchOwner(owner);
+  line->m_sketch.owner = &sketchOwner;
+
+  Pick pl(line->id()), po(owner->id()), poPart(Arr<int>{owner->id().asInt(), 4});
+  Arr<Pick*> picks{&po, &pl, &poPart};
+  double v[3] = {1, 0, 0};
+  struct Case {
+    const char* what;
+    bool sketch;
+    bool owned;
+    bool withHelper;
+    bool answer;
+    int moves;
+  } cases[] = {
+      {"no sketch helper: it moves", false, true, true, true, 1},
+      {"a sketch without owner: it moves", true, false, true, true, 1},
+      {"an owner without suppressing helper: it moves", true, true, false, true, 1},
+      {"the owner's helper keeps it", true, true, true, true, 0},
+      {"the owner's helper lets it go", true, true, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    line->sketch = c.sketch;
+    line->m_sketch.owner = c.owned ? &sketchOwner : nullptr;
+    sketchOwner.withHelper = c.withHelper;
+    sketchOwner.suppressor.answer = c.answer;
+    int before = line->moves;
+    m_doc->beginUndoTransaction(38527, ElementId(), false);
+    MoveHelper::movePicks(m_doc, picks, v, nullptr);
+    m_doc->endOrAbortUndoTransaction(EoaType(1), 38527);
+    EXPECT_EQ(line->moves - before, c.moves) << c.what;
+  }
+  // The owner was asked without its own whole-element pick.
+  EXPECT_EQ(sketchOwner.suppressor.asked, (Arr<Pick*>{&pl, &poPart}));
 }
 
 TEST(MoveSnapTest, MoveVectorsSnapToLengthsAlongDirections) {

@@ -7,10 +7,12 @@
 #include "canvas/OptionBars.h"
 #include "canvas/Selection.h"
 #include "model/Element.h"
+#include "tarnel/DebugModeTable.h"
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -96,6 +98,38 @@ public:
 };
 
 class ModScopeTest : public CanvasFixture {};
+
+/// A handler whose updates fail.
+class ThrowingHandler : public CountingHandler {
+public:
+  void update(const Arr<Pick*>&, ElementId, bool) override { throw std::runtime_error("no temporary elements"); }
+  void clear(const Arr<Pick*>&) override { throw std::runtime_error("no temporary elements"); }
+};
+
+TEST_F(ModScopeTest, AnUpdateThatThrowsIsFatalUnlessExceptionsPassThrough) {
+  ModScope* scope = m_doc->getModScope();
+  scope->setTempSelectionHandlerForTest(new ThrowingHandler);
+  const UndoMgrInterface* undo = m_doc->getUndoMgr();
+  ScopedThrowingCrashHandler crash;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"an update", [&] { scope->addSelected(ElementId(m_view->id()), m_view->id()); }},
+      {"a clearing", [&] { scope->clearSelected(); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THROW(c.change(), DbgCrashException) << c.what << ": the fatal stop";
+    EXPECT_TRUE(undo->isUndoEnabled()) << c.what << ": undo recording is back on";
+    EXPECT_FALSE(undo->isInModScopeUpdate()) << c.what;
+    DebugModeTable::setMode(19, true);
+    EXPECT_THROW(c.change(), std::runtime_error) << c.what << ": debug mode 19 passes it on";
+    DebugModeTable::setMode(19, false);
+    EXPECT_TRUE(undo->isUndoEnabled()) << c.what;
+  }
+  scope->setTempSelectionHandlerForTest(nullptr);
+  scope->clearSelected();
+}
 
 TEST_F(ModScopeTest, EveryChangeUpdatesOnceAndSecretNodesNeedOneUnlockedElement) {
   ModScope* scope = m_doc->getModScope();
