@@ -4,6 +4,7 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/CanvasJournal.h"
+#include "model/DocumentDialogs.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
 #include "views/DBView.h"
@@ -334,6 +335,18 @@ void EditMgr::killEditors(Canvas* canvas) {
 
 void EditMgr::setCanvas(Canvas* canvas) {
   if (Editor* tail = getTailEditor()) tail->setCanvas(canvas);
+}
+
+namespace {
+CommandPoster s_commandPoster = nullptr;
+} // namespace
+
+void setCommandPoster(CommandPoster poster) { s_commandPoster = poster; }
+
+void EditMgr::restartDocCommand() {
+  if (DocumentDialogs* dialogs = DocumentDialogs::get(); dialogs && dialogs->restartDocCommandAfterAnswer()) return;
+  int command = getDocEditMgr()->getRestartCommand();
+  if (command != 0 && s_commandPoster) s_commandPoster(static_cast<unsigned>(command));
 }
 
 EditMgr* getDocEditMgr() {

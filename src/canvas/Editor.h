@@ -220,6 +220,10 @@ public:
   Editor* getRoot() const { return m_pRoot.get(); }
   int getRestartCommand() const { return m_restartCommand; }
   bool isDispatching() const { return m_dispatchDepth > 0; }
+  /// Starts the document stack's command again, later: while the document warning dialog
+  /// is open it restarts the command once the user has answered; otherwise the command is
+  /// posted to the main frame (nothing without a running command or a poster).
+  static void restartDocCommand();
 
 private:
   EditorResult loadTailEditor(Canvas* canvas, bool* loaded);
@@ -238,6 +242,11 @@ private:
   Editor* m_pPendingRoot = nullptr;
   int m_pendingCommand = 0;
 };
+
+/// Posts a command to the main frame's queue; registered by the shell (none: nothing is
+/// posted).
+using CommandPoster = void (*)(unsigned command);
+void setCommandPoster(CommandPoster poster);
 
 EditMgr* getDocEditMgr();
 EditMgr* getViewEditMgr();

@@ -62,6 +62,13 @@ public:
 
   void discardWarningDialogs(const ADocument* doc) override { discardDocumentWarningDialogs(doc); }
 
+  bool restartDocCommandAfterAnswer() override {
+    adocumentwarningdialog* dialog = getDocumentWarningDialog();
+    if (!dialog) return false;
+    dialog->requestRestartDocCommand();
+    return true;
+  }
+
   int messageBox(unsigned messageId, unsigned style) override {
     return stdMessageBox(messageId, style, 0);
   }

@@ -5,11 +5,13 @@
 
 #include "dialogs/adocumentwarningdialog.h"
 
+#include "canvas/Editor.h"
 #include "dialogs/StdMessage.h"
 #include "model/ADocument.h"
 #include "model/FailureCallback.h"
 #include "model/MessageIds.h"
 #include "shell/MFCDoc.h"
+#include "shell/ShellCommands.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 
@@ -241,6 +243,11 @@ void adocumentwarningdialog::answerWith(Owner<FailureCB> callback, bool cleanUp)
       finishTransaction(answer, static_cast<int>(m_ignoreTransactionName));
   }
   callback.reset();
+  // The document command asked to start again while the dialog was open does so now.
+  if (m_restartRequested) {
+    m_restartRequested = false;
+    if (int command = getDocEditMgr()->getRestartCommand()) postCommand(static_cast<unsigned>(command));
+  }
   closeDialog();
 }
 
@@ -254,7 +261,6 @@ void adocumentwarningdialog::finishTransaction(EoaType answer, int nameId) {
   Arr<int> pending = std::move(m_pendingTransactions);
   m_pendingTransactions.clear();
   for (int name : pending) m_pADoc->beginUndoTransaction(name, ElementId(), false);
-  // The restart of the document command comes with the editors.
 }
 
 void adocumentwarningdialog::closeDialog() {

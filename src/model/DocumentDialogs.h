@@ -43,6 +43,9 @@ public:
   virtual void removePendingTransaction(const ADocument* doc) = 0;
   /// Deletes every modeless warning dialog of `doc` without finishing anything.
   virtual void discardWarningDialogs(const ADocument* doc) = 0;
+  /// While a warning dialog is open, asks it to restart the document command once the user
+  /// has answered it, and answers true; false (the default) when none is open.
+  virtual bool restartDocCommandAfterAnswer() { return false; }
   /// Whether anybody can answer a dialog now (a person or a scripted answer source).
   virtual bool canAnswer() const = 0;
   /// A message box with the text of the string `messageId`; its answer.

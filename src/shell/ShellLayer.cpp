@@ -1,8 +1,10 @@
 #include "shell/ShellLayer.h"
 
 #include "canvas/Canvas.h"
+#include "canvas/Editor.h"
 #include "shell/CView.h"
 #include "shell/InCanvasControls.h"
+#include "shell/ShellCommands.h"
 #include "shell/ShellUndoHooks.h"
 #include "shell/ShellViewCanvasLink.h"
 
@@ -10,5 +12,6 @@ void registerShellLayer() {
   registerShellViewCanvasLink();
   registerShellUndoHooks();
   setActiveCanvasSource(&getActiveMFCViewCanvas);
+  setCommandPoster(&postCommand);
   registerInCanvasControls();
 }

@@ -3,6 +3,7 @@
 // as the warning dialog resolves them, modally and modelessly. Also failure mode, the name
 // -2, the trial scope and the review of warnings.
 
+#include "canvas/Editor.h"
 #include "frame/AnswerSource.h"
 #include "dialogs/adocumentwarningdialog.h"
 #include "journal/JournalMgr.h"
@@ -13,6 +14,7 @@
 #include "model/MessageIds.h"
 #include "support/ShellProject.h"
 #include "shell/MFCDoc.h"
+#include "shell/ShellCommands.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +320,29 @@ TEST_F(TransactionTest, WhileTheDialogHoldsTheDocumentTransactionsAreQueued) {
   elem(m_b)->setFamilyId(ElementId());
   endTransaction();
   EXPECT_EQ(undoSteps(), steps + 2) << "the queued transaction recorded its change";
+}
+
+TEST_F(TransactionTest, TheDocumentCommandRestartsAtOnceOrAfterTheDialogsAnswer) {
+  getDocEditMgr()->restart(new DebugEditor, 33000);
+  takePostedCommands();
+  EditMgr::restartDocCommand();
+  EXPECT_EQ(takePostedCommands(), (Arr<unsigned>{33000})) << "without a dialog it is posted";
+
+  ScriptedAnswerSource source{1};
+  ScopedAnswerSource installed(&source);
+  beginTransaction();
+  changeA();
+  m_doc->postError(true, true, kPlain, qel::Set<ElementId>{m_a}, 0, nullptr, nullptr, 0);
+  m_doc->endOrAbortUndoTransaction(EoaType(1), kName);
+  adocumentwarningdialog* dialog = getDocumentWarningDialog();
+  ASSERT_NE(dialog, nullptr);
+  EditMgr::restartDocCommand();
+  EXPECT_TRUE(takePostedCommands().isEmpty()) << "the open dialog holds it";
+  EXPECT_TRUE(dialog->isRestartRequested());
+  runQueuedFunctions();
+  EXPECT_EQ(getDocumentWarningDialog(), nullptr);
+  EXPECT_EQ(takePostedCommands(), (Arr<unsigned>{33000})) << "the answer starts the command again";
+  getDocEditMgr()->abortEditors(nullptr);
 }
 
 TEST_F(TransactionTest, TheNameMinusTwoStandsForTheRestartedCommand) {
