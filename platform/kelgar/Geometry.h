@@ -18,10 +18,27 @@ class ADumpContext;
 class GCurve;
 class GeomGenerator;
 
+/// The tessellation tolerance of new geometry in a document's length unit: one physical
+/// length (a nanometre), held in metres in a metric document and in feet in an imperial one.
+class TessEpsCntrl {
+public:
+  static constexpr double kTessEpsMetres = 1e-9;
+  static constexpr double kMetresPerFoot = 0.3048;
+
+  /// `unitsType`: 0 metric, 1 imperial.
+  explicit TessEpsCntrl(int32_t unitsType)
+      : m_tessEps(unitsType == 1 ? kTessEpsMetres / kMetresPerFoot : kTessEpsMetres) {}
+  double getTessEps() const { return m_tessEps; }
+
+private:
+  double m_tessEps;
+};
+
 class Geometry : public GGroup {
   DECLARE_SERIAL(Geometry)
 public:
-  explicit Geometry(double tessEps = 1e-9) : m_tessEps(tessEps) {}
+  explicit Geometry(double tessEps = TessEpsCntrl::kTessEpsMetres) : m_tessEps(tessEps) {}
+  explicit Geometry(const TessEpsCntrl& control) : m_tessEps(control.getTessEps()) {}
   ~Geometry() override;
 
   /// The tolerance within which the geometry's tessellation and its loop tests work.
@@ -60,7 +77,7 @@ private:
   void relinkEdges();
   void postRead(uint32_t version);
 
-  double m_tessEps = 1e-9;
+  double m_tessEps = TessEpsCntrl::kTessEpsMetres;
   GeomGenerator* m_pCurGenerator = nullptr;
   std::vector<std::unique_ptr<EdgeLoop>> m_loops;
 };

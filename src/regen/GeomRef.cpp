@@ -130,6 +130,19 @@ void Ref::addDeletionParents(qel::Set<ElementId>* parents) const {
   if (getElementId().isValid()) parents->insert(getElementId());
 }
 
+IMPLEMENT_SERIAL(PlaneRef, Ref)
+
+ADDTable PlaneRef::describe() { return ADDTable(0); }
+
+bool PlaneRef::shouldSuppressMove(const ControlledConstDocAccess&, const Arr<Pick*>& picks) const {
+  for (const Pick* pick : picks) {
+    if (!pick || !pick->getTagPath().isEmpty()) continue;
+    ElementId id = pick->getElementId();
+    if (id.isValid() && refersToElement(id)) return true;
+  }
+  return false;
+}
+
 IMPLEMENT_SERIAL(CurveSegInPlaneRef, Ref)
 
 ADDTable CurveSegInPlaneRef::describe() { return ADDTable(0); }

@@ -93,6 +93,11 @@ public:
   explicit Ref(const GeomRef& ref) : m_geomRef(ref) {}
 
   virtual bool refersToElement(ElementId id) const { return getElementId() == id; }
+  /// Appends the elements that must all be visible for the reference to be shown: the
+  /// referenced element.
+  virtual void getElementsAllOfWhichMustBeVisibleForThisRefToBeVisible(Arr<ElementId>* ids) const {
+    ids->append(getElementId());
+  }
   /// Appends the atoms the referenced geometry depends on: the geometry step that made the
   /// tag (in the instance's symbol, followed by the instance's placement, for geometry
   /// inside a symbol). The element must exist.
@@ -220,6 +225,31 @@ public:
   /// The referenced geometry resolved as an arc in the plane.
   Err getArc(const Plane& plane, const ControlledConstDocAccess& access, GArc* arc) const;
   ArcRef* copy() const { return new ArcRef(getGeomRef()); }
+};
+
+/// A reference to a plane of generated geometry (a face, a work plane). The concrete plane
+/// references of the building modules say what the plane is and how it moves.
+class PlaneRef : public Ref {
+  DECLARE_SERIAL(PlaneRef)
+public:
+  PlaneRef() = default;
+  explicit PlaneRef(const GeomRef& ref) : Ref(ref) {}
+
+  /// The referenced plane; ErrSuccess or the reason it cannot be had.
+  virtual Err getPlane(const ControlledConstDocAccess& access, Plane* out) const = 0;
+  /// Whether the referenced plane moves when the picks move along `moveDir`.
+  virtual MovesWithType movesWithElmts(const ControlledConstDocAccess& access, const Arr<Pick*>& picks,
+                                       const double* moveDir) const = 0;
+  /// A new reference equal to this one; the caller owns it.
+  virtual PlaneRef* copy() const = 0;
+  /// True when one of the picks names a whole element (an empty tag path) with a valid id
+  /// that the reference refers to: what is placed on the plane then moves with that element.
+  virtual bool shouldSuppressMove(const ControlledConstDocAccess& access, const Arr<Pick*>& picks) const;
+  /// Whether the plane may be moved along its normal; true by default.
+  virtual bool canMoveAlongNorm() const { return true; }
+  /// Moves the referenced plane along its normal by `distance`, appending the atoms it
+  /// touches.
+  virtual Err moveAlongNorm(const ControlledDocAccess& access, double distance, Arr<Atom>* atoms) = 0;
 };
 
 /// A reference placed at an offset from another: both references are owned.

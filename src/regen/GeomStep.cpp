@@ -242,14 +242,15 @@ Err GeomStepList::regenBRepGStep(int id) {
     if (id != firstBRepGStep())
       dbgWarn(__LINE__, __FILE__, "Creating new geometry not for the first gstep!");
     m_pElem->clearNonNonBRepGeomSteps();
-    // The chain builds into one new geometry under the element's base graphics.
+    // The chain builds into one new geometry under the element's base graphics, within
+    // the tessellation tolerance of the document's length unit.
     ControlledDocAccess access = m_pElem->getControlledDocAccess();
     GRep* grep = access.getGRepId(m_pElem->id());
     if (!grep) {
       grep = m_pElem->createBaseGRep();
       access.addGRep(m_pElem->id(), grep);
     }
-    grep->setGeometry(Owner<GNode>(new Geometry));
+    grep->setGeometry(Owner<GNode>(new Geometry(TessEpsCntrl(m_pElem->getDocUnitsType()))));
   } else if (id == firstBRepGStep()) {
     dbgWarn(__LINE__, __FILE__, "Not creating geometry for the first gstep");
   }

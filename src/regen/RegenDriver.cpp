@@ -17,6 +17,7 @@
 #include "model/ElemTable.h"
 #include "model/Element.h"
 #include "model/MessageIds.h"
+#include "model/MoveHelper.h"
 #include "regen/DelayedWaitCursor.h"
 #include "regen/ElemDep.h"
 #include "regen/GeomStep.h"
@@ -27,6 +28,7 @@
 #include "tarnel/ADumpContext.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
+#include "tarnel/InTryBlockSwapper.h"
 #include "tarnel/Persistence.h"
 #include "kelgar/Geometry.h"
 #include "undo/UndoMgrInterface.h"
@@ -375,6 +377,8 @@ private:
   DelayedWaitCursor m_cursor;
   const bool m_userChanging;
   UserChangeSetter m_notTheUser;
+  // Exceptions of the steps are caught and reported: the call is a guarded one.
+  InTryBlockSwapper m_guarded{true};
   Err m_result = ErrSuccess;
   const ElemDep* m_graph = nullptr;
 
@@ -625,14 +629,14 @@ Err RegenDriver::getAffectedAtoms(ADocument* doc, Arr<Atom>* atoms, Arr<ElementI
 Err RegenDriver::getAffectedAtomsForMove(ADocument* doc, const Arr<Pick*>& picks, Arr<Atom>* atoms,
                                          Arr<ElementId>* elements, Arr<ElementId>* constrainedElements) {
   RegenStepRepositorySwapper swapper(doc, nullptr);
-  // The atoms a move of the picked elements by nothing would change.
+  // The atoms a move of the picked elements by nothing would change: groups bring their
+  // members, locked elements and those whose helper keeps them in place stay out.
   Arr<Atom> moved;
-  const double zero[3] = {0, 0, 0};
-  for (Pick* pick : picks) {
-    if (!pick) continue;
-    Element* element = doc->getElement(pick->getElementId());
-    if (element) element->movePick(zero, *pick, &moved);
-  }
+  double zero[3] = {0, 0, 0};
+  Arr<Pick*> given;
+  for (Pick* pick : picks)
+    if (pick) given.append(pick);
+  MoveHelper::movePicks(doc, given, zero, &moved);
   for (const Atom& atom : moved) doc->markAtomTouched(atom);
   getAffectedAtoms(doc, atoms, elements, constrainedElements);
   return ErrSuccess;

@@ -5,6 +5,7 @@
 #include "model/Element.h"
 #include "regen/GeomStep.h"
 #include "tarnel/Debug.h"
+#include "vospin/BBoxComputer.h"
 #include "vospin/GRep.h"
 
 #include <algorithm>
@@ -140,7 +141,14 @@ Err FinishRegenStep::executeOrGetParents(const ControlledConstDocAccess& access,
   Element* element = getResultElement(access);
   if (!parentsOrNull) {
     if (element->getGeomSteps().lastBRepGStep() == -1) element->clearNonNonBRepGeomSteps();
-    return element->finishOrGetParents(nullptr);
+    Err result = element->finishOrGetParents(nullptr);
+    if (result != ErrSuccess) return result;
+    // The finished graphics name their element and know their box, whoever made them.
+    if (GRep* graphics = element->getGRep()) {
+      graphics->setElementId(element->id());
+      graphics->setBBox(BBoxComputer());
+    }
+    return ErrSuccess;
   }
   element->finishOrGetParents(parentsOrNull);
   // The finish comes after every other fact of the element.

@@ -1,4 +1,6 @@
 #include "regen/GeomRef.h"
+#include "model/ControlledDocAccess.h"
+#include "vospin/Pick.h"
 #include "support/ArchiveStreams.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
@@ -234,4 +236,53 @@ TEST(OffsetPosInfo, AnOlderRecordsVectorBecomesDirectionAndDistance) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(info->getOffsetDir()[i], c.dir[i], 1e-12) << i;
     EXPECT_NEAR(info->getOffsetDist(), c.dist, 1e-12);
   }
+}
+
+namespace {
+/// A plane reference of the kind the building modules make: only the pure operations.
+class TestPlaneRef : public PlaneRef {
+public:
+  explicit TestPlaneRef(const GeomRef& ref) : PlaneRef(ref) {}
+  bool isEqual(const Ref& other) const override {
+    auto* plane = dynamic_cast<const TestPlaneRef*>(&other);
+    return plane && plane->getGeomRef().equalTo(getGeomRef());
+  }
+  Err getPlane(const ControlledConstDocAccess&, Plane*) const override { return ErrNotSupported; }
+  MovesWithType movesWithElmts(const ControlledConstDocAccess&, const Arr<Pick*>&, const double*) const override {
+    return MovesWithNot;
+  }
+  PlaneRef* copy() const override { return new TestPlaneRef(getGeomRef()); }
+  Err moveAlongNorm(const ControlledDocAccess&, double, Arr<Atom>*) override { return ErrNotSupported; }
+};
+} // namespace
+
+TEST(PlaneRef, SuppressesAMoveOnlyWithAWholePickOfItsElement) {
+  TestPlaneRef plane(ref(7, 3, GeomRef::NoPoint));
+  Pick whole7(ElementId(7)), part7(Arr<int>{7, 3}), whole8(ElementId(8)), invalid;
+  struct Case {
+    const char* name;
+    Arr<Pick*> picks;
+    bool suppressed;
+  } cases[] = {
+      {"no picks", {}, false},
+      {"the whole element", {&whole8, &whole7}, true},
+      {"a part of the element", {&part7}, false},
+      {"another element", {&whole8}, false},
+      {"the invalid id", {&invalid}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plane.shouldSuppressMove(ControlledConstDocAccess(), c.picks), c.suppressed) << c.name;
+  EXPECT_TRUE(plane.canMoveAlongNorm());
+  EXPECT_FALSE(PlaneRef::classInfo().isCreatable()) << "an abstract base, never read as such";
+
+  // A plane reference with no element refers to nothing, even a pick of the invalid id.
+  TestPlaneRef empty{GeomRef()};
+  EXPECT_FALSE(empty.shouldSuppressMove(ControlledConstDocAccess(), Arr<Pick*>{&invalid}));
+}
+
+TEST(Ref, TheReferencedElementMustBeVisibleForTheReferenceToBe) {
+  Arr<ElementId> ids{ElementId(3)};
+  GeomSegInPlaneRef(ref(7, 4, GeomRef::NoPoint), false).getElementsAllOfWhichMustBeVisibleForThisRefToBeVisible(&ids);
+  ArcRef(ref(9, 1, GeomRef::NoPoint)).getElementsAllOfWhichMustBeVisibleForThisRefToBeVisible(&ids);
+  EXPECT_EQ(ids, (Arr<ElementId>{ElementId(3), ElementId(7), ElementId(9)})) << "appended, in turn";
 }

@@ -5,6 +5,9 @@
 #include "model/ControlledDocAccess.h"
 #include "regen/RegenStepRepository.h"
 #include "tarnel/ADDTable.h"
+#include "vospin/GRep.h"
+#include "vospin/GCurve.h"
+#include "tarnel/InTryBlockSwapper.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <stdexcept>
@@ -30,7 +33,8 @@ public:
       return ErrSuccess;
     }
     RegenElem::s_log.push_back(std::to_string(getResult().getElementId().asInt()) + ":" +
-                               std::to_string(getResult().getOtherData()));
+                               std::to_string(getResult().getOtherData()) +
+                               (m_told.noteGuarded && InTryBlockSwapper::sInTryBlock ? " guarded" : ""));
     if (m_told.throws) throw std::runtime_error("a step gave up");
     return m_told.result;
   }
@@ -59,7 +63,14 @@ void RegenElem::getAllAtoms(Arr<Atom>* atoms) const {
 }
 
 Err RegenElem::finishOrGetParents(Arr<Atom>* parents) {
-  if (!parents) s_log.push_back("F" + std::to_string(id().asInt()));
+  if (parents) return ErrSuccess;
+  s_log.push_back("F" + std::to_string(id().asInt()));
+  const ElemScript* s = scriptOf(this);
+  if (s && s->drawsAtFinish) {
+    auto* rep = new GRep;
+    rep->addNode(Owner<GNode>(new GLine({0, 0, 0}, {m_value, 0, 0})));
+    getControlledDocAccess().addGRep(id(), rep);
+  }
   return ErrSuccess;
 }
 

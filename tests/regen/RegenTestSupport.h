@@ -53,6 +53,7 @@ struct ToldStep {
   Arr<Atom> parents;
   Err result = ErrSuccess;
   bool throws = false;
+  bool noteGuarded = false; ///< the log line tells whether the step ran as a guarded call
 };
 
 /// What a test element is told to be, kept by id.
@@ -61,6 +62,7 @@ struct ElemScript {
   Arr<ElementId> refs; ///< partial deletion parents
   Err preResult = ErrSuccess;
   std::shared_ptr<ScriptedHelper> helper;
+  bool drawsAtFinish = false; ///< the finish gives the element new base graphics, unstamped
 };
 
 class RegenElem : public Element {

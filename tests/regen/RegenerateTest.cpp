@@ -6,6 +6,8 @@
 #include "RegenTestSupport.h"
 
 #include "kelgar/Geometry.h"
+#include "model/ADocWarnings.h"
+#include "model/AppInfo.h"
 #include "model/ControlledDocAccess.h"
 #include "model/ElemTable.h"
 #include "regen/ElemDep.h"
@@ -17,6 +19,7 @@
 #include "tarnel/ADumpContext.h"
 #include "tarnel/AString.h"
 #include "tarnel/DebugModeTable.h"
+#include "tarnel/InTryBlockSwapper.h"
 #include "undo/UndoMgrInterface.h"
 #include "vospin/GRep.h"
 
@@ -111,6 +114,38 @@ TEST_F(RegenerateTest, StepsRunParentsFirstAndTheRepositoryEndsEmpty) {
   EXPECT_LT(indexInLog(name(c, 1)), indexInLog(name(c, 2)));
   EXPECT_LT(indexInLog(name(c, 2)), indexInLog(finish(c)));
   EXPECT_EQ(end(), 0);
+}
+
+TEST_F(RegenerateTest, StepsRunAsAGuardedCallAndTheFlagComesBackAfterwards) {
+  RegenElem* a = add();
+  ToldStep step{1, {Atom(AtomType::ElementParam, a->id(), 1)}};
+  step.noteGuarded = true;
+  script(a).steps = {step};
+  for (bool before : {false, true}) {
+    InTryBlockSwapper outside(before);
+    log().clear();
+    begin();
+    a->setValue(before ? 2.0 : 3.0);
+    ASSERT_EQ(regenerate(), ErrSuccess);
+    end();
+    EXPECT_EQ(indexInLog(name(a, 1) + " guarded"), 0) << "inside regeneration the call is guarded";
+    EXPECT_EQ(InTryBlockSwapper::sInTryBlock, before) << "and the flag found is given back";
+  }
+}
+
+TEST_F(RegenerateTest, TheFinishStampsTheElementsGraphicsAndSetsTheirBox) {
+  RegenElem* a = add();
+  script(a).steps = {{1, {Atom(AtomType::ElementParam, a->id(), 1)}}};
+  script(a).drawsAtFinish = true;
+  begin();
+  a->setValue(4.0);
+  ASSERT_EQ(regenerate(), ErrSuccess);
+  end();
+  GRep* graphics = m_doc->getGRep(a->id());
+  ASSERT_NE(graphics, nullptr);
+  EXPECT_EQ(graphics->getElementId(), a->id());
+  ASSERT_TRUE(graphics->hasBBox());
+  EXPECT_NEAR(graphics->getBBox().getMax().x, 4.0, 1e-12) << "the box of what the finish drew";
 }
 
 TEST_F(RegenerateTest, TheOrderIsTheSameOnEveryRun) {
@@ -546,6 +581,23 @@ TEST_F(RegenerateTest, TheFirstBRepStepMakesTheGeometryAndAFailurePostsItsElemen
   m_doc->regenerate();
   EXPECT_EQ(failing->m_runs, 1);
   m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+}
+
+TEST_F(RegenerateTest, ANewGeometryTessellatesWithinTheToleranceOfTheDocumentsUnits) {
+  for (UnitsType units : {UT_Metric, UT_Imperial}) {
+    ADocument::destroyADocument(m_doc);
+    m_doc = ADocument::createADocument(nullptr, units);
+    getOrCreateAppInfo<ADocWarnings>(m_doc, AIT_ADocWarnings);
+    RegenElem* a = add();
+    begin();
+    a->getGeomStepsForWrite().addGStep(new ToldGStep(ErrSuccess));
+    ASSERT_EQ(regenerate(), ErrSuccess);
+    ASSERT_NE(a->getGeometry(), nullptr);
+    // One nanometre, in metres or in feet.
+    double expected = units == UT_Imperial ? 1e-9 / 0.3048 : 1e-9;
+    EXPECT_DOUBLE_EQ(a->getGeometry()->getTessEps(), expected) << units;
+    end();
+  }
 }
 
 TEST_F(RegenerateTest, WritingAStepFoundByIdRecordsTheElementFirst) {

@@ -190,6 +190,42 @@ TEST_F(MoveElementsTest, AnElementOfASketchMovesAsTheSketchOwnerDecides) {
   EXPECT_EQ(sketchOwner.suppressor.asked, (Arr<Pick*>{&pl, &poPart}));
 }
 
+/// An element whose move would change its parameter 7: a move asked for its atoms names it.
+class AtomElem : public MovableElem {
+public:
+  using MovableElem::MovableElem;
+  void move(const double* const v, Arr<Atom>* atoms) override {
+    if (atoms) {
+      atoms->append(Atom(AtomType::ElementParam, id(), 7));
+      return;
+    }
+    MovableElem::move(v, atoms);
+  }
+};
+
+TEST_F(MoveElementsTest, TheAtomsAMoveWouldTouchComeFromAMoveOfThePicks) {
+  auto add = [&] {
+    m_doc->beginUndoTransaction(33041, ElementId(), false);
+    auto* e = new AtomElem(ControlledDocAccess(m_doc));
+    m_doc->addElement(e);
+    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    return e;
+  };
+  AtomElem* group = add();
+  AtomElem* member = add();
+  AtomElem* locked = add();
+  group->m_group.members = {member->id()};
+  locked->setLocked(true);
+  Pick pg(group->id()), pl(locked->id());
+  Arr<Atom> atoms;
+  Arr<ElementId> elements;
+  EXPECT_EQ(m_doc->getAffectedAtomsForMove(Arr<Pick*>{&pg, &pl}, &atoms, &elements, nullptr), ErrSuccess);
+  EXPECT_TRUE(elements.contains(group->id()));
+  EXPECT_TRUE(elements.contains(member->id())) << "the group's member moves with it";
+  EXPECT_FALSE(elements.contains(locked->id())) << "a locked element never moves";
+  EXPECT_EQ(member->moves + group->moves + locked->moves, 0) << "nothing moved";
+}
+
 TEST(MoveSnapTest, MoveVectorsSnapToLengthsAlongDirections) {
   double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
   Arr<double> lengths{1.0};
