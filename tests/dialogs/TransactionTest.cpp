@@ -5,6 +5,7 @@
 
 #include "canvas/Editor.h"
 #include "frame/AnswerSource.h"
+#include "frame/MessageQueue.h"
 #include "dialogs/adocumentwarningdialog.h"
 #include "journal/JournalMgr.h"
 #include "model/ADocWarnings.h"
@@ -339,7 +340,9 @@ TEST_F(TransactionTest, TheDocumentCommandRestartsAtOnceOrAfterTheDialogsAnswer)
   EditMgr::restartDocCommand();
   EXPECT_TRUE(takePostedCommands().isEmpty()) << "the open dialog holds it";
   EXPECT_TRUE(dialog->isRestartRequested());
-  runQueuedFunctions();
+  // The queued answer, and no further message: the command it posts waits in the queue.
+  QueuedMessage message;
+  while (getDocumentWarningDialog() && PeekMessage(message)) DispatchMessage(message);
   EXPECT_EQ(getDocumentWarningDialog(), nullptr);
   EXPECT_EQ(takePostedCommands(), (Arr<unsigned>{33000})) << "the answer starts the command again";
   getDocEditMgr()->abortEditors(nullptr);
