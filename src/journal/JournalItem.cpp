@@ -2,7 +2,6 @@
 
 #include "journal/JournalItem.h"
 
-#include "journal/ResourceSymbols.h"
 
 JournalItem::~JournalItem() = default;
 
@@ -56,8 +55,13 @@ AString JournalItem::commentQuote(const AString& text) {
   return AString(std::move(out));
 }
 
+// Until the table of resource symbols is compiled in, ids are written and read in decimal,
+// which journals have always understood.
 bool JournalItem::idOfSymbol(const AString& symbol, int& id) {
-  return resourceSymbolToId(symbol, id);
+  int value = 0;
+  if (symbol.isEmpty() || !symbol.toInt(value)) return false;
+  id = value;
+  return true;
 }
 
 bool JournalItem::idOfDescriptor(const AString& descriptor, int& id) {
@@ -67,4 +71,4 @@ bool JournalItem::idOfDescriptor(const AString& descriptor, int& id) {
   return idOfSymbol(word, id);
 }
 
-AString JournalItem::symbolOfId(int id) { return resourceIdToSymbol(id); }
+AString JournalItem::symbolOfId(int id) { return AString::format(L"%d", id); }

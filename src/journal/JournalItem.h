@@ -3,13 +3,15 @@
 /// the exceptions of recording and playback.
 #pragma once
 
+#include "script/ScriptError.h"
 #include "tarnel/AString.h"
 
 class JournalFile;
 class JournalOutput;
 
-/// Ends a playback run; thrown by value and caught by the player.
-class JournalAbortPlayback {};
+/// Ends a playback run; thrown by value, it unwinds through the script interpreter and is
+/// caught by the player.
+class JournalAbortPlayback : public script::ScriptAbort {};
 /// A journal state change that cannot be made; carries the state asked for.
 class InvalidJournalingOperation {
 public:

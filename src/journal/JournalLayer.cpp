@@ -33,6 +33,7 @@ void registerJournalLayer() {
   JournalGates::install(&gates);
   registerJournalUndoHooks();
   registerJournalVerbs();
+  JournalMgr::setScriptRunner(runJournalScript);
   // The values the journal's own code asks for.
   JournalDataClass::add(AString(L"Transaction Successful"), false);
   JournalDataClass::add(AString(L"NumberUndoRedoOps"), false);

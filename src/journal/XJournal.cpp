@@ -8,8 +8,14 @@
 #include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
 
+#include "script/CodePage.h"
+#include "script/Interpreter.h"
+
 #include <cwctype>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 AString lowered(const AString& name) {
@@ -22,9 +28,57 @@ std::map<AString, XJournal::Verb>& verbs() {
   static std::map<AString, XJournal::Verb> table;
   return table;
 }
+// The verbs by number, for the script's calls.
+std::vector<AString>& verbNames() {
+  static std::vector<AString> names;
+  return names;
+}
 } // namespace
 
-void XJournal::addVerb(const AString& name, Verb verb) { verbs()[lowered(name)] = std::move(verb); }
+void XJournal::addVerb(const AString& name, Verb verb) {
+  AString key = lowered(name);
+  if (!verbs().count(key)) verbNames().push_back(name);
+  verbs()[key] = std::move(verb);
+}
+
+XJournal& XJournal::instance() {
+  static XJournal journal;
+  return journal;
+}
+
+int XJournal::memberId(std::wstring_view name) {
+  AString key = lowered(AString(name));
+  std::vector<AString>& names = verbNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (lowered(names[i]) == key) return static_cast<int>(i);
+  return -1;
+}
+
+script::Variant XJournal::invoke(int id, std::vector<script::Variant>& args, int line) {
+  Args values;
+  values.reserve(args.size());
+  for (const script::Variant& a : args) {
+    switch (a.type()) {
+    case script::Variant::Type::Empty: values.emplace_back(); break;
+    case script::Variant::Type::Missing: values.push_back(JournalValue::missing()); break;
+    case script::Variant::Type::Bool: values.emplace_back(a.boolValue()); break;
+    case script::Variant::Type::Int: values.emplace_back(static_cast<int>(a.intValue())); break;
+    case script::Variant::Type::Double: values.emplace_back(a.doubleValue()); break;
+    case script::Variant::Type::String: values.emplace_back(AString(a.stringValue())); break;
+    case script::Variant::Type::Object:
+      throw script::ScriptError::ofNumber(script::errc::kTypeMismatch,
+                                          "an object is no journal value");
+    }
+  }
+  JournalValue result;
+  try {
+    result = call(verbNames()[static_cast<size_t>(id)], values, line);
+  } catch (const JournalScriptError& error) {
+    throw script::ScriptError::ofNumber(script::errc::kInvalidCall, error.getMessage().astr());
+  }
+  if (result.type() == JournalValue::Text) return script::Variant(result.text().wstr());
+  return script::Variant();
+}
 
 bool XJournal::hasVerb(const AString& name) { return verbs().count(lowered(name)) != 0; }
 
@@ -115,6 +169,34 @@ bool XJournal::boolArg(const Args& args, size_t i) const {
   if (!args[i].toBool(v))
     fail(AString::format(L"QelJrn.%s: argument %d: type mismatch", m_verb.c_str(), static_cast<int>(i + 1)));
   return v;
+}
+
+void runJournalScript(bool breakFirst, const AString& source, bool isFileName) {
+  std::wstring text;
+  if (isFileName) {
+    std::filesystem::path path(source.wstr());
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) throw JournalScriptError(0, AString(L"journal file cannot be read: ") + source);
+    if (size > 30000000u) throw JournalScriptError(0, AString(L"ridiculously large file"));
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    text = script::decodeWindows1252(bytes.str());
+  } else {
+    text = source.wstr();
+  }
+  // The Stop line goes before line 1, so that the journal's lines keep their numbers.
+  int firstLine = 1;
+  if (breakFirst && isFileName) {
+    text = L"Stop\n" + text;
+    firstLine = 0;
+  }
+  XJournal::instance().reset();
+  script::Interpreter engine;
+  engine.addNamedItem(L"QelJournalScript", &XJournal::instance());
+  if (!engine.parse(text, firstLine) || !engine.run())
+    throw JournalScriptError(engine.failure().line, AString(engine.failure().description));
 }
 
 namespace {

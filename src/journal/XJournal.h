@@ -5,6 +5,7 @@
 #pragma once
 
 #include "journal/JournalValue.h"
+#include "script/ScriptObject.h"
 
 #include <functional>
 #include <vector>
@@ -12,7 +13,7 @@
 class JournalEvent;
 class JournalFile;
 
-class XJournal {
+class XJournal : public script::ScriptObject {
 public:
   using Args = std::vector<JournalValue>;
   /// Builds what one verb stands for; may return a value (only ActiveDocument does).
@@ -22,6 +23,18 @@ public:
   /// matched without regard to case; adding one again replaces it.
   static void addVerb(const AString& name, Verb verb);
   static bool hasVerb(const AString& name);
+
+  /// The script's view: a verb by name (-1 when none), and its call with the script's
+  /// values; a script error of the journal reaches the script as a script error.
+  int memberId(std::wstring_view name) override;
+  script::Variant invoke(int id, std::vector<script::Variant>& args, int line) override;
+  /// The object every script run talks to.
+  static XJournal& instance();
+  /// Forgets the file of an earlier run (one that ended early keeps it).
+  void reset() {
+    m_pFile = nullptr;
+    m_closed = false;
+  }
 
   /// Calls a verb for journal line `line`. A verb nobody registered, a call before the
   /// Version line or after the last Return, and an argument of the wrong form throw
@@ -60,6 +73,11 @@ private:
   int m_line = 0;
   AString m_verb;
 };
+
+/// Runs a journal's text (or the file it names) in the script interpreter with the journal
+/// object published as "QelJournalScript"; a journal that cannot be run throws
+/// JournalScriptError naming its line. A file over 30,000,000 bytes is refused.
+void runJournalScript(bool breakFirst, const AString& source, bool isFileName);
 
 /// The verbs of the journal itself: Version, Return, Command, the value lines and the old
 /// value verbs, ActiveDocument.

@@ -1,9 +1,11 @@
 // Playback: the tree the journal's calls build, values handed out in file order, the
 // version rule, modal pacing, and the reports of a journal that no longer matches.
 
+#include "journal/JournalCommand.h"
 #include "journal/JournalData.h"
 #include "journal/JournalFile.h"
 #include "journal/JournalHint.h"
+#include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
 #include "support/JournalTestKit.h"
 
@@ -283,6 +285,99 @@ TEST_F(JournalPlayback, ALongJournalsValuesAreFoundWithoutRewalkingItsStart) {
   auto r = m_journal.play(lines);
   EXPECT_TRUE(r.finished) << contains(r);
   EXPECT_EQ(sum, kValues * (kValues - 1) / 2.0);
+}
+
+} // namespace
+
+namespace {
+
+/// A main window whose commands are all enabled; each asks for one "Probe" value, which
+/// the first run computes.
+class ProbeHost : public JournalHost {
+public:
+  bool isCommandEnabled(unsigned) override { return true; }
+  void runCommand(unsigned id) override {
+    // As the main window does: the command is recorded while it runs.
+    auto command = JournalCommand::recordId(id);
+    int depth = ++journalEventDepth;
+    if (command) command->begin(depth);
+    JournalDataNamed<JournalDataDouble> v(L"Probe", L"0.0");
+    v.m_value = id == 57600 ? 1.0 / 3.0 : -0.5;
+    v.lookAhead(JournalData::MC_Replace);
+    seen.push_back(v.m_value);
+    if (command) command->end(depth);
+    --journalEventDepth;
+  }
+  std::vector<double> seen;
+};
+
+// A run driven by a journal, recorded; then that recording replayed while recording.
+std::string playWhileRecording(ScopedJournalMgr& journal, const std::string& text,
+                               JournalPlaybackResult* result) {
+  journal.startRecording();
+  *result = journal.playText(text);
+  return journal.stopRecording();
+}
+
+TEST(JournalScript, ARecordedJournalReplaysIntoTheSameBytes) {
+  JournalDataClass::add(AString(L"Probe"), false);
+  ProbeHost host;
+  JournalHost::install(&host);
+  const std::string script = "Dim QelJrn\nSet QelJrn = QelJournalScript\n"
+                             "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"\n"
+                             "  QelJrn.Command \"New , 57600 , 57600\"\n"
+                             "    QelJrn.Data \"Probe\" , 0.25\n"
+                             "  QelJrn.Return\n"
+                             "  QelJrn.Command \"Open , 57601 , 57601\"\n"
+                             "    QelJrn.Data \"Probe\" , _\n        \"NaN\"\n"
+                             "  QelJrn.Return\n"
+                             "QelJrn.Return\n";
+  JournalPlaybackResult first, second;
+  std::string a, b;
+  {
+    ScopedJournalMgr journal;
+    a = playWhileRecording(journal, script, &first);
+  }
+  {
+    ScopedJournalMgr journal;
+    b = playWhileRecording(journal, a, &second);
+  }
+  JournalHost::install(nullptr);
+  EXPECT_TRUE(first.finished) << first.message.astr();
+  EXPECT_TRUE(second.finished) << second.message.astr();
+  EXPECT_EQ(a, b);
+  ASSERT_EQ(host.seen.size(), 4u);
+  EXPECT_EQ(host.seen[0], 0.25);
+  EXPECT_TRUE(std::isnan(host.seen[3]));
+}
+
+TEST(JournalScript, MalformedJournalsAreErrorsNamingTheirLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+    int line;
+  };
+  const Case cases[] = {
+      {"Dim QelJrn\nSet QelJrn = QelJournalScript\nQelJrn.Return\n", "QelJrn.Return before QelJrn.Version", 3},
+      {"Set QelJrn = QelJournalScript\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\nQelJrn.Bogus 1\n",
+       "Bogus", 3},
+      {"Set QelJrn = QelJournalScript\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\n"
+       "QelJrn.Command \"x , 1 , \" & vbCrLf\n  If x Then\n",
+       "", 4},
+      {"Set QelJrn = QelJournalScript\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\n"
+       "QelJrn.LButtonDown 1 , \"seventy\" , 46\n",
+       "", 3},
+      {"Set QelJrn = QelJournalScript\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\n"
+       "  QelJrn.Command \"Open , 57601 , 57601\"\n",
+       "journal file was incomplete", 0},
+  };
+  for (const Case& c : cases) {
+    ScopedJournalMgr journal;
+    auto r = journal.playText(c.text);
+    EXPECT_FALSE(r.finished) << c.text;
+    EXPECT_EQ(r.line, c.line) << c.text << r.message.astr();
+    EXPECT_NE(r.message.astr().find(c.message), std::string::npos) << r.message.astr();
+  }
 }
 
 } // namespace

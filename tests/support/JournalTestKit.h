@@ -42,7 +42,7 @@ public:
     m_mgr.setPlayingState(JournalMgr::Off);
     m_mgr.setRecordingState(JournalMgr::Off);
     JournalMgr::setAppJournalMgr(m_previous);
-    JournalMgr::setScriptRunner(nullptr);
+    JournalMgr::setScriptRunner(runJournalScript);
     testCallback() = nullptr;
   }
   ScopedJournalMgr(const ScopedJournalMgr&) = delete;
@@ -55,6 +55,16 @@ public:
   std::string stopRecording() {
     m_mgr.setRecordingState(JournalMgr::Off);
     return m_recorded;
+  }
+
+  /// Plays a journal's text through the script interpreter.
+  JournalPlaybackResult playText(const std::string& text) {
+    JournalMgr::setScriptRunner(runJournalScript);
+    m_mgr.setPlaybackScript(AString(text));
+    m_mgr.setPlayingState(JournalMgr::Playing);
+    JournalPlaybackResult result = m_mgr.lastPlaybackResult();
+    m_mgr.setPlayingState(JournalMgr::Off);
+    return result;
   }
 
   /// Plays `lines` (one journal line each; lines not starting with "QelJrn." are skipped)
