@@ -3,6 +3,7 @@
 // its summary (--dump), or, with no argument, does both on a temporary file.
 
 #include "app/Layers.h"
+#include "app/PlayHost.h"
 #include "family/FamilyBase.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
@@ -42,10 +43,13 @@
 namespace {
 
 const char kUsage[] =
-    "usage: zolmo [--new FILE [--imperial] | --dump FILE | --version | --help] [--]\n"
+    "usage: zolmo [--new FILE [--imperial] | --dump FILE | --play JOURNAL | --version | --help] [--]\n"
     "  --new FILE         make a new project document and store it in FILE\n"
     "  --imperial         with --new: an imperial project (metric otherwise)\n"
     "  --dump FILE        read the document in FILE and print its summary\n"
+    "  --play JOURNAL     play the journal on a new project with a window of its first view:\n"
+    "                     exit 0 when it played to its end, 103 when the program no longer\n"
+    "                     did what it recorded, 1 when it could not be played\n"
     "  --version          print the build version and exit\n"
     "  --help             print this text and exit\n"
     "  (none)             report the building modules, then make, store, read back,\n"
@@ -341,8 +345,8 @@ int main(int argc, char** argv) {
   // The command line, in any order. A word that starts with "--" is an option, never a
   // file name, unless it comes after "--"; file names are kept as the bytes they are.
   bool help = false, version = false, imperial = false;
-  std::string newPath, dumpPath;
-  bool haveNew = false, haveDump = false;
+  std::string newPath, dumpPath, playPath;
+  bool haveNew = false, haveDump = false, havePlay = false;
   bool optionsEnded = false;
   std::string waiting; // the option whose file name comes next
   for (int i = 1; i < argc; ++i) {
@@ -356,7 +360,7 @@ int main(int argc, char** argv) {
       return usageError(waiting + " needs a file name, and '" + arg +
                         "' is an option (a file name that starts with \"--\" goes after \"--\")");
     if (!isOption && !waiting.empty()) {
-      (waiting == "--new" ? newPath : dumpPath) = arg;
+      (waiting == "--new" ? newPath : waiting == "--play" ? playPath : dumpPath) = arg;
       waiting.clear();
     } else if (isOption && (arg == "--help" || arg == "-h")) {
       help = true;
@@ -364,9 +368,10 @@ int main(int argc, char** argv) {
       version = true;
     } else if (isOption && arg == "--imperial") {
       imperial = true;
-    } else if (isOption && (arg == "--new" || arg == "--dump")) {
-      if (haveNew || haveDump) return usageError("only one of --new and --dump at a time");
-      (arg == "--new" ? haveNew : haveDump) = true;
+    } else if (isOption && (arg == "--new" || arg == "--dump" || arg == "--play")) {
+      if (haveNew || haveDump || havePlay)
+        return usageError("only one of --new, --dump and --play at a time");
+      (arg == "--new" ? haveNew : arg == "--play" ? havePlay : haveDump) = true;
       waiting = arg;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       return usageError("unknown option '" + arg + "'");
@@ -380,7 +385,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (version) {
-    if (haveNew || haveDump || imperial) return usageError("--version takes no other option");
+    if (haveNew || haveDump || havePlay || imperial)
+      return usageError("--version takes no other option");
     std::printf("%s\n", qelVersionString().astr().c_str());
     return 0;
   }
@@ -394,5 +400,6 @@ int main(int argc, char** argv) {
   registerLayers();
   if (haveNew) return newDocument(newPath, imperial ? UT_Imperial : UT_Metric);
   if (haveDump) return dumpDocument(dumpPath);
+  if (havePlay) return playJournal(playPath);
   return roundTripDefault();
 }

@@ -77,6 +77,16 @@ check='cmp -s victim.zmo victim.copy && [ "$(ls tmp)" = "zolmo-default-link.zmo"
 row "a link planted in the temporary folder" 0 "read back: identical" "tmp/victim.copy/victim.zmo" -- TMPDIR=@DIR@/tmp
 setup='' check=''
 
+# Journals played headless: to their end, out of sequence (naming the line), malformed.
+head='printf "%s\\r\\n" "'"' a journal"'" "Dim QelJrn" "Set QelJrn = QelJournalScript"'
+setup="$head"' "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"" "  QelJrn.Data \"PageScale\" , 1" "QelJrn.Return" > j.txt'
+row "--play of a journal that plays"      0 "played to its end"     "j.txt" -- --play j.txt
+setup="$head"' "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"" "  QelJrn.Command \"Zoom , 99999 , 99999\"" "  QelJrn.Return" "QelJrn.Return" > j.txt'
+row "--play of a journal out of sequence" 103 "(journal line 5)"    "j.txt" -- --play j.txt
+setup="$head"' "QelJrn.Return" > j.txt'
+row "--play of a malformed journal"       1 "journal line 4: QelJrn.Return before" "j.txt" -- --play j.txt
+row "--play of no file"                   1 "no journal file"       -   -- --play missing.txt
+
 # A link planted at the name the run once took, for the very process id it will have.
 dir="$top/planted"
 mkdir -p "$dir/tmp"

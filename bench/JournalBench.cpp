@@ -1,0 +1,116 @@
+// Journals: recording and replaying 10^3 and 10^5 events (a command with one value each),
+// against writing the same bytes raw, and the rate at which journal text is parsed. The
+// replay's cost per event must not grow with the journal's length.
+
+#include "journal/JournalCommand.h"
+#include "journal/JournalData.h"
+#include "journal/JournalEvent.h"
+#include "journal/JournalHost.h"
+#include "journal/JournalMgr.h"
+#include "journal/XJournal.h"
+#include "script/Interpreter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+// The main window of the benchmark: every command is enabled, records itself and asks for
+// one value, as a tool asking for a position does.
+class BenchHost : public JournalHost {
+public:
+  bool isCommandEnabled(unsigned) override { return true; }
+  void runCommand(unsigned id) override { runOne(id); }
+
+  static void runOne(unsigned id) {
+    auto command = JournalCommand::recordId(id);
+    int depth = ++journalEventDepth;
+    if (command) command->begin(depth);
+    JournalDataNamed<JournalDataPosition> at(L"Position", L"0.0");
+    at.m_xyz[0] = id * 0.5;
+    at.m_xyz[1] = 1.0 / 3.0;
+    at.lookAhead(JournalData::MC_Replace);
+    if (command) command->end(depth);
+    --journalEventDepth;
+  }
+};
+
+std::string recordJournal(int events) {
+  std::string text;
+  JournalMgr mgr;
+  JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
+  mgr.recordInto(&text);
+  mgr.setRecordingState(JournalMgr::Recording);
+  for (int i = 0; i < events; ++i) BenchHost::runOne(33000 + i % 100);
+  mgr.setRecordingState(JournalMgr::Off);
+  JournalMgr::setAppJournalMgr(previous);
+  return text;
+}
+
+void perEvent(benchmark::State& state, int events) {
+  state.counters["ns/event"] = benchmark::Counter(
+      static_cast<double>(events) * 1e-9,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Record(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(recordJournal(events));
+  perEvent(state, events);
+}
+
+// The same bytes appended line by line, as the recorder hands them on.
+void BM_WriteRaw(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  const std::string journal = recordJournal(events);
+  for (auto _ : state) {
+    std::string out;
+    size_t start = 0;
+    while (start < journal.size()) {
+      size_t end = journal.find('\n', start);
+      end = end == std::string::npos ? journal.size() : end + 1;
+      out.append(journal, start, end - start);
+      start = end;
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  perEvent(state, events);
+}
+
+void BM_Replay(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  const AString journal(recordJournal(events));
+  BenchHost host;
+  JournalHost::install(&host);
+  JournalMgr mgr;
+  JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
+  mgr.setAutoPlay(true);
+  for (auto _ : state) {
+    mgr.setPlaybackScript(journal);
+    mgr.setPlayingState(JournalMgr::Playing);
+    if (!mgr.lastPlaybackResult().finished) state.SkipWithError("the journal did not replay");
+    mgr.setPlayingState(JournalMgr::Off);
+  }
+  JournalMgr::setAppJournalMgr(previous);
+  JournalHost::install(nullptr);
+  perEvent(state, events);
+}
+
+void BM_Parse(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  const AString journal(recordJournal(events));
+  for (auto _ : state) {
+    script::Interpreter engine;
+    benchmark::DoNotOptimize(engine.parse(journal.wstr()));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * journal.getLength());
+  perEvent(state, events);
+}
+
+} // namespace
+
+BENCHMARK(BM_Record)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRaw)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Replay)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
