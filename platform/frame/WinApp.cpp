@@ -7,6 +7,7 @@
 #include "tarnel/Debug.h"
 
 #include <cwctype>
+#include <filesystem>
 
 namespace {
 CWinApp* s_pApp = nullptr;
@@ -88,7 +89,12 @@ int CWinApp::Run() {
 void CWinApp::ParseCommandLine(CCommandLineInfo& info, const std::vector<AString>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::wstring& w = args[i].wstr();
-    bool flag = !w.empty() && (w[0] == L'/' || w[0] == L'-');
+    // "/" starts a switch as "-" does, but an absolute path starts with it too: a word with a
+    // second "/" or naming an existing file is a path.
+    std::error_code ec;
+    const bool slashSwitch = !w.empty() && w[0] == L'/' && w.find(L'/', 1) == std::wstring::npos &&
+                             !std::filesystem::exists(args[i].astr(), ec);
+    bool flag = !w.empty() && (w[0] == L'-' || slashSwitch);
     info.ParseParam(flag ? AString(w.substr(1)) : args[i], flag, i + 1 == args.size());
   }
 }

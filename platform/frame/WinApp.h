@@ -39,8 +39,9 @@ private:
   CCmdTarget* m_pActiveDocument = nullptr;
 };
 
-/// The framework's command-line parser: "/" or "-" starts a flag (stripped before
-/// ParseParam sees it); the framework's own flags and the file argument are set here.
+/// The framework's command-line parser: "-", or "/" in a word that is no path (no second
+/// "/" and no such file), starts a flag (stripped before ParseParam sees it); the
+/// framework's own flags and the file argument are set here.
 class CCommandLineInfo {
 public:
   enum ShellCommand { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppUnregister, FileNothing = -1 };

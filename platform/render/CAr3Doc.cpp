@@ -1,5 +1,9 @@
 #include "render/CAr3Doc.h"
 
+#include "tarnel/AString.h"
+
+#include <unistd.h>
+
 #include "render/CAr3Light.h"
 #include "render/CAr3Sun.h"
 
@@ -116,4 +120,13 @@ RTCSceneTy* CAr3Doc::GetScene() {
   rtcCommitScene(scene);
   m_scene = scene;
   return m_scene;
+}
+
+bool CAr3Toolkit::Init(const std::wstring& support, const std::wstring& bin, const std::wstring& uni) {
+  for (const std::wstring* folder : {&support, &bin, &uni}) {
+    const std::string path = toUtf8(*folder);
+    if (::access(path.c_str(), R_OK | X_OK) != 0) return false;
+  }
+  m_initialised = ar3Device() != nullptr;
+  return m_initialised;
 }

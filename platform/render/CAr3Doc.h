@@ -75,6 +75,11 @@ public:
   static CAr3Toolkit& Get();
   void SetCurrentDocument(CAr3Doc* doc) { m_pCurrent = doc; }
   CAr3Doc* GetCurrentDocument() const { return m_pCurrent; }
+  /// Starts the library with its three support folders; false when a folder cannot be
+  /// read or the ray-tracing device does not start.
+  virtual bool Init(const std::wstring& support, const std::wstring& bin, const std::wstring& uni);
+  bool isInitialised() const { return m_initialised; }
+  virtual ~CAr3Toolkit() = default;
   /// A document that is going away stops being the current one.
   void ForgetDocument(const CAr3Doc* doc) {
     if (m_pCurrent == doc) m_pCurrent = nullptr;
@@ -82,6 +87,7 @@ public:
 
 private:
   CAr3Doc* m_pCurrent = nullptr;
+  bool m_initialised = false;
 };
 
 /// The ray-tracing device shared by every document of the process (one thread: the

@@ -2,6 +2,7 @@
 // makes a new project document and stores it (--new), reads a stored one back and prints
 // its summary (--dump), or, with no argument, does both on a temporary file.
 
+#include "app/Application.h"
 #include "app/Layers.h"
 #include "app/PlayHost.h"
 #include "family/FamilyBase.h"
@@ -342,6 +343,8 @@ int roundTripDefault() {
 } // namespace
 
 int main(int argc, char** argv) {
+  // A project file or a journal, with the application's switches: the application runs.
+  if (isApplicationCommandLine(argc, argv)) return runApplication(argc, argv);
   // The command line, in any order. A word that starts with "--" is an option, never a
   // file name, unless it comes after "--"; file names are kept as the bytes they are.
   bool help = false, version = false, imperial = false;

@@ -63,6 +63,8 @@ struct GotoDBViewRequest {
 
 /// Where a real shell would open windows, show dialogs and route commands, this one records
 /// what it was asked, and answers as a user who cancels would (no dialog has an answer yet).
+class MFCDocTemplate;
+
 class MFCDoc : public ShellDocument, public CCmdTarget {
 public:
   MFCDoc();
@@ -71,6 +73,9 @@ public:
   MFCDoc& operator=(const MFCDoc&) = delete;
 
   ADocument* getADocument() const { return m_pADoc; }
+  /// The template the document was made by (null for one made without).
+  MFCDocTemplate* getDocTemplate() const { return m_pDocTemplate; }
+  void setDocTemplate(MFCDocTemplate* t) { m_pDocTemplate = t; }
   /// The shell document that wraps `doc`, or null (a document being read, or one made
   /// without a shell).
   static MFCDoc* ofDocument(const ADocument* doc);
@@ -221,6 +226,7 @@ private:
   int m_toolbarUpdates = 0;
   Arr<GotoDBViewRequest> m_gotoRequests;
   MFCView* m_pEditingView = nullptr;
+  MFCDocTemplate* m_pDocTemplate = nullptr;
 };
 
 // The posted calls of the main frame (postQueuedFunction, runQueuedFunctions) are

@@ -92,4 +92,15 @@ for f in "$dir/text.zmo" "$dir/missing.zmo" "$dir"; do
   rc=$?
   [ "$rc" -eq 1 ] || fail "$f gave exit code $rc"
 done
+
+# The application: a project argument opens it; the switches alone make a new project
+# from the default template beside the program; the settings go to the root it is given.
+export ZOLMO_SETTINGS_DIR="$dir/settings"
+"$zolmo" "$dir/a.zmo" > "$dir/app.txt" 2> "$dir/app.err" || fail "the application exited $?"
+grep -q "^document $dir/a.zmo: 11 records" "$dir/app.txt" || fail "the application did not open the project"
+[ -s "$dir/app.err" ] && fail "a fresh run warned: $(cat "$dir/app.err")"
+"$zolmo" -debugmode noSplash > "$dir/app2.txt" 2>&1 || fail "the application with a switch exited $?"
+grep -q "^document (untitled): 11 records" "$dir/app2.txt" || fail "no new project from the default template"
+[ -d "$dir/settings/registry" ] || fail "the run kept no settings under its root"
+unset ZOLMO_SETTINGS_DIR
 echo "main job: all checks passed"

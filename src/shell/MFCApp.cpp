@@ -1,0 +1,473 @@
+// The application object: start-up, the shell command, the commands and shutdown.
+
+#include "shell/MFCApp.h"
+
+#include "frame/Environment.h"
+#include "frame/MessageBox.h"
+#include "frame/MessageQueue.h"
+#include "frame/SystemServices.h"
+#include "journal/JournalMgr.h"
+#include "params/ProcessTables.h"
+#include "settings/KeyValueStore.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsStore.h"
+#include "shell/CView.h"
+#include "shell/MFCDoc.h"
+#include "shell/MFCMainFrame.h"
+#include "shell/ShellExtensions.h"
+#include "shell/ShellJournalValues.h"
+#include "shell/ShellRecording.h"
+#include "tarnel/Debug.h"
+#include "tarnel/DebugModeTable.h"
+#include "tarnel/Options.h"
+
+#include <cwctype>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+MFCApp* s_pApp = nullptr;
+
+constexpr unsigned kFileNew = 57600;
+constexpr unsigned kFileOpen = 57601;
+constexpr unsigned kJournalPlayback = 33037;
+constexpr int kNoSplash = 35;
+constexpr int kFamilyTemplates = 16;
+constexpr const char* kClassesRoot = "HKEY_CLASSES_ROOT";
+constexpr const char* kProbeKey = "Zolmo Writable Key";
+
+bool equalsNoCase(const AString& a, const wchar_t* b) {
+  const std::wstring& s = a.wstr();
+  if (s.size() != wcslen(b)) return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (std::towlower(s[i]) != std::towlower(b[i])) return false;
+  return true;
+}
+
+// The file name as the file system spells it, when only its case differs.
+AString respellFileArgument(const AString& name) {
+  const std::string path = name.astr();
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 == path.size()) return name;
+  std::error_code ec;
+  const fs::path folder(path.substr(0, slash));
+  const std::wstring wanted = AString(path.substr(slash + 1)).wstr();
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    const AString found(entry.path().filename().string());
+    if (equalsNoCase(found, wanted.c_str())) return AString(path.substr(0, slash + 1) + found.astr());
+  }
+  return name;
+}
+
+bool isJournalFile(const AString& path) {
+  const std::string p = path.astr();
+  if (p.size() < 4) return false;
+  std::string ext = p.substr(p.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != ".txt") return false;
+  std::ifstream in(p, std::ios::binary);
+  char first = 0;
+  return in.get(first) && first == '\'';
+}
+} // namespace
+
+void MFCCommandLineInfo::ParseParam(const AString& param, bool flag, bool last) {
+  if (flag) {
+    if (equalsNoCase(param, L"debugmode"))
+      m_debugModes.append(-1);
+    else if (equalsNoCase(param, L"runhidden"))
+      m_runHidden = true;
+    else if (equalsNoCase(param, L"runmaximized"))
+      m_runMaximized = true;
+    else if (equalsNoCase(param, L"noninteractive"))
+      m_nonInteractive = true;
+  } else if (!m_debugModes.isEmpty() && m_debugModes[m_debugModes.size() - 1] == -1) {
+    const int mode = DebugModeTable::getModeFromString(param);
+    if (mode != -1) {
+      m_debugModes[m_debugModes.size() - 1] = mode;
+      DebugModeTable::setMode(mode, true);
+      ParseLast(last);
+      return;
+    }
+    // An unknown name is no switch: it goes on as an ordinary parameter.
+    m_debugModes.removeAt(m_debugModes.size() - 1);
+  }
+  CCommandLineInfo::ParseParam(param, flag, last);
+}
+
+MFCApp::MFCApp() {
+  if (!s_pApp) s_pApp = this;
+  addCommands();
+}
+
+MFCApp::~MFCApp() {
+  if (m_pMainFrame && m_pMainFrame->IsWindow()) m_pMainFrame->DestroyWindow();
+  m_pAccuRenderTk.reset();
+  if (m_pJournalMgr && JournalMgr::appJournalMgr() == m_pJournalMgr.get()) JournalMgr::setAppJournalMgr(nullptr);
+  m_pJournalMgr.reset();
+  if (m_pStore) Options::setStore(m_pPreviousStore);
+  if (s_pApp == this) s_pApp = nullptr;
+}
+
+MFCApp* MFCApp::get() { return s_pApp; }
+
+MFCMainFrame* MFCApp::getMainFrame() const { return m_pMainFrame.get(); }
+
+JournalMgr* MFCApp::journalMgr() {
+  if (!m_pJournalMgr) {
+    m_pJournalMgr.reset(new JournalMgr);
+    JournalMgr::setAppJournalMgr(m_pJournalMgr.get());
+  }
+  return m_pJournalMgr.get();
+}
+
+void MFCApp::applyFreshRunSettings() {
+  Options& options = Options::instance();
+  const std::string installed = m_installedFolder.astr();
+  if (!options.contains("DefaultTemplate"))
+    options.setString("DefaultTemplate", AString(installed + "/templates/Metric.zte"));
+  if (!options.contains("TemplatePath")) options.setString("TemplatePath", AString(installed + "/templates"));
+  if (!options.contains("AccuRenderRoot")) options.setString("AccuRenderRoot", AString(installed + "/render"));
+}
+
+bool MFCApp::InitInstance(const std::vector<AString>& args) {
+  // 1 and 2: the command line, the file argument spelt as the file system has it.
+  MFCCommandLineInfo info;
+  ParseCommandLine(info, args);
+  if (!info.m_strFileName.isEmpty()) info.m_strFileName = respellFileArgument(info.m_strFileName);
+  m_runEmbedded = info.m_bRunEmbedded || info.m_bRunAutomated;
+
+  // 3: the splash window, unless embedded, automated or switched off.
+  ShellDialogData splash;
+  if (info.m_bShowSplash && !DebugModeTable::isSet(kNoSplash)) {
+    m_splashShown = true;
+    runShellDialog(ShellDialog::Splash, splash);
+  }
+  // 4 and 5: the process-wide tables, once.
+  initProcessTables();
+  m_dblClkToBrowse = true;
+  // 6 to 8: object embedding and the executable's server module are recorded entry points.
+  recordSystemCall(AString(L"AfxOleInit"));
+  recordSystemCall(AString(L"ATLInit"));
+
+  // 9 and 10: the installed folder in the registry, the recent files and the options.
+  if (!SettingsRoot::get().empty()) {
+    KeyValueStore::instance().setValue("HKEY_CURRENT_USER", "Software\\Zolmo\\RunSettings", "ExecutablePath",
+                                       m_installedFolder);
+    m_pStore.reset(new SettingsFileStore(SettingsFile::defaultPath()));
+    m_pPreviousStore = Options::setStore(m_pStore.get());
+    Options::instance().loadOptions();
+  }
+  applyFreshRunSettings();
+
+  // 11 and 12: the document manager and the seven templates.
+  m_pDocManager.reset(new MFCDocManager);
+  m_pDocManager->AddDocTemplate(Owner<MFCDocTemplate>(new MFCDocTemplate(126, 126, false)));
+  m_pDocManager->AddDocTemplate(Owner<MFCDocTemplate>(new MFCFamDocTemplate(126, 127, false)));
+  m_pDocManager->AddDocTemplate(Owner<MFCDocTemplate>(new MFCDocTemplate(126, 128, true)));
+  m_pDocManager->AddDocTemplate(Owner<MFCDocTemplate>(new MFCFamDocTemplate(126, 129, true)));
+  m_pHtmlTemplate.reset(new MFCDocTemplate(126, 126, false, 1));
+  m_pGridTemplate.reset(new MFCDocTemplate(126, 126, false, 2));
+  m_pBrowserTemplate.reset(new MFCDocTemplate(126, 126, false, 3));
+
+  // 13: the registry probe.
+  m_registryWritable = isRegistryWritable();
+  if (m_registryWritable) {
+    KeyValueStore::instance().recordRegistration(AString(L"COleObjectFactory::RegisterAll"));
+    KeyValueStore::instance().recordRegistration(AString(L"ATLRegisterObjects"));
+  }
+
+  // 14 and 15: the main frame, 95 % of the screen, taking dropped files.
+  m_pMainFrame.reset(new MFCMainFrame(125));
+  if (!m_pMainFrame->create(true)) return false;
+  m_pMainWnd = m_pMainFrame.get();
+  m_pMainFrame->m_installedFolder = m_installedFolder;
+  m_pMainFrame->m_openDocument = [this](const AString& path) { OpenDocumentFile(path); };
+
+  // 16: the grid kit's cell-control factory.
+  if (ShellExtensions* extensions = ShellExtensions::get()) extensions->cellControlFactory();
+  // 17: shell open; the file types when the registry may be written.
+  if (m_registryWritable) m_pDocManager->registerShellFileTypes();
+  // 18 and 19.
+  m_nonInteractive = info.m_nonInteractive;
+  m_pszHelpFilePath = AString(m_installedFolder.astr() + "/help/" + AString::loadString(57344).astr() + ".chm");
+  // 20: the design bar shows the project pane set.
+  m_pMainFrame->m_currentPaneSet = 415;
+  // 21: the rendering library.
+  m_pAccuRenderTk.reset(createAccuRenderTk(&m_accuRenderWarning));
+
+  // 22: embedded or automated: no registry update, shell command, journal, window or warning.
+  if (m_runEmbedded) return true;
+  // 23.
+  if (m_registryWritable) {
+    KeyValueStore::instance().recordRegistration(AString(L"UpdateRegistry OAT_DOC_OBJECT_SERVER"));
+    KeyValueStore::instance().recordRegistration(AString(L"ATLUpdateRegistry"));
+    KeyValueStore::instance().recordRegistration(AString(L"COleObjectFactory::UpdateRegistryAll"));
+  }
+  // 24 to 29.
+  if (!processShellCommand(info)) return false;
+  if (m_splashShown) m_splashShown = false;
+  if (m_startupRectSet) m_pMainFrame->ShowWindow(SW_SHOWNORMAL);
+  showWindow(true);
+  if (info.m_nShellCommand != CCommandLineInfo::FileDDE) doStartupWarnings();
+  return true;
+}
+
+int MFCApp::ExitInstance() {
+  recordSystemCall(AString(L"ATLExit"));
+  return CWinApp::ExitInstance();
+}
+
+bool MFCApp::OnIdle(long count) {
+  if (MFCView* view = getActiveMFCView())
+    if (MFCDoc* doc = view->GetDocument()) doc->onIdle();
+  return CWinApp::OnIdle(count);
+}
+
+int MFCApp::DoMessageBox(const AString& prompt, unsigned type, unsigned helpId) {
+  // While a journal plays no box is shown: the recorded answer decides.
+  int answer = shellJournalIsPlaying() ? IDOK : CWinApp::DoMessageBox(prompt, type, helpId);
+  JournalDataMessageBox value(answer, prompt);
+  if (value.lookAhead(JournalData::MC_Replace)) answer = value.getAnswer();
+  return answer;
+}
+
+void MFCApp::showWindow(bool show) {
+  if (!m_pMainFrame) return;
+  m_pMainFrame->ShowWindow(show ? m_nCmdShow : SW_HIDE);
+}
+
+bool MFCApp::isRegistryWritable() {
+  KeyValueStore& store = KeyValueStore::instance();
+  const KeyValueStore::CreateResult made = store.createKey(kClassesRoot, kProbeKey);
+  if (made == KeyValueStore::CreateResult::Failed) return false;
+  store.deleteKey(kClassesRoot, kProbeKey);
+  return made == KeyValueStore::CreateResult::CreatedNew;
+}
+
+void MFCApp::doStartupWarnings() {
+  if (m_startupWarningsShown) return;
+  m_startupWarningsShown = true;
+  Options& options = Options::instance();
+  if (!Options::validDefaultTemplate(options.getDefaultTemplate())) AfxMessageBox(10923u, MB_OK);
+  if (!Options::validTemplatePath(options.getTemplatePath())) AfxMessageBox(10924u, MB_OK);
+  if (m_accuRenderWarning != 0 && !options.getSuppressAccuRenderWarning()) {
+    ShellDialogData data;
+    data.text = AString::loadString(m_accuRenderWarning);
+    runShellDialog(ShellDialog::DontShowAgain, data);
+    options.setSuppressAccuRenderWarning(data.checked);
+  }
+}
+
+void MFCApp::startJournaling() { OnJournalRecord(); }
+
+bool MFCApp::processShellCommand(MFCCommandLineInfo& info) {
+  switch (info.m_nShellCommand) {
+  case CCommandLineInfo::FileNew: {
+    startJournaling();
+    if (!Options::validDefaultTemplate(Options::instance().getDefaultTemplate())) return true;
+    RecordingBracket bracket = RecordingBracket::command(kFileNew);
+    return newFromTemplate(Options::instance().getDefaultTemplate(), false) != nullptr;
+  }
+  case CCommandLineInfo::FileOpen:
+    if (isJournalFile(info.m_strFileName)) {
+      startJournaling();
+      m_playbackFile = info.m_strFileName;
+      m_autoPlay = true;
+      m_pMainFrame->PostMessage(WM_COMMAND, MAKEWPARAM(kJournalPlayback, 0), 0);
+      if (info.m_runHidden) {
+        m_startupRectSet = true;
+        m_startupRect[0] = 3000, m_startupRect[1] = 0, m_startupRect[2] = 3500, m_startupRect[3] = 400;
+      }
+      if (info.m_runMaximized) m_nCmdShow = SW_SHOWMAXIMIZED;
+      return true;
+    } else {
+      startJournaling();
+      RecordingBracket bracket = RecordingBracket::command(kFileOpen);
+      JournalDataFileNameAnswer value(IDOK, info.m_strFileName);
+      value.lookAhead(JournalData::MC_Replace);
+      return OpenDocumentFile(value.getPath()) != nullptr;
+    }
+  case CCommandLineInfo::FileNothing: return true;
+  default: startJournaling(); return true;
+  }
+}
+
+MFCDocTemplate* MFCApp::getBuildingTemplate() const {
+  return m_pDocManager && m_pDocManager->templateCount() > 0 ? m_pDocManager->getTemplate(0) : nullptr;
+}
+MFCDocTemplate* MFCApp::getFamilyTemplate() const {
+  return m_pDocManager && m_pDocManager->templateCount() > 1 ? m_pDocManager->getTemplate(1) : nullptr;
+}
+MFCDocTemplate* MFCApp::getBuildingTemplateTemplate() const {
+  return m_pDocManager && m_pDocManager->templateCount() > 2 ? m_pDocManager->getTemplate(2) : nullptr;
+}
+MFCDocTemplate* MFCApp::getFamilyTemplateTemplate() const {
+  return m_pDocManager && m_pDocManager->templateCount() > 3 ? m_pDocManager->getTemplate(3) : nullptr;
+}
+
+MFCDocTemplate* MFCApp::getDocTemplate(MFCDoc* doc, int viewDataType) const {
+  switch (viewDataType) {
+  case 1: return m_pHtmlTemplate.get();
+  case 2: return m_pGridTemplate.get();
+  case 3: return m_pBrowserTemplate.get();
+  default: return doc ? doc->getDocTemplate() : nullptr;
+  }
+}
+
+MFCDoc* MFCApp::OpenDocumentFile(const AString& path) {
+  if (!m_pDocManager) return nullptr;
+  MFCDoc* doc = m_pDocManager->OpenDocumentFile(path);
+  if (!doc && !m_pDocManager->getLastError().empty())
+    std::fprintf(stderr, "zolmo: %s\n", m_pDocManager->getLastError().c_str());
+  return doc;
+}
+
+MFCDoc* MFCApp::newFromTemplate(const AString& templateFile, bool asTemplate) {
+  MFCDocTemplate* t = asTemplate ? getBuildingTemplateTemplate() : getBuildingTemplate();
+  DBG_ASSERT_MSG(t != nullptr, "the project templates exist");
+  t->assignTemplateFileName(templateFile);
+  return t->OpenDocumentFile(AString());
+}
+
+void MFCApp::OnFileNew() { newFromTemplate(Options::instance().getDefaultTemplate(), false); }
+
+void MFCApp::OnFileNewChooseTemplate() {
+  ShellDialogData data;
+  data.templateFile = Options::instance().getDefaultTemplate();
+  data.useTemplate = !data.templateFile.isEmpty();
+  data.createProjectTemplate = false;
+  if (runShellDialog(ShellDialog::NewProject, data) != IDOK) return;
+  newFromTemplate(data.useTemplate ? data.templateFile : AString(), data.createProjectTemplate);
+}
+
+void MFCApp::onFileOpen() {
+  AString path;
+  if (m_pDocManager && m_pDocManager->DoPromptFileName(path, 61440, 0, true, nullptr)) OpenDocumentFile(path);
+}
+
+void MFCApp::OnJournalPlayback() {
+  journalMgr();
+  if (!m_autoPlay || m_playbackFile.isEmpty()) return;
+  if (m_journalPlayer) {
+    if (!m_journalPlayer(m_playbackFile, m_nonInteractive)) m_exitCode = 1;
+  } else {
+    std::fprintf(stderr, "zolmo: no journal player in this program: %s not played\n",
+                 m_playbackFile.astr().c_str());
+    m_exitCode = 1;
+  }
+  m_autoPlay = false;
+}
+
+void MFCApp::OnJournalRecord() { journalMgr()->setRecordingState(JournalMgr::Recording); }
+
+void MFCApp::OnJournalStop() {
+  if (m_pJournalMgr) m_pJournalMgr->setRecordingState(JournalMgr::Off);
+}
+
+// Pause and Continue act on a manager's training playback; without a manager (or a plain
+// run, which has nothing to pause) they do nothing.
+void MFCApp::OnJournalPausePlayback() {
+  if (!m_pJournalMgr) return;
+}
+void MFCApp::OnJournalContinuePlauback() {
+  if (!m_pJournalMgr) return;
+}
+
+void MFCApp::onOptions() {
+  ShellDialogData data;
+  if (runShellDialog(ShellDialog::Options, data) == IDCANCEL) return;
+  if (m_pAccuRenderTk) {
+    if (data.accuRenderChanged) AfxMessageBox(38688u, MB_OK);
+    return;
+  }
+  m_pAccuRenderTk.reset(createAccuRenderTk(&m_accuRenderWarning));
+  if (m_accuRenderWarning != 0 && !Options::instance().getSuppressAccuRenderWarning()) {
+    ShellDialogData warning;
+    warning.text = AString::loadString(m_accuRenderWarning);
+    runShellDialog(ShellDialog::DontShowAgain, warning);
+    Options::instance().setSuppressAccuRenderWarning(warning.checked);
+  }
+}
+
+void MFCApp::OnAppAbout() {
+  const bool all = FrameEnvironment::isKeyDown(0x11) && FrameEnvironment::isKeyDown(0x12) &&
+                   FrameEnvironment::isKeyDown(0x10);
+  if (!all) {
+    ShellDialogData data;
+    runShellDialog(ShellDialog::About, data);
+    return;
+  }
+  // The sample journal shipped with the program.
+  const fs::path sample = fs::path(m_installedFolder.astr()) / "resources" / "sample-journal.txt";
+  std::error_code ec;
+  if (!fs::is_regular_file(sample, ec) || fs::file_size(sample, ec) == 0) return;
+  journalMgr();
+  m_playbackFile = AString(sample.string());
+  m_autoPlay = true;
+  if (m_pMainFrame) m_pMainFrame->PostMessage(WM_COMMAND, MAKEWPARAM(kJournalPlayback, 0), 0);
+}
+
+void MFCApp::onDebugTestRetrival() {
+  AString path;
+  if (!m_pDocManager || !m_pDocManager->DoPromptFileName(path, 61440, 0, true, getBuildingTemplate())) return;
+  // A file that does not open has been reported by the open: the command ends there.
+  MFCDoc* doc = OpenDocumentFile(path);
+  if (!doc) return;
+  doc->updateAllViews(nullptr, 1, nullptr);
+}
+
+void MFCApp::onDebugTimerStart() {
+  m_timerRunning = true;
+  m_timerStart = FrameEnvironment::currentTime();
+  m_diagnostics.push_back("Timer has been started");
+}
+
+void MFCApp::onDebugTimerStop() {
+  m_timerRunning = false;
+  int64_t s = FrameEnvironment::currentTime() - m_timerStart;
+  const int64_t days = s / 86400, hours = s / 3600 % 24, mins = s / 60 % 60, secs = s % 60;
+  m_diagnostics.push_back("Timer has been stopped. Elapsed time = Total days: " + std::to_string(days) +
+                          ", hours: " + std::to_string(hours) + ", mins: " + std::to_string(mins) +
+                          ", secs: " + std::to_string(secs));
+}
+
+void MFCApp::addCommands() {
+  auto playing = [](CCmdUI& ui) { ui.Enable(JournalMgr::isNowPlaying()); };
+  onCommand(57600, [this](unsigned) { OnFileNew(); });
+  onCommand(33179, [this](unsigned) { OnFileNewChooseTemplate(); });
+  onCommand(57601, [this](unsigned) { onFileOpen(); });
+  onCommand(57664, [this](unsigned) { OnAppAbout(); });
+  onCommand(33010, [this](unsigned) { m_dblClkToBrowse = !m_dblClkToBrowse; },
+            [this](CCmdUI& ui) { ui.SetCheck(m_dblClkToBrowse ? 1 : 0); });
+  onCommand(kJournalPlayback, [this](unsigned) { OnJournalPlayback(); },
+            [](CCmdUI& ui) { ui.Enable(!JournalMgr::isNowPlaying()); });
+  onCommand(33035, [this](unsigned) { OnJournalRecord(); },
+            [](CCmdUI& ui) { ui.Enable(!JournalMgr::isNowRecording()); });
+  onCommand(33036, [this](unsigned) { OnJournalStop(); }, [](CCmdUI& ui) { ui.Enable(JournalMgr::isNowRecording()); });
+  onCommand(33038, {}, playing);
+  onCommand(33366, [this](unsigned) { OnJournalPausePlayback(); }, playing);
+  onCommand(33367, [this](unsigned) { OnJournalContinuePlauback(); }, playing);
+  onCommand(33363, [](unsigned) {}, [](CCmdUI& ui) { ui.Enable(false); });
+  onCommand(33364, [this](unsigned) {
+    if (m_pMainFrame) {
+      m_pMainFrame->EnableWindow(true);
+      m_pMainFrame->BringWindowToTop();
+    }
+  });
+  onCommand(33195, [this](unsigned) { onOptions(); });
+  onCommand(33019, [](unsigned) {
+    ShellDialogData data;
+    runShellDialog(ShellDialog::DebugMode, data);
+  });
+  onCommand(33150, [](unsigned) {
+    ShellDialogData data;
+    runShellDialog(ShellDialog::CheckFileSize, data);
+  });
+  onCommand(33306, [this](unsigned) { onDebugTestRetrival(); });
+  onCommand(33307, [this](unsigned) { onDebugTimerStart(); }, [this](CCmdUI& ui) { ui.Enable(!m_timerRunning); });
+  onCommand(33308, [this](unsigned) { onDebugTimerStop(); }, [this](CCmdUI& ui) { ui.Enable(m_timerRunning); });
+  onCommand(57665, [](unsigned) { PostQuitMessage(0); });
+}

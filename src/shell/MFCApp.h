@@ -1,0 +1,140 @@
+/// \file MFCApp.h
+/// The application object: start-up in its fixed order, the command line and the shell
+/// command, the application's commands, the message-box hook that journals every answer,
+/// the idle turn that lets the active document restart its tool, and shutdown.
+#pragma once
+
+#include "frame/WinApp.h"
+#include "shell/AccuRenderTk.h"
+#include "shell/MFCDocManager.h"
+#include "shell/MFCDocTemplate.h"
+#include "tarnel/AString.h"
+#include "tarnel/Arr.h"
+#include "tarnel/Owner.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class JournalMgr;
+class OptionsStore;
+class MFCMainFrame;
+class MFCDoc;
+
+/// The command line: the framework's switches and file argument, plus "debugmode NAME",
+/// "runhidden", "runmaximized" and "noninteractive" after "/" or "-" in any case.
+class MFCCommandLineInfo : public CCommandLineInfo {
+public:
+  void ParseParam(const AString& param, bool flag, bool last) override;
+
+  bool m_nonInteractive = false;
+  bool m_runHidden = false;
+  bool m_runMaximized = false;
+  /// One entry per "debugmode": -1 while its name is awaited, then the switch's number.
+  Arr<int> m_debugModes;
+};
+
+/// What the shell command of a journal argument does with the journal: the player the
+/// program registers (the journal's), called by the Play command with the file and whether
+/// the run is non-interactive. False when the journal could not be played.
+using JournalPlayer = std::function<bool(const AString& path, bool nonInteractive)>;
+
+class MFCApp : public CWinApp {
+public:
+  MFCApp();
+  ~MFCApp() override;
+
+  /// The application, or null.
+  static MFCApp* get();
+
+  /// Start-up with the words of the command line (without the program's name).
+  bool InitInstance(const std::vector<AString>& args);
+  bool InitInstance() override { return InitInstance({}); }
+  int ExitInstance() override;
+  /// The active document's idle step, then the framework's.
+  bool OnIdle(long count) override;
+  /// Every message box: shown (answered by the answer source) unless a journal plays, then
+  /// its answer passes through the journal as "MessageBox", whose recorded answer replaces
+  /// it at playback.
+  int DoMessageBox(const AString& prompt, unsigned type, unsigned helpId) override;
+
+  void showWindow(bool show);
+  /// The start-up warnings, once per run.
+  void doStartupWarnings();
+  /// Whether the probe key could be created new under the classes root.
+  static bool isRegistryWritable();
+  bool processShellCommand(MFCCommandLineInfo& info);
+  void startJournaling();
+
+  // --- templates -------------------------------------------------------------------------
+  MFCDocManager* getDocManager() const { return m_pDocManager.get(); }
+  MFCDocTemplate* getBuildingTemplate() const;
+  MFCDocTemplate* getFamilyTemplate() const;
+  MFCDocTemplate* getBuildingTemplateTemplate() const;
+  MFCDocTemplate* getFamilyTemplateTemplate() const;
+  /// The template of the window kind: 5 for 1, 6 for 2, 7 for 3, else the document's own.
+  MFCDocTemplate* getDocTemplate(MFCDoc* doc, int viewDataType) const;
+  /// Opens a file through the document manager (null when it fails).
+  MFCDoc* OpenDocumentFile(const AString& path);
+  /// A new document of the project template (or, `asTemplate`, the project-template
+  /// template) from the template file (empty: none).
+  MFCDoc* newFromTemplate(const AString& templateFile, bool asTemplate);
+
+  // --- commands ------------------------------------------------------------------------
+  void OnFileNew();
+  void OnFileNewChooseTemplate();
+  void onFileOpen();
+  void OnJournalPlayback();
+  void OnJournalRecord();
+  void OnJournalStop();
+  void OnJournalPausePlayback();
+  void OnJournalContinuePlauback();
+  void onOptions();
+  void OnAppAbout();
+  void onDebugTestRetrival();
+  void onDebugTimerStart();
+  void onDebugTimerStop();
+  bool dblClkToBrowse() const { return m_dblClkToBrowse; }
+
+  MFCMainFrame* getMainFrame() const;
+  JournalMgr* journalMgr();
+  AccuRenderTk* getAccuRenderTk() const { return m_pAccuRenderTk.get(); }
+  int getAccuRenderWarning() const { return m_accuRenderWarning; }
+
+  /// The installed folder (the program's own); the settings name its templates and
+  /// rendering folders on a fresh run.
+  AString m_installedFolder;
+  /// The journal player the program registers; none plays nothing.
+  JournalPlayer m_journalPlayer;
+  /// The journal the Play command plays, and whether it plays without asking.
+  AString m_playbackFile;
+  bool m_autoPlay = false;
+
+  bool m_nonInteractive = false;
+  bool m_dblClkToBrowse = true;
+  bool m_startupRectSet = false;
+  int m_startupRect[4] = {0, 0, 0, 0};
+  bool m_timerRunning = false;
+  int64_t m_timerStart = 0;
+  bool m_startupWarningsShown = false;
+  bool m_registryWritable = false;
+  bool m_splashShown = false;
+  bool m_runEmbedded = false;
+  /// The diagnostic messages the application wrote (the timer's).
+  std::vector<std::string> m_diagnostics;
+
+private:
+  void addCommands();
+  void applyFreshRunSettings();
+
+  Owner<MFCDocManager> m_pDocManager;
+  Owner<MFCDocTemplate> m_pHtmlTemplate;
+  Owner<MFCDocTemplate> m_pGridTemplate;
+  Owner<MFCDocTemplate> m_pBrowserTemplate;
+  Owner<MFCMainFrame> m_pMainFrame;
+  Owner<JournalMgr> m_pJournalMgr;
+  Owner<AccuRenderTk> m_pAccuRenderTk;
+  int m_accuRenderWarning = 0;
+  OptionsStore* m_pPreviousStore = nullptr;
+  Owner<OptionsStore> m_pStore;
+};

@@ -1,0 +1,179 @@
+// The document manager.
+
+#include "shell/MFCDocManager.h"
+
+#include "frame/AnswerSource.h"
+#include "frame/MessageBox.h"
+#include "settings/KeyValueStore.h"
+#include "shell/MFCApp.h"
+#include "shell/MFCDoc.h"
+#include "shell/ShellJournalValues.h"
+#include "shell/ShellRecording.h"
+
+#include <filesystem>
+
+namespace {
+constexpr unsigned kOpenFileTitle = 61440;
+constexpr unsigned kFileOpenCommand = 57601;
+constexpr unsigned kRevertQuestion = 10663;
+// The system's longest path (without its terminating zero).
+constexpr size_t kMaxPath = 259;
+
+void appendFilter(const MFCDocTemplate* t, std::vector<AString>& filters, AString* defaultExt) {
+  if (!t || !t->isUserVisible()) return;
+  const AString name = t->getDocString(MFCDocTemplate::FilterName);
+  const AString ext = t->getDocString(MFCDocTemplate::FilterExt);
+  if (name.isEmpty() || ext.isEmpty()) return;
+  if (defaultExt && defaultExt->isEmpty()) *defaultExt = AString(ext.wstr().substr(1));
+  filters.push_back(AString(name.wstr() + L"|*" + ext.wstr()));
+}
+} // namespace
+
+std::vector<AString> MFCDocManager::fileDialogFilters(unsigned titleId, MFCDocTemplate* t,
+                                                      AString* defaultExtension) const {
+  std::vector<AString> filters;
+  if (t) {
+    appendFilter(t, filters, nullptr);
+    if (titleId != kOpenFileTitle) {
+      MFCApp* app = MFCApp::get();
+      MFCDocTemplate* alternative = nullptr;
+      if (app && !t->isForTemplateFiles())
+        alternative = isFamilyTemplate(t) ? app->getFamilyTemplateTemplate() : app->getBuildingTemplateTemplate();
+      appendFilter(alternative, filters, nullptr);
+    }
+  } else {
+    AString ext;
+    for (int i = 0; i < m_templates.size(); ++i) appendFilter(m_templates[i], filters, &ext);
+    if (defaultExtension) *defaultExtension = ext;
+  }
+  filters.push_back(AString(L"All Files (*.*)|*.*"));
+  return filters;
+}
+
+bool MFCDocManager::DoPromptFileName(AString& fileName, unsigned titleId, unsigned, bool,
+                                     MFCDocTemplate* t) {
+  JournalDataFileNameAnswer value(IDCANCEL, AString());
+  bool ok = true;
+  if (!shellJournalIsPlaying()) {
+    m_filterIndex = 0;
+    DialogQuestion question;
+    question.kind = DialogQuestion::Dialog;
+    question.id = titleId;
+    for (const AString& f : fileDialogFilters(titleId, t)) question.text = AString(question.text.wstr() + f.wstr() + L"\n");
+    question.buttons.append(DialogButton{IDOK, AString(L"OK")});
+    question.buttons.append(DialogButton{IDCANCEL, AString(L"Cancel")});
+    AnswerSource* source = getAnswerSource();
+    // The answer source chooses the file: its answer is OK with the path it put in the
+    // question's text, or anything else for Cancel.
+    std::optional<int> answer = source ? source->answer(question) : std::nullopt;
+    ok = answer && *answer == IDOK && !fileName.isEmpty();
+    if (ok) value = JournalDataFileNameAnswer(IDOK, fileName);
+  }
+  if (value.lookAhead(JournalData::MC_Replace) || shellJournalIsPlaying()) {
+    ok = value.getAnswer() == IDOK;
+    if (ok) fileName = value.getPath();
+  }
+  return ok;
+}
+
+AString MFCDocManager::expandPathName(const AString& path) {
+  std::wstring p = path.wstr();
+  // Quotes are taken off only where they stand: a leading one and its closing one.
+  if (!p.empty() && p.front() == L'"') {
+    p.erase(0, 1);
+    const size_t close = p.rfind(L'"');
+    if (close != std::wstring::npos) p.erase(close);
+  }
+  if (p.empty() || p.size() > kMaxPath) return AString();
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(AString(p).astr()), ec);
+  if (ec) return AString();
+  std::string text = full.lexically_normal().string();
+  if (text.size() > kMaxPath) return AString();
+  return AString(text);
+}
+
+MFCDoc* MFCDocManager::findOpenedDocument(const AString& path) const {
+  const AString full = expandPathName(path);
+  if (full.isEmpty()) return nullptr;
+  for (int i = 0; i < m_templates.size(); ++i) {
+    MFCDoc* open = nullptr;
+    if (m_templates[i]->MatchDocType(full, &open) == MatchConfidence::YesAlreadyOpen) return open;
+  }
+  return nullptr;
+}
+
+bool MFCDocManager::documentIsSameAsFile(const MFCDoc* doc) {
+  // A modified document differs from its file; the history comparison of an unmodified one
+  // is the document exchange's, which says the file holds nothing newer until it knows.
+  return doc && !doc->IsModified();
+}
+
+bool MFCDocManager::queryUserToRevert(const MFCDoc* doc) {
+  if (!doc || doc->isInMerge() || documentIsSameAsFile(doc)) return false;
+  const AString title = AString(std::filesystem::path(doc->GetPathName().astr()).filename().string());
+  MessageBoxIdScope named(kRevertQuestion);
+  return AfxMessageBox(AString::format(AString::loadString(kRevertQuestion).c_str(), title.c_str()),
+                       MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
+
+void MFCDocManager::revertDocument(MFCDoc* doc, const AString& path) {
+  if (doc->OnOpenDocument(path)) doc->updateAllViews(nullptr, 0, nullptr);
+}
+
+MFCDoc* MFCDocManager::OpenDocumentFile(const AString& path) {
+  m_lastError.clear();
+  const AString full = expandPathName(path);
+  if (full.isEmpty()) {
+    m_lastError = "the path is empty or too long";
+    AfxMessageBox(AString::format(AString::loadString(10941).c_str(), path.c_str()), MB_OK);
+    return nullptr;
+  }
+  if (MFCDoc* open = findOpenedDocument(full)) {
+    if (queryUserToRevert(open)) revertDocument(open, full);
+    return open;
+  }
+  for (int i = 0; i < m_templates.size(); ++i) {
+    MFCDocTemplate* t = m_templates[i];
+    if (t->MatchDocType(full, nullptr) != MatchConfidence::YesAttemptNative) continue;
+    if (MFCDoc* doc = t->OpenDocumentFile(full)) return doc;
+    m_lastError = t->getLastError();
+    if (!m_lastError.empty()) return nullptr;
+  }
+  if (m_lastError.empty()) m_lastError = "no document template opens " + full.astr();
+  return nullptr;
+}
+
+std::optional<AString> MFCDocManager::parseDdeOpen(const AString& command) {
+  const std::wstring& c = command.wstr();
+  if (c.size() < 6 || c.front() != L'[' || c.back() != L']' || c.compare(1, 4, L"open") != 0)
+    return std::nullopt;
+  const size_t open = c.find(L'(');
+  const size_t close = c.rfind(L')');
+  if (open == std::wstring::npos || close == std::wstring::npos || close <= open) return std::nullopt;
+  std::wstring name = c.substr(open + 1, close - open - 1);
+  if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"') name = name.substr(1, name.size() - 2);
+  if (name.empty()) return std::nullopt;
+  return AString(name);
+}
+
+bool MFCDocManager::OnDDECommand(const AString& command) {
+  MFCApp* app = MFCApp::get();
+  std::optional<AString> path = parseDdeOpen(command);
+  if (!path) {
+    KeyValueStore::instance().recordRegistration(AString(L"DDE ") + command);
+    return false;
+  }
+  RecordingBracket bracket = RecordingBracket::command(kFileOpenCommand);
+  JournalDataFileNameAnswer value(IDOK, *path);
+  value.lookAhead(JournalData::MC_Replace);
+  const bool opened = OpenDocumentFile(value.getPath()) != nullptr;
+  if (app) app->doStartupWarnings();
+  return opened;
+}
+
+void MFCDocManager::registerShellFileTypes() {
+  for (int i = 0; i < m_templates.size(); ++i)
+    KeyValueStore::instance().recordRegistration(
+        AString(L"RegisterShellFileTypes ") + m_templates[i]->getDocString(MFCDocTemplate::RegFileTypeId));
+}

@@ -1,0 +1,65 @@
+/// \file MFCDocManager.h
+/// The document manager: the registered templates, the journaled file dialog, opening a
+/// file (offering to revert an open document whose file holds newer work), and the shell's
+/// DDE open command, recorded as an Open command.
+#pragma once
+
+#include "shell/MFCDocTemplate.h"
+#include "tarnel/AString.h"
+#include "tarnel/OwnerArr.h"
+
+#include <optional>
+#include <vector>
+
+class MFCDocManager {
+public:
+  MFCDocManager() = default;
+  MFCDocManager(const MFCDocManager&) = delete;
+  MFCDocManager& operator=(const MFCDocManager&) = delete;
+
+  /// Registers (and owns) a template.
+  void AddDocTemplate(Owner<MFCDocTemplate> t) { m_templates.append(std::move(t)); }
+  int templateCount() const { return m_templates.size(); }
+  MFCDocTemplate* getTemplate(int index) const { return m_templates[index]; }
+
+  /// The filters of the file dialog, in order: "Name|*.ext", the all-files filter last.
+  /// With a template: its filter and, unless the title is the open-file title (61440), its
+  /// alternative save-as template's; without: every registered template that is user
+  /// visible. A template without filter name or extension is left out.
+  std::vector<AString> fileDialogFilters(unsigned titleId, MFCDocTemplate* t,
+                                         AString* defaultExtension = nullptr) const;
+  /// The file dialog: interactively the dialog's answer (the answer source chooses; with
+  /// none it cancels); while a journal plays, the journal's "File Name" answer. The answer
+  /// passes through the journal either way. True with a path in `fileName` for OK.
+  bool DoPromptFileName(AString& fileName, unsigned titleId, unsigned flags, bool openDialog,
+                        MFCDocTemplate* t);
+
+  /// Opens a file: an open document of the path is returned (reverted first when the user
+  /// says so); otherwise the first template that matches opens it. Null, with the reason in
+  /// getLastError(), when nothing opens it.
+  MFCDoc* OpenDocumentFile(const AString& path);
+  /// The path without surrounding double quotes, made absolute; empty for a path longer
+  /// than the system's 259 characters (which would open another file cut short).
+  static AString expandPathName(const AString& path);
+  MFCDoc* findOpenedDocument(const AString& path) const;
+  static bool documentIsSameAsFile(const MFCDoc* doc);
+  static bool queryUserToRevert(const MFCDoc* doc);
+  static void revertDocument(MFCDoc* doc, const AString& path);
+
+  /// The path of a DDE open command "[open(NAME)]" (quotes around NAME removed where there
+  /// are both); none for any other command or an open without a name.
+  static std::optional<AString> parseDdeOpen(const AString& command);
+  /// A DDE command from the shell: an open is recorded as Open with its "File Name" value and
+  /// opens the file, then the start-up warnings; anything else goes to the framework.
+  bool OnDDECommand(const AString& command);
+
+  /// Additional file types the shell would register (recorded).
+  void registerShellFileTypes();
+  const std::string& getLastError() const { return m_lastError; }
+  /// The filter the file dialog chose last (0 before any).
+  int m_filterIndex = 0;
+
+private:
+  OwnerArr<MFCDocTemplate> m_templates;
+  std::string m_lastError;
+};

@@ -1,0 +1,25 @@
+// The seam to the layers above the shell, with its headless answers.
+
+#include "shell/ShellExtensions.h"
+
+namespace {
+ShellExtensions* s_pExtensions = nullptr;
+} // namespace
+
+ShellExtensions::~ShellExtensions() = default;
+
+ShellExtensions* ShellExtensions::get() { return s_pExtensions; }
+void ShellExtensions::install(ShellExtensions* extensions) { s_pExtensions = extensions; }
+
+int runShellDialog(ShellDialog dialog, ShellDialogData& data) {
+  return s_pExtensions ? s_pExtensions->runDialog(dialog, data) : IDCANCEL;
+}
+
+CView* createShellViewOfKind(int viewDataType, MFCDoc* document) {
+  if (!s_pExtensions || (viewDataType != 1 && viewDataType != 2)) return nullptr;
+  return s_pExtensions->createViewOfKind(viewDataType, document);
+}
+
+bool warnIfManyOpenViews(MFCDoc* document) {
+  return !s_pExtensions || s_pExtensions->warnIfManyOpenViews(document);
+}

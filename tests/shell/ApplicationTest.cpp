@@ -1,0 +1,429 @@
+#include "frame/AnswerSource.h"
+#include "frame/Environment.h"
+#include "frame/MessageBox.h"
+#include "frame/MessageQueue.h"
+#include "journal/JournalData.h"
+#include "journal/JournalMgr.h"
+#include "settings/KeyValueStore.h"
+#include "settings/SettingsFile.h"
+#include "shell/AccuRenderTk.h"
+#include "shell/CView.h"
+#include "shell/MFCApp.h"
+#include "shell/MFCDoc.h"
+#include "shell/MFCMainFrame.h"
+#include "shell/ShellExtensions.h"
+#include "tarnel/Debug.h"
+#include "tarnel/DebugModeTable.h"
+#include "tarnel/Options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The dialogs of the layers above, as a double: each run is noted and answered.
+class DialogDouble : public ShellExtensions {
+public:
+  int runDialog(ShellDialog dialog, ShellDialogData& data) override {
+    shown.push_back(dialog);
+    if (dialog == ShellDialog::DontShowAgain) data.checked = checkDontShowAgain;
+    return answer;
+  }
+  CView* createViewOfKind(int kind, MFCDoc* doc) override {
+    kinds.push_back(kind);
+    return kind == 2 ? &gridView : nullptr;
+  }
+  std::vector<ShellDialog> shown;
+  std::vector<int> kinds;
+  int answer = IDOK;
+  bool checkDontShowAgain = false;
+  MFCDoc gridDoc;
+  CView gridView{&gridDoc};
+};
+
+// A run's folders: the settings root, and the installed folder with its metric template
+// and rendering folder, as the build makes them.
+class ApplicationTest : public ::testing::Test {
+protected:
+  ApplicationTest() {
+    m_root = fs::temp_directory_path() /
+             ("zolmo-app-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_root);
+    fs::create_directories(m_root / "settings");
+    fs::create_directories(m_root / "install" / "templates");
+    for (const char* f : {"support", "bin", "uni"}) fs::create_directories(m_root / "install" / "render" / f);
+    MFCDoc made;
+    made.OnNewDocument(UT_Metric);
+    made.OnSaveDocument(AString((m_root / "install" / "templates" / "Metric.zte").string()));
+    m_previousRoot = SettingsRoot::get();
+    SettingsRoot::set((m_root / "settings").string());
+    Options::instance().clear();
+    ShellExtensions::install(&m_dialogs);
+    runQueuedFunctions();
+    JournalValueLog::clear();
+  }
+  ~ApplicationTest() override {
+    m_app.reset();
+    ShellExtensions::install(nullptr);
+    Options::instance().clear();
+    SettingsRoot::set(m_previousRoot);
+    DebugModeTable::clearAll();
+    JournalValueLog::clear();
+    resetMessageQueue();
+    std::error_code ec;
+    fs::permissions(m_root / "settings", fs::perms::owner_all, ec);
+    fs::remove_all(m_root, ec);
+  }
+  MFCApp& start(std::vector<AString> args) {
+    m_app.reset(new MFCApp);
+    m_app->m_installedFolder = AString((m_root / "install").string());
+    m_started = m_app->InitInstance(args);
+    return *m_app;
+  }
+  int documents() const {
+    int n = 0;
+    for (int t = 0; t < m_app->getDocManager()->templateCount(); ++t)
+      n += static_cast<int>(m_app->getDocManager()->getTemplate(t)->documents().size());
+    return n;
+  }
+  std::vector<unsigned> boxes() const {
+    std::vector<unsigned> ids;
+    for (const DialogQuestion& q : m_answers.questions())
+      if (q.kind == DialogQuestion::MessageBox) ids.push_back(q.id);
+    return ids;
+  }
+  std::vector<std::string> recordedCommands() const {
+    std::vector<std::string> out;
+    for (const JournalValueLine& l : JournalValueLog::recorded())
+      if (l.name == "Jrn.Command") out.push_back(l.value.astr());
+    return out;
+  }
+
+  fs::path m_root;
+  std::string m_previousRoot;
+  DialogDouble m_dialogs;
+  ScriptedAnswerSource m_answers;
+  ScopedAnswerSource m_installed{&m_answers};
+  std::unique_ptr<MFCApp> m_app;
+  bool m_started = false;
+};
+
+TEST_F(ApplicationTest, AFreshRunMakesAProjectFromTheDefaultTemplateWithoutWarnings) {
+  MFCApp& app = start({});
+  ASSERT_TRUE(m_started);
+  EXPECT_EQ(documents(), 1);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(app.m_registryWritable);
+  EXPECT_NE(app.getAccuRenderTk(), nullptr) << app.getAccuRenderWarning();
+  EXPECT_TRUE(JournalMgr::isNowRecording());
+  EXPECT_EQ(recordedCommands(), (std::vector<std::string>{"57600"}));
+  EXPECT_TRUE(app.getMainFrame()->IsWindowVisible());
+  EXPECT_EQ(m_dialogs.shown, (std::vector<ShellDialog>{ShellDialog::Splash}));
+  EXPECT_FALSE(KeyValueStore::instance().keyExists("HKEY_CLASSES_ROOT", "Zolmo Writable Key"));
+  // The run ends once nothing is left to do.
+  EXPECT_EQ(app.Run(), 0);
+}
+
+TEST_F(ApplicationTest, EmbeddingOrAutomationStartsNoJournalWindowOrWarning) {
+  for (const wchar_t* flag : {L"/Embedding", L"-Automation"}) {
+    Options::instance().clear();
+    Options::instance().setString("DefaultTemplate", L"/nowhere.zte");
+    m_dialogs.shown.clear();
+    MFCApp& app = start({AString(flag)});
+    ASSERT_TRUE(m_started);
+    EXPECT_EQ(documents(), 0) << flag;
+    EXPECT_FALSE(JournalMgr::isNowRecording()) << flag;
+    EXPECT_FALSE(app.getMainFrame()->IsWindowVisible()) << flag;
+    EXPECT_TRUE(boxes().empty()) << flag;
+    EXPECT_TRUE(m_dialogs.shown.empty()) << "no splash " << flag;
+  }
+}
+
+TEST_F(ApplicationTest, DebugSwitchNoSplashAndTheRegistryProbe) {
+  start({AString(L"-debugmode"), AString(L"noSplash")});
+  EXPECT_TRUE(DebugModeTable::isSet(35));
+  EXPECT_TRUE(m_dialogs.shown.empty());
+  m_app.reset();
+
+  KeyValueStore& store = KeyValueStore::instance();
+  EXPECT_TRUE(MFCApp::isRegistryWritable()) << "a new key";
+  store.createKey("HKEY_CLASSES_ROOT", "Zolmo Writable Key");
+  EXPECT_FALSE(MFCApp::isRegistryWritable()) << "an existing key";
+  EXPECT_FALSE(store.keyExists("HKEY_CLASSES_ROOT", "Zolmo Writable Key")) << "removed all the same";
+  fs::create_directories(m_root / "settings" / "registry" / "HKEY_CLASSES_ROOT");
+  fs::permissions(m_root / "settings" / "registry" / "HKEY_CLASSES_ROOT", fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access((m_root / "settings" / "registry" / "HKEY_CLASSES_ROOT").c_str(), W_OK) != 0) {
+    EXPECT_FALSE(MFCApp::isRegistryWritable()) << "a read-only root";
+  }
+  fs::permissions(m_root / "settings" / "registry" / "HKEY_CLASSES_ROOT", fs::perms::owner_all);
+}
+
+TEST_F(ApplicationTest, InvalidSettingsGiveTheirWarningsInOrderOnce) {
+  Options& options = Options::instance();
+  options.setString("DefaultTemplate", L"/nowhere/none.zte");
+  options.setString("TemplatePath", L"/nowhere");
+  options.setString("AccuRenderRoot", AString((m_root / "norender").string()));
+  m_dialogs.checkDontShowAgain = true;
+  MFCApp& app = start({});
+  ASSERT_TRUE(m_started);
+  EXPECT_EQ(documents(), 0) << "no document from an invalid template";
+  EXPECT_EQ(boxes(), (std::vector<unsigned>{10923, 10924}));
+  EXPECT_EQ(m_dialogs.shown.back(), ShellDialog::DontShowAgain);
+  EXPECT_EQ(app.getAccuRenderWarning(), 38686);
+  EXPECT_TRUE(Options::instance().getSuppressAccuRenderWarning());
+  app.doStartupWarnings();
+  EXPECT_EQ(boxes().size(), 2u) << "once per run";
+}
+
+TEST_F(ApplicationTest, AJournalArgumentPostsPlayAndOpensNothing) {
+  const fs::path journal = m_root / "run.TXT";
+  std::ofstream(journal) << "' Build: test\n";
+  AString played;
+  m_app.reset(new MFCApp);
+  m_app->m_installedFolder = AString((m_root / "install").string());
+  m_app->m_journalPlayer = [&](const AString& path, bool) {
+    played = path;
+    return true;
+  };
+  ASSERT_TRUE(m_app->InitInstance({AString(L"/runhidden"), AString(journal.string())}));
+  EXPECT_EQ(documents(), 0);
+  EXPECT_TRUE(recordedCommands().empty()) << "no Open is recorded";
+  EXPECT_TRUE(m_app->m_startupRectSet);
+  EXPECT_EQ(m_app->m_startupRect[2], 3500);
+  std::vector<QueuedMessage> pending = pendingMessages();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].message, WM_COMMAND);
+  EXPECT_EQ(LOWORD(pending[0].wParam), 33037u);
+  EXPECT_EQ(m_app->Run(), 0);
+  EXPECT_EQ(played.astr(), journal.string());
+
+  // A project argument opens it and records the Open.
+  JournalValueLog::clear();
+  const fs::path project = m_root / "Model.zmo";
+  fs::copy_file(m_root / "install" / "templates" / "Metric.zte", project);
+  start({AString((m_root / "model.zmo").string())});
+  ASSERT_TRUE(m_started);
+  ASSERT_EQ(documents(), 1);
+  EXPECT_EQ(m_app->getBuildingTemplate()->documents()[0]->GetPathName().astr(), project.string())
+      << "spelt as the file system has it";
+  EXPECT_EQ(recordedCommands(), (std::vector<std::string>{"57601"}));
+}
+
+TEST(ApplicationCommandLine, SwitchesDebugModesAndTheFileArgument) {
+  struct {
+    std::vector<AString> args;
+    std::string file;
+    std::vector<std::string> extra;
+    std::vector<int> modes;
+    bool hidden;
+  } cases[] = {
+      {{L"-debugmode", L"noSplash", L"a.zmo"}, "a.zmo", {}, {35}, false},
+      {{L"/DEBUGMODE", L"noSuchSwitch", L"a.zmo"}, "noSuchSwitch", {"a.zmo"}, {}, false},
+      {{L"-debugmode", L"-debugmode", L"noSplash"}, "", {}, {-1, 35}, false},
+      {{L"/RUNHIDDEN", L"j.txt"}, "j.txt", {}, {}, true},
+      {{L"runhidden"}, "runhidden", {}, {}, false},
+      {{L"-debugmode"}, "", {}, {-1}, false},
+  };
+  for (const auto& c : cases) {
+    DebugModeTable::clearAll();
+    CWinApp app;
+    MFCCommandLineInfo info;
+    app.ParseCommandLine(info, c.args);
+    EXPECT_EQ(info.m_strFileName.astr(), c.file);
+    std::vector<std::string> extra;
+    for (const AString& e : info.m_extraParams) extra.push_back(e.astr());
+    EXPECT_EQ(extra, c.extra);
+    std::vector<int> modes(info.m_debugModes.begin(), info.m_debugModes.end());
+    EXPECT_EQ(modes, c.modes);
+    EXPECT_EQ(info.m_runHidden, c.hidden);
+    EXPECT_EQ(DebugModeTable::isSet(35), std::find(c.modes.begin(), c.modes.end(), 35) != c.modes.end());
+  }
+  DebugModeTable::clearAll();
+}
+
+TEST_F(ApplicationTest, MessageBoxesAreJournaledAndTheRecordedAnswerDecidesAtPlayback) {
+  MFCApp& app = start({});
+  JournalValueLog::clear();
+  m_answers.push(IDYES);
+  EXPECT_EQ(AfxMessageBox(AString(L"Say \"yes\"?"), MB_YESNO), IDYES);
+  ASSERT_EQ(JournalValueLog::recorded().size(), 1u);
+  EXPECT_EQ(JournalValueLog::recorded()[0].name, "MessageBox");
+  EXPECT_EQ(JournalValueLog::recorded()[0].value.astr(), "IDYES , \"\"\"Say \"\"\"\"yes\"\"\"\"?\"\"\"");
+
+  app.OnJournalStop();
+  app.journalMgr()->setPlayingState(JournalMgr::Playing);
+  JournalValueLog::queueForPlayback({"MessageBox", "0.0", AString(L"IDNO , \"\"\"another prompt\"\"\"")});
+  const size_t asked = m_answers.questions().size();
+  EXPECT_EQ(AfxMessageBox(AString(L"Say yes?"), MB_YESNO), IDNO) << "prompts are never compared";
+  EXPECT_EQ(m_answers.questions().size(), asked) << "no box is shown while playing";
+  app.journalMgr()->setPlayingState(JournalMgr::Off);
+}
+
+TEST_F(ApplicationTest, CommandsWithoutWhatTheyNeedEndQuietly) {
+  MFCApp& app = start({});
+  // Pause and Continue without a journal manager do nothing.
+  MFCApp bare;
+  bare.OnJournalPausePlayback();
+  bare.OnJournalContinuePlauback();
+  // Test Retrieval of a file that does not open ends after the open's report.
+  m_answers.push(IDOK);
+  EXPECT_NO_THROW(app.onDebugTestRetrival());
+  // The timer reports its time.
+  FrameEnvironment::setCurrentTime(1000);
+  app.onDebugTimerStart();
+  FrameEnvironment::setCurrentTime(1000 + 90061);
+  app.onDebugTimerStop();
+  FrameEnvironment::reset();
+  ASSERT_EQ(app.m_diagnostics.size(), 2u);
+  EXPECT_EQ(app.m_diagnostics[1],
+            "Timer has been stopped. Elapsed time = Total days: 1, hours: 1, mins: 1, secs: 1");
+  // Exit and the update state of the journal commands through the route.
+  EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33035)) << "already recording";
+  EXPECT_TRUE(isCommandEnabledOnRoute(*app.getMainFrame(), 33036));
+  EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33363)) << "the panel item stays grey";
+  EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33366)) << "pause needs a playing journal";
+}
+
+TEST_F(ApplicationTest, TemplatesOpenTheirOwnKindsOnly) {
+  MFCApp& app = start({AString(L"/Embedding")});
+  const fs::path zte = m_root / "install" / "templates" / "Metric.zte";
+  const fs::path zft = m_root / "fam.zft";
+  fs::copy_file(zte, zft);
+  MFCDocTemplate* project = app.getBuildingTemplate();
+  EXPECT_EQ(project->MatchDocType(AString(zte.string()), nullptr), MatchConfidence::NoAttempt);
+  EXPECT_EQ(app.getBuildingTemplateTemplate()->MatchDocType(AString(zte.string()), nullptr),
+            MatchConfidence::YesAttemptNative);
+  EXPECT_NE(app.OpenDocumentFile(AString(zte.string())), nullptr);
+  EXPECT_EQ(app.getBuildingTemplateTemplate()->documents().size(), 1u);
+  EXPECT_EQ(app.OpenDocumentFile(AString(zte.string())), app.getBuildingTemplateTemplate()->documents()[0])
+      << "an open, unchanged document is returned without a question";
+  EXPECT_TRUE(boxes().empty());
+
+  EXPECT_EQ(app.OpenDocumentFile(AString(zft.string())), nullptr) << "family templates are hidden";
+  {
+    DebugModeTable::ScopedMode visible(16, true);
+    EXPECT_NE(app.OpenDocumentFile(AString(zft.string())), nullptr);
+  }
+  // The window kinds: 2 is the grid schedule, made by the layer above.
+  EXPECT_EQ(app.getDocTemplate(nullptr, 2)->getViewKind(), 2);
+  EXPECT_EQ(createShellViewOfKind(2, nullptr), &m_dialogs.gridView);
+  EXPECT_EQ(createShellViewOfKind(1, nullptr), nullptr);
+  ShellExtensions::install(nullptr);
+  EXPECT_EQ(createShellViewOfKind(2, nullptr), nullptr) << "refused with nothing registered";
+  ShellDialogData data;
+  EXPECT_EQ(runShellDialog(ShellDialog::About, data), IDCANCEL);
+}
+
+TEST_F(ApplicationTest, FileDialogFiltersAndTheRevertQuestion) {
+  MFCApp& app = start({AString(L"/Embedding")});
+  MFCDocManager& manager = *app.getDocManager();
+  auto texts = [](const std::vector<AString>& v) {
+    std::vector<std::string> out;
+    for (const AString& s : v) out.push_back(s.astr());
+    return out;
+  };
+  EXPECT_EQ(texts(manager.fileDialogFilters(61441, app.getBuildingTemplate())),
+            (std::vector<std::string>{"Zolmo Files (*.zmo)|*.zmo", "Zolmo Templates (*.zte)|*.zte", "All Files (*.*)|*.*"}));
+  EXPECT_EQ(texts(manager.fileDialogFilters(61440, nullptr)),
+            (std::vector<std::string>{"Zolmo Files (*.zmo)|*.zmo", "Family Files (*.zfa)|*.zfa",
+                                      "Zolmo Templates (*.zte)|*.zte", "All Files (*.*)|*.*"}));
+  {
+    DebugModeTable::ScopedMode visible(16, true);
+    EXPECT_EQ(manager.fileDialogFilters(61440, nullptr).size(), 5u);
+  }
+  const fs::path project = m_root / "p.zmo";
+  fs::copy_file(m_root / "install" / "templates" / "Metric.zte", project);
+  MFCDoc* doc = app.OpenDocumentFile(AString(project.string()));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_FALSE(MFCDocManager::queryUserToRevert(doc)) << "unchanged: no question";
+  doc->SetModifiedFlag(true);
+  m_answers.push(IDYES);
+  EXPECT_EQ(app.OpenDocumentFile(AString(project.string())), doc);
+  EXPECT_EQ(boxes(), (std::vector<unsigned>{10663}));
+  EXPECT_FALSE(doc->IsModified()) << "reverted";
+}
+
+TEST(DocManager, DdeOpenCommandsAndPathsTooLong) {
+  struct {
+    const wchar_t* command;
+    const char* path;
+  } cases[] = {
+      {L"[open(\"/p/a.zmo\")]", "/p/a.zmo"}, {L"[open(/p/a.zmo)]", "/p/a.zmo"},
+      {L"[open()]", nullptr},                {L"[open(\"\")]", nullptr},
+      {L"[print(\"/p/a.zmo\")]", nullptr},   {L"open(a)", nullptr},
+      {L"[open(\"a.zmo)]", "\"a.zmo"},       {L"[open", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::optional<AString> path = MFCDocManager::parseDdeOpen(AString(c.command));
+    EXPECT_EQ(path.has_value(), c.path != nullptr) << AString(c.command).astr();
+    if (path && c.path) {
+      EXPECT_EQ(path->astr(), c.path);
+    }
+  }
+  EXPECT_EQ(MFCDocManager::expandPathName(AString(L"\"/p/a b.zmo\"")).astr(), "/p/a b.zmo");
+  EXPECT_TRUE(MFCDocManager::expandPathName(AString("/" + std::string(259, 'x'))).isEmpty());
+  EXPECT_EQ(MFCDocManager::expandPathName(AString("/" + std::string(200, 'x'))).astr().size(), 201u);
+}
+
+TEST(RenderingToolkit, TheLayoutsOfTheRenderingFolder) {
+  const fs::path root = fs::temp_directory_path() / ("zolmo-render-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  auto make = [&](const char* name, std::vector<const char*> folders, bool uniAsFile = false) {
+    fs::path r = root / name;
+    for (const char* f : folders) fs::create_directories(r / f);
+    if (uniAsFile) std::ofstream(r / "uni") << "x";
+    return r.string();
+  };
+  struct {
+    std::string folder;
+    int warning;
+  } cases[] = {
+      {"", kAccuRenderNoFolder},
+      {make("plain", {"support", "bin", "uni"}), 0},
+      {make("trailing", {"support", "bin", "uni"}) + "//", 0},
+      {make("common", {"common/support", "common/bin"}), 0},
+      {make("nouni", {"support", "bin"}), kAccuRenderBadFolder},
+      {make("unifile", {"support", "bin"}, true), kAccuRenderBadFolder},
+  };
+  for (const auto& c : cases) {
+    Options::instance().setString("AccuRenderRoot", AString(c.folder));
+    int warning = -1;
+    std::unique_ptr<AccuRenderTk> tk(createAccuRenderTk(&warning));
+    EXPECT_EQ(warning, c.warning) << c.folder;
+    EXPECT_EQ(tk != nullptr, c.warning == 0) << c.folder;
+  }
+  const std::string locked = make("locked", {"support", "bin", "uni"});
+  fs::permissions(fs::path(locked) / "uni", fs::perms::none);
+  if (::access((fs::path(locked) / "uni").c_str(), R_OK) != 0) {
+    Options::instance().setString("AccuRenderRoot", AString(locked));
+    int warning = -1;
+    EXPECT_EQ(createAccuRenderTk(&warning), nullptr);
+    EXPECT_EQ(warning, kAccuRenderInitFailed);
+  }
+  fs::permissions(fs::path(locked) / "uni", fs::perms::owner_all);
+  Options::instance().clear();
+  fs::remove_all(root);
+}
+
+TEST(RenderingToolkit, ShowMessageCutsToItsBufferAndAddsALineFeedWhereItFits) {
+  struct {
+    size_t length;
+    size_t written;
+  } cases[] = {{10, 11}, {253, 254}, {254, 254}, {255, 255}, {300, 255}};
+  for (const auto& c : cases) {
+    AccuRenderTk::clearDebugOutput();
+    AccuRenderTk tk;
+    EXPECT_EQ(tk.showMessage(std::wstring(c.length, L'm').c_str()), 1);
+    ASSERT_EQ(AccuRenderTk::debugOutput().size(), 1u);
+    EXPECT_EQ(AccuRenderTk::debugOutput()[0].size(), c.written) << c.length;
+  }
+  AccuRenderTk::clearDebugOutput();
+}
+
+} // namespace
