@@ -4,6 +4,7 @@
 #include "dialogs/DialogsLayer.h"
 #include "exchange/ExchangeLayer.h"
 #include "journal/JournalLayer.h"
+#include "shell/ShellJournal.h"
 #include "shell/ShellLayer.h"
 #include "views/ViewsLayer.h"
 
@@ -12,6 +13,9 @@ void registerLayers() {
   registerViewsLayer();
   registerCanvasLayer();
   registerShellLayer();
+  // The journal reaches the program's windows through the shell.
+  static ShellJournalHost host;
+  JournalHost::install(&host);
   registerDialogsLayer();
   registerExchangeLayer();
 }

@@ -15,7 +15,7 @@
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
 #include "shell/ShellExtensions.h"
-#include "shell/ShellJournalValues.h"
+#include "shell/ShellJournal.h"
 #include "shell/ShellRecording.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
@@ -61,16 +61,6 @@ AString respellFileArgument(const AString& name) {
   return name;
 }
 
-bool isJournalFile(const AString& path) {
-  const std::string p = path.astr();
-  if (p.size() < 4) return false;
-  std::string ext = p.substr(p.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext != ".txt") return false;
-  std::ifstream in(p, std::ios::binary);
-  char first = 0;
-  return in.get(first) && first == '\'';
-}
 } // namespace
 
 void MFCCommandLineInfo::ParseParam(const AString& param, bool flag, bool last) {
@@ -105,6 +95,7 @@ MFCApp::MFCApp() {
 MFCApp::~MFCApp() {
   if (m_pMainFrame && m_pMainFrame->IsWindow()) m_pMainFrame->DestroyWindow();
   m_pAccuRenderTk.reset();
+  if (m_pJournalMgr && m_pJournalMgr->isRecording()) m_pJournalMgr->setRecordingState(JournalMgr::Off);
   if (m_pJournalMgr && JournalMgr::appJournalMgr() == m_pJournalMgr.get()) JournalMgr::setAppJournalMgr(nullptr);
   m_pJournalMgr.reset();
   if (m_pStore) Options::setStore(m_pPreviousStore);
@@ -118,6 +109,7 @@ MFCMainFrame* MFCApp::getMainFrame() const { return m_pMainFrame.get(); }
 JournalMgr* MFCApp::journalMgr() {
   if (!m_pJournalMgr) {
     m_pJournalMgr.reset(new JournalMgr);
+    if (m_pJournalMemory) m_pJournalMgr->recordInto(m_pJournalMemory);
     JournalMgr::setAppJournalMgr(m_pJournalMgr.get());
   }
   return m_pJournalMgr.get();
@@ -229,8 +221,10 @@ bool MFCApp::OnIdle(long count) {
 int MFCApp::DoMessageBox(const AString& prompt, unsigned type, unsigned helpId) {
   // While a journal plays no box is shown: the recorded answer decides.
   int answer = shellJournalIsPlaying() ? IDOK : CWinApp::DoMessageBox(prompt, type, helpId);
-  JournalDataMessageBox value(answer, prompt);
-  if (value.lookAhead(JournalData::MC_Replace)) answer = value.getAnswer();
+  JournalDataMessageBox value;
+  value.answer(answer);
+  value.m_prompt = prompt;
+  if (value.lookAhead(JournalData::MC_Replace)) answer = value.answer();
   return answer;
 }
 
@@ -261,7 +255,11 @@ void MFCApp::doStartupWarnings() {
   }
 }
 
-void MFCApp::startJournaling() { OnJournalRecord(); }
+void MFCApp::startJournaling() {
+  std::error_code ec;
+  journalMgr()->setRecordingFolder(AString(fs::current_path(ec).string()));
+  OnJournalRecord();
+}
 
 bool MFCApp::processShellCommand(MFCCommandLineInfo& info) {
   switch (info.m_nShellCommand) {
@@ -272,23 +270,31 @@ bool MFCApp::processShellCommand(MFCCommandLineInfo& info) {
     return newFromTemplate(Options::instance().getDefaultTemplate(), false) != nullptr;
   }
   case CCommandLineInfo::FileOpen:
-    if (isJournalFile(info.m_strFileName)) {
-      startJournaling();
-      m_playbackFile = info.m_strFileName;
-      m_autoPlay = true;
+    if (JournalMgr::isJournalFile(info.m_strFileName)) {
+      // The run's journal goes beside the played one.
+      const fs::path folder = fs::absolute(fs::path(info.m_strFileName.astr())).parent_path();
+      journalMgr()->setRecordingFolder(AString(folder.string()));
+      OnJournalRecord();
+      journalMgr()->setAutoPlay(true);
+      journalMgr()->setPlaybackFileName(info.m_strFileName);
       m_pMainFrame->PostMessage(WM_COMMAND, MAKEWPARAM(kJournalPlayback, 0), 0);
       if (info.m_runHidden) {
         m_startupRectSet = true;
         m_startupRect[0] = 3000, m_startupRect[1] = 0, m_startupRect[2] = 3500, m_startupRect[3] = 400;
       }
-      if (info.m_runMaximized) m_nCmdShow = SW_SHOWMAXIMIZED;
+      if (info.m_runMaximized) {
+        m_nCmdShow = SW_SHOWMAXIMIZED;
+        journalMgr()->setPlayMaximized(true);
+      }
       return true;
     } else {
       startJournaling();
       RecordingBracket bracket = RecordingBracket::command(kFileOpen);
-      JournalDataFileNameAnswer value(IDOK, info.m_strFileName);
+      JournalDataFileNameAnswer value;
+      value.answer(IDOK);
+      value.m_path = info.m_strFileName;
       value.lookAhead(JournalData::MC_Replace);
-      return OpenDocumentFile(value.getPath()) != nullptr;
+      return OpenDocumentFile(value.m_path) != nullptr;
     }
   case CCommandLineInfo::FileNothing: return true;
   default: startJournaling(); return true;
@@ -349,19 +355,25 @@ void MFCApp::onFileOpen() {
 }
 
 void MFCApp::OnJournalPlayback() {
-  journalMgr();
-  if (!m_autoPlay || m_playbackFile.isEmpty()) return;
-  if (m_journalPlayer) {
-    if (!m_journalPlayer(m_playbackFile, m_nonInteractive)) m_exitCode = 1;
-  } else {
-    std::fprintf(stderr, "zolmo: no journal player in this program: %s not played\n",
-                 m_playbackFile.astr().c_str());
+  JournalMgr* mgr = journalMgr();
+  // Choosing a journal is a file dialog; without one chosen (or auto-play) nothing plays.
+  if (!mgr->isAutoPlay()) return;
+  try {
+    mgr->setPlayingState(JournalMgr::Playing);
+  } catch (const InvalidJournalingOperation&) {
+  }
+  mgr->setPlayingState(JournalMgr::Off);
+  mgr->setAutoPlay(false);
+  const JournalPlaybackResult& result = mgr->lastPlaybackResult();
+  if (!result.finished) {
+    std::fprintf(stderr, "zolmo: the journal stopped: %s\n", result.message.astr().c_str());
     m_exitCode = 1;
   }
-  m_autoPlay = false;
 }
 
-void MFCApp::OnJournalRecord() { journalMgr()->setRecordingState(JournalMgr::Recording); }
+void MFCApp::OnJournalRecord() {
+  if (!JournalMgr::isNowRecording()) journalMgr()->setRecordingState(JournalMgr::Recording);
+}
 
 void MFCApp::OnJournalStop() {
   if (m_pJournalMgr) m_pJournalMgr->setRecordingState(JournalMgr::Off);
@@ -370,10 +382,10 @@ void MFCApp::OnJournalStop() {
 // Pause and Continue act on a manager's training playback; without a manager (or a plain
 // run, which has nothing to pause) they do nothing.
 void MFCApp::OnJournalPausePlayback() {
-  if (!m_pJournalMgr) return;
+  if (m_pJournalMgr) m_pJournalMgr->pausePlayback();
 }
 void MFCApp::OnJournalContinuePlauback() {
-  if (!m_pJournalMgr) return;
+  if (m_pJournalMgr) m_pJournalMgr->resumePlayback();
 }
 
 void MFCApp::onOptions() {
@@ -404,9 +416,8 @@ void MFCApp::OnAppAbout() {
   const fs::path sample = fs::path(m_installedFolder.astr()) / "resources" / "sample-journal.txt";
   std::error_code ec;
   if (!fs::is_regular_file(sample, ec) || fs::file_size(sample, ec) == 0) return;
-  journalMgr();
-  m_playbackFile = AString(sample.string());
-  m_autoPlay = true;
+  journalMgr()->setPlaybackFileName(AString(sample.string()));
+  journalMgr()->setAutoPlay(true);
   if (m_pMainFrame) m_pMainFrame->PostMessage(WM_COMMAND, MAKEWPARAM(kJournalPlayback, 0), 0);
 }
 

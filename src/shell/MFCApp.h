@@ -27,17 +27,15 @@ class MFCCommandLineInfo : public CCommandLineInfo {
 public:
   void ParseParam(const AString& param, bool flag, bool last) override;
 
+  /// Where the run's journal is recorded instead of a file (tests, benchmarks); null: files.
+  std::string* m_pJournalMemory = nullptr;
+
   bool m_nonInteractive = false;
   bool m_runHidden = false;
   bool m_runMaximized = false;
   /// One entry per "debugmode": -1 while its name is awaited, then the switch's number.
   Arr<int> m_debugModes;
 };
-
-/// What the shell command of a journal argument does with the journal: the player the
-/// program registers (the journal's), called by the Play command with the file and whether
-/// the run is non-interactive. False when the journal could not be played.
-using JournalPlayer = std::function<bool(const AString& path, bool nonInteractive)>;
 
 class MFCApp : public CWinApp {
 public:
@@ -104,11 +102,8 @@ public:
   /// The installed folder (the program's own); the settings name its templates and
   /// rendering folders on a fresh run.
   AString m_installedFolder;
-  /// The journal player the program registers; none plays nothing.
-  JournalPlayer m_journalPlayer;
-  /// The journal the Play command plays, and whether it plays without asking.
-  AString m_playbackFile;
-  bool m_autoPlay = false;
+  /// Where the run's journal is recorded instead of a file (tests, benchmarks); null: files.
+  std::string* m_pJournalMemory = nullptr;
 
   bool m_nonInteractive = false;
   bool m_dblClkToBrowse = true;

@@ -7,7 +7,7 @@
 #include "settings/KeyValueStore.h"
 #include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
-#include "shell/ShellJournalValues.h"
+#include "shell/ShellJournal.h"
 #include "shell/ShellRecording.h"
 
 #include <filesystem>
@@ -52,7 +52,8 @@ std::vector<AString> MFCDocManager::fileDialogFilters(unsigned titleId, MFCDocTe
 
 bool MFCDocManager::DoPromptFileName(AString& fileName, unsigned titleId, unsigned, bool,
                                      MFCDocTemplate* t) {
-  JournalDataFileNameAnswer value(IDCANCEL, AString());
+  JournalDataFileNameAnswer value;
+  value.answer(IDCANCEL);
   bool ok = true;
   if (!shellJournalIsPlaying()) {
     m_filterIndex = 0;
@@ -67,11 +68,14 @@ bool MFCDocManager::DoPromptFileName(AString& fileName, unsigned titleId, unsign
     // question's text, or anything else for Cancel.
     std::optional<int> answer = source ? source->answer(question) : std::nullopt;
     ok = answer && *answer == IDOK && !fileName.isEmpty();
-    if (ok) value = JournalDataFileNameAnswer(IDOK, fileName);
+    if (ok) {
+      value.answer(IDOK);
+      value.m_path = fileName;
+    }
   }
   if (value.lookAhead(JournalData::MC_Replace) || shellJournalIsPlaying()) {
-    ok = value.getAnswer() == IDOK;
-    if (ok) fileName = value.getPath();
+    ok = value.answer() == IDOK;
+    if (ok) fileName = value.m_path;
   }
   return ok;
 }
@@ -165,9 +169,11 @@ bool MFCDocManager::OnDDECommand(const AString& command) {
     return false;
   }
   RecordingBracket bracket = RecordingBracket::command(kFileOpenCommand);
-  JournalDataFileNameAnswer value(IDOK, *path);
+  JournalDataFileNameAnswer value;
+  value.answer(IDOK);
+  value.m_path = *path;
   value.lookAhead(JournalData::MC_Replace);
-  const bool opened = OpenDocumentFile(value.getPath()) != nullptr;
+  const bool opened = OpenDocumentFile(value.m_path) != nullptr;
   if (app) app->doStartupWarnings();
   return opened;
 }

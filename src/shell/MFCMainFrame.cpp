@@ -129,8 +129,7 @@ MFCMainFrame* MFCMainFrame::get() { return dynamic_cast<MFCMainFrame*>(AfxGetMai
 bool MFCMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
   // Toolbar buttons are recorded like the menu items of the same id.
   const LPARAM control = static_cast<HWND>(lParam) == getToolBarHandle() ? 0 : lParam;
-  if (!isRecordedCommand(wParam, control)) return CFrameWnd::OnCommand(wParam, control);
-  RecordingBracket bracket = RecordingBracket::command(LOWORD(wParam));
+  RecordingBracket bracket = RecordingBracket::message(wParam, control);
   return CFrameWnd::OnCommand(wParam, control);
 }
 
@@ -138,11 +137,10 @@ LRESULT MFCMainFrame::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam)
   switch (message) {
   case WM_QUEUED_FUNCTION: return onQueuedFunction(wParam, lParam);
   case WM_SYSCOMMAND: {
-    const unsigned recorded = recordedSysCommand(static_cast<unsigned>(wParam));
-    if (recorded == 0) return 0;
-    RecordingBracket bracket = RecordingBracket::command(recorded);
-    // Closing the main window is Exit.
-    return routeCommandWithUpdate(*this, recorded) ? 1 : 0;
+    // Closing the main window is Exit; the other system commands are the framework's.
+    if ((static_cast<unsigned>(wParam) & 0xFFF0) != SC_CLOSE) return 0;
+    RecordingBracket bracket = RecordingBracket::sysCommand(static_cast<unsigned>(wParam));
+    return routeCommandWithUpdate(*this, 57665) ? 1 : 0;
   }
   case WM_DROPFILES: {
     DropFiles* drop = reinterpret_cast<DropFiles*>(wParam);

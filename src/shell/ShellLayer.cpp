@@ -5,6 +5,7 @@
 #include "shell/CView.h"
 #include "shell/InCanvasControls.h"
 #include "shell/ShellCommands.h"
+#include "shell/ShellJournal.h"
 #include "shell/ShellUndoHooks.h"
 #include "shell/ShellViewCanvasLink.h"
 
@@ -14,4 +15,5 @@ void registerShellLayer() {
   setActiveCanvasSource(&getActiveMFCViewCanvas);
   setCommandPoster(&postCommand);
   registerInCanvasControls();
+  registerShellJournal();
 }

@@ -2,25 +2,15 @@
 
 #include "shell/ShellRecording.h"
 
-#include "journal/JournalData.h"
 #include "journal/JournalCommand.h"
+#include "journal/JournalData.h"
+#include "journal/JournalEvent.h"
 #include "journal/JournalMgr.h"
+#include "shell/ShellJournal.h"
 
 namespace {
-constexpr unsigned kJournalStop = 33036;
-constexpr unsigned kJournalPlayback = 33037;
-constexpr unsigned kAppExit = 57665;
 constexpr const wchar_t* kDroppedFileName = L"Dropped File Name";
 } // namespace
-
-bool isRecordedCommand(WPARAM wParam, LPARAM lParam) {
-  if (HIWORD(wParam) > 1 || lParam != 0) return false;
-  const unsigned id = LOWORD(wParam);
-  if (id == kJournalStop || id == kJournalPlayback) return false;
-  return !(id >= 0xFF00 && id <= 0xFF10);
-}
-
-unsigned recordedSysCommand(unsigned nID) { return (nID & 0xFFF0) == SC_CLOSE ? kAppExit : 0; }
 
 RecordingBracket::RecordingBracket(std::unique_ptr<JournalEvent> event) : m_event(std::move(event)) {
   if (!m_event) return;
@@ -37,13 +27,19 @@ RecordingBracket::~RecordingBracket() {
   --journalEventDepth;
 }
 
-RecordingBracket RecordingBracket::command(unsigned id) {
-  return RecordingBracket(JournalCommand::recordId(id));
+RecordingBracket RecordingBracket::message(WPARAM wParam, LPARAM lParam) {
+  return RecordingBracket(JournalCommand::record(static_cast<unsigned>(wParam), reinterpret_cast<const void*>(lParam)));
+}
+
+RecordingBracket RecordingBracket::command(unsigned id) { return RecordingBracket(JournalCommand::recordId(id)); }
+
+RecordingBracket RecordingBracket::sysCommand(unsigned nID) {
+  return RecordingBracket(JournalCommand::recordSysCommand(nID));
 }
 
 RecordingBracket RecordingBracket::dropFiles() {
-  // The drop event's own line comes with the journal's event classes; the paths are its
-  // values.
+  // The paths are the drop's values; the drop's own line waits for the journal's reader to
+  // take its bare target word.
   return RecordingBracket(nullptr);
 }
 
@@ -53,15 +49,15 @@ bool shellJournalIsRecording() { return JournalMgr::isNowRecording(); }
 Arr<AString> takeJournaledDroppedFiles() {
   Arr<AString> paths;
   while (JournalData::peekAhead(AString(kDroppedFileName))) {
-    JournalDataNamed<JournalDataAttribute> value(kDroppedFileName, L"0.0");
+    JournalDataDroppedFileName value;
     if (!value.lookAhead(JournalData::MC_Replace)) break;
-    paths.append(value.m_value);
+    paths.append(value.m_path);
   }
   return paths;
 }
 
 void recordDroppedFile(const AString& path) {
-  JournalDataNamed<JournalDataAttribute> value(kDroppedFileName, L"0.0");
-  value.m_value = path;
+  JournalDataDroppedFileName value;
+  value.m_path = path;
   value.lookAhead(JournalData::MC_Replace);
 }

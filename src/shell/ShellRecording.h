@@ -1,7 +1,7 @@
 /// \file ShellRecording.h
-/// How the shell records what reaches its main window in the journal: the filter of the
-/// commands that are recorded, the recording bracket around the handling of one event, and
-/// the journaled paths of dropped files.
+/// How the shell records what reaches its main window in the journal: the recording
+/// bracket around the handling of one event (commands, system commands, the shell
+/// command's New and Open), and the journaled paths of dropped files.
 #pragma once
 
 #include "frame/FrameMessages.h"
@@ -12,20 +12,17 @@
 
 class JournalEvent;
 
-/// Whether a WM_COMMAND reaching the main frame is recorded: not a control's notification
-/// (high word above 1), not from a control (lParam set; the frame passes none for its own
-/// toolbar), not Stop or Play (33036, 33037), not an entry of the window list (0xFF00 to
-/// 0xFF10).
-bool isRecordedCommand(WPARAM wParam, LPARAM lParam);
-/// The command a system command records: closing the window is Exit (57665); else 0.
-unsigned recordedSysCommand(unsigned nID);
-
 /// The recording bracket of one event: while it lives, the event (when a journal records
-/// and one was made) is open one level deeper. With no event, nothing happens.
+/// and the message is one that is recorded) is open one level deeper. With no event,
+/// nothing happens.
 class RecordingBracket {
 public:
-  /// Records command `id` (a menu command without a control).
+  /// A WM_COMMAND reaching the main frame (toolbar buttons come with no control).
+  static RecordingBracket message(WPARAM wParam, LPARAM lParam);
+  /// An explicit command (the shell command's New and Open, a DDE open).
   static RecordingBracket command(unsigned id);
+  /// A system command: closing the main window is recorded as Exit, nothing else.
+  static RecordingBracket sysCommand(unsigned nID);
   /// A drop of files on the main window.
   static RecordingBracket dropFiles();
   RecordingBracket(RecordingBracket&&) noexcept;

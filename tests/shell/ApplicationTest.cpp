@@ -2,7 +2,6 @@
 #include "frame/Environment.h"
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
-#include "journal/JournalData.h"
 #include "journal/JournalMgr.h"
 #include "settings/KeyValueStore.h"
 #include "settings/SettingsFile.h"
@@ -66,7 +65,6 @@ protected:
     Options::instance().clear();
     ShellExtensions::install(&m_dialogs);
     runQueuedFunctions();
-    JournalValueLog::clear();
   }
   ~ApplicationTest() override {
     m_app.reset();
@@ -74,15 +72,17 @@ protected:
     Options::instance().clear();
     SettingsRoot::set(m_previousRoot);
     DebugModeTable::clearAll();
-    JournalValueLog::clear();
     resetMessageQueue();
     std::error_code ec;
     fs::permissions(m_root / "settings", fs::perms::owner_all, ec);
     fs::remove_all(m_root, ec);
   }
   MFCApp& start(std::vector<AString> args) {
+    m_app.reset();
+    m_journal.clear();
     m_app.reset(new MFCApp);
     m_app->m_installedFolder = AString((m_root / "install").string());
+    m_app->m_pJournalMemory = &m_journal;
     m_started = m_app->InitInstance(args);
     return *m_app;
   }
@@ -100,8 +100,13 @@ protected:
   }
   std::vector<std::string> recordedCommands() const {
     std::vector<std::string> out;
-    for (const JournalValueLine& l : JournalValueLog::recorded())
-      if (l.name == "Jrn.Command") out.push_back(l.value.astr());
+    size_t at = 0;
+    while ((at = m_journal.find("QelJrn.Command \"", at)) != std::string::npos) {
+      size_t first = m_journal.find(" , ", at);
+      size_t second = m_journal.find(" , ", first + 3);
+      out.push_back(m_journal.substr(first + 3, second - first - 3));
+      at = second;
+    }
     return out;
   }
 
@@ -110,6 +115,7 @@ protected:
   DialogDouble m_dialogs;
   ScriptedAnswerSource m_answers;
   ScopedAnswerSource m_installed{&m_answers};
+  std::string m_journal;
   std::unique_ptr<MFCApp> m_app;
   bool m_started = false;
 };
@@ -184,27 +190,20 @@ TEST_F(ApplicationTest, InvalidSettingsGiveTheirWarningsInOrderOnce) {
 TEST_F(ApplicationTest, AJournalArgumentPostsPlayAndOpensNothing) {
   const fs::path journal = m_root / "run.TXT";
   std::ofstream(journal) << "' Build: test\n";
-  AString played;
-  m_app.reset(new MFCApp);
-  m_app->m_installedFolder = AString((m_root / "install").string());
-  m_app->m_journalPlayer = [&](const AString& path, bool) {
-    played = path;
-    return true;
-  };
-  ASSERT_TRUE(m_app->InitInstance({AString(L"/runhidden"), AString(journal.string())}));
+  start({AString(L"/runhidden"), AString(journal.string())});
+  ASSERT_TRUE(m_started);
   EXPECT_EQ(documents(), 0);
   EXPECT_TRUE(recordedCommands().empty()) << "no Open is recorded";
   EXPECT_TRUE(m_app->m_startupRectSet);
   EXPECT_EQ(m_app->m_startupRect[2], 3500);
+  EXPECT_TRUE(m_app->journalMgr()->isAutoPlay());
   std::vector<QueuedMessage> pending = pendingMessages();
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0].message, WM_COMMAND);
   EXPECT_EQ(LOWORD(pending[0].wParam), 33037u);
-  EXPECT_EQ(m_app->Run(), 0);
-  EXPECT_EQ(played.astr(), journal.string());
+  resetMessageQueue();
 
   // A project argument opens it and records the Open.
-  JournalValueLog::clear();
   const fs::path project = m_root / "Model.zmo";
   fs::copy_file(m_root / "install" / "templates" / "Metric.zte", project);
   start({AString((m_root / "model.zmo").string())});
@@ -247,22 +246,13 @@ TEST(ApplicationCommandLine, SwitchesDebugModesAndTheFileArgument) {
   DebugModeTable::clearAll();
 }
 
-TEST_F(ApplicationTest, MessageBoxesAreJournaledAndTheRecordedAnswerDecidesAtPlayback) {
-  MFCApp& app = start({});
-  JournalValueLog::clear();
+TEST_F(ApplicationTest, MessageBoxesAreJournaledWithThePromptQuotedTwice) {
+  start({});
   m_answers.push(IDYES);
   EXPECT_EQ(AfxMessageBox(AString(L"Say \"yes\"?"), MB_YESNO), IDYES);
-  ASSERT_EQ(JournalValueLog::recorded().size(), 1u);
-  EXPECT_EQ(JournalValueLog::recorded()[0].name, "MessageBox");
-  EXPECT_EQ(JournalValueLog::recorded()[0].value.astr(), "IDYES , \"\"\"Say \"\"\"\"yes\"\"\"\"?\"\"\"");
-
-  app.OnJournalStop();
-  app.journalMgr()->setPlayingState(JournalMgr::Playing);
-  JournalValueLog::queueForPlayback({"MessageBox", "0.0", AString(L"IDNO , \"\"\"another prompt\"\"\"")});
-  const size_t asked = m_answers.questions().size();
-  EXPECT_EQ(AfxMessageBox(AString(L"Say yes?"), MB_YESNO), IDNO) << "prompts are never compared";
-  EXPECT_EQ(m_answers.questions().size(), asked) << "no box is shown while playing";
-  app.journalMgr()->setPlayingState(JournalMgr::Off);
+  EXPECT_NE(m_journal.find("\"IDYES\", \"Say \"\"\"\"yes\"\"\"\"?\""),
+            std::string::npos)
+      << m_journal;
 }
 
 TEST_F(ApplicationTest, CommandsWithoutWhatTheyNeedEndQuietly) {
