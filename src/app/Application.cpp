@@ -4,6 +4,7 @@
 
 #include "app/Layers.h"
 #include "frame/AnswerSource.h"
+#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/Register.h"
 #include "os/DynamicModule.h"
@@ -81,6 +82,7 @@ int runApplication(int argc, char** argv) {
     return 1;
   }
   const int code = app.Run();
+  for (const std::string& line : app.m_diagnostics) std::printf("%s\n", line.c_str());
   // What the run left open.
   for (int t = 0; app.getDocManager() && t < app.getDocManager()->templateCount(); ++t)
     for (MFCDoc* doc : app.getDocManager()->getTemplate(t)->documents()) {
@@ -89,5 +91,7 @@ int runApplication(int argc, char** argv) {
                   doc->GetPathName().isEmpty() ? "(untitled)" : doc->GetPathName().astr().c_str(),
                   model ? model->getAppInfoArr().size() : 0);
     }
+  if (JournalMgr* mgr = JournalMgr::appJournalMgr(); mgr && !mgr->getRecordingPath().isEmpty())
+    std::printf("journal of this run: %s\n", mgr->getRecordingPath().astr().c_str());
   return code;
 }

@@ -365,6 +365,7 @@ void MFCApp::OnJournalPlayback() {
   mgr->setPlayingState(JournalMgr::Off);
   mgr->setAutoPlay(false);
   const JournalPlaybackResult& result = mgr->lastPlaybackResult();
+  if (result.finished) std::printf("zolmo: played the journal to its end\n");
   if (!result.finished) {
     std::fprintf(stderr, "zolmo: the journal stopped: %s\n", result.message.astr().c_str());
     m_exitCode = 1;

@@ -102,5 +102,14 @@ grep -q "^document $dir/a.zmo: 11 records" "$dir/app.txt" || fail "the applicati
 "$zolmo" -debugmode noSplash > "$dir/app2.txt" 2>&1 || fail "the application with a switch exited $?"
 grep -q "^document (untitled): 11 records" "$dir/app2.txt" || fail "no new project from the default template"
 [ -d "$dir/settings/registry" ] || fail "the run kept no settings under its root"
+# The sample journal plays through the message loop; the run's journal goes beside it and
+# holds the same lines, comments aside.
+cp "$(dirname "$zolmo")/resources/sample-journal.txt" "$dir/sample.txt" || fail "no sample journal beside the program"
+"$zolmo" "$dir/sample.txt" > "$dir/play.txt" 2>&1 || fail "the sample journal exited $?"
+grep -q "played the journal to its end" "$dir/play.txt" || fail "the sample journal did not play: $(cat "$dir/play.txt")"
+grep -q "Timer has been stopped" "$dir/play.txt" || fail "the sample journal's commands did not run"
+[ -f "$dir/journal0001.txt" ] || fail "the run's journal is not beside the played one"
+diff <(grep -v "^ *'" "$dir/sample.txt" | tr -d '\r') <(grep -v "^ *'" "$dir/journal0001.txt" | tr -d '\r' | sed -e ':a' -e '/_$/N; s/  _\n *,/ ,/; ta') > "$dir/journal.diff" ||
+  fail "the run's journal differs from the played one: $(cat "$dir/journal.diff")"
 unset ZOLMO_SETTINGS_DIR
 echo "main job: all checks passed"
