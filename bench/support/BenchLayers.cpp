@@ -2,10 +2,12 @@
 // in main, after every static of the layers has been set up.
 
 #include "app/Layers.h"
+#include "os/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
+  setUpProcessMemory();
   registerLayers();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

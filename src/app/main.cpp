@@ -12,6 +12,7 @@
 #include "model/ElementTracking.h"
 #include "model/Register.h"
 #include "os/DynamicModule.h"
+#include "os/ProcessMemory.h"
 #include "params/NewItemNumber.h"
 #include "params/ParamRegistrars.h"
 #include "params/ParamTable.h"
@@ -343,6 +344,7 @@ int roundTripDefault() {
 } // namespace
 
 int main(int argc, char** argv) {
+  setUpProcessMemory();
   // A project file or a journal, with the application's switches: the application runs.
   if (isApplicationCommandLine(argc, argv)) return runApplication(argc, argv);
   // The command line, in any order. A word that starts with "--" is an option, never a

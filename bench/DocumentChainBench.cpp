@@ -1,0 +1,107 @@
+// A document of a chain of N elements (a few numbers, a short label, a reference to the one
+// before), at 10^3, 10^4 and 10^5 elements: the bytes stored per element, storing it and
+// reading it back (the whole document stream, header and load steps included), and
+// closing it, per element.
+
+#include "model/ADocument.h"
+#include "params/ParamRegistrars.h"
+#include "shell/CArchive.h"
+#include "shell/MFCDoc.h"
+#include "support/BenchElem.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<MFCDoc> makeChain(int64_t n) {
+  initMasterParamTable();
+  auto shell = std::make_unique<MFCDoc>();
+  shell->OnNewDocument(UT_Metric);
+  ADocument* doc = shell->getADocument();
+  doc->getUndoMgrForWrite()->disableUndo(false);
+  ElementId before;
+  for (int64_t i = 0; i < n; ++i) {
+    auto* e = new BenchElem(ControlledDocAccess(doc));
+    e->m_x = static_cast<double>(i) * 0.25;
+    e->m_y = 3.5;
+    e->m_kind = static_cast<int32_t>(i % 7);
+    e->m_mark = AString(L"W-") + AString(std::to_wstring(i % 1000));
+    e->m_dependsOn = before;
+    doc->addElement(e);
+    before = e->id();
+  }
+  doc->getUndoMgrForWrite()->enableUndo(false);
+  return shell;
+}
+
+std::string stored(MFCDoc& shell) {
+  CArchive ar(CArchive::store);
+  shell.Serialize(ar);
+  return ar.getBuffer();
+}
+
+// The stored bytes of the chain beyond those of the empty project, per element.
+double bytesPerElement(int64_t n, size_t size) {
+  static const size_t empty = [] {
+    auto none = makeChain(0);
+    return stored(*none).size();
+  }();
+  return static_cast<double>(size - empty) / static_cast<double>(n);
+}
+
+void BM_ChainSave(benchmark::State& state) {
+  ScopedWarnCapture quiet;
+  auto shell = makeChain(state.range(0));
+  size_t size = 0;
+  for (auto _ : state) size = stored(*shell).size();
+  state.counters["bytes"] = static_cast<double>(size);
+  state.counters["bytes_per_element"] = bytesPerElement(state.range(0), size);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ChainOpen(benchmark::State& state) {
+  ScopedWarnCapture quiet;
+  std::string bytes;
+  {
+    auto shell = makeChain(state.range(0));
+    bytes = stored(*shell);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto shell = std::make_unique<MFCDoc>();
+    CArchive ar(CArchive::load, bytes);
+    state.ResumeTiming();
+    shell->Serialize(ar);
+    state.PauseTiming();
+    shell.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ChainClose(benchmark::State& state) {
+  ScopedWarnCapture quiet;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto shell = makeChain(state.range(0));
+    state.ResumeTiming();
+    shell->DeleteContents();
+    state.PauseTiming();
+    shell.reset();
+    state.ResumeTiming();
+  }
+  state.counters["per_element"] = benchmark::Counter(
+      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(BM_ChainSave)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainOpen)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainClose)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
