@@ -3,16 +3,18 @@
 // the persistence layer writes it:
 //
 //   "ZOLMODOC"  8 bytes
-//   format      u32, 2
+//   format      u32, 3
 //   first GUID  u32 byte count, UTF-8
 //   current     u32 byte count, UTF-8
-//   model size  u64 byte count of the model
-//   checksum    u32, CRC-32C of the header before it and of the model
-//   model       the archive stream of the ADocument
+//   model size  u64 byte count of the model as stored
+//   checksum    u32, CRC-32C of the header before it and of the model as stored
+//   model       u64 byte count of the archive stream of the ADocument, then that stream
+//               packed as one Zstandard frame
 //
-// all little-endian, and nothing after the model. Format 1 had no checksum and is still
-// read. The checksum is checked before anything of the model is read, so that a damaged
-// file is refused whatever byte changed.
+// all little-endian, and nothing after the model. Format 2 stored the archive stream as
+// it is, format 1 had no checksum either; both are still read. The checksum is checked
+// before anything of the model is unpacked or read, so that a damaged file is refused
+// whatever byte changed, and unpacking never goes beyond the size the model states.
 
 #include "model/MessageIds.h"
 #include "shell/MFCDoc.h"
@@ -24,6 +26,7 @@
 #include "model/Register.h"
 #include "shell/CView.h"
 #include "shell/ShellCommands.h"
+#include "os/Compression.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/Crc32c.h"
 #include "tarnel/Debug.h"
@@ -43,7 +46,10 @@
 
 namespace {
 constexpr std::string_view kMagic = "ZOLMODOC";
-constexpr uint32_t kFormatVersion = 2;
+constexpr uint32_t kFormatVersion = 3;
+static_assert(kFormatVersion == DocumentFileHeader().format);
+// The second format, with the archive stream stored as it is.
+constexpr uint32_t kFormatUnpacked = 2;
 // The first format, without the model's checksum.
 constexpr uint32_t kFormatWithoutChecksum = 1;
 // Episode GUIDs are 38 characters; anything much longer is not a header of ours. The
@@ -179,7 +185,7 @@ CArchive readDocumentFile(const std::string& path) {
 
 void DocumentFileHeader::storeBeforeChecksum(CArchive& ar) const {
   ar.write(kMagic);
-  ar.writeUInt32(kFormatVersion);
+  ar.writeUInt32(format);
   storeText(ar, firstEpisodeGuid, "first episode GUID");
   storeText(ar, currentEpisodeGuid, "current episode GUID");
   ar.writeUInt64(modelSize);
@@ -204,7 +210,7 @@ DocumentFileHeader DocumentFileHeader::load(CArchive& ar) {
   if (ar.remaining() < kMagic.size() || ar.read(kMagic.size(), "the header") != kMagic)
     throw Archive::Exception("not a document file: the document header is missing");
   uint32_t format = ar.readUInt32("the header");
-  if (format != kFormatVersion && format != kFormatWithoutChecksum)
+  if (format != kFormatVersion && format != kFormatUnpacked && format != kFormatWithoutChecksum)
     throw Archive::Exception("the document header has format " + std::to_string(format) +
                              ", which this program cannot read");
   DocumentFileHeader header;
@@ -212,8 +218,29 @@ DocumentFileHeader DocumentFileHeader::load(CArchive& ar) {
   header.currentEpisodeGuid = loadText(ar, "current episode GUID");
   header.modelSize = ar.readUInt64("the model's length");
   header.hasChecksum = format != kFormatWithoutChecksum;
+  header.packedModel = format == kFormatVersion;
+  header.format = format;
   if (header.hasChecksum) header.modelChecksum = ar.readUInt32("the model's checksum");
   return header;
+}
+
+std::string DocumentFileHeader::packModel(std::string_view archive) {
+  if (archive.size() > kMaxDocumentBytes) throw Archive::Exception("the document is too large to store");
+  CArchive stored(CArchive::store);
+  stored.writeUInt64(archive.size());
+  stored.write(packBytes(archive));
+  return stored.getBuffer();
+}
+
+std::string DocumentFileHeader::archiveOf(std::string_view model) const {
+  if (!packedModel) return std::string(model);
+  CArchive in(CArchive::load, std::string(model.substr(0, std::min<size_t>(model.size(), 8))));
+  const uint64_t size = in.readUInt64("the model's unpacked length");
+  if (size > kMaxDocumentBytes) throw Archive::Exception("the document's model is too large");
+  std::string archive, why;
+  if (!unpackBytes(model.substr(8), size, archive, why))
+    throw Archive::Exception("the document is damaged: its model cannot be unpacked (" + why + ")");
+  return archive;
 }
 
 void DocumentFileHeader::checkModel(std::string_view model) const {
@@ -260,8 +287,8 @@ void MFCDoc::Serialize(CArchive& ar) {
       // or the next store of the same document would give other bytes.
       header.currentEpisodeGuid = history.currentEpisodeGuid();
       header.firstEpisodeGuid = history.firstEpisodeGuid();
-      std::string model = AArchive::store(*m_pADoc);
       // Never stored beyond what the reader takes.
+      std::string model = DocumentFileHeader::packModel(AArchive::store(*m_pADoc));
       if (model.size() > kMaxDocumentBytes)
         throw Archive::Exception("the document is too large to store");
       header.modelSize = model.size();
@@ -281,7 +308,7 @@ void MFCDoc::Serialize(CArchive& ar) {
                                                    : "the document file has data after the model");
   std::string_view bytes = ar.read(static_cast<size_t>(size), "the model");
   header.checkModel(bytes);
-  Owner<ADocument> model = AArchive::loadAs<ADocument>(bytes);
+  Owner<ADocument> model = AArchive::loadAs<ADocument>(header.archiveOf(bytes));
   // Binding a read document needs the building module; without it the document cannot be
   // opened, which is said here rather than stopping the program later.
   if (!lookupDllFnc(kMauvelDll, "reloadLinkedInstances"))

@@ -37,6 +37,11 @@ struct DocumentFileHeader {
   /// none.
   uint32_t modelChecksum = 0;
   bool hasChecksum = true;
+  /// The model is stored packed (the current format); files of the first two formats hold
+  /// the archive stream as it is.
+  bool packedModel = true;
+  /// The header's format, which its checksum covers: the current one unless read.
+  uint32_t format = 3;
 
   void store(CArchive& ar) const;
   /// The checksum of this header's other fields followed by `model`.
@@ -49,6 +54,13 @@ struct DocumentFileHeader {
   /// Throws Archive::Exception ("the document is damaged") when `model` does not match the
   /// checksum.
   void checkModel(std::string_view model) const;
+  /// The model as the current format stores it: the archive stream's length, then the
+  /// stream packed. Throws Archive::Exception for a stream larger than the reader takes.
+  static std::string packModel(std::string_view archive);
+  /// The archive stream of the model as this header's format stores it, unpacked when it
+  /// is packed, never beyond the length it states. Throws Archive::Exception for a model
+  /// that does not unpack.
+  std::string archiveOf(std::string_view model) const;
 
 private:
   void storeBeforeChecksum(CArchive& ar) const;

@@ -84,7 +84,7 @@ TEST_F(DocumentFileTest, ADamagedButResealedModelIsStillCheckedValueByValue) {
   const std::string good = sampleDocumentBytes(UT_Metric);
   // The six values of the sample's units: metric, millimetres to 3 places, decimal degrees
   // to 3 places, slopes as angles.
-  std::string bytes = good;
+  std::string bytes = asUnpackedDocument(good);
   const char stored[] = {0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0};
   size_t at = bytes.find(std::string(stored, sizeof stored));
   ASSERT_NE(at, std::string::npos);
@@ -152,6 +152,74 @@ TEST_F(DocumentFileTest, ALargeFileWhoseHeaderStatesItsSizeIsCheckedInLittleMemo
   EXPECT_NE(shell.getLastError().find("the document is damaged"), std::string::npos)
       << shell.getLastError();
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes more";
+}
+
+TEST_F(DocumentFileTest, DocumentsOfTheUnpackedFormatReadAndStoreAsThePackedOne) {
+  for (UnitsType units : {UT_Metric, UT_Imperial}) {
+    const std::string packed = sampleDocumentBytes(units);
+    const std::string unpacked = asUnpackedDocument(packed);
+    ASSERT_EQ(unpacked.substr(8, 4), std::string("\x02\0\0\0", 4));
+    ASSERT_EQ(packed.substr(8, 4), std::string("\x03\0\0\0", 4));
+    EXPECT_LT(packed.size() * 4, unpacked.size()) << "packing takes most of the bytes out";
+    for (const std::string* bytes : {&packed, &unpacked}) {
+      CArchive ar(CArchive::load, *bytes);
+      MFCDoc shell;
+      ASSERT_NO_THROW(shell.Serialize(ar));
+      CArchive again(CArchive::store);
+      shell.Serialize(again);
+      EXPECT_EQ(again.getBuffer(), packed) << "stored again byte for byte, packed";
+    }
+  }
+}
+
+TEST_F(DocumentFileTest, APackedModelIsUnpackedNoFurtherThanItsStatedSize) {
+  const std::string good = sampleDocumentBytes(UT_Metric);
+  size_t modelAt = 12;
+  for (int text = 0; text < 2; ++text) {
+    uint32_t n = 0;
+    std::memcpy(&n, &good[modelAt], 4);
+    modelAt += 4 + n;
+  }
+  const size_t sizeAt = modelAt;
+  modelAt += 12;
+  uint64_t unpacked = 0;
+  std::memcpy(&unpacked, &good[modelAt], 8);
+  // The model as stored changed, its length in the header and its checksum made to match.
+  auto withModel = [&](std::string model) {
+    std::string bytes = good.substr(0, modelAt) + model;
+    const uint64_t size = model.size();
+    std::memcpy(&bytes[sizeAt], &size, 8);
+    resealDocument(bytes);
+    return bytes;
+  };
+  auto statingSize = [&](uint64_t size) {
+    std::string model = good.substr(modelAt);
+    std::memcpy(&model[0], &size, 8);
+    return withModel(model);
+  };
+  std::string flipped = good.substr(modelAt);
+  flipped[flipped.size() / 2] ^= 0x5A;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"as stored", good, ""},
+      {"a damaged byte, resealed", withModel(flipped), "its model cannot be unpacked"},
+      {"a stated size one short", statingSize(unpacked - 1), "does not match the stated one"},
+      {"a stated size one more", statingSize(unpacked + 1), "does not match the stated one"},
+      {"a stated size past any document", statingSize(uint64_t(1) << 40), "too large"},
+      {"no stated size", withModel(good.substr(modelAt, 5)), "ends inside"},
+      {"the frame cut", withModel(good.substr(modelAt, good.size() - modelAt - 3)), "cannot be unpacked"},
+      {"bytes after the frame", withModel(good.substr(modelAt) + "x"), "cannot be unpacked"},
+      {"no frame", withModel(good.substr(modelAt, 8)), "cannot be unpacked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(reads(c.bytes, &why), *c.message == '\0') << why;
+    EXPECT_NE(why.find(c.message), std::string::npos) << why;
+  }
 }
 
 TEST_F(DocumentFileTest, ASaveReplacesOnlyADocument) {

@@ -45,17 +45,19 @@ Layout layoutOf(const std::string& doc) {
 }
 
 // The document with `from` replaced by `to` once in its model, its size and checksum made
-// to match again, as if the program had stored it so.
+// to match again, as if the program had stored it so: in the format that holds the model's
+// archive stream as it is.
 std::string replacedInModel(const std::string& doc, const std::string& from, const std::string& to,
                             size_t occurrence = 0) {
-  const Layout l = layoutOf(doc);
-  std::string model = doc.substr(l.modelAt);
+  const std::string unpacked = asUnpackedDocument(doc);
+  const Layout l = layoutOf(unpacked);
+  std::string model = unpacked.substr(l.modelAt);
   size_t at = model.find(from);
   for (size_t i = 0; i < occurrence && at != std::string::npos; ++i) at = model.find(from, at + 1);
   EXPECT_NE(at, std::string::npos) << "the model does not hold what is to be replaced";
-  if (at == std::string::npos) return doc;
+  if (at == std::string::npos) return unpacked;
   model.replace(at, from.size(), to);
-  std::string bytes = doc.substr(0, l.sizeAt);
+  std::string bytes = unpacked.substr(0, l.sizeAt);
   const uint64_t size = model.size();
   bytes.append(reinterpret_cast<const char*>(&size), 8);
   bytes.append(4, '\0');

@@ -38,7 +38,8 @@ TEST(DocumentUpgrade, NewerVersionsAndVersionsBelowOneAreRefused) {
 }
 
 // The document's own level of the stream records its data version after its class name.
-std::string withDocumentVersion(std::string bytes, uint8_t version) {
+std::string withDocumentVersion(const std::string& stored, uint8_t version) {
+  std::string bytes = asUnpackedDocument(stored);
   const std::string level = std::string("ADocument") + char(123) + std::string(3, '\0');
   size_t at = bytes.find(level);
   if (at == std::string::npos) return std::string();

@@ -11,6 +11,7 @@
 #include "shell/CArchive.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
+#include "support/DocumentFiles.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -216,13 +217,14 @@ TEST_F(ShellDocTest, ADocumentStoredToAFileReadsBackWithItsContent) {
 
 TEST_F(ShellDocTest, ADamagedFileIsRefusedWithAClearErrorAndNothingIsLost) {
   ASSERT_TRUE(m_shell.OnSaveDocument(AString(path("good.zmo")))) << m_shell.getLastError();
-  const std::string good = readBytes(path("good.zmo"));
+  // The model's bytes are changed one by one: in the format that stores them unpacked.
+  const std::string good = asUnpackedDocument(readBytes(path("good.zmo")));
   ASSERT_GT(good.size(), 40u);
   size_t model = good.find("ADocument");
   ASSERT_NE(model, std::string::npos);
 
   std::string wrongFormat = good;
-  wrongFormat[8] = 3;
+  wrongFormat[8] = 4;
   std::string unknownClass = good;
   unknownClass[model] = 'Q';
   struct Case {
@@ -235,7 +237,7 @@ TEST_F(ShellDocTest, ADamagedFileIsRefusedWithAClearErrorAndNothingIsLost) {
       {"header cut", good.substr(0, 14), "ends inside"},
       {"model cut", good.substr(0, good.size() / 2), "ends inside the model"},
       {"trailing", good + "x", "data after the model"},
-      {"format", wrongFormat, "format 3"},
+      {"format", wrongFormat, "format 4"},
       {"class", unknownClass, ""},
   };
   for (const Case& c : cases) {

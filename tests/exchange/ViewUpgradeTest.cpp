@@ -73,7 +73,7 @@ protected:
   ADocument* storedAndRead(uint8_t version) {
     CArchive stored(CArchive::store);
     m_shell.Serialize(stored);
-    std::string bytes = stored.getBuffer();
+    std::string bytes = asUnpackedDocument(stored.getBuffer());
     const std::string level = std::string("ADocument") + char(123) + std::string(3, '\0');
     size_t at = bytes.find(level);
     if (at == std::string::npos) {

@@ -237,6 +237,7 @@ TEST_F(DocumentViewsTest, ASavedWindowOfAMissingSheetIsSkipped) {
     std::ifstream in(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), {});
   }
+  bytes = asUnpackedDocument(bytes);
   int32_t from = lostSheet.asInt(), to = 7349999;
   size_t at = bytes.rfind(std::string(reinterpret_cast<const char*>(&from), 4));
   ASSERT_NE(at, std::string::npos);

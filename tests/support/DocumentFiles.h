@@ -1,8 +1,11 @@
 /// \file DocumentFiles.h
 /// For tests that change a stored document on purpose: the document file's checksum made
-/// to match its changed model again, as if the program had stored it so.
+/// to match its changed model again, as if the program had stored it so, and a document in
+/// the earlier format that holds its archive stream as it is, to change it byte by byte.
 #pragma once
 
+#include "shell/CArchive.h"
+#include "shell/MFCDoc.h"
 #include "tarnel/Crc32c.h"
 
 #include <cstdint>
@@ -22,4 +25,26 @@ inline void resealDocument(std::string& bytes) {
   uint32_t crc = crc32c(std::string_view(bytes).substr(at + 4),
                         crc32c(std::string_view(bytes).substr(0, at)));
   std::memcpy(&bytes[at], &crc, 4);
+}
+
+/// The same document in the format that stores the archive stream unpacked (format 2),
+/// which the program still reads.
+inline std::string asUnpackedDocument(const std::string& bytes) {
+  CArchive ar(CArchive::load, bytes);
+  const DocumentFileHeader header = DocumentFileHeader::load(ar);
+  const std::string archive = header.archiveOf(ar.read(ar.remaining(), "the model"));
+  CArchive out(CArchive::store);
+  out.write("ZOLMODOC");
+  out.writeUInt32(2);
+  for (const AString* guid : {&header.firstEpisodeGuid, &header.currentEpisodeGuid}) {
+    const std::string utf8 = guid->astr();
+    out.writeUInt32(static_cast<uint32_t>(utf8.size()));
+    out.write(utf8);
+  }
+  out.writeUInt64(archive.size());
+  out.writeUInt32(0);
+  out.write(archive);
+  std::string unpacked = out.getBuffer();
+  resealDocument(unpacked);
+  return unpacked;
 }
