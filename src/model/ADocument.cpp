@@ -511,12 +511,20 @@ void ADocument::addGRep(ElementId id, GRep* grep) { m_elemTable->addGRep(id, gre
 void ADocument::replaceElement(ElementId id, ElemRec* newRecord, Owner<ElemRec>* oldRecord,
                                bool notify) {
   m_elemTable->replaceElement(id, newRecord, oldRecord, this, notify);
+  noteElementChanging(id);
   if (notify) updateDBViews(Arr<ElementId>{id}, Arr<ElementId>(), nullptr);
+}
+
+void ADocument::noteElementChanging(ElementId id) {
+  if (!m_elementChangeNotices) return;
+  for (AppInfo* record : m_appInfoArr)
+    if (record) record->onElementChanging(id);
 }
 
 void ADocument::internalReplaceElement(ElementId id, ElemRec* newRecord, Owner<ElemRec>* oldRecord,
                                        bool notify) {
   m_elemTable->replaceElement(id, newRecord, oldRecord, this, notify);
+  noteElementChanging(id);
 }
 
 Err ADocument::onElementSetTransient(ElementId id) {

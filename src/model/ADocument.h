@@ -295,6 +295,9 @@ private:
   void replaceElement(ElementId id, ElemRec* newRecord, Owner<ElemRec>* oldRecord, bool notify);
   void internalReplaceElement(ElementId id, ElemRec* newRecord, Owner<ElemRec>* oldRecord,
                               bool notify);
+  /// Tells the records that asked for it that the element is about to change, or was put
+  /// back by undo or redo.
+  void noteElementChanging(ElementId id);
   void deleteElement(ElementId id, Arr<DisplayInfo>* displayInfos);
   void updateDBViews(const Arr<ElementId>& changed, const Arr<ElementId>& deleted,
                      Arr<DisplayInfo>* displayInfos);
@@ -311,6 +314,8 @@ private:
 
   ElementId m_dbViewIdForNextWindow;
   OwnerArr<AppInfo> m_appInfoArr;
+  // Whether a record keeps run-time indexes that follow every element change.
+  bool m_elementChangeNotices = false;
   ShellDocument* m_pMFCDoc;
   Owner<DocumentCanvases> m_pCanvases;
   Owner<DocumentExchange> m_pExchange;

@@ -19,6 +19,11 @@ AppInfo::~AppInfo() = default;
 Err AppInfo::onElementDeletion(const Arr<ElementId>&, ADocument*) { return ErrSuccess; }
 Err AppInfo::onElementAddition(ElementId, ADocument*) { return ErrSuccess; }
 Err AppInfo::onElementSetTransient(ElementId, ADocument*) { return ErrSuccess; }
+void AppInfo::onElementChanging(ElementId) {}
+
+void AppInfo::wantElementChangeNotices() {
+  if (m_pADoc) m_pADoc->m_elementChangeNotices = true;
+}
 
 void AppInfo::preTouchAppInfo() {
   if (!m_pADoc) return;
@@ -41,6 +46,7 @@ void AppInfo::addAppInfo(ADocument* doc, AppInfo* record) {
 
 void AppInfo::replaceAppInfoDuringUndo(ADocument* doc, AppInfo* record) {
   DBG_ASSERT(record);
+  record->dropRunTimeIndexes();
   AppInfoType type = record->getInfoType();
   OwnerArr<AppInfo>& records = doc->m_appInfoArr;
   int emptySlot = -1;

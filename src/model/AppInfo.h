@@ -64,6 +64,15 @@ protected:
   virtual Err onElementDeletion(const Arr<ElementId>& deleted, ADocument* doc);
   virtual Err onElementAddition(ElementId id, ADocument* doc);
   virtual Err onElementSetTransient(ElementId id, ADocument* doc);
+  /// An element is about to change (its pre-touch) or was put back by undo or redo; only
+  /// records that asked the document for these notices (`wantElementChangeNotices`) get
+  /// them.
+  virtual void onElementChanging(ElementId id);
+  /// Undo or redo put this record in: what it derived from the document at run time may
+  /// belong to another state.
+  virtual void dropRunTimeIndexes() {}
+  /// From now on the document tells its records of every element change.
+  void wantElementChangeNotices();
 
   /// Records the record for undo (once per transaction); nothing for an unbound record.
   void preTouchAppInfo();

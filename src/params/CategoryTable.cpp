@@ -13,6 +13,47 @@
 #include "vospin/ColorTable.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Without regard to case first, then with it, then by id: a total order.
+bool nameLess(const AString& a, ElementId aId, const AString& b, ElementId bId) {
+  if (int n = a.compareNoCase(b)) return n < 0;
+  if (int n = a.compare(b)) return n < 0;
+  return aId < bId;
+}
+
+/// A listing of built-in categories in name order. The built-in table does not change
+/// after start-up: each listing is sorted once, and again only when it comes out other.
+struct SortedBuiltIns {
+  Arr<ElementId> listed;
+  std::vector<std::pair<AString, ElementId>> byName;
+};
+
+const std::vector<std::pair<AString, ElementId>>& builtInsByName(const CategoryTable& table, CategoryType type,
+                                                                 bool skipFlagged) {
+  static std::map<std::pair<int, bool>, SortedBuiltIns> s_sorted;
+  Arr<ElementId> listed;
+  getBuiltInCategoryTable()->getCategoryIds(type, skipFlagged, &listed);
+  SortedBuiltIns& sorted = s_sorted[{int(type), skipFlagged}];
+  if (sorted.listed.size() == listed.size() && std::equal(listed.begin(), listed.end(), sorted.listed.begin()))
+    return sorted.byName;
+  static const AString noName;
+  sorted.byName.clear();
+  for (ElementId id : listed) {
+    const Category* c = table.getCategory(id);
+    sorted.byName.emplace_back(c ? c->getName() : noName, id);
+  }
+  std::sort(sorted.byName.begin(), sorted.byName.end(),
+            [](const auto& a, const auto& b) { return nameLess(a.first, a.second, b.first, b.second); });
+  sorted.listed = std::move(listed);
+  return sorted.byName;
+}
+
+} // namespace
 
 IMPLEMENT_SERIAL(CategoryTable, CategoryTableInterface)
 
@@ -168,10 +209,18 @@ void CategoryTable::appendByName(Arr<ElementId>& found, Arr<ElementId>* ids) con
 }
 
 void CategoryTable::getCategoryIds(CategoryType type, bool skipFlagged, Arr<ElementId>* ids) const {
-  Arr<ElementId> found;
-  getBuiltInCategoryTable()->getCategoryIds(type, skipFlagged, &found);
-  if (const CategoryTracking* record = tracking()) record->getCategoryIds(type, skipFlagged, &found);
-  appendByName(found, ids);
+  // Both lists come in name order: the built-in ones sorted once, the user ones kept so by
+  // the tracking record; merging them gives the order a sort of both would.
+  const std::vector<std::pair<AString, ElementId>>& builtIns = builtInsByName(*this, type, skipFlagged);
+  std::vector<std::pair<const AString*, ElementId>> users;
+  if (const CategoryTracking* record = tracking()) record->getCategoriesByName(type, skipFlagged, &users);
+  size_t b = 0, u = 0;
+  while (b < builtIns.size() || u < users.size()) {
+    bool takeBuiltIn = u == users.size() ||
+                       (b < builtIns.size() &&
+                        nameLess(builtIns[b].first, builtIns[b].second, *users[u].first, users[u].second));
+    ids->append(takeBuiltIn ? builtIns[b++].second : users[u++].second);
+  }
 }
 
 void CategoryTable::getSubcategoryIds(ElementId parent, bool skipFlagged, Arr<ElementId>* ids) const {

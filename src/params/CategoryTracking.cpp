@@ -9,7 +9,60 @@
 #include "tarnel/Debug.h"
 #include "tarnel/Persistence.h"
 
+#include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
+
+// The user categories by name: a look-up by name and the top-level categories of each type
+// in name order, kept by the record's additions and deletions and by the categories that
+// changed, which the next look-up reads again.
+struct CategoryTracking::NameIndex {
+  struct NoCaseLess {
+    bool operator()(const AString& a, const AString& b) const { return a.compareNoCase(b) < 0; }
+  };
+  // Without regard to case, then with it, then by id: a total order.
+  struct ByName {
+    bool operator()(const std::pair<AString, ElementId>& a, const std::pair<AString, ElementId>& b) const {
+      if (int n = a.first.compareNoCase(b.first)) return n < 0;
+      if (int n = a.first.compare(b.first)) return n < 0;
+      return a.second < b.second;
+    }
+  };
+  struct Entry {
+    AString name;
+    CategoryType type;
+    bool topLevel;
+    bool notShown;
+  };
+
+  void add(ElementId id, const Category& c) {
+    remove(id);
+    entries.emplace(id, Entry{c.getName(), c.getCategoryType(), !c.isSubcategory(), c.isNotShownToUsers()});
+    if (c.isSubcategory()) return;
+    topLevel.emplace(c.getName(), id);
+    byType[c.getCategoryType()].emplace(c.getName(), id);
+  }
+  void remove(ElementId id) {
+    auto it = entries.find(id);
+    if (it == entries.end()) return;
+    const Entry& e = it->second;
+    if (e.topLevel) {
+      auto [first, last] = topLevel.equal_range(e.name);
+      for (auto at = first; at != last; ++at)
+        if (at->second == id) {
+          topLevel.erase(at);
+          break;
+        }
+      byType[e.type].erase(std::make_pair(e.name, id));
+    }
+    entries.erase(it);
+  }
+
+  std::unordered_map<ElementId, Entry> entries;
+  std::multimap<AString, ElementId, NoCaseLess> topLevel;
+  std::map<CategoryType, std::set<std::pair<AString, ElementId>, ByName>> byType;
+};
 
 IMPLEMENT_SERIAL(CategoryTracking, AppInfo)
 
@@ -37,6 +90,7 @@ CategoryTracking::~CategoryTracking() = default;
 
 void CategoryTracking::checkStoredIds(ADocument& doc) {
   m_pADoc = &doc;
+  dropRunTimeIndexes();
   for (ElementId id : m_categoryIds) {
     const auto* element = dynamic_cast<const CategoryElem*>(doc.getElement(id));
     if (!element || !element->getCategory())
@@ -85,12 +139,51 @@ void CategoryTracking::getSubcategoryIds(ElementId parent, bool skipFlagged,
   }
 }
 
+void CategoryTracking::getCategoriesByName(CategoryType type, bool skipFlagged,
+                                           std::vector<std::pair<const AString*, ElementId>>* out) const {
+  const NameIndex& index = nameIndex();
+  auto list = index.byType.find(type);
+  if (list == index.byType.end()) return;
+  for (const auto& [name, id] : list->second)
+    if (!skipFlagged || !index.entries.at(id).notShown) out->emplace_back(&name, id);
+}
+
 ElementId CategoryTracking::findCategoryByName(const AString& name) const {
-  for (ElementId id : m_categoryIds) {
-    const Category& c = categoryOf(id);
-    if (!c.isSubcategory() && c.getName().compareNoCase(name) == 0) return id;
+  // Of the categories of that name, the one with the smallest id.
+  const NameIndex& index = nameIndex();
+  auto [first, last] = index.topLevel.equal_range(name);
+  ElementId found;
+  for (auto it = first; it != last; ++it)
+    if (!found.isValid() || it->second < found) found = it->second;
+  return found;
+}
+
+const CategoryTracking::NameIndex& CategoryTracking::nameIndex() const {
+  if (!m_pNameIndex) {
+    m_pNameIndex = std::make_unique<NameIndex>();
+    for (ElementId id : m_categoryIds) m_pNameIndex->add(id, categoryOf(id));
+    m_changedCategories.clear();
+    // Renames and undo reach the index through the document's change notices.
+    const_cast<CategoryTracking*>(this)->wantElementChangeNotices();
+    return *m_pNameIndex;
   }
-  return ElementId();
+  for (ElementId id : m_changedCategories) {
+    if (m_categoryIds.contains(id))
+      m_pNameIndex->add(id, categoryOf(id));
+    else
+      m_pNameIndex->remove(id);
+  }
+  m_changedCategories.clear();
+  return *m_pNameIndex;
+}
+
+void CategoryTracking::onElementChanging(ElementId id) {
+  if (m_pNameIndex && m_categoryIds.contains(id)) m_changedCategories.push_back(id);
+}
+
+void CategoryTracking::dropRunTimeIndexes() {
+  m_pNameIndex.reset();
+  m_changedCategories.clear();
 }
 
 ElementId CategoryTracking::findSubcategoryByName(ElementId parent, const AString& name) const {
@@ -105,9 +198,10 @@ ElementId CategoryTracking::findSubcategoryByName(ElementId parent, const AStrin
 Err CategoryTracking::onElementAddition(ElementId id, ADocument* doc) {
   Element* element = doc ? doc->getElement(id) : nullptr;
   if (!element) return ErrSuccess;
-  if (dynamic_cast<CategoryElem*>(element)) {
+  if (auto* category = dynamic_cast<CategoryElem*>(element)) {
     preTouchAppInfo();
     m_categoryIds.insert(id);
+    if (m_pNameIndex && category->getCategory()) m_pNameIndex->add(id, *category->getCategory());
   } else if (dynamic_cast<GStyleElem*>(element)) {
     preTouchAppInfo();
     m_styleIds.insert(id);
@@ -122,6 +216,7 @@ Err CategoryTracking::onElementDeletion(const Arr<ElementId>& deleted, ADocument
     if (m_categoryIds.contains(id)) {
       preTouchAppInfo();
       m_categoryIds.erase(id);
+      if (m_pNameIndex) m_pNameIndex->remove(id);
     }
     if (m_styleIds.contains(id)) {
       preTouchAppInfo();
@@ -135,6 +230,7 @@ void CategoryTracking::mergeIntoSelf(const qel::Set<ElementId>& removedHere, con
                                      const qel::Set<ElementId>& notTaken,
                                      const qel::Map<Identifier, Identifier>& idMap) {
   preTouchAppInfo();
+  dropRunTimeIndexes();
   const auto* theirs = downcastAppInfo<CategoryTracking>(other);
   // With no record on the other side the removals still apply.
   auto mergeSet = [&](qel::Set<ElementId>& mine, const qel::Set<ElementId>* others) {

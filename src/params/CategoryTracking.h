@@ -10,6 +10,10 @@
 #include "tarnel/QelSet.h"
 #include "vospin/Category.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 class CategoryElem;
 class GStyleElem;
 
@@ -35,6 +39,10 @@ public:
   /// Appends the user top-level categories of `type`; `skipFlagged` leaves out those not
   /// shown to users.
   void getCategoryIds(CategoryType type, bool skipFlagged, Arr<ElementId>* ids) const;
+  /// The same ordered by name (without regard to case, then with it, then by id), each
+  /// with its name; the names stay valid until the next change of a category.
+  void getCategoriesByName(CategoryType type, bool skipFlagged,
+                           std::vector<std::pair<const AString*, ElementId>>* out) const;
   /// Appends the user subcategories of `parent` (none for -1).
   void getSubcategoryIds(ElementId parent, bool skipFlagged, Arr<ElementId>* ids) const;
   /// The user top-level category of that name (without regard to case) with the smallest
@@ -53,8 +61,16 @@ protected:
   /// A new category or style element joins its set; other elements change nothing.
   Err onElementAddition(ElementId id, ADocument* doc) override;
   Err onElementSetTransient(ElementId id, ADocument* doc) override;
+  /// A category handed out for change, or put back by undo, is read again by the next
+  /// look-up by name.
+  void onElementChanging(ElementId id) override;
+  void dropRunTimeIndexes() override;
 
 private:
+  /// The user categories by name, made by the first look-up and kept from then on.
+  struct NameIndex;
+  const NameIndex& nameIndex() const;
+
   /// A tracked id must name an element of its kind (a broken invariant otherwise).
   const Category& categoryOf(ElementId id) const;
   const GStyleElem& styleElemOf(ElementId id) const;
@@ -62,4 +78,8 @@ private:
   qel::Set<ElementId> m_categoryIds;
   qel::Set<ElementId> m_styleIds;
   ADocument* m_pADoc = nullptr;
+  // Run time only, never stored: a copy of the record starts without it.
+  mutable std::unique_ptr<NameIndex> m_pNameIndex;
+  // Categories whose record may have changed since the index read them.
+  mutable std::vector<ElementId> m_changedCategories;
 };

@@ -142,6 +142,7 @@ void UndoMgrInterface::performMultiUndo(bool undo, int count) {
 // --- write barriers ----------------------------------------------------------------------------
 
 void UndoMgrInterface::preTouchElement(ElementId id) {
+  if (m_pADoc) m_pADoc->noteElementChanging(id);
   // A user's change may touch only the elements registered for it; regeneration, which
   // executes steps behind NoSteps, changes whatever depends on them.
   if (isUndoEnabled() && id.isValid() && m_pADoc && m_pADoc->isUserChanging()) {

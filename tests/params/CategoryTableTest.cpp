@@ -4,6 +4,7 @@
 #include "ParamTestDocument.h"
 
 #include "model/ElemTable.h"
+#include "params/BuiltInCategoryTable.h"
 #include "params/CategoryElem.h"
 #include "params/CategoryTable.h"
 #include "params/CategoryTracking.h"
@@ -12,7 +13,9 @@
 #include "undo/UndoMgrInterface.h"
 #include "vospin/StyleSettings.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -390,6 +393,104 @@ TEST_F(CategoryTableTest, MergingAddsTheOthersMappedIdsAndDropsTheRemovedOnes) {
   end();
   EXPECT_FALSE(record->getCategoryIds().contains(ElementId(9000)))
       << "the removals apply with no record on the other side";
+}
+
+} // namespace
+
+namespace {
+
+// What a walk of the built-in table and of every tracked user category answers.
+ElementId findByWalk(const CategoryTableInterface& t, const CategoryTracking& tracking, const AString& name) {
+  ElementId builtIn = getBuiltInCategoryTable()->findCategoryByName(name);
+  if (builtIn.isValid()) return builtIn;
+  for (ElementId id : tracking.getCategoryIds()) {
+    const Category* c = t.getCategory(id);
+    if (c && !c->isSubcategory() && c->getName().compareNoCase(name) == 0) return id;
+  }
+  return ElementId();
+}
+
+Arr<ElementId> listedByWalk(const CategoryTableInterface& t, const CategoryTracking& tracking, CategoryType type,
+                            bool skipFlagged) {
+  Arr<ElementId> found;
+  getBuiltInCategoryTable()->getCategoryIds(type, skipFlagged, &found);
+  tracking.getCategoryIds(type, skipFlagged, &found);
+  std::vector<ElementId> sorted(found.begin(), found.end());
+  std::sort(sorted.begin(), sorted.end(), [&](ElementId a, ElementId b) {
+    const AString& x = t.getCategory(a)->getName();
+    const AString& y = t.getCategory(b)->getName();
+    if (int n = x.compareNoCase(y)) return n < 0;
+    if (int n = x.compare(y)) return n < 0;
+    return a < b;
+  });
+  Arr<ElementId> out;
+  for (ElementId id : sorted) out.append(id);
+  return out;
+}
+
+TEST_F(CategoryTableTest, LookUpsByNameAgreeWithAWalkThroughChangesUndoRedoAndReading) {
+  const wchar_t* names[] = {L"Screens", L"screens", L"Casework", L"Louvres", L"LOUVRES", L"Bays", L"Walls"};
+  auto check = [&](CategoryTableInterface* t, const CategoryTracking* record, int step) {
+    ASSERT_NE(record, nullptr);
+    for (const wchar_t* name : names)
+      for (const wchar_t* asked : {name, L"bays", L"sCREENS", L"none"})
+        ASSERT_EQ(t->findCategoryByName(asked), findByWalk(*t, *record, asked)) << "step " << step;
+    for (CategoryType type : {CT_Model, CT_Annotation})
+      for (bool skip : {false, true}) {
+        Arr<ElementId> listed;
+        t->getCategoryIds(type, skip, &listed);
+        ASSERT_EQ(listed, listedByWalk(*t, *record, type, skip)) << "step " << step;
+      }
+  };
+  std::vector<ElementId> made;
+  check(table(), tracking(), 0); // the index is made here and kept from now on
+  for (int step = 1; step <= 60; ++step) {
+    const wchar_t* name = names[step % 7];
+    switch (step % 6) {
+    case 0: case 1: // added, some flagged, some annotation
+      begin();
+      made.push_back(table()->addCategory(
+          Owner<Category>(new Category(ElementId(), name, step % 4 == 1 ? CT_Annotation : CT_Model,
+                                       step % 5 == 0 ? CF_NotShownToUsers : 0)),
+          style(1), ElementId()));
+      end();
+      break;
+    case 2: // renamed, and its flags changed, through the write barrier
+      if (made.empty() || !table()->getCategory(made[step % made.size()])) break;
+      begin();
+      {
+        Category* c = table()->getCategoryForWrite(made[step % made.size()]);
+        c->setName(names[(step * 3) % 7]);
+        c->setFlags(c->getFlags() ^ CF_NotShownToUsers);
+      }
+      end();
+      break;
+    case 3: // removed
+      if (made.empty() || !table()->getCategory(made[step % made.size()])) break;
+      begin();
+      table()->removeCategory(made[step % made.size()]);
+      end();
+      break;
+    case 4: undo(); break;
+    case 5:
+      if (step % 12 == 5) redo();
+      break;
+    }
+    check(table(), tracking(), step);
+  }
+  // A stored document read back answers alike, and keeps answering alike after a rename.
+  Owner<ADocument> read = AArchive::loadAs<ADocument>(AArchive::store(*m_doc));
+  CategoryTableInterface* readTable = read->getStyleSettingsForWrite()->getCategoryTableForWrite();
+  const auto* readTracking = getAppInfoAs<CategoryTracking>(read.get(), AIT_CategoryTracking);
+  check(readTable, readTracking, 100);
+  ElementId renamed;
+  for (ElementId id : readTracking->getCategoryIds())
+    if (!readTable->getCategory(id)->isSubcategory()) renamed = id;
+  ASSERT_TRUE(renamed.isValid());
+  read->beginUndoTransaction(1, ElementId(), false);
+  readTable->getCategoryForWrite(renamed)->setName(L"Bays");
+  read->endOrAbortUndoTransaction(EoaType(1), 1);
+  check(readTable, readTracking, 101);
 }
 
 } // namespace
