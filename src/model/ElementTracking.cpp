@@ -9,7 +9,13 @@
 #include "tarnel/Debug.h"
 #include "tarnel/Persistence.h"
 
+#include <unordered_map>
+
 namespace {
+
+struct NoCaseLess {
+  bool operator()(const AString& a, const AString& b) const { return a.compareNoCase(b) < 0; }
+};
 
 ElementId remapped(ElementId id, const qel::Map<Identifier, Identifier>& idMap) {
   remapIdentifiers(&id, ElementId::classInfo(), idMap);
@@ -47,8 +53,119 @@ ElementTracking::ElementTracking(ADocument* doc) : AppInfo(doc), m_pADoc(doc) {}
 
 ElementTracking::~ElementTracking() = default;
 
+// ---------------------------------------------------------------------------------------
+// The values in use
+
+// The values one parameter has among the tracked elements (or types) of one category, each
+// with the number of elements that hold it, and the value each element was counted with.
+// Texts are equal without regard to case, as parameter values are.
+struct ElementTracking::ValueIndex {
+  StorageTypeEnum type;
+  std::unordered_map<int32_t, int> ints;
+  std::map<AString, int, NoCaseLess> texts;
+  std::unordered_map<ElementId, ParamStorage> counted;
+
+  void add(ElementId id, const ParamStorage& value) {
+    if (type == StorageTypeInt)
+      ++ints[value.getInt()];
+    else
+      ++texts[value.getStr()];
+    counted.emplace(id, value);
+  }
+  void remove(ElementId id) {
+    auto it = counted.find(id);
+    if (it == counted.end()) return;
+    if (type == StorageTypeInt) {
+      auto at = ints.find(it->second.getInt());
+      if (--at->second == 0) ints.erase(at);
+    } else {
+      auto at = texts.find(it->second.getStr());
+      if (--at->second == 0) texts.erase(at);
+    }
+    counted.erase(it);
+  }
+  bool holds(const ParamStorage& value) const {
+    return type == StorageTypeInt ? ints.count(value.getInt()) > 0 : texts.count(value.getStr()) > 0;
+  }
+};
+
+namespace {
+/// The element's value of the parameter, read as the unique-value rules read it: false when
+/// it has none, or the read failed otherwise (a developer warning).
+bool readValue(Element* element, const ParamDef& def, ParamStorage* value) {
+  const Err err = getParamValue(element, def, value);
+  if (err == ErrSuccess) return true;
+  if (err != ErrNotFound) dbgWarn(__LINE__, __FILE__, "unexpected error from getParamValue");
+  return false;
+}
+} // namespace
+
+std::optional<bool> ElementTracking::isValueInUse(ElementId category, ElemOrSymbol kind, const ParamDef& def,
+                                                  const ParamStorage& value) const {
+  const StorageTypeEnum type = def.getStorageType();
+  if ((type != StorageTypeInt && type != StorageTypeString) || value.getStorageType() != type || !m_pADoc)
+    return std::nullopt;
+  const qel::Set<ElementId>* ids = getElemsOfType(category, kind);
+  if (!ids) return false;
+  catchUpValueIndexes();
+  std::unique_ptr<ValueIndex>& index = m_valueIndexes[ValueKey(category.asInt(), kind, def.getParamId().asInt())];
+  if (!index || index->type != type) {
+    index = std::make_unique<ValueIndex>();
+    index->type = type;
+    for (ElementId id : *ids) {
+      Element* element = m_pADoc->getElement(id);
+      // The record lets go of deleted elements.
+      DBG_ASSERT(element);
+      ParamStorage held(type);
+      if (element && readValue(element, def, &held)) index->add(id, held);
+    }
+    // Every later change of an element reaches the index through the document's notices.
+    const_cast<ElementTracking*>(this)->wantElementChangeNotices();
+  }
+  return index->holds(value);
+}
+
+void ElementTracking::catchUpValueIndexes() const {
+  if (m_valuesChanged.empty()) return;
+  std::vector<ElementId> changed;
+  changed.swap(m_valuesChanged);
+  for (ElementId id : changed) {
+    Element* element = m_pADoc ? m_pADoc->getElement(id) : nullptr;
+    for (auto& [key, index] : m_valueIndexes) {
+      if (!index) continue;
+      index->remove(id);
+      const qel::Set<ElementId>* ids =
+          getElemsOfType(ElementId(std::get<0>(key)), static_cast<ElemOrSymbol>(std::get<1>(key)));
+      if (!element || !ids || !ids->contains(id)) continue;
+      ControlledConstDocAccess access(m_pADoc);
+      const ParamDef* def = getParamDef(access, ElementId(std::get<2>(key)));
+      ParamStorage held(index->type);
+      if (def && readValue(element, *def, &held)) index->add(id, held);
+    }
+  }
+}
+
+void ElementTracking::noteValuesChanged(ElementId id) const {
+  if (m_valueIndexes.empty()) return;
+  m_valuesChanged.push_back(id);
+  // A long run of changes with no question between them: reading every value again at the
+  // next question costs no more.
+  if (m_valuesChanged.size() > 4096) {
+    m_valueIndexes.clear();
+    m_valuesChanged.clear();
+  }
+}
+
+void ElementTracking::onElementChanging(ElementId id) { noteValuesChanged(id); }
+
+void ElementTracking::dropRunTimeIndexes() {
+  m_valueIndexes.clear();
+  m_valuesChanged.clear();
+}
+
 void ElementTracking::trackElementType(ElementId category, ElemOrSymbol kind, bool initUniqueValues) {
   preTouchAppInfo();
+  dropRunTimeIndexes();
   (kind == EOS_Symbol ? m_symbols : m_elems).insert(ElementTrackingItem(category, initUniqueValues));
 }
 
@@ -75,6 +192,7 @@ void ElementTracking::addToItem(const ElementTrackingItem& item, Element* elemen
   if (item.m_initUniqueValues || !checkUniqueParamValues(access, element))
     initUniqueParamValues(access, element);
   item.m_elemIdSet.insert(element->id());
+  noteValuesChanged(element->id());
 }
 
 Err ElementTracking::onElementAddition(ElementId id, ADocument* doc) {
@@ -96,6 +214,7 @@ Err ElementTracking::onElementSetTransient(ElementId id, ADocument* doc) {
   if (item && item->m_elemIdSet.contains(id)) {
     preTouchAppInfo();
     item->m_elemIdSet.erase(id);
+    noteValuesChanged(id);
   }
   return ErrSuccess;
 }
@@ -109,6 +228,7 @@ Err ElementTracking::onElementDeletion(const Arr<ElementId>& deleted, ADocument*
     if (!item) continue;
     preTouchAppInfo();
     item->m_elemIdSet.erase(id);
+    noteValuesChanged(id);
   }
   return ErrSuccess;
 }
@@ -117,6 +237,7 @@ void ElementTracking::mergeIntoSelf(const qel::Set<ElementId>& removedHere, cons
                                     const qel::Set<ElementId>& notTaken,
                                     const qel::Map<Identifier, Identifier>& idMap) {
   preTouchAppInfo();
+  dropRunTimeIndexes();
   const auto* theirs = downcastAppInfo<ElementTracking>(other);
   auto merge = [&](const qel::Set<ElementTrackingItem>& own,
                    const qel::Set<ElementTrackingItem>* others) {

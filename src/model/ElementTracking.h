@@ -11,6 +11,11 @@
 #include "tarnel/QelSet.h"
 #include "vospin/ObjectStyleId.h"
 
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
 class Element;
 
 /// The tracked ids of one category.
@@ -54,14 +59,28 @@ public:
   void trackElementType(ElementId category, ElemOrSymbol kind, bool initUniqueValues);
   /// Null when the category is not tracked for that kind.
   const qel::Set<ElementId>* getElemsOfType(ElementId category, ElemOrSymbol kind) const override;
+  /// From an index of the values in use per category, kind and parameter (integers and
+  /// texts; other values get none), made by the first question about it and kept by
+  /// additions, deletions, every change of an element and undo.
+  std::optional<bool> isValueInUse(ElementId category, ElemOrSymbol kind, const ParamDef& def,
+                                   const ParamStorage& value) const override;
 
 protected:
   Err onElementAddition(ElementId id, ADocument* doc) override;
   Err onElementDeletion(const Arr<ElementId>& deleted, ADocument* doc) override;
   /// An element taken out of the model leaves its set; one that comes back joins it again.
   Err onElementSetTransient(ElementId id, ADocument* doc) override;
+  /// The element's values are read again by the next question.
+  void onElementChanging(ElementId id) override;
+  void dropRunTimeIndexes() override;
 
 private:
+  struct ValueIndex;
+  using ValueKey = std::tuple<int32_t, int32_t, int32_t>; // category, kind, parameter
+  /// Reads the values of the elements changed since the last question again.
+  void catchUpValueIndexes() const;
+  void noteValuesChanged(ElementId id) const;
+
   /// The item of the element's category in the set of its kind, or null (slave types too
   /// when `skipSlaves`).
   const ElementTrackingItem* itemOf(Element* element, bool skipSlaves) const;
@@ -70,6 +89,9 @@ private:
   ADocument* m_pADoc = nullptr;
   qel::Set<ElementTrackingItem> m_symbols;
   qel::Set<ElementTrackingItem> m_elems;
+  // Run time only, never stored: a copy of the record starts without them.
+  mutable std::map<ValueKey, std::unique_ptr<ValueIndex>> m_valueIndexes;
+  mutable std::vector<ElementId> m_valuesChanged;
 };
 
 /// Base of records that keep the set of the document's elements that pass their test.

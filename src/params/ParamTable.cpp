@@ -179,8 +179,10 @@ bool readOwnValue(Element* element, const ParamDef& def, ParamStorage* value) {
 
 bool isUniqueParamValue(const ControlledConstDocAccess& access, ElementId category,
                         ElemOrSymbol kind, const ParamDef* def, const ParamStorage* value) {
-  const qel::Set<ElementId>* ids = trackedIds(access, category, kind);
+  const auto* tracking = dynamic_cast<const ElementTrackingQuery*>(access.getAppInfo(AIT_ElementTracking));
+  const qel::Set<ElementId>* ids = tracking ? tracking->getElemsOfType(category, kind) : nullptr;
   if (!ids) return true;
+  if (std::optional<bool> used = tracking->isValueInUse(category, kind, *def, *value)) return !*used;
   for (ElementId id : *ids) {
     Element* other = access.getElement(id);
     // The tracking record lets go of deleted elements.

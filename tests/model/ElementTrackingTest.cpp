@@ -233,3 +233,67 @@ TEST_F(ElementTrackingTest, AnElementSetFollowsItsTest) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether a walk of the tracked set reading each element's number finds `value`.
+bool usedByWalk(ADocument* doc, ElementId category, int value) {
+  const auto* record = getAppInfoAs<ElementTracking>(doc, AIT_ElementTracking);
+  const qel::Set<ElementId>* ids = record ? record->getElemsOfType(category, EOS_Elem) : nullptr;
+  if (!ids) return false;
+  for (ElementId id : *ids) {
+    int n = 0;
+    if (doc->getElement(id)->getParamInt(kNumber, &n) == ErrSuccess && n == value) return true;
+  }
+  return false;
+}
+
+TEST_F(ElementTrackingTest, TheIndexOfValuesInUseAgreesWithAWalkThroughChangesUndoRedoAndReading) {
+  const ParamDef* def = getParamDef(ControlledConstDocAccess(m_doc), kNumber);
+  ASSERT_NE(def, nullptr);
+  auto check = [&](ADocument* doc, int step) {
+    ControlledConstDocAccess access(doc);
+    for (ElementId category : {kRooms, kStairs})
+      for (int v = 0; v <= 30; ++v) {
+        ParamStorage value(v);
+        ASSERT_EQ(isUniqueParamValue(access, category, EOS_Elem, def, &value), !usedByWalk(doc, category, v))
+            << "step " << step << ", category " << category.asInt() << ", value " << v;
+      }
+  };
+  std::vector<TestElem*> made;
+  check(m_doc, 0); // the indexes are made here and kept from now on
+  for (int step = 1; step <= 80; ++step) {
+    switch (step % 6) {
+    case 0: case 1: // added: rooms are numbered afresh, a stair's duplicate renumbered
+      made.push_back(add(step % 3 ? kRooms : kStairs, step % 4));
+      break;
+    case 2: { // a tracked element's number changed behind the record's back
+      TestElem* e = made.empty() ? nullptr : made[static_cast<size_t>(step) % made.size()];
+      if (!e || !m_doc->getElement(e->id())) break;
+      beginTransaction();
+      m_doc->registerElementForUserChange(e->id());
+      e->setParamInt(kNumber, (step * 7) % 25);
+      endTransaction();
+      break;
+    }
+    case 3: { // deleted
+      TestElem* e = made.empty() ? nullptr : made[static_cast<size_t>(step) % made.size()];
+      if (!e || !m_doc->getElement(e->id())) break;
+      beginTransaction();
+      m_doc->deleteElementAndChildren(e->id());
+      endTransaction();
+      break;
+    }
+    case 4: m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1); break;
+    case 5:
+      if (step % 12 == 5) m_doc->getUndoMgrForWrite()->redoTransactionsDriver(1);
+      break;
+    }
+    check(m_doc, step);
+  }
+  // The stored document read back answers alike.
+  Owner<ADocument> read = AArchive::loadAs<ADocument>(AArchive::store(*m_doc));
+  check(read.get(), 100);
+}
+
+} // namespace
