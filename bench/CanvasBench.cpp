@@ -20,9 +20,11 @@
 #include "vospin/GRep.h"
 #include "vospin/ADC.h"
 #include "vospin/Pick.h"
+#include "vospin/Picker.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -176,5 +178,87 @@ void BM_MoveSelectedElementsInOneTransaction(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MoveSelectedElementsInOneTransaction)->Unit(benchmark::kMillisecond);
+
+// Ten elements spread over the grid.
+Arr<ElementId> spreadTen(const Fixture& f) {
+  Arr<ElementId> ten;
+  for (int i = 0; i < 10; ++i) ten.append(f.ids[(i * 7919) % f.ids.size()]);
+  return ten;
+}
+
+// One point pick of the active view at the grid's cell (x, y).
+int pickAt(Fixture& f, int x, int y) {
+  Picker picker({x + 0.25, static_cast<double>(y), 10}, {0, 0, -1}, 0.1);
+  OwnerArr<Pick> picks;
+  f.view->pickElements(&picker, nullptr, &picks, nullptr);
+  return picks.size();
+}
+
+// The active view marked after a transaction that changed ten elements: the changed
+// records made dirty, their old graphics handed to the canvas. Timed alone; the view is
+// cleaned and the canvas's lists drawn off between the rounds.
+void BM_MarkActiveViewAfterTenChanged(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  Arr<ElementId> ten = spreadTen(f);
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    f.view->onElementsChanged(ten, Arr<ElementId>(), true, nullptr);
+    auto stop = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    f.view->cleanDBView();
+    f.canvas->redrawRequest(1);
+    f.canvas->processRedrawRequest();
+  }
+}
+BENCHMARK(BM_MarkActiveViewAfterTenChanged)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A point pick of the active view with nothing changed since the last one.
+void BM_PointPickNothingChanged(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  pickAt(f, 0, 0); // the view's pick index is made by its first pick
+  int found = 0, i = 0;
+  for (auto _ : state) {
+    found += pickAt(f, (i * 13) % f.side, (i * 29) % f.side);
+    ++i;
+  }
+  benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_PointPickNothingChanged)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A transaction that moves ten selected elements (with its regeneration and the views'
+// update), then the first point pick after it, each timed on its own.
+void moveTenAndPick(benchmark::State& state, bool timeMove) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  std::vector<Pick> picks;
+  Arr<ElementId> ten = spreadTen(f);
+  for (ElementId id : ten) picks.emplace_back(id);
+  Arr<Pick*> selected;
+  for (Pick& p : picks) selected.append(&p);
+  pickAt(f, 0, 0);
+  double sign = 1;
+  int i = 0;
+  for (auto _ : state) {
+    double v[3] = {0.001 * sign, 0, 0};
+    sign = -sign;
+    auto start = std::chrono::steady_clock::now();
+    f.doc->beginUndoTransaction(38527, ElementId(), false);
+    MoveHelper::movePicks(f.doc, selected, v, nullptr);
+    // The line element's move keeps no atoms: its new graphics reach the views as an
+    // element's regenerated appearance would.
+    f.doc->changeAppearance(ten);
+    f.doc->endOrAbortUndoTransaction(EoaType(1), 38527);
+    auto moved = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(pickAt(f, (i * 13) % f.side, (i * 29) % f.side));
+    auto picked = std::chrono::steady_clock::now();
+    ++i;
+    state.SetIterationTime(std::chrono::duration<double>(timeMove ? moved - start : picked - moved).count());
+    f.canvas->redrawRequest(1);
+    f.canvas->processRedrawRequest();
+  }
+}
+void BM_MoveTenInOneTransaction(benchmark::State& state) { moveTenAndPick(state, true); }
+void BM_FirstPointPickAfterMovingTen(benchmark::State& state) { moveTenAndPick(state, false); }
+BENCHMARK(BM_MoveTenInOneTransaction)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstPointPickAfterMovingTen)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
