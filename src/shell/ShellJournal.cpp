@@ -42,6 +42,71 @@ void JournalDropFiles::play() {
   if (MFCMainFrame* frame = MFCMainFrame::get()) frame->openDroppedFiles(nullptr);
 }
 
+namespace {
+const wchar_t* const kMouseKinds[10] = {L"MouseMove",     L"LButtonDown", L"LButtonUp",   L"LButtonDblClk",
+                                        L"MButtonDown",   L"MButtonUp",   L"MButtonDblClk", L"RButtonDown",
+                                        L"RButtonUp",     L"RButtonDblClk"};
+constexpr unsigned kJournaledBit = 0x20;
+// Top-level window events only: input caused by an event in progress is not recorded twice.
+bool recordsWindowEvents() { return JournalMgr::isNowRecording() && journalEventDepth == 1; }
+} // namespace
+
+std::unique_ptr<JournalKey> JournalKey::record(unsigned virtualKey, bool control, bool shift) {
+  if (!recordsWindowEvents() || keyName(virtualKey).isEmpty()) return nullptr;
+  return std::make_unique<JournalKey>(JournalMgr::recordingFile(), (control ? 8 : 0) | (shift ? 4 : 0), virtualKey);
+}
+
+AString JournalKey::keyName(unsigned virtualKey) { return virtualKey == 9 ? AString(L"Tab") : AString(); }
+
+unsigned JournalKey::keyOfName(const AString& name) { return name.wstr() == L"Tab" ? 9u : 0u; }
+
+void JournalKey::write(JournalOutput& out) {
+  out.printf(L"QelJrn.Key %4d , \"%ls\"\n", m_flags, keyName(m_virtualKey).c_str());
+}
+
+void JournalKey::play() {
+  if (MFCView* view = getActiveMFCView()) view->processChar(m_virtualKey, (m_flags & 8) != 0, (m_flags & 4) != 0);
+}
+
+std::unique_ptr<JournalMouse> JournalMouse::record(int kind, unsigned flags, int x, int y) {
+  if (!recordsWindowEvents() || kind < 0 || kind > 9) return nullptr;
+  return std::make_unique<JournalMouse>(JournalMgr::recordingFile(), kind, flags, x, y);
+}
+
+const wchar_t* JournalMouse::kindName(int kind) { return kind >= 0 && kind <= 9 ? kMouseKinds[kind] : L""; }
+
+void JournalMouse::write(JournalOutput& out) {
+  out.printf(L"QelJrn.%ls %4d , %6d , %6d\n", kindName(m_kind), static_cast<int>(m_flags & ~kJournaledBit), m_x, m_y);
+}
+
+void JournalMouse::play() {
+  if (MFCView* view = getActiveMFCView()) view->processMouse(m_kind, m_flags | kJournaledBit, m_x, m_y);
+}
+
+std::unique_ptr<JournalMouseWheel> JournalMouseWheel::record(int flags, short delta, int x, int y) {
+  if (!recordsWindowEvents()) return nullptr;
+  return std::make_unique<JournalMouseWheel>(JournalMgr::recordingFile(), flags, delta, x, y);
+}
+
+void JournalMouseWheel::write(JournalOutput& out) {
+  out.printf(L"QelJrn.Wheel %6d , %4d , %6d , %6d\n", m_flags, static_cast<int>(m_delta), m_x, m_y);
+}
+
+void JournalMouseWheel::play() {
+  if (MFCView* view = getActiveMFCView()) view->onMouseWheel(static_cast<unsigned>(m_flags), m_delta, m_x, m_y);
+}
+
+std::unique_ptr<JournalDesignBar> JournalDesignBar::record(const AString& action, const AString& paneTitle) {
+  if (!recordsWindowEvents()) return nullptr;
+  return std::make_unique<JournalDesignBar>(JournalMgr::recordingFile(), action, paneTitle);
+}
+
+void JournalDesignBar::write(JournalOutput& out) {
+  // Both texts quoted for the script, so that a title with a quote in it stays one literal.
+  out << (AString(L"QelJrn.DesignBar \"") + JournalItem::vbQuote(m_action) + AString(L"\" , \"") +
+          JournalItem::vbQuote(m_title) + AString(L"\"\n"));
+}
+
 bool ShellJournalHost::hasMainWindow() const { return MFCMainFrame::get() != nullptr; }
 
 void ShellJournalHost::pumpMessages() { PumpMessages(); }
@@ -78,6 +143,32 @@ void registerShellJournal() {
       AString target = args.size() > 0 && !args[0].isMissing() ? x.textArg(args, 0) : AString(L"MainWnd");
       AString view = args.size() > 1 ? x.textArg(args, 1) : AString();
       x.addOpen(new JournalDropFiles(&x.file(), target, view));
+      return JournalValue();
+    });
+    XJournal::addVerb(AString(L"Key"), [](XJournal& x, const XJournal::Args& args) {
+      const int flags = x.intArg(args, 0);
+      const AString name = x.textArg(args, 1);
+      const unsigned key = JournalKey::keyOfName(name);
+      // A key the table does not name cannot be replayed: the journal no longer matches.
+      if (key == 0)
+        JournalMgr::reportOutOfSequenceAndStopPlayback(
+            AString(L"on Key , the key \"") + name + AString(L"\" is not a journaled key"), x.line());
+      x.addOpen(new JournalKey(&x.file(), flags, key));
+      return JournalValue();
+    });
+    for (int kind = 0; kind <= 9; ++kind)
+      XJournal::addVerb(AString(JournalMouse::kindName(kind)), [kind](XJournal& x, const XJournal::Args& args) {
+        x.addOpen(new JournalMouse(&x.file(), kind, static_cast<unsigned>(x.intArg(args, 0)), x.intArg(args, 1),
+                                   x.intArg(args, 2)));
+        return JournalValue();
+      });
+    XJournal::addVerb(AString(L"Wheel"), [](XJournal& x, const XJournal::Args& args) {
+      x.addOpen(new JournalMouseWheel(&x.file(), x.intArg(args, 0), static_cast<short>(x.intArg(args, 1)),
+                                      x.intArg(args, 2), x.intArg(args, 3)));
+      return JournalValue();
+    });
+    XJournal::addVerb(AString(L"DesignBar"), [](XJournal& x, const XJournal::Args& args) {
+      x.addOpen(new JournalDesignBar(&x.file(), x.textArg(args, 0), x.textArg(args, 1)));
       return JournalValue();
     });
     return true;

@@ -8,6 +8,8 @@
 #include "journal/JournalEvent.h"
 #include "journal/JournalHost.h"
 
+#include <memory>
+
 /// A message box's answer and its prompt. The prompt is quoted for the script, then written
 /// as a string value, so that it stands quoted twice in the file (stored journals rely on
 /// it); it is read back as it stands and never compared.
@@ -48,6 +50,73 @@ public:
 private:
   AString m_target;
   AString m_viewName;
+};
+
+/// A journaled key of a view: only the keys of the journaled-key table (Tab).
+class JournalKey : public JournalEvent {
+public:
+  JournalKey(JournalFile* file, int flags, unsigned virtualKey)
+      : JournalEvent(file), m_flags(flags), m_virtualKey(virtualKey) {}
+  /// The event of the key (flags 8 Control, 4 Shift), or null: nothing records, or the
+  /// key is not journaled.
+  static std::unique_ptr<JournalKey> record(unsigned virtualKey, bool control, bool shift);
+  /// The key's name in the table, or empty; and the key of a name (0 for none).
+  static AString keyName(unsigned virtualKey);
+  static unsigned keyOfName(const AString& name);
+  void write(JournalOutput& out) override;
+  void play() override;
+
+private:
+  int m_flags;
+  unsigned m_virtualKey;
+};
+
+/// A mouse button or move in a view: kind (0 MouseMove ... 9 RButtonDblClk), flags, x, y.
+/// Written without the journaled bit 0x20, which a replayed event carries.
+class JournalMouse : public JournalEvent {
+public:
+  JournalMouse(JournalFile* file, int kind, unsigned flags, int x, int y)
+      : JournalEvent(file), m_kind(kind), m_flags(flags), m_x(x), m_y(y) {}
+  static std::unique_ptr<JournalMouse> record(int kind, unsigned flags, int x, int y);
+  static const wchar_t* kindName(int kind);
+  void write(JournalOutput& out) override;
+  void play() override;
+
+private:
+  int m_kind;
+  unsigned m_flags;
+  int m_x, m_y;
+};
+
+/// A wheel turn in a view; a turn towards the user has a negative delta.
+class JournalMouseWheel : public JournalEvent {
+public:
+  JournalMouseWheel(JournalFile* file, int flags, short delta, int x, int y)
+      : JournalEvent(file), m_flags(flags), m_delta(delta), m_x(x), m_y(y) {}
+  static std::unique_ptr<JournalMouseWheel> record(int flags, short delta, int x, int y);
+  void write(JournalOutput& out) override;
+  void play() override;
+
+private:
+  int m_flags;
+  short m_delta;
+  int m_x, m_y;
+};
+
+/// The choice of a design-bar pane: "SelectPane" and the pane's title, both quoted for the
+/// script.
+class JournalDesignBar : public JournalEvent {
+public:
+  JournalDesignBar(JournalFile* file, const AString& action, const AString& title)
+      : JournalEvent(file), m_action(action), m_title(title) {}
+  static std::unique_ptr<JournalDesignBar> record(const AString& action, const AString& paneTitle);
+  void write(JournalOutput& out) override;
+  /// The design bar is not in this program yet: nothing to select.
+  void play() override {}
+
+private:
+  AString m_action;
+  AString m_title;
 };
 
 /// The journal's door to the shell's windows.
