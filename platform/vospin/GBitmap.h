@@ -15,6 +15,7 @@ inline constexpr uint32_t kLeaf = 0x40;     ///< a pickable leaf
 inline constexpr uint32_t kHidden = 0x20;
 inline constexpr uint32_t kSecret = 0x80;
 inline constexpr uint32_t kNoSnap = 0x100;
+inline constexpr uint32_t kTitle = 0x400;   ///< a view's title on a sheet
 inline constexpr uint32_t kBrowse = 0x1000; ///< a control that browses to what it shows
 } // namespace GNodeFlags
 

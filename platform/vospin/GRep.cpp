@@ -3,7 +3,7 @@
 #include "tarnel/ADDTable.h"
 #include "vospin/BBoxComputer.h"
 
-IMPLEMENT_SERIAL(GElement, GGroup)
+IMPLEMENT_SERIAL(GElement, GStyledGroup)
 
 ADDTable GElement::describe() { return ADDTable(1).field<&GElement::m_objectType>("m_objectType"); }
 

@@ -6,11 +6,13 @@
 #include "tarnel/ElementId.h"
 #include "tarnel/Outline.h"
 #include "vospin/GNode.h"
+#include "vospin/GStyledGroup.h"
 
 #include <cstdint>
 
-/// A group that draws one element.
-class GElement : public GGroup {
+/// A group that draws one element: in the style of the element's category, or of the
+/// category its root names (a crop boundary, a thin pixel line), with the root's flags.
+class GElement : public GStyledGroup {
   DECLARE_SERIAL(GElement)
 public:
   /// Object type 3 marks model graphics; other values are the drawing modules' own.

@@ -18,6 +18,10 @@ ElementId ShellViewCanvasLink::getDBDrawingId(const CanvasBase* canvas) const { 
 
 ElementId ShellViewCanvasLink::getDBViewId(const CanvasBase* canvas) const { return canvas->getDBViewId(); }
 
+ADocument* ShellViewCanvasLink::getADocument(const CanvasInterface* canvas) const {
+  return canvas ? canvas->getADocument() : nullptr;
+}
+
 int ShellViewCanvasLink::getActiveViewportIndex(const CanvasBase* canvas) const {
   return canvas->getActiveViewportIndex();
 }

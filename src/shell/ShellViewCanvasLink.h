@@ -15,6 +15,7 @@ public:
   void getCanvases(const ADocument* doc, Arr<CanvasBase*>& out) const override;
   CanvasBase* getActiveCanvas() const override;
   ElementId getDBDrawingId(const CanvasBase* canvas) const override;
+  ADocument* getADocument(const CanvasInterface* canvas) const override;
   ElementId getDBViewId(const CanvasBase* canvas) const override;
   int getActiveViewportIndex(const CanvasBase* canvas) const override;
   bool isGraphic(const CanvasBase* canvas) const override;

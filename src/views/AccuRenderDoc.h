@@ -9,3 +9,9 @@ class AccuRenderDoc : public CAr3Doc {
 public:
   AccuRenderDoc() = default;
 };
+
+/// The application's rendering toolkit, null when the rendering library is unavailable:
+/// the process's toolkit until the application says otherwise.
+CAr3Toolkit* getRenderingToolkit();
+/// Sets the application's rendering toolkit (null: none); answers the previous one.
+CAr3Toolkit* setRenderingToolkit(CAr3Toolkit* toolkit);

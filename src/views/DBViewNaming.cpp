@@ -480,11 +480,13 @@ int DBView::calcSeqIdx(const CanvasBase* canvas) const {
   ViewCanvasLink& link = viewCanvasLink();
   Arr<CanvasBase*> canvases;
   getCanvases(canvases);
+  // Windows whose base view is another view (a sheet placing this one) are not numbered.
   Arr<CanvasBase*> own;
   for (CanvasBase* c : canvases) {
     auto* drawing = m_pADoc ? dynamic_cast<DBDrawing*>(m_pADoc->getElement(link.getDBDrawingId(c))) : nullptr;
     Viewport* base = drawing ? drawing->getBaseViewport() : nullptr;
-    if (base && base->getDBViewId() == id() && !own.contains(c)) own.append(c);
+    if (base && base->getDBViewId() != id()) continue;
+    if (!own.contains(c)) own.append(c);
   }
   if (own.size() <= 1) return 0;
   int at = own.find(const_cast<CanvasBase*>(canvas));

@@ -26,13 +26,28 @@ AccuRenderDoc* DBView::getAccuRenderDocForWrite() {
   return getAccuRenderDoc();
 }
 
+namespace {
+CAr3Toolkit* s_toolkit = &CAr3Toolkit::Get();
+} // namespace
+
+CAr3Toolkit* getRenderingToolkit() { return s_toolkit; }
+
+CAr3Toolkit* setRenderingToolkit(CAr3Toolkit* toolkit) {
+  CAr3Toolkit* was = s_toolkit;
+  s_toolkit = toolkit;
+  return was;
+}
+
+// Without the rendering library a view has no rendering document.
 void DBView::initAccuRenderDoc() {
+  CAr3Toolkit* toolkit = getRenderingToolkit();
+  if (!toolkit) return;
   if (!m_pRendering) m_pRendering.reset(new DBViewRendering);
   // A raytracing view of the old document would outlive it.
   m_pRendering->view.reset();
   m_pRendering->doc.reset(new AccuRenderDoc);
   m_pRendering->doc->SetScale(0.3048);
-  CAr3Toolkit::Get().SetCurrentDocument(m_pRendering->doc.get());
+  toolkit->SetCurrentDocument(m_pRendering->doc.get());
 }
 
 CAr3View* DBView::getCAr3View() const { return m_pRendering ? m_pRendering->view.get() : nullptr; }

@@ -113,7 +113,7 @@ void GViewportBox::addToBox(Outline& box) const {
 
 // --- the title ----------------------------------------------------------------------------------
 
-IMPLEMENT_SERIAL(GViewportLabel, GGroup)
+IMPLEMENT_SERIAL(GViewportLabel, GStyledGroup)
 
 ADDTable GViewportLabel::describe() {
   return ADDTable(1)

@@ -11,6 +11,7 @@
 #include "vospin/GCurve.h"
 #include "vospin/GNode.h"
 #include "vospin/GPoint.h"
+#include "vospin/GStyledGroup.h"
 
 class Viewport;
 class ViewportAttributes;
@@ -51,7 +52,8 @@ private:
 
 /// The title: the title tag type's graphics, hung below the view's lower left corner and
 /// moved by the label offset, with an optional extension line to the view's right edge.
-class GViewportLabel : public GGroup {
+/// Its style is the category of view titles.
+class GViewportLabel : public GStyledGroup {
   DECLARE_SERIAL(GViewportLabel)
 public:
   GViewportLabel() = default;

@@ -36,6 +36,8 @@ constexpr int kFaceGripBitmap = 143;
 constexpr int kTurnGripBitmap = 137;
 constexpr int kGripCommand = -2;
 constexpr int kAnnotationObjectType = 2;
+// The built-in category "Crop Boundary", whose style the box draws in.
+constexpr int kCropBoundaryStyle = -2000536;
 constexpr int kEdges[12][2] = {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {0, 4}, {1, 5},
                                {3, 7}, {2, 6}, {4, 5}, {4, 6}, {7, 5}, {7, 6}};
 
@@ -181,6 +183,8 @@ void ModelClipBox::getClipPlanes(Arr<Vec3>& planes) const {
 GRep* ModelClipBox::generateModelClipBoxGRep() const {
   auto* rep = new GRep;
   rep->setObjectType(kAnnotationObjectType);
+  rep->setFlags(GNodeFlags::kGroup, 0);
+  rep->setStyleId(ElementId(kCropBoundaryStyle));
   if (!m_on || !isSized()) return rep;
   for (const auto& edge : kEdges)
     rep->addNode(Owner<GNode>(new GLine(getCorner(edge[0]), getCorner(edge[1]))));

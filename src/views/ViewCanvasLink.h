@@ -10,6 +10,7 @@
 
 class ADocument;
 class CanvasBase;
+class CanvasInterface;
 class DisplayInfo;
 
 class ViewCanvasLink {
@@ -21,6 +22,8 @@ public:
   /// The canvas the user works in, or null.
   virtual CanvasBase* getActiveCanvas() const { return nullptr; }
   virtual ElementId getDBDrawingId(const CanvasBase*) const { return ElementId(); }
+  /// The document of the window that a command handler was given.
+  virtual ADocument* getADocument(const CanvasInterface*) const { return nullptr; }
   virtual ElementId getDBViewId(const CanvasBase*) const { return ElementId(); }
   virtual int getActiveViewportIndex(const CanvasBase*) const { return 0; }
   /// Whether the canvas is a graphic canvas (one that draws).

@@ -14,6 +14,7 @@
 #include "views/ActionUI.h"
 #include "views/DBView.h"
 #include "views/SimpleDragEditorFactory.h"
+#include "views/ViewCanvasLink.h"
 #include "views/Viewport.h"
 #include "vospin/GBitmap.h"
 #include "vospin/GRep.h"
@@ -562,8 +563,8 @@ constexpr int kGoToView = 33086;
 } // namespace
 
 bool Viewer::onCommand(CanvasInterface* canvas, const Pick* pick, int command, Editor** editor, Err* result) {
-  DBView* view = getDBView();
-  ADocument* doc = view ? view->getADocument() : nullptr;
+  // The window's document: a camera that has no view yet still takes its commands there.
+  ADocument* doc = canvas ? viewCanvasLink().getADocument(canvas) : nullptr;
   DBG_ASSERT_MSG(canvas && doc, "a camera command without its document");
   for (const ClipCommand& c : kClipCommands) {
     if (c.command != command) continue;

@@ -33,6 +33,7 @@ namespace {
 constexpr int kGripBitmap = 143;
 constexpr int kGripCommand = -2;
 constexpr int kThinDash = -2000062;
+constexpr int kThinPixel = -2000057;
 constexpr uint32_t kLeafSet = GNodeFlags::kLeaf;
 constexpr uint32_t kLeafClear = GNodeFlags::kHidden | GNodeFlags::kSecret | GNodeFlags::kNoSnap;
 constexpr ViewType kPlanViewTypes[] = {ViewType(1), ViewType(2)};
@@ -60,6 +61,14 @@ GBitmap* makeGrip(const Vec3& at, int tag, int bitmap = kGripBitmap) {
   grip->setTag(tag);
   grip->setFlags(kLeafSet, kLeafClear);
   return grip;
+}
+
+/// A root of the camera's graphics: a group drawn in thin pixel lines.
+GRep* newRoot() {
+  auto* rep = new GRep;
+  rep->setFlags(GNodeFlags::kGroup, 0);
+  rep->setStyleId(ElementId(kThinPixel));
+  return rep;
 }
 
 GStyledGroup* leafGroup() {
@@ -179,7 +188,7 @@ GRep* Viewer3d::generateModelGRep() const {
   Vec3 R = rightOf(fr);
   bool half = getOnlyDrawHalf(), targetFirst = isPickTargetFirst();
 
-  auto* rep = new GRep;
+  GRep* rep = newRoot();
   rep->setObjectType(GElement::kModelObjectType);
   auto onTargetPlane = [&](const Vec3& p) { return sub(p, mul(a, vecDot(sub(p, t), a))); };
   if (!half || targetFirst) {
@@ -232,7 +241,7 @@ GRep* Viewer3d::generatePlanGRep(const DBView* view) const {
   if (!unitOf(vecCross(d, a), &s)) s = perpendicularTo(d);
   bool half = getOnlyDrawHalf(), targetFirst = isPickTargetFirst();
 
-  auto* rep = new GRep;
+  GRep* rep = newRoot();
   if (!half || targetFirst) {
     GStyledGroup* cross = leafGroup();
     Vec3 h = vecFromArray(hv), v = vecFromArray(vv);

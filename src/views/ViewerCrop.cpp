@@ -23,6 +23,8 @@ namespace {
 constexpr int kGripBitmap = 143;
 constexpr int kDefaultCommands[4] = {cmd::kMoveClipPlane, cmd::kMoveClipPlane, cmd::kMoveClipPlane, cmd::kMoveClipPlane};
 constexpr int kDefaultTags[4] = {6, 7, 9, 8};
+// The built-in category "Crop Boundary", whose style the in-view clip box draws in.
+constexpr int kCropBoundaryStyle = -2000536;
 
 // The path's first entry is the element; the tags follow it.
 int lastTagOf(const Pick& pick) {
@@ -124,7 +126,9 @@ void Viewer::movePick(const double* const vector, const Pick& pick, Arr<Atom>* a
     Vec3 f = vecUnitOr(vecSub(target, eye), forward);
     Vec3 newUp;
     if (keepRight) {
-      newUp = vecCross(right, f);
+      // The image's own right, not the flipped one: a flipped camera mirrors its image left
+      // for right, and turning it must not stand the image on its head.
+      newUp = vecCross(vecCross(forward, up), f);
     } else {
       // Looking along the axis leaves no side direction: keep the old up then.
       Vec3 side;
@@ -246,6 +250,7 @@ GRep* InViewClipBox::generateGRep(const DBView* view, bool* visible, qel::Set<El
   }
   auto* rep = new GRep;
   rep->addNode(Owner<GNode>(getViewer()->generateCropBoxForInViewClipElem()));
+  rep->setStyleId(ElementId(kCropBoundaryStyle));
   rep->setElementId(id());
   return rep;
 }

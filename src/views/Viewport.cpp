@@ -18,6 +18,7 @@
 #include "views/ViewCanvasLink.h"
 #include "views/Viewer.h"
 #include "vospin/Exporter.h"
+#include "vospin/GBitmap.h"
 #include "vospin/Pick.h"
 
 #include <cmath>
@@ -36,6 +37,8 @@ constexpr int kClippingCommand = 33142;
 constexpr int kActivateCommand = 33181;
 constexpr int kViewportFamilyName = 10785;
 constexpr int kNoCopyMessage = 10942;
+// The built-in category "View Title", that of the title tags.
+constexpr int kViewTitleCategory = -2000515;
 
 // The crop edge of each pick tag 1 to 4: the camera's clip offset (axis, side).
 struct CropEdge {
@@ -217,6 +220,8 @@ GViewportLabel* Viewport::createViewportLabel() const {
   double offset[3] = {o.x, o.y, o.z}, label[3] = {l.x, l.y, l.z};
   auto* title = new GViewportLabel(getControlledDocAccess(), id(), offset, label);
   title->setTag(5);
+  title->setStyleId(ElementId(kViewTitleCategory));
+  title->setFlags(GNodeFlags::kTitle, 0);
   return title;
 }
 
@@ -228,10 +233,12 @@ GRep* Viewport::generateGRep(const DBView* view, bool* visible, qel::Set<Element
     *visible = false;
     return nullptr;
   }
-  auto* rep = new GRep;
   // Without a type the viewport draws as the defaults of one would: no title, and a box
-  // that is picked but not drawn. Only a sheet's viewports have titles.
+  // that is picked but not drawn. A type id that names anything else is broken data.
   ViewportAttributes* type = getViewportAttributes();
+  DBG_ASSERT_MSG(type || !m_attrId.isValid() || !getOtherElement(m_attrId), "a viewport type that is not one");
+  auto* rep = new GRep;
+  // Only a sheet's viewports have titles.
   DBDrawing* drawing = getDBDrawing();
   bool onSheet = drawing && drawing->getDraftingViewport();
   if (type && onSheet && type->getShowLabel() != ViewportAttributes::SL_No)
@@ -341,11 +348,11 @@ Element::SymbolTestFunc Viewport::getSymbolTestFunc() { return &isViewportType; 
 
 bool Viewport::onCommand(CanvasInterface* canvas, const Pick*, int command, Editor**, Err* result) {
   if (command != kClippingCommand && command != kActivateCommand) return false;
-  DBView* view = getDBView();
-  ADocument* doc = view ? view->getADocument() : nullptr;
+  ADocument* doc = canvas ? viewCanvasLink().getADocument(canvas) : nullptr;
   DBG_ASSERT_MSG(canvas && doc, "a viewport command without its canvas or document");
   if (command == kClippingCommand) {
-    Viewer* viewer = view->getViewer();
+    DBView* view = getDBView();
+    Viewer* viewer = view ? view->getViewer() : nullptr;
     DBG_ASSERT_MSG(viewer, "clipping a viewport whose view has no camera");
     doc->registerElementForUserChange(viewer->id());
     setClipping(!m_clipping);

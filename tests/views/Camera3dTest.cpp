@@ -180,6 +180,19 @@ TEST_F(Camera3dTest, ModelGraphicsHaveTheBodySightLineAndTargetMark) {
   EXPECT_EQ(countKind(items, GItem::Grip), 3);
 }
 
+TEST_F(Camera3dTest, BothGraphicsAreGroupsDrawnInThinPixelLines) {
+  setTarget({0, 10, 0});
+  constexpr int kThin = -2000057;
+  Owner<GRep> model(m_camera->generateModelGRep());
+  Owner<GRep> plan(m_camera->generatePlanGRep(m_plan));
+  for (const GRep* rep : {model.get(), plan.get()}) {
+    EXPECT_EQ(rep->getStyleId(), ElementId(kThin));
+    EXPECT_EQ(rep->getFlags(), 0x800u);
+    for (const GItem& item : itemsOf(rep))
+      EXPECT_TRUE(item.style == kThin || item.style == kDash) << "every item thin, the dashed ones dashed";
+  }
+}
+
 TEST_F(Camera3dTest, HalfDrawnWithTheTargetFirstShowsOnlyTheTargetParts) {
   setTarget({0, 10, 0});
   const double eye[3] = {0, 0, 0}, up[3] = {0, 0, 1}, fw[3] = {0, 1, 0}, target[3] = {0, 10, 0},

@@ -12,6 +12,7 @@
 #include "tarnel/Persistence.h"
 #include "vospin/GBitmap.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -198,6 +199,51 @@ TEST_F(CameraTest, DraggingAGripChangesWhatItsTagNames) {
   EXPECT_EQ(warningsWith("pick.getLastTag(1) = 5"), 1);
 }
 
+TEST_F(CameraTest, RaisingTheTargetTurnsAFlippedCameraWithoutStandingItsImageOnItsHead) {
+  // A flipped camera mirrors its image left for right: raising its target tilts it up just
+  // as it tilts the camera that is not flipped.
+  for (bool flipped : {false, true}) {
+    double eye[3] = {0, 0, 0}, up[3] = {0, 0, 1}, forward[3] = {0, 1, 0}, target[3] = {0, 10, 0};
+    m_viewer->setEyePos(eye);
+    m_viewer->setUpDir(up);
+    m_viewer->setForwardDir(forward);
+    m_viewer->setTargetPos(target);
+    m_viewer->setAxisDir(up);
+    m_viewer->setFlipped(flipped);
+    double v[3] = {0, 0, 1};
+    m_viewer->movePick(v, Pick(Arr<int>{m_viewer->id().asInt(), 3}), nullptr);
+    double t[3], f[3], u[3];
+    m_viewer->getTargetPos(t);
+    m_viewer->getForwardDir(f);
+    m_viewer->getUpDir(u);
+    EXPECT_TRUE(almostEqual(v3(t), Vec3{0, 10, 1})) << flipped;
+    EXPECT_TRUE(almostEqual(v3(f), vecScale(Vec3{0, 10, 1}, 1 / std::sqrt(101.0)))) << flipped;
+    EXPECT_TRUE(almostEqual(v3(u), vecScale(Vec3{0, -1, 10}, 1 / std::sqrt(101.0))))
+        << (flipped ? "flipped" : "not flipped") << ": up (" << u[0] << ", " << u[1] << ", " << u[2] << ")";
+    EXPECT_EQ(m_viewer->isFlipped(), flipped);
+  }
+}
+
+TEST_F(CameraTest, CommandsActInTheWindowsDocumentEvenForACameraWithoutAView) {
+  FakeLink link;
+  FakeCanvas* window = link.add(ElementId(), m_view->id());
+  window->doc = m_doc;
+  auto* canvas = reinterpret_cast<CanvasInterface*>(window);
+  Viewer* loose = Viewer::makeDefaultViewer(m_doc, false);
+  ASSERT_EQ(loose->getDBView(), nullptr);
+  m_doc->registerElementForUserChange(loose->id());
+  Err err = ErrFailure;
+  EXPECT_TRUE(loose->onCommand(canvas, nullptr, 33080, nullptr, &err));
+  EXPECT_EQ(err, ErrSuccess);
+  EXPECT_TRUE(loose->getClipActive(1, 0)) << "the top clip plane toggled";
+  EXPECT_FALSE(loose->onCommand(canvas, nullptr, 12345, nullptr, nullptr));
+
+  window->doc = nullptr;
+  ScopedThrowingCrashHandler crash;
+  EXPECT_THROW(m_viewer->onCommand(canvas, nullptr, 33080, nullptr, nullptr), DbgCrashException)
+      << "a window without a document";
+}
+
 TEST_F(CameraTest, RotatingAndMirroringMoveTheCameraAndReportOneAtomWhenAsked) {
   MoveHelper* helper = m_viewer->getMoveHelper();
   ASSERT_NE(dynamic_cast<ViewerMoveHelper*>(helper), nullptr);
@@ -270,6 +316,7 @@ TEST_F(CameraTest, TheInViewClipBoxShowsOnlyInItsCamerasViewAndPassesOnToIt) {
   EXPECT_TRUE(visible);
   ASSERT_EQ(rep->getNodeCount(), 1);
   EXPECT_EQ(static_cast<GGroup*>(rep->getNode(0))->getNodeCount(), 0) << "no plane on: an empty group";
+  EXPECT_EQ(rep->getStyleId(), ElementId(-2000536)) << "drawn as a crop boundary";
 
   ASSERT_EQ(box->listParams(&ids), ErrSuccess);
   EXPECT_EQ(ids, (Arr<ElementId>{ElementId(-1005106), ElementId(-1005107), ElementId(-1005108), ElementId(-1005109)}));

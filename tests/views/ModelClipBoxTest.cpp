@@ -126,6 +126,8 @@ TEST_F(ModelClipBoxTest, AnOnBoxGivesTwelveVectorsAndItsEdgesAndGripsAnOffBoxNot
   EXPECT_TRUE(planes.isEmpty());
   Owner<GRep> rep(m_box->generateModelClipBoxGRep());
   EXPECT_EQ(rep->getNodeCount(), 0) << "a box never sized";
+  EXPECT_EQ(rep->getStyleId(), ElementId(-2000536)) << "drawn as a crop boundary";
+  EXPECT_EQ(rep->getFlags(), 0x800u) << "a group of grips and crop lines";
   switchOn(true);
   m_box->getClipPlanes(planes);
   ASSERT_EQ(planes.size(), 12);
@@ -138,6 +140,8 @@ TEST_F(ModelClipBoxTest, AnOnBoxGivesTwelveVectorsAndItsEdgesAndGripsAnOffBoxNot
   }
   rep.reset(m_box->generateModelClipBoxGRep());
   EXPECT_EQ(rep->getObjectType(), 2);
+  EXPECT_EQ(rep->getStyleId(), ElementId(-2000536));
+  EXPECT_EQ(rep->getFlags(), 0x800u);
   std::vector<GItem> items = itemsOf(rep.get());
   EXPECT_EQ(countKind(items, GItem::Line), 12);
   EXPECT_TRUE(hasLine(items, m_box->getCorner(0), m_box->getCorner(1)));

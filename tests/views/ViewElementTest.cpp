@@ -5,6 +5,7 @@
 
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/Persistence.h"
+#include "views/AccuRenderDoc.h"
 #include "views/DBDrawing.h"
 #include "views/GraphicsMgr.h"
 #include "views/InstanceInfo.h"
@@ -65,6 +66,24 @@ TEST_F(ViewElementTest, ANewViewHasItsCameraFrameTransformAndHiddenCategories) {
   double one[3] = {1, 0, 0};
   EXPECT_THROW(view->setViewFrameInfo(0.0, nullptr, nullptr, one, nullptr), DbgCrashException)
       << "one direction alone is refused";
+}
+
+TEST_F(ViewElementTest, AThreeDViewHasARenderingDocumentOnlyWhenTheRenderingLibraryIsThere) {
+  VTView* plan = addView(ViewType(1));
+  EXPECT_EQ(plan->getAccuRenderDocForWrite(), nullptr) << "only 3D views render";
+  CAr3Toolkit* toolkit = getRenderingToolkit();
+  ASSERT_NE(toolkit, nullptr);
+  VTView* before = addView(VT_ThreeD);
+  AccuRenderDoc* made = before->getAccuRenderDocForWrite();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(toolkit->GetCurrentDocument(), made) << "the toolkit's current document";
+  EXPECT_DOUBLE_EQ(made->GetScale(), 0.3048);
+
+  setRenderingToolkit(nullptr);
+  VTView* without = addView(VT_ThreeD);
+  EXPECT_EQ(without->getAccuRenderDocForWrite(), nullptr) << "no toolkit, no rendering document";
+  setRenderingToolkit(toolkit);
+  EXPECT_NE(without->getAccuRenderDocForWrite(), nullptr);
 }
 
 TEST_F(ViewElementTest, CleaningRegeneratesDirtyRecordsOnceAndStampsTheirGraphics) {

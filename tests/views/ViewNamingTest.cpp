@@ -172,6 +172,27 @@ TEST_F(ViewNamingTest, TheUsersUnhidingSurvivesACopyThroughTheStoredForm) {
   EXPECT_TRUE(back->getExclusionMgr()->getSet().contains(ElementId(-2000520)));
 }
 
+TEST_F(ViewNamingTest, WindowsOfAViewAreNumberedButNotTheSheetsThatPlaceIt) {
+  FakeLink link;
+  VTView* view = named("Plan");
+  VTView* sheet = named("A101", VT_Drafting);
+  ElementId own = getDBDrawingIdFromActiveDBViewId(m_doc, view->id());
+  ElementId sheetDrawingId = getDBDrawingIdFromActiveDBViewId(m_doc, sheet->id());
+  auto* sheetDrawing = static_cast<DBDrawing*>(m_doc->getElement(sheetDrawingId));
+  begin();
+  registerAll();
+  auto* placed = new Viewport(m_doc, sheetDrawingId, view->id(), ElementId());
+  sheetDrawing->getViewportsForWrite().append(placed->id());
+  end();
+  FakeCanvas* onSheet = link.add(sheetDrawingId, sheet->id());
+  FakeCanvas* first = link.add(own, view->id());
+  EXPECT_EQ(view->calcSeqIdx(FakeLink::h(first)), 0) << "one window of its own: no number";
+  FakeCanvas* second = link.add(own, view->id());
+  EXPECT_EQ(view->calcSeqIdx(FakeLink::h(onSheet)), 0) << "the sheet's window shows the sheet";
+  EXPECT_EQ(view->calcSeqIdx(FakeLink::h(first)), 1);
+  EXPECT_EQ(view->calcSeqIdx(FakeLink::h(second)), 2);
+}
+
 TEST_F(ViewNamingTest, AddViewToSheetGoesToTheOneCanvasOrTheActiveOne) {
   FakeLink link;
   VTView* view = named("Plan");
@@ -186,6 +207,7 @@ TEST_F(ViewNamingTest, AddViewToSheetGoesToTheOneCanvasOrTheActiveOne) {
   view->onCommand(nullptr, nullptr, 33330, nullptr, nullptr);
   EXPECT_EQ(second->commands, std::vector<int>{33132});
   EXPECT_EQ(view->calcSeqIdx(FakeLink::h(second)), 2);
+  EXPECT_EQ(view->calcSeqIdx(FakeLink::h(first)), 1);
 
   ActionUI ui;
   EXPECT_TRUE(view->onUpdateCommand(nullptr, false, nullptr, 33244, &ui));
@@ -222,6 +244,11 @@ TEST_F(ViewNamingTest, DrawingsAndViewportsLookUpDeleteAndClip) {
   EXPECT_EQ(empty->getDraftingViewport(), nullptr);
   EXPECT_EQ(getDBDrawingIDFromDBViewID(m_doc, model->id(), false), modelDrawing->id())
       << "a drawing without viewports matches nothing";
+  {
+    // An element is made for a document; only reading makes one without.
+    ScopedThrowingCrashHandler crash;
+    EXPECT_THROW(DBDrawing{nullptr}, DbgCrashException);
+  }
 
   begin();
   registerAll();

@@ -80,6 +80,7 @@ public:
 struct FakeCanvas {
   ElementId drawing;
   ElementId view;
+  ADocument* doc = nullptr; ///< the window's document, which command handlers take
   int activeViewport = 0;
   bool clean = true;
   int contentsUpdates = 0;
@@ -114,6 +115,10 @@ public:
   }
   CanvasBase* getActiveCanvas() const override { return m_active ? h(m_active) : nullptr; }
   ElementId getDBDrawingId(const CanvasBase* canvas) const override { return c(canvas)->drawing; }
+  /// Command handlers receive a fake canvas as their canvas interface.
+  ADocument* getADocument(const CanvasInterface* canvas) const override {
+    return reinterpret_cast<const FakeCanvas*>(canvas)->doc;
+  }
   ElementId getDBViewId(const CanvasBase* canvas) const override { return c(canvas)->view; }
   int getActiveViewportIndex(const CanvasBase* canvas) const override { return c(canvas)->activeViewport; }
   bool isGraphic(const CanvasBase*) const override { return true; }

@@ -384,6 +384,7 @@ TEST_F(ViewportTest, TheCommandsToggleClippingAndActivateTheViewportInTheSheetsW
   FakeLink link;
   Viewport* viewport = place(m_plan, {0, 0, 0});
   FakeCanvas* window = link.add(m_sheetDrawing->id(), m_sheet->id());
+  window->doc = m_doc;
   CanvasInterface* canvas = reinterpret_cast<CanvasInterface*>(window);
   ActionUI ui;
   EXPECT_TRUE(viewport->onUpdateCommand(canvas, false, nullptr, 33142, &ui));
@@ -399,6 +400,11 @@ TEST_F(ViewportTest, TheCommandsToggleClippingAndActivateTheViewportInTheSheetsW
   EXPECT_EQ(window->activeViewport, 1);
   EXPECT_FALSE(viewport->onCommand(canvas, nullptr, 33000, nullptr, nullptr));
   EXPECT_EQ(viewport->onContextMenu(), 251);
+
+  // The commands act in the window's document, which a window must have.
+  window->doc = nullptr;
+  ScopedThrowingCrashHandler crash;
+  EXPECT_THROW(viewport->onCommand(canvas, nullptr, 33181, nullptr, nullptr), DbgCrashException);
 }
 
 TEST_F(ViewportTest, TheExportOfASheetsViewportIsCheckedCallByCall) {
@@ -460,6 +466,24 @@ TEST_F(ViewportTest, AViewShowingEveryViewportDrawsBaseViewportsWithoutTitles) {
   EXPECT_FALSE(all->isElementVisible(drawingOf(all)->getBaseViewport()->id()));
 }
 
+TEST_F(ViewportTest, AViewportWhoseTypeIsNoViewportTypeIsBrokenData) {
+  Viewport* viewport = place(m_plan, {1, 1, 0});
+  begin();
+  registerFixture();
+  m_doc->registerElementForUserChange(viewport->id());
+  viewport->changeSymbolId(m_plan->id());
+  {
+    ScopedThrowingCrashHandler crash;
+    bool visible = false;
+    EXPECT_THROW(Owner<GRep>(viewport->generateGRep(m_sheet, &visible, nullptr)), DbgCrashException);
+  }
+  const ElementId id = viewport->id(), type = m_type->id();
+  m_doc->endOrAbortUndoTransaction(EoaType(2), 33041);
+  auto* kept = dynamic_cast<Viewport*>(m_doc->getElement(id));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->getSymbolId(), type) << "the aborted change is gone";
+}
+
 TEST_F(ViewportTest, TypesViewportsAndTheirSheetGraphicsStoreAndReadBack) {
   Viewport* viewport = place(m_plan, {1, 1, 0});
   m_sheet->cleanDBView();
@@ -481,6 +505,8 @@ TEST_F(ViewportTest, TypesViewportsAndTheirSheetGraphicsStoreAndReadBack) {
   ASSERT_NE(title, nullptr);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(title->getTag(), 5);
+  EXPECT_EQ(title->getStyleId(), ElementId(-2000515)) << "drawn and exported as a view title";
+  EXPECT_EQ(title->getFlags() & 0x400u, 0x400u);
   EXPECT_EQ(box->getViewport(), back->getElement(viewport->id())) << "found in the document read";
 }
 

@@ -24,6 +24,8 @@ Owner<GRep> makeGRep() {
   Owner<GRep> rep(new GRep);
   rep->setObjectType(GElement::kModelObjectType);
   rep->setTag(1);
+  rep->setStyleId(ElementId(-2000536));
+  rep->setFlags(0x800, 0);
   add(*rep, new GLine({0, 0, 0}, {3, 4, 0}), 2);
   GGroup* inner = add(*rep, new GGroup, 3);
   add(*inner, new GArc({1, 1, 0}, {1, 0, 0}, {0, 1, 0}, 2.0, 0.0, std::numbers::pi / 2), 4);
@@ -40,6 +42,8 @@ Owner<GRep> makeGRep() {
 void expectSameTree(const GRep& back) {
   EXPECT_EQ(back.getObjectType(), 3);
   EXPECT_EQ(back.getTag(), 1);
+  EXPECT_EQ(back.getStyleId(), ElementId(-2000536)) << "the root's style";
+  EXPECT_EQ(back.getFlags(), 0x800u);
   ASSERT_EQ(back.getNodeCount(), 2);
   auto* line = dynamic_cast<GLine*>(back.getNode(0));
   ASSERT_NE(line, nullptr);
