@@ -1,4 +1,5 @@
 #include "canvas/CanvasLayer.h"
+#include "canvas/CanvasJournalLink.h"
 #include "canvas/DragEditors.h"
 #include "canvas/UndoCanvas.h"
 
@@ -29,4 +30,5 @@ void registerCanvasLayer() {
   DocumentCanvases::setMaker(&makeCanvases);
   registerWindowUndoRecords();
   registerCanvasEditors();
+  registerCanvasJournal();
 }

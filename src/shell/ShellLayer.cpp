@@ -1,4 +1,6 @@
 #include "shell/ShellLayer.h"
+#include "canvas/CanvasJournalLink.h"
+#include "shell/CView.h"
 
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
@@ -16,4 +18,14 @@ void registerShellLayer() {
   setCommandPoster(&postCommand);
   registerInCanvasControls();
   registerShellJournal();
+  // A mouse event is a top-level event: its scope stays open for the values its handling
+  // asks for.
+  setCanvasMouseRecorder([](int kind, unsigned flags, int x, int y) {
+    if (auto event = JournalMouse::record(kind, flags, x, y)) {
+      int depth = ++journalEventDepth;
+      event->begin(depth);
+      event->end(depth);
+      --journalEventDepth;
+    }
+  });
 }

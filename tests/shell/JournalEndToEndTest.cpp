@@ -1,0 +1,154 @@
+// End to end: a run of commands, mouse events in a view window and a message box answered
+// through "MessageBox" is recorded; its journal replays on the same windows while
+// recording, and the replay's journal is the first one with only the playback's own
+// notes added, and replays again into itself byte for byte.
+
+#include "CanvasFixture.h"
+
+#include "canvas/CanvasJournalLink.h"
+#include "canvas/Editor.h"
+#include "frame/CmdTarget.h"
+#include "journal/JournalData.h"
+#include "journal/JournalHost.h"
+#include "shell/ShellCommands.h"
+#include "support/JournalTestKit.h"
+#include "support/TestMainFrame.h"
+
+namespace {
+
+constexpr unsigned kAskCommand = 33510;
+
+// A tool that notes where each click lands in the model.
+class ClickTool : public Editor {
+public:
+  explicit ClickTool(std::vector<double>* seen) : m_pSeen(seen) {}
+  int statusPrompt() override { return 10019; }
+  EditorResult onLButtonDown(MouseEvent* e) override {
+    m_pSeen->push_back(e->position[0]);
+    m_pSeen->push_back(e->position[1]);
+    return 0;
+  }
+  EditorResult onLButtonUp(MouseEvent*) override { return 0; }
+
+private:
+  std::vector<double>* m_pSeen;
+};
+
+// The program's main window as the journal sees it.
+class FrameHost : public JournalHost {
+public:
+  bool hasMainWindow() const override { return true; }
+  void pumpMessages() override { runQueuedFunctions(); }
+  bool isCommandEnabled(unsigned id) override { return isCommandEnabledOnRoute(testMainFrame(), id); }
+  void runCommand(unsigned id) override { testMainFrame().OnCommand(id, 0); }
+};
+
+class JournalEndToEnd : public CanvasFixture {
+protected:
+  JournalEndToEnd() {
+    registerCanvasJournal();
+    JournalHost::install(&m_host);
+    // A command that asks a question: the user says Yes, a replay takes the recorded answer.
+    testMainFrame().onCommand(
+        kAskCommand,
+        [this](unsigned) {
+          JournalDataNamed<JournalDataAnswerBox> box(L"MessageBox", L"0.0");
+          box.answer(JournalMgr::isNowPlaying() ? 1 : 6);
+          box.lookAhead(JournalData::MC_Replace);
+          m_answers.push_back(box.answer());
+        },
+        [](CCmdUI& ui) { ui.Enable(true); });
+  }
+  ~JournalEndToEnd() override {
+    getDocEditMgr()->abortEditors(nullptr);
+    testMainFrame().removeCommand(kAskCommand);
+    JournalHost::install(nullptr);
+  }
+
+  // The user's run: a command, a click and a drag in the view window, the command again.
+  void userRun() {
+    startTool();
+    testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(kAskCommand, 0), 0);
+    m_window->processMouse(1, 1, 70, 46);
+    m_window->processMouse(2, 0, 70, 46);
+    m_window->processMouse(1, 1, 120, 80);
+    m_window->processMouse(2, 0, 150, 90);
+    testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(kAskCommand, 0), 0);
+    runQueuedFunctions();
+  }
+
+  void startTool() {
+    getDocEditMgr()->abortEditors(nullptr);
+    startEditor(&m_shell, new ClickTool(&m_clicks), 33000);
+  }
+
+  static std::string withoutPlaybackNotes(std::string text) {
+    // The whole line of each note, whatever its indentation.
+    for (const char* note : {"' started journal file playback\r\n", "' finished journal file playback\r\n"}) {
+      size_t at = text.find(note);
+      if (at == std::string::npos) continue;
+      size_t start = text.rfind('\n', at) + 1;
+      text.erase(start, at - start + std::string(note).size());
+    }
+    return text;
+  }
+
+  FrameHost m_host;
+  std::vector<int> m_answers;
+  std::vector<double> m_clicks;
+};
+
+TEST_F(JournalEndToEnd, ARecordedRunReplaysIntoTheSameJournal) {
+  std::string first, second, third;
+  JournalPlaybackResult replayed, again;
+  {
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    userRun();
+    first = journal.stopRecording();
+  }
+  ASSERT_NE(first.find("QelJrn.LButtonDown    1 ,     70 ,     46\r\n"), std::string::npos) << first;
+  ASSERT_NE(first.find("QelJrn.Data \"MessageBox\"  _\r\n            , \"IDYES\""), std::string::npos)
+      << first;
+  {
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    startTool();
+    replayed = journal.playText(first);
+    second = journal.stopRecording();
+  }
+  {
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    startTool();
+    again = journal.playText(second);
+    third = journal.stopRecording();
+  }
+  EXPECT_TRUE(replayed.finished) << replayed.message.astr();
+  EXPECT_TRUE(again.finished) << again.message.astr();
+  EXPECT_EQ(withoutPlaybackNotes(second), first);
+  EXPECT_EQ(third, second);
+  EXPECT_EQ(m_answers, (std::vector<int>{6, 6, 6, 6, 6, 6})) << "the recorded Yes, not the replay's OK";
+  // Every run's clicks land where the user's did.
+  ASSERT_EQ(m_clicks.size(), 12u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(m_clicks[i + 4], m_clicks[i]);
+    EXPECT_EQ(m_clicks[i + 8], m_clicks[i]);
+  }
+}
+
+TEST_F(JournalEndToEnd, AReplayedCommandThatIsDisabledStopsNamingTheCommandAndLine) {
+  ScopedJournalMgr journal;
+  auto r = journal.playText("Set QelJrn = QelJournalScript\n"
+                            "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"\n"
+                            "  QelJrn.Command \"Nothing , 33999 , 33999\"\n"
+                            "  QelJrn.Return\n"
+                            "QelJrn.Return\n");
+  EXPECT_FALSE(r.finished);
+  EXPECT_TRUE(r.outOfSequence);
+  EXPECT_EQ(r.line, 3);
+  EXPECT_NE(r.message.astr().find("command not enabled \" , 33999 , 33999\""), std::string::npos)
+      << r.message.astr();
+}
+
+} // namespace
