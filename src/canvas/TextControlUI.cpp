@@ -28,7 +28,6 @@ constexpr int kCmdCancel = 2;
 constexpr unsigned kKeyEnter = 13;
 constexpr unsigned kKeyEscape = 27;
 constexpr int kStrCancel = 33048;
-constexpr int kDebugEditButtons = 18;
 // The buttons beside the control: this far right of it, this big, one below the other.
 constexpr int kButtonGap = 6;
 constexpr int kButtonWidth = 60;
@@ -98,7 +97,7 @@ bool TextControlEditorTempl<C>::takeControl(CanvasInterface* canvas, Owner<C> co
     return false;
   }
   m_pControl = std::move(control);
-  if (DebugModeTable::isSet(kDebugEditButtons) && getCanvas(canvas)) {
+  if (DebugModeTable::isSet(debugMode::kTextControlButtons) && getCanvas(canvas)) {
     int left = 0, top = 0, right = 0, bottom = 0;
     m_pControl->getWindowRect(&left, &top, &right, &bottom);
     Owner<MFCButtonControl> ok = MFCButtonControl::make();

@@ -3,6 +3,7 @@
 #include "canvas/Canvas.h"
 #include "canvas/CanvasJournal.h"
 #include "model/ADocument.h"
+#include "model/MessageIds.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "undo/UndoMgrInterface.h"
@@ -111,7 +112,8 @@ EditorResult DynamicViewEditor::onLoadEditor() {
 }
 
 bool DynamicViewEditor::rotationAllowed() const {
-  bool kind = static_cast<int>(getViewType()) == 4 || DebugModeTable::isSet(9);
+  bool kind =
+      static_cast<int>(getViewType()) == 4 || DebugModeTable::isSet(debugMode::kRotateAnyView);
   return kind && !m_insideOpenChanges;
 }
 

@@ -9,6 +9,7 @@
 #include "model/ADocument.h"
 #include "model/DocumentHistory.h"
 #include "model/ElemTable.h"
+#include "model/MessageIds.h"
 #include "model/UpgradeElementHistorySet.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/Debug.h"
@@ -21,8 +22,6 @@
 #include <string>
 
 namespace {
-
-constexpr int kDependencyChecksMode = 21;
 
 /// Every 3D camera of the document, in ascending id order.
 Arr<ElementId> allViewer3ds(ADocument* doc) {
@@ -75,10 +74,10 @@ constexpr Step kSteps[] = {
 /// Puts back what the upgrade changed around it, on every way out.
 class UpgradeFrame {
 public:
-  UpgradeFrame() : m_checks(DebugModeTable::isSet(kDependencyChecksMode)) {
-    DebugModeTable::setMode(kDependencyChecksMode, false);
+  UpgradeFrame() : m_checks(DebugModeTable::isSet(debugMode::kCheckDependencies)) {
+    DebugModeTable::setMode(debugMode::kCheckDependencies, false);
   }
-  ~UpgradeFrame() { DebugModeTable::setMode(kDependencyChecksMode, m_checks); }
+  ~UpgradeFrame() { DebugModeTable::setMode(debugMode::kCheckDependencies, m_checks); }
   UpgradeFrame(const UpgradeFrame&) = delete;
   UpgradeFrame& operator=(const UpgradeFrame&) = delete;
 

@@ -6,6 +6,7 @@
 
 #include "model/ADocument.h"
 #include "model/DocumentViews.h"
+#include "model/MessageIds.h"
 #include "params/CategoryToIdMap.h"
 #include "params/Symbol.h"
 #include "regen/Atom.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr int kFamilyViewType = 7;
-// Debug switch: every element may be deleted, predefined or not.
-constexpr int kDebugDeleteAnything = 16;
 
 // Families of these categories are never taken as "any model family" or "any annotation
 // family": they are placed by commands of their own.
@@ -265,7 +264,7 @@ void setElementAlwaysDeletableInFamily(Element* element, bool deletable) {
 }
 
 bool famAllowsElementDeletion(const ControlledConstDocAccess& access, ElementId id) {
-  if (DebugModeTable::isSet(kDebugDeleteAnything)) return true;
+  if (DebugModeTable::isSet(debugMode::kDeleteAnything)) return true;
   Element* element = access.getElement(id);
   if (!element) return true;
   FamilyBase* family = familyOf(access, element->getFamilyId());

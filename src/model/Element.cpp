@@ -11,6 +11,7 @@
 #include "model/GroupHelper.h"
 #include "model/GroupMembership.h"
 #include "model/HeightHelper.h"
+#include "model/MessageIds.h"
 #include "model/MoveHelper.h"
 #include "model/ParamElems.h"
 #include "model/PasteHelper.h"
@@ -29,8 +30,8 @@
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/VecMath.h"
-#include "vospin/Exporter.h"
 #include "undo/UndoMgrInterface.h"
+#include "vospin/Exporter.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
 
@@ -76,9 +77,6 @@ constexpr ElementId kOldUserParamsOfElement(-1008100);
 bool isSymbolIdParam(ElementId id) { return kParamSymbolIdFirst <= id && id <= kParamSymbolIdLast; }
 
 constexpr int kViewTypeHidesElements = 7;
-
-constexpr int kDebugListDeletable = 16;
-constexpr int kDebugListLocked = 32;
 
 ElemOrSymbol kindOf(const Element& element) {
   return isSymbolElement(&element) ? EOS_Symbol : EOS_Elem;
@@ -376,8 +374,10 @@ Err Element::addParamAString(ElementId id, const AString& value) {
 Err Element::removeParamAString(ElementId id) { return getAStringParamsForWrite().removeParam(id); }
 
 Err Element::listParams(Arr<ElementId>* ids) {
-  if (DebugModeTable::isSet(kDebugListDeletable) && m_famId.isValid()) ids->append(ElementId(builtInParam::kDeletable));
-  if (DebugModeTable::isSet(kDebugListLocked) && !isSymbolElement(this)) ids->append(ElementId(builtInParam::kLocked));
+  if (DebugModeTable::isSet(debugMode::kDeleteAnything) && m_famId.isValid())
+    ids->append(ElementId(builtInParam::kDeletable));
+  if (DebugModeTable::isSet(debugMode::kListLocked) && !isSymbolElement(this))
+    ids->append(ElementId(builtInParam::kLocked));
 
   // C: what the category offers for the element's kind; U: the user parameters bound to it.
   const ElementId category = getCategoryId();

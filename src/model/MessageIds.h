@@ -5,16 +5,32 @@
 
 /// The debug modes (DebugModeTable) and what each turns on.
 namespace debugMode {
+/// Each regeneration first shows the elements it is about to regenerate.
+inline constexpr int kShowRegenerating = 0;
 /// The undo manager traces what it records and replays.
 inline constexpr int kTrace = 1;
 /// Each commit shows what its transaction recorded.
 inline constexpr int kShowRecorded = 4;
+/// The dynamic-view tool rotates views of every kind, not only 3D views.
+inline constexpr int kRotateAnyView = 9;
+/// Every mouse event of a view window is journaled, not only the buttons.
+inline constexpr int kJournalEveryMouseEvent = 11;
+/// Every element may be deleted, predefined or not, and lists its Deletable parameter.
+inline constexpr int kDeleteAnything = 16;
+/// A point pick in a solid view keeps the hits behind the front face.
+inline constexpr int kPickBehindFrontFace = 17;
+/// Text controls show their OK and Cancel buttons.
+inline constexpr int kTextControlButtons = 18;
 /// No crash protection: fatal errors and exceptions pass straight through, for the debugger.
 inline constexpr int kPassExceptions = 19;
 /// The dependency graph checks itself after each update.
 inline constexpr int kCheckDependencies = 21;
 /// The undo manager reports records that changed nothing.
 inline constexpr int kReportVacuous = 23;
+/// A segment reference in a plane answers for lines only.
+inline constexpr int kLinesOnlySegments = 25;
+/// Elements list their Locked parameter.
+inline constexpr int kListLocked = 32;
 } // namespace debugMode
 
 /// Texts of the string table, by what they say.

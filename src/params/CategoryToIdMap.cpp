@@ -32,7 +32,8 @@ void evenArrays(const Arr<ElementId>& keys, Arr<ElementId>& values) {
 
 bool fitsKey(ElementId key, Symbol* type) {
   if (key == familyKey::kAnyFamily || type->getCategoryId() == key) return true;
-  return (key == familyKey::kModelFamilies || key == familyKey::kAnnotationFamilies) && symbolMatchesFamCategory(key, type);
+  return (key == familyKey::kModelFamilies || key == familyKey::kAnnotationFamilies) &&
+         symbolMatchesFamCategory(key, type);
 }
 
 } // namespace

@@ -49,7 +49,8 @@ ParamDef* makeReadOnlyString(ElementId id, int captionStringId) {
 
 ParamDef* makeViewScale(ElementId id, UnitsType units) {
   auto* def = new ParamDefComboStatic(id, kViewScaleCaption);
-  initScaleComboChoiceList(units, ElementId(builtInParam::kViewScaleValue), &def->getChoiceListForWrite());
+  initScaleComboChoiceList(units, ElementId(builtInParam::kViewScaleValue),
+                           &def->getChoiceListForWrite());
   return def;
 }
 
@@ -66,7 +67,8 @@ void addViewerParams(ParamTable* table) {
   for (int k = 0; k < 6; ++k) table->addParam(makeYesNoStatic(ElementId(-1005106 - k), 10310 + k));
   table->addParam(makeViewScale(ElementId(builtInParam::kViewScaleMetric), UT_Metric));
   table->addParam(makeViewScale(ElementId(builtInParam::kViewScaleImperial), UT_Imperial));
-  table->addParam(new ParamDefInt(ElementId(builtInParam::kViewScaleValue), kScaleValueCaption, INT32_MIN, INT32_MAX));
+  table->addParam(new ParamDefInt(ElementId(builtInParam::kViewScaleValue), kScaleValueCaption,
+                                  INT32_MIN, INT32_MAX));
   table->addParam(new ParamDefString(ElementId(builtInParam::kViewName), 10680));
   table->addParam(makeReadOnlyString(ElementId(-1006602), 10566));
   table->addParam(makeReadOnlyString(ElementId(builtInParam::kViewSheetNumber), 10565));
@@ -76,7 +78,8 @@ void registerLightElementParams(ParamTable* table) {
   // The switch, then the position's x, y and z. Model coordinates are often negative, so
   // the coordinates allow negative values.
   table->addParam(makeYesNoStatic(ElementId(builtInParam::kLightOn), kLightsCaption));
-  for (ElementId id : {ElementId(builtInParam::kLightX), ElementId(builtInParam::kLightY), ElementId(builtInParam::kLightZ)})
+  for (ElementId id : {ElementId(builtInParam::kLightX), ElementId(builtInParam::kLightY),
+                       ElementId(builtInParam::kLightZ)})
     table->addParam(new ParamDefLength(id, kLightsCaption, false, true));
 }
 
@@ -101,11 +104,13 @@ void registerViewportParams(ParamTable* table) {
 }
 
 void registerSymbolParams(ParamTable* table) {
-  table->addParam(makeReadOnlyString(ElementId(builtInParam::kFamilyAndType), kFamilyAndTypeCaption));
+  table->addParam(
+      makeReadOnlyString(ElementId(builtInParam::kFamilyAndType), kFamilyAndTypeCaption));
 }
 
 void registerElementParams(ParamTable* table) {
-  table->addParam(new ParamDefInt(ElementId(builtInParam::kElementId), kIdCaption, INT32_MIN, INT32_MAX));
+  table->addParam(
+      new ParamDefInt(ElementId(builtInParam::kElementId), kIdCaption, INT32_MIN, INT32_MAX));
   table->addParam(makeYesNoStatic(ElementId(builtInParam::kDeletable), kDeletableCaption));
   table->addParam(makeYesNoStatic(ElementId(builtInParam::kLocked), kLockedCaption));
 }

@@ -10,6 +10,7 @@
 
 #include "regen/ElemDep.h"
 
+#include "model/MessageIds.h"
 #include "regen/Propagation.h"
 
 #include "model/ADocument.h"
@@ -31,9 +32,6 @@
 #include <vector>
 
 namespace {
-
-/// The debug mode in which the dependency answers of elements are checked.
-constexpr int kCheckDependenciesMode = 21;
 
 /// One element's (or atom's) children, with the changes not yet merged in.
 struct ChildList {
@@ -279,7 +277,7 @@ ElemDepSuspendMarkDirty::ElemDepSuspendMarkDirty(const ADocument& doc)
 ElemDepSuspendMarkDirty::~ElemDepSuspendMarkDirty() { m_pGraph->setSuspendMarkDirty(m_saved); }
 
 void checkElementDependencies(Element* element) {
-  if (!DebugModeTable::isSet(kCheckDependenciesMode)) return;
+  if (!DebugModeTable::isSet(debugMode::kCheckDependencies)) return;
   qel::Set<ElementId> total;
   qel::Set<ElementId> partial;
   DependencySets sets;
@@ -351,7 +349,7 @@ private:
 void checkDependencyConsistency(const Element* element, const qel::Set<ElementId>& referenced,
                                 const DependencySets& dependencySets,
                                 const qel::Set<ElementId>& total) {
-  if (!DebugModeTable::isSet(kCheckDependenciesMode)) return;
+  if (!DebugModeTable::isSet(debugMode::kCheckDependencies)) return;
   const Arr<DependencyGroup>& groups = dependencySets.m_groups;
   bool reported = false;
   for (int g = groups.size() - 1; g >= 0 && !reported; --g) {

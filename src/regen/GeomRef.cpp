@@ -3,13 +3,14 @@
 #include "kelgar/Plane.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
-#include "tarnel/ADDTable.h"
 #include "model/JournalGates.h"
+#include "model/MessageIds.h"
 #include "model/MoveHelper.h"
 #include "regen/GeomResolution.h"
 #include "regen/GeomStep.h"
-#include "tarnel/DebugModeTable.h"
+#include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
+#include "tarnel/DebugModeTable.h"
 #include "vospin/GEdge.h"
 
 #include <cmath>
@@ -171,11 +172,6 @@ bool GeomSegInPlaneRef::isEqual(const Ref& other) const {
   return seg && seg->getGeomRef().equalTo(getGeomRef()) && seg->getArcSideFlip() == getArcSideFlip();
 }
 
-namespace {
-/// Debug mode in which a segment reference answers for lines only.
-constexpr int kLinesOnlyDebugMode = 25;
-} // namespace
-
 Err GeomSegInPlaneRef::getSeg(const Plane& plane, const ControlledConstDocAccess& access, GLine* line,
                               ElementId viewId) const {
   return resolveGeomRefInPlane(getGeomRef(), plane, access, viewId, line, nullptr);
@@ -186,7 +182,8 @@ Err GeomSegInPlaneRef::getSegGivenDimDir(const Plane& plane, const double* dimDi
                                          ElementId viewId) const {
   Err err = getSeg(plane, access, line, viewId);
   if (err == ErrSuccess) return ErrSuccess;
-  if (DebugModeTable::isSet(kLinesOnlyDebugMode) || JournalGates::filePlayingIsOlderThan(AString("1.038")))
+  if (DebugModeTable::isSet(debugMode::kLinesOnlySegments) ||
+      JournalGates::filePlayingIsOlderThan(AString("1.038")))
     return err;
   GArc arc;
   Err arcErr = resolveGeomRefInPlane(getGeomRef(), plane, access, ElementId(), nullptr, &arc);

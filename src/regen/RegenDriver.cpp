@@ -47,8 +47,6 @@ namespace {
 
 constexpr unsigned kSeriousError = 38567;
 constexpr unsigned kContinueWithoutSave = 38573;
-constexpr int kShowRegeneratingMode = 0;
-constexpr int kPassExceptionsMode = 19;
 /// Journals older than this prepare a changed element's appearance only with its element.
 constexpr const char* kAppearanceWithChangeVersion = "1.060";
 
@@ -409,7 +407,7 @@ Err RegenDriver::Run::regenerate() {
     }
     finish();
   } catch (...) {
-    if (DebugModeTable::isSet(kPassExceptionsMode)) throw;
+    if (DebugModeTable::isSet(debugMode::kPassExceptions)) throw;
     m_doc->clearRegenSteps();
     s_services->postSeriousError(m_doc);
     m_result = ErrFailure;
@@ -479,7 +477,8 @@ void RegenDriver::Run::classify() {
   }
 
   checkAtomConsistency(m_doc, m_regenerated, m_sorted);
-  if (DebugModeTable::isSet(kShowRegeneratingMode)) s_services->showElementsAboutToRegenerate(m_doc, m_changed);
+  if (DebugModeTable::isSet(debugMode::kShowRegenerating))
+    s_services->showElementsAboutToRegenerate(m_doc, m_changed);
 }
 
 // The views' updates are held back, and the changed elements' graphics taken from their

@@ -16,10 +16,10 @@
 // before anything of the model is unpacked or read, so that a damaged file is refused
 // whatever byte changed, and unpacking never goes beyond the size the model states.
 
-#include "model/MessageIds.h"
 #include "shell/MFCDoc.h"
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
+#include "model/MessageIds.h"
 
 #include "model/ADocument.h"
 #include "model/DocumentHistory.h"

@@ -7,8 +7,9 @@
 #include "canvas/Editor.h"
 #include "canvas/ModScope.h"
 #include "canvas/ViewEditors.h"
-#include "shell/CView.h"
 #include "model/ADocument.h"
+#include "model/MessageIds.h"
+#include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "shell/ShellCommands.h"
 #include "tarnel/AString.h"
@@ -99,7 +100,8 @@ void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
     canvas->getModelPoint(x, y, e.position);
     canvas->getViewVectors(e.orientation[0], e.orientation[1], e.orientation[2]);
     bool replayed = e.isJournaled();
-    if (!e.isFake() && (isButton(kind) || e.isJournaled() || DebugModeTable::isSet(11))) {
+    if (!e.isFake() && (isButton(kind) || e.isJournaled() ||
+                        DebugModeTable::isSet(debugMode::kJournalEveryMouseEvent))) {
       if (journal.isRecording()) journal.recordMouse(kind, e.flags, x, y);
       e.journal(true);
     }

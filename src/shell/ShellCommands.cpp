@@ -1,7 +1,7 @@
 // Posted work of the main frame and the command-UI answer along a document's route.
 
-#include "model/MessageIds.h"
 #include "shell/ShellCommands.h"
+#include "model/MessageIds.h"
 
 #include "frame/MessageQueue.h"
 #include "frame/WinApp.h"

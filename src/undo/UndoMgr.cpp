@@ -12,6 +12,7 @@
 #include "model/BuildingModules.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
+#include "model/MessageIds.h"
 #include "regen/ElemDep.h"
 #include "regen/RegenStepRepository.h"
 #include "tarnel/Debug.h"
@@ -35,11 +36,6 @@ bool isMergeTransactionName(int nameId) {
 constexpr int kMergeTransactionNameId = 10664;
 constexpr int kMaxOpenTransactions = 3;
 constexpr int kHistoryLimit = 100;
-// Debug switches: the undo trace, the recorded elements of each commit, vacuous records.
-constexpr int kTraceMode = 1;
-constexpr int kShowRecordedMode = 4;
-constexpr int kReportVacuousMode = 23;
-constexpr int kPassExceptionsMode = 19;
 
 // A command's text is its prompt, a line break and its short name ("Undo the last
 // action\nUndo"): the transaction is named by what follows the first line break.
@@ -100,7 +96,7 @@ UndoMgr::TraceSink UndoMgr::setTraceSink(TraceSink sink) {
   return previous;
 }
 
-bool UndoMgr::isTracing() { return DebugModeTable::isSet(kTraceMode); }
+bool UndoMgr::isTracing() { return DebugModeTable::isSet(debugMode::kTrace); }
 
 void UndoMgr::trace(const std::string& line) const { s_traceSink(line); }
 
@@ -522,13 +518,13 @@ void UndoMgr::endTransaction(int nameId, bool append) {
     try {
       m_pSizeMgr->trim();
     } catch (...) {
-      if (DebugModeTable::isSet(kPassExceptionsMode)) throw;
+      if (DebugModeTable::isSet(debugMode::kPassExceptions)) throw;
     }
   }
   if (markModified) markDocumentModified(true);
   if (isTracing()) trace("after mark transaction: " + printList());
   // The size limit may have taken the new transaction itself (a limit of 0).
-  if (marker && marker == m_pCurrent && DebugModeTable::isSet(kShowRecordedMode))
+  if (marker && marker == m_pCurrent && DebugModeTable::isSet(debugMode::kShowRecorded))
     showRecordedElements(marker);
   clearUserChangeableElements();
   clearAllElementRefs();
@@ -791,7 +787,7 @@ void UndoMgr::removeOldestUndoTransactions(unsigned count) {
     m_pSizeMgr->trim();
   } catch (...) {
     m_pSizeMgr->pop();
-    if (DebugModeTable::isSet(kPassExceptionsMode)) throw;
+    if (DebugModeTable::isSet(debugMode::kPassExceptions)) throw;
     return;
   }
   m_pSizeMgr->pop();
@@ -898,7 +894,7 @@ void UndoMgr::checkUndoNecessity(int nameId) {
       }
       if (!comparison.referencesAgree()) continue;
     }
-    if (DebugModeTable::isSet(kReportVacuousMode)) {
+    if (DebugModeTable::isSet(debugMode::kReportVacuous)) {
       char head[200];
       std::snprintf(head, sizeof head,
                     "Vacuous undo record for element of type %s element id %d in transaction "

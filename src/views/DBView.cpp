@@ -5,6 +5,7 @@
 
 #include "views/DBView.h"
 #include "kelgar/VHLR.h"
+#include "model/MessageIds.h"
 
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
@@ -583,7 +584,7 @@ GRep* DBView::updateGRep(const ViewElemRec& rec, qel::Set<ElementId>* tweak, boo
     } catch (const DbgCrashException&) {
       throw; // a broken invariant is not an element's failure
     } catch (...) {
-      if (DebugModeTable::isSet(19)) throw;
+      if (DebugModeTable::isSet(debugMode::kPassExceptions)) throw;
       reportSeriousError(m_pADoc);
       *shown = false;
       return nullptr;

@@ -23,7 +23,6 @@ constexpr int kCopyNOf = 10684;
 constexpr int kViewFamily = 10733;
 constexpr int kNotInASheet = 10782;
 
-
 constexpr int kOpen = 33243;
 constexpr int kClose = 33244;
 constexpr int kAddViewToSheet = 33330;
@@ -205,7 +204,8 @@ Err DBView::listParams(Arr<ElementId>* ids) {
   ViewType type = getViewType();
   if (type != VT_NoScale && type != VT_Drafting) {
     bool imperial = m_pADoc && m_pADoc->getUnitsType() == UT_Imperial;
-    ids->append(ElementId(imperial ? builtInParam::kViewScaleImperial : builtInParam::kViewScaleMetric));
+    ids->append(
+        ElementId(imperial ? builtInParam::kViewScaleImperial : builtInParam::kViewScaleMetric));
     ids->append(ElementId(builtInParam::kViewScaleValue));
   }
   return Element::listParams(ids);
@@ -389,7 +389,9 @@ bool DBView::isUniqueSheetNumber(const AString& number) const {
     auto* view = dynamic_cast<DBView*>(m_pADoc->getElement(viewId));
     if (!view || view == this || view->getViewType() != VT_Drafting) continue;
     AString theirs;
-    if (view->getParamAString(ElementId(builtInParam::kSheetNumber), &theirs) == ErrSuccess && theirs == number) return false;
+    if (view->getParamAString(ElementId(builtInParam::kSheetNumber), &theirs) == ErrSuccess &&
+        theirs == number)
+      return false;
   }
   return true;
 }

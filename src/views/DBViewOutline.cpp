@@ -4,6 +4,7 @@
 
 #include "kelgar/PlanarFace.h"
 #include "model/ADocument.h"
+#include "model/MessageIds.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "views/DBView.h"
@@ -237,7 +238,8 @@ void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pic
   pickCandidates(*picker, candidates);
   addPicksOfCandidates(candidates, picker, filter, pointClipped, picks, rawHits);
   // Hits hidden behind the front face along the ray go, with their picks.
-  if (rawHits->size() > firstHit && pointPick && doObjectsAppearSolid() && !DebugModeTable::isSet(17))
+  if (rawHits->size() > firstHit && pointPick && doObjectsAppearSolid() &&
+      !DebugModeTable::isSet(debugMode::kPickBehindFrontFace))
     cullHitsBehindFrontFace(*picker, picks, rawHits, firstHit, firstPick);
 }
 

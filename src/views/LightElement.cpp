@@ -118,7 +118,8 @@ void LightElement::move(const double* const vector, Arr<Atom>* atoms) {
 Err LightElement::listParams(Arr<ElementId>* ids) {
   Err err = Element::listParams(ids);
   if (err != ErrSuccess) return err;
-  for (int p : {builtInParam::kLightOn, builtInParam::kLightX, builtInParam::kLightY, builtInParam::kLightZ})
+  for (int p : {builtInParam::kLightOn, builtInParam::kLightX, builtInParam::kLightY,
+                builtInParam::kLightZ})
     ids->append(ElementId(p));
   return ErrSuccess;
 }

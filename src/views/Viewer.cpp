@@ -328,7 +328,8 @@ Err Viewer::finishOrGetParents(Arr<Atom>* parents) {
       ElementId sheetView = view->getMyDBViewDraftingId(&viewport);
       if (viewport.isValid()) {
         DBG_ASSERT_MSG(sheetView.isValid(), "a sheet viewport without its sheet view");
-        parents->append(Atom(AtomType::ElementParam, viewport, builtInParam::kViewportDetailNumber));
+        parents->append(
+            Atom(AtomType::ElementParam, viewport, builtInParam::kViewportDetailNumber));
         parents->append(Atom(AtomType::ElementParam, sheetView, builtInParam::kSheetNumber));
       }
     }
@@ -405,9 +406,11 @@ Err Viewer::listParams(Arr<ElementId>* ids) {
   Err err = Element::listParams(ids);
   if (err != ErrSuccess) return err;
   bool imperial = getDocUnitsType() == UT_Imperial;
-  for (int p : {builtInParam::kViewName, imperial ? builtInParam::kViewScaleImperial : builtInParam::kViewScaleMetric, builtInParam::kViewScaleValue, kEyeElevation,
-                kTargetElevation, kRightActive, kRightActive - 1, kRightActive - 2, kRightActive - 3,
-                kRightActive - 4, kNearActive})
+  for (int p :
+       {builtInParam::kViewName,
+        imperial ? builtInParam::kViewScaleImperial : builtInParam::kViewScaleMetric,
+        builtInParam::kViewScaleValue, kEyeElevation, kTargetElevation, kRightActive,
+        kRightActive - 1, kRightActive - 2, kRightActive - 3, kRightActive - 4, kNearActive})
     ids->append(ElementId(p));
   // A category with facts (the 3D cameras') offers the sheet parameters itself.
   if (!getCategoryInfo(getCategoryId())) {
@@ -487,8 +490,10 @@ Err Viewer::setParamInt(ElementId paramId, int value) {
     markAtomTouched(AtomType::Finish, -1);
     return ErrSuccess;
   }
-  if (p == builtInParam::kViewScaleValue || p == builtInParam::kViewScaleMetric || p == builtInParam::kViewScaleImperial) {
-    if (p != builtInParam::kViewScaleValue && value == -1) return ErrSuccess; // "Custom" changes nothing
+  if (p == builtInParam::kViewScaleValue || p == builtInParam::kViewScaleMetric ||
+      p == builtInParam::kViewScaleImperial) {
+    if (p != builtInParam::kViewScaleValue && value == -1)
+      return ErrSuccess; // "Custom" changes nothing
     // 1:v for a positive v only; zero or below has no scale.
     if (value <= 0) return ErrFailure;
     setViewScale(1.0 / value);
@@ -520,7 +525,8 @@ Err Viewer::getParamAString(ElementId paramId, AString* value) {
     }
     auto* sheetView = dynamic_cast<DBView*>(getOtherElement(sheetViewId));
     DBG_ASSERT_MSG(sheetView, "the sheet of a camera's view is not a view");
-    if (sheetView->getParamAString(ElementId(builtInParam::kSheetNumber), value) != ErrSuccess) *value = AString();
+    if (sheetView->getParamAString(ElementId(builtInParam::kSheetNumber), value) != ErrSuccess)
+      *value = AString();
     return ErrSuccess;
   }
   return Element::getParamAString(paramId, value);

@@ -21,7 +21,8 @@
 
 namespace {
 constexpr int kGripBitmap = 143;
-constexpr int kDefaultCommands[4] = {cmd::kMoveClipPlane, cmd::kMoveClipPlane, cmd::kMoveClipPlane, cmd::kMoveClipPlane};
+constexpr int kDefaultCommands[4] = {cmd::kMoveClipPlane, cmd::kMoveClipPlane, cmd::kMoveClipPlane,
+                                     cmd::kMoveClipPlane};
 constexpr int kDefaultTags[4] = {6, 7, 9, 8};
 // The built-in category "Crop Boundary", whose style the in-view clip box draws in.
 constexpr int kCropBoundaryStyle = -2000536;

@@ -439,7 +439,8 @@ Err Viewport::getParamAString(ElementId paramId, AString* value) {
 }
 
 Err Viewport::setParamAString(ElementId paramId, const AString& value) {
-  if (paramId != ElementId(builtInParam::kViewportDetailNumber)) return Element::setParamAString(paramId, value);
+  if (paramId != ElementId(builtInParam::kViewportDetailNumber))
+    return Element::setParamAString(paramId, value);
   setDetailNumber(value);
   return ErrSuccess;
 }

@@ -7,8 +7,8 @@
 #include "os/DynamicModule.h"
 #include "params/ParamId.h"
 #include "params/ParamTable.h"
-#include "tarnel/AArchive.h"
 #include "params/Params.h"
+#include "tarnel/AArchive.h"
 #include "views/ActionUI.h"
 #include "views/LightElement.h"
 #include "views/LightMgr.h"
@@ -339,7 +339,8 @@ TEST_F(SunAndLights, ACoordinateParameterMovesOnlyItsCoordinateAndMayBeNegative)
     double value;
     Vec3 expected;
   };
-  for (Case c : {Case{builtInParam::kLightY, 2.5, {1, 2.5, 3}}, Case{builtInParam::kLightX, -4, {-4, 2.5, 3}},
+  for (Case c : {Case{builtInParam::kLightY, 2.5, {1, 2.5, 3}},
+                 Case{builtInParam::kLightX, -4, {-4, 2.5, 3}},
                  Case{builtInParam::kLightZ, -0.5, {-4, 2.5, -0.5}}}) {
     beginUserChange(light);
     EXPECT_EQ(light->setParamDouble(ElementId(c.param), c.value), ErrSuccess);
@@ -351,7 +352,8 @@ TEST_F(SunAndLights, ACoordinateParameterMovesOnlyItsCoordinateAndMayBeNegative)
   }
   Arr<ElementId> ids;
   EXPECT_EQ(light->listParams(&ids), ErrSuccess);
-  for (int p : {builtInParam::kLightOn, builtInParam::kLightX, builtInParam::kLightY, builtInParam::kLightZ})
+  for (int p : {builtInParam::kLightOn, builtInParam::kLightX, builtInParam::kLightY,
+                builtInParam::kLightZ})
     EXPECT_GE(ids.find(ElementId(p)), 0) << p;
   for (int p : {builtInParam::kLightX, builtInParam::kLightY, builtInParam::kLightZ}) {
     auto* def = dynamic_cast<const ParamDefLength*>(getMasterParamTable()->findParamDef(ElementId(p), nullptr));
