@@ -57,6 +57,6 @@ void CanvasBase::deleteDBView(ADocument* doc, ElementId view) {
   if (!doc || !view.isValid()) return;
   doc->beginUndoTransaction(kDeleteViewTransaction, ElementId(), false);
   doc->deleteElementAndChildren(view);
-  doc->endOrAbortUndoTransaction(EoaType(1), kDeleteViewTransaction);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, kDeleteViewTransaction);
   doc->updateAllViews(nullptr, 0, nullptr);
 }

@@ -100,7 +100,7 @@ bool Canvas::placeDBView(ElementId viewId) {
   std::optional<Editor*> editor = buildingModules::newPlaceViewEditor(doc, viewport);
   if (!editor || !*editor) {
     // Nobody would end the transaction: give the placing up.
-    doc->endOrAbortUndoTransaction(EoaType(2), cmd::kAddView);
+    doc->endOrAbortUndoTransaction(EoaType::kAbort, cmd::kAddView);
     dbgWarn(__LINE__, __FILE__, "The building module has no editor to place the view; the view was not placed.",
             editor ? "newPlaceViewEditor gave no editor" : "newPlaceViewEditor not found");
     return false;

@@ -357,7 +357,7 @@ bool PickEditor::doControlHandling(int clickType, MouseEvent* e) {
   if (!handled) {
     dbgWarn(__LINE__, __FILE__,
             "Control action not handled. Please, file as a bug against the owner of the element");
-    if (open) doc->endOrAbortUndoTransaction(EoaType(2), name);
+    if (open) doc->endOrAbortUndoTransaction(EoaType::kAbort, name);
     delete editor;
     return true;
   }
@@ -367,7 +367,8 @@ bool PickEditor::doControlHandling(int clickType, MouseEvent* e) {
     return true;
   }
   updateCandidates(e);
-  if (open) doc->endOrAbortUndoTransaction(EoaType(error == ErrSuccess ? 1 : 2), name);
+  if (open)
+    doc->endOrAbortUndoTransaction(error == ErrSuccess ? EoaType::kEnd : EoaType::kAbort, name);
   delete editor;
   return true;
 }
@@ -467,7 +468,8 @@ EditorResult PickEditor::processChildFinished(int code) {
   if (m_pendingCommand != -1) {
     ADocument* doc = getADocument();
     if (doc->getUndoMgr()->isInATransaction())
-      doc->endOrAbortUndoTransaction(EoaType(code == -2 ? 2 : 1), m_pendingCommand);
+      doc->endOrAbortUndoTransaction(code == -2 ? EoaType::kAbort : EoaType::kEnd,
+                                     m_pendingCommand);
     m_pendingCommand = -1;
     updateCandidates(nullptr);
     return 0;
@@ -504,7 +506,7 @@ void PickEditor::processAbortEditor() {
   if (m_pendingCommand != -1 && getCanvas()) {
     ADocument* doc = getADocument();
     if (doc->getUndoMgr()->isInATransaction())
-      doc->endOrAbortUndoTransaction(EoaType(2), m_pendingCommand);
+      doc->endOrAbortUndoTransaction(EoaType::kAbort, m_pendingCommand);
     m_pendingCommand = -1;
   }
   onAbortEditor();
@@ -525,7 +527,8 @@ bool PickEditor::processCommand(int id) {
     bool own = !doc->getUndoMgr()->isInATransaction();
     if (own) doc->beginUndoTransaction(id, ElementId(), false);
     bool handled = onCommand(id);
-    if (own && doc->getUndoMgr()->isInATransaction()) doc->endOrAbortUndoTransaction(EoaType(1), id);
+    if (own && doc->getUndoMgr()->isInATransaction())
+      doc->endOrAbortUndoTransaction(EoaType::kEnd, id);
     return handled;
   }
   Pick pick(*target);
@@ -539,14 +542,16 @@ bool PickEditor::processCommand(int id) {
       if (open) m_pendingCommand = id;
       linkSubEditor(editor);
     } else {
-      if (open) doc->endOrAbortUndoTransaction(EoaType(error == ErrSuccess ? 1 : 2), id);
+      if (open)
+        doc->endOrAbortUndoTransaction(error == ErrSuccess ? EoaType::kEnd : EoaType::kAbort, id);
       delete editor;
     }
     return true;
   }
   delete editor;
   bool handled = onCommand(id);
-  if (open && doc->getUndoMgr()->isInATransaction()) doc->endOrAbortUndoTransaction(EoaType(1), id);
+  if (open && doc->getUndoMgr()->isInATransaction())
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, id);
   return handled;
 }
 

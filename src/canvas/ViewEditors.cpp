@@ -213,7 +213,7 @@ EditorResult DynamicViewEditor::onLButtonUp(MouseEvent* e) {
     canvas->redrawRequest(2);
   }
   if (m_ownTransaction && doc->getUndoMgr()->isInATransaction())
-    doc->endOrAbortUndoTransaction(EoaType(failed ? 2 : 1), transactionName());
+    doc->endOrAbortUndoTransaction(failed ? EoaType::kAbort : EoaType::kEnd, transactionName());
   m_ownTransaction = false;
   m_viewChanged = false;
   return 0;
@@ -226,7 +226,7 @@ void DynamicViewEditor::onAbortEditor() {
   if (m_ownTransaction && getCanvas()) {
     ADocument* doc = getADocument();
     if (doc->getUndoMgr()->isInATransaction())
-      doc->endOrAbortUndoTransaction(EoaType(2), transactionName());
+      doc->endOrAbortUndoTransaction(EoaType::kAbort, transactionName());
   }
   m_ownTransaction = false;
   m_viewChanged = false;

@@ -37,7 +37,7 @@ void quitInPlaceFamily(ADocument* doc) {
   if (inPlaceFamilyHasChanges(doc) &&
       stdMessageBox(kQuitCannotBeUndone, AString::loadString(kInPlaceFamily), kYesNoQuestion) != kYes)
     return;
-  doc->getUndoMgrForWrite()->endOrAbortUndoTransactionBlock(EoaType(2), false);
+  doc->getUndoMgrForWrite()->endOrAbortUndoTransactionBlock(EoaType::kAbort, false);
 }
 
 int suspendInPlaceFamilyForSave(ADocument* doc, Owner<PostSaveAction>* resume) {

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr EoaType kEnd(1);
-constexpr EoaType kAbort(2);
-
 // String table.
 constexpr int kAlertWord = 10469;          // "Alert"
 constexpr int kWarningWord = 10470;        // "Warning"
@@ -212,7 +209,7 @@ void adocumentwarningdialog::onCancel() {
     closeDialog();
     return;
   }
-  finishTransaction(kAbort, -1);
+  finishTransaction(EoaType::kAbort, -1);
   // The running command starts again, as if the user had not tried it.
   if (MFCDoc* shell = MFCDoc::ofDocument(m_pADoc)) shell->endEditing(kRestartSameCommand);
   closeDialog();
@@ -223,7 +220,7 @@ void adocumentwarningdialog::answerWith(Owner<FailureCB> callback, bool cleanUp)
   Err result = ErrSuccess;
   if (callback) {
     if (callback->needAbortBeforeCall()) {
-      finishTransaction(kAbort, -1);
+      finishTransaction(EoaType::kAbort, -1);
       aborted = true;
     }
     ADocument* doc = m_pADoc;
@@ -234,7 +231,7 @@ void adocumentwarningdialog::answerWith(Owner<FailureCB> callback, bool cleanUp)
     }
   }
   if (!aborted) {
-    EoaType answer = result == ErrSuccess ? kEnd : kAbort;
+    EoaType answer = result == ErrSuccess ? EoaType::kEnd : EoaType::kAbort;
     if (result != ErrSuccess) stdMessageBox(msg::kCouldNotFix, MB_OK | MB_ICONEXCLAMATION, 0);
     if (cleanUp)
       finishTransaction(answer, m_outsideTransaction ? static_cast<int>(m_ignoreTransactionName)

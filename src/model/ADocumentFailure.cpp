@@ -17,8 +17,6 @@ namespace {
 constexpr int kFailureCursor = 267;
 // The transaction name of the review of ignored warnings (its command's id).
 constexpr unsigned kReviewWarningsCommand = 33352;
-constexpr EoaType kEnd(1);
-constexpr EoaType kAbort(2);
 // The dialog's answers.
 constexpr int kAnswerIgnore = 1;
 constexpr int kAnswerCancel = 2;
@@ -161,7 +159,7 @@ bool ADocumentFailure::handleAllFailures(EoaType* request, UndoMgrInterface* und
   bool warningsOnly = !request->isAbort() && atErrorLevel(true, true);
   bool handled = true;
   if (handleDocFailure(true, warningsOnly, transactionNameId, &handled) == ErrFailure) {
-    *request = kAbort;
+    *request = EoaType::kAbort;
     // An accepted answer whose callback failed has aborted the transaction already.
     if (!handled && undoMgr) undoMgr->abortUndoTransaction();
     return true;
@@ -239,7 +237,7 @@ Err ADocumentFailure::carryOutModalAnswer(int answer, bool warning, int transact
       result = doc->regenerate();
     }
   }
-  EoaType request = result == ErrSuccess ? kEnd : kAbort;
+  EoaType request = result == ErrSuccess ? EoaType::kEnd : EoaType::kAbort;
   if (result != ErrSuccess) {
     if (DocumentDialogs* dialogs = DocumentDialogs::get())
       dialogs->messageBox(msg::kCouldNotFix, MB_OK | MB_ICONEXCLAMATION);
@@ -283,7 +281,7 @@ ADocUndoAndFailureSwapper::ADocUndoAndFailureSwapper(ADocument* doc)
 ADocUndoAndFailureSwapper::~ADocUndoAndFailureSwapper() {
   JournalMute mute(true);
   UndoMgrInterface* trial = m_pADoc->getUndoMgrForWrite();
-  trial->endOrAbortUndoInternalTransaction(kAbort);
+  trial->endOrAbortUndoInternalTransaction(EoaType::kAbort);
   trial->disableUndo(false);
   m_pADoc->m_pUndoMgr.reset(m_pSavedUndoMgr);
   m_pADoc->m_pDocFailure.reset(m_pSavedFailure);

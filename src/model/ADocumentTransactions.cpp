@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr EoaType kAbort(2);
-
 // The name id that stands for the command the document's editor stack restarts.
 constexpr int kRestartedCommandName = -2;
 
@@ -80,7 +78,7 @@ int ADocument::endOrAbortUndoTransaction(EoaType request, int nameId) {
       deleteElementsAndChildren(moribund);
       if (regenerate() != ErrSuccess) {
         dbgWarn(__LINE__, __FILE__, "deleting moribund elements got a bad regenerate!");
-        request = kAbort;
+        request = EoaType::kAbort;
       }
     }
   }

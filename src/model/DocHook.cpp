@@ -25,10 +25,8 @@ constexpr unsigned kRecoveryMessage = 38568;
 constexpr unsigned kFatalMessage = 38572;
 constexpr unsigned kExitProgramCaption = 38566;
 constexpr unsigned kSaveRecoveryCaption = 38565;
-// "(Recovery)", appended to the document's name.
 // The dialog's fix button.
 constexpr int kAnswerFix = 4;
-constexpr EoaType kAbort(2);
 } // namespace
 
 DocHook::DocHook(ADocument* doc) : m_pADoc(doc) {}
@@ -58,7 +56,7 @@ int DocHook::handleTerminateProgram(Severity, bool flag, bool* out) {
       // saved and offer no recovery copy at all.
       if (undo->isInATransaction()) {
         m_pADoc->clearDocFailureInfo();
-        m_pADoc->endOrAbortUndoTransaction(kAbort, -2);
+        m_pADoc->endOrAbortUndoTransaction(EoaType::kAbort, -2);
       }
       abortOpenModeTransactions(m_pADoc, false);
     }

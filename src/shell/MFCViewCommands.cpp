@@ -94,7 +94,7 @@ void MFCView::onRaytrace() {
   doc->registerElementForUserChange(view->id());
   view->getViewDisplayMgrForWrite()->setViewDisplayRenderType(VDRT_Raytraced);
   canvas->onRender();
-  doc->endOrAbortUndoTransaction(EoaType(1), kRaytraceCommand);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, kRaytraceCommand);
   invalidate(false);
 }
 
@@ -104,7 +104,7 @@ void MFCView::onAddDefaultLight() {
   doc->beginUndoTransaction(kAddDefaultLightCommand, ElementId(), false);
   createLightElement(doc, kDefaultLightPosition);
   doc->regenerate();
-  doc->endOrAbortUndoTransaction(EoaType(1), kAddDefaultLightCommand);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, kAddDefaultLightCommand);
   doc->updateAllViews(nullptr, 0, nullptr);
 }
 
@@ -135,7 +135,7 @@ bool MFCView::onDisplayCommand(int id) {
     display->setViewDisplayRenderType(command->value);
     break;
   }
-  doc->endOrAbortUndoTransaction(EoaType(1), id);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, id);
   invalidate(true);
   return true;
 }

@@ -284,8 +284,8 @@ bool abortOpenModeTransactions(ADocument* doc, bool alsoTransactions) {
   // forever, so the loop stops as soon as an abort leaves the count where it was.
   while (modes > 0) {
     doc->clearDocFailureInfo();
-    if (alsoTransactions) doc->endOrAbortUndoTransaction(EoaType(2), -2);
-    mgr->endOrAbortUndoTransactionBlock(EoaType(2), false);
+    if (alsoTransactions) doc->endOrAbortUndoTransaction(EoaType::kAbort, -2);
+    mgr->endOrAbortUndoTransactionBlock(EoaType::kAbort, false);
     int now = getNumOpenDocumentModes(doc);
     if (now >= modes) break;
     modes = now;

@@ -19,11 +19,14 @@ class CanvasBase;
 class Element;
 class UndoItem;
 
-/// An end-or-abort request: 1 end, 2 abort, -1 none. Every other value ends a transaction by
-/// joining it to the previous undo step. A plain value; each source file keeps its own
-/// constants of it.
+/// An end-or-abort request: kEnd (1), kAbort (2), kNone (-1). Every other value ends a
+/// transaction by joining it to the previous undo step.
 class EoaType {
 public:
+  static const EoaType kEnd;
+  static const EoaType kAbort;
+  static const EoaType kNone;
+
   constexpr EoaType() = default;
   // Implicit, so that a request can be written as the number the callers pass.
   constexpr EoaType(int32_t value) : m_value(value) {}
@@ -37,6 +40,10 @@ public:
 private:
   int32_t m_value = -1;
 };
+
+inline constexpr EoaType EoaType::kEnd{1};
+inline constexpr EoaType EoaType::kAbort{2};
+inline constexpr EoaType EoaType::kNone{-1};
 
 /// What an element undo record says the recorded change did to the element.
 enum UndoElementAction : int32_t {

@@ -131,7 +131,7 @@ TEST_F(DocHookTest, EachCaseRollsBackWhatIsOpenAndOffersTheCopyWhenThereAreChang
     EXPECT_EQ(!source.questions().empty(), c.offered);
     EXPECT_EQ(!m_out, c.outCleared);
     EXPECT_EQ(undo()->isInATransaction(), c.inTransaction);
-    if (undo()->isInATransaction()) m_doc->endOrAbortUndoTransaction(EoaType(2), kName);
+    if (undo()->isInATransaction()) m_doc->endOrAbortUndoTransaction(EoaType::kAbort, kName);
     commitWidth(1.0);
   }
 }
@@ -196,7 +196,7 @@ TEST_F(DocHookTest, InDebugMode19TheHookChangesNothing) {
   }
   EXPECT_EQ(x()->m_width, 4.0);
   EXPECT_TRUE(undo()->isInATransaction());
-  m_doc->endOrAbortUndoTransaction(EoaType(2), kName);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, kName);
 }
 
 TEST_F(DocHookTest, AWarningDialogHoldingTheTransactionDoesNotKeepTheRollbackAway) {
@@ -206,7 +206,7 @@ TEST_F(DocHookTest, AWarningDialogHoldingTheTransactionDoesNotKeepTheRollbackAwa
   beginTransaction();
   setWidth(9.0);
   m_doc->postError(true, true, 33333, qel::Set<ElementId>{m_x}, 0, nullptr, nullptr, 0);
-  m_doc->endOrAbortUndoTransaction(EoaType(1), kName);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   ASSERT_TRUE(m_doc->isInFailureMode());
   source.push(kExitProgram);
   EXPECT_EQ(terminate(), -1);
@@ -222,7 +222,7 @@ TEST(DocHookAlone, ADocumentWithoutShellCanOfferNoRecoveryCopy) {
   doc->getUndoMgrForWrite()->enableUndo(false);
   doc->beginUndoTransaction(kName, ElementId(), false);
   doc->setDisplayAccuracy(4);
-  doc->endOrAbortUndoTransaction(EoaType(1), kName);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   {
     DocHook hook(doc);
     bool out = true;
@@ -266,7 +266,7 @@ TEST(DocHookDeathTest, ABrokenInvariantOffersTheRecoveryCopyBeforeTheProgramStop
         ADocument* doc = shell.getADocument();
         doc->beginUndoTransaction(kName, ElementId(), false);
         doc->setDisplayAccuracy(4);
-        doc->endOrAbortUndoTransaction(EoaType(1), kName);
+        doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
         ReportingSource source;
         ScopedAnswerSource installed(&source);
         ReportingHook after(&shell);

@@ -58,7 +58,7 @@ TEST_F(EditRoadTest, AnEditRunsFromBeginThroughTheAnsweredDialogToItsEnd) {
   EXPECT_EQ(warning.updateWarning(ControlledDocAccess(m_doc), true), ErrSuccess);
 
   // End: the moribund elements go with their dependent; the dialog holds the rest.
-  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType(1), kName), 4);
+  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName), 4);
   for (ElementId id : {old1, old2, dep}) EXPECT_FALSE(m_doc->isElementValid(id));
   EXPECT_EQ(record->m_deleted, (Arr<ElementId>{old1, old2, dep}));
   EXPECT_EQ(record->m_added, added);

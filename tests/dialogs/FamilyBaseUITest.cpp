@@ -45,7 +45,7 @@ protected:
     while (!undo()->isUndoEnabled()) undo()->enableUndo(false);
     m_doc->beginUndoTransaction(1, ElementId(), false);
   }
-  void end() { m_doc->endOrAbortUndoTransaction(EoaType(1), 1); }
+  void end() { m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 1); }
   InPlaceFamily* family() { return dynamic_cast<InPlaceFamily*>(m_doc->getElement(m_family)); }
   /// Starts editing the family in place: the block's first transaction makes it so.
   void startEditing() {

@@ -121,7 +121,7 @@ protected:
   void begin() { m_doc->beginUndoTransaction(33041, ElementId(), false); }
   void end() {
     m_doc->regenerate();
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   }
 
   /// The box [-1,1] x [5,7] x [-1,1], in front of the camera at the origin looking along +y.

@@ -289,7 +289,7 @@ TEST_F(TransactionTest, JoiningKeepsOneUndoStepForBothChanges) {
   int steps = undoSteps();
   beginTransaction();
   changeA(3.0);
-  m_doc->endOrAbortUndoTransaction(EoaType(-1), kName);
+  m_doc->endOrAbortUndoTransaction(EoaType::kNone, kName);
   EXPECT_EQ(undoSteps(), steps);
   undo()->undoTransactions(1);
   EXPECT_EQ(widthOfA(), 1.0) << "one undo takes both changes back";
@@ -301,7 +301,7 @@ TEST_F(TransactionTest, WhileTheDialogHoldsTheDocumentTransactionsAreQueued) {
   beginTransaction();
   changeA();
   m_doc->postError(true, true, kPlain, qel::Set<ElementId>{m_a}, 0, nullptr, nullptr, 0);
-  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType(1), kName), 0);
+  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName), 0);
   adocumentwarningdialog* dialog = getDocumentWarningDialog();
   ASSERT_NE(dialog, nullptr);
 
@@ -310,7 +310,7 @@ TEST_F(TransactionTest, WhileTheDialogHoldsTheDocumentTransactionsAreQueued) {
   EXPECT_TRUE(undo()->isElementRegisteredForUserChange(m_b));
   m_doc->beginUndoTransaction(Arr<ElementId>{m_b}, -2, false);
   EXPECT_EQ(dialog->getPendingTransactions(), (Arr<int>{77, -2})) << "-2 reaches the dialog as is";
-  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType(1), -2), -1);
+  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType::kEnd, -2), -1);
   EXPECT_EQ(dialog->getPendingTransactions(), (Arr<int>{77}));
 
   // The answer ends the held transaction, then begins the queued one again.
@@ -353,7 +353,7 @@ TEST_F(TransactionTest, TheNameMinusTwoStandsForTheRestartedCommand) {
   ASSERT_GT(restart, 0);
   m_doc->beginUndoTransaction(-2, ElementId(), false);
   changeA();
-  m_doc->endOrAbortUndoTransaction(EoaType(1), -2);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, -2);
   EXPECT_EQ(undo()->getUndoTransactionNameId(0), restart);
 }
 
@@ -364,8 +364,8 @@ TEST_F(TransactionTest, AnAppendedTransactionKeepsWhatWasPostedBeforeIt) {
   m_doc->beginUndoTransaction(kName, ElementId(), true);
   EXPECT_EQ(m_doc->getDocFailureCursor(), 267);
   m_doc->clearDocFailureInfo();
-  m_doc->endOrAbortUndoTransaction(EoaType(-1), kName);
-  m_doc->endOrAbortUndoTransaction(EoaType(2), kName);
+  m_doc->endOrAbortUndoTransaction(EoaType::kNone, kName);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, kName);
   EXPECT_FALSE(undo()->isInATransaction());
 }
 
@@ -425,7 +425,7 @@ TEST_F(TransactionTest, TheDialogShowsEachIdAsAWholeElementInAscendingOrder) {
   changeA();
   m_doc->postError(true, false, kAlert, qel::Set<ElementId>{ElementId(9), ElementId(3), ElementId(5)},
                    0, nullptr, nullptr, 0);
-  m_doc->endOrAbortUndoTransaction(EoaType(1), kName);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   runQueuedFunctions();
   ASSERT_EQ(shown.size(), 3);
   EXPECT_TRUE(shown[0].equalTo(GeomRef(ElementId(3), -1, false, GeomRef::NoPoint)));

@@ -147,7 +147,7 @@ TEST_F(DocumentLimitsTest, HistoriesWithoutAUsableEpisodeStoreTheSameBytesAtEver
   const std::string firstStore = storedBytes(m_shell);
   doc->beginUndoTransaction(33041, ElementId(), false);
   doc->setDisplayAccuracy(5);
-  doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   doc->getHistoryForWrite().markCurrentEpisodeUsed();
   const std::string two = storedBytes(m_shell);
   ASSERT_EQ(doc->getHistory().getEpisodeCount(), 2);
@@ -184,7 +184,7 @@ TEST_F(DocumentLimitsTest, ElementIdsThatAreInvalidOutOfOrderOrNotTheElementsOwn
   doc->addElement(new ParamElemCategory(ControlledDocAccess(doc), ElementId(-2000011), EOS_Elem,
                                         ParamTypeText),
                   ElementId(id));
-  doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   const std::string stored = storedBytes(m_shell);
   auto u32 = [](int32_t v) {
     std::string b;

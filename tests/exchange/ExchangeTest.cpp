@@ -87,7 +87,7 @@ protected:
     m_undo = dynamic_cast<UndoMgr*>(m_doc->getUndoMgrForWrite());
   }
   void begin() { m_doc->beginUndoTransaction(kName, ElementId(), false); }
-  void end() { m_doc->endOrAbortUndoTransaction(EoaType(1), kName); }
+  void end() { m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName); }
 
   ScopedWarnCapture m_warnings;
   MFCDoc m_shell;

@@ -105,7 +105,7 @@ protected:
 
   std::string path(const char* name) const { return (m_dir / name).string(); }
   void begin() { m_doc->beginUndoTransaction(kName, ElementId(), false); }
-  void end() { m_doc->endOrAbortUndoTransaction(EoaType(1), kName); }
+  void end() { m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName); }
   ShellTestElem* addElem(double width, const char* label) {
     auto* e = new ShellTestElem(ControlledDocAccess(m_doc));
     e->m_width = width;

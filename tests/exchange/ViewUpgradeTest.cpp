@@ -66,7 +66,7 @@ protected:
   void begin() { m_doc->beginUndoTransaction(kName, ElementId(), false); }
   void end() {
     m_doc->regenerate();
-    m_doc->endOrAbortUndoTransaction(EoaType(1), kName);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   }
 
   /// The document stored as data version `version` and read back.

@@ -22,7 +22,7 @@ TestFamily* familyIn(ADocument* doc, ElementId id) {
 void deleteOne(ADocument* doc, ElementId id) {
   doc->beginUndoTransaction(1, ElementId(), false);
   doc->deleteElementAndChildren(id);
-  doc->endOrAbortUndoTransaction(EoaType(1), 1);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
 }
 
 TEST_F(FamilyDoc, AddingAnElementTwiceKeepsItsPairButUsesAnIndex) {

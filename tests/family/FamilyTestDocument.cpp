@@ -39,7 +39,7 @@ void FamilyDocTest::begin() {
   m_doc->beginUndoTransaction(1, ElementId(), false);
 }
 
-void FamilyDocTest::end() { m_doc->endOrAbortUndoTransaction(EoaType(1), 1); }
+void FamilyDocTest::end() { m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 1); }
 
 void FamilyDocTest::undo() { m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1); }
 void FamilyDocTest::redo() { m_doc->getUndoMgrForWrite()->redoTransactionsDriver(1); }

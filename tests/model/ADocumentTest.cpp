@@ -168,12 +168,12 @@ TEST_F(ADocumentTest, MoribundElementsGoWhenTheTransactionEnds) {
   TestElem* keep = addElem();
   ElementId ida = a->id(), idb = b->id();
   beginTransaction();
-  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType(1), 1), 0);
+  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 1), 0);
   beginTransaction();
   a->setFamilyId(ElementId());
   a->setMoribund(true);
   b->setMoribund(true);
-  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType(1), 1), 4);
+  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 1), 4);
   EXPECT_FALSE(m_doc->isElementValid(ida));
   EXPECT_FALSE(m_doc->isElementValid(idb));
   EXPECT_TRUE(m_doc->isElementValid(keep->id()));

@@ -55,7 +55,7 @@ TEST_F(HeadlessTest, APostedFailureCancelsTheTransaction) {
     changeA();
     m_doc->postError(c.warning, c.plain, c.message, qel::Set<ElementId>{m_a}, 0, new TallyCB(),
                      nullptr, 0);
-    EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType(1), kName), c.result);
+    EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName), c.result);
     EXPECT_EQ(a()->m_width, before);
     EXPECT_EQ(undoSteps(), m_steps);
     EXPECT_EQ(TallyCB::s_runs, 0);
@@ -99,7 +99,7 @@ TEST_F(HeadlessTest, AFixThatDeletesRunsWithoutASelection) {
   m_doc->beginUndoTransaction(kName, ElementId(), false);
   ADocument* doc = m_doc;
   EXPECT_EQ(fix(doc), ErrSuccess);
-  m_doc->endOrAbortUndoTransaction(EoaType(1), kName);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   EXPECT_FALSE(m_doc->isElementValid(m_a));
 }
 

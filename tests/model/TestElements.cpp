@@ -91,7 +91,7 @@ void DocumentTest::beginTransaction() {
   m_doc->beginUndoTransaction(1, ElementId(), false);
 }
 
-void DocumentTest::endTransaction() { m_doc->endOrAbortUndoTransaction(EoaType(1), 1); }
+void DocumentTest::endTransaction() { m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 1); }
 
 int standInCalls(const char* file, const char* function) {
   std::string failure;

@@ -48,8 +48,8 @@ void ParamDocTest::begin() {
   m_doc->beginUndoTransaction(1, ElementId(), false);
 }
 
-void ParamDocTest::end() { m_doc->endOrAbortUndoTransaction(EoaType(1), 1); }
-void ParamDocTest::abort() { m_doc->endOrAbortUndoTransaction(EoaType(2), 1); }
+void ParamDocTest::end() { m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 1); }
+void ParamDocTest::abort() { m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1); }
 
 void ParamDocTest::setDisplay(DisplayUnitsType type, int accuracy) {
   begin();

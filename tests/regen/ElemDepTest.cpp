@@ -266,5 +266,5 @@ TEST_F(ElemDepTest, ATouchedAtomWhoseStepClosesACircleIsReportedAndTheSortNamesI
   EXPECT_TRUE(reported);
   EXPECT_EQ(m_doc->regenerate(), ErrFailure) << "the circle fails the regeneration";
   EXPECT_TRUE(log().empty());
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
 }

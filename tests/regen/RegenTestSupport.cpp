@@ -135,7 +135,7 @@ void RegenDocTest::begin() {
   m_doc->beginUndoTransaction(1, ElementId(), false);
 }
 
-int RegenDocTest::end() { return m_doc->endOrAbortUndoTransaction(EoaType(1), 1); }
+int RegenDocTest::end() { return m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 1); }
 
 int RegenDocTest::numSteps() { return m_doc->getRegenStepRepository()->getNumSteps(); }
 

@@ -198,7 +198,7 @@ TEST_F(RegenerateTest, ACircleFailsNamingBothElementsBeforeAnythingChanges) {
   EXPECT_TRUE(log().empty()) << "nothing executed";
   EXPECT_EQ(numSteps(), 0);
   EXPECT_EQ(RegenElem::s_postUpdates, 0) << "a circle leaves the post-regeneration calls out";
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
 }
 
 TEST_F(RegenerateTest, AFailingStepKeepsItsFailureAndTheRestIsLeftOut) {
@@ -226,7 +226,7 @@ TEST_F(RegenerateTest, AFailingStepKeepsItsFailureAndTheRestIsLeftOut) {
     EXPECT_EQ(log(), (std::vector<std::string>{name(a, 1)})) << "execution stops at the failure";
     EXPECT_EQ(RegenElem::s_postUpdates > 0, c.postUpdates);
     EXPECT_EQ(numSteps(), 0);
-    m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+    m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
   }
 }
 
@@ -239,7 +239,7 @@ TEST_F(RegenerateTest, AFailedRegenerationPutsTheOldGraphicsBack) {
   a->setValue(5.0);
   EXPECT_EQ(regenerate(), ErrFailure);
   EXPECT_EQ(m_doc->getGRep(a->id()), graphics) << "the element keeps the graphics it had";
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
 }
 
 TEST_F(RegenerateTest, AnExceptionPostsTheSeriousErrorUnlessExceptionsPassOn) {
@@ -259,7 +259,7 @@ TEST_F(RegenerateTest, AnExceptionPostsTheSeriousErrorUnlessExceptionsPassOn) {
   }
   EXPECT_EQ(m_services.m_serious, 1);
   m_doc->clearRegenSteps();
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
 }
 
 TEST_F(RegenerateTest, AVetoedAtomAndAnInvalidAtomDoNotRegenerate) {
@@ -293,7 +293,7 @@ TEST_F(RegenerateTest, PreAndPostCallsReachEveryElementAndAFailedPreCallStopsIt)
   EXPECT_TRUE(log().empty()) << "nothing is propagated or executed";
   EXPECT_EQ(RegenElem::s_postUpdates, 0);
   EXPECT_EQ(numSteps(), 0);
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
 }
 
 TEST_F(RegenerateTest, AnEmptyRepositoryRegeneratesNothing) {
@@ -344,7 +344,7 @@ TEST_F(RegenerateTest, AGuessThatClosesACircleIsTakenBackAndNotAskedAgain) {
   int askedForA = helper->m_guessCalls;
   EXPECT_GE(askedForA, 1);
   m_doc->clearRegenSteps();
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
 }
 
 TEST_F(RegenerateTest, AHelperThatGuessesNothingIsNotAskedForEver) {
@@ -366,7 +366,7 @@ TEST_F(RegenerateTest, AHelperThatGuessesNothingIsNotAskedForEver) {
   EXPECT_LE(helper->m_guessCalls, 2 * 5) << "each step asked at most once per pass";
   EXPECT_TRUE(targets.contains(b->id())) << "its flag makes it a constraint target";
   m_doc->clearRegenSteps();
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
 }
 
 TEST_F(RegenerateTest, AStepDisplacedByATakenBackGuessIsRestored) {
@@ -580,7 +580,7 @@ TEST_F(RegenerateTest, TheFirstBRepStepMakesTheGeometryAndAFailurePostsItsElemen
   a->getGeomStepsForWrite().addGStep(failing);
   m_doc->regenerate();
   EXPECT_EQ(failing->m_runs, 1);
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
 }
 
 TEST_F(RegenerateTest, ANewGeometryTessellatesWithinTheToleranceOfTheDocumentsUnits) {
@@ -691,7 +691,7 @@ TEST_F(RegenerateTest, AFilterRunsOnlyTheStepsOfTheElementsItAccepts) {
   a->setValue(2.0);
   EXPECT_EQ(regenerate(), ErrFailure) << "without a filter the failing check fails it";
   EXPECT_EQ(log().size(), 4u);
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 1);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
 }
 
 TEST_F(RegenerateTest, AnElementWhoseChainDoesNotStartOverKeepsWorkingOnItsOwnSolid) {

@@ -56,7 +56,7 @@ protected:
   template <class F> void transaction(F f) {
     m_doc->beginUndoTransaction(33041, ElementId(), false);
     f();
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   }
   ShowTool* startShowTool() {
     auto* tool = new ShowTool;

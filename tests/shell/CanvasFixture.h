@@ -65,7 +65,7 @@ protected:
     m_doc = m_shell.getADocument();
     m_doc->beginUndoTransaction(33041, ElementId(), false);
     m_view = new FixtureView(m_doc);
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     m_window = openWindow(m_view->id(), 400, 300);
     m_canvas = m_window->getCanvas();
   }
@@ -156,6 +156,6 @@ inline MovableElem* addMovable(ADocument* doc, double x, double y, bool drawn = 
   doc->addElement(e);
   e->m_drawn = drawn;
   if (drawn) e->refreshGraphics();
-  doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   return e;
 }

@@ -38,7 +38,7 @@ protected:
     m_doc = m_shell.getADocument();
     m_doc->beginUndoTransaction(kName, ElementId(), false);
     m_view = new CanvasTestView(m_doc);
-    m_doc->endOrAbortUndoTransaction(EoaType(1), kName);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   }
   ~CanvasTest() override {
     CanvasBase::setWindowStateForNextWindow(nullptr);
@@ -90,12 +90,12 @@ TEST_F(CanvasTest, AViewWithoutADrawingGetsADefaultOneForItsWindow) {
   ElementId viewport = drawing->getBaseViewport()->id();
   m_doc->beginUndoTransaction(kName, ElementId(), false);
   m_doc->deleteElementsAndChildren(Arr<ElementId>{old, viewport});
-  m_doc->endOrAbortUndoTransaction(EoaType(1), kName);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   ASSERT_FALSE(getDBDrawingIdFromActiveDBViewId(m_doc, m_view->id()).isValid());
 
   m_doc->beginUndoTransaction(kName, ElementId(), false);
   CanvasBase* canvas = getCanvasBaseOfView(openWindow(m_view->id()));
-  m_doc->endOrAbortUndoTransaction(EoaType(1), kName);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   EXPECT_TRUE(canvas->getDBDrawingId().isValid());
   EXPECT_NE(canvas->getDBDrawingId(), old);
   EXPECT_EQ(canvas->getDBView(), m_view);

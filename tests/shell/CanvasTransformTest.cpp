@@ -215,7 +215,7 @@ TEST_F(CanvasTransformTest, RotationsChangeTheFrameUnlessThereIsNothingToMeasure
                    !almostEqual(Vec3{v[0], v[1], v[2]}, Vec3{v0[0], v0[1], v0[2]}, 1e-9);
     EXPECT_EQ(changed, c.changes) << c.technique << " " << c.w;
     for (double d : h) EXPECT_TRUE(std::isfinite(d));
-    m_doc->endOrAbortUndoTransaction(EoaType(2), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 33041);
     m_view->getViewFrameInfo(nullptr, nullptr, nullptr, h0, v0);
   }
 }

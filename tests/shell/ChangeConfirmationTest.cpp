@@ -55,7 +55,7 @@ protected:
     // A second graphic window on a second view, and one window that draws nothing.
     m_doc->beginUndoTransaction(33041, ElementId(), false);
     auto* second = new FixtureView(m_doc);
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     m_doc->setDBViewIdForNextWindow(second->id());
     m_second = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
     m_doc->setDBViewIdForNextWindow(m_view->id());

@@ -22,7 +22,7 @@ protected:
   void begin() { m_doc->beginUndoTransaction(33041, ElementId(), false); }
   void end() {
     m_doc->regenerate();
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   }
   /// A new window of the view.
   MFCView* openWindow(ElementId view) {

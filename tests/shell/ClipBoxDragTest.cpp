@@ -124,7 +124,7 @@ protected:
   void begin() { m_doc->beginUndoTransaction(33041, ElementId(), false); }
   void end() {
     m_doc->regenerate();
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   }
   UndoMgrInterface* undo() { return m_doc->getUndoMgrForWrite(); }
   ModelClipBox* box() const { return dynamic_cast<ModelClipBox*>(m_doc->getElement(m_boxId)); }

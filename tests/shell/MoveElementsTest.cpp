@@ -26,7 +26,7 @@ TEST_F(MoveElementsTest, AGroupMovesEachMemberOnceAndLockedElementsStay) {
   double v[3] = {1, 2, 0};
   m_doc->beginUndoTransaction(38527, ElementId(), false);
   MoveHelper::movePicks(m_doc, picks, v, nullptr);
-  m_doc->endOrAbortUndoTransaction(EoaType(1), 38527);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 38527);
   struct Case {
     const char* what;
     MovableElem* e;
@@ -71,7 +71,7 @@ TEST_F(MoveElementsTest, AfterAMoveTheFirstHelperErrorIsAnswered) {
   auto* bad = new HelpedElem(ControlledDocAccess(m_doc));
   m_doc->addElement(ok);
   m_doc->addElement(bad);
-  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   ok->helper.reset(new FailingHelper(ok, ErrSuccess));
   bad->helper.reset(new FailingHelper(bad, Err(11)));
   Pick p1(ok->id()), p2(bad->id());

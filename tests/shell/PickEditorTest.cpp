@@ -54,7 +54,7 @@ protected:
     m_doc->beginUndoTransaction(33041, ElementId(), false);
     (void)down;
     m_view->setViewFrameInfo(0.05, origin0, nullptr, right, up);
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     m_canvas->updateModelToProjTransformInfo();
     // Twenty pixels a model unit, whatever the view's scale.
     m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
@@ -292,7 +292,7 @@ TEST_F(PickEditorTest, AGripRunsItsCommandsEditorInsideTheCommandsTransaction) {
   e->m_y = 1;
   m_doc->addElement(e);
   e->drawGrip(GripElem::kGripCommand);
-  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   ModifyTool* tool = start();
   at(MEK_MouseMove, 0, 1, 1);
   ASSERT_TRUE(tool->currentCandidateIsControl());
@@ -313,7 +313,7 @@ TEST_F(PickEditorTest, AControlNobodyHandlesIsReportedAndOpensNothing) {
   auto* e = new GripElem(ControlledDocAccess(m_doc));
   m_doc->addElement(e);
   e->drawGrip(-2);  // the drag control: no building module offers its move editor here
-  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   ModifyTool* tool = start();
   ScopedWarnCapture local;
   at(MEK_MouseMove, 0, 0, 0);
@@ -329,7 +329,7 @@ TEST_F(PickEditorTest, CommandsGoFirstToTheElementUnderTheCursorOrTheOnlySelecte
   auto* e = new GripElem(ControlledDocAccess(m_doc));
   m_doc->addElement(e);
   e->refreshGraphics();
-  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   ModifyTool* tool = start();
   tool->setElementCommands(true);
   scope()->setSelected(e->id(), m_view->id());

@@ -79,7 +79,7 @@ protected:
     double origin0[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
     m_doc->beginUndoTransaction(33041, ElementId(), false);
     m_view->setViewFrameInfo(0.05, origin0, nullptr, right, up);
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     m_canvas->updateModelToProjTransformInfo();
     m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
     double origin[3] = {100, -150, 0};
@@ -95,13 +95,13 @@ protected:
     e->m_x = x;
     e->m_y = y;
     m_doc->addElement(e);
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     return e;
   }
   void draw(MarkedElem* e, bool line, bool marker, int command = 0, uint32_t flags = 0) {
     m_doc->beginUndoTransaction(33041, ElementId(), false);
     e->draw(line, marker, command, flags);
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   }
   RankTool* start(bool curvesFirst = false) {
     auto* tool = new RankTool(m_doc, curvesFirst);

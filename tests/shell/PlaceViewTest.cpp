@@ -69,12 +69,12 @@ public:
   }
   EditorResult onLButtonUp(MouseEvent* e) override {
     onMouseMove(e);
-    m_doc->endOrAbortUndoTransaction(EoaType(1), kAddView);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kAddView);
     m_done = true;
     return -1;
   }
   void onAbortEditor() override {
-    if (!m_done) m_doc->endOrAbortUndoTransaction(EoaType(2), kAddView);
+    if (!m_done) m_doc->endOrAbortUndoTransaction(EoaType::kAbort, kAddView);
     m_done = true;
   }
 
@@ -165,7 +165,7 @@ protected:
   void begin() { m_doc->beginUndoTransaction(33041, ElementId(), false); }
   void end() {
     m_doc->regenerate();
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   }
   DBDrawing* sheetDrawing() const { return m_sheetCanvas->getDBDrawing(); }
   UndoMgrInterface* undo() { return m_doc->getUndoMgrForWrite(); }

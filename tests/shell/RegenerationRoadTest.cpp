@@ -96,7 +96,7 @@ TEST(RegenerationRoad, AChangeRegeneratesItsDependantsInOrderAndUndoesWhole) {
   b->m_follows = a->id();
   const ElementId aId = a->id(), bId = b->id(), cId = c->id();
   ASSERT_EQ(doc->regenerate(), ErrSuccess);
-  doc->endOrAbortUndoTransaction(EoaType(1), 1);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
 
   s_ran.clear();
   doc->beginUndoTransaction(1, ElementId(), false);
@@ -109,7 +109,7 @@ TEST(RegenerationRoad, AChangeRegeneratesItsDependantsInOrderAndUndoesWhole) {
   const qel::Set<ElementId>& changed = doc->getGraphicsMgr()->getChangedElements();
   EXPECT_TRUE(changed.contains(aId) && changed.contains(bId) && changed.contains(cId));
   EXPECT_TRUE(doc->isRegenStepRepositoryClean());
-  doc->endOrAbortUndoTransaction(EoaType(1), 1);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
 
   undo->undoTransactionsDriver(1);
   EXPECT_EQ(static_cast<RoadElem*>(doc->getElement(aId))->m_width, 1.0);

@@ -266,7 +266,7 @@ TEST_F(RestartTest, SwitchingToAnotherDocumentEndsTheToolWithTheDefaultThere) {
   ADocument* doc2 = second.getADocument();
   doc2->beginUndoTransaction(33041, ElementId(), false);
   auto* view2 = new FixtureView(doc2);
-  doc2->endOrAbortUndoTransaction(EoaType(1), 33041);
+  doc2->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   doc2->setDBViewIdForNextWindow(view2->id());
   auto* window2 = static_cast<MFCView*>(second.addView(Owner<CView>(new MFCView(&second))));
   window2->setClientSize(400, 300);
@@ -288,7 +288,7 @@ TEST_F(RestartTest, ATransactionNamedMinusTwoTakesTheRunningToolsCommand) {
   startEditor(&m_shell, new RestartTool, 33500);
   m_doc->beginUndoTransaction(-2, ElementId(), false);
   m_doc->addElement(new MovableElem(ControlledDocAccess(m_doc)));
-  m_doc->endOrAbortUndoTransaction(EoaType(1), -2);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, -2);
   EXPECT_EQ(m_doc->getUndoMgr()->getUndoTransactionNameId(0), 33500);
   EXPECT_EQ(m_shell.getRestartCommand(), 33500);
   EXPECT_EQ(m_shell.getPendingCommand(), 33900);

@@ -57,7 +57,7 @@ TEST_F(ShellEditingTest, EndEditingLeavesATransientElementOnlyForTheCommandsThat
   auto* temp = new MovableElem(ControlledDocAccess(m_doc));
   m_doc->addElement(temp);
   temp->setTransient(m_doc, true);
-  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   struct Case {
     int action;
     bool warned;
@@ -103,7 +103,7 @@ TEST_F(ShellEditingTest, ChangedElementsLeaveTheCandidatesOfThePickingEditors) {
   double origin0[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
   m_doc->beginUndoTransaction(33041, ElementId(), false);
   m_view->setViewFrameInfo(0.05, origin0, nullptr, right, up);
-  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   m_canvas->updateModelToProjTransformInfo();
   m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
   double origin[3] = {100, -150, 0};

@@ -31,7 +31,7 @@ TEST(ShellViewCanvasLink, RenamesUpdateEveryFrameTitleAndAddViewGoesToTheViewsWi
   doc->beginUndoTransaction(33041, ElementId(), false);
   auto* view = new LinkTestView(doc);
   auto* other = new LinkTestView(doc);
-  doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   doc->setDBViewIdForNextWindow(view->id());
   CView* window = shell.addView(Owner<CView>(new MFCView(&shell)));
   doc->setDBViewIdForNextWindow(other->id());
@@ -41,7 +41,7 @@ TEST(ShellViewCanvasLink, RenamesUpdateEveryFrameTitleAndAddViewGoesToTheViewsWi
   doc->beginUndoTransaction(33041, ElementId(), false);
   doc->registerElementForUserChange(view->id());
   EXPECT_EQ(view->renameView(AString("Plan"), true), ErrSuccess);
-  doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   EXPECT_EQ(window->getFrameTitleUpdates(), before + 1);
   EXPECT_EQ(otherWindow->getFrameTitleUpdates(), otherBefore + 1) << "every frame of the document";
 

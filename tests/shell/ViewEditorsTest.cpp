@@ -120,7 +120,7 @@ TEST_F(ViewEditorsTest, InsideOpenChangesTheDynamicViewOpensNothingAndDoesNotRot
   m_window->processMouse(MEK_LButtonUp, 0, 100, 100);
   EXPECT_TRUE(undo()->isInATransaction()) << "the tool's own transaction stays open";
   getViewEditMgr()->killEditors(m_canvas);
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 33041);
 }
 
 TEST_F(ViewEditorsTest, AControlDragZoomsAndIsUndoneAsOneTransaction) {

@@ -38,7 +38,7 @@ inline void fillSampleDocument(MFCDoc& shell, UnitsType units) {
     look->setAutoClipElevations(false);
   doc->setDisplayAccuracy(units == UT_Imperial ? 4 : 3);
   doc->setAngleDisplayAccuracy(3);
-  doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
 }
 
 /// The document stream of a sample document.

@@ -29,8 +29,8 @@ protected:
     end();
   }
   void beginBlock() { m_undo->beginUndoTransactionBlock(); }
-  void endBlock() { m_undo->endOrAbortUndoTransactionBlock(EoaType(1), false); }
-  void abortBlock() { m_undo->endOrAbortUndoTransactionBlock(EoaType(2), false); }
+  void endBlock() { m_undo->endOrAbortUndoTransactionBlock(EoaType::kEnd, false); }
+  void abortBlock() { m_undo->endOrAbortUndoTransactionBlock(EoaType::kAbort, false); }
   double a() { return elem(m_a)->m_value; }
   double b() { return elem(m_b)->m_value; }
   int blockCountAtCurrent() {
@@ -243,7 +243,7 @@ TEST_F(UndoBlocksTest, AnAbortedInternalTransactionRestoresOnlyWhatChangedInside
   m_undo->beginUndoInternalTransaction();
   change(m_a, 3.0);
   change(m_b, 3.0);
-  m_undo->endOrAbortUndoInternalTransaction(EoaType(2));
+  m_undo->endOrAbortUndoInternalTransaction(EoaType::kAbort);
   EXPECT_EQ(a(), 2.0);
   EXPECT_EQ(b(), 1.0);
   EXPECT_EQ(openTags(), tagOf("R", m_a)) << "the enclosing transaction's record is untouched";
@@ -259,7 +259,7 @@ TEST_F(UndoBlocksTest, AnEndedInternalTransactionKeepsOnlyTheEarlierRecordOfAnEl
   m_undo->beginUndoInternalTransaction();
   change(m_a, 3.0);
   change(m_b, 3.0);
-  m_undo->endOrAbortUndoInternalTransaction(EoaType(1));
+  m_undo->endOrAbortUndoInternalTransaction(EoaType::kEnd);
   // An appearance record holds no state: the modification of m_b inside must stay.
   EXPECT_EQ(openTags(), tagOf("R", m_a) + tagOf("A", m_b) + tagOf("R", m_b));
   abort();
@@ -276,7 +276,7 @@ TEST_F(UndoBlocksTest, AfterAnAbortedInternalTransactionTheNextTransactionRecord
   m_undo->beginUndoInternalTransaction();
   remove(m_b);
   m_doc->setDisplayAccuracy(5);
-  m_undo->endOrAbortUndoInternalTransaction(EoaType(2));
+  m_undo->endOrAbortUndoInternalTransaction(EoaType::kAbort);
   ASSERT_NE(elem(m_b), nullptr);
   EXPECT_EQ(m_doc->getDisplayAccuracy(), 2);
   end();
@@ -298,7 +298,7 @@ TEST_F(UndoBlocksTest, AnInternalAbortWithoutItsMarkerStopsAtTheEnclosingTransac
   commit(2.0);
   begin();
   change(m_b, 4.0);
-  m_undo->endOrAbortUndoInternalTransaction(EoaType(2));
+  m_undo->endOrAbortUndoInternalTransaction(EoaType::kAbort);
   EXPECT_TRUE(hasWarning(takeWarnings(), "didn't end at internal transaction marker!"));
   EXPECT_EQ(b(), 1.0);
   EXPECT_EQ(a(), 2.0) << "committed work is not touched";

@@ -561,7 +561,7 @@ TEST_F(UndoMgrTest, ClosingAWindowDropsItsViewRecordsAndTheTransactionsLeftEmpty
   // A transaction that holds only its view record.
   begin(38641);
   m_undo->beginUndoInternalTransaction();
-  m_undo->endOrAbortUndoInternalTransaction(EoaType(1));
+  m_undo->endOrAbortUndoInternalTransaction(EoaType::kEnd);
   end(38641);
   int undoable = m_undo->getNumUndoItems();
   ASSERT_EQ(m_undo->getUndoTransactionNameId(0), 38641);

@@ -174,7 +174,7 @@ TEST_P(UndoPropertyTest, UndoingAllGivesTheStartBackAndRedoingAllTheEnd) {
         m_undo->beginUndoInternalTransaction();
         randomChange(random);
         randomChange(random);
-        m_undo->endOrAbortUndoInternalTransaction(EoaType(random() % 2 ? 1 : 2));
+        m_undo->endOrAbortUndoInternalTransaction(random() % 2 ? EoaType::kEnd : EoaType::kAbort);
       } else {
         randomChange(random);
       }

@@ -20,7 +20,8 @@ TEST_F(UndoRoadsTest, ATransactionIsUndoneToItsStartWhateverInternalTransactions
   struct Case {
     EoaType internal;
     double last;
-  } cases[] = {{EoaType(1), 2.0}, {EoaType(2), 2.0}, {EoaType(1), 4.0}, {EoaType(2), 4.0}};
+  } cases[] = {
+      {EoaType::kEnd, 2.0}, {EoaType::kAbort, 2.0}, {EoaType::kEnd, 4.0}, {EoaType::kAbort, 4.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "internal " << c.internal.getValue() << ", last " << c.last);
     ElementId e = add(2.0);
@@ -51,7 +52,7 @@ TEST_F(UndoRoadsTest, ADeletionFoldsIntoTheNewestRecordOfItsElement) {
       begin();
       change(e, 5.0);
       m_undo->beginUndoInternalTransaction();
-      m_undo->endOrAbortUndoInternalTransaction(EoaType(1));
+      m_undo->endOrAbortUndoInternalTransaction(EoaType::kEnd);
       if (road == TransientRoundTrip) {
         elem(e)->setTransient(m_doc, true);
         elem(e)->setTransient(m_doc, false);
@@ -181,7 +182,7 @@ TEST_F(UndoRoadsTest, TheCloseDeletesTheElementsMarkedMoribundAndNoOthers) {
   elem(a)->setMoribund(true);
   elem(b)->setMoribund(true);
   elem(b)->setMoribund(false);
-  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType(1), kName), 4);
+  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName), 4);
   EXPECT_EQ(elem(a), nullptr);
   EXPECT_NE(elem(b), nullptr);
   EXPECT_EQ(elem(c), nullptr);
@@ -196,7 +197,7 @@ TEST_F(UndoRoadsTest, TheCloseDeletesTheElementsMarkedMoribundAndNoOthers) {
   fresh->setMoribund(true);
   m_doc->addElement(fresh);
   ElementId f = fresh->id();
-  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType(1), kName), 4);
+  EXPECT_EQ(m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName), 4);
   EXPECT_EQ(elem(d), nullptr);
   EXPECT_EQ(elem(f), nullptr);
   EXPECT_NE(elem(e), nullptr);

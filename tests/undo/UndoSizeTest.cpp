@@ -43,7 +43,7 @@ TEST_F(UndoSizeTest, AnOpenBlockSuspendsTheLimitUntilTheNextCommitAfterIt) {
   commit(150);
   EXPECT_EQ(m_undo->getNumUndoItems(), 150);
   EXPECT_EQ(m_undo->getNumBlockTransactions(), 150);
-  m_undo->endOrAbortUndoTransactionBlock(EoaType(1), false);
+  m_undo->endOrAbortUndoTransactionBlock(EoaType::kEnd, false);
   EXPECT_EQ(m_undo->getNumUndoItems(), 150);
   commit(1);
   EXPECT_EQ(m_undo->getNumUndoItems(), 100);

@@ -54,10 +54,10 @@ void UndoDocTest::begin(int nameId, ElementId user, bool append) {
 }
 
 void UndoDocTest::end(int nameId, bool append) {
-  m_doc->endOrAbortUndoTransaction(EoaType(append ? -1 : 1), nameId);
+  m_doc->endOrAbortUndoTransaction(append ? EoaType::kNone : EoaType::kEnd, nameId);
 }
 
-void UndoDocTest::abort() { m_doc->endOrAbortUndoTransaction(EoaType(2), kName); }
+void UndoDocTest::abort() { m_doc->endOrAbortUndoTransaction(EoaType::kAbort, kName); }
 
 ElementId UndoDocTest::add(double value) {
   bool own = !m_undo->isInATransaction();

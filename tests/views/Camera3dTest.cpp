@@ -353,7 +353,7 @@ TEST_F(Camera3dTest, TheSunPositionIsRecordedForUndo) {
   begin();
   m_doc->registerElementForUserChange(m_camera->id());
   m_camera->setTDPElementId(ElementId(77));
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 33041);
   // The aborted transaction put a restored copy in the camera's place.
   auto* camera = dynamic_cast<Viewer3d*>(m_doc->getElement(id));
   ASSERT_NE(camera, nullptr);

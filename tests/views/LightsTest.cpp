@@ -103,7 +103,7 @@ protected:
     begin();
     ControlledDocAccess(m_doc).registerElementForUserChange(element->id());
   }
-  void abort() { m_doc->endOrAbortUndoTransaction(EoaType(2), 33041); }
+  void abort() { m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 33041); }
   void undo() { m_doc->getUndoMgrForWrite()->undoTransactions(1); }
 
   TimeDatePlaceElement* addSun(int time = 720, int date = 172) {

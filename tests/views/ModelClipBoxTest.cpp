@@ -259,7 +259,7 @@ TEST_F(ModelClipBoxTest, UndoRestoresTheBoxAsItWas) {
   const double p[3] = {1, 2, 3};
   m_box->setPosition(p);
   m_box->setAxisLength(1, 4);
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 33041);
   m_box = dynamic_cast<ModelClipBox*>(m_doc->getElement(m_camera->getMCBElementId()));
   ASSERT_NE(m_box, nullptr);
   EXPECT_TRUE(m_box->getOn());

@@ -46,7 +46,7 @@ TEST(SymbolVisibility, TypesShowOnlyInTheFamilyViewAndOnlyWhenTheirOwnMaster) {
   doc->addElement(follower);
   auto* familyView = new KindView(doc, static_cast<ViewType>(7));
   auto* threeD = new KindView(doc, VT_ThreeD);
-  doc->endOrAbortUndoTransaction(EoaType(1), 1);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
   EXPECT_FALSE(master->maybeVisible(nullptr));
   EXPECT_FALSE(master->maybeVisible(threeD));
   EXPECT_TRUE(master->maybeVisible(familyView));

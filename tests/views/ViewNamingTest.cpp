@@ -55,7 +55,7 @@ TEST_F(ViewNamingTest, CopiesAreNamedAfterTheFirstFreeCopyName) {
       auto* view = new VTView(doc, VT_ThreeD);
       doc->registerElementForUserChange(view->id());
       view->setName(AString(name));
-      doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+      doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
       if (std::string(name) == c.copied) copied = view;
     }
     ASSERT_NE(copied, nullptr);

@@ -177,7 +177,7 @@ protected:
   /// Regenerates, as every caller that changed the model must before it closes.
   void end() {
     m_doc->regenerate();
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   }
 
   VTView* addView(ViewType type = VT_ThreeD) {

@@ -52,7 +52,7 @@ protected:
     for (const std::string& w : m_warnings.reports()) ADD_FAILURE() << "unexpected warning: " << w;
   }
   void begin() { m_doc->beginUndoTransaction(kName, ElementId(), false); }
-  void end() { m_doc->endOrAbortUndoTransaction(EoaType(1), kName); }
+  void end() { m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName); }
   ViewsTestView* addView() {
     begin();
     auto* view = new ViewsTestView(m_doc);
@@ -143,7 +143,7 @@ TEST_F(ViewsTest, AnImperialViewStartsAtAQuarterInchToTheFoot) {
   shell.newProject(UT_Imperial);
   shell.getADocument()->beginUndoTransaction(kName, ElementId(), false);
   auto* view = new ViewsTestView(shell.getADocument());
-  shell.getADocument()->endOrAbortUndoTransaction(EoaType(1), kName);
+  shell.getADocument()->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   EXPECT_DOUBLE_EQ(view->getViewScale(), 1.0 / 24.0);
 }
 
