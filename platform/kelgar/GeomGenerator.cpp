@@ -119,13 +119,13 @@ int GeomGenerator::getIdForCurveIdx(int index) const {
 
 int GeomGenerator::addTableEntry(GNode* node) {
   GeomTable* table = getGeomTableForWrite();
-  DBG_ASSERT(table);
+  DBG_ASSERT_MSG(table, "the generator has a geometry table");
   return table->addGeom(node, m_id);
 }
 
 void GeomGenerator::setTableEntry(int tag, GNode* node) {
   GeomTable* table = getGeomTableForWrite();
-  DBG_ASSERT(table);
+  DBG_ASSERT_MSG(table, "the generator has a geometry table");
   table->setGeomPointerForId(tag, node);
 }
 

@@ -23,7 +23,7 @@ void Geometry::dump(ADumpContext& ctx) const {
 }
 
 Face* Geometry::addFace(Owner<Face> face, const FaceHist& hist) {
-  DBG_ASSERT(m_pCurGenerator && face);
+  DBG_ASSERT_MSG(m_pCurGenerator && face, "a face is added while a generator runs");
   Face* node = face.get();
   addNode(Owner<GNode>(std::move(face)));
   m_pCurGenerator->updateForFace(node, hist);
@@ -31,7 +31,7 @@ Face* Geometry::addFace(Owner<Face> face, const FaceHist& hist) {
 }
 
 GEdge* Geometry::addEdge(Owner<GEdge> edge, const EdgeHist& hist) {
-  DBG_ASSERT(m_pCurGenerator && edge);
+  DBG_ASSERT_MSG(m_pCurGenerator && edge, "an edge is added while a generator runs");
   GEdge* node = edge.get();
   addNode(Owner<GNode>(std::move(edge)));
   m_pCurGenerator->updateForEdge(node, hist);
@@ -41,7 +41,7 @@ GEdge* Geometry::addEdge(Owner<GEdge> edge, const EdgeHist& hist) {
 }
 
 GCurve* Geometry::addCurve(Owner<GCurve> curve, const CurveHist& hist) {
-  DBG_ASSERT(m_pCurGenerator && curve);
+  DBG_ASSERT_MSG(m_pCurGenerator && curve, "a curve is added while a generator runs");
   GCurve* node = curve.get();
   addNode(Owner<GNode>(std::move(curve)));
   m_pCurGenerator->updateForCurve(node, hist);
@@ -49,7 +49,7 @@ GCurve* Geometry::addCurve(Owner<GCurve> curve, const CurveHist& hist) {
 }
 
 EdgeLoop* Geometry::addLoop(Owner<EdgeLoop> loop) {
-  DBG_ASSERT(loop);
+  DBG_ASSERT_MSG(loop, "a loop is added");
   m_loops.emplace_back(loop.release());
   return m_loops.back().get();
 }

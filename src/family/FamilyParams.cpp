@@ -99,7 +99,7 @@ void FamilyParams::setValue(NamedParam& entry, const ParamStorage& value) {
 }
 
 const AString& FamilyParams::getNamedParam(int i, ElementId* paramId) const {
-  DBG_ASSERT(i >= 0 && i < m_params.size());
+  DBG_ASSERT_MSG(i >= 0 && i < m_params.size(), "the parameter index is in range");
   if (paramId) *paramId = m_params[i].getParamId();
   return m_params[i].getName();
 }
@@ -215,7 +215,7 @@ Err FamilyParams::setOrAddParams(const ControlledConstDocAccess& access, const F
       setValue(m_params[own], value);
     } else {
       Err added = addParam(name, otherId, value);
-      DBG_ASSERT(added == ErrSuccess);
+      DBG_ASSERT_MSG(added == ErrSuccess, "the family parameter is added");
     }
   }
   return result;
@@ -285,7 +285,7 @@ FamilyTypePair* FamilyTypeTable::appendOne(const FamilyTypePair& pair, int growB
 }
 
 void FamilyTypeTable::remove(int first, int count) {
-  DBG_ASSERT(first >= 0);
+  DBG_ASSERT_MSG(first >= 0, "the type to remove is in the table");
   if (first >= m_pairs.size() || count <= 0) return;
   if (count > m_pairs.size() - first) count = m_pairs.size() - first;
   for (int i = 0; i < count; ++i) m_pairs.removeAt(first);

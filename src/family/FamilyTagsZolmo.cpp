@@ -46,7 +46,7 @@ void ParamDefFamilyTag::getChoiceList(ADocument* doc, const Arr<ElementId>*,
 Err addTagToGGroup(const ControlledDocAccess& access, ElementId tagTypeId, const double* const point,
                    double number, bool flag, const DBView* view, ElementId taggedId,
                    const ParamPredicate& predicate, GGroup* group) {
-  DBG_ASSERT(group);
+  DBG_ASSERT_MSG(group, "the tag goes into a graphics group");
   std::optional<int> result = buildingModules::addAnnotationFamilyToGGroupExported(
       access, tagTypeId, point, number, flag, view, taggedId, predicate, group);
   if (!result) dbgCrash(__LINE__, __FILE__, "addAnnotationFamilyToGGroupExported not found");

@@ -214,7 +214,7 @@ void ADocument::onNewDocument() {
   getOrCreateAppInfo<SymbolIdMgr>(this, AIT_SymbolIdMgr);
   m_pUndoMgr->allowRegenOutsideUndo();
   Err first = regenerate();
-  DBG_ASSERT(first == ErrSuccess);
+  DBG_ASSERT_MSG(first == ErrSuccess, "a new document regenerates without failure");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -386,12 +386,12 @@ void ADocument::markAtomFixed(AtomType type, ElementId id, int index) {
 }
 
 Err ADocument::addStepToRegen(RegenStep* step) {
-  DBG_ASSERT(m_pRegenStepRepository);
+  DBG_ASSERT_MSG(m_pRegenStepRepository, "the document has its step repository");
   return m_pRegenStepRepository->addStep(step, ControlledConstDocAccess(this));
 }
 
 void ADocument::clearRegenSteps() {
-  DBG_ASSERT(m_pRegenStepRepository);
+  DBG_ASSERT_MSG(m_pRegenStepRepository, "the document has its step repository");
   m_pRegenStepRepository->clear();
 }
 
@@ -463,7 +463,7 @@ void ADocument::addElements(OwnerArr<Element>* elements, ElementId firstId) {
   for (int k = 0; k < added.size(); ++k) ids.append(ElementId(first.asInt() + k));
   updateDBViews(ids, Arr<ElementId>(), nullptr);
   for (int k = 0; k < ids.size(); ++k) {
-    DBG_ASSERT(getElement(ids[k]) == added[k]);
+    DBG_ASSERT_MSG(getElement(ids[k]) == added[k], "each added element is found under its new id");
     registerElementForUserChange(ids[k]);
     // A record may add records while it is told: walk by index.
     for (int r = 0; r < m_appInfoArr.size(); ++r) m_appInfoArr[r]->onElementAddition(ids[k], this);
@@ -587,7 +587,7 @@ void ADocument::deleteElementsWithoutCheckingChildren(const Arr<ElementId>& ids,
 }
 
 void ADocument::deleteElement(ElementId id, Arr<DisplayInfo>* displayInfos) {
-  DBG_ASSERT(isElementValid(id));
+  DBG_ASSERT_MSG(isElementValid(id), "only an element of the document is deleted");
   Element* element = getElement(id);
   if (element->id() != id) dbgWarn(__LINE__, __FILE__, "Trying to delete element with bad id");
   if (m_pViews) m_pViews->onElementDeleting(element);
@@ -663,7 +663,7 @@ ElementId ADocument::getDefDBView(ElementId genElem) {
 
 void ADocument::gotoDefDBView(ElementId genElem, bool flag, bool now) {
   ElementId view = getDefDBView(genElem);
-  DBG_ASSERT(view.isValid());
+  DBG_ASSERT_MSG(view.isValid(), "the document has a default view");
   gotoDBView(view, flag, now);
 }
 
@@ -672,7 +672,7 @@ ElementId ADocument::getOrCreateDBView(const GFilter& filter) {
 }
 
 ViewDataType ADocument::getViewDataTypeForNextWindow() {
-  DBG_ASSERT(m_dbViewIdForNextWindow.isValid());
+  DBG_ASSERT_MSG(m_dbViewIdForNextWindow.isValid(), "a view is chosen for the next window");
   DBG_ASSERT_MSG(m_pViews, "a document without views");
   return m_pViews->getViewDataType(m_dbViewIdForNextWindow);
 }

@@ -175,13 +175,13 @@ Element* ADocument::copyElement(ElementId id, const qel::Closure1<ElementId, boo
   // Geometry nodes belong to the graphics, not to the element: a copy regenerates them.
   static const ADDEntry* const geometryNodes = [] {
     const ARuntimeClass* entry = ARuntimeClass::Find("GeomTabEntry");
-    DBG_ASSERT(entry);
+    DBG_ASSERT_MSG(entry, "the copied element's class has a data dictionary");
     const ADDEntry* field = entry->GetFieldDescription("m_pGNode");
-    DBG_ASSERT(field);
+    DBG_ASSERT_MSG(field, "the data dictionary entry has its field");
     return field;
   }();
   Element* source = getElement(id);
-  DBG_ASSERT(source);
+  DBG_ASSERT_MSG(source, "the element to copy has the field");
   FieldFilter skip = [](const ADDEntry& e) { return &e == geometryNodes; };
   OutsidePointerMap outside;
   std::string failure;

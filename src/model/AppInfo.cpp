@@ -39,13 +39,14 @@ const AppInfo* AppInfo::getAppInfo(const ADocument* doc, AppInfoType type) {
 void AppInfo::addAppInfo(ADocument* doc, AppInfo* record) {
   // Take the record first: whatever the checks find, it is freed and never leaks.
   Owner<AppInfo> owned(record);
-  DBG_ASSERT(record && record->IsKindOf(&AppInfo::classInfo()));
-  DBG_ASSERT(!getAppInfo(doc, record->getInfoType()));
+  DBG_ASSERT_MSG(record && record->IsKindOf(&AppInfo::classInfo()),
+                 "an application record is added");
+  DBG_ASSERT_MSG(!getAppInfo(doc, record->getInfoType()), "one application record of each type");
   doc->m_appInfoArr.append(std::move(owned));
 }
 
 void AppInfo::replaceAppInfoDuringUndo(ADocument* doc, AppInfo* record) {
-  DBG_ASSERT(record);
+  DBG_ASSERT_MSG(record, "a replacing application record is given");
   record->dropRunTimeIndexes();
   AppInfoType type = record->getInfoType();
   OwnerArr<AppInfo>& records = doc->m_appInfoArr;
@@ -63,6 +64,6 @@ void AppInfo::replaceAppInfoDuringUndo(ADocument* doc, AppInfo* record) {
     }
   }
   // A slot emptied while undo held its record takes it back.
-  DBG_ASSERT(emptySlot >= 0);
+  DBG_ASSERT_MSG(emptySlot >= 0, "a free slot for the application record");
   records.setAt(emptySlot, record);
 }

@@ -107,7 +107,7 @@ template <class T> T* getOrCreateAppInfo(ADocument* doc, AppInfoType type, T** o
   T* found = getAppInfoAs<T>(doc, type);
   if (!found) {
     Owner<T> made(new T(doc));
-    DBG_ASSERT(made->getInfoType() == type);
+    DBG_ASSERT_MSG(made->getInfoType() == type, "the maker makes a record of the type asked for");
     found = made.get();
     AppInfo::addAppInfo(doc, made.release());
   }

@@ -36,7 +36,7 @@ ADDTable AppInfoControlledDocAccess::describe() {
 
 const ADocument& ControlledConstDocAccessInterface::boundDoc() const {
   const ADocument* doc = getConstDoc();
-  DBG_ASSERT(doc);
+  DBG_ASSERT_MSG(doc, "an access is bound to a document");
   return *doc;
 }
 
@@ -135,7 +135,9 @@ ControlledConstDocAccess::ControlledConstDocAccess(const ControlledDocAccess& ac
 // ---------------------------------------------------------------------------------------
 // The write side
 
-void ControlledDocAccess::checkUnboundAtom(ElementId id) { DBG_ASSERT(!id.isValid()); }
+void ControlledDocAccess::checkUnboundAtom(ElementId id) {
+  DBG_ASSERT_MSG(!id.isValid(), "an unbound access reads no element's atoms");
+}
 
 void ControlledDocAccess::markAtomTouched(const Atom& atom) const {
   if (m_pDoc)
@@ -166,7 +168,7 @@ void ControlledDocAccess::markAtomFixed(AtomType type, ElementId id, int index) 
 }
 
 void ControlledDocAccess::changeAppearance(ElementId id) const {
-  DBG_ASSERT(m_pDoc);
+  DBG_ASSERT_MSG(m_pDoc, "the access is bound to a document");
   m_pDoc->changeAppearance(Arr<ElementId>{id});
 }
 
@@ -204,6 +206,6 @@ ADocWarnings* ControlledDocAccess::getDocWarnings() const {
 }
 
 EpisodeId ControlledDocAccess::currentEpisodeId() const {
-  DBG_ASSERT(m_pDoc);
+  DBG_ASSERT_MSG(m_pDoc, "the access is bound to a document");
   return m_pDoc->currentEpisodeId();
 }

@@ -117,7 +117,7 @@ void DocumentHistory::endEpisode(const qel::Closure1<EpisodeId, bool>& someEleme
 }
 
 void DocumentHistory::setEpisodeCount(int count) {
-  DBG_ASSERT(count >= 0);
+  DBG_ASSERT_MSG(count >= 0, "an episode count is not negative");
   if (count < m_episodes.size()) {
     m_episodes.setSize(count);
     return;
@@ -127,12 +127,12 @@ void DocumentHistory::setEpisodeCount(int count) {
 }
 
 const Episode& DocumentHistory::getEpisode(int index) const {
-  DBG_ASSERT(index >= 0 && index < m_episodes.size());
+  DBG_ASSERT_MSG(index >= 0 && index < m_episodes.size(), "the episode index is in range");
   return m_episodes[index];
 }
 
 Episode& DocumentHistory::getEpisodeForWrite(int index) {
-  DBG_ASSERT(index >= 0 && index < m_episodes.size());
+  DBG_ASSERT_MSG(index >= 0 && index < m_episodes.size(), "the episode index is in range");
   return m_episodes[index];
 }
 

@@ -323,7 +323,8 @@ GRep* ElemTable::getGRep(ElementId id) const {
 
 ElementId ElemTable::reserveSequentialIds(unsigned n) {
   int64_t first = int64_t(m_pSource->last()) + 1;
-  DBG_ASSERT(first - 1 + int64_t(n) <= std::numeric_limits<int32_t>::max());
+  DBG_ASSERT_MSG(first - 1 + int64_t(n) <= std::numeric_limits<int32_t>::max(),
+                 "the reserved ids stay within 32 bits");
   m_pSource->setLast(static_cast<int32_t>(first - 1 + int64_t(n)));
   return ElementId(static_cast<int32_t>(first));
 }
@@ -354,7 +355,7 @@ void ElemTable::addElements(OwnerArr<Element>* elements, ADocument* doc, Element
 }
 
 void ElemTable::addElements(OwnerArr<Element>* elements, ADocument* doc, Arr<ElementId>* ids) {
-  DBG_ASSERT(!ids || ids->size() >= elements->size());
+  DBG_ASSERT_MSG(!ids || ids->size() >= elements->size(), "an id for every element added");
   std::vector<Owner<Element>>& slots = elements->slots();
   for (size_t i = 0; i < slots.size(); ++i) {
     ElementId id = ids ? (*ids)[static_cast<int>(i)] : m_pSource->next();
@@ -368,17 +369,18 @@ void ElemTable::internalAddElement(ElementId id, Owner<Element>* owner, ADocumen
     dbgWarn(__LINE__, __FILE__, "Added element needs upgrade history");
   else
     m_createdIds.append(id);
-  DBG_ASSERT(owner && owner->get());
+  DBG_ASSERT_MSG(owner && owner->get(), "an element is added");
   Element* element = owner->get();
   if (element->id().isValid()) {
     const ElemRec* own = m_elemArr.find(element->id());
     if (own && own->getElement() == element) dbgWarn(__LINE__, __FILE__, "re-adding existing element!");
   }
-  DBG_ASSERT(id.isValid());
+  DBG_ASSERT_MSG(id.isValid(), "an added element has a valid id");
   ElemRec& rec = m_elemArr.findOrInsert(id);
   bool hadElement = rec.getElement() != nullptr;
   // Only a transient element may give way to one added at its id.
-  DBG_ASSERT(!hadElement || rec.getElement()->isTransient());
+  DBG_ASSERT_MSG(!hadElement || rec.getElement()->isTransient(),
+                 "only a transient element gives way to one added at its id");
   rec.m_pElement.take(*owner);
   if (element->isMoribund()) m_moribund.insert(id);
   noteRegenUpdates(id, element);
@@ -405,7 +407,7 @@ void ElemTable::replaceElement(ElementId id, ElemRec* newRec, Owner<ElemRec>* ol
     if (DocumentViews* views = doc ? doc->getDocumentViews() : nullptr) views->onElementReplacing(incoming);
     if (incoming->isMoribund()) m_moribund.insert(id);
   }
-  DBG_ASSERT(!oldOut || m_elemArr.find(id));
+  DBG_ASSERT_MSG(!oldOut || m_elemArr.find(id), "the replaced element is in the table");
   ElemRec& rec = m_elemArr.findOrInsert(id);
   if (oldOut) {
     Owner<ElemRec> old(new ElemRec(id));
@@ -462,7 +464,7 @@ ElemRecIterAll* ElemTable::initIter(ElemRecIterAll* iter) const {
 }
 
 void ElemTable::addElementHistoryKeys(ElementId id, const Arr<DocLocalElemHistoryKeys>& keys) {
-  DBG_ASSERT(m_inUpgrade && m_inStep);
+  DBG_ASSERT_MSG(m_inUpgrade && m_inStep, "history keys are added only during an upgrade step");
   UpgradeElementHistoryRec made(CrossDocumentElementId(id, EpisodeId(EpisodeId::kUpgrade)));
   made.m_history.m_docVersion = m_stepKey;
   for (const DocLocalElemHistoryKeys& frame : keys) {
@@ -470,7 +472,7 @@ void ElemTable::addElementHistoryKeys(ElementId id, const Arr<DocLocalElemHistor
     key.m_intKey = frame.m_intKey;
     if (frame.m_elemIdKey.isValid()) {
       const ElemRec* keyRec = m_elemArr.find(frame.m_elemIdKey);
-      DBG_ASSERT(keyRec);
+      DBG_ASSERT_MSG(keyRec, "the history key's element is in the table");
       key.m_elemIdKey = CrossDocumentElementId(keyRec->history().m_originalId,
                                                keyRec->history().m_creationDate);
       m_pExtendedIds->m_set.insert(UpgradeElementHistoryRec(key.m_elemIdKey));
@@ -478,11 +480,13 @@ void ElemTable::addElementHistoryKeys(ElementId id, const Arr<DocLocalElemHistor
     made.m_history.m_keys.append(key);
   }
   ElemRec* rec = m_elemArr.find(id);
-  DBG_ASSERT(rec && rec->history().m_originalId == id);
+  DBG_ASSERT_MSG(rec && rec->history().m_originalId == id,
+                 "the record keeps the original id of its history");
   // Upgrade-created elements are known by their keys alone: no two may share a history.
   for (const UpgradeElementHistoryRec& other : m_pExtendedIds->m_set)
-    DBG_ASSERT(other.m_id == made.m_id || !(other.m_history == made.m_history));
-  DBG_ASSERT(m_pExtendedIds->m_set.insert(std::move(made)));
+    DBG_ASSERT_MSG(other.m_id == made.m_id || !(other.m_history == made.m_history),
+                   "one element for each history");
+  DBG_ASSERT_MSG(m_pExtendedIds->m_set.insert(std::move(made)), "each history key is added once");
   rec->history().m_creationDate = EpisodeId(EpisodeId::kUpgrade);
   rec->history().m_lastModificationDate = EpisodeId(EpisodeId::kUpgrade);
 }
@@ -551,7 +555,7 @@ Element* ElemRecIterAll::getElement() const {
 
 const ElementHistory& ElemRecIterAll::getHistory() const {
   ElemRec* rec = current();
-  DBG_ASSERT(rec);
+  DBG_ASSERT_MSG(rec, "the iterator stands on a record");
   return rec->history();
 }
 
@@ -567,7 +571,7 @@ void ElemRecIterAll::increment() {
 }
 
 void ElemRecIterAll::incToAppropriate() {
-  DBG_ASSERT(m_pPredicate);
+  DBG_ASSERT_MSG(m_pPredicate, "the iterator has its predicate");
   while (!isDone()) {
     ElemRec* rec = current();
     if (rec && rec->getElement() && (*m_pPredicate)(rec->getElement())) return;
@@ -614,8 +618,10 @@ void setElementHistoryOrigin(ADocument* doc, ElementId id, const ElementHistory&
 
 void restoreElementHistory(ADocument* doc, ElementId id, const ElementHistory& history) {
   ElemRec& rec = doc->getElemRecForWrite(id);
-  DBG_ASSERT(rec.history().m_creationDate == history.m_creationDate);
-  DBG_ASSERT(rec.history().m_originalId == history.m_originalId);
+  DBG_ASSERT_MSG(rec.history().m_creationDate == history.m_creationDate,
+                 "a restored history keeps its creation date");
+  DBG_ASSERT_MSG(rec.history().m_originalId == history.m_originalId,
+                 "a restored history keeps its original id");
   rec.history().m_lastModificationDate = history.m_lastModificationDate;
 }
 

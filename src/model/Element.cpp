@@ -134,7 +134,7 @@ Element::Element()
 }
 
 Element::Element(const ControlledDocAccess& access) : Element() {
-  DBG_ASSERT(!access.compare(nullptr));
+  DBG_ASSERT_MSG(!access.compare(nullptr), "an element is made with an access to a document");
   m_docAccess = access;
   // Through the setters, as every change goes; an element without an id records nothing.
   setAssocLevelId(ElementId());
@@ -180,7 +180,7 @@ void Element::convertOldUserParams(Arr<AString>& strings) {
 
 void Element::setTransient(ADocument* doc, bool transient) {
   if (m_transient == transient) return;
-  DBG_ASSERT(doc);
+  DBG_ASSERT_MSG(doc, "a transient element belongs to a document");
   bool inDocument = doc->isElementValid(m_id);
   if (transient) {
     if (inDocument) doc->getUndoMgrForWrite()->createUndoElement(m_id, UEA_Delete, true);
@@ -198,7 +198,7 @@ void Element::setMoribund(bool moribund) {
 }
 
 void Element::setDummy(bool dummy) {
-  DBG_ASSERT(!dummy || m_transient);
+  DBG_ASSERT_MSG(!dummy || m_transient, "a dummy element is transient");
   m_dummy = dummy;
 }
 
@@ -229,7 +229,7 @@ GeomTable* Element::getGeomTableForWrite() {
 }
 
 void Element::hackSetGeomTable(Owner<GeomTable>* table) {
-  DBG_ASSERT(table && table->get());
+  DBG_ASSERT_MSG(table && table->get(), "the geometry table is given");
   m_pGeomTable.take(*table);
 }
 
@@ -249,7 +249,7 @@ void Element::clearNonNonBRepGeomSteps() {
 }
 
 GRep* Element::getGRep() const {
-  DBG_ASSERT(m_id.isValid());
+  DBG_ASSERT_MSG(m_id.isValid(), "only an element with an id has graphics");
   return m_docAccess.getGRepId(m_id);
 }
 
@@ -282,7 +282,7 @@ Pick* Element::createWholeElementPick() const {
 }
 
 bool Element::isElemPick(const Pick& pick) const {
-  DBG_ASSERT(pick.getElementId() == m_id);
+  DBG_ASSERT_MSG(pick.getElementId() == m_id, "the pick is of this element");
   if (pick.isWholeElement()) return true;
   Owner<Pick> whole(createWholeElementPick());
   return whole && whole->equalTo(pick);
@@ -522,7 +522,7 @@ ElementId Element::getGroupElementId(const ARuntimeClass* cls, GroupMembership**
 }
 
 void Element::addGroupMembership(Owner<GroupMembership>* membership) {
-  DBG_ASSERT(membership && membership->get());
+  DBG_ASSERT_MSG(membership && membership->get(), "the group membership is given");
   preTouchElement();
   for (GroupMembership* m : m_groupMemberships) {
     if (m->GetRuntimeClass() != (*membership)->GetRuntimeClass()) continue;
@@ -579,12 +579,12 @@ bool Element::maybeVisible(const DBView* view) const {
   if (m_dummy) return false;
   if (view && DocumentViews::viewTypeOf(view) == kViewTypeHidesElements) return false;
   if (!isElementViewSpecific()) return true;
-  DBG_ASSERT(view);
+  DBG_ASSERT_MSG(view, "visibility is asked in a view");
   return m_ownerDBViewId == DocumentViews::idOf(view);
 }
 
 void Element::movePick(const double* const vector, const Pick& pick, Arr<Atom>* atoms) {
-  DBG_ASSERT(pick.getElementId() == m_id);
+  DBG_ASSERT_MSG(pick.getElementId() == m_id, "the pick is of this element");
   if (pick.isWholeElement()) move(vector, atoms);
 }
 
@@ -617,7 +617,7 @@ void Element::getAllAtoms(Arr<Atom>* atoms) const {
 Err Element::finishOrGetParents(Arr<Atom>*) { return ErrSuccess; }
 
 bool Element::canDeletePick(const Pick& pick, const PickPredicate& predicate) const {
-  DBG_ASSERT(pick.getElementId() == m_id);
+  DBG_ASSERT_MSG(pick.getElementId() == m_id, "the pick is of this element");
   // A predefined element of a family may be protected from deletion.
   if (pick.isWholeElement()) return famAllowsElementDeletion(ControlledConstDocAccess(m_docAccess), m_id);
   return predicate(Pick(m_id));

@@ -70,7 +70,7 @@ void Element::preTouchElement() {
 }
 
 void Element::markAtomTouched(const Atom& atom) {
-  DBG_ASSERT(atom.getElementId() == m_id);
+  DBG_ASSERT_MSG(atom.getElementId() == m_id, "an element touches only its own atoms");
   if (m_id.isValid() && s_zeroMoveQueries == 0) m_docAccess.markAtomTouched(atom);
 }
 

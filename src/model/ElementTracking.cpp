@@ -185,7 +185,8 @@ const ElementTrackingItem* ElementTracking::itemOf(Element* element, bool skipSl
 }
 
 void ElementTracking::addToItem(const ElementTrackingItem& item, Element* element) {
-  DBG_ASSERT(element->getCategoryId() == item.m_categoryId);
+  DBG_ASSERT_MSG(element->getCategoryId() == item.m_categoryId,
+                 "the element is tracked under its own category");
   ControlledConstDocAccess access(getADoc());
   // A value another element already holds may come with a paste, a merge or an older
   // file: the element is renumbered rather than taken for a broken rule.

@@ -66,7 +66,7 @@ bool operator<(const UpgradeElementHistory& a, const UpgradeElementHistory& b) {
 bool translateCrossDocumentId(const EpisodeMap& episodes, const UpgradeIdMap& upgradeIds,
                               const CrossDocumentElementId& in, CrossDocumentElementId* out) {
   if (in.m_epId == EpisodeId(EpisodeId::kInvalid)) {
-    DBG_ASSERT(!in.m_elemId.isValid());
+    DBG_ASSERT_MSG(!in.m_elemId.isValid(), "an id without an episode has no element id");
     *out = CrossDocumentElementId();
     return true;
   }
@@ -134,7 +134,8 @@ void UpgradeElementHistorySet::pairUpgradeElements(const UpgradeElementHistorySe
     if (!theirs.mapIntoOtherDocument(false, episodes, upgradeIds, mapped)) return;
     auto found = index.find(mapped.m_history);
     if (found == index.end()) return;
-    DBG_ASSERT(found->second->m_id.m_epId == EpisodeId(EpisodeId::kUpgrade));
+    DBG_ASSERT_MSG(found->second->m_id.m_epId == EpisodeId(EpisodeId::kUpgrade),
+                   "upgrade elements are made in the upgrade episode");
     upgradeIds.insert(theirs.m_id.m_elemId, found->second->m_id.m_elemId);
   };
 

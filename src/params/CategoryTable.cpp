@@ -65,7 +65,7 @@ CategoryTable::~CategoryTable() = default;
 
 void CategoryTable::assign(const CategoryTableInterface& other) {
   const auto* table = dynamic_cast<const CategoryTable*>(&other);
-  DBG_ASSERT(table);
+  DBG_ASSERT_MSG(table, "the table to copy is given");
   m_pADoc = table->m_pADoc;
 }
 
@@ -74,7 +74,7 @@ const CategoryTracking* CategoryTable::tracking() const {
 }
 
 CategoryTracking* CategoryTable::trackingForAddition() const {
-  DBG_ASSERT(m_pADoc);
+  DBG_ASSERT_MSG(m_pADoc, "the table belongs to a document");
   return getOrCreateAppInfo<CategoryTracking>(m_pADoc, AIT_CategoryTracking);
 }
 
@@ -91,7 +91,7 @@ const Category* CategoryTable::getCategory(ElementId id) const {
 }
 
 Category* CategoryTable::getCategoryForWrite(ElementId id) const {
-  DBG_ASSERT(!isBuiltIn(id));
+  DBG_ASSERT_MSG(!isBuiltIn(id), "built-in categories are changed through their own calls");
   auto* element = dynamic_cast<CategoryElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
   if (!element) return nullptr;
   m_pADoc->registerElementForUserChange(id);
@@ -129,7 +129,7 @@ ElementId CategoryTable::addCategory(Owner<Category> category, Owner<GStyle> sty
 }
 
 ElementId CategoryTable::addCategory(Owner<Category> category, Owner<GStyle> style, ElementId id) {
-  DBG_ASSERT(m_pADoc && category && style);
+  DBG_ASSERT_MSG(m_pADoc && category && style, "a new category has its document and style");
   trackingForAddition();
   auto* categoryElem = new CategoryElem(ControlledDocAccess(m_pADoc), std::move(category));
   m_pADoc->addElement(categoryElem, id);
@@ -143,7 +143,7 @@ void CategoryTable::addBuiltInCategory(ObjectStyleId, ElementId id, Owner<GStyle
 }
 
 void CategoryTable::addBuiltInCategory(ElementId id, Owner<GStyle> style) const {
-  DBG_ASSERT(isBuiltIn(id) && m_pADoc);
+  DBG_ASSERT_MSG(isBuiltIn(id) && m_pADoc, "a built-in category id, in a document");
   if (!id.isValid()) return;
   trackingForAddition();
   // One style per category: a second would never be found, and removing the category's
@@ -156,7 +156,7 @@ void CategoryTable::addBuiltInCategory(ElementId id, Owner<GStyle> style) const 
 }
 
 void CategoryTable::removeCategory(ElementId id) const {
-  DBG_ASSERT(!isBuiltIn(id));
+  DBG_ASSERT_MSG(!isBuiltIn(id), "a built-in category is never removed this way");
   auto* element = dynamic_cast<CategoryElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
   if (!element) return;
   m_pADoc->registerElementForUserChange(id);
@@ -164,7 +164,7 @@ void CategoryTable::removeCategory(ElementId id) const {
 }
 
 void CategoryTable::removeBuiltInCategory(ElementId id) const {
-  DBG_ASSERT(isBuiltIn(id));
+  DBG_ASSERT_MSG(isBuiltIn(id), "a built-in category id");
   // -1 names no category, and a category without a style has nothing to remove: neither
   // may reach the deletion with the invalid id.
   ElementId styleId = id.isValid() ? getGStyleId(id) : ElementId();

@@ -105,13 +105,13 @@ void CategoryTracking::checkStoredIds(ADocument& doc) {
 
 const Category& CategoryTracking::categoryOf(ElementId id) const {
   const auto* element = dynamic_cast<const CategoryElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
-  DBG_ASSERT(element && element->getCategory());
+  DBG_ASSERT_MSG(element && element->getCategory(), "the element has a category");
   return *element->getCategory();
 }
 
 const GStyleElem& CategoryTracking::styleElemOf(ElementId id) const {
   const auto* element = dynamic_cast<const GStyleElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
-  DBG_ASSERT(element);
+  DBG_ASSERT_MSG(element, "the element is given");
   return *element;
 }
 

@@ -81,7 +81,7 @@ void initCategoryInfoTable() {
   }
   for (const CategoryInfo& info : table) {
     if (info.getTagType() == TT_None) continue;
-    DBG_ASSERT(info.getTagCategoryId().isValid());
+    DBG_ASSERT_MSG(info.getTagCategoryId().isValid(), "a tagged category has its tag category");
     tagCategoryMap().insert(info.getTagCategoryId(), info.getCategoryId());
   }
 }

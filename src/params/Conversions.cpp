@@ -375,7 +375,7 @@ void appendFixed(std::wstring& out, double value, int decimals) {
   char buf[400]; // 309 integer digits, the point, 30 decimals and a sign at most
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
                                  clampAccuracy(decimals));
-  DBG_ASSERT(ec == std::errc());
+  DBG_ASSERT_MSG(ec == std::errc(), "a fixed number fits its buffer");
   out.append(buf, end);
 }
 
@@ -388,7 +388,7 @@ AString fixedText(double value, int decimals) {
 void appendInteger(std::wstring& out, int64_t value) {
   char buf[24];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  DBG_ASSERT(ec == std::errc());
+  DBG_ASSERT_MSG(ec == std::errc(), "an integer fits its buffer");
   out.append(buf, end);
 }
 
@@ -531,7 +531,7 @@ bool isDecSheetLength(DisplayUnitsType type, const AString& text, double* value,
 
 void formatLength(DisplayUnitsType type, int accuracy, double length, AString* text,
                   bool compact, bool dropZeroFeet, bool dropZeroInches, bool mmSuffix) {
-  DBG_ASSERT(text);
+  DBG_ASSERT_MSG(text, "the length text is given");
   const UnitWords& w = unitWords();
   const bool negative = length < 0;
   const double v = std::fabs(length);
@@ -592,7 +592,7 @@ bool isAngle(const AUnits& units, const AString& text, double* radians, bool who
 }
 
 void formatAngle(const AUnits& units, double radians, AString* text) {
-  DBG_ASSERT(text);
+  DBG_ASSERT_MSG(text, "the angle text is given");
   switch (units.getAngleDisplayUnitsType()) {
   case ADUT_DecimalDegrees: break;
   case ADUT_DegreesMinutes:

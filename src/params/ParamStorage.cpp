@@ -5,32 +5,32 @@
 #include "tarnel/VecMath.h"
 
 int ParamStorage::getInt() const {
-  DBG_ASSERT(m_type == StorageTypeInt);
+  DBG_ASSERT_MSG(m_type == StorageTypeInt, "the stored value is an integer");
   return m_int;
 }
 
 int* ParamStorage::getIntPtr() {
-  DBG_ASSERT(m_type == StorageTypeInt);
+  DBG_ASSERT_MSG(m_type == StorageTypeInt, "the stored value is an integer");
   return &m_int;
 }
 
 double ParamStorage::getDbl() const {
-  DBG_ASSERT(m_type == StorageTypeDouble);
+  DBG_ASSERT_MSG(m_type == StorageTypeDouble, "the stored value is a double");
   return m_dbl;
 }
 
 double* ParamStorage::getDblPtr() {
-  DBG_ASSERT(m_type == StorageTypeDouble);
+  DBG_ASSERT_MSG(m_type == StorageTypeDouble, "the stored value is a double");
   return &m_dbl;
 }
 
 const AString& ParamStorage::getStr() const {
-  DBG_ASSERT(m_type == StorageTypeString);
+  DBG_ASSERT_MSG(m_type == StorageTypeString, "the stored value is a string");
   return m_str;
 }
 
 AString* ParamStorage::getStrPtr() {
-  DBG_ASSERT(m_type == StorageTypeString);
+  DBG_ASSERT_MSG(m_type == StorageTypeString, "the stored value is a string");
   return &m_str;
 }
 

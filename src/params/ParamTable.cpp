@@ -19,9 +19,10 @@ ADDTable ParamTable::describe() { return ADDTable(1).field<&ParamTable::m_paramD
 ParamTable::~ParamTable() = default;
 
 Err ParamTable::addParam(ParamDef* def) {
-  DBG_ASSERT(def);
+  DBG_ASSERT_MSG(def, "a parameter definition is added");
   // Only built-in parameters live here; a user parameter's definition is its element's.
-  DBG_ASSERT(paramEnumFromParamId(def->getParamId(), nullptr));
+  DBG_ASSERT_MSG(paramEnumFromParamId(def->getParamId(), nullptr),
+                 "the master table holds built-in parameters only");
   if (findParamDef(def->getParamId(), nullptr)) {
     // The first registration wins.
     dbgWarn(__LINE__, __FILE__, "duplicate data");
@@ -70,7 +71,7 @@ namespace {
 
 const ParamDef* getParamDef(const ControlledConstDocAccess& access, ElementId id) {
   if (paramEnumFromParamId(id, nullptr)) return getMasterParamTable()->findParamDef(id, nullptr);
-  DBG_ASSERT(isParamElemId(id));
+  DBG_ASSERT_MSG(isParamElemId(id), "a user parameter's id");
   Element* element = access.getElement(id);
   if (!element) {
     // Parameter sets keep the ids of user parameters whose elements have since been
@@ -79,7 +80,7 @@ const ParamDef* getParamDef(const ControlledConstDocAccess& access, ElementId id
     return nullptr;
   }
   const auto* paramElem = dynamic_cast<const ParamElem*>(element);
-  DBG_ASSERT(paramElem);
+  DBG_ASSERT_MSG(paramElem, "a user parameter id names a parameter element");
   return paramElem->getParamDef();
 }
 
@@ -186,7 +187,7 @@ bool isUniqueParamValue(const ControlledConstDocAccess& access, ElementId catego
   for (ElementId id : *ids) {
     Element* other = access.getElement(id);
     // The tracking record lets go of deleted elements.
-    DBG_ASSERT(other);
+    DBG_ASSERT_MSG(other, "the element compared with is given");
     ParamStorage theirs(def->getStorageType());
     if (!readOwnValue(other, *def, &theirs)) continue;
     if (theirs == *value) return false;

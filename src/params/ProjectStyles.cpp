@@ -66,7 +66,7 @@ void initColorTable(ColorTable* table) {
   for (const DefaultColorRow& row : defaultColorRows()) {
     Err err = table->addColorData(ColorData(AString::loadString(row.nameId), row.color),
                                   ColorId(row.colorId));
-    DBG_ASSERT(err == ErrSuccess);
+    DBG_ASSERT_MSG(err == ErrSuccess, "the default colours are added");
   }
 }
 
@@ -81,7 +81,7 @@ LineStyle makeDefaultLineStyle(const AUnits& units, const DefaultLineStyleRow& r
 void initLineStyleTable(const AUnits& units, LineStyleTable* table) {
   for (const DefaultLineStyleRow& row : defaultLineStyleRows()) {
     Err err = table->addLineStyle(makeDefaultLineStyle(units, row), LineStyleId(row.lineStyleId));
-    DBG_ASSERT(err == ErrSuccess);
+    DBG_ASSERT_MSG(err == ErrSuccess, "the default line styles are added");
   }
 }
 
@@ -97,12 +97,12 @@ MaterialData makeDefaultMaterialData(const DefaultMaterialRow& row) {
 void initMaterialTable(MaterialTable* table) {
   for (const DefaultMaterialRow& row : defaultMaterialRows()) {
     Err err = table->addMaterialData(makeDefaultMaterialData(row), MaterialId(row.materialId));
-    DBG_ASSERT(err == ErrSuccess);
+    DBG_ASSERT_MSG(err == ErrSuccess, "the default materials are added");
   }
 }
 
 void addBuiltInCategoryStyles(CategoryTableInterface* table, bool withObjectStyleIds) {
-  DBG_ASSERT(table);
+  DBG_ASSERT_MSG(table, "the category table is given");
   for (const BuiltInCategoryRow& row : builtInCategoryRows()) {
     reportObsoleteRow(row);
     const ElementId id(row.id);
@@ -131,7 +131,7 @@ void resetBuiltInCategoryStyle(CategoryTableInterface* table, ElementId category
   const BuiltInCategoryRow* row = findBuiltInCategoryRow(category);
   if (!row) return;
   GStyle* style = table->getGStyleForWrite(category);
-  DBG_ASSERT(style);
+  DBG_ASSERT_MSG(style, "the built-in category has a style");
   style->setPenNumber(row->pen);
   style->setColorId(ColorId(row->colorId));
   style->setLineStyleId(LineStyleId(row->lineStyleId));
@@ -167,7 +167,7 @@ bool findDefaultColor(const AUnits*, ColorId id, ColorData* data) {
 }
 
 bool findDefaultLineStyle(const AUnits* units, LineStyleId id, LineStyle* style) {
-  DBG_ASSERT(units);
+  DBG_ASSERT_MSG(units, "the document has units");
   for (const DefaultLineStyleRow& row : defaultLineStyleRows()) {
     if (row.lineStyleId != id.asInt()) continue;
     if (style) *style = makeDefaultLineStyle(*units, row);

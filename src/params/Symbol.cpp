@@ -126,7 +126,7 @@ bool Symbol::canCreateCopy() { return true; }
 
 Symbol* Symbol::createIdenticalSymbol() {
   Owner<Symbol> copy = copyObjectAs<Symbol>(*this);
-  DBG_ASSERT(copy);
+  DBG_ASSERT_MSG(copy, "the type is copied");
   return copy.release();
 }
 

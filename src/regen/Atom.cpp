@@ -41,7 +41,7 @@ int Atom::compare(const Atom& other) const {
 
 const char* Atom::getAtomTypeName(AtomType type) {
   int index = static_cast<int>(type);
-  DBG_ASSERT(index >= 0 && index < kNumAtomTypes);
+  DBG_ASSERT_MSG(index >= 0 && index < kNumAtomTypes, "a known atom type");
   return kAtomTypeNames[index];
 }
 

@@ -249,7 +249,7 @@ void ElemDepImpl::addWildcardChildren(const ControlledConstDocAccess& access, El
                                       Arr<ElementId>* out) const {
   if (m_wildcardParents.isEmpty()) return;
   const Element* element = access.getElement(id);
-  DBG_ASSERT(element);
+  DBG_ASSERT_MSG(element, "wildcard children are added for an element");
   if (element->isTransient()) return;
   for (const auto& [dependent, atoms] : m_wildcardParents) {
     for (const Atom& atom : atoms) {

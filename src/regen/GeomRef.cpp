@@ -35,7 +35,7 @@ ADDTable GeomRef::describe() {
 
 GeomRef::GeomRef(ElementId element, const Arr<int>& path, bool inSymbol, Point point)
     : m_elemId(element), m_inSymbol(inSymbol), m_pt(point) {
-  DBG_ASSERT(!path.isEmpty());
+  DBG_ASSERT_MSG(!path.isEmpty(), "a reference has a tag path");
   m_geomTag = path.last();
   m_intermediateTags = path;
   m_intermediateTags.removeAt(m_intermediateTags.size() - 1);
@@ -65,7 +65,8 @@ void tagPathFromGeomRef(const GeomRef& ref, Arr<int>* path) {
 }
 
 void geomRefFromTagPath(GeomRef* out, const Arr<int>& path, const Element* element) {
-  DBG_ASSERT(element && !path.isEmpty() && path[0] == element->id().asInt());
+  DBG_ASSERT_MSG(element && !path.isEmpty() && path[0] == element->id().asInt(),
+                 "the tag path starts at the element");
   ElementId id = element->id();
   int n = path.size();
   if (n < 2) {
@@ -115,7 +116,7 @@ ADDTable Ref::describe() { return ADDTable(1).field<&Ref::m_geomRef>("m_geomRef"
 
 void Ref::addRefAtoms(Arr<Atom>* atoms, const ControlledConstDocAccess& access) const {
   Element* element = access.getElement(getElementId());
-  DBG_ASSERT(element);
+  DBG_ASSERT_MSG(element, "the referenced element is given");
   int tag = m_geomRef.getGeomTag();
   if (!m_geomRef.getInSymbol()) {
     atoms->append(Atom(AtomType::GeomStep, element->id(), element->getGeomGeneratorIdFromId(tag)));
@@ -202,7 +203,7 @@ MovesWithType GeomSegInPlaneRef::movesWithElmts(const ControlledConstDocAccess& 
                                                 const Arr<Pick*>& picks, const double* moveDir) {
   const GeomRef& ref = getGeomRef();
   Element* element = access.getElement(ref.getElementId());
-  DBG_ASSERT(element);
+  DBG_ASSERT_MSG(element, "the referenced element is given");
   MoveHelper* helper = element->getMoveHelper();
   MovesWithType answer = MovesWithNot;
   bool wholeMoves = false;
@@ -225,7 +226,7 @@ MovesWithType GeomSegInPlaneRef::movesWithElmts(const ControlledConstDocAccess& 
     GNode* node = generator != -1 ? element->getGeometryFromId(ref.getGeomTag()) : nullptr;
     if (dynamic_cast<GEdge*>(node)) {
       const GeomStep* step = element->getGeomSteps().findGStep(generator);
-      DBG_ASSERT(step);
+      DBG_ASSERT_MSG(step, "the referenced element has a geometry step");
       Arr<Atom> parents;
       step->getParents(&parents, element->id());
       bool anyPicked = false, allPicked = true;
@@ -267,7 +268,7 @@ MovesWithType GeomSegInPlaneRef::movesWithElmts(const ControlledConstDocAccess& 
 
 void GeomSegInPlaneRef::addAtomsToKeepFixed(const ControlledDocAccess& access, Arr<Atom>* atoms) const {
   Element* element = access.getElement(getElementId());
-  DBG_ASSERT(element);
+  DBG_ASSERT_MSG(element, "the referenced element is given");
   Owner<Pick> pick;
   element->convertGeomRefToPick(getGeomRef(), &pick);
   // An element that cannot name the geometry as a pick has nothing to hold still.

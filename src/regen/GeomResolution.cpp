@@ -129,7 +129,8 @@ GNode* getGNodeFromGGroupAndTag(const ControlledConstDocAccess& access, const GG
 }
 
 AObject* getAObjectFromGeomRef(const Element* element, const GeomRef& ref, Trf* trf) {
-  DBG_ASSERT(element && ref.getElementId() == element->id());
+  DBG_ASSERT_MSG(element && ref.getElementId() == element->id(),
+                 "the reference is resolved in its own element");
   if (trf) *trf = Trf();
   return tableThenGraphics(ControlledConstDocAccess(element->getControlledDocAccess()), element,
                            ref.getGeomTag(), trf);
@@ -186,7 +187,8 @@ Err segmentFromGeomNode(const GNode* node, GeomRef::Point point, const Plane& pl
       if (line->length() <= kTolerance) line->setDirection(referenced->getDirection());
       return ErrSuccess;
     }
-    DBG_ASSERT(point == GeomRef::StartPoint || point == GeomRef::EndPoint);
+    DBG_ASSERT_MSG(point == GeomRef::StartPoint || point == GeomRef::EndPoint,
+                   "a segment has only a start and an end point");
     Vec3 p, derivative, normal, direction;
     curve->evaluateNormalised(point == GeomRef::StartPoint ? 0.0 : 1.0, &p, &derivative);
     plane.getVecs(nullptr, nullptr, &normal, nullptr);
@@ -265,7 +267,7 @@ bool segmentsOnSameLine(const GLine& a, const GLine& b) {
 
 Err resolveGeomRefInPlane(const GeomRef& ref, const Plane& plane, const ControlledConstDocAccess& access,
                           ElementId viewId, GLine* line, GArc* arc) {
-  DBG_ASSERT((line != nullptr) != (arc != nullptr));
+  DBG_ASSERT_MSG((line != nullptr) != (arc != nullptr), "a segment is either a line or an arc");
   const Element* element = access.getElement(ref.getElementId());
   if (!element) return ErrFailure;
   const Arr<int>& tags = ref.getIntermediateTags();
@@ -279,7 +281,7 @@ Err resolveGeomRefInPlane(const GeomRef& ref, const Plane& plane, const Controll
   const Element* current = element;
   if (ref.getInSymbol()) {
     bool offered = buildingModules::getTrfFromElement(element, &trf);
-    DBG_ASSERT(offered);
+    DBG_ASSERT_MSG(offered, "an element in a symbol gives its transform");
     current = access.getElement(element->getSymbolId());
     if (!current) return ErrFailure;
   }

@@ -150,7 +150,7 @@ int GeomStepList::lastBRepGStepFromType(GStepType type) const {
 }
 
 void GeomStepList::addGStep(GeomStep* step) {
-  DBG_ASSERT(step);
+  DBG_ASSERT_MSG(step, "a geometry step is added");
   Owner<GeomStep> owned(step);
   int id = m_idCounter;
   setIdCounter(id + 1);
@@ -211,9 +211,10 @@ void GeomStepList::postRead(uint32_t) {
 
 void GeomStepList::moveGStep(GStepType type, int id, int position) {
   int from = findGStepIdxInList(id, type);
-  DBG_ASSERT(from >= 0);
+  DBG_ASSERT_MSG(from >= 0, "the step to move is in the list");
   std::vector<Owner<GeomStep>>& slots = getGListForWrite(type).slots();
-  DBG_ASSERT(position >= 0 && position <= static_cast<int>(slots.size()));
+  DBG_ASSERT_MSG(position >= 0 && position <= static_cast<int>(slots.size()),
+                 "the new position is within the list");
   // The step leaves an empty slot, goes in at `position`, and the empty slot goes.
   Owner<GeomStep> step = std::move(slots[static_cast<size_t>(from)]);
   slots.insert(slots.begin() + position, std::move(step));
@@ -223,7 +224,8 @@ void GeomStepList::moveGStep(GStepType type, int id, int position) {
 
 void GeomStepList::swapGSteps(GStepType type, int index1, int index2) {
   int size = getGList(type).size();
-  DBG_ASSERT(index1 != index2 && index1 >= 0 && index2 >= 0 && index1 < size && index2 < size);
+  DBG_ASSERT_MSG(index1 != index2 && index1 >= 0 && index2 >= 0 && index1 < size && index2 < size,
+                 "two different steps of the list are swapped");
   std::vector<Owner<GeomStep>>& slots = getGListForWrite(type).slots();
   std::swap(slots[static_cast<size_t>(index1)], slots[static_cast<size_t>(index2)]);
 }
@@ -237,7 +239,7 @@ int GeomStepList::findGStepIdxInList(int id, GStepType type) const {
 
 Err GeomStepList::regenBRepGStep(int id) {
   preTouchElement();
-  DBG_ASSERT(m_pElem);
+  DBG_ASSERT_MSG(m_pElem, "the step list belongs to an element");
   if (!m_pElem->getGeometry()) {
     if (id != firstBRepGStep())
       dbgWarn(__LINE__, __FILE__, "Creating new geometry not for the first gstep!");
@@ -262,7 +264,7 @@ Err GeomStepList::regenBRepGStep(int id) {
 }
 
 Err GeomStep::regenStep(Element* element, bool isBRep) {
-  DBG_ASSERT(element == m_pElem);
+  DBG_ASSERT_MSG(element == m_pElem, "a step regenerates for its own element");
   if (Geometry* geometry = element->getGeometry()) geometry->setCurrentGenerator(this);
   Arr<EdgeLoop*> newLoops;
   Err result = generateGeometry(element, &newLoops);
@@ -271,7 +273,7 @@ Err GeomStep::regenStep(Element* element, bool isBRep) {
     for (int i = 0; i < newLoops.size(); ++i) {
       EdgeLoop* loop = newLoops[i];
       if (!loop) continue;
-      DBG_ASSERT(geometry);
+      DBG_ASSERT_MSG(geometry, "the element has geometry to regenerate");
       if (!loop->isLoopOk(geometry->getTessEps(), !removeDegenFacesOnCompletion(), true)) {
         if (postLoopIntersectError(element) != ErrSuccess) {
           result = ErrFailure;
@@ -294,7 +296,7 @@ Err GeomStep::regenStep(Element* element, bool isBRep) {
   }
   if (geometry) {
     if (result == ErrSuccess && removeDegenFacesOnCompletion()) {
-      DBG_ASSERT(isBRep);
+      DBG_ASSERT_MSG(isBRep, "only a solid's step regenerates here");
       geometry->removeDegenFacesMadeByCurGenerator();
     }
     geometry->setCurrentGenerator(nullptr);
@@ -317,17 +319,17 @@ Err GeomStep::postLoopIntersectError(Element* element) {
 }
 
 const GeomTable* GeomStep::getGeomTable() const {
-  DBG_ASSERT(m_pElem);
+  DBG_ASSERT_MSG(m_pElem, "the step belongs to an element");
   return &m_pElem->getGeomTable();
 }
 
 GeomTable* GeomStep::getGeomTableForWrite() {
-  DBG_ASSERT(m_pElem);
+  DBG_ASSERT_MSG(m_pElem, "the step belongs to an element");
   return m_pElem->getGeomTableForWrite();
 }
 
 Element* GeomStep::getOtherElement(ElementId id) const {
-  DBG_ASSERT(m_pElem);
+  DBG_ASSERT_MSG(m_pElem, "the step belongs to an element");
   return m_pElem->getControlledDocAccess().getElement(id);
 }
 
@@ -351,7 +353,7 @@ int getOrAddTagForCurveHist(GeomGenerator* generator, const CurveHist& hist) {
 
 void addRefsToMapFromGStepSwap(ElementId oldElement, const GeomStep* oldStep, ElementId newElement,
                                GeomStep* newStep, qel::Map<GeomRef, GeomRef>* map) {
-  DBG_ASSERT(oldStep && map);
+  DBG_ASSERT_MSG(oldStep && map, "the swapped step and the reference map are given");
   auto target = [&](int tag) {
     return newStep ? GeomRef(newElement, tag, GeomRef::NoPoint) : GeomRef(ElementId(), -1, GeomRef::NoPoint);
   };

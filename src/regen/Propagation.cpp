@@ -193,7 +193,7 @@ int CandidateStepIndex::getNumSlotsForParent(const Atom& parent) {
 RegenStep* CandidateStepIndex::getSlotForParent(const Atom& parent, int n) {
   int l = m_childLists[static_cast<size_t>(listFor(parent))].first;
   for (; n > 0 && l >= 0; --n) l = m_links[static_cast<size_t>(l)].next;
-  DBG_ASSERT(l >= 0);
+  DBG_ASSERT_MSG(l >= 0, "the parent has as many slots as asked for");
   return m_candidates[m_links[static_cast<size_t>(l)].slot];
 }
 
@@ -267,7 +267,7 @@ Err propagateSteps(RegenStepRepository* repository, ADocument* doc, const ElemDe
                    bool addNonPropagatingParents, qel::Set<ElementId>* constrainedElems,
                    qel::Set<ElementId>* constraintTargets, const ElementFilter* filter,
                    DelayedWaitCursor* cursor) {
-  DBG_ASSERT(constrainedElems);
+  DBG_ASSERT_MSG(constrainedElems, "the constrained elements are given");
   ControlledConstDocAccess access(doc);
   const OwnerArr<RegenStep>& steps = repository->getStepArr();
   CandidateStepIndex index(constrainedElems);

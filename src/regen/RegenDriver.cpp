@@ -157,7 +157,7 @@ void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, con
 /// close a circle is reported and goes in unchecked, so that the sort names the circle.
 void addTouchedStep(ADocument* doc, RegenStep* step) {
   RegenStepRepository* repo = doc->getRegenStepRepository();
-  DBG_ASSERT(repo);
+  DBG_ASSERT_MSG(repo, "the document has its step repository");
   ControlledConstDocAccess access(doc);
   Atom atom = step->getResult();
   // The circle check needs the step again after a refusal: it is rebuilt the same way.
@@ -183,7 +183,7 @@ void addTouchedStep(ADocument* doc, RegenStep* step) {
 
 void markAtomFixedExpanding(ADocument* doc, const Atom& atom, qel::Set<Atom>* expanded) {
   RegenStepRepository* repo = doc->getRegenStepRepository();
-  DBG_ASSERT(repo);
+  DBG_ASSERT_MSG(repo, "the document has its step repository");
   repo->addStep(new FixedAtomStep(atom), ControlledConstDocAccess(doc)); // refused when pending
   const Element* element = doc->getElement(atom.getElementId());
   if (!element || !expanded->insert(atom)) return;
@@ -462,7 +462,7 @@ void RegenDriver::Run::classify() {
     if (step->isADontTouchStep()) continue;
     const Atom& atom = step->getResult();
     ElementId id = atom.getElementId();
-    DBG_ASSERT(id.isValid());
+    DBG_ASSERT_MSG(id.isValid(), "only elements with ids regenerate");
     m_executing.insert(atom);
     if (!insertNearEnd(&m_regeneratedSet, id)) continue;
     if (atom.getType() == AtomType::Appearance) {
@@ -601,7 +601,7 @@ Err RegenDriver::getAffectedAtoms(ADocument* doc, Arr<Atom>* atoms, Arr<ElementI
   Arr<Atom> own;
   Arr<Atom>* list = atoms ? atoms : (elements ? &own : nullptr);
   RegenStepRepository* repo = doc->getRegenStepRepository();
-  DBG_ASSERT(repo);
+  DBG_ASSERT_MSG(repo, "the document has its step repository");
   removeStepsIf(repo, [doc](RegenStep* step) { return !step->getResult().stillValid(*doc); });
   // The transaction's own pending steps stay; only what propagation adds goes again.
   const int pending = repo->getNumSteps();

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 void RegenStep::getParents(const ControlledConstDocAccess& access, Arr<Atom>* out) {
-  DBG_ASSERT(out);
+  DBG_ASSERT_MSG(out, "the parents' list is given");
   executeOrGetParents(access, out);
 }
 
@@ -32,12 +32,12 @@ Err RegenStep::executeWithRegeneratingElems(const ControlledConstDocAccess& acce
 }
 
 const Arr<ElementId>& RegenStep::getRegeneratingElems() const {
-  DBG_ASSERT(m_regeneratingElems);
+  DBG_ASSERT_MSG(m_regeneratingElems, "the step has its regenerating elements");
   return *m_regeneratingElems;
 }
 
 const qel::Set<Atom>& RegenStep::getRegeneratingAtoms() const {
-  DBG_ASSERT(m_regeneratingAtoms);
+  DBG_ASSERT_MSG(m_regeneratingAtoms, "the step has its regenerating atoms");
   return *m_regeneratingAtoms;
 }
 
@@ -61,7 +61,7 @@ RegenStep* createAppearanceOnlyRegenStep(ElementId id, const Arr<Atom>& parents)
 
 Element* RegenStep::getResultElement(const ControlledConstDocAccess& access) const {
   Element* element = access.getElement(m_result.getElementId());
-  DBG_ASSERT(element);
+  DBG_ASSERT_MSG(element, "the step's result element exists");
   return element;
 }
 
@@ -75,7 +75,7 @@ namespace {
 
 const GeomStep& findGeomStep(const Element& element, int stepId) {
   const GeomStep* step = element.getGeomSteps().findGStep(stepId);
-  DBG_ASSERT(step);
+  DBG_ASSERT_MSG(step, "the element has a geometry step");
   return *step;
 }
 
@@ -154,7 +154,8 @@ Err FinishRegenStep::executeOrGetParents(const ControlledConstDocAccess& access,
   // The finish comes after every other fact of the element.
   int first = parentsOrNull->size();
   element->getAllAtoms(parentsOrNull);
-  DBG_ASSERT(parentsOrNull->size() > first && parentsOrNull->last() == getResult());
+  DBG_ASSERT_MSG(parentsOrNull->size() > first && parentsOrNull->last() == getResult(),
+                 "the finish step's last parent is its result");
   std::vector<Atom>& atoms = parentsOrNull->vec();
   atoms.erase(std::remove(atoms.begin() + first, atoms.end(), getResult()), atoms.end());
   return ErrSuccess;

@@ -97,7 +97,9 @@ private:
   void eraseNode(const Atom& atom);
   void growIfNeeded();
   void checkCounts() const {
-    DBG_ASSERT(m_numEntries == m_steps.size() && (!m_atomsKept || m_atoms.size() == m_steps.size()));
+    DBG_ASSERT_MSG(m_numEntries == m_steps.size() &&
+                       (!m_atomsKept || m_atoms.size() == m_steps.size()),
+                   "the step count agrees with the steps and their atoms");
   }
   /// Every entry in walking order.
   template <class F> void forEachNode(F&& f) const {
@@ -196,7 +198,7 @@ void RegenStepRepositoryImpl::growIfNeeded() {
 }
 
 Err RegenStepRepositoryImpl::addStep(RegenStep* step, const ControlledConstDocAccess& access) {
-  DBG_ASSERT(step);
+  DBG_ASSERT_MSG(step, "a step is added");
   Owner<RegenStep> owned(step);
   if (m_noSteps) return ErrNotSupported;
   const Atom atom = step->getResult();
@@ -258,7 +260,7 @@ Err RegenStepRepositoryImpl::addSteps(OwnerArr<RegenStep>* batch, const Controll
 }
 
 Err RegenStepRepositoryImpl::addStepUnchecked(RegenStep* step, const ControlledConstDocAccess&) {
-  DBG_ASSERT(step);
+  DBG_ASSERT_MSG(step, "a step is added");
   Owner<RegenStep> owned(step);
   if (m_noSteps) return ErrNotSupported;
   if (findNode(step->getResult()) >= 0) return ErrFailure;
@@ -293,7 +295,7 @@ void RegenStepRepositoryImpl::gatherParents(RegenStep* step, const ControlledCon
 bool RegenStepRepositoryImpl::walk(int start, const ControlledConstDocAccess& access,
                                    Arr<RegenStep*>* out, Arr<Atom>* cycle,
                                    std::vector<int>* visited) {
-  DBG_ASSERT(start >= 0);
+  DBG_ASSERT_MSG(start >= 0, "the walk starts at a step");
   if (m_nodes[start].state != NotVisited) return false;
   bool circle = false;
   size_t depth = 0;
@@ -342,7 +344,7 @@ int RegenStepRepositoryImpl::hasCycleFrom(const Arr<Atom>& atoms, const Controll
   bool circle = false;
   for (int i = 0; i < atoms.size() && !circle; ++i) {
     int node = findNode(atoms[i]);
-    DBG_ASSERT(node >= 0);
+    DBG_ASSERT_MSG(node >= 0, "the node is a step of the repository");
     circle = walk(node, access, nullptr, nullptr, &visited);
   }
   resetStates(visited);
@@ -362,12 +364,12 @@ int RegenStepRepositoryImpl::sortSteps(Arr<RegenStep*>* out, const ControlledCon
   // After a circle the steps left over follow in walking order.
   forEachNode([&](int n) {
     if (m_nodes[n].state != Done) {
-      DBG_ASSERT(circle);
+      DBG_ASSERT_MSG(circle, "steps are left over only after a circle");
       (*out)[m_outPos++] = m_nodes[n].step;
     }
   });
   forEachNode([&](int n) { m_nodes[n].state = NotVisited; });
-  DBG_ASSERT(m_outPos == m_steps.size());
+  DBG_ASSERT_MSG(m_outPos == m_steps.size(), "every step is sorted once");
   return circle ? 1 : 0;
 }
 

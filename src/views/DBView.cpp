@@ -142,7 +142,7 @@ DBView::DBView(ADocument* doc, ElementId viewerId, ElementId genElemId)
   } else {
     viewerId = Viewer::makeDefaultViewer(doc, false)->id();
   }
-  DBG_ASSERT(viewerId.asInt() >= 0);
+  DBG_ASSERT_MSG(viewerId.asInt() >= 0, "a view is made for a camera");
   m_viewerId = viewerId;
   installDefaultExcludedCategories();
   doc->addElement(this, ElementId());
@@ -172,7 +172,7 @@ Viewer* DBView::getViewer() const {
 IckyExcludedCategoriesSetPtrWrapper* DBView::getExclusionMgrForWrite() {
   preTouchElement();
   setFresh(false);
-  DBG_ASSERT(m_pExcludedCategoriesWrapper);
+  DBG_ASSERT_MSG(m_pExcludedCategoriesWrapper, "the view has its excluded categories");
   return m_pExcludedCategoriesWrapper.get();
 }
 
@@ -391,7 +391,7 @@ void DBView::refresh() {
   DBG_ASSERT_MSG(m_pADoc, "a view without its document");
   for (ElemRecIter it(*m_pADoc); !it.isDone(); it.increment()) {
     Element* element = it.getElement();
-    DBG_ASSERT(element);
+    DBG_ASSERT_MSG(element, "an element is refreshed");
     if (maybeVisibleInView(element)) insertVisibleElement(element->id());
   }
   setFresh(true);

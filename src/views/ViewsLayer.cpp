@@ -51,7 +51,7 @@ public:
     }
     if (dynamic_cast<DBView*>(e)) {
       DBViewInfo* views = getAppInfoAs<DBViewInfo>(m_pDoc, AIT_DBViewInfo);
-      DBG_ASSERT(views);
+      DBG_ASSERT_MSG(views, "the document has its views");
       views->getAllDBViewsForWrite().insert(e->id());
       m_pDoc->getUndoMgrForWrite()->createUndoDBView(e->id(), UEA_Create);
     }
@@ -104,10 +104,10 @@ public:
                           qel::Set<ElementId>& views) const override {
     for (ElementId sheetId : drawings) {
       auto* sheet = dynamic_cast<DBDrawing*>(m_pDoc->getElement(sheetId));
-      DBG_ASSERT(sheet);
+      DBG_ASSERT_MSG(sheet, "the sheet exists");
       for (ElementId viewportId : sheet->getViewports()) {
         auto* viewport = dynamic_cast<Viewport*>(m_pDoc->getElement(viewportId));
-        DBG_ASSERT(viewport);
+        DBG_ASSERT_MSG(viewport, "the viewport exists");
         views.insert(viewport->getDBViewId());
       }
     }
@@ -115,7 +115,7 @@ public:
 
   ViewDataType getViewDataType(ElementId id) const override {
     auto* view = dynamic_cast<DBView*>(m_pDoc->getElement(id));
-    DBG_ASSERT(view);
+    DBG_ASSERT_MSG(view, "the view exists");
     return view->getViewDataType();
   }
 
