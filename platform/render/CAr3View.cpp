@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,110 @@ bool occluded(RTCScene scene, V3 origin, V3 direction, float tfar, long long* ra
   return ray.tfar < 0.0f; // set to -inf when something is in the way
 }
 
+// The camera of a raytrace: its frame, the size of the image it sees and, for parallel rays,
+// how far behind the position they start, so that they begin outside the whole model.
+Camera cameraOf(bool perspective, const double position[3], const double direction[3],
+                int imageWidth, int imageHeight, double lensAngle, double width, double extent) {
+  Camera cam;
+  cam.perspective = perspective;
+  cam.position = {position[0], position[1], position[2]};
+  if (!unit({direction[0], direction[1], direction[2]}, &cam.forward)) cam.forward = {0, 1, 0};
+  // The image's up is the model's up unless the camera looks along it.
+  V3 worldUp = std::fabs(cam.forward.z) > 0.999 ? V3{0, 1, 0} : V3{0, 0, 1};
+  if (!unit(cross(cam.forward, worldUp), &cam.right)) cam.right = {1, 0, 0};
+  cam.up = cross(cam.right, cam.forward);
+  const double aspect = static_cast<double>(imageHeight) / imageWidth;
+  if (cam.perspective) {
+    double angle = std::clamp(lensAngle, 1e-3, 3.0);
+    cam.width = 2.0 * std::tan(angle / 2.0);
+  } else {
+    cam.width = width > 0 && std::isfinite(width) ? width : 1.0;
+  }
+  cam.height = cam.width * aspect;
+  cam.backOff = 2.0 * (extent * std::sqrt(3.0) + length(cam.position)) + 1.0;
+  return cam;
+}
+
+// The ray through the point (u, v) of the image, each from -0.5 to 0.5 (right, up).
+void primaryRay(const Camera& cam, double u, double v, V3* origin, V3* direction) {
+  const V3 across = add(mul(cam.right, u * cam.width), mul(cam.up, v * cam.height));
+  if (cam.perspective) {
+    *origin = cam.position;
+    if (!unit(add(cam.forward, across), direction)) *direction = cam.forward;
+  } else {
+    *direction = cam.forward;
+    *origin = sub(add(cam.position, across), mul(*direction, cam.backOff));
+  }
+}
+
+// What a raytrace sees of the document: the geometry, its size, and the lights.
+struct Scene {
+  RTCScene geometry = nullptr;
+  double extent = 0;
+  double metres = 1; // model units to metres, for the falloff of point lights
+  V3 sunDir{0, 0, 1};
+  bool sunUp = false;
+  std::vector<const CAr3PointLight*> lights;
+};
+
+Scene sceneOf(CAr3Doc& doc) {
+  Scene scene;
+  scene.geometry = doc.GetScene();
+  scene.extent = doc.GetExtent();
+  scene.metres = doc.GetScale() > 0 ? doc.GetScale() : 1.0;
+  if (const CAr3Sun* sun = doc.GetSun()) {
+    double d[3];
+    sun->GetDirection(d);
+    scene.sunDir = {d[0], d[1], d[2]};
+    scene.sunUp = sun->IsUp();
+  }
+  scene.lights = doc.GetPointLights();
+  return scene;
+}
+
+// The light that reaches a surface point with the given normal: the ambient share, the sun
+// and every point light that it faces and sees.
+double lightAt(const Scene& scene, V3 start, V3 normal, long long* rays) {
+  const float far = std::numeric_limits<float>::infinity();
+  double light = kAmbient;
+  if (scene.sunUp) {
+    double facing = dot(normal, scene.sunDir);
+    if (facing > 0 && !occluded(scene.geometry, start, scene.sunDir, far, rays)) light += kSun * facing;
+  }
+  for (const CAr3PointLight* point : scene.lights) {
+    const double* p = point->GetPosition();
+    V3 toLight = sub(V3{p[0], p[1], p[2]}, start);
+    double d = length(toLight);
+    V3 l;
+    if (!unit(toLight, &l)) continue;
+    double facing = dot(normal, l);
+    if (facing <= 0) continue;
+    if (occluded(scene.geometry, start, l, static_cast<float>(d), rays)) continue;
+    double dm = std::max(d * scene.metres, 0.05);
+    double lux = point->GetLumens() / (4.0 * kPi * dm * dm);
+    light += facing * lux / kFullLux;
+  }
+  return light;
+}
+
+// The colour a primary ray sees: the sky, or the lit surface it hits first.
+V3 shade(const Scene& scene, V3 origin, V3 direction, long long* rays) {
+  if (!scene.geometry) return kSky;
+  RTCIntersectContext context;
+  rtcInitIntersectContext(&context);
+  RTCRayHit rh = makeRay(origin, direction, std::numeric_limits<float>::infinity());
+  rtcIntersect1(scene.geometry, &context, &rh);
+  ++*rays;
+  if (rh.hit.geomID == RTC_INVALID_GEOMETRY_ID) return kSky;
+  V3 normal{rh.hit.Ng_x, rh.hit.Ng_y, rh.hit.Ng_z};
+  unit(normal, &normal);
+  if (dot(normal, direction) > 0) normal = mul(normal, -1.0); // the side facing the camera
+  const V3 hit = add(origin, mul(direction, rh.ray.tfar));
+  const double lift = 1e-4 * (1.0 + scene.extent);
+  const double grey = kAlbedo * lightAt(scene, add(hit, mul(normal, lift)), normal, rays);
+  return {grey, grey, grey};
+}
+
 } // namespace
 
 CAr3View::CAr3View(CAr3Doc* doc, const unsigned short* name) : m_pDoc(doc) {
@@ -117,39 +222,9 @@ bool CAr3View::StartRaytracing(Ar3ProgressCallback callback, void* data, int, vo
   if (m_running || !m_pDoc || m_imageWidth <= 0 || m_imageHeight <= 0) return false;
   if (m_mode != kParallel && m_mode != kPerspective) return false;
 
-  Camera cam;
-  cam.perspective = m_mode == kPerspective;
-  cam.position = {m_position[0], m_position[1], m_position[2]};
-  if (!unit({m_direction[0], m_direction[1], m_direction[2]}, &cam.forward)) cam.forward = {0, 1, 0};
-  // The image's up is the model's up unless the camera looks along it.
-  V3 worldUp = std::fabs(cam.forward.z) > 0.999 ? V3{0, 1, 0} : V3{0, 0, 1};
-  if (!unit(cross(cam.forward, worldUp), &cam.right)) cam.right = {1, 0, 0};
-  cam.up = cross(cam.right, cam.forward);
-  const double aspect = static_cast<double>(m_imageHeight) / m_imageWidth;
-  if (cam.perspective) {
-    double angle = std::clamp(m_lensAngle, 1e-3, 3.0);
-    cam.width = 2.0 * std::tan(angle / 2.0);
-  } else {
-    cam.width = m_width > 0 && std::isfinite(m_width) ? m_width : 1.0;
-  }
-  cam.height = cam.width * aspect;
-
-  RTCScene scene = m_pDoc->GetScene();
-  const double extent = m_pDoc->GetExtent();
-  const double distanceToOrigin = length(cam.position);
-  cam.backOff = 2.0 * (extent * std::sqrt(3.0) + distanceToOrigin) + 1.0;
-  const float far = std::numeric_limits<float>::infinity();
-  const double metres = m_pDoc->GetScale() > 0 ? m_pDoc->GetScale() : 1.0;
-
-  V3 sunDir{0, 0, 1};
-  bool sunUp = false;
-  if (const CAr3Sun* sun = m_pDoc->GetSun()) {
-    double d[3];
-    sun->GetDirection(d);
-    sunDir = {d[0], d[1], d[2]};
-    sunUp = sun->IsUp();
-  }
-  const std::vector<const CAr3PointLight*> lights = m_pDoc->GetPointLights();
+  const Scene scene = sceneOf(*m_pDoc);
+  const Camera cam = cameraOf(m_mode == kPerspective, m_position, m_direction, m_imageWidth,
+                              m_imageHeight, m_lensAngle, m_width, scene.extent);
 
   m_image = Ar3Image(m_imageWidth, m_imageHeight);
   m_running = true;
@@ -160,8 +235,6 @@ bool CAr3View::StartRaytracing(Ar3ProgressCallback callback, void* data, int, vo
   const int tilesX = (m_imageWidth + kTileSize - 1) / kTileSize;
   const int tilesY = (m_imageHeight + kTileSize - 1) / kTileSize;
   const int tiles = tilesX * tilesY;
-  RTCIntersectContext context;
-
   for (int tile = 0; tile < tiles; ++tile) {
     if (m_stopRequested) {
       m_running = false;
@@ -172,53 +245,12 @@ bool CAr3View::StartRaytracing(Ar3ProgressCallback callback, void* data, int, vo
     const int x1 = std::min(x0 + kTileSize, m_imageWidth), y1 = std::min(y0 + kTileSize, m_imageHeight);
     for (int py = y0; py < y1; ++py)
       for (int px = x0; px < x1; ++px) {
-        const double u = (px + 0.5) / m_imageWidth - 0.5;   // right
-        const double v = 0.5 - (py + 0.5) / m_imageHeight;  // up
+        const double u = (px + 0.5) / m_imageWidth - 0.5;  // right
+        const double v = 0.5 - (py + 0.5) / m_imageHeight; // up
         V3 origin, direction;
-        if (cam.perspective) {
-          origin = cam.position;
-          if (!unit(add(cam.forward, add(mul(cam.right, u * cam.width), mul(cam.up, v * cam.height))), &direction))
-            direction = cam.forward;
-        } else {
-          direction = cam.forward;
-          origin = add(cam.position, add(mul(cam.right, u * cam.width), mul(cam.up, v * cam.height)));
-          origin = sub(origin, mul(direction, cam.backOff));
-        }
-        double r = kSky.x, g = kSky.y, b = kSky.z;
-        if (scene) {
-          RTCRayHit rh = makeRay(origin, direction, far);
-          rtcInitIntersectContext(&context);
-          rtcIntersect1(scene, &context, &rh);
-          ++m_rays;
-          if (rh.hit.geomID != RTC_INVALID_GEOMETRY_ID) {
-            V3 normal{rh.hit.Ng_x, rh.hit.Ng_y, rh.hit.Ng_z};
-            unit(normal, &normal);
-            if (dot(normal, direction) > 0) normal = mul(normal, -1.0); // the side facing the camera
-            const V3 hit = add(origin, mul(direction, rh.ray.tfar));
-            const double lift = 1e-4 * (1.0 + extent);
-            const V3 start = add(hit, mul(normal, lift));
-            double light = kAmbient;
-            if (sunUp) {
-              double facing = dot(normal, sunDir);
-              if (facing > 0 && !occluded(scene, start, sunDir, far, &m_rays)) light += kSun * facing;
-            }
-            for (const CAr3PointLight* point : lights) {
-              const double* p = point->GetPosition();
-              V3 toLight = sub(V3{p[0], p[1], p[2]}, start);
-              double d = length(toLight);
-              V3 l;
-              if (!unit(toLight, &l)) continue;
-              double facing = dot(normal, l);
-              if (facing <= 0) continue;
-              if (occluded(scene, start, l, static_cast<float>(d), &m_rays)) continue;
-              double dm = std::max(d * metres, 0.05);
-              double lux = point->GetLumens() / (4.0 * kPi * dm * dm);
-              light += facing * lux / kFullLux;
-            }
-            r = g = b = kAlbedo * light;
-          }
-        }
-        m_image.setPixel(px, py, toByte(r), toByte(g), toByte(b));
+        primaryRay(cam, u, v, &origin, &direction);
+        const V3 colour = shade(scene, origin, direction, &m_rays);
+        m_image.setPixel(px, py, toByte(colour.x), toByte(colour.y), toByte(colour.z));
       }
     if (callback) callback(1, static_cast<float>(tile + 1) / tiles, data);
   }
