@@ -1,3 +1,7 @@
+// Hidden-line removal of a view's graphics: the flat, convex, opaque faces are gathered in
+// the view's frame, and each straight line is cut where such a face lies in front of it,
+// keeping only the visible pieces; everything else passes through unchanged.
+
 #include "kelgar/VHLR.h"
 
 #include "kelgar/PlanarFace.h"

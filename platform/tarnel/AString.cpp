@@ -1,3 +1,7 @@
+// Wide text: construction, formatting, comparison, conversion to and from numbers and UTF-8,
+// the searching and slicing helpers, and the string table that loadString reads, compiled in
+// from the program's table of user-facing texts.
+
 #include "tarnel/AString.h"
 
 #include "tarnel/Debug.h"

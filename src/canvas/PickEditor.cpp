@@ -1,3 +1,7 @@
+// The picking tool's base: finding the candidates under the cursor in the canvas's view and
+// ranking them, cycling the current one, pre-highlighting it, and turning presses, drags and
+// releases into selection changes and into the drag tools it hands over to.
+
 #include "canvas/PickEditor.h"
 
 #include "canvas/Canvas.h"

@@ -1,3 +1,7 @@
+// The zoom-region and dynamic-view tools: rubber-band zoom, and pan, zoom and rotate while a
+// button is held, each drag one transaction on the view's camera; and the scoped view mode
+// type the building modules are offered.
+
 #include "canvas/ViewEditors.h"
 
 #include "canvas/Canvas.h"

@@ -1,3 +1,6 @@
+// A family's named parameters and its type table: finding a parameter by name or id, the
+// values of each type, adding and deleting parameters and types, and the current type.
+
 #include "family/FamilyParams.h"
 
 #include "params/ParamId.h"

@@ -23,9 +23,9 @@ namespace {
 // The name id that stands for the command the document's editor stack restarts.
 constexpr int kRestartedCommandName = -2;
 
-/// The name a transaction named -2 gets: the command that the document's editor stack
-/// restarts. Until the editors come, the shell document's restart command stands for it
-/// when it names a command; otherwise the transaction goes unnamed (-1).
+/// The name a transaction named -2 gets: the command that the shell document restarts (the
+/// running document tool's, or the document's own pending restart) when it names a command;
+/// otherwise the transaction goes unnamed (-1).
 int restartCommandNameId(const ADocument* doc) {
   ShellDocument* shell = doc->getShellDocument();
   int command = shell ? shell->getRestartCommand() : -1;

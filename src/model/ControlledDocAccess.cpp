@@ -1,3 +1,7 @@
+// The access tokens: their stored forms, and the operations each kind of access allows,
+// all reaching the document through the one bound-document call, which checks that the
+// token is bound.
+
 #include "model/ControlledDocAccess.h"
 
 #include "model/ADocWarnings.h"

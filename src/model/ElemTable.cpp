@@ -1,3 +1,7 @@
+// The element table: its records kept in an id-ordered set, adding, replacing and removing
+// elements (transient ones give way), the id counter and reserved runs of ids, the histories
+// and upgrade keys of elements, and the iterators over the records.
+
 #include "model/ElemTable.h"
 
 #include "model/ADocument.h"

@@ -1,3 +1,7 @@
+// The element base: its stored fields and their old forms, flags, parameter values and the
+// built-in element parameters, geometry steps and table, family and owner view, group
+// memberships, and the default answers of the element's virtual operations.
+
 #include "model/Element.h"
 
 #include "family/FamilyBase.h"

@@ -1,3 +1,7 @@
+// The move helper: the base's answers for an element kind that adds nothing (no update of
+// its own, no refusal, no snapping), and the moves of many picks or elements at once, with
+// their groups expanded, each element's helper asked before and updated after the move.
+
 #include "model/MoveHelper.h"
 
 #include "model/ADocument.h"

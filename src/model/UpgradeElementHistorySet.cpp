@@ -1,3 +1,7 @@
+// Element identities across copies of a document and the upgrade histories: their stored
+// forms, mapping an identity into another document, and pairing the elements that two
+// upgrades of one document made.
+
 #include "model/UpgradeElementHistorySet.h"
 
 #include "model/ADocument.h"

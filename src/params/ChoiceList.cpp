@@ -1,3 +1,7 @@
+// Choice lists: adding and sorting items, the parameters each item disables, finding an item
+// by text or value, the choice parameter definitions that store a chosen value, and the
+// lists of view scales.
+
 #include "params/ChoiceList.h"
 
 #include "model/ADocument.h"

@@ -1,3 +1,6 @@
+// Item numbering: the last name handed out per category and kind, stored with the document,
+// and the next name, which counts up the digits at the end of the last one.
+
 #include "params/NewItemNumber.h"
 
 #include "model/ADocument.h"

@@ -1,7 +1,7 @@
-// The built-in parameters of the program's own element kinds. Each registrar belongs with
-// its kind (cameras, lights, viewports and views with the model views, "Symbol" with the
-// types, "Element" with the element base); they live here, with the least each needs now,
-// until those kinds register their own.
+// The built-in parameters of the program's own element kinds (cameras, lights, viewports and
+// views, types, the element base). The master table is filled once at start-up, in the
+// kernel and before any layer above registers itself, so the registrars of the kinds that
+// live in the views sit here too.
 
 #include "params/ParamRegistrars.h"
 

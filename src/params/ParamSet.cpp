@@ -1,3 +1,6 @@
+// Parameter sets: holding the three kinds of values apart from an element, comparing and
+// subtracting sets, and copyParams between sets and elements.
+
 #include "params/ParamSet.h"
 
 #include "model/ControlledDocAccess.h"

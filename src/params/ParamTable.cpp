@@ -1,3 +1,7 @@
+// The master parameter table: adding and finding built-in definitions, the definition of a
+// user parameter from its element, an element's parameter as text, and the test that a
+// value is unique among the elements that have the parameter.
+
 #include "params/ParamTable.h"
 
 #include "model/AppInfo.h"

@@ -1,3 +1,6 @@
+// Parameter definitions of the plain kinds (integer, yes or no, length, angle, text and the
+// others): their captions, storage types, text of a value both ways and grid controls.
+
 #include "params/Params.h"
 
 #include "model/ControlledDocAccess.h"

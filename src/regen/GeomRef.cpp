@@ -1,3 +1,7 @@
+// References to generated geometry: the stored reference and its comparison, the reference
+// objects on it with the atoms they depend on and keep fixed, and the conversion of tag
+// paths.
+
 #include "regen/GeomRef.h"
 
 #include "kelgar/Plane.h"

@@ -1,3 +1,7 @@
+// Resolving references to generated geometry: walking from an element's geometry table,
+// base graphics or a view's graphics (and through instances into their symbols) to the
+// node a reference names, and making a segment or an arc of it in a plane.
+
 #include "regen/GeomResolution.h"
 
 #include "kelgar/Edge.h"

@@ -1,3 +1,6 @@
+// Geometry steps and the element's lists of them: adding, moving and swapping steps,
+// regenerating them (the BRep steps as one chain), and carrying references across a swap.
+
 #include "regen/GeomStep.h"
 
 #include "kelgar/Edge.h"

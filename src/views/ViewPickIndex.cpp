@@ -1,3 +1,7 @@
+// The pick index of a view: building the bounding-volume tree over the graphics' boxes,
+// keeping it current as records change (refit, gaps for removed elements, compaction), and
+// the queries along a pick line and by area.
+
 #include "views/ViewPickIndex.h"
 
 #include <algorithm>
