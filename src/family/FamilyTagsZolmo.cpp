@@ -19,13 +19,9 @@ ADDTable ParamDefFamilyTag::describe() {
       .field<&ParamDefFamilyTag::m_allowNone>("m_allowNone");
 }
 
-ParamDefFamilyTag::ParamDefFamilyTag(ElementId id, const AString& caption, ElementId category,
-                                     bool allowNone)
+ParamDefFamilyTag::ParamDefFamilyTag(ElementId id, const ParamCaption& caption,
+                                     ElementId category, bool allowNone)
     : ParamDefCombo(id, caption), m_categoryId(category), m_allowNone(allowNone) {}
-
-ParamDefFamilyTag::ParamDefFamilyTag(ElementId id, int captionStringId, ElementId category,
-                                     bool allowNone)
-    : ParamDefCombo(id, captionStringId), m_categoryId(category), m_allowNone(allowNone) {}
 
 void ParamDefFamilyTag::getChoiceList(ADocument* doc, const Arr<ElementId>*,
                                       ComboChoiceList* list) const {

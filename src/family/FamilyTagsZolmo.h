@@ -24,8 +24,7 @@ class ParamDefFamilyTag : public ParamDefCombo {
 public:
   /// For reading: category -1, no None choice.
   ParamDefFamilyTag() = default;
-  ParamDefFamilyTag(ElementId id, const AString& caption, ElementId category, bool allowNone);
-  ParamDefFamilyTag(ElementId id, int captionStringId, ElementId category, bool allowNone);
+  ParamDefFamilyTag(ElementId id, const ParamCaption& caption, ElementId category, bool allowNone);
 
   /// None first when allowed, then the category's types in id order by family and type name.
   void getChoiceList(ADocument* doc, const Arr<ElementId>* elements,

@@ -67,10 +67,8 @@ ADDTable ParamDef::describe() {
       .field<&ParamDef::m_readOnly>("m_readOnly");
 }
 
-ParamDef::ParamDef(ElementId id, const AString& caption) : m_paramElemId(id), m_caption(caption) {}
-
-ParamDef::ParamDef(ElementId id, int captionStringId)
-    : ParamDef(id, AString::loadString(captionStringId)) {}
+ParamDef::ParamDef(ElementId id, const ParamCaption& caption)
+    : m_paramElemId(id), m_caption(caption.text) {}
 
 void ParamDef::formatStringFull(const ControlledConstDocAccess& access, const void* value,
                                 AString* text) const {
@@ -98,11 +96,8 @@ ADDTable ParamDefInt::describe() {
       .field<&ParamDefInt::m_upBound>("m_upBound");
 }
 
-ParamDefInt::ParamDefInt(ElementId id, const AString& caption, int lowBound, int upBound)
+ParamDefInt::ParamDefInt(ElementId id, const ParamCaption& caption, int lowBound, int upBound)
     : ParamDef(id, caption), m_lowBound(lowBound), m_upBound(upBound) {}
-
-ParamDefInt::ParamDefInt(ElementId id, int captionStringId, int lowBound, int upBound)
-    : ParamDef(id, captionStringId), m_lowBound(lowBound), m_upBound(upBound) {}
 
 void ParamDefInt::formatString(const ControlledConstDocAccess&, const void* value,
                                AString* text) const {
@@ -157,13 +152,9 @@ ADDTable ParamDefLength::describe() {
       .field<&ParamDefLength::m_allowNegatives>("m_allowNegatives");
 }
 
-ParamDefLength::ParamDefLength(ElementId id, const AString& caption, bool sheetSized,
+ParamDefLength::ParamDefLength(ElementId id, const ParamCaption& caption, bool sheetSized,
                                bool allowNegatives)
     : ParamDef(id, caption), m_sheetSized(sheetSized), m_allowNegatives(allowNegatives) {}
-
-ParamDefLength::ParamDefLength(ElementId id, int captionStringId, bool sheetSized,
-                               bool allowNegatives)
-    : ParamDef(id, captionStringId), m_sheetSized(sheetSized), m_allowNegatives(allowNegatives) {}
 
 void ParamDefLength::formatString(const ControlledConstDocAccess& access, const void* value,
                                   AString* text) const {
@@ -197,11 +188,8 @@ ADDTable ParamDefAngle::describe() {
       .field<&ParamDefAngle::m_upBound>("m_upBound");
 }
 
-ParamDefAngle::ParamDefAngle(ElementId id, const AString& caption, int lowBound, int upBound)
+ParamDefAngle::ParamDefAngle(ElementId id, const ParamCaption& caption, int lowBound, int upBound)
     : ParamDef(id, caption), m_lowBound(lowBound), m_upBound(upBound) {}
-
-ParamDefAngle::ParamDefAngle(ElementId id, int captionStringId, int lowBound, int upBound)
-    : ParamDef(id, captionStringId), m_lowBound(lowBound), m_upBound(upBound) {}
 
 void ParamDefAngle::formatString(const ControlledConstDocAccess& access, const void* value,
                                  AString* text) const {

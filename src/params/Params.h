@@ -34,15 +34,23 @@ enum ParamMessageId : int {
   kMsgChoiceNotFound = 10074,    ///< "Could not find your specified choice"
 };
 
+/// A parameter's caption as its definition is made: the text itself, or the id of the text
+/// in the string table.
+struct ParamCaption {
+  ParamCaption(const AString& text) : text(text) {}
+  ParamCaption(const wchar_t* text) : text(text) {}
+  ParamCaption(int stringId) : text(AString::loadString(stringId)) {}
+
+  AString text;
+};
+
 /// The definition of one parameter. Values are passed untyped: `value` points to an int,
 /// a double or an AString as getStorageType() says, and callers always pass the
 /// definition's own type (a ParamStorage made from it gives the right slot).
 class ParamDef : public AObject {
   DECLARE_SERIAL(ParamDef)
 public:
-  ParamDef(ElementId id, const AString& caption);
-  /// The caption from the string table.
-  ParamDef(ElementId id, int captionStringId);
+  ParamDef(ElementId id, const ParamCaption& caption);
 
   virtual StorageTypeEnum getStorageType() const = 0;
   /// Writes the text of `*value` in the document's units into `text`.
@@ -94,8 +102,7 @@ class ParamDefInt : public ParamDef {
 public:
   /// For reading.
   ParamDefInt() = default;
-  ParamDefInt(ElementId id, const AString& caption, int lowBound, int upBound);
-  ParamDefInt(ElementId id, int captionStringId, int lowBound, int upBound);
+  ParamDefInt(ElementId id, const ParamCaption& caption, int lowBound, int upBound);
 
   StorageTypeEnum getStorageType() const override { return StorageTypeInt; }
   /// "%d".
@@ -140,8 +147,7 @@ class ParamDefLength : public ParamDef {
 public:
   /// For reading.
   ParamDefLength() = default;
-  ParamDefLength(ElementId id, const AString& caption, bool sheetSized, bool allowNegatives);
-  ParamDefLength(ElementId id, int captionStringId, bool sheetSized, bool allowNegatives);
+  ParamDefLength(ElementId id, const ParamCaption& caption, bool sheetSized, bool allowNegatives);
 
   StorageTypeEnum getStorageType() const override { return StorageTypeDouble; }
   void formatString(const ControlledConstDocAccess& access, const void* value,
@@ -165,8 +171,7 @@ class ParamDefAngle : public ParamDef {
 public:
   /// For reading.
   ParamDefAngle() = default;
-  ParamDefAngle(ElementId id, const AString& caption, int lowBound, int upBound);
-  ParamDefAngle(ElementId id, int captionStringId, int lowBound, int upBound);
+  ParamDefAngle(ElementId id, const ParamCaption& caption, int lowBound, int upBound);
 
   StorageTypeEnum getStorageType() const override { return StorageTypeDouble; }
   void formatString(const ControlledConstDocAccess& access, const void* value,
