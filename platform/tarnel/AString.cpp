@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cwchar>
+#include <cwctype>
 #include <locale.h>
 #include <type_traits>
 #include <vector>
@@ -334,6 +335,13 @@ AString AString::mid(int first, int count) const {
   size_t from = first < 0 ? 0 : static_cast<size_t>(first);
   if (from >= m_text.size()) return AString();
   return AString(count < 0 ? m_text.substr(from) : m_text.substr(from, static_cast<size_t>(count)));
+}
+
+AString AString::trimmed() const {
+  size_t first = 0, last = m_text.size();
+  while (first < last && std::iswspace(static_cast<wint_t>(m_text[first]))) ++first;
+  while (last > first && std::iswspace(static_cast<wint_t>(m_text[last - 1]))) --last;
+  return AString(m_text.substr(first, last - first));
 }
 
 AString& AString::append(const AString& other) {

@@ -51,6 +51,8 @@ public:
   AString left(int count) const;
   AString right(int count) const;
   AString mid(int first, int count = -1) const;
+  /// The text without the white space (as iswspace says) at either end.
+  AString trimmed() const;
 
   AString& append(const AString& other);
   AString& assign(const AString& other);

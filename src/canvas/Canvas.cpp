@@ -451,21 +451,20 @@ void Canvas::pushPrevView() {
 
 void Canvas::gotoPrevView() {
   DBG_ASSERT_MSG(!m_prevViews.isEmpty(), "no previous view");
-  PanZoomState target = m_prevViews.last();
-  m_prevViews.removeAt(m_prevViews.size() - 1);
-  PanZoomState current;
-  getPanZoomState(current);
-  m_nextViews.append(current);
-  setPanZoomState(target);
+  stepViewHistory(m_prevViews, m_nextViews);
 }
 
 void Canvas::gotoNextView() {
   DBG_ASSERT_MSG(!m_nextViews.isEmpty(), "no next view");
-  PanZoomState target = m_nextViews.last();
-  m_nextViews.removeAt(m_nextViews.size() - 1);
+  stepViewHistory(m_nextViews, m_prevViews);
+}
+
+void Canvas::stepViewHistory(Arr<PanZoomState>& from, Arr<PanZoomState>& to) {
+  PanZoomState target = from.last();
+  from.removeAt(from.size() - 1);
   PanZoomState current;
   getPanZoomState(current);
-  m_prevViews.append(current);
+  to.append(current);
   setPanZoomState(target);
 }
 

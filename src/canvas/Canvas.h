@@ -251,6 +251,9 @@ private:
   void saveCurrentSelections();
   void getPanZoomState(PanZoomState& state) const;
   void setPanZoomState(const PanZoomState& state);
+  /// Shows the last state of `from` and moves the current one to `to`: Previous View and
+  /// Next View with the two lists swapped.
+  void stepViewHistory(Arr<PanZoomState>& from, Arr<PanZoomState>& to);
   void viewChanged();
   void rotateViewDynamicTrackball(int x1, int y1, int x2, int y2, double* origin,
                                   double* horizontal, double* vertical,

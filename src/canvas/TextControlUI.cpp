@@ -19,7 +19,6 @@
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/VecMath.h"
 
-#include <cwctype>
 
 namespace {
 
@@ -32,14 +31,6 @@ constexpr int kStrCancel = 33048;
 constexpr int kButtonGap = 6;
 constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 20;
-
-AString trimmed(const AString& text) {
-  const std::wstring& s = text.wstr();
-  size_t first = 0, last = s.size();
-  while (first < last && std::iswspace(static_cast<wint_t>(s[first]))) ++first;
-  while (last > first && std::iswspace(static_cast<wint_t>(s[last - 1]))) --last;
-  return AString(s.substr(first, last - first));
-}
 
 bool playingOlderThan1047() {
   CanvasJournal& journal = CanvasJournal::get();
@@ -175,7 +166,7 @@ template <class C> void TextControlEditorTempl<C>::cancel() {
 
 template <class C> bool TextControlEditorTempl<C>::onCommand(int id) {
   if (id == kCmdOK) {
-    if (m_pControl) commit(trimmed(m_pControl->getWindowText()), false);
+    if (m_pControl) commit(m_pControl->getWindowText().trimmed(), false);
     return true;
   }
   if (id == kCmdCancel) {
@@ -204,7 +195,7 @@ template <class C> EditorResult TextControlEditorTempl<C>::onLButtonDown(MouseEv
     cancel();
     return m_currentResult;
   }
-  AString text = trimmed(m_pControl->getWindowText());
+  AString text = m_pControl->getWindowText().trimmed();
   CanvasJournal::passText("EditText", "1.063", &text);
   commit(text, true);
   return m_currentResult;
@@ -213,7 +204,7 @@ template <class C> EditorResult TextControlEditorTempl<C>::onLButtonDown(MouseEv
 template <class C> EditorResult TextControlEditorTempl<C>::onChar(unsigned ch, bool, bool) {
   if (!m_pControl) return m_currentResult;
   if (ch == kKeyEnter)
-    commit(trimmed(m_pControl->getWindowText()), false);
+    commit(m_pControl->getWindowText().trimmed(), false);
   else if (ch == kKeyEscape)
     cancel();
   return m_currentResult;
@@ -263,14 +254,14 @@ bool TextDoubleEditor::create(CanvasInterface* canvas, double value, const doubl
 // The number must be the whole text: "12abc", "nan" and "inf" are no numbers a user meant.
 bool TextDoubleEditor::validate(AString text, CanvasMessage* message) {
   double value = 0.0;
-  if (trimmed(text).toDouble(value)) return true;
+  if (text.trimmed().toDouble(value)) return true;
   message->m_messageId = msg::kInvalidInput;
   return false;
 }
 
 bool TextDoubleEditor::textSet(CanvasInterface* canvas, AString text) {
   double value = 0.0;
-  bool read = trimmed(text).toDouble(value);
+  bool read = text.trimmed().toDouble(value);
   DBG_ASSERT_MSG(read, "a number that was accepted reads again");
   return valueSet(canvas, value);
 }

@@ -84,13 +84,6 @@ ADDTable DBView::describe() {
 }
 
 namespace {
-void copyOut(const GPoint& p, double* out) {
-  if (!out) return;
-  Vec3 v = p;
-  out[0] = v.x;
-  out[1] = v.y;
-  out[2] = v.z;
-}
 
 // A view without a camera looks down the z axis like a plan.
 void setPlanDirections(GPoint& view, GPoint& horz, GPoint& vert) {
@@ -191,10 +184,10 @@ StyleOverrider* DBView::getStyleOverrider() const {
 void DBView::getViewFrameInfo(double* scale, double* origin, double* viewDir, double* horzDir,
                               double* vertDir) const {
   if (scale) *scale = m_scale;
-  copyOut(m_origin, origin);
-  copyOut(m_viewDir, viewDir);
-  copyOut(m_horzDir, horzDir);
-  copyOut(m_vertDir, vertDir);
+  if (origin) vecToArray(m_origin, origin);
+  if (viewDir) vecToArray(m_viewDir, viewDir);
+  if (horzDir) vecToArray(m_horzDir, horzDir);
+  if (vertDir) vecToArray(m_vertDir, vertDir);
 }
 
 void DBView::setViewFrameInfo(double scale, const double* origin, const double* viewDir,

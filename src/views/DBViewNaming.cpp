@@ -31,14 +31,6 @@ constexpr ElementId kCameras(-2000500);
 constexpr ElementId kLights(-2000520);
 constexpr ElementId kAutoSketchDims(-2000261);
 
-AString trimmed(const AString& s) {
-  const std::wstring& w = s.wstr();
-  size_t a = 0, b = w.size();
-  while (a < b && std::iswspace(w[a])) ++a;
-  while (b > a && std::iswspace(w[b - 1])) --b;
-  return AString(w.substr(a, b - a));
-}
-
 AString formatWith(const AString& format, const AString& arg) {
   if (format.isEmpty()) return arg;
   return AString::format(format.c_str(), arg.c_str());
@@ -265,7 +257,7 @@ Err DBView::getParamAString(ElementId paramId, AString* value) {
 
 Err DBView::setParamAString(ElementId paramId, const AString& value) {
   if (paramId.asInt() != builtInParam::kViewName) return Element::setParamAString(paramId, value);
-  AString name = trimmed(value);
+  AString name = value.trimmed();
   if (name.isEmpty()) return ErrEmptyName;
   if (m_pADoc && isDuplicateName(m_pADoc, name, false)) return ErrNameInUse;
   bool oldNamed = m_named;

@@ -174,6 +174,13 @@ TEST(AString, LeftRightAndMidClampToTheText) {
   EXPECT_EQ((AString(L"x") + L"y").wstr(), L"xy");
 }
 
+TEST(AString, TrimmedDropsWhiteSpaceAtBothEndsOnly) {
+  EXPECT_EQ(AString(L" \t Level 1\n ").trimmed().wstr(), L"Level 1");
+  EXPECT_EQ(AString(L"Level  1").trimmed().wstr(), L"Level  1") << "inner spaces stay";
+  EXPECT_TRUE(AString(L" \t\r\n").trimmed().isEmpty());
+  EXPECT_TRUE(AString().trimmed().isEmpty());
+}
+
 TEST(AString, StrtolAndStrtodFollowTheCLibrary) {
   wchar_t* end = nullptr;
   const wchar_t* t = L"  -42abc";
