@@ -5,6 +5,7 @@
 #include "model/ADocument.h"
 #include "model/BuildingModules.h"
 #include "model/Element.h"
+#include "model/MessageIds.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "undo/UndoMgrInterface.h"
@@ -64,10 +65,10 @@ template <class F> void runUpdate(F update) {
   } catch (const DbgCrashException&) {
     throw; // a broken invariant has had its report already
   } catch (const std::exception& e) {
-    if (DebugModeTable::isSet(19)) throw;
+    if (DebugModeTable::isSet(debugMode::kPassExceptions)) throw;
     what = e.what();
   } catch (...) {
-    if (DebugModeTable::isSet(19)) throw;
+    if (DebugModeTable::isSet(debugMode::kPassExceptions)) throw;
     what = "unknown exception";
   }
   std::string message = "the selection's update failed: " + what;

@@ -115,7 +115,7 @@ std::optional<bool> ElementTracking::isValueInUse(ElementId category, ElemOrSymb
     for (ElementId id : *ids) {
       Element* element = m_pADoc->getElement(id);
       // The record lets go of deleted elements.
-      DBG_ASSERT(element);
+      DBG_ASSERT_MSG(element, "a tracked id names an element");
       ParamStorage held(type);
       if (element && readValue(element, def, &held)) index->add(id, held);
     }
