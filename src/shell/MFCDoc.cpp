@@ -46,8 +46,7 @@
 
 namespace {
 constexpr std::string_view kMagic = "ZOLMODOC";
-constexpr uint32_t kFormatVersion = 3;
-static_assert(kFormatVersion == DocumentFileHeader().format);
+constexpr uint32_t kFormatVersion = DocumentFileHeader::kCurrentFormat;
 // The second format, with the archive stream stored as it is.
 constexpr uint32_t kFormatUnpacked = 2;
 // The first format, without the model's checksum.

@@ -40,8 +40,10 @@ struct DocumentFileHeader {
   /// The model is stored packed (the current format); files of the first two formats hold
   /// the archive stream as it is.
   bool packedModel = true;
+  /// The format documents are stored in.
+  static constexpr uint32_t kCurrentFormat = 3;
   /// The header's format, which its checksum covers: the current one unless read.
-  uint32_t format = 3;
+  uint32_t format = kCurrentFormat;
 
   void store(CArchive& ar) const;
   /// The checksum of this header's other fields followed by `model`.
