@@ -1,5 +1,6 @@
 #include "tarnel/Debug.h"
 
+#include "tarnel/AString.h"
 #include "tarnel/Hook.h"
 
 #include <cstdio>
@@ -11,11 +12,20 @@ namespace {
 const char* fileOrUnknown(const char* file) { return file && *file ? file : "(unknown file)"; }
 bool hasText(const char* s) { return s && *s; }
 
+constexpr int kCrashReport = 1;
+
 void defaultCrashHandler(const std::string& report) {
   std::fputs(report.c_str(), stderr);
   std::fflush(stderr);
   // A second broken invariant, met by a hook: that hook goes on with the rest of its work.
   if (Hook::isTerminating()) throw DbgCrashInTermination(report);
+  // The journal being recorded keeps the report.
+  Hook::logDiagnosticMessage(AString(report));
+  // No one is there to answer the report: it counts as cancelled, which ends a playback
+  // (the player's hook throws out of here).
+  Hook::onPreCrashMessage(kCrashReport);
+  Hook::onPostCrashMessage(kCrashReport);
+  Hook::onCancelCrash(true);
   // Each document rolls back and offers its recovery copy before the process stops.
   Hook::terminateProgram(Hook::kSeverityFatal);
 }
@@ -23,7 +33,10 @@ void defaultCrashHandler(const std::string& report) {
 void defaultWarnSink(const std::string& report) {
   std::fputs(report.c_str(), stderr);
   std::fflush(stderr);
+  Hook::logDiagnosticMessage(AString(report));
 }
+
+bool s_inDbgCrash = false;
 
 DbgCrashHandler& crashHandler() {
   static DbgCrashHandler handler = defaultCrashHandler;
@@ -67,8 +80,25 @@ std::string dbgWarnReport(int line, const char* file, const char* message, const
   return report;
 }
 
+void showDbgCrashBox(const std::string& message) {
+  Hook::onPreCrashMessage(kCrashReport);
+  std::fputs(message.c_str(), stderr);
+  if (message.empty() || message.back() != '\n') std::fputc('\n', stderr);
+  std::fflush(stderr);
+  Hook::logDiagnosticMessage(AString(message));
+  Hook::onPostCrashMessage(kCrashReport);
+}
+
+bool isInDbgCrash() { return s_inDbgCrash; }
+
+void clearInDbgCrash() { s_inDbgCrash = false; }
+
 void dbgCrash(int line, const char* file, const char* message) {
   std::string report = dbgCrashReport(line, file, message);
+  struct InCrash {
+    InCrash() { s_inDbgCrash = true; }
+    ~InCrash() { s_inDbgCrash = false; }
+  } inCrash;
   // A copy, so that a handler that replaces itself does not pull the rug from under us.
   DbgCrashHandler handler = crashHandler();
   if (handler)

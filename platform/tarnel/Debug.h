@@ -13,9 +13,18 @@
 /// handler returns, the process aborts.
 [[noreturn]] void dbgCrash(int line, const char* file, const char* message = nullptr);
 
-/// A developer warning: recoverable oddities that nothing relies on.
+/// A developer warning: recoverable oddities that nothing relies on. The default sink writes
+/// it to stderr and hands it to the hooks as a diagnostic message.
 void dbgWarn(int line, const char* file, const char* message, const char* note1 = nullptr,
              const char* note2 = nullptr);
+
+/// A diagnostic crash box that does not stop the program: headless, the message goes to
+/// stderr and to the hooks as a diagnostic message, between the pre- and post-crash calls.
+void showDbgCrashBox(const std::string& message);
+/// Whether a crash report is being handled; clearInDbgCrash forgets one that a hook left by
+/// throwing (the flag is also cleared as the exception leaves dbgCrash).
+bool isInDbgCrash();
+void clearInDbgCrash();
 
 /// The text dbgCrash reports.
 std::string dbgCrashReport(int line, const char* file, const char* message);
@@ -27,8 +36,11 @@ using DbgCrashHandler = std::function<void(const std::string& report)>;
 using DbgWarnSink = std::function<void(const std::string& report)>;
 
 /// Replaces the crash handler; returns the previous one. The default handler writes the
-/// report to stderr and runs the termination hooks (Hook::terminateProgram) before the
-/// abort; inside a hook it throws DbgCrashInTermination instead.
+/// report to stderr and hands it to the hooks as a diagnostic message; the report counts as
+/// cancelled (Hook::onPreCrashMessage, onPostCrashMessage, then onCancelCrash(true), where
+/// a hook may throw to unwind, as the journal's player does to end a playback); otherwise it
+/// runs the termination hooks (Hook::terminateProgram) before the abort. Inside a hook it
+/// throws DbgCrashInTermination instead.
 DbgCrashHandler setDbgCrashHandler(DbgCrashHandler handler);
 /// Replaces the warning sink (stderr by default); returns the previous one.
 DbgWarnSink setDbgWarnSink(DbgWarnSink sink);

@@ -3,6 +3,9 @@
 #include "tarnel/Debug.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -107,4 +110,17 @@ int Hook::liveCount() {
   const Registry& r = registry();
   return static_cast<int>(std::count_if(r.hooks.begin(), r.hooks.end(),
                                         [](const Hook* h) { return h != nullptr; }));
+}
+
+namespace {
+std::atomic<bool> s_inHarness{false};
+} // namespace
+
+bool Hook::runningInHarness() { return s_inHarness.load(); }
+
+void Hook::setRunningInHarness(bool inHarness) { s_inHarness.store(inHarness); }
+
+void Hook::softexit(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
 }

@@ -6,7 +6,11 @@
 #include "tarnel/AString.h"
 
 /// A live hook is registered from its construction to its destruction; the library walks
-/// the live hooks in the order they were made. Derived classes override the slots they
+/// the live hooks in the order they were made. Every developer warning and crash report is
+/// also a diagnostic message (handleDiagnosticMessage): the journal's recorder, a hook,
+/// writes them into the journal being recorded. A crash report has no one to answer it in
+/// this headless program and counts as cancelled (handleCancelCrash(true)): the journal's
+/// player ends the playback there. Derived classes override the slots they
 /// care about; the base answers as if no hook were there.
 class Hook {
 public:
@@ -48,4 +52,12 @@ public:
 
   /// The live hooks, for tests and diagnostics.
   static int liveCount();
+
+  /// Whether the program runs under the automated test harness, which wants a journal out of
+  /// sequence to end the run at once with its own exit code. Off unless set.
+  static bool runningInHarness();
+  static void setRunningInHarness(bool inHarness);
+  /// Ends the program at once with `code`, after flushing the standard streams (every
+  /// journal line is flushed when written). Destructors do not run.
+  [[noreturn]] static void softexit(int code);
 };

@@ -1,5 +1,6 @@
 #include "tarnel/Hook.h"
 
+#include "tarnel/Debug.h"
 #include "tarnel/DrawingImproperMeter.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,73 @@ TEST(Hook, SharedAnswersCombineEveryHook) {
   EXPECT_TRUE(Hook::programIsInteractive());
   a.interactive = false;
   EXPECT_FALSE(Hook::programIsInteractive());
+}
+
+// What the journal's hooks see of reports: diagnostics, the crash box calls, a cancel.
+class ReportHook : public Hook {
+public:
+  std::vector<std::string> seen;
+  bool abortOnCancel = false;
+  struct Abort {};
+
+  int handleDiagnosticMessage(const AString& message) override {
+    seen.push_back("diag:" + message.astr());
+    return 0;
+  }
+  int handlePreCrashMessage(int) override {
+    seen.push_back("pre");
+    return 0;
+  }
+  int handlePostCrashMessage(int) override {
+    seen.push_back("post");
+    return 0;
+  }
+  bool handleCancelCrash(bool cancel) override {
+    seen.push_back(cancel ? "cancel" : "dismiss");
+    if (cancel && abortOnCancel) throw Abort();
+    return abortOnCancel;
+  }
+};
+
+// The program's own crash handler and warning sink, for the test's lifetime.
+struct DefaultReporting {
+  DbgCrashHandler crash = setDbgCrashHandler(nullptr);
+  DbgWarnSink warn = setDbgWarnSink(nullptr);
+  ~DefaultReporting() {
+    setDbgCrashHandler(std::move(crash));
+    setDbgWarnSink(std::move(warn));
+  }
+};
+
+TEST(Hook, WarningsAndCrashReportsAreDiagnosticsOfTheHooks) {
+  DefaultReporting defaults;
+  ReportHook hook;
+  dbgWarn(12, "Here.cpp", "odd");
+  ASSERT_EQ(hook.seen.size(), 1u);
+  EXPECT_EQ(hook.seen[0], "diag:Warning: odd at line 12 of Here.cpp\n");
+
+  hook.seen.clear();
+  showDbgCrashBox("out of step");
+  EXPECT_EQ(hook.seen, (std::vector<std::string>{"pre", "diag:out of step", "post"}));
+}
+
+TEST(Hook, ACrashReportCountsAsCancelledAndAHookMayUnwindFromIt) {
+  DefaultReporting defaults;
+  ReportHook hook;
+  hook.abortOnCancel = true;
+  EXPECT_THROW(dbgCrash(7, "There.cpp", "broken"), ReportHook::Abort);
+  EXPECT_EQ(hook.seen, (std::vector<std::string>{"diag:broken at line 7 of There.cpp\n", "pre", "post", "cancel"}));
+  EXPECT_FALSE(isInDbgCrash());
+  clearInDbgCrash();
+  EXPECT_FALSE(isInDbgCrash());
+}
+
+TEST(Hook, UnderTheHarnessTheProgramEndsWithItsCode) {
+  EXPECT_FALSE(Hook::runningInHarness());
+  Hook::setRunningInHarness(true);
+  EXPECT_TRUE(Hook::runningInHarness());
+  Hook::setRunningInHarness(false);
+  EXPECT_EXIT(Hook::softexit(103), testing::ExitedWithCode(103), "");
 }
 
 TEST(DrawingImproperMeter, DrawingIsImproperWhileAnyMeterLives) {
