@@ -2,6 +2,8 @@
 
 #include "journal/JournalItem.h"
 
+#include "tarnel/ResourceSymbols.h"
+
 
 JournalItem::~JournalItem() = default;
 
@@ -55,14 +57,9 @@ AString JournalItem::commentQuote(const AString& text) {
   return AString(std::move(out));
 }
 
-// Until the table of resource symbols is compiled in, ids are written and read in decimal,
-// which journals have always understood.
-bool JournalItem::idOfSymbol(const AString& symbol, int& id) {
-  int value = 0;
-  if (symbol.isEmpty() || !symbol.toInt(value)) return false;
-  id = value;
-  return true;
-}
+// Symbols come from the table compiled in; an id without one is written and read in
+// decimal, which journals have always understood.
+bool JournalItem::idOfSymbol(const AString& symbol, int& id) { return resourceSymbolToId(symbol, id); }
 
 bool JournalItem::idOfDescriptor(const AString& descriptor, int& id) {
   const std::wstring& d = descriptor.wstr();
@@ -71,4 +68,4 @@ bool JournalItem::idOfDescriptor(const AString& descriptor, int& id) {
   return idOfSymbol(word, id);
 }
 
-AString JournalItem::symbolOfId(int id) { return AString::format(L"%d", id); }
+AString JournalItem::symbolOfId(int id) { return resourceIdToSymbol(id); }

@@ -76,7 +76,7 @@ TEST(JournalRecording, HeaderScopesAndFinalReturnAreWrittenInOrder) {
                          "Dim QelJrn\r\n"
                          "Set QelJrn = QelJournalScript\r\n"
                          "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"\r\n"
-                         "  QelJrn.Command \"Create a new project , 57600 , 57600\"\r\n"
+                         "  QelJrn.Command \"Create a new project , 57600 , ID_FILE_NEW\"\r\n"
                          "    QelJrn.Data \"Probe\"  _\r\n"
                          "            , 1.00000000000000\r\n"
                          "  QelJrn.Return\r\n"
@@ -116,10 +116,10 @@ TEST(JournalRecording, ATopLevelScopeClosesOnlyAtTheNextTopLevelEvent) {
     late.lookAhead(1);
   }
   std::string text = journal.stopRecording();
-  size_t first = text.find("57600\"");
+  size_t first = text.find("57600 , ID_FILE_NEW\"");
   size_t late = text.find("Late", first);
   size_t ret = text.find("  QelJrn.Return", late);
-  size_t second = text.find("57601\"");
+  size_t second = text.find("57601 , ID_FILE_OPEN\"");
   EXPECT_TRUE(first < late && late < ret && ret < second) << text;
 }
 

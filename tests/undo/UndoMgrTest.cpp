@@ -631,7 +631,7 @@ TEST_F(JournaledUndoTest, AReplayedMultipleUndoTakesItsCountFromTheJournal) {
   m_undo->performMultiUndo(true, 1);
   EXPECT_EQ(elem(id)->m_value, 3.0);
   ASSERT_EQ(recordedNamed("NumberUndoRedoOps"), 1);
-  EXPECT_NE(m_journal.recorded().find("QelJrn.Command \" , 33153 , 33153\""), std::string::npos)
+  EXPECT_NE(m_journal.recorded().find("QelJrn.Command \" , 33153 , ID_SIMULATE_MULTIUNDO\""), std::string::npos)
       << m_journal.recorded();
   EXPECT_NE(m_journal.recorded().find(", 1.00000000000000\r\n"), std::string::npos);
   m_journal.stopRecording();

@@ -1,0 +1,75 @@
+#include "tarnel/ResourceSymbols.h"
+
+#include <charconv>
+#include <string_view>
+#include <unordered_map>
+
+namespace tarnel_detail {
+extern const char* const kResourceSymbolsText;
+} // namespace tarnel_detail
+
+namespace {
+
+struct Table {
+  std::vector<ResourceSymbol> rows;
+  std::unordered_map<std::string, int> bySymbol;  // row index
+  std::unordered_map<int, int> byId;              // first row with the id
+};
+
+// Parsed once from the compiled-in text: "SYMBOL<TAB>id" lines, "#" comments.
+const Table& table() {
+  static const Table t = [] {
+    Table built;
+    std::string_view text(tarnel_detail::kResourceSymbolsText);
+    while (!text.empty()) {
+      size_t end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.empty() || line[0] == '#') continue;
+      size_t tab = line.find('\t');
+      if (tab == std::string_view::npos) continue;
+      int id = 0;
+      std::string_view digits = line.substr(tab + 1);
+      auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+      if (ec != std::errc() || ptr != digits.data() + digits.size()) continue;
+      int index = static_cast<int>(built.rows.size());
+      built.rows.push_back(ResourceSymbol{std::string(line.substr(0, tab)), id});
+      built.bySymbol.emplace(built.rows.back().symbol, index);
+      built.byId.emplace(id, index);
+    }
+    return built;
+  }();
+  return t;
+}
+
+} // namespace
+
+const std::vector<ResourceSymbol>& resourceSymbols() { return table().rows; }
+
+AString resourceIdToSymbol(int id) {
+  const Table& t = table();
+  auto it = t.byId.find(id);
+  if (it != t.byId.end()) return AString(t.rows[static_cast<size_t>(it->second)].symbol);
+  return AString(std::to_string(id));
+}
+
+bool resourceSymbolToId(const AString& symbol, int& id) {
+  std::string text = symbol.astr();
+  if (text == "IDC_SPLIT") text = "ID_SPLIT";
+  else if (text == "IDC_ALIGN") text = "ID_ALIGN";
+  const Table& t = table();
+  auto it = t.bySymbol.find(text);
+  if (it != t.bySymbol.end()) {
+    id = t.rows[static_cast<size_t>(it->second)].id;
+    return true;
+  }
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first != last && *first == '+') return false;
+  int value = 0;
+  auto [ptr, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || ptr != last || first == last) return false;
+  id = value;
+  return true;
+}

@@ -1,0 +1,28 @@
+/// \file ResourceSymbols.h
+/// The program's resource symbols with their ids ("ID_JOURNAL_PLAYBACK" 33037), compiled in
+/// from resources/resourceSymbols.txt: journal lines name commands, dialogs and controls by
+/// their symbols, and playback turns the symbols back into ids.
+#pragma once
+
+#include "tarnel/AString.h"
+
+#include <string>
+#include <vector>
+
+struct ResourceSymbol {
+  std::string symbol;
+  int id;
+};
+
+/// Every row, in table order: the program's own symbols by ascending id, then the
+/// framework's. Symbols are unique; an id may have several.
+const std::vector<ResourceSymbol>& resourceSymbols();
+
+/// The symbol of the first row with `id`, or the id in decimal when no row has it.
+AString resourceIdToSymbol(int id);
+
+/// The id of `symbol`: symbols that older journals used for what now has another are
+/// renamed first ("IDC_SPLIT" is "ID_SPLIT", "IDC_ALIGN" is "ID_ALIGN"); then the table,
+/// compared exactly; otherwise the text read as a decimal integer (the writer's form for an
+/// id without a symbol). False, with `id` unchanged, for anything else.
+bool resourceSymbolToId(const AString& symbol, int& id);
