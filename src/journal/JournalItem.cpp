@@ -4,7 +4,6 @@
 
 #include "tarnel/ResourceSymbols.h"
 
-
 JournalItem::~JournalItem() = default;
 
 void JournalItem::write(JournalOutput&) { throw JournalItemUnimplementedError(); }
