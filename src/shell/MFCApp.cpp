@@ -34,7 +34,6 @@ constexpr unsigned kFileNew = 57600;
 constexpr unsigned kFileOpen = 57601;
 constexpr unsigned kJournalPlayback = 33037;
 constexpr int kNoSplash = 35;
-constexpr int kFamilyTemplates = 16;
 constexpr const char* kClassesRoot = "HKEY_CLASSES_ROOT";
 constexpr const char* kProbeKey = "Zolmo Writable Key";
 
