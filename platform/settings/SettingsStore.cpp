@@ -10,6 +10,14 @@ namespace {
 constexpr const char* kOptionsSection = "Options";
 constexpr const char* kRecentSection = "Recent File List";
 
+// The options that name files or folders: stored as the name's bytes, so that a name that
+// is no UTF-8 reaches the system call unchanged.
+bool isPathOption(std::string_view name) {
+  for (const char* path : {"DefaultTemplate", "TemplatePath", "AccuRenderRoot", "ProjectPath"})
+    if (name == path) return true;
+  return false;
+}
+
 bool sameNoCase(const AString& a, const AString& b) {
   const std::wstring &x = a.wstr(), &y = b.wstr();
   if (x.size() != y.size()) return false;
@@ -24,7 +32,11 @@ bool SettingsFileStore::load(Options& options) {
   if (!file.load(m_path)) return false;
   for (const char* name : {"DefaultTemplate", "TemplatePath", "AccuRenderRoot", "ProjectPath",
                            "SuppressAccuRenderWarning", "NumberOfOpenViewsToWarn"})
-    if (file.contains(kOptionsSection, name))
+    if (!file.contains(kOptionsSection, name))
+      continue;
+    else if (isPathOption(name))
+      options.setString(name, file.getPath(kOptionsSection, name));
+    else
       options.setFromText(name, file.getString(kOptionsSection, name).astr());
   return true;
 }
@@ -33,7 +45,10 @@ bool SettingsFileStore::save(const Options& options) {
   SettingsFile file;
   file.load(m_path);
   for (const auto& [name, value] : options.textValues())
-    file.setString(kOptionsSection, name, AString(value));
+    if (isPathOption(name))
+      file.setPath(kOptionsSection, name, options.getString(name));
+    else
+      file.setString(kOptionsSection, name, AString(value));
   return file.save(m_path);
 }
 

@@ -78,6 +78,13 @@ TEST_F(SettingsTest, OptionsAndRecentFilesGoThroughTheStore) {
   ASSERT_TRUE(recent.save(SettingsFile::defaultPath()));
   read.load(SettingsFile::defaultPath());
   EXPECT_EQ(fileNameBytes(read[0]), "/bad\xFF\xFE.zmo");
+  // So do the options that name files and folders.
+  EXPECT_TRUE(options.setDefaultTemplate(fileNameFromBytes("/t/bad\xFF\xFE.zte")));
+  EXPECT_TRUE(options.setTemplatePath(fileNameFromBytes("/t/\xE9t\xE9")));
+  options.clear();
+  ASSERT_TRUE(options.loadOptions());
+  EXPECT_EQ(fileNameBytes(options.getDefaultTemplate()), "/t/bad\xFF\xFE.zte");
+  EXPECT_EQ(fileNameBytes(options.getTemplatePath()), "/t/\xE9t\xE9");
 
   // A settings file that cannot be written makes the setter say so.
   fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
