@@ -269,6 +269,7 @@ private:
   friend class RegenStepRepositorySwapper;
   friend class ADocUndoAndFailureSwapper;
   friend class ADocumentMerge;
+  friend class ElementCutting;
   friend class AppInfo;
   friend class MFCDoc;
   friend class UndoMgr;

@@ -16,6 +16,8 @@ public:
   virtual bool areMembersTotalParents() const = 0;
   /// Whether moving (1), rotating (2) or mirroring (3) the group carries its members.
   virtual bool processMembersForMove(int /*moveType*/) const { return false; }
+  /// Whether a cut refers to the group without copying it, as it does to a type.
+  virtual bool retainGroupAsParentInCutting() const { return false; }
   /// Whether picking prefers the group to the other graphics under the cursor.
   virtual bool highPrioritySelectable() const { return false; }
 

@@ -256,11 +256,15 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "getTrfFromElement",
       "newPlaceViewEditor",
       "faintWhileEditingSketch"};
+  // Copying in place.
+  const std::set<std::string> exportedForCopies = {"suspendAutodim"};
+  std::set<std::string> all = exported;
+  all.insert(exportedForCopies.begin(), exportedForCopies.end());
   std::set<std::string> found;
   for (const DllFncRow& row : dllFncRows())
     if (lookupDllFnc(row.module, row.function))
       found.insert(row.function);
-  EXPECT_EQ(found, exported);
+  EXPECT_EQ(found, all);
   EXPECT_TRUE(warnings.reports().empty()) << warnings.reports().front();
 }
 

@@ -1,0 +1,574 @@
+// Cut and copy closures and their pastes, on a fixture of element kinds whose deletion
+// parents, copy children, dependency groups, paste helpers and retained groups a test sets.
+
+#include "exchange/Clipboard.h"
+#include "exchange/ElementCutting.h"
+#include "model/ADocument.h"
+#include "model/ElemTable.h"
+#include "model/GroupHelper.h"
+#include "model/PasteHelper.h"
+#include "model/Register.h"
+#include "params/Symbol.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/ADDTable.h"
+#include "tarnel/ADumpContext.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CutElem;
+
+/// A paste helper whose answers a test sets.
+class CutPasteHelper : public PasteHelper {
+public:
+  bool canCopy(const qel::Set<ElementId>&, int* messageId) const override {
+    if (m_refuse && m_refusal) *messageId = m_refusal;
+    return !m_refuse;
+  }
+  bool isAllowedOptionalChild() const override { return m_optional; }
+  void addRequiredRefs(qel::Set<ElementId>* refs) override {
+    for (ElementId id : m_required) refs->insert(id);
+  }
+  void addDesiredRefs(qel::Set<ElementId>* refs) override {
+    for (ElementId id : m_desired) refs->insert(id);
+  }
+  bool m_refuse = false;
+  int m_refusal = 0; ///< 0 leaves the message as it is
+  bool m_optional = false;
+  std::vector<ElementId> m_required, m_desired;
+};
+
+/// A group helper that may keep its group as a parent of a cut.
+class CutGroupHelper : public GroupHelper {
+public:
+  void getMemberIds(Arr<ElementId>*) const override {}
+  bool areMembersTotalParents() const override { return false; }
+  bool retainGroupAsParentInCutting() const override { return m_retain; }
+  bool m_retain = true;
+};
+
+/// An element of the cutting fixture. Its relations are stored, so copies keep them; the
+/// helpers are not.
+class CutElem : public Element {
+  DECLARE_SERIAL(CutElem)
+public:
+  CutElem() = default;
+  explicit CutElem(const ControlledDocAccess& access) : Element(access) {}
+
+  void move(const double* const, Arr<Atom>*) override {}
+  void addDeletionParents(qel::Set<ElementId>* parents, DependencySets* sets,
+                          qel::Set<ElementId>* referenced) override {
+    if (parents)
+      for (ElementId p : m_parentIds) parents->insert(p);
+    if (referenced)
+      for (ElementId r : m_refIds) referenced->insert(r);
+    if (sets)
+      for (int i = 0; i + 1 < m_groupSpec.size();) {
+        DependencyGroup group;
+        group.m_requiredWeight = m_groupSpec[i];
+        const int n = m_groupSpec[i + 1];
+        i += 2;
+        for (int k = 0; k < n; ++k, i += 2)
+          group.m_memberWeights.insert(ElementId(m_groupSpec[i]), m_groupSpec[i + 1]);
+        sets->m_groups.append(group);
+      }
+  }
+  void addCopyChildren(qel::Set<ElementId>* children) override {
+    for (ElementId c : m_copyChildIds) children->insert(c);
+  }
+  void updateForDeletion(const qel::Closure1<ElementId, bool>& isDeleted, ADocument*) override {
+    for (int i = m_refIds.size() - 1; i >= 0; --i)
+      if (isDeleted(m_refIds[i])) m_refIds.removeAt(i);
+  }
+  const PasteHelper* getPasteHelper() const override { return m_paste.get(); }
+  PasteHelper* getPasteHelper() override { return m_paste.get(); }
+  const GroupHelper* getGroupHelper() const override { return m_group.get(); }
+  GroupHelper* getGroupHelper() override { return m_group.get(); }
+
+  CutPasteHelper& paste() {
+    if (!m_paste) m_paste = std::make_unique<CutPasteHelper>();
+    return *m_paste;
+  }
+  void retained() { m_group = std::make_unique<CutGroupHelper>(); }
+
+  Arr<ElementId> m_parentIds;
+  Arr<ElementId> m_refIds;
+  Arr<ElementId> m_copyChildIds;
+  Arr<int32_t> m_groupSpec;
+  int32_t m_mark = 0;
+  std::unique_ptr<CutPasteHelper> m_paste;
+  std::unique_ptr<CutGroupHelper> m_group;
+};
+IMPLEMENT_SERIAL(CutElem, Element)
+ADDTable CutElem::describe() {
+  return ADDTable(1)
+      .field<&CutElem::m_parentIds>("m_parentIds")
+      .field<&CutElem::m_refIds>("m_refIds")
+      .field<&CutElem::m_copyChildIds>("m_copyChildIds")
+      .field<&CutElem::m_groupSpec>("m_groupSpec")
+      .field<&CutElem::m_mark>("m_mark");
+}
+
+class CutType : public Symbol {
+  DECLARE_SERIAL(CutType)
+public:
+  CutType() = default;
+  explicit CutType(const ControlledDocAccess& access) : Symbol(access) {}
+};
+IMPLEMENT_SERIAL(CutType, Symbol)
+ADDTable CutType::describe() { return ADDTable(1); }
+
+namespace {
+
+constexpr int kName = 33041;
+using Elems = std::map<char, CutElem*>;
+
+class CuttingTest : public ::testing::Test {
+protected:
+  CuttingTest() {
+    m_shell.OnNewDocument(UT_Metric);
+    m_doc = m_shell.getADocument();
+  }
+
+  void begin() { m_doc->beginUndoTransaction(kName, ElementId(), false); }
+  void end() {
+    m_doc->regenerate();
+    m_doc->endOrAbortUndoTransaction(EoaType(1), kName);
+  }
+
+  /// Elements A to H ('T' is a type), related as `relate` says.
+  Elems build(const std::function<void(Elems&)>& relate = nullptr) {
+    Elems e;
+    begin();
+    for (char c = 'A'; c <= 'H'; ++c) {
+      auto* elem = new CutElem(ControlledDocAccess(m_doc));
+      m_doc->addElement(elem);
+      e[c] = elem;
+    }
+    auto* type = new CutType(ControlledDocAccess(m_doc));
+    m_doc->addSymbol(type);
+    m_type = type->id();
+    if (relate) relate(e);
+    end();
+    return e;
+  }
+  std::string letters(const qel::Set<ElementId>& ids, const Elems& e) const {
+    std::string out;
+    for (ElementId id : ids) {
+      if (id == m_type) out += 'T';
+      for (const auto& [c, elem] : e)
+        if (elem->id() == id) out += c;
+    }
+    return out;
+  }
+  qel::Set<ElementId> ids(const std::string& s, const Elems& e) const {
+    qel::Set<ElementId> out;
+    for (char c : s) out.insert(c == 'T' ? m_type : e.at(c)->id());
+    return out;
+  }
+  unsigned postedMessage() const { return m_doc->getClipboard()->lastRefusal(); }
+
+  MFCDoc m_shell;
+  ADocument* m_doc = nullptr;
+  ElementId m_type;
+};
+
+void parents(CutElem* x, std::initializer_list<CutElem*> of) {
+  for (CutElem* p : of) x->m_parentIds.append(p->id());
+}
+
+struct ClosureCase {
+  const char* name;
+  std::function<void(Elems&, ElementId type)> relate;
+  std::string request;
+  ElementCuttingOptions options;
+  std::string cut, roots, totalParents, external, optional;
+};
+
+TEST_F(CuttingTest, TheClosureOfARequest) {
+  auto chain = [](Elems& e, ElementId) {
+    parents(e['B'], {e['A']});
+    parents(e['C'], {e['B']});
+  };
+  const ElementCuttingOptions plain;
+  const ElementCuttingOptions optional(true, true, nullptr, false, false);
+  const ElementCuttingOptions noChildren(false, false, nullptr, false, false);
+  const std::vector<ClosureCase> cases = {
+      {"an empty request", nullptr, "", plain, "", "", "", "", ""},
+      {"one element alone", nullptr, "A", plain, "A", "A", "", "", ""},
+      {"of two in a chain only the one depended on is a root", chain, "AB", plain, "AB", "A", "",
+       "", ""},
+      {"an unrequested element between is a total parent", chain, "AC", plain, "AC", "A", "B", "",
+       ""},
+      {"a cycle travels whole",
+       [](Elems& e, ElementId) {
+         parents(e['A'], {e['B']});
+         parents(e['B'], {e['A']});
+       },
+       "A", plain, "AB", "A", "", "", ""},
+      {"a parent that is a type is external",
+       [](Elems& e, ElementId type) { e['A']->m_parentIds.append(type); }, "A", plain, "A", "A",
+       "", "T", ""},
+      {"a retained group is external",
+       [](Elems& e, ElementId) {
+         parents(e['A'], {e['B']});
+         e['B']->retained();
+       },
+       "A", plain, "A", "A", "", "B", ""},
+      {"a copy child joins with its whole component",
+       [](Elems& e, ElementId) {
+         e['A']->m_copyChildIds.append(e['B']->id());
+         parents(e['B'], {e['C']});
+         parents(e['C'], {e['B']});
+       },
+       "A", plain, "ABC", "A", "", "", ""},
+      {"without copy children none join",
+       [](Elems& e, ElementId) { e['A']->m_copyChildIds.append(e['B']->id()); }, "A", noChildren,
+       "A", "A", "", "", ""},
+      {"a copy child's own children follow in the next pass",
+       [](Elems& e, ElementId) {
+         e['A']->m_copyChildIds.append(e['B']->id());
+         e['B']->m_copyChildIds.append(e['C']->id());
+       },
+       "A", plain, "ABC", "A", "", "", ""},
+      {"a copy child that would lose references leaves with its dependents",
+       [](Elems& e, ElementId) {
+         e['A']->m_copyChildIds.append(e['B']->id());
+         e['A']->m_copyChildIds.append(e['D']->id());
+         e['B']->m_groupSpec = Arr<int32_t>({1, 1, e['C']->id().asInt(), 1});
+         parents(e['D'], {e['B']});
+       },
+       "A", plain, "A", "A", "", "", ""},
+      {"a dependent of the request blocks itself as an optional child",
+       [](Elems& e, ElementId) {
+         parents(e['B'], {e['A']});
+         e['B']->paste().m_optional = true;
+       },
+       "A", optional, "A", "A", "", "", ""},
+      {"a required reference is a total parent",
+       [](Elems& e, ElementId) { e['A']->paste().m_required = {e['E']->id()}; }, "A", plain, "A",
+       "A", "E", "", ""},
+  };
+  for (const ClosureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Elems e = build([&](Elems& x) {
+      if (c.relate) c.relate(x, m_type);
+    });
+    ElementCutting cutting(m_doc, ids(c.request, e), c.options);
+    EXPECT_EQ(letters(cutting.cutElements(), e), c.cut);
+    EXPECT_EQ(letters(cutting.roots(), e), c.roots);
+    EXPECT_EQ(letters(cutting.totalParents(), e), c.totalParents);
+    EXPECT_EQ(letters(cutting.externalSymbolsAndGroups(), e), c.external);
+    EXPECT_EQ(letters(cutting.optionalChildren(), e), c.optional);
+    EXPECT_EQ(cutting.copyCount(), cutting.cutElements().size());
+  }
+}
+
+/// B goes with A through a group and has only the view C as its parent; D likewise, but
+/// with the outside E as a parent too.
+Elems optionalRelations(CuttingTest& t, const std::function<Elems(const std::function<void(Elems&)>&)>& build) {
+  return build([](Elems& x) {
+    for (char c : {'B', 'D'}) {
+      x[c]->m_refIds.append(x['A']->id());
+      x[c]->m_groupSpec = Arr<int32_t>({1, 1, x['A']->id().asInt(), 1});
+      parents(x[c], {x['C']});
+      x[c]->paste().m_optional = true;
+    }
+    parents(x['D'], {x['E']});
+  });
+}
+
+TEST_F(CuttingTest, OptionalChildrenWhoseParentsAreTheViewsJoin) {
+  Elems e = optionalRelations(*this, [this](const std::function<void(Elems&)>& r) { return build(r); });
+  const qel::Set<ElementId> views = ids("C", e);
+  ElementCutting withViews(m_doc, ids("A", e), ElementCuttingOptions(true, true, &views, false, false));
+  EXPECT_EQ(letters(withViews.optionalChildren(), e), "B");
+  EXPECT_EQ(letters(withViews.cutElements(), e), "AB");
+  EXPECT_EQ(letters(withViews.totalParents(), e), "C");
+  ElementCutting without(m_doc, ids("A", e), ElementCuttingOptions(true, true, nullptr, false, false));
+  EXPECT_EQ(letters(without.optionalChildren(), e), "");
+  ElementCutting notAsked(m_doc, ids("A", e), ElementCuttingOptions(true, false, &views, false, false));
+  EXPECT_EQ(letters(notAsked.cutElements(), e), "A");
+  // A transient element never joins.
+  begin();
+  e['B']->setTransient(m_doc, true);
+  end();
+  ElementCutting transient(m_doc, ids("A", e), ElementCuttingOptions(true, true, &views, false, false));
+  EXPECT_EQ(letters(transient.optionalChildren(), e), "");
+}
+
+TEST_F(CuttingTest, ADroppedCopyChildTakesTheRequestedElementsThatDependOnIt) {
+  // A asks for B as a copy child; B would lose C; the requested D depends on B.
+  Elems e = build([](Elems& x) {
+    x['A']->m_copyChildIds.append(x['B']->id());
+    x['B']->m_groupSpec = Arr<int32_t>({1, 1, x['C']->id().asInt(), 1});
+    parents(x['D'], {x['B']});
+    parents(x['B'], {x['E']});
+  });
+  ElementCutting cutting(m_doc, ids("AD", e), ElementCuttingOptions());
+  EXPECT_EQ(letters(cutting.cutElements(), e), "A");
+  EXPECT_EQ(letters(cutting.droppedRequest(), e), "D");
+  EXPECT_EQ(letters(cutting.roots(), e), "A");
+  // E was B's parent only: no copy needs it.
+  EXPECT_EQ(letters(cutting.totalParents(), e), "");
+  begin();
+  Clipboard& clipboard = *m_doc->getClipboard();
+  EXPECT_EQ(clipboard.clip(ids("AD", e), ElementCuttingOptions()), ErrFailure);
+  EXPECT_EQ(clipboard.size(), 0);
+  m_doc->endOrAbortUndoTransaction(EoaType(0), kName);
+}
+
+TEST_F(CuttingTest, AnIdWithoutAnElementIsPassedOver) {
+  Elems e = build([](Elems& x) { x['A']->m_parentIds.append(ElementId(987654)); });
+  ScopedWarnCapture warnings;
+  qel::Set<ElementId> request = ids("A", e);
+  request.insert(ElementId(987653));
+  ElementCutting cutting(m_doc, request, ElementCuttingOptions());
+  EXPECT_EQ(letters(cutting.cutElements(), e), "A");
+  EXPECT_FALSE(warnings.reports().empty());
+}
+
+TEST_F(CuttingTest, TheDumpListsTheSets) {
+  Elems e = build([](Elems& x) { parents(x['A'], {x['B']}); });
+  ElementCutting plain(m_doc, ids("A", e), ElementCuttingOptions());
+  ADumpContext ctx;
+  plain.dump(ctx);
+  const std::wstring a = std::to_wstring(e['A']->id().asInt());
+  const std::wstring b = std::to_wstring(e['B']->id().asInt());
+  EXPECT_EQ(ctx.text(), L"----- ElementCutting:\n  cutElements:\n    id = " + a +
+                            L" CutElem\n  roots:\n    id = " + a +
+                            L" CutElem\n  totalParents:\n    id = " + b +
+                            L" CutElem\n  externalSymbols and Groups:\n\n");
+  Elems f = optionalRelations(*this, [this](const std::function<void(Elems&)>& r) { return build(r); });
+  const qel::Set<ElementId> views = ids("C", f);
+  ElementCutting withOptional(m_doc, ids("A", f), ElementCuttingOptions(true, true, &views, false, false));
+  ADumpContext ctx2;
+  withOptional.dump(ctx2);
+  EXPECT_NE(ctx2.text().find(L"optionalChildren:\n"), std::wstring::npos);
+}
+
+TEST_F(CuttingTest, AChainOfAHundredThousandParents) {
+  begin();
+  std::vector<CutElem*> chain;
+  for (int i = 0; i < 100000; ++i) {
+    auto* elem = new CutElem(ControlledDocAccess(m_doc));
+    if (!chain.empty()) elem->m_parentIds.append(chain.back()->id());
+    m_doc->addElement(elem);
+    chain.push_back(elem);
+  }
+  end();
+  // Requesting the head and the tail: every element between is a total parent-to-be, and
+  // the visit goes down the whole chain.
+  qel::Set<ElementId> request{chain.front()->id(), chain.back()->id()};
+  ElementCutting cutting(m_doc, request, ElementCuttingOptions());
+  EXPECT_EQ(cutting.cutElements().size(), 2);
+  EXPECT_EQ(cutting.roots(), qel::Set<ElementId>{chain.front()->id()});
+  EXPECT_EQ(cutting.totalParents(), qel::Set<ElementId>{chain[chain.size() - 2]->id()});
+}
+
+// --- the clipboard and paste ---------------------------------------------------------------
+
+TEST_F(CuttingTest, AClipReplacesTheHeldCuttingOrLeavesTheClipboardEmpty) {
+  Elems e = build();
+  Clipboard& clipboard = *m_doc->getClipboard();
+  begin();
+  ASSERT_EQ(clipboard.clip(ids("A", e), ElementCuttingOptions()), ErrSuccess);
+  ASSERT_EQ(clipboard.clip(ids("B", e), ElementCuttingOptions()), ErrSuccess);
+  EXPECT_EQ(clipboard.size(), 1);
+  EXPECT_EQ(letters(clipboard.current().cutElements(), e), "B");
+  e['C']->paste().m_refuse = true;
+  EXPECT_EQ(clipboard.clip(ids("C", e), ElementCuttingOptions()), ErrFailure);
+  EXPECT_EQ(clipboard.size(), 0);
+  m_doc->endOrAbortUndoTransaction(EoaType(0), kName);
+}
+
+TEST_F(CuttingTest, ARefusalPostsTheHelpersMessageOrTheDefault) {
+  Elems e = build();
+  const std::vector<std::pair<int, unsigned>> cases = {{0, 10898}, {10942, 10942}};
+  for (const auto& [refusal, posted] : cases) {
+    e['A']->paste().m_refuse = true;
+    e['A']->paste().m_refusal = refusal;
+    begin();
+    EXPECT_EQ(m_doc->getClipboard()->clip(ids("A", e), ElementCuttingOptions()), ErrFailure);
+    EXPECT_EQ(postedMessage(), posted);
+    m_doc->clearDocFailureInfo();
+    m_doc->endOrAbortUndoTransaction(EoaType(0), kName);
+  }
+}
+
+TEST_F(CuttingTest, ACopyWhoseGroupLosesItsMembersIsRefused) {
+  Elems e = build([](Elems& x) {
+    x['A']->m_refIds.append(x['B']->id());
+    x['A']->m_groupSpec = Arr<int32_t>({1, 1, x['B']->id().asInt(), 1});
+  });
+  begin();
+  EXPECT_EQ(m_doc->getClipboard()->clip(ids("A", e), ElementCuttingOptions()), ErrFailure);
+  EXPECT_EQ(postedMessage(), 10965u);
+  m_doc->clearDocFailureInfo();
+  m_doc->endOrAbortUndoTransaction(EoaType(0), kName);
+}
+
+TEST_F(CuttingTest, TheClipboardsCopyTakesTheCuttingOver) {
+  Elems e = build();
+  Clipboard& clipboard = *m_doc->getClipboard();
+  begin();
+  ASSERT_EQ(clipboard.clip(ids("A", e), ElementCuttingOptions()), ErrSuccess);
+  end();
+  Clipboard taken(clipboard);
+  EXPECT_EQ(taken.size(), 1);
+  EXPECT_EQ(clipboard.size(), 0);
+}
+
+class PasteTest : public CuttingTest {
+protected:
+  /// A depends on the total parent P(=E), has a copy child B in a cycle with C, refers to
+  /// the type and to the retained group G(=F), and B refers to A.
+  Elems related() {
+    return build([this](Elems& x) {
+      parents(x['A'], {x['E']});
+      x['A']->m_copyChildIds.append(x['B']->id());
+      parents(x['B'], {x['C']});
+      parents(x['C'], {x['B']});
+      x['A']->m_refIds.append(m_type);
+      x['A']->m_refIds.append(x['F']->id());
+      x['A']->m_refIds.append(x['H']->id()); // outside the cut: gone in the copy
+      x['F']->retained();
+      x['B']->m_refIds.append(x['A']->id());
+      x['A']->m_mark = 7;
+    });
+  }
+};
+
+TEST_F(PasteTest, PastesGetConsecutiveIdsAndRewrittenReferences) {
+  Elems e = related();
+  begin();
+  ASSERT_EQ(m_doc->getClipboard()->clip(ids("A", e), ElementCuttingOptions()),
+            ErrSuccess);
+  end();
+  const ElementCutting& cutting = m_doc->getClipboard()->current();
+  EXPECT_EQ(letters(cutting.cutElements(), e), "ABC");
+  EXPECT_EQ(letters(cutting.totalParents(), e), "E");
+  EXPECT_EQ(letters(cutting.externalSymbolsAndGroups(), e), "FT");
+  const int undoBefore = m_doc->getUndoMgr()->getNumUndoItems();
+
+  std::vector<qel::Map<ElementId, ElementId>> pastes(2);
+  for (auto& oldToNew : pastes) {
+    begin();
+    qel::Map<ElementId, ElementId> parentMap;
+    parentMap.set(e['E']->id(), e['G']->id()); // E mapped to another element
+    ASSERT_EQ(cutting.pasteInto(m_doc, parentMap, &oldToNew, false, nullptr), ErrSuccess);
+    end();
+    ASSERT_EQ(oldToNew.size(), 3);
+    // Consecutive, in ascending order of the cut.
+    const int first = oldToNew.find(e['A']->id())->asInt();
+    EXPECT_EQ(oldToNew.find(e['B']->id())->asInt(), first + 1);
+    EXPECT_EQ(oldToNew.find(e['C']->id())->asInt(), first + 2);
+    auto* a = dynamic_cast<CutElem*>(m_doc->getElement(*oldToNew.find(e['A']->id())));
+    auto* b = dynamic_cast<CutElem*>(m_doc->getElement(*oldToNew.find(e['B']->id())));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->m_mark, 7);
+    EXPECT_EQ(a->m_parentIds, Arr<ElementId>({e['G']->id()}));
+    EXPECT_EQ(a->m_refIds, Arr<ElementId>({m_type, e['F']->id()}));
+    EXPECT_EQ(b->m_refIds, Arr<ElementId>({a->id()}));
+    EXPECT_EQ(b->m_parentIds, Arr<ElementId>({*oldToNew.find(e['C']->id())}));
+  }
+  EXPECT_GT(pastes[1].find(e['A']->id())->asInt(), pastes[0].find(e['C']->id())->asInt());
+  EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), undoBefore + 2);
+  // The stored copies still hold the old ids.
+  auto* storedA = dynamic_cast<const CutElem*>(cutting.copyAt(0));
+  ASSERT_TRUE(storedA);
+  EXPECT_EQ(storedA->id(), e['A']->id());
+  EXPECT_EQ(storedA->m_parentIds, Arr<ElementId>({e['E']->id()}));
+  // The originals are untouched.
+  EXPECT_EQ(e['A']->m_refIds.size(), 3);
+}
+
+TEST_F(PasteTest, ImproperOrForeignPastesChangeNothing) {
+  Elems e = build([](Elems& x) { parents(x['A'], {x['E'], x['F']}); });
+  begin();
+  ASSERT_EQ(m_doc->getClipboard()->clip(ids("A", e), ElementCuttingOptions()), ErrSuccess);
+  end();
+  const ElementCutting& cutting = m_doc->getClipboard()->current();
+  const int count = m_doc->getElemTable().getRecordCount();
+  ScopedWarnCapture warnings;
+  MFCDoc other;
+  other.OnNewDocument(UT_Metric);
+  ADocument* otherDoc = other.getADocument();
+  const int otherCount = otherDoc->getElemTable().getRecordCount();
+  qel::Map<ElementId, ElementId> twoToOne, invalidTwice, identity;
+  twoToOne.set(e['E']->id(), e['G']->id());
+  twoToOne.set(e['F']->id(), e['G']->id());
+  invalidTwice.set(e['E']->id(), ElementId());
+  invalidTwice.set(e['F']->id(), ElementId());
+  identity.set(e['E']->id(), e['E']->id());
+  identity.set(e['F']->id(), e['F']->id());
+  begin();
+  EXPECT_EQ(cutting.pasteInto(m_doc, twoToOne, nullptr, false, nullptr), ErrFailure);
+  EXPECT_EQ(cutting.pasteInto(m_doc, qel::Map<ElementId, ElementId>(), nullptr, false, nullptr),
+            ErrFailure);
+  EXPECT_EQ(m_doc->getElemTable().getRecordCount(), count);
+  EXPECT_EQ(cutting.pasteInto(m_doc, invalidTwice, nullptr, false, nullptr), ErrSuccess);
+  end();
+  otherDoc->beginUndoTransaction(kName, ElementId(), false);
+  EXPECT_EQ(cutting.pasteInto(otherDoc, identity, nullptr, false, nullptr), ErrFailure);
+  otherDoc->endOrAbortUndoTransaction(EoaType(0), kName);
+  EXPECT_EQ(otherDoc->getElemTable().getRecordCount(), otherCount);
+  EXPECT_EQ(m_doc->getElemTable().getRecordCount(), count + 1);
+}
+
+TEST_F(PasteTest, FixedIdsReplaceTheirRecords) {
+  Elems e = build([](Elems& x) { x['A']->m_copyChildIds.append(x['B']->id()); });
+  e['A']->m_mark = 3;
+  begin();
+  ASSERT_EQ(m_doc->getClipboard()->clip(ids("A", e), ElementCuttingOptions()), ErrSuccess);
+  end();
+  const ElementCutting& cutting = m_doc->getClipboard()->current();
+  const int count = m_doc->getElemTable().getRecordCount();
+  // Only A has a fixed id (D): B's copy is discarded.
+  qel::Map<ElementId, ElementId> fixed;
+  fixed.set(e['A']->id(), e['D']->id());
+  begin();
+  ASSERT_EQ(cutting.pasteInto(m_doc, {}, nullptr, false, &fixed), ErrSuccess);
+  end();
+  EXPECT_EQ(m_doc->getElemTable().getRecordCount(), count);
+  auto* d = dynamic_cast<CutElem*>(m_doc->getElement(e['D']->id()));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->m_mark, 3);
+  // B's copy was discarded: A's copy no longer names it.
+  EXPECT_EQ(d->m_copyChildIds, Arr<ElementId>({ElementId()}));
+  // A fixed id without a record is refused before anything changes.
+  qel::Map<ElementId, ElementId> missing;
+  missing.set(e['A']->id(), ElementId(999999));
+  ScopedWarnCapture warnings;
+  begin();
+  EXPECT_EQ(cutting.pasteInto(m_doc, {}, nullptr, false, &missing), ErrFailure);
+  end();
+  EXPECT_EQ(m_doc->getElemTable().getRecordCount(), count);
+}
+
+TEST_F(PasteTest, InPlaceCopiesReferToTheSameParents) {
+  Elems e = build([](Elems& x) {
+    parents(x['A'], {x['E']});
+    x['A']->m_copyChildIds.append(x['B']->id());
+  });
+  qel::Map<ElementId, ElementId> oldToNew;
+  begin();
+  ASSERT_EQ(copyElementsInPlace(m_doc, Arr<ElementId>({e['A']->id()}), &oldToNew,
+                                ElementCuttingOptions()),
+            ErrSuccess);
+  end();
+  ASSERT_EQ(oldToNew.size(), 2);
+  auto* a = dynamic_cast<CutElem*>(m_doc->getElement(*oldToNew.find(e['A']->id())));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->m_parentIds, Arr<ElementId>({e['E']->id()}));
+  EXPECT_EQ(a->m_copyChildIds, Arr<ElementId>({*oldToNew.find(e['B']->id())}));
+}
+
+} // namespace
