@@ -532,13 +532,14 @@ TEST_F(PasteTest, FixedIdsReplaceTheirRecords) {
   const ElementCutting& cutting = m_doc->getClipboard()->current();
   const int count = m_doc->getElemTable().getRecordCount();
   // Only A has a fixed id (D): B's copy is discarded.
+  const ElementId replaced = e['D']->id(); // its element goes with the paste
   qel::Map<ElementId, ElementId> fixed;
-  fixed.set(e['A']->id(), e['D']->id());
+  fixed.set(e['A']->id(), replaced);
   begin();
   ASSERT_EQ(cutting.pasteInto(m_doc, {}, nullptr, false, &fixed), ErrSuccess);
   end();
   EXPECT_EQ(m_doc->getElemTable().getRecordCount(), count);
-  auto* d = dynamic_cast<CutElem*>(m_doc->getElement(e['D']->id()));
+  auto* d = dynamic_cast<CutElem*>(m_doc->getElement(replaced));
   ASSERT_TRUE(d);
   EXPECT_EQ(d->m_mark, 3);
   // B's copy was discarded: A's copy no longer names it.
