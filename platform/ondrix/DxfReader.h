@@ -1,0 +1,97 @@
+/// \file DxfReader.h
+/// Reading drawing exchange files into plain records: layers, line types, blocks and the
+/// entities of the model space and of each block. The reader checks what the library
+/// hands over, so that what it returns is always safe to build from: blocks balanced and in
+/// dependency order, every insert naming a block that exists, every value finite, every
+/// angle within one turn and every polyface index inside its vertices.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ondrix {
+
+struct Point3 {
+  double x = 0, y = 0, z = 0;
+};
+
+enum class EntityKind { Line, Arc, Circle, Ellipse, Polyline, Polyface, Text, Insert, Point, Solid, Face3D };
+
+/// One entity as read: its attributes and the geometry of its kind. Angles are radians
+/// in [0, 2π).
+struct EntityInfo {
+  EntityKind kind = EntityKind::Line;
+  std::string layer;
+  int color = 256;  // 256: by layer, 0: by block, otherwise an index of the colour table
+  std::string lineType;
+  double thickness = 0;
+  Point3 extrusion{0, 0, 1};
+  /// Line: its two ends; arc, circle, ellipse, text, insert, point: the centre or insertion
+  /// point first; polyline: its vertices; polyface: its vertices; solid, 3D face: corners.
+  std::vector<Point3> points;
+  std::vector<double> bulges;  // polyline: one per vertex
+  bool closed = false;
+  double radius = 0;          // arc, circle
+  Point3 majorAxis;           // ellipse: the end of its major axis, relative to the centre
+  double ratio = 1;           // ellipse: minor over major
+  double startAngle = 0;      // arc, ellipse
+  double endAngle = 0;        // arc, ellipse
+  std::string text;           // text
+  double height = 0;          // text
+  double rotation = 0;        // text, insert
+  std::string blockName;      // insert
+  Point3 scale{1, 1, 1};      // insert
+  /// Polyface faces: zero-based vertex indices, -1 where a face has fewer than four.
+  std::vector<std::array<int, 4>> faces;
+};
+
+struct LayerInfo {
+  std::string name;
+  int flags = 0;
+  bool off = false;
+  int color = 7;
+  std::string lineType;
+};
+
+struct LineTypeInfo {
+  std::string name;
+  std::string description;
+  std::vector<double> dashes;
+};
+
+struct BlockInfo {
+  std::string name;
+  int flags = 0;  // 4: an external reference
+  Point3 base;
+  std::string xrefPath;
+  std::vector<EntityInfo> entities;
+};
+
+struct DxfDrawing {
+  std::string version;  // $ACADVER, as written
+  std::vector<LayerInfo> layers;
+  std::vector<LineTypeInfo> lineTypes;
+  /// Every block after each block it inserts.
+  std::vector<BlockInfo> blocks;
+  std::vector<EntityInfo> entities;  // the model space
+};
+
+struct DxfReadResult {
+  bool ok = false;
+  std::string message;  // why the file was refused
+  std::vector<std::string> warnings;  // what was dropped from an accepted file
+  DxfDrawing drawing;
+};
+
+/// Reads a file; refuses one that cannot be opened, a binary drawing file and a malformed
+/// one, with a message.
+DxfReadResult readDxfFile(const std::string& path);
+/// Reads a file's bytes.
+DxfReadResult readDxfMemory(const char* data, std::size_t size);
+
+/// Brings an angle in radians within [0, 2π); false for a non-finite one.
+bool normaliseAngle(double& radians);
+
+}  // namespace ondrix

@@ -1,0 +1,211 @@
+#include "ondrix/DxfReader.h"
+#include "ondrix/DxfTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace ondrix;
+using dxftest::dxfText;
+
+namespace {
+
+DxfReadResult read(const std::string& text) { return readDxfMemory(text.data(), text.size()); }
+
+std::string block(const std::string& name, const std::string& body) {
+  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" + body + "0\nENDBLK\n8\n0\n";
+}
+std::string insert(const std::string& name) { return "0\nINSERT\n8\n0\n2\n" + name + "\n10\n1\n20\n2\n30\n0\n"; }
+std::string line(const std::string& layer = "0") {
+  return "0\nLINE\n8\n" + layer + "\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n";
+}
+std::string arc(const std::string& start, const std::string& end) {
+  return "0\nARC\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2\n50\n" + start + "\n51\n" + end + "\n";
+}
+
+std::vector<std::string> blockNames(const DxfDrawing& d) {
+  std::vector<std::string> names;
+  for (const auto& b : d.blocks) names.push_back(b.name);
+  return names;
+}
+
+}  // namespace
+
+TEST(DxfReader, ReadsEntitiesWithTheirAttributes) {
+  const auto r = read(dxfText(line("Walls") + arc("90", "450") +
+                              "0\nTEXT\n8\n0\n62\n3\n10\n1\n20\n1\n30\n0\n40\n2.5\n1\nHello\n50\n0\n"));
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(r.drawing.entities.size(), 3u);
+  EXPECT_EQ(r.drawing.version, "AC1009");
+  EXPECT_EQ(r.drawing.entities[0].layer, "Walls");
+  EXPECT_EQ(r.drawing.entities[0].points.size(), 2u);
+  const auto& a = r.drawing.entities[1];
+  EXPECT_EQ(a.kind, EntityKind::Arc);
+  EXPECT_DOUBLE_EQ(a.radius, 2);
+  EXPECT_NEAR(a.startAngle, M_PI / 2, 1e-12);
+  EXPECT_NEAR(a.endAngle, M_PI / 2, 1e-12);  // 450° is a quarter turn
+  EXPECT_EQ(r.drawing.entities[2].text, "Hello");
+  EXPECT_EQ(r.drawing.entities[2].color, 3);
+}
+
+TEST(DxfReader, AnglesAreBroughtWithinOneTurn) {
+  struct Case {
+    double in, out;
+  } cases[] = {{0, 0}, {-M_PI / 2, 1.5 * M_PI}, {2 * M_PI, 0}, {1e300, std::fmod(1e300, 2 * M_PI)}, {-4 * M_PI, 0}};
+  for (auto c : cases) {
+    double a = c.in;
+    ASSERT_TRUE(normaliseAngle(a));
+    EXPECT_GE(a, 0);
+    EXPECT_LT(a, 2 * M_PI);
+    EXPECT_NEAR(a, c.out, 1e-9) << c.in;
+  }
+  double bad = NAN;
+  EXPECT_FALSE(normaliseAngle(bad));
+  // A huge angle in a file reads as one within a turn.
+  const auto r = read(dxfText(arc("1e300", "-1e300")));
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_LT(r.drawing.entities[0].startAngle, 2 * M_PI);
+  EXPECT_GE(r.drawing.entities[0].endAngle, 0);
+}
+
+TEST(DxfReader, BlocksComeInDependencyOrder) {
+  // "Outer" inserts "Inner", defined after it; "Top" inserts both; all is legal.
+  const auto r = read(dxfText(insert("Top") + insert("Inner"),
+                              block("Top", insert("Outer") + insert("Inner")) + block("Outer", insert("Inner") + line()) +
+                                  block("Inner", line())));
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(blockNames(r.drawing), (std::vector<std::string>{"Inner", "Outer", "Top"}));
+  EXPECT_EQ(r.drawing.entities.size(), 2u);
+  EXPECT_TRUE(r.warnings.empty());
+}
+
+TEST(DxfReader, MalformedBlocksAreRefused) {
+  struct Case {
+    const char* what;
+    std::string blocks;
+    const char* message;
+  } cases[] = {
+      {"end without a block", "0\nENDBLK\n8\n0\n" + block("A", line()), "a block end without a block"},
+      {"a cycle", block("A", insert("B")) + block("B", insert("C")) + block("C", insert("A")), "inserts itself"},
+      {"inserting itself", block("A", insert("A")), "inserts itself"},
+      {"defined twice", block("A", line()) + block("A", line()), "defined twice"},
+      {"a block inside a block", "0\nBLOCK\n8\n0\n2\nA\n70\n0\n10\n0\n20\n0\n30\n0\n" + block("B", line()),
+       "begins inside"},
+  };
+  for (const auto& c : cases) {
+    const auto r = read(dxfText(line(), c.blocks));
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
+    EXPECT_TRUE(r.drawing.blocks.empty() && r.drawing.entities.empty()) << c.what;
+  }
+}
+
+TEST(DxfReader, InsertsOfUnknownBlocksAreDroppedWithAWarning) {
+  const auto r = read(dxfText(insert("Missing") + line(), block("A", insert("Gone") + line())));
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(r.warnings.size(), 2u);
+  EXPECT_NE(r.warnings[0].find("Gone"), std::string::npos);
+  EXPECT_NE(r.warnings[1].find("Missing"), std::string::npos);
+  ASSERT_EQ(r.drawing.entities.size(), 1u);
+  EXPECT_EQ(r.drawing.entities[0].kind, EntityKind::Line);
+  ASSERT_EQ(r.drawing.blocks.size(), 1u);
+  EXPECT_EQ(r.drawing.blocks[0].entities.size(), 1u);
+}
+
+TEST(DxfReader, NonFiniteValuesAndBadFilesAreRefused) {
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"NaN coordinate", dxfText("0\nLINE\n8\n0\n10\nnan\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n")},
+      {"infinite radius", dxfText("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1e999\n")},
+      {"NaN angle", dxfText(arc("nan", "90"))},
+      {"negative radius", dxfText("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n-1\n")},
+      {"a layer without a name", "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\n\n70\n0\n62\n7\n6\n"
+                                 "CONTINUOUS\n0\nENDTAB\n0\nENDSEC\n0\nEOF\n"},
+      {"truncated", dxfText(line()).substr(0, 60)},
+      {"a binary drawing", std::string("AC1015\0\0\0", 9)},
+      {"no block end", dxfText(line(), "0\nBLOCK\n8\n0\n2\nA\n70\n0\n10\n0\n20\n0\n30\n0\n" + line())},
+  };
+  for (const auto& c : cases) {
+    const auto r = read(c.text);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_FALSE(r.message.empty()) << c.what;
+  }
+  EXPECT_FALSE(readDxfFile("/nonexistent/drawing.dxf").ok);
+}
+
+TEST(DxfReader, PolyfaceFacesOutsideTheVerticesAreSkipped) {
+  auto vertex = [](const char* x, const char* y) {
+    return std::string("0\nVERTEX\n8\n0\n10\n") + x + "\n20\n" + y + "\n30\n0\n70\n192\n";
+  };
+  auto face = [](int a, int b, int c, int d) {
+    return "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n" + std::to_string(a) + "\n72\n" + std::to_string(b) +
+           "\n73\n" + std::to_string(c) + "\n74\n" + std::to_string(d) + "\n";
+  };
+  const std::string mesh = "0\nPOLYLINE\n8\nMesh\n66\n1\n10\n0\n20\n0\n30\n0\n70\n64\n71\n4\n72\n3\n" + vertex("0", "0") +
+                           vertex("1", "0") + vertex("1", "1") + vertex("0", "1") + face(1, 2, 3, 0) +
+                           face(1, -3, 4, 0) + face(1, 2, 9, 0) + "0\nSEQEND\n8\nMesh\n";
+  const auto r = read(dxfText(mesh));
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(r.drawing.entities.size(), 1u);
+  const auto& e = r.drawing.entities[0];
+  EXPECT_EQ(e.kind, EntityKind::Polyface);
+  EXPECT_EQ(e.points.size(), 4u);
+  ASSERT_EQ(e.faces.size(), 2u);
+  EXPECT_EQ(e.faces[0], (std::array<int, 4>{0, 1, 2, -1}));
+  EXPECT_EQ(e.faces[1], (std::array<int, 4>{0, 2, 3, -1}));
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_NE(r.warnings[0].find("outside its vertices"), std::string::npos);
+}
+
+// A drawing written by another library: blocks defined after the blocks that insert them,
+// a polyface, layers on and off with line types, texts.
+TEST(DxfReader, ReadsADrawingWrittenByEzdxf) {
+  if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is absent (tools/setup installs it)";
+  const auto path = (std::filesystem::temp_directory_path() / ("zolmo-dxf-" + std::to_string(::getpid()) + ".dxf")).string();
+  ASSERT_TRUE(dxftest::writeWithEzdxf(R"(
+doc = ezdxf.new('R2000')
+doc.layers.add('Walls', color=1, linetype='DASHED')
+doc.layers.add('Hidden', color=2).off()
+inner = doc.blocks.new('Inner')
+outer = doc.blocks.new('Outer')
+outer.add_blockref('Inner', (1, 0))
+outer.add_line((0, 0), (1, 1))
+inner.add_circle((0, 0), 1, dxfattribs={'layer': 'Walls'})
+msp = doc.modelspace()
+msp.add_blockref('Outer', (0, 0))
+msp.add_text('Door', dxfattribs={'layer': 'Hidden', 'height': 0.5})
+mesh = msp.add_polyface()
+mesh.append_face([(0, 0, 0), (1, 0, 0), (1, 1, 0)])
+mesh.append_face([(0, 0, 0), (1, 1, 0), (0, 1, 0)])
+doc.saveas(path)
+)", path));
+  EXPECT_EQ(dxftest::checkWithEzdxf(path), "");
+  const auto r = readDxfFile(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.drawing.version, "AC1015");
+  auto names = blockNames(r.drawing);
+  auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+  ASSERT_LT(at("Inner"), static_cast<long>(names.size()));
+  EXPECT_LT(at("Inner"), at("Outer"));
+  bool hiddenOff = false, walls = false;
+  for (const auto& l : r.drawing.layers) {
+    if (l.name == "Hidden") hiddenOff = l.off;
+    if (l.name == "Walls") walls = l.lineType == "DASHED";
+  }
+  EXPECT_TRUE(hiddenOff);
+  EXPECT_TRUE(walls);
+  int texts = 0, faces = 0;
+  for (const auto& e : r.drawing.entities) {
+    if (e.kind == EntityKind::Text && e.text == "Door") ++texts;
+    if (e.kind == EntityKind::Polyface) faces += static_cast<int>(e.faces.size());
+  }
+  EXPECT_EQ(texts, 1);
+  EXPECT_EQ(faces, 2);
+  EXPECT_TRUE(r.warnings.empty());
+}
