@@ -5,6 +5,8 @@
 // calls objects through ScriptObject, caching each call site's member number.
 #include "script/Interpreter.h"
 
+#include "tarnel/AString.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -29,27 +31,7 @@ bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 bool isNameChar(wchar_t c) { return isLetter(c) || isDigit(c) || c == L'_'; }
 bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
-std::string narrow(std::wstring_view text) {
-  std::string out;
-  for (wchar_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string narrow(std::wstring_view text) { return toUtf8(text); }
 
 // Words of the full language that journals never use: named in the error, so that a hand-
 // written journal learns which statement is refused.
