@@ -3,18 +3,9 @@
 /// categories, types and parameters refer to them by id.
 #pragma once
 
-#include "tarnel/AObject.h"
-#include "tarnel/Arr.h"
-#include "tarnel/Err.h"
 #include "vospin/ColorData.h"
 #include "vospin/StyleIds.h"
-
-class AUnits;
-class IdentifierSource;
-
-/// Supplies the data of a default colour the table lacks: true and `data` filled when it
-/// knows `id`, false otherwise.
-using FindDefColorFnc = bool (*)(const AUnits* units, ColorId id, ColorData* data);
+#include "vospin/StyleTable.h"
 
 /// One entry of the table as it is stored.
 class ColorEntry {
@@ -27,70 +18,45 @@ public:
   ColorData m_data;
 };
 
-class ColorTable : public AObject {
+/// A colour's data does not carry its id: the entry pairs them.
+struct ColorEntries {
+  using Entry = ColorEntry;
+  using Id = ColorId;
+  using Data = ColorData;
+  static Id idOf(const Entry& e) { return e.m_id; }
+  static const Data& dataOf(const Entry& e) { return e.m_data; }
+  static Entry make(const Data& data, Id id) { return Entry(id, data); }
+  static void stamp(Data&, Id) {}
+};
+
+/// Supplies the data of a default colour the table lacks: true and `data` filled when it
+/// knows `id`, false otherwise.
+using FindDefColorFnc = StyleTable<ColorEntries>::FindDefFnc;
+
+class ColorTable : public StyleTable<ColorEntries> {
   DECLARE_SERIAL(ColorTable)
 public:
   /// `ids` hands out the ids of colours added without one; it is not stored.
-  explicit ColorTable(IdentifierSource* ids = nullptr) : m_pIdSource(ids) {}
+  explicit ColorTable(IdentifierSource* ids = nullptr) : StyleTable(ids) {}
 
-  void setIdentifierSource(IdentifierSource* ids) { m_pIdSource = ids; }
-
-  /// Adds `data` under `wanted`, or under a new id from the identifier source when
-  /// `wanted` is -1. Results:
-  /// - ErrSuccess: added; `*id` is the id it is held under;
-  /// - ErrEmptyName (34): the name is empty; `*id` is -1;
-  /// - ErrDuplicate (13): the table holds `wanted` already, and keeps what it held; `*id`
-  ///   is `wanted`;
-  /// - ErrNameInUse (35): another colour has the name (compared without regard to case);
-  ///   `*id` is that colour's id, so that a caller adding the same colour again finds it;
-  /// - ErrFailure (1): a new id was asked for, but the table has no identifier source.
-  /// `id` may be null.
-  Err addColorData(const ColorData& data, ColorId wanted, ColorId* id = nullptr);
-
-  int size() const { return m_entries.size(); }
-  /// Removes every colour.
-  void clear() { m_entries.clear(); }
-  /// Whether the table itself holds `id` (defaults the find-default function could supply
-  /// do not count).
-  bool contains(ColorId id) const { return indexOf(id) >= 0; }
-
-  /// The data of `id`. A built-in id (below -1) that the table lacks is asked of the
-  /// find-default function; the answer is handed out but not added. False when neither
-  /// knows the id.
-  bool getColorData(ColorId id, ColorData* data) const;
-  /// The name of `id` by the same rules; false and `name` unchanged when unknown.
-  bool getColorName(ColorId id, AString* name) const;
+  /// Adds `data` under `wanted` (-1 for a new id), with the results of StyleTable::addEntry:
+  /// ErrSuccess, ErrEmptyName (34), ErrDuplicate (13), ErrNameInUse (35, `*id` is the
+  /// holder of the name) and ErrFailure (1). `id` may be null.
+  Err addColorData(const ColorData& data, ColorId wanted, ColorId* id = nullptr) {
+    return addEntry(data, wanted, id);
+  }
+  /// The data of `id`; a built-in id the table lacks is asked of the find-default function.
+  bool getColorData(ColorId id, ColorData* data) const { return getData(id, data); }
+  bool getColorName(ColorId id, AString* name) const { return getName(id, name); }
   /// The id of the colour with `name` (compared without regard to case), or -1.
-  ColorId getColorIdx(const AString& name) const;
+  ColorId getColorIdx(const AString& name) const { return idOfName(name); }
   /// The names of all colours, in the table's order.
-  Arr<AString> getAllColors() const;
-  /// The ids of all colours, in the table's order.
-  Arr<ColorId> getIds() const;
+  Arr<AString> getAllColors() const { return allNames(); }
   /// The colour things are drawn in when their style names none: the black of new
   /// projects (-49), whether or not this table holds it.
   ColorId getDefColorIdx() const { return ColorId(-49); }
 
-  /// Installs the function that supplies the defaults of built-in ids (null for none),
-  /// with the units handed to it. Neither is stored: the document installs them again
-  /// after reading.
-  void setFindDefDataFnc(FindDefColorFnc fnc, const AUnits* units = nullptr) {
-    m_findDefData = fnc;
-    m_pUnits = units;
-  }
-  FindDefColorFnc getFindDefDataFnc() const { return m_findDefData; }
-  /// Asks the find-default function for `id`; false without one.
-  bool findDefData(ColorId id, ColorData* data) const;
-
   /// Takes the other table's colours and find-default function; the identifier source
   /// stays this table's.
-  void assign(const ColorTable& other);
-
-private:
-  int indexOf(ColorId id) const;
-  int indexOfName(const AString& name) const;
-
-  Arr<ColorEntry> m_entries;
-  IdentifierSource* m_pIdSource = nullptr;
-  FindDefColorFnc m_findDefData = nullptr;
-  const AUnits* m_pUnits = nullptr;
+  void assign(const ColorTable& other) { assignFrom(other); }
 };

@@ -91,10 +91,10 @@ template <class K> bool findDefault(const AUnits* units, ElementId id, typename 
   return true;
 }
 
-template <class K> class StyleTable : public ::testing::Test {
+template <class K> class StyleTables : public ::testing::Test {
 protected:
   using Table = typename K::Table;
-  StyleTable() : m_ids(100), m_table(&m_ids) {
+  StyleTables() : m_ids(100), m_table(&m_ids) {
     // One built-in entry and one the user added.
     EXPECT_EQ(K::add(m_table, K::make(L"Black"), ElementId(-49), nullptr), ErrSuccess);
     EXPECT_EQ(K::add(m_table, K::make(L"Blue"), ElementId(-1), nullptr), ErrSuccess);
@@ -111,11 +111,11 @@ struct KindNames {
     return K::Table::classInfo().name();
   }
 };
-TYPED_TEST_SUITE(StyleTable, Kinds, KindNames);
+TYPED_TEST_SUITE(StyleTables, Kinds, KindNames);
 
 } // namespace
 
-TYPED_TEST(StyleTable, AddsUnderTheWantedIdOrRefusesWithTheCaseItMeets) {
+TYPED_TEST(StyleTables, AddsUnderTheWantedIdOrRefusesWithTheCaseItMeets) {
   using K = TypeParam;
   struct Case {
     const wchar_t* name;
@@ -155,7 +155,7 @@ TYPED_TEST(StyleTable, AddsUnderTheWantedIdOrRefusesWithTheCaseItMeets) {
   EXPECT_EQ(K::nameOf(black), AString(L"Black"));
 }
 
-TYPED_TEST(StyleTable, ANewIdWithoutIdentifierSourceFails) {
+TYPED_TEST(StyleTables, ANewIdWithoutIdentifierSourceFails) {
   using K = TypeParam;
   typename K::Table table;
   ElementId out(7);
@@ -165,7 +165,7 @@ TYPED_TEST(StyleTable, ANewIdWithoutIdentifierSourceFails) {
   EXPECT_EQ(K::add(table, K::make(L"Red"), ElementId(-52), nullptr), ErrSuccess);
 }
 
-TYPED_TEST(StyleTable, KeepsOrderAndFindsByName) {
+TYPED_TEST(StyleTables, KeepsOrderAndFindsByName) {
   using K = TypeParam;
   K::add(this->m_table, K::make(L"Amber"), ElementId(-59), nullptr);
   EXPECT_EQ(K::names(this->m_table), (Arr<AString>{L"Black", L"Blue", L"Amber"}));
@@ -184,7 +184,7 @@ TYPED_TEST(StyleTable, KeepsOrderAndFindsByName) {
   EXPECT_EQ(K::byName(this->m_table, L"Black"), ElementId());
 }
 
-TYPED_TEST(StyleTable, SuppliesMissingBuiltInDefaultsWithoutAddingThem) {
+TYPED_TEST(StyleTables, SuppliesMissingBuiltInDefaultsWithoutAddingThem) {
   using K = TypeParam;
   AUnits units(UT_Imperial);
   typename K::Data data;
@@ -216,7 +216,7 @@ TYPED_TEST(StyleTable, SuppliesMissingBuiltInDefaultsWithoutAddingThem) {
   EXPECT_TRUE(this->m_table.contains(ElementId(-42)));
 }
 
-TYPED_TEST(StyleTable, AssignCopiesEntriesAndDefaultsButKeepsItsIdentifierSource) {
+TYPED_TEST(StyleTables, AssignCopiesEntriesAndDefaultsButKeepsItsIdentifierSource) {
   using K = TypeParam;
   K::install(this->m_table, &findDefault<K>, nullptr);
   IdentifierSource otherIds(900);
