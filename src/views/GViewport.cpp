@@ -21,17 +21,17 @@ Vec3 vecOf(const double* v) { return v ? Vec3{v[0], v[1], v[2]} : Vec3{}; }
 
 Trf translation(const Vec3& by) { return Trf({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, by); }
 
-Viewport* viewportOf(const ControlledDocAccess& cda, ElementId id) {
+} // namespace
+
+Viewport* views_detail::viewportOf(const ControlledDocAccess& cda, ElementId id) {
   if (!id.isValid()) return nullptr;
   return dynamic_cast<Viewport*>(cda.getElement(id));
 }
 
-ViewportAttributes* typeOf(const ControlledDocAccess& cda, const Viewport* viewport) {
+ViewportAttributes* views_detail::typeOf(const ControlledDocAccess& cda, const Viewport* viewport) {
   if (!viewport || !viewport->getSymbolId().isValid()) return nullptr;
   return dynamic_cast<ViewportAttributes*>(cda.getElement(viewport->getSymbolId()));
 }
-
-} // namespace
 
 Outline computeViewOutline(const Viewport* viewport, const double* offset) {
   DBG_ASSERT_MSG(viewport, "the outline of a missing viewport");
@@ -58,22 +58,15 @@ ADDTable GViewportBox::describe() {
 
 GViewportBox::GViewportBox(const ControlledDocAccess& cda, ElementId viewportId,
                            const double* viewportOffset, const Outline& extraBox)
-    : m_cda(cda), m_viewportId(viewportId), m_viewportOffset(vecOf(viewportOffset)) {
+    : GViewportNode(cda, viewportId, vecOf(viewportOffset)) {
   if (!extraBox.isEmpty()) m_oExtraBox = extraBox;
 }
 
 GViewportBox::~GViewportBox() = default;
 
-Viewport* GViewportBox::getViewport() const { return viewportOf(m_cda, m_viewportId); }
-
-ViewportAttributes* GViewportBox::getViewportAttributes() const { return typeOf(m_cda, getViewport()); }
-
 Outline GViewportBox::computeBoxOutline() const {
-  Viewport* viewport = getViewport();
-  DBG_ASSERT_MSG(viewport, "the box of a missing viewport");
-  Vec3 offset = m_viewportOffset;
-  double o[3] = {offset.x, offset.y, offset.z};
-  Outline box = computeViewOutline(viewport, o);
+  DBG_ASSERT_MSG(getViewport(), "the box of a missing viewport");
+  Outline box = viewOutline();
   if (!m_oExtraBox.isEmpty()) box.addOutline(m_oExtraBox);
   box.expand(0.01);
   return box;
@@ -126,8 +119,7 @@ ADDTable GViewportLabel::describe() {
 
 GViewportLabel::GViewportLabel(const ControlledDocAccess& cda, ElementId viewportId,
                                const double* viewportOffset, const double* labelOffset)
-    : m_cda(cda), m_viewportId(viewportId), m_viewportOffset(vecOf(viewportOffset)),
-      m_labelOffset(vecOf(labelOffset)) {
+    : GViewportNode(cda, viewportId, vecOf(viewportOffset)), m_labelOffset(vecOf(labelOffset)) {
   Viewport* viewport = getViewport();
   DBG_ASSERT_MSG(viewport, "a title of a missing viewport");
   ViewportAttributes* type = getViewportAttributes();
@@ -150,12 +142,6 @@ GViewportLabel::GViewportLabel(const ControlledDocAccess& cda, ElementId viewpor
 
 GViewportLabel::~GViewportLabel() = default;
 
-Viewport* GViewportLabel::getViewport() const { return viewportOf(m_cda, m_viewportId); }
-
-ViewportAttributes* GViewportLabel::getViewportAttributes() const {
-  return typeOf(m_cda, getViewport());
-}
-
 bool GViewportLabel::isShown() const {
   ViewportAttributes* type = getViewportAttributes();
   if (!type) return false;
@@ -177,21 +163,15 @@ bool GViewportLabel::isExtensionLineShown() const {
 }
 
 Trf GViewportLabel::getTitleTrf() const {
-  Viewport* viewport = getViewport();
-  DBG_ASSERT_MSG(viewport, "the place of a title of a missing viewport");
-  Vec3 offset = m_viewportOffset;
-  double o[3] = {offset.x, offset.y, offset.z};
-  Outline outline = computeViewOutline(viewport, o);
+  DBG_ASSERT_MSG(getViewport(), "the place of a title of a missing viewport");
+  Outline outline = viewOutline();
   Vec3 origin = vecAdd(vecAdd(outline.getMin(), Vec3(m_labelOffset)), Vec3(m_systemOffset));
   return translation(origin);
 }
 
 GLine GViewportLabel::getExtensionLine() const {
-  Viewport* viewport = getViewport();
-  DBG_ASSERT_MSG(viewport, "the extension line of a title of a missing viewport");
-  Vec3 offset = m_viewportOffset;
-  double o[3] = {offset.x, offset.y, offset.z};
-  Outline outline = computeViewOutline(viewport, o);
+  DBG_ASSERT_MSG(getViewport(), "the extension line of a title of a missing viewport");
+  Outline outline = viewOutline();
   Vec3 end = getTitleTrf().inverse().transformPoint(outline.getMax());
   return GLine({0, 0, 0}, {end.x, 0, end.z});
 }

@@ -20,9 +20,41 @@ class ViewportAttributes;
 /// sheet. Cleans the view first.
 Outline computeViewOutline(const Viewport* viewport, const double* offset);
 
+namespace views_detail {
+Viewport* viewportOf(const ControlledDocAccess& cda, ElementId id);
+ViewportAttributes* typeOf(const ControlledDocAccess& cda, const Viewport* viewport);
+} // namespace views_detail
+
+/// What the box and the title share: the document access, the viewport they belong to and
+/// where the viewport's view lies on the sheet. `Node` is the graphics node each one is;
+/// the members are stored by each under their own names.
+template <class Node> class GViewportNode : public Node {
+public:
+  Viewport* getViewport() const { return views_detail::viewportOf(m_cda, m_viewportId); }
+  ViewportAttributes* getViewportAttributes() const {
+    return views_detail::typeOf(m_cda, getViewport());
+  }
+
+protected:
+  GViewportNode() = default;
+  GViewportNode(const ControlledDocAccess& cda, ElementId viewportId, const Vec3& viewportOffset)
+      : m_cda(cda), m_viewportId(viewportId), m_viewportOffset(viewportOffset) {}
+
+  /// The view's outline on the sheet; the viewport must exist.
+  Outline viewOutline() const {
+    Vec3 offset = m_viewportOffset;
+    double o[3] = {offset.x, offset.y, offset.z};
+    return computeViewOutline(getViewport(), o);
+  }
+
+  ControlledDocAccess m_cda;
+  ElementId m_viewportId;
+  GPoint m_viewportOffset;
+};
+
 /// The box: drawn when the viewport's type shows it, always picked (a hit moves the whole
 /// viewport); exports nothing.
-class GViewportBox : public GNode {
+class GViewportBox : public GViewportNode<GNode> {
   DECLARE_SERIAL(GViewportBox)
 public:
   GViewportBox() = default;
@@ -31,8 +63,6 @@ public:
                const Outline& extraBox);
   ~GViewportBox() override;
 
-  Viewport* getViewport() const;
-  ViewportAttributes* getViewportAttributes() const;
   /// The view's outline on the sheet (with the extra box) widened by 0.01 on every side.
   Outline computeBoxOutline() const;
 
@@ -43,9 +73,6 @@ public:
   void addToBox(Outline& box) const override;
 
 private:
-  ControlledDocAccess m_cda;
-  ElementId m_viewportId;
-  GPoint m_viewportOffset;
   // An empty outline stands for none.
   Outline m_oExtraBox;
 };
@@ -53,7 +80,7 @@ private:
 /// The title: the title tag type's graphics, hung below the view's lower left corner and
 /// moved by the label offset, with an optional extension line to the view's right edge.
 /// Its style is the category of view titles.
-class GViewportLabel : public GStyledGroup {
+class GViewportLabel : public GViewportNode<GStyledGroup> {
   DECLARE_SERIAL(GViewportLabel)
 public:
   GViewportLabel() = default;
@@ -63,8 +90,6 @@ public:
                  const double* labelOffset);
   ~GViewportLabel() override;
 
-  Viewport* getViewport() const;
-  ViewportAttributes* getViewportAttributes() const;
   /// "Show Title": never, always, or when the sheet holds at least two placed views.
   bool isShown() const;
   bool isExtensionLineShown() const;
@@ -84,9 +109,6 @@ public:
   void addToBox(Outline& box) const override;
 
 private:
-  ControlledDocAccess m_cda;
-  ElementId m_viewportId;
-  GPoint m_viewportOffset;
   GPoint m_labelOffset;
   GPoint m_systemOffset;
 };
