@@ -22,7 +22,7 @@ ADDTable LightElement::describe() {
 }
 
 LightElement::LightElement(ADocument* doc, const double* position)
-    : Element(ControlledDocAccess(doc)) {
+    : StandaloneElement(ControlledDocAccess(doc)) {
   setPosition(position);
   setName(AString("???"));
   setOn(true);
@@ -94,11 +94,6 @@ GRep* LightElement::generateGRep(const DBView*, bool* visible, qel::Set<ElementI
 Err LightElement::finishOrGetParents(Arr<Atom>* parents) {
   if (!parents) addGRep(generateLightGRep());
   return ErrSuccess;
-}
-
-void LightElement::addDeletionParents(qel::Set<ElementId>* parents, DependencySets* dependencySets,
-                                      qel::Set<ElementId>* referenced) {
-  Element::addDeletionParents(parents, dependencySets, referenced);
 }
 
 void LightElement::move(const double* const vector, Arr<Atom>* atoms) {

@@ -3,11 +3,11 @@
 /// name and its on switch. It draws as three short crossing lines at its position.
 #pragma once
 
-#include "model/Element.h"
+#include "model/StandaloneElement.h"
 #include "tarnel/AString.h"
 #include "vospin/LightData.h"
 
-class LightElement : public Element {
+class LightElement : public StandaloneElement {
   DECLARE_SERIAL(LightElement)
 public:
   /// A light at `position`, on, added to `doc` and named "Light : " with its id.
@@ -39,11 +39,6 @@ public:
   ElementId getCategoryId() const override { return ElementId(-2000520); }
   void move(const double* const vector, Arr<Atom>* atoms) override;
   Err finishOrGetParents(Arr<Atom>* parents) override;
-  void addDeletionParents(qel::Set<ElementId>* parents, DependencySets* dependencySets,
-                          qel::Set<ElementId>* referenced) override;
-  bool isAtomic() const override { return true; }
-  Err regenAtomic() override { return ErrSuccess; }
-  void getParentsAtomic(Arr<Atom>*) override {}
   int onContextMenu() override { return 304; }
   bool onCommand(CanvasInterface* canvas, const Pick* pick, int command, Editor** editor,
                  Err* result) override;

@@ -21,7 +21,7 @@ ADDTable TimeDatePlaceElement::describe() {
 
 TimeDatePlaceElement::TimeDatePlaceElement(ADocument* doc, int time, int date, double longitude,
                                            double latitude, const AString& name)
-    : Element(ControlledDocAccess(doc)), m_time(time), m_date(date), m_latitude(latitude),
+    : StandaloneElement(ControlledDocAccess(doc)), m_time(time), m_date(date), m_latitude(latitude),
       m_longitude(longitude), m_name(name) {
   doc->addElement(this, ElementId());
   DBG_ASSERT_MSG(getAppInfoAs<TimeDatePlaceMgr>(doc, AIT_TimeDatePlaceMgr),
@@ -83,14 +83,6 @@ GRep* TimeDatePlaceElement::generateGRep(const DBView*, bool* visible, qel::Set<
 void TimeDatePlaceElement::move(const double* const, Arr<Atom>*) {}
 
 Err TimeDatePlaceElement::finishOrGetParents(Arr<Atom>*) { return ErrSuccess; }
-
-void TimeDatePlaceElement::addDeletionParents(qel::Set<ElementId>* parents,
-                                              DependencySets* dependencySets,
-                                              qel::Set<ElementId>* referenced) {
-  Element::addDeletionParents(parents, dependencySets, referenced);
-}
-
-void TimeDatePlaceElement::getParentsAtomic(Arr<Atom>*) {}
 
 bool TimeDatePlaceElement::onCommand(CanvasInterface* canvas, const Pick*, int, Editor**, Err*) {
   DBG_ASSERT_MSG(canvas, "a sun position's command without its canvas");

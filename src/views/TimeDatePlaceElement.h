@@ -3,10 +3,10 @@
 /// for the sun of its raytraced renderings. No graphics, no category, nothing to regenerate.
 #pragma once
 
-#include "model/Element.h"
+#include "model/StandaloneElement.h"
 #include "tarnel/AString.h"
 
-class TimeDatePlaceElement : public Element {
+class TimeDatePlaceElement : public StandaloneElement {
   DECLARE_SERIAL(TimeDatePlaceElement)
 public:
   /// For reading.
@@ -38,11 +38,6 @@ public:
   ElementId getCategoryId() const override { return ElementId(); }
   void move(const double* const vector, Arr<Atom>* atoms) override;
   Err finishOrGetParents(Arr<Atom>* parents) override;
-  void addDeletionParents(qel::Set<ElementId>* parents, DependencySets* dependencySets,
-                          qel::Set<ElementId>* referenced) override;
-  bool isAtomic() const override { return true; }
-  Err regenAtomic() override { return ErrSuccess; }
-  void getParentsAtomic(Arr<Atom>* parents) override;
   int onContextMenu() override { return 1; }
   bool onCommand(CanvasInterface* canvas, const Pick* pick, int command, Editor** editor,
                  Err* result) override;
