@@ -103,7 +103,7 @@ int DynamicViewEditor::getCursor() {
 }
 
 int DynamicViewEditor::transactionName() const {
-  return m_mode == kZoom ? 10129 : m_mode == kRotate ? 10128 : 10127;
+  return m_mode == kZoom ? msg::kZoom : m_mode == kRotate ? msg::kRotate : msg::kPan;
 }
 
 EditorResult DynamicViewEditor::onLoadEditor() {

@@ -47,6 +47,10 @@ inline constexpr int kRoofAboveMaxHeight = 33333;     ///< "Roof exceeds user-sp
 inline constexpr int kGenericError = 38675;           ///< "A generic error has occured."
 inline constexpr int kCircularDependencies = 38690;   ///< "There is a circular chain ..."
 inline constexpr int kCleanUp = 38693;                ///< "Clean Up"
+// The transactions of the dynamic view's drags.
+inline constexpr int kPan = 10127;                    ///< "Pan"
+inline constexpr int kRotate = 10128;                 ///< "Rotate"
+inline constexpr int kZoom = 10129;                   ///< "Zoom"
 // What isLength reports.
 inline constexpr int kLessThan2000 = 10671;           ///< "Please enter a value less than 2000"
 inline constexpr int kNonNegative = 10963;            ///< "Please enter a non negative value."
