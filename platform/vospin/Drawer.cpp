@@ -1,12 +1,15 @@
 #include "vospin/Drawer.h"
 
 #include "vospin/ADC.h"
+#include "vospin/CameraBase.h"
 #include "vospin/DrawerDC.h"
 #include "vospin/GCurve.h"
 #include "vospin/GFilter.h"
 #include "vospin/GNode.h"
 #include "vospin/GRep.h"
 #include "vospin/GView.h"
+
+#include <GL/gl.h>
 
 std::vector<DrawnCurve> DrawRecord::curvesOf(ElementId element) const {
   std::vector<DrawnCurve> out;
@@ -54,6 +57,10 @@ void Drawer::drawCurve(const GCurve& curve) const {
 void Drawer::drawCurveToDC(const GCurve& curve) const {
   DrawerDCState& state = *m_pDCState;
   ++state.drawnCurves;
+  if (state.apiType == GraphicsAPI::kOpenGL) {
+    drawCurveToOpenGL(curve);
+    return;
+  }
   if (!state.dc || state.apiType != GraphicsAPI::kDC) return;
   double t0 = 0, t1 = 0;
   curve.getEndParams(&t0, &t1);
@@ -72,4 +79,28 @@ void Drawer::drawCurveToDC(const GCurve& curve) const {
   line.m_elementFaint = state.elementFaint;
   line.m_viewportFaint = state.viewportFaint;
   state.dc->drawLine(line);
+}
+
+// With OpenGL a curve is one line between its ends in model coordinates (the camera's
+// matrices take it to the window), in the colour the device context would give it.
+void Drawer::drawCurveToOpenGL(const GCurve& curve) const {
+  const DrawerDCState& state = *m_pDCState;
+  if (!state.camera || !state.camera->isRenderingContextCurrent()) return;
+  double t0 = 0, t1 = 0;
+  curve.getEndParams(&t0, &t1);
+  Trf pushed = m_view ? m_view->getPushedModelTrf() : Trf();
+  Vec3 a = pushed.transformPoint(curve.evaluate(t0));
+  Vec3 b = pushed.transformPoint(curve.evaluate(t1));
+  DCLine line;
+  line.m_hilite = state.drawPicks && state.hasPicks ? state.hiliteType : 0;
+  line.m_drawMode = m_view ? m_view->getDrawMode() : 0;
+  line.m_elementFaint = state.elementFaint;
+  line.m_viewportFaint = state.viewportFaint;
+  uint32_t colour = ADC::lineColour(state.bkColor, line, false);
+  glColor3ub(static_cast<GLubyte>(colourRed(colour)), static_cast<GLubyte>(colourGreen(colour)),
+             static_cast<GLubyte>(colourBlue(colour)));
+  glBegin(GL_LINES);
+  glVertex3d(a.x, a.y, a.z);
+  glVertex3d(b.x, b.y, b.z);
+  glEnd();
 }

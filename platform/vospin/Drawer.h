@@ -85,6 +85,7 @@ public:
 
 private:
   void drawCurveToDC(const GCurve& curve) const;
+  void drawCurveToOpenGL(const GCurve& curve) const;
 
   GView* m_view = nullptr;
   int32_t m_viewType = 0;

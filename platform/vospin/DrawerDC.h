@@ -10,7 +10,7 @@
 #include <cstdint>
 
 class ADC;
-class OpenGLCamera;
+class CameraBase;
 class StyleSettings;
 
 /// 2 the device context, 3 OpenGL, 4 a rendering document.
@@ -21,7 +21,7 @@ inline constexpr int kOpenGL = 3;
 
 struct DrawerDCState {
   ADC* dc = nullptr;
-  OpenGLCamera* camera = nullptr;
+  CameraBase* camera = nullptr;
   int apiType = GraphicsAPI::kDC;
   bool vectorHLR = false;
   bool cullBackFaces = false;

@@ -40,6 +40,9 @@ public:
   /// The pick tolerance (a few page units) in model units.
   double getModelPickEps() const;
 
+  /// The depth scale of a perspective projection (1 unless set).
+  double getDepthScale() const { return m_depthScale; }
+  void setDepthScale(double scale) { m_depthScale = scale; }
   int getProjectionMethodType() const { return m_projectionMethod; }
   void setProjectionMethodType(int type) { m_projectionMethod = type; }
   int32_t getViewType() const { return m_viewType; }
@@ -81,6 +84,7 @@ private:
   double m_pageToMM = 0.25;
   Vec3 m_pageLeftBottom;
   Vec3 m_pageRightTop;
+  double m_depthScale = 1.0;
   int m_projectionMethod = 1;
   int32_t m_viewType = 0;
   const void* m_penSet = nullptr;

@@ -22,7 +22,7 @@ class CanvasWindow;
 class DBView;
 class DisplayInfo;
 class Drawer;
-class OpenGLCamera;
+class CanvasCamera;
 class Outline;
 class StyleOverrider;
 struct DrawerDCState;
@@ -228,7 +228,7 @@ public:
   bool getUseOpenGL() const;
   bool getUseGDI() const;
   /// The window's OpenGL set-up (asserts the window).
-  OpenGLCamera* getOpenGLCamera() const;
+  CanvasCamera* getOpenGLCamera() const;
   bool getDrawVectorHLR() const { return m_drawVectorHLR; }
   /// A change marks the canvas not clean.
   void setDrawVectorHLR(bool on);

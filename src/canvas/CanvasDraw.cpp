@@ -5,6 +5,7 @@
 
 #include "canvas/Canvas.h"
 
+#include "canvas/CanvasCamera.h"
 #include "canvas/CanvasWindow.h"
 #include "canvas/Editor.h"
 #include "canvas/ModScope.h"
@@ -24,7 +25,7 @@
 #include "vospin/DrawerDC.h"
 #include "vospin/GRep.h"
 #include "vospin/GView.h"
-#include "vospin/OpenGLCamera.h"
+#include "vospin/CameraBase.h"
 #include "vospin/Pick.h"
 #include "vospin/ViewDisplayMgr.h"
 
@@ -78,7 +79,7 @@ void Canvas::setDrawVectorHLR(bool on) {
   m_canvasClean = false;
 }
 
-OpenGLCamera* Canvas::getOpenGLCamera() const {
+CanvasCamera* Canvas::getOpenGLCamera() const {
   DBG_ASSERT_MSG(m_pWindow, "the OpenGL camera of a canvas without window");
   return m_pWindow->getOpenGLCamera();
 }
@@ -154,13 +155,14 @@ void Canvas::drawDrawList(int mode, ADC* dc) {
   bool hlr = m_drawVectorHLR;
 
   if (openGL) {
-    OpenGLCamera* camera = getOpenGLCamera();
+    CanvasCamera* camera = getOpenGLCamera();
     DBG_ASSERT_MSG(camera, "OpenGL drawing without the window's camera");
-    int tilesX = dc->isPrinting() ? camera->getTilesX() : 1;
-    int tilesY = dc->isPrinting() ? camera->getTilesY() : 1;
+    CameraBase* base = camera->getCameraBase();
+    int tilesX = dc->isPrinting() ? base->getTilesX() : 1;
+    int tilesY = dc->isPrinting() ? base->getTilesY() : 1;
     for (int ty = 0; ty < tilesY; ++ty) {
       for (int tx = 0; tx < tilesX; ++tx) {
-        camera->preDrawCanvas(dc);
+        camera->preDrawCanvas(this, dc);
         for (int i = 0; i < count; ++i) {
           Viewport* viewport = drawing->getViewport(i);
           DBView* view = viewOfViewport(doc, viewport);
@@ -174,7 +176,7 @@ void Canvas::drawDrawList(int mode, ADC* dc) {
           Arr<GRep*> list;
           view->getGRepsToDraw(&list, nullptr, nullptr, hlr);
           if (i == active) buildEditorDrawList(2, list);
-          camera->preDrawViewport(dc, i, view->id(), &local, i == active, tx, ty);
+          camera->preDrawViewport(this, dc, viewport, view, &local, i == active, tx, ty);
           DrawerDCState state;
           Owner<Drawer> drawer =
               createDrawer(&local, view, dc, GraphicsAPI::kOpenGL, kModelPass, hlr, &state);
@@ -183,7 +185,7 @@ void Canvas::drawDrawList(int mode, ADC* dc) {
           camera->postDrawViewport();
           m_pCurrentView = nullptr;
         }
-        camera->postDrawCanvas(dc, tx, ty);
+        camera->postDrawCanvas(this, dc, tx, ty);
       }
     }
   }
@@ -267,7 +269,8 @@ Owner<Drawer> Canvas::createDrawer(GView* g, DBView* view, ADC* dc, int api, int
   Vec3 dir{direction[0], direction[1], direction[2]};
   Owner<Drawer> drawer(new Drawer(g, static_cast<int32_t>(view->getViewType()), &dir, objectType));
   state->dc = dc;
-  state->camera = m_pWindow ? m_pWindow->getOpenGLCamera() : nullptr;
+  CanvasCamera* camera = m_pWindow ? m_pWindow->getOpenGLCamera() : nullptr;
+  state->camera = camera ? camera->getCameraBase() : nullptr;
   state->apiType = api;
   state->vectorHLR = vectorHLR;
   state->cullBackFaces = cull == 0;
@@ -275,7 +278,7 @@ Owner<Drawer> Canvas::createDrawer(GView* g, DBView* view, ADC* dc, int api, int
   state->blackOnWhite = m_blackOnWhite;
   state->excludedCategories = view->getExclusionMgr() ? &view->getExclusionMgr()->getSet() : nullptr;
   state->styles = &getADocument()->getStyleSettings();
-  if (state->camera) state->camera->setCullBackFaces(state->cullBackFaces);
+  if (camera) camera->setCullBackFaces(state->cullBackFaces);
   drawer->setDCState(state);
   return drawer;
 }

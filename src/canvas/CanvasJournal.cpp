@@ -1,8 +1,10 @@
 #include "canvas/CanvasJournal.h"
+#include "canvas/CanvasCamera.h"
 #include "canvas/CanvasWindow.h"
 #include "canvas/ViewFrame.h"
 
 CanvasWindow::~CanvasWindow() = default;
+CanvasCamera::~CanvasCamera() = default;
 ViewFrame::~ViewFrame() = default;
 CanvasJournal::~CanvasJournal() = default;
 

@@ -5,7 +5,7 @@
 #pragma once
 
 class ADC;
-class OpenGLCamera;
+class CanvasCamera;
 
 class CanvasWindow {
 public:
@@ -36,7 +36,7 @@ public:
   /// The view's transform changed: the window tells the running tool.
   virtual void viewChanged() = 0;
   /// The window's OpenGL set-up; null for a window without one.
-  virtual OpenGLCamera* getOpenGLCamera() { return nullptr; }
+  virtual CanvasCamera* getOpenGLCamera() { return nullptr; }
   /// A device context of the client area, prepared for drawing (page coordinates); null
   /// when the window has none. The window keeps it.
   virtual ADC* getClientDC() { return nullptr; }

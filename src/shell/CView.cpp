@@ -7,7 +7,7 @@
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
 #include "vospin/ADC.h"
-#include "vospin/OpenGLCamera.h"
+#include "shell/OpenGLCamera.h"
 
 #include <cmath>
 

@@ -5,6 +5,7 @@
 
 #include "canvas/CanvasWindow.h"
 #include "canvas/ViewFrame.h"
+#include "gl/PixelImage.h"
 #include "tarnel/Owner.h"
 #include "views/WindowState.h"
 
@@ -14,6 +15,7 @@ class ADC;
 class ActionUI;
 class AString;
 class Canvas;
+class CanvasCamera;
 class OpenGLCamera;
 class CanvasBase;
 class MFCDoc;
@@ -94,7 +96,7 @@ public:
   Canvas* getCanvas() const;
 
   /// The client area's size in pixels (settable: the headless window has no screen).
-  void setClientSize(int width, int height) { m_clientWidth = width; m_clientHeight = height; }
+  void setClientSize(int width, int height);
   /// The visible rectangle is the canvas's.
   void getVisibleProjRect(double* leftBottom, double* rightTop) const override;
   /// The wheel: with Shift or Ctrl held nothing happens; else the view is saved and zoomed
@@ -117,7 +119,11 @@ public:
   void restoreCursor() override { m_cursor = -1; }
   /// Tells the document editor stack, when this is the active view.
   void viewChanged() override;
-  OpenGLCamera* getOpenGLCamera() override;
+  /// The window's camera, with its rendering context made on first use.
+  CanvasCamera* getOpenGLCamera() override;
+  OpenGLCamera* getCamera();
+  /// The window's pixels: what its client area shows, of the client area's size.
+  PixelImage& getSurface() { return m_surface; }
   /// A client-area context for one redraw: the recording one, emptied each time.
   ADC* getClientDC() override;
   /// What the last redraw through a client-area context drew.
@@ -191,6 +197,7 @@ private:
   Owner<AString> m_pStatusText;
   Owner<OpenGLCamera> m_pOpenGLCamera;
   Owner<ADC> m_pClientDC;
+  PixelImage m_surface;
 
   void refreshPromptAndCursor();
   void handOnResult(int result);

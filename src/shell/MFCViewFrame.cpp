@@ -11,7 +11,7 @@
 #include "views/DBView.h"
 #include "views/GraphicsMgr.h"
 #include "vospin/ADC.h"
-#include "vospin/OpenGLCamera.h"
+#include "shell/OpenGLCamera.h"
 #include "vospin/ViewDisplayMgr.h"
 
 void CView::showWindow(int command) {
@@ -29,15 +29,40 @@ void CView::destroyFrame() {
   if (MFCDoc* doc = GetDocument()) doc->removeView(this);
 }
 
-OpenGLCamera* MFCView::getOpenGLCamera() {
-  if (!m_pOpenGLCamera) m_pOpenGLCamera.reset(new OpenGLCamera);
+OpenGLCamera* MFCView::getCamera() {
+  if (!m_pOpenGLCamera) {
+    m_pOpenGLCamera.reset(new OpenGLCamera);
+    m_pOpenGLCamera->createDisplayContext(getClientDC());
+    m_pOpenGLCamera->setWidth(m_clientWidth);
+    m_pOpenGLCamera->setHeight(m_clientHeight);
+  }
   return m_pOpenGLCamera.get();
 }
 
+CanvasCamera* MFCView::getOpenGLCamera() { return getCamera(); }
+
+void MFCView::setClientSize(int width, int height) {
+  m_clientWidth = width;
+  m_clientHeight = height;
+  m_surface.resize(width, height, getCanvas() ? getCanvas()->getBkColor() & 0x00FFFFFF : 0x00FFFFFF);
+  if (m_pOpenGLCamera) {
+    m_pOpenGLCamera->setWidth(width);
+    m_pOpenGLCamera->setHeight(height);
+  }
+}
+
+// A client-area context draws into the window's pixels, page coordinates (y up) onto
+// pixels (y down).
 ADC* MFCView::getClientDC() {
   // Each redraw opens a context of its own: the record of the last one goes.
   if (!m_pClientDC) m_pClientDC.reset(new ADC);
   m_pClientDC->clearRecord();
+  if (m_surface.getWidth() != m_clientWidth || m_surface.getHeight() != m_clientHeight)
+    m_surface.resize(m_clientWidth, m_clientHeight);
+  m_pClientDC->setSurface(&m_surface);
+  m_pClientDC->setResolution(m_clientWidth, m_clientHeight);
+  m_pClientDC->SetMapMode(ADC::kMapText);
+  m_pClientDC->setFlipYTransform();
   return m_pClientDC.get();
 }
 

@@ -15,7 +15,7 @@
 #include "vospin/DisplayInfo.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
-#include "vospin/OpenGLCamera.h"
+#include "shell/OpenGLCamera.h"
 #include "vospin/ViewDisplayMgr.h"
 
 #include <cmath>
@@ -205,7 +205,7 @@ TEST_F(CanvasDrawTest, TheOpenGLPassRunsFirstInItsOrderAndTheContextDrawsWhatItD
     setDisplay(c.openGL, c.gdi);
     EXPECT_EQ(m_canvas->getUseOpenGL(), c.useOpenGL);
     EXPECT_EQ(m_canvas->getUseGDI(), c.useGDI);
-    OpenGLCamera* camera = m_canvas->getOpenGLCamera();
+    auto* camera = static_cast<OpenGLCamera*>(m_canvas->getOpenGLCamera());
     camera->clearCalls();
     ADC dc;
     m_window->OnDraw(&dc);
@@ -221,7 +221,7 @@ TEST_F(CanvasDrawTest, TheOpenGLPassRunsFirstInItsOrderAndTheContextDrawsWhatItD
   }
   // A printed picture is drawn in the camera's tiles.
   setDisplay(true, false);
-  OpenGLCamera* camera = m_canvas->getOpenGLCamera();
+  auto* camera = static_cast<OpenGLCamera*>(m_canvas->getOpenGLCamera());
   camera->setTiles(2, 1);
   camera->clearCalls();
   ADC printer;

@@ -1,0 +1,331 @@
+// The OpenGL pass of a graphic view drawn for real, offscreen: the pixels a line lands on
+// against where the page mapping puts it and against the device-context pass, the matrices
+// and switches each viewport gets, and a page printed in tiles.
+
+#include "CanvasFixture.h"
+
+#include "shell/OpenGLCamera.h"
+#include "views/DBDrawing.h"
+#include "views/Viewer.h"
+#include "views/Viewport.h"
+#include "vospin/ADC.h"
+#include "vospin/GView.h"
+#include "vospin/ViewDisplayMgr.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCullParam = -1005113;
+
+/// A view whose type, clip-plane vectors and culling parameter a test chooses.
+class GLTestView : public FixtureView {
+public:
+  explicit GLTestView(ADocument* doc) : FixtureView(doc) {}
+  ViewType getViewType() const override { return type; }
+  void getClipPlanes(Arr<Vec3>* planes) const override {
+    if (!clipVectors) return FixtureView::getClipPlanes(planes);
+    planes->clear();
+    for (const Vec3& v : *clipVectors) planes->append(v);
+  }
+  Err getParamInt(ElementId id, int* value) override {
+    if (id.asInt() == kCullParam && cull) {
+      *value = *cull;
+      return ErrSuccess;
+    }
+    if (id.asInt() == kCullParam) return ErrNotFound;
+    return FixtureView::getParamInt(id, value);
+  }
+  ViewType type = static_cast<ViewType>(1);  // a plan, as a building module names it
+  std::optional<std::vector<Vec3>> clipVectors;
+  std::optional<int> cull;
+};
+
+class OpenGLCameraTest : public CanvasFixture {
+protected:
+  OpenGLCameraTest() {
+    transaction([&] { m_plan = new GLTestView(m_doc); });
+    m_window = openWindow(m_plan->id(), 800, 600);
+    m_canvas = m_window->getCanvas();
+    double origin0[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
+    transaction([&] { m_plan->setViewFrameInfo(0.05, origin0, nullptr, right, up); });
+    m_canvas->updateModelToProjTransformInfo();
+    // Twenty pixels a model unit; the model origin at client point (100, 150).
+    m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
+    double origin[3] = {100, -150, 0};
+    m_canvas->setProjToPageOrigin(origin);
+    m_line = addMovable(m_doc, 0, 0);
+    transaction([&] { giveLineGraphics(m_line, Vec3{2, 1, 0}, Vec3{12, 6, 0}); });
+  }
+  template <class F> void transaction(F f) {
+    m_doc->beginUndoTransaction(33041, ElementId(), false);
+    f();
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  }
+  void setDisplay(bool openGL, bool gdi) {
+    transaction([&] {
+      ViewDisplayMgr* display = m_plan->getViewDisplayMgrForWrite();
+      display->setUseOpenGL(openGL);
+      display->setUseGDI(gdi);
+    });
+  }
+  /// Draws the window into its pixels and answers them.
+  const PixelImage& draw(bool openGL, bool gdi) {
+    setDisplay(openGL, gdi);
+    // The OpenGL pass clears the window itself; the context pass draws on what the
+    // background's erasing left.
+    m_window->getSurface().fill(openGL ? 0x00123456 : m_canvas->getBkColor() & 0x00FFFFFF);
+    m_window->OnDraw(m_window->getClientDC());
+    return m_window->getSurface();
+  }
+  OpenGLCamera* camera() { return m_window->getCamera(); }
+  /// Runs `probe` with the camera set up for the plan's viewport, its context current.
+  template <class F> void insideViewport(F probe) {
+    ADC* dc = m_window->getClientDC();
+    OpenGLCamera* cam = camera();
+    cam->preDrawCanvas(m_canvas, dc);
+    Viewport* viewport = m_canvas->getDBDrawing()->getViewport(0);
+    GView local;
+    m_canvas->initGView(&local, viewport);
+    cam->preDrawViewport(m_canvas, dc, viewport, m_plan, &local, true, 0, 0);
+    probe(local);
+    cam->postDrawViewport();
+    cam->postDrawCanvas(m_canvas, dc, 0, 0);
+  }
+
+  GLTestView* m_plan = nullptr;
+  MovableElem* m_line = nullptr;
+};
+
+// The pixels of dark colour (the line), as a set of points.
+std::vector<std::pair<int, int>> darkPixels(const PixelImage& image) {
+  std::vector<std::pair<int, int>> out;
+  for (int y = 0; y < image.getHeight(); ++y)
+    for (int x = 0; x < image.getWidth(); ++x)
+      if (colourRed(image.at(x, y)) < 128) out.emplace_back(x, y);
+  return out;
+}
+
+double distanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
+  double dx = bx - ax, dy = by - ay;
+  double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+std::string tempPng(const char* name) {
+  return (std::filesystem::temp_directory_path() /
+          ("zolmo-" + std::to_string(getpid()) + "-" + name + ".png"))
+      .string();
+}
+
+} // namespace
+
+TEST_F(OpenGLCameraTest, ALineDrawnWithOpenGLLiesWhereThePageMappingPutsItAndAsTheContextDrawsIt) {
+  ASSERT_TRUE(camera()->hasDisplayContext()) << "no offscreen OpenGL on this machine";
+  // Model (2, 1) and (12, 6) on the page, twenty pixels a unit from (100, -150): client
+  // pixels (140, 130) and (340, 30).
+  const double ax = 140, ay = 130, bx = 340, by = 30;
+  PixelImage gl = draw(true, false);
+  std::string path = tempPng("gl-line");
+  ASSERT_TRUE(gl.savePng(path));
+  PixelImage saved;
+  ASSERT_TRUE(saved.loadPng(path));
+  std::filesystem::remove(path);
+  EXPECT_EQ(saved, gl);
+  ASSERT_EQ(gl.getWidth(), 800);
+  ASSERT_EQ(gl.getHeight(), 600);
+
+  std::vector<std::pair<int, int>> lit = darkPixels(saved);
+  ASSERT_GE(lit.size(), 199u) << "a line of 200 pixels across";
+  EXPECT_LE(lit.size(), 202u);
+  for (auto [x, y] : lit) EXPECT_LE(distanceToSegment(x + 0.5, y + 0.5, ax, ay, bx, by), 1.0) << x << "," << y;
+  // Everything else is the canvas's colour: the clear covered the whole window.
+  EXPECT_EQ(saved.count(m_canvas->getBkColor() & 0x00FFFFFF) + long(lit.size()), 800L * 600);
+
+  // The device-context pass puts the same line on the same pixels, within one.
+  PixelImage gdi = draw(false, true);
+  std::vector<std::pair<int, int>> drawn = darkPixels(gdi);
+  ASSERT_FALSE(drawn.empty());
+  for (auto [x, y] : drawn) {
+    double best = 1e9;
+    for (auto [u, v] : lit) best = std::min(best, std::hypot(double(u - x), double(v - y)));
+    EXPECT_LE(best, 1.5) << x << "," << y;
+  }
+}
+
+TEST_F(OpenGLCameraTest, AParallelViewGetsTheOrthographicMatrixOfItsClientAreaAndTheModelToProjection) {
+  ASSERT_TRUE(camera()->hasDisplayContext());
+  insideViewport([&](const GView& g) {
+    double projection[16], modelView[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    // The client area, (0, -600) to (800, 0) on the page, in projection coordinates.
+    Trf toProj = g.getProjToPageTrf().inverse();
+    Vec3 lo = toProj.transformPoint({0, -600, 0}), hi = toProj.transformPoint({800, 0, 0});
+    double n = camera()->getNear(), f = camera()->getFar();
+    const double expected[16] = {2 / (hi.x - lo.x), 0, 0, 0, 0, 2 / (hi.y - lo.y), 0, 0,
+                                 0, 0, -2 / (f - n), 0,
+                                 -(hi.x + lo.x) / (hi.x - lo.x), -(hi.y + lo.y) / (hi.y - lo.y), -(f + n) / (f - n), 1};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(projection[i], expected[i], 1e-6 * (1 + std::fabs(expected[i]))) << i;
+    const Trf& m = g.getModelToProjTrf();
+    const Vec3 cols[4] = {m.getXAxis(), m.getYAxis(), m.getZAxis(), m.getOrigin()};
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_NEAR(modelView[4 * c], cols[c].x, 1e-7);
+      EXPECT_NEAR(modelView[4 * c + 1], cols[c].y, 1e-7);
+      EXPECT_NEAR(modelView[4 * c + 2], cols[c].z, 1e-7);
+      EXPECT_NEAR(modelView[4 * c + 3], c == 3 ? 1 : 0, 1e-7);
+    }
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(std::vector<float>(clear, clear + 4), (std::vector<float>{1, 1, 1, 1})) << "white clears to white";
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  });
+}
+
+TEST_F(OpenGLCameraTest, BackFacesAreCulledUnlessTheViewsParameterSaysOtherwise) {
+  ASSERT_TRUE(camera()->hasDisplayContext());
+  const std::pair<std::optional<int>, bool> cases[] = {{std::nullopt, true}, {0, true}, {1, false}, {7, false}};
+  for (auto [param, culled] : cases) {
+    m_plan->cull = param;
+    insideViewport([&](const GView&) {
+      EXPECT_EQ(glIsEnabled(GL_CULL_FACE) == GL_TRUE, culled) << param.value_or(-1);
+      if (culled) {
+        GLint face = 0;
+        glGetIntegerv(GL_CULL_FACE_MODE, &face);
+        EXPECT_EQ(face, GL_BACK);
+      }
+    });
+  }
+}
+
+TEST_F(OpenGLCameraTest, ClipVectorsComeInPairsAndEachPairIsAPlaneSwitchedOffAfterTheViewport) {
+  ASSERT_TRUE(camera()->hasDisplayContext());
+  // z >= 1 and x <= 5: a point and a normal each.
+  m_plan->clipVectors = std::vector<Vec3>{{0, 0, 1}, {0, 0, 1}, {5, 0, 0}, {-1, 0, 0}};
+  insideViewport([&](const GView&) {
+    EXPECT_TRUE(glIsEnabled(GL_CLIP_PLANE0));
+    EXPECT_TRUE(glIsEnabled(GL_CLIP_PLANE1));
+    EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE2));
+    double equation[4];
+    glGetClipPlane(GL_CLIP_PLANE1, equation);
+    // OpenGL keeps the plane in eye coordinates: through the model-view matrix, which for
+    // this plan scales x and y alike; the kept side and the sign stay.
+    EXPECT_LT(equation[0], 0);
+    EXPECT_EQ(camera()->getNumClipPlanesOn(), 2);
+  });
+  EXPECT_EQ(camera()->getNumClipPlanesOn(), 0);
+  ASSERT_TRUE(camera()->makeRenderingContextCurrent(m_window->getClientDC()));
+  EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
+  EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE1));
+  camera()->makeRenderingContextNotCurrent();
+
+  // More planes than OpenGL has: the rest stay off, with a developer warning.
+  std::vector<Vec3> many;
+  for (int i = 0; i < 10; ++i) many.insert(many.end(), {Vec3{0, 0, -100.0 - i}, Vec3{0, 0, 1}});
+  m_plan->clipVectors = many;
+  insideViewport([&](const GView&) { EXPECT_EQ(camera()->getNumClipPlanesOn(), CameraBase::maxClipPlanes()); });
+  bool warned = false;
+  for (const std::string& w : warnings()) warned |= w.find("clip planes") != std::string::npos;
+  EXPECT_TRUE(warned);
+
+  m_plan->clipVectors = std::vector<Vec3>{{0, 0, 1}, {0, 0, 1}, {5, 0, 0}};
+  ScopedThrowingCrashHandler crash;
+  ADC* dc = m_window->getClientDC();
+  camera()->preDrawCanvas(m_canvas, dc);
+  GView local;
+  Viewport* viewport = m_canvas->getDBDrawing()->getViewport(0);
+  m_canvas->initGView(&local, viewport);
+  EXPECT_THROW(camera()->preDrawViewport(m_canvas, dc, viewport, m_plan, &local, true, 0, 0), DbgCrashException);
+  camera()->postDrawViewport();
+  camera()->postDrawCanvas(m_canvas, dc, 0, 0);
+}
+
+TEST_F(OpenGLCameraTest, ACropSideOfA3DViewScissorsFromItsPositionAndNoneLeavesTheWindowWhole) {
+  ASSERT_TRUE(camera()->hasDisplayContext());
+  m_plan->type = VT_ThreeD;
+  Viewer* viewer = m_plan->getViewer();
+  ASSERT_NE(viewer, nullptr);
+  insideViewport([&](const GView&) {
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_FALSE(camera()->getScissorOn());
+  });
+  // The top side only (axis 1, side 0): from its page position down to the window's bottom.
+  transaction([&] { viewer->setClipActive(1, 0, true); });
+  Vec3 point, normal;
+  ASSERT_TRUE(viewer->getClipPlane(1, 0, &point, &normal));
+  double model[3] = {point.x, point.y, point.z}, page[3];
+  m_canvas->modelToPage(model, page);
+  double top = -page[1];
+  insideViewport([&](const GView&) {
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 0);
+    EXPECT_EQ(box[1], 0);
+    EXPECT_EQ(box[2], 800);
+    EXPECT_EQ(box[3], std::max(0, static_cast<int>(std::trunc(600 - top))));
+  });
+  EXPECT_FALSE(camera()->getScissorOn()) << "the scissor ends with the viewport";
+  // A side far off the window above: the box's height is cut to 0, not negative.
+  transaction([&] {
+    viewer->setClipActive(1, 0, false);
+    viewer->setClipActive(1, 1, true);
+  });
+  insideViewport([&](const GView&) {
+    const int* box = camera()->getScissorBox();
+    EXPECT_GE(box[2], 0);
+    EXPECT_GE(box[3], 0);
+  });
+}
+
+TEST_F(OpenGLCameraTest, APagePrintedInTwoByTwoTilesEqualsOneTileAndPutsTileZeroAtTheLowerLeft) {
+  ASSERT_TRUE(camera()->hasDisplayContext());
+  setDisplay(true, false);
+  auto print = [&](int maxTile) {
+    PixelImage page(400, 300, 0x00123456);
+    ADC printer;
+    printer.setPrinting(true);
+    printer.setResolution(400, 300);
+    printer.setSurface(&page);
+    double lb[3], rt[3];
+    m_canvas->getProjRect(lb, rt);
+    m_canvas->pushPrevView();
+    camera()->setMaxTileSize(maxTile);
+    camera()->preparePrinterContext(&printer, 1.0, 1.0, 24);
+    camera()->setPrintProjRect(Vec3{lb[0], lb[1], 0}, Vec3{rt[0], rt[1], 0});
+    camera()->clearCalls();
+    m_window->OnDraw(&printer);
+    m_canvas->gotoPrevView();
+    std::vector<std::string> tiles;
+    for (const std::string& call : camera()->getCalls())
+      if (call.rfind("postDrawCanvas", 0) == 0) tiles.push_back(call);
+    camera()->cleanupPrintMem();
+    return std::pair{page, tiles};
+  };
+  auto [whole, one] = print(2048);
+  auto [tiled, four] = print(200);
+  EXPECT_EQ(one, (std::vector<std::string>{"postDrawCanvas 0 0"}));
+  EXPECT_EQ(four, (std::vector<std::string>{"postDrawCanvas 0 0", "postDrawCanvas 1 0", "postDrawCanvas 0 1",
+                                            "postDrawCanvas 1 1"}));
+  EXPECT_EQ(whole.count(0x00123456), 0) << "the tiles cover the page";
+  ASSERT_FALSE(darkPixels(whole).empty());
+  // Tiles may differ on the seam where a line is cut; elsewhere they are the same picture.
+  long differ = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) differ += whole.at(x, y) != tiled.at(x, y);
+  EXPECT_LE(differ, 2);
+  // The line runs from the page's lower left part up to the right: with the screen's
+  // projection rectangle on a page of half the window, it is where the window has it, halved.
+  for (auto [x, y] : darkPixels(whole))
+    EXPECT_LE(distanceToSegment(x + 0.5, y + 0.5, 70, 65, 170, 15), 1.5) << x << "," << y;
+  // The screen's zoom and pan are as before.
+  double origin[3];
+  m_canvas->getProjToPageOrigin(origin);
+  EXPECT_NEAR(origin[0], 100, 1e-9);
+  EXPECT_NEAR(origin[1], -150, 1e-9);
+}
