@@ -44,7 +44,7 @@ function(zolmo_link_whole target)
 endfunction()
 
 # The program's layers, lowest first (see src/README.md).
-set(ZOLMO_LAYERS kernel journal views canvas shell dialogs exchange)
+set(ZOLMO_LAYERS kernel journal views canvas shell dialogs grid exchange)
 
 # zolmo_link_layers(target top): the kernel and every layer up to `top`, with the platform.
 function(zolmo_link_layers target top)
@@ -55,7 +55,7 @@ function(zolmo_link_layers target top)
       break()
     endif()
   endforeach()
-  zolmo_link_whole(${target} ${libs} frame settings zolmo_script tarnel vospin kelgar os)
+  zolmo_link_whole(${target} ${libs} frame settings gridkit zolmo_script tarnel vospin kelgar os)
 endfunction()
 
 function(zolmo_link_core target)

@@ -3,6 +3,7 @@
 #include "canvas/CanvasLayer.h"
 #include "dialogs/DialogsLayer.h"
 #include "exchange/ExchangeLayer.h"
+#include "grid/GridLayer.h"
 #include "journal/JournalLayer.h"
 #include "shell/ShellJournal.h"
 #include "shell/ShellLayer.h"
@@ -17,5 +18,6 @@ void registerLayers() {
   static ShellJournalHost host;
   JournalHost::install(&host);
   registerDialogsLayer();
+  registerGridLayer();
   registerExchangeLayer();
 }

@@ -1,0 +1,50 @@
+// The grid layer's registration: it takes the shell's seam over, serving the grid kit's
+// factory and the view kinds of schedules, and hands everything else on to the extensions
+// registered before it (the dialogs').
+
+#include "grid/GridLayer.h"
+
+#include "grid/CSmallGridControlFactory.h"
+#include "grid/GridViewMaker.h"
+#include "shell/ShellExtensions.h"
+
+namespace {
+
+class GridShellExtensions : public ShellExtensions {
+public:
+  void setNext(ShellExtensions* next) { m_pNext = next; }
+
+  int runDialog(ShellDialog dialog, ShellDialogData& data) override {
+    return m_pNext ? m_pNext->runDialog(dialog, data) : IDCANCEL;
+  }
+  void* cellControlFactory() override {
+    // Handed to the kit once, before any grid exists.
+    static CSmallGridControlFactory s_factory;
+    static bool s_installed = false;
+    if (!s_installed) {
+      gridInit(&s_factory);
+      s_installed = true;
+    }
+    return &s_factory;
+  }
+  CView* createViewOfKind(int viewDataType, MFCDoc* document) override {
+    if (CView* view = createGridLayerView(viewDataType, document)) return view;
+    return m_pNext ? m_pNext->createViewOfKind(viewDataType, document) : nullptr;
+  }
+  bool warnIfManyOpenViews(MFCDoc* document) override {
+    return !m_pNext || m_pNext->warnIfManyOpenViews(document);
+  }
+
+private:
+  ShellExtensions* m_pNext = nullptr;
+};
+
+} // namespace
+
+void registerGridLayer() {
+  static GridShellExtensions s_extensions;
+  ShellExtensions* current = ShellExtensions::get();
+  if (current == &s_extensions) return;
+  s_extensions.setNext(current);
+  ShellExtensions::install(&s_extensions);
+}
