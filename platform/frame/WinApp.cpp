@@ -139,6 +139,14 @@ void CCommandLineInfo::ParseLast(bool last) {
 int RunModalLoop(CWnd& window) {
   modalStack().push_back(ModalState{window.GetSafeHwnd()});
   const size_t level = modalStack().size() - 1;
+  // The loop's entry goes with it on every path: an exception thrown through the loop (a
+  // playback that stops) must not leave a loop behind that nobody runs.
+  struct Pop {
+    size_t level;
+    ~Pop() {
+      if (modalStack().size() > level) modalStack().resize(level);
+    }
+  } pop{level};
   auto ended = [&] { return modalStack()[level].ended || !window.IsWindow(); };
   while (!ended()) {
     QueuedMessage m;
@@ -163,9 +171,7 @@ int RunModalLoop(CWnd& window) {
       break;
     }
   }
-  int result = modalStack()[level].ended ? modalStack()[level].result : IDCANCEL;
-  modalStack().resize(level);
-  return result;
+  return modalStack()[level].ended ? modalStack()[level].result : IDCANCEL;
 }
 
 void EndModalLoop(CWnd& window, int result) {

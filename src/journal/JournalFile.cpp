@@ -22,8 +22,16 @@
 
 const wchar_t* const JournalFile::kEngineVersion = L"0.500 (alpha)";
 
+namespace {
+uint64_t nextFileSerial() {
+  static uint64_t serial = 0;
+  return ++serial;
+}
+} // namespace
+
 JournalFile::JournalFile(bool recording, int mode, std::unique_ptr<JournalOutput> output)
-    : JournalEvent(nullptr), m_output(std::move(output)), m_recording(recording), m_mode(mode),
+    : JournalEvent(nullptr), m_output(std::move(output)), m_fileSerial(nextFileSerial()), m_recording(recording),
+      m_mode(mode),
       m_engineVersion(kEngineVersion),
       m_dataVersion(recording ? JournalData::getCurrentVersion() : AString(L"0.000")) {
   m_pFile = this;

@@ -6,6 +6,7 @@
 #include "journal/JournalEvent.h"
 #include "journal/JournalOutput.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ public:
   ~JournalFile() override;
 
   bool isRecordingFile() const { return m_recording; }
+  /// A number no other journal file of the run has: what outlives a file (a window's
+  /// pending event, say) tells by it that a later file is another one, wherever it lives.
+  uint64_t getFileSerial() const { return m_fileSerial; }
   int getMode() const { return m_mode; }
 
   // --- recording ---------------------------------------------------------------------------
@@ -85,6 +89,7 @@ private:
   friend class JournalModalGuard;
 
   std::unique_ptr<JournalOutput> m_output;
+  uint64_t m_fileSerial;
   bool m_recording;
   int m_mode;
   bool m_modal = false;

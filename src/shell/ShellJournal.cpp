@@ -11,6 +11,7 @@
 #include "journal/JournalOutput.h"
 #include "journal/XJournal.h"
 #include "shell/CView.h"
+#include "shell/MFCDialogCore.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
 
@@ -127,7 +128,7 @@ AString ShellJournalHost::activeDocumentPath() const {
   return view && view->GetDocument() ? view->GetDocument()->GetPathName() : AString();
 }
 
-const void* ShellJournalHost::modalTop() const { return nullptr; }
+const void* ShellJournalHost::modalTop() const { return MFCDialogCore::s_pModalTop; }
 
 void ShellJournalHost::showReport(const AString& message) {
   if (JournalMgr::isNowRunningInteractively()) AfxMessageBox(message, MB_OK);
