@@ -17,15 +17,48 @@ constexpr unsigned WM_DESTROY = 0x0002;
 constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_QUIT = 0x0012;
 constexpr unsigned WM_CANCELMODE = 0x001F;
+constexpr unsigned WM_NEXTDLGCTL = 0x0028;
+constexpr unsigned WM_NCACTIVATE = 0x0086;
 constexpr unsigned WM_NOTIFY = 0x004E;
 constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_CHAR = 0x0102;
 constexpr unsigned WM_COMMAND = 0x0111;
 constexpr unsigned WM_SYSCOMMAND = 0x0112;
 constexpr unsigned WM_DROPFILES = 0x0233;
+constexpr unsigned WM_HELPHITTEST = 0x0366;
 constexpr unsigned WM_KICKIDLE = 0x036A;
 /// The first private message; the main frame's posted work travels as this one.
 constexpr unsigned WM_APP = 0x8000;
+
+// Window styles.
+constexpr unsigned WS_GROUP = 0x00020000;
+constexpr unsigned WS_TABSTOP = 0x00010000;
+constexpr unsigned WS_DISABLED = 0x08000000;
+constexpr unsigned WS_VISIBLE = 0x10000000;
+constexpr unsigned WS_CHILD = 0x40000000;
+
+// Button styles: the low four bits pick the kind.
+constexpr unsigned BS_PUSHBUTTON = 0x0;
+constexpr unsigned BS_DEFPUSHBUTTON = 0x1;
+constexpr unsigned BS_CHECKBOX = 0x2;
+constexpr unsigned BS_AUTOCHECKBOX = 0x3;
+constexpr unsigned BS_RADIOBUTTON = 0x4;
+constexpr unsigned BS_3STATE = 0x5;
+constexpr unsigned BS_AUTO3STATE = 0x6;
+constexpr unsigned BS_GROUPBOX = 0x7;
+constexpr unsigned BS_USERBUTTON = 0x8;
+constexpr unsigned BS_AUTORADIOBUTTON = 0x9;
+constexpr unsigned BS_PUSHBOX = 0xA;
+constexpr unsigned BS_OWNERDRAW = 0xB;
+constexpr unsigned BS_TYPEMASK = 0xF;
+
+// Edit, list and combo box styles.
+constexpr unsigned ES_READONLY = 0x0800;
+constexpr unsigned ES_WANTRETURN = 0x1000;
+constexpr unsigned LBS_MULTIPLESEL = 0x0008;
+constexpr unsigned LBS_EXTENDEDSEL = 0x0800;
+constexpr unsigned LBS_NOSEL = 0x4000;
+constexpr unsigned CBS_DROPDOWN = 0x0002;
 
 // Command routing codes.
 constexpr int CN_COMMAND = 0;

@@ -72,6 +72,33 @@ CWnd* CWnd::GetDlgItem(unsigned id) const {
   return nullptr;
 }
 
+std::vector<CWnd*> CWnd::getChildrenInTabOrder() const {
+  // Handles are handed out in increasing order, so they give the order of making.
+  std::vector<CWnd*> ordered = m_children;
+  std::sort(ordered.begin(), ordered.end(), [](const CWnd* a, const CWnd* b) { return a->m_hWnd < b->m_hWnd; });
+  return ordered;
+}
+
+std::vector<CWnd*> CWnd::getDlgGroup(CWnd* control) const {
+  const std::vector<CWnd*> order = getChildrenInTabOrder();
+  auto at = std::find(order.begin(), order.end(), control);
+  if (at == order.end()) return {};
+  // Back to the group's first control, then forward to the next group's first.
+  auto first = at;
+  while (first != order.begin() && !((*first)->GetStyle() & WS_GROUP)) --first;
+  auto last = at + 1;
+  while (last != order.end() && !((*last)->GetStyle() & WS_GROUP)) ++last;
+  return std::vector<CWnd*>(first, last);
+}
+
+CWnd* CWnd::GetNextDlgGroupItem(CWnd* control, bool previous) const {
+  const std::vector<CWnd*> group = getDlgGroup(control);
+  if (group.empty()) return nullptr;
+  const size_t n = group.size();
+  const size_t i = static_cast<size_t>(std::find(group.begin(), group.end(), control) - group.begin());
+  return group[previous ? (i + n - 1) % n : (i + 1) % n];
+}
+
 void CWnd::ShowWindow(int command) {
   m_lastShow = command;
   m_visible = command != SW_HIDE;
@@ -81,7 +108,12 @@ CWnd* CWnd::GetFocus() { return s_pFocus; }
 
 CWnd* CWnd::SetFocus() {
   CWnd* previous = s_pFocus;
-  if (IsWindow()) s_pFocus = this;
+  if (!IsWindow() || previous == this) return previous;
+  s_pFocus = this;
+  // The window losing the focus hears of it first (an edit box tells its parent); it may
+  // move the focus again meanwhile.
+  if (previous) previous->OnKillFocus(this);
+  if (s_pFocus == this) OnSetFocus(previous);
   return previous;
 }
 

@@ -51,6 +51,22 @@ public:
   bool IsWindowEnabled() const { return m_enabled; }
   void EnableWindow(bool on) { m_enabled = on; }
 
+  /// The style bits (WS_, and the control's own in the low word); the shown and enabled
+  /// states are kept apart, as above.
+  unsigned GetStyle() const { return m_style; }
+  void SetStyle(unsigned style) { m_style = style; }
+  void ModifyStyle(unsigned remove, unsigned add) { m_style = (m_style & ~remove) | add; }
+
+  // --- dialog navigation -------------------------------------------------------------------
+  /// The children in tab order: the order they were made in.
+  std::vector<CWnd*> getChildrenInTabOrder() const;
+  /// The next (or, with `previous`, the preceding) control of `control`'s group, wrapping
+  /// inside the group; a group starts at a control with WS_GROUP and runs to the next one.
+  /// `control` itself when it is alone; null when it is no child of this window.
+  CWnd* GetNextDlgGroupItem(CWnd* control, bool previous = false) const;
+  /// The controls of `control`'s group in tab order (empty when it is no child).
+  std::vector<CWnd*> getDlgGroup(CWnd* control) const;
+
   // --- focus and capture -------------------------------------------------------------------
   static CWnd* GetFocus();
   /// Gives the window the keyboard focus; returns the window that had it.
@@ -74,6 +90,10 @@ public:
   virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
   virtual bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
   virtual void OnDestroy() {}
+  /// The keyboard focus moves to (`OnSetFocus`) or away from (`OnKillFocus`) the window; the
+  /// other window may be null.
+  virtual void OnSetFocus(CWnd* /*previous*/) {}
+  virtual void OnKillFocus(CWnd* /*next*/) {}
 
   /// Sends WM_COMMAND with the control's id and a notification code to the parent.
   void notifyParent(unsigned code);
@@ -85,6 +105,7 @@ private:
   AString m_className;
   AString m_text;
   unsigned m_id = 0;
+  unsigned m_style = 0;
   bool m_visible = false;
   bool m_enabled = true;
   int m_lastShow = SW_HIDE;
