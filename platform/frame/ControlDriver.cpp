@@ -8,9 +8,19 @@
 namespace {
 AString refused(unsigned id, const wchar_t* why) { return AString::format(L"control %u %ls", id, why); }
 
+// A child of that id, or else one among the shown descendants (the controls of a tabbed
+// dialog's active page stand inside the page's window).
+CWnd* findControl(const CWnd& window, unsigned id) {
+  if (CWnd* child = window.GetDlgItem(id)) return child;
+  for (CWnd* child : window.getChildrenInTabOrder())
+    if (child->IsWindowVisible())
+      if (CWnd* found = findControl(*child, id)) return found;
+  return nullptr;
+}
+
 // The control, live, shown and enabled, given the focus; or why not.
 template <class T> T* reach(CWnd& window, unsigned id, AString& error) {
-  CWnd* child = window.GetDlgItem(id);
+  CWnd* child = findControl(window, id);
   if (!child || !child->IsWindow()) {
     error = refused(id, L"is not in the window");
     return nullptr;
@@ -44,7 +54,7 @@ AString ControlDriver::click(CWnd& window, unsigned id) {
 
 AString ControlDriver::type(CWnd& window, unsigned id, const AString& text) {
   AString error;
-  CWnd* child = window.GetDlgItem(id);
+  CWnd* child = findControl(window, id);
   if (auto* combo = dynamic_cast<CComboBox*>(child)) {
     if (!reach<CComboBox>(window, id, error)) return error;
     combo->typeText(text);

@@ -3,10 +3,15 @@
 
 #include "dialogs/DialogTemplate.h"
 
+#include "frame/Controls.h"
+
+#include <map>
+#include <string>
+
 namespace {
 
-const Arr<DialogTemplate>& templates() {
-  static const Arr<DialogTemplate> all{
+Arr<DialogTemplate>& templates() {
+  static Arr<DialogTemplate> all{
       // The document warning dialog.
       DialogTemplate{233,
                      {
@@ -37,7 +42,83 @@ const Arr<DialogTemplate>& templates() {
   return all;
 }
 
+std::map<std::wstring, DialogControlFactory>& factories() {
+  static std::map<std::wstring, DialogControlFactory> all;
+  return all;
+}
+
+std::unique_ptr<CWnd> makeControl(const DialogControlTemplate& c) {
+  using K = DialogControlTemplate;
+  switch (c.kind) {
+  case K::Button: return std::make_unique<CButton>(CButton::PushButton);
+  case K::CheckBox: return std::make_unique<CButton>(CButton::CheckBox);
+  case K::RadioButton: return std::make_unique<CButton>(CButton::RadioButton);
+  case K::GroupBox: return std::make_unique<CButton>(CButton::GroupBox);
+  case K::Edit: return std::make_unique<CEdit>();
+  case K::Static: return std::make_unique<CStatic>();
+  case K::ComboBox: return std::make_unique<CComboBox>();
+  case K::ListBox: return std::make_unique<CListBox>();
+  case K::CheckListBox: return std::make_unique<CCheckListBox>();
+  case K::Spin: return std::make_unique<CSpinButtonCtrl>();
+  case K::Tab: return std::make_unique<CTabCtrl>();
+  case K::Tree: return std::make_unique<CTreeCtrl>();
+  case K::Custom: {
+    auto it = c.className ? factories().find(c.className) : factories().end();
+    return it != factories().end() && it->second ? it->second() : std::make_unique<CWnd>();
+  }
+  }
+  return std::make_unique<CWnd>();
+}
+
 } // namespace
+
+const wchar_t* windowClassOf(DialogControlTemplate::Kind kind) {
+  using K = DialogControlTemplate;
+  switch (kind) {
+  case K::Button:
+  case K::CheckBox:
+  case K::RadioButton:
+  case K::GroupBox: return L"Button";
+  case K::Edit: return L"Edit";
+  case K::Static: return L"Static";
+  case K::ComboBox: return L"ComboBox";
+  case K::ListBox:
+  case K::CheckListBox: return L"ListBox";
+  case K::Spin: return L"msctls_updown32";
+  case K::Tab: return L"SysTabControl32";
+  case K::Tree: return L"SysTreeView32";
+  case K::Custom: return L"";
+  }
+  return L"";
+}
+
+void registerDialogTemplate(const DialogTemplate& dialogTemplate) {
+  for (DialogTemplate& t : templates())
+    if (t.id == dialogTemplate.id) {
+      t = dialogTemplate;
+      return;
+    }
+  templates().append(dialogTemplate);
+}
+
+void registerDialogControlFactory(const wchar_t* className, DialogControlFactory factory) {
+  factories()[className] = std::move(factory);
+}
+
+bool createTemplateControls(CWnd& window, unsigned templateId, std::vector<std::unique_ptr<CWnd>>& owned) {
+  const DialogTemplate* t = findDialogTemplate(templateId);
+  if (!t) return false;
+  for (const DialogControlTemplate& c : t->controls) {
+    std::unique_ptr<CWnd> control = makeControl(c);
+    const wchar_t* cls = c.kind == DialogControlTemplate::Custom && c.className ? c.className : windowClassOf(c.kind);
+    if (!control->Create(cls, c.text ? c.text : L"", &window, static_cast<unsigned>(c.id))) continue;
+    control->ModifyStyle(0, c.style & ~(WS_DISABLED | WS_VISIBLE));
+    control->ModifyStyle(0, WS_CHILD | WS_VISIBLE);
+    if (c.style & WS_DISABLED) control->EnableWindow(false);
+    owned.push_back(std::move(control));
+  }
+  return true;
+}
 
 const DialogTemplate* findDialogTemplate(unsigned id) {
   for (const DialogTemplate& t : templates())

@@ -265,7 +265,7 @@ void adocumentwarningdialog::closeDialog() {
   if (m_modalUse)
     EndDialog(IDOK);
   else
-    DestroyWindow();
+    closeWindow();
 }
 
 void adocumentwarningdialog::PostNcDestroy() {

@@ -6,6 +6,7 @@
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
 #include "frame/SystemServices.h"
+#include "journal/JournalFile.h"
 #include "journal/JournalMgr.h"
 #include "params/ProcessTables.h"
 #include "settings/KeyValueStore.h"
@@ -218,12 +219,23 @@ bool MFCApp::OnIdle(long count) {
 }
 
 int MFCApp::DoMessageBox(const AString& prompt, unsigned type, unsigned helpId) {
-  // While a journal plays no box is shown: the recorded answer decides.
-  int answer = shellJournalIsPlaying() ? IDOK : CWinApp::DoMessageBox(prompt, type, helpId);
+  // While a journal plays no box is shown: the recorded answer decides. A box the journal
+  // holds no answer for gets OK where it has OK, else its safe refusal (No, Cancel), never
+  // a button it does not show.
+  const bool playing = shellJournalIsPlaying();
+  int buttons[3];
+  int count = 0;
+  messageBoxButtons(type, buttons, &count);
+  const bool hasOk = buttons[0] == IDOK;
+  int answer = playing ? (hasOk ? IDOK : safeMessageBoxAnswer(type)) : CWinApp::DoMessageBox(prompt, type, helpId);
   JournalDataMessageBox value;
   value.answer(answer);
   value.m_prompt = prompt;
-  if (value.lookAhead(JournalData::MC_Replace)) answer = value.answer();
+  if (value.lookAhead(JournalData::MC_Replace))
+    answer = value.answer();
+  else if (playing && !hasOk)
+    JournalFile::recordComment(AString::format(L"no recorded answer for the message box \"%ls\": %ls",
+                                               prompt.c_str(), messageBoxButtonCaption(answer).c_str()));
   return answer;
 }
 

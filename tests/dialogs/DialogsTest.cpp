@@ -136,7 +136,7 @@ protected:
     d->create(233, nullptr);
     return d;
   }
-  static bool shown(const ADialog* d, int id) { return d->getControl(id)->visible; }
+  static bool shown(const ADialog* d, int id) { return d->getControl(id)->IsWindowVisible(); }
 
   ScopedWarnCapture m_warnings;
   ScriptedAnswerSource m_source;
