@@ -29,7 +29,7 @@ Arr<ADialog*> ADialog::s_dialogBoxes;
 ADialog::ADialog(unsigned templateId, CWnd* parent, bool journaled)
     : m_templateId(templateId), m_pParent(parent), m_serial(s_nextSerial++) {
   s_dialogBoxes.append(this);
-  m_pCore.reset(new MFCDialogCore(templateId, journaled, JournalDialog::Modeless, MFCDialogCore::NotModal));
+  m_pCore.reset(new MFCDialogCore(this, templateId, journaled, JournalDialog::Modeless, MFCDialogCore::NotModal));
 }
 
 ADialog::~ADialog() {
@@ -183,7 +183,7 @@ LRESULT ADialog::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
     default: return CWnd::WindowProc(message, wParam, lParam);
     }
   };
-  LRESULT result = handle();
+  LRESULT result = m_pCore ? m_pCore->windowMessage(message, wParam, lParam, handle) : handle();
   if (message == WM_KICKIDLE && m_inModalRun && IsWindow()) return result ? result : modalIdleTurn();
   return result;
 }
@@ -246,11 +246,10 @@ int ADialog::doModal() {
   m_endCode = IDCANCEL;
   int result = IDCANCEL;
   {
-    m_pCore->fyiBeginModal();
+    MFCDialogCore::ModalScope modal(*m_pCore);
     struct EndRun {
       ADialog& d;
       ~EndRun() {
-        d.m_pCore->fyiEndModal();
         d.m_inModalRun = false;
         d.closeWindow();
       }

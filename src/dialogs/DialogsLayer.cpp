@@ -1,4 +1,6 @@
 #include "dialogs/DialogsLayer.h"
+#include "dialogs/ADialogBar.h"
+#include "dialogs/JournalControls.h"
 #include "dialogs/DialogUndoHooks.h"
 #include "dialogs/RecalcRaytraceDlg.h"
 
@@ -88,4 +90,6 @@ void registerDialogsLayer() {
   CanvasMessage::setMessageBox(&canvasMessageBox);
   registerDialogUndoHooks();
   registerRenderDialogs();
+  registerControlEvents();
+  registerDialogBars();
 }
