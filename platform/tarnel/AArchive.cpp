@@ -38,6 +38,15 @@ static_assert(std::endian::native == std::endian::little, "the stream is little-
 
 namespace {
 
+// The level whose stored version tests have replaced, and the version (empty: none).
+std::string s_overriddenLevel;
+uint32_t s_overriddenVersion = 0;
+
+uint32_t storedVersionOf(const ARuntimeClass& level) {
+  if (!s_overriddenLevel.empty() && s_overriddenLevel == level.name()) return s_overriddenVersion;
+  return level.table()->version();
+}
+
 constexpr char kMagic[8] = {'Z', 'O', 'L', 'M', 'O', 'A', 'R', 'C'};
 constexpr uint32_t kFormat = 1;
 constexpr uint8_t kRootObject = 1;
@@ -171,7 +180,7 @@ private:
     for (const ARuntimeClass* level : chain) {
       const ADDTable& t = *level->table();
       name(level->name());
-      u32(t.version());
+      u32(storedVersionOf(*level));
       uint32_t n = 0;
       for (const ADDEntry& e : t.entries()) n += skipped(e) ? 0 : 1;
       u32(n);
@@ -833,3 +842,11 @@ void AArchive::copyValue(const void* source, void* target, const ARuntimeClass& 
   Reader r(bytes, &w.outside(), settings.replacements, settings.outside);
   r.rootValue(target, cls);
 }
+
+namespace archiveTesting {
+StoredVersionOverride::StoredVersionOverride(const char* className, uint32_t version) {
+  s_overriddenLevel = className;
+  s_overriddenVersion = version;
+}
+StoredVersionOverride::~StoredVersionOverride() { s_overriddenLevel.clear(); }
+} // namespace archiveTesting

@@ -63,3 +63,17 @@ public:
   static void copyValue(const void* source, void* target, const ARuntimeClass& cls,
                         const CopySettings& settings);
 };
+
+/// For tests only; the program never uses this.
+namespace archiveTesting {
+/// While it lives, every stream stored records the level `className` of a class chain with
+/// `version` instead of its dictionary's own: the stream an older program would have written
+/// (the fields stay the current ones). One at a time.
+class StoredVersionOverride {
+public:
+  StoredVersionOverride(const char* className, uint32_t version);
+  ~StoredVersionOverride();
+  StoredVersionOverride(const StoredVersionOverride&) = delete;
+  StoredVersionOverride& operator=(const StoredVersionOverride&) = delete;
+};
+} // namespace archiveTesting

@@ -47,6 +47,13 @@ public:
   }
   /// The data of `id`; a built-in id the table lacks is asked of the find-default function.
   bool getColorData(ColorId id, ColorData* data) const { return getData(id, data); }
+  /// The data the table holds for `id`, to change in place (no setter runs); null when the
+  /// table does not hold it.
+  ColorData* colorDataInPlace(ColorId id) {
+    for (int i = 0; i < m_entries.size(); ++i)
+      if (m_entries[i].m_id == id) return &m_entries[i].m_data;
+    return nullptr;
+  }
   bool getColorName(ColorId id, AString* name) const { return getName(id, name); }
   /// The id of the colour with `name` (compared without regard to case), or -1.
   ColorId getColorIdx(const AString& name) const { return idOfName(name); }

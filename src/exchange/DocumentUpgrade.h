@@ -13,11 +13,18 @@ inline constexpr int32_t kCurrentDocumentVersion = 123;
 inline constexpr int32_t kOldestDocumentVersion = 1;
 
 /// Called once the document and everything it owns have been read, with the version the
-/// file recorded for the document. A document of the current version needs nothing. An
-/// older one runs, in order, the upgrade steps this program has for the versions below
-/// their thresholds (those of the views: sheet viewports of views below 64, 3D cameras
-/// below 80, model clip boxes below 107, in-view clip boxes of section, elevation and
-/// callout cameras below 112 and of 3D cameras below 116), each in its keyed step of the
-/// upgrade history, and is then regenerated. A newer document, a version below 1 and a
-/// regeneration that fails are refused with Archive::Exception, and the load fails.
+/// file recorded for the document, on every read. The fixed table of upgrade rows runs in
+/// its order, each row when the stored version is below its threshold (one on every read,
+/// one for 118 to 120, one in debug mode 28), keyed rows inside their step of the upgrade
+/// history; the rows of the building modules call their functions by name. The document is
+/// then regenerated (in debug mode 36 marked corrupt instead), its failures dropped and its
+/// episode ended. A newer document, a version below 1, a building-module function that is
+/// missing, damaged stored data and a regeneration that fails are refused with
+/// Archive::Exception, and the load fails.
 void upgradeDocument(ADocument* document, int32_t storedVersion);
+
+/// For tests only; the program never calls this.
+namespace documentUpgradeTesting {
+/// Called with each row's number (1 to 67) as the row starts; null for none.
+void setRowTrace(void (*trace)(int row));
+} // namespace documentUpgradeTesting

@@ -270,6 +270,7 @@ private:
   friend class ADocUndoAndFailureSwapper;
   friend class ADocumentMerge;
   friend class ElementCutting;
+  friend class DocumentUpgradeAccess;
   friend class AppInfo;
   friend class MFCDoc;
   friend class UndoMgr;

@@ -59,6 +59,12 @@ using GetTrfFromElementFn = void (*)(const Element* instance, Trf* trf);
 using SketchEditMgrOnDoFileSaveFn = int (*)(ADocument* document, int viewType,
                                             Owner<PostSaveAction>* guard);
 using NewPlaceViewEditorFn = Editor* (*)(ADocument* document, Viewport* viewport);
+// The steps of the upgrade of documents read from a file.
+using UpgradeStepFn = void (*)(ADocument* document);
+using UpgradeStepWithFlagFn = void (*)(ADocument* document, bool flag);
+using UpgradeStepWithVersionFn = void (*)(ADocument* document, int storedVersion);
+/// Non-zero: the joins could not be repaired, and the load fails.
+using UpdateCorruptMidJoinsFn = int (*)(ADocument* document);
 
 // Each call below finds its row and calls it. It tells whether the module offers the
 // function (false, or no value, when not), so that the caller decides whether a missing

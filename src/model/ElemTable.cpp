@@ -369,9 +369,10 @@ void ElemTable::addElements(OwnerArr<Element>* elements, ADocument* doc, Arr<Ele
 }
 
 void ElemTable::internalAddElement(ElementId id, Owner<Element>* owner, ADocument* doc) {
+  // Only an upgrade lists what it creates; outside one the list would only grow.
   if (m_inUpgrade && !m_inStep)
     dbgWarn(__LINE__, __FILE__, "Added element needs upgrade history");
-  else
+  else if (m_inUpgrade)
     m_createdIds.append(id);
   DBG_ASSERT_MSG(owner && owner->get(), "an element is added");
   Element* element = owner->get();

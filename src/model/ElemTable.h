@@ -207,6 +207,9 @@ public:
   /// The next such id after `after`; an element added meanwhile beyond `after` is met too.
   ElementId nextWithRegenUpdates(ElementId after) const;
   bool isInUpgrade() const { return m_inUpgrade; }
+  /// Whether a keyed step of the upgrade is open, and the key of the current (or last) one.
+  bool isInUpgradeStep() const { return m_inStep; }
+  int32_t getUpgradeStepKey() const { return m_stepKey; }
   /// The upgrade histories of the elements document upgrades created.
   const UpgradeElementHistorySet& getUpgradeHistories() const { return *m_pExtendedIds; }
 

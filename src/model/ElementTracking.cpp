@@ -316,3 +316,9 @@ void ElemSetTracking::mergeIntoSelf(const qel::Set<ElementId>& removedHere, cons
     for (ElementId id : theirs->m_elemIdSet)
       if (!notTaken.contains(id)) m_elemIdSet.insert(remapped(id, idMap));
 }
+
+void ElementTracking::clearTrackedIds() {
+  for (const ElementTrackingItem& item : m_elems) item.m_elemIdSet.clear();
+  for (const ElementTrackingItem& item : m_symbols) item.m_elemIdSet.clear();
+  dropRunTimeIndexes();
+}

@@ -57,6 +57,12 @@ public:
   /// Starts tracking the category's types (kind 2) or elements; a tracked category keeps
   /// its item unchanged. Elements already in the document are not collected.
   void trackElementType(ElementId category, ElemOrSymbol kind, bool initUniqueValues);
+  /// Offers an element as an addition would: an upgrade collects the elements already in a
+  /// document this way.
+  void offerElement(ElementId id, ADocument* doc) { onElementAddition(id, doc); }
+  /// Empties every tracked set, the elements' first and then the types'; the tracked
+  /// categories stay.
+  void clearTrackedIds();
   /// Null when the category is not tracked for that kind.
   const qel::Set<ElementId>* getElemsOfType(ElementId category, ElemOrSymbol kind) const override;
   /// From an index of the values in use per category, kind and parameter (integers and

@@ -25,12 +25,17 @@ inline constexpr int kTextControlButtons = 18;
 inline constexpr int kPassExceptions = 19;
 /// The dependency graph checks itself after each update.
 inline constexpr int kCheckDependencies = 21;
+/// A document read from a file also runs the upgrade of families for named sketch planes.
+inline constexpr int kUpgradeNamedSketchPlanes = 28;
 /// The undo manager reports records that changed nothing.
 inline constexpr int kReportVacuous = 23;
 /// A segment reference in a plane answers for lines only.
 inline constexpr int kLinesOnlySegments = 25;
 /// Elements list their Locked parameter.
 inline constexpr int kListLocked = 32;
+/// A document read from a file is not regenerated but marked corrupt (damaged documents are
+/// opened to be repaired).
+inline constexpr int kLoadCorruptDocuments = 36;
 } // namespace debugMode
 
 /// Texts of the string table, by what they say.

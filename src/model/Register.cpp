@@ -135,6 +135,9 @@ std::array<DllFnc, kRowCount> s_addresses{};
 
 const char* const kSource = "Standard\\Register";
 
+// A function tests have hidden (empty: none).
+std::string s_hidden;
+
 } // namespace
 
 DllFnc lookupDllFnc(const char* module, const char* function) {
@@ -151,7 +154,7 @@ DllFnc lookupDllFnc(const char* module, const char* function) {
                                return c != 0 ? c < 0 : std::strcmp(row.module, k.module) < 0;
                              });
   if (it == kRows.end() || std::strcmp(it->function, function) != 0 ||
-      std::strcmp(it->module, module) != 0)
+      std::strcmp(it->module, module) != 0 || s_hidden == function)
     return nullptr;
 
   DllFnc& address = s_addresses[static_cast<size_t>(it - kRows.begin())];
@@ -201,4 +204,5 @@ std::string buildingModulePath(const char* module) {
 
 namespace registerTesting {
 void resetDllFncResolution() { s_addresses.fill(nullptr); }
+void hideDllFnc(const char* function) { s_hidden = function ? function : ""; }
 } // namespace registerTesting

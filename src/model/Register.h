@@ -45,4 +45,7 @@ namespace registerTesting {
 /// Forgets every resolved address, as at start-up, so that a test can watch resolution
 /// happen (again) under its own loader. In the program a resolved row never changes.
 void resetDllFncResolution();
+/// Makes every lookup of `function` answer null, as for a module that does not export it;
+/// null shows everything again.
+void hideDllFnc(const char* function);
 } // namespace registerTesting

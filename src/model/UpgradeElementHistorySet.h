@@ -106,6 +106,8 @@ public:
   /// shallowest first, adding each pair to `upgradeIds` (other id -> this id).
   void pairUpgradeElements(const UpgradeElementHistorySet& other, const EpisodeMap& episodes,
                            UpgradeIdMap& upgradeIds) const;
+  /// Every record, by element identity.
+  const qel::Set<UpgradeElementHistoryRec>& records() const { return m_set; }
   const UpgradeElementHistoryRec* find(const CrossDocumentElementId& id) const {
     return m_set.find(UpgradeElementHistoryRec(id));
   }

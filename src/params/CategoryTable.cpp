@@ -3,6 +3,7 @@
 #include "params/OldObjectStyles.h"
 
 #include "model/ADocument.h"
+#include "model/UpgradeElementHistorySet.h"
 #include "params/BuiltInCategoryTable.h"
 #include "params/CategoryElem.h"
 #include "params/CategoryTracking.h"
@@ -122,10 +123,16 @@ const GStyle* CategoryTable::getDefGStyle() const {
 }
 
 ElementId CategoryTable::addCategory(Owner<Category> category, Owner<GStyle> style,
-                                     ObjectStyleId, ElementId id) {
-  // Keying the new elements' histories by the old object style is the document upgrade's
-  // part; the elements themselves are those of the plain form.
-  return addCategory(std::move(category), std::move(style), id);
+                                     ObjectStyleId oldStyle, ElementId id) {
+  // The category and its style made by an upgrade are keyed by the object style they come
+  // from, so that every copy of the document upgraded gives them the same identity.
+  if (!m_pADoc) return addCategory(std::move(category), std::move(style), id);
+  UpgradeElementHistoryAssigner byObjectStyle(m_pADoc);
+  byObjectStyle.setIntKey(oldStyle.asInt());
+  UpgradeElementHistoryAssigner inOrder(m_pADoc);
+  const ElementId categoryId = addCategory(std::move(category), std::move(style), id);
+  inOrder.assignIncreasingIntegerSequence();
+  return categoryId;
 }
 
 ElementId CategoryTable::addCategory(Owner<Category> category, Owner<GStyle> style, ElementId id) {
@@ -138,8 +145,13 @@ ElementId CategoryTable::addCategory(Owner<Category> category, Owner<GStyle> sty
   return categoryId;
 }
 
-void CategoryTable::addBuiltInCategory(ObjectStyleId, ElementId id, Owner<GStyle> style) const {
+void CategoryTable::addBuiltInCategory(ObjectStyleId oldStyle, ElementId id,
+                                       Owner<GStyle> style) const {
+  if (!m_pADoc) return addBuiltInCategory(id, std::move(style));
+  UpgradeElementHistoryAssigner byObjectStyle(m_pADoc);
+  byObjectStyle.setIntKey(oldStyle.asInt());
   addBuiltInCategory(id, std::move(style));
+  byObjectStyle.assignIncreasingIntegerSequence();
 }
 
 void CategoryTable::addBuiltInCategory(ElementId id, Owner<GStyle> style) const {

@@ -21,7 +21,10 @@ namespace {
 constexpr int kName = 33041;
 
 TEST(DocumentUpgrade, NewerVersionsAndVersionsBelowOneAreRefused) {
-  EXPECT_NO_THROW(upgradeDocument(nullptr, 123));
+  // The current version is upgraded too (some rows run on every read): it needs a document.
+  MFCDoc shell;
+  shell.OnNewDocument(UT_Metric);
+  EXPECT_NO_THROW(upgradeDocument(shell.getADocument(), 123));
   struct Case {
     int32_t version;
     const char* says;

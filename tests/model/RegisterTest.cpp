@@ -258,8 +258,59 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "faintWhileEditingSketch"};
   // Copying in place.
   const std::set<std::string> exportedForCopies = {"suspendAutodim"};
+  // The upgrade of older documents.
+  const std::set<std::string> exportedForUpgrade = {
+      "addBalusterRailType",
+      "addDefaultRailingType",
+      "addDefaultRampType",
+      "addElevAttributes",
+      "addLeaderStyle",
+      "cleanUpUnusedFamSyms",
+      "cleanupWallFamilyHeightOptions",
+      "clearSketchModeOnLoad",
+      "convertStairsGLinesToCurveElems",
+      "createDefaultColorFillSymbol",
+      "createProjectBrowser",
+      "fixInvalidElevSketchRefPlanes",
+      "fixInvalidUptoLevels",
+      "fixWallBaseElevation",
+      "initializeDefaultGapToElts",
+      "makeAllPlansConsistentWithLevels",
+      "moveRampAttributesProperties",
+      "moveStairsAttributesProperties",
+      "removeCeilingAndFloorDefaultHeight",
+      "removeColonsFromViewNames",
+      "removeDummyWalls",
+      "removeEmptySketchElems",
+      "removeObsoleteClippingFromPlanViewers",
+      "removeOldDatumLevelAttr",
+      "renameFamilySections",
+      "resetElevAttributes",
+      "trackFillPatterns",
+      "updateAllSectionViewersExported",
+      "updateCorruptMidJoins",
+      "updateInvalidFamilyContents",
+      "updateJoinOrders",
+      "updateLurkingEvilInIPFSketches",
+      "updateMakeFloorConsistent",
+      "upgradeCalloutAttrAndTags",
+      "upgradeCurtainFamRefPerpIds",
+      "upgradeElementsWithMutilineText",
+      "upgradeFamiliesForNamedSketchPlanes",
+      "upgradeFamiliesForNewCurSketchPlanes",
+      "upgradeFamilyUserParams",
+      "upgradeFormerlyBuiltInFamilyParams",
+      "upgradeLevelAssocIds",
+      "upgradeOldSymbolsNamedDefault",
+      "upgradeSectionsToViewersExported",
+      "upgradeSketchPlaneOnDatumPlaneRefs",
+      "upgradeSketchPlaneRefs",
+      "upgradeTitleblocksExported",
+      "upgradeUserParams",
+      "upgradeViewportAttrAndTags"};
   std::set<std::string> all = exported;
   all.insert(exportedForCopies.begin(), exportedForCopies.end());
+  all.insert(exportedForUpgrade.begin(), exportedForUpgrade.end());
   std::set<std::string> found;
   for (const DllFncRow& row : dllFncRows())
     if (lookupDllFnc(row.module, row.function))

@@ -28,6 +28,8 @@ inline void spyReload(ADocument* doc) { ModuleSpy::calls.push_back({"reload", do
 inline TempSelectionHandler* spyTempSel(ADocument*) { return nullptr; }
 inline void spyUpdateSketches(qel::Set<ElementId>*, ADocument*) {}
 inline bool spyInSketchMode(ADocument*) { return true; }
+// The upgrade step every read of a document runs.
+inline void spyRemoveDummyWalls(ADocument*) {}
 
 class SpyLoader : public ModuleLoader {
 public:
@@ -45,6 +47,8 @@ public:
         return reinterpret_cast<void*>(&spyInSketchMode);
     } else if (n == "onNewDocumentBrisko" && m_offerBrisko) {
       return reinterpret_cast<void*>(&spyNewBrisko);
+    } else if (n == "removeDummyWalls") {
+      return reinterpret_cast<void*>(&spyRemoveDummyWalls);
     }
     return nullptr;
   }

@@ -1,0 +1,528 @@
+// The upgrade of documents read from a file: documents are built in memory, stored as an
+// older program would have stored them (the archive records the chosen data version for the
+// document) and read back through the shell's reader. The building modules' stand-ins hand
+// every call to a log here, which also does the work of the rows that create elements.
+
+#include "exchange/DocumentUpgrade.h"
+#include "model/ADocument.h"
+#include "model/AppInfo.h"
+#include "model/DocumentHistory.h"
+#include "model/ElemTable.h"
+#include "model/ElementTracking.h"
+#include "model/MessageIds.h"
+#include "model/Register.h"
+#include "model/UpgradeElementHistorySet.h"
+#include "os/DynamicModule.h"
+#include "params/Symbol.h"
+#include "shell/CArchive.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/AArchive.h"
+#include "tarnel/ADDTable.h"
+#include "tarnel/Debug.h"
+#include "tarnel/DebugModeTable.h"
+#include "undo/UndoMgrInterface.h"
+#include "vospin/Category.h"
+#include "vospin/CategoryTableInterface.h"
+#include "vospin/GStyle.h"
+#include "vospin/ObjectStyleId.h"
+#include "vospin/StyleSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+/// An element of a chosen category, in a chosen family.
+class UpgElem : public Element {
+  DECLARE_SERIAL(UpgElem)
+public:
+  UpgElem() = default;
+  UpgElem(const ControlledDocAccess& access, ElementId category) : Element(access), m_category(category) {}
+  void move(const double* const, Arr<Atom>*) override {}
+  ElementId getCategoryId() const override { return m_category; }
+  void setFamily(ElementId family) { setFamilyId(family); }
+  ElementId m_category;
+};
+IMPLEMENT_SERIAL(UpgElem, Element)
+ADDTable UpgElem::describe() { return ADDTable(1).field<&UpgElem::m_category>("m_category"); }
+
+/// A record of the type that no current record class answers.
+class UpgObsoleteRecord : public AppInfo {
+  DECLARE_SERIAL(UpgObsoleteRecord)
+public:
+  explicit UpgObsoleteRecord(ADocument* doc = nullptr) : AppInfo(doc) {}
+  AppInfoType getInfoType() const override { return static_cast<AppInfoType>(m_type); }
+  void mergeIntoSelf(const qel::Set<ElementId>&, const AppInfo*, const qel::Set<ElementId>&,
+                     const qel::Map<Identifier, Identifier>&) override {}
+  int32_t m_type = 11;
+};
+IMPLEMENT_SERIAL(UpgObsoleteRecord, AppInfo)
+ADDTable UpgObsoleteRecord::describe() {
+  return ADDTable(1).field<&UpgObsoleteRecord::m_type>("m_type");
+}
+
+namespace {
+
+constexpr int kName = 33041;
+const ElementId kStairs(-2000120), kRooms(-2000160), kRoofs(-2000035), kWalls(-2000011);
+
+// --- the log of the building modules ------------------------------------------------------
+
+/// What the modules were called with, in order: "name(arguments)@step key"; and the rows
+/// that ran.
+struct UpgradeLog {
+  std::vector<std::string> calls;
+  std::vector<int> rows;
+  std::vector<bool> checksDuringCalls;
+  /// Work a test wants a module function to do, by name.
+  std::map<std::string, std::function<void(ADocument*)>> work;
+};
+UpgradeLog* s_log = nullptr;
+
+void noteCall(const char* call, ADocument* doc) {
+  if (!s_log) return;
+  std::string text = call;
+  const ElemTable& table = doc->getElemTable();
+  if (table.isInUpgrade() && table.isInUpgradeStep())
+    text += "@" + std::to_string(table.getUpgradeStepKey());
+  s_log->calls.push_back(text);
+  s_log->checksDuringCalls.push_back(DebugModeTable::isSet(debugMode::kCheckDependencies));
+  const std::string name = std::string(call).substr(0, std::string(call).find('('));
+  if (auto it = s_log->work.find(name); it != s_log->work.end()) it->second(doc);
+}
+void noteRow(int row) {
+  if (s_log) s_log->rows.push_back(row);
+}
+
+template <class Fn> Fn moduleSymbol(const char* file, const char* name) {
+  std::string failure;
+  ModuleHandle module = systemModuleLoader().load(executableDirectory() + "/" + file, failure);
+  return module ? reinterpret_cast<Fn>(systemModuleLoader().symbol(module, name)) : nullptr;
+}
+
+void setCorruptMidJoinsAnswer(int answer) {
+  auto set = moduleSymbol<void (*)(int)>("Mauvel.so", "zolmoSetCorruptMidJoinsAnswer");
+  ASSERT_NE(set, nullptr);
+  set(answer);
+}
+
+class DocumentUpgradeTest : public ::testing::Test {
+protected:
+  DocumentUpgradeTest() {
+    registerTesting::resetDllFncResolution();
+    for (const char* file : {"Brisko.so", "Mauvel.so"}) {
+      auto set = moduleSymbol<void (*)(void (*)(const char*, ADocument*))>(file, "zolmoSetUpgradeLog");
+      EXPECT_NE(set, nullptr) << file;
+      if (set) set(&noteCall);
+    }
+    s_log = &m_log;
+    documentUpgradeTesting::setRowTrace(&noteRow);
+    m_shell.OnNewDocument(UT_Metric);
+    m_doc = m_shell.getADocument();
+  }
+  ~DocumentUpgradeTest() override {
+    s_log = nullptr;
+    documentUpgradeTesting::setRowTrace(nullptr);
+    registerTesting::hideDllFnc(nullptr);
+    setCorruptMidJoinsAnswer(0);
+    DebugModeTable::clearAll();
+  }
+
+  void begin() { m_doc->beginUndoTransaction(kName, ElementId(), false); }
+  void end() {
+    m_doc->regenerate();
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
+  }
+  UpgElem* add(ElementId category) {
+    auto* e = new UpgElem(ControlledDocAccess(m_doc), category);
+    m_doc->addElement(e);
+    return e;
+  }
+
+  /// The document as a program of data version `version` would have stored it.
+  std::string storedAs(uint32_t version) {
+    archiveTesting::StoredVersionOverride old("ADocument", version);
+    CArchive stored(CArchive::store);
+    m_shell.Serialize(stored);
+    return stored.getBuffer();
+  }
+  /// The document stored as `version` and read back; the log holds what the read did.
+  ADocument* storedAndRead(uint32_t version) {
+    const std::string bytes = storedAs(version);
+    m_log.calls.clear();
+    m_log.rows.clear();
+    m_log.checksDuringCalls.clear();
+    CArchive ar(CArchive::load, bytes);
+    m_readers.push_back(std::make_unique<MFCDoc>());
+    m_readers.back()->Serialize(ar);
+    return m_readers.back()->getADocument();
+  }
+  /// The reason a read of the document stored as `version` is refused ("" when it is not).
+  std::string refusalAt(uint32_t version) {
+    const std::string bytes = storedAs(version);
+    m_log.calls.clear();
+    m_log.rows.clear();
+    try {
+      CArchive ar(CArchive::load, bytes);
+      MFCDoc reader;
+      reader.Serialize(ar);
+    } catch (const Archive::Exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+  std::vector<std::string> callsNamed(const std::string& name) const {
+    std::vector<std::string> out;
+    for (const std::string& c : m_log.calls)
+      if (c.rfind(name + "(", 0) == 0) out.push_back(c);
+    return out;
+  }
+
+  UpgradeLog m_log;
+  ScopedWarnCapture m_warnings;
+  MFCDoc m_shell;
+  ADocument* m_doc = nullptr;
+  std::vector<std::unique_ptr<MFCDoc>> m_readers;
+};
+
+// The thresholds of the rows that run below a stored version, by row.
+const std::map<int, int> kBelow = {
+    {1, 87},   {2, 118},  {3, 117},  {4, 45},   {5, 46},   {6, 47},   {7, 48},   {8, 49},
+    {9, 50},   {10, 51},  {11, 52},  {12, 53},  {13, 54},  {14, 119}, {15, 55},  {16, 56},
+    {17, 57},  {18, 58},  {19, 59},  {20, 60},  {21, 61},  {22, 63},  {23, 64},  {24, 66},
+    {25, 69},  {26, 70},  {27, 72},  {28, 73},  {29, 74},  {30, 75},  {31, 77},  {32, 78},
+    {33, 79},  {34, 80},  {35, 82},  {36, 83},  {37, 84},  {38, 85},  {39, 86},  {40, 88},
+    {41, 89},  {42, 91},  {43, 94},  {44, 95},  {45, 96},  {46, 98},  {47, 99},  {49, 100},
+    {50, 101}, {51, 103}, {52, 104}, {53, 105}, {54, 106}, {55, 107}, {56, 108}, {57, 112},
+    {58, 113}, {59, 114}, {60, 115}, {61, 116}, {62, 120}, {64, 120}, {65, 122}, {66, 123}};
+
+std::vector<int> expectedRows(int version, bool namedSketchPlanes) {
+  std::vector<int> rows;
+  for (int row = 1; row <= 67; ++row) {
+    auto it = kBelow.find(row);
+    bool runs = it != kBelow.end() ? version < it->second
+                : row == 48        ? true
+                : row == 63        ? version >= 118 && version <= 120
+                                   : namedSketchPlanes;
+    if (runs) rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(DocumentUpgradeTest, EachRowRunsBelowItsThresholdInTheTablesOrder) {
+  std::set<int> versions = {44, 118, 119, 120, 121, 122, 123};
+  for (const auto& [row, below] : kBelow) {
+    versions.insert(below);
+    versions.insert(below - 1);
+  }
+  for (int version : versions) {
+    ADocument* read = storedAndRead(static_cast<uint32_t>(version));
+    ASSERT_NE(read, nullptr) << version;
+    EXPECT_EQ(m_log.rows, expectedRows(version, false)) << "stored at " << version;
+  }
+  // The Part's own example: stored at 117.
+  storedAndRead(117);
+  EXPECT_EQ(m_log.rows, (std::vector<int>{2, 14, 48, 62, 64, 65, 66}));
+  // A document of this version still loses its dummy walls, and is regenerated.
+  storedAndRead(123);
+  EXPECT_EQ(m_log.calls, (std::vector<std::string>{"removeDummyWalls()"}));
+  DebugModeTable::setMode(debugMode::kUpgradeNamedSketchPlanes, true);
+  storedAndRead(123);
+  EXPECT_EQ(m_log.rows, (std::vector<int>{48, 67}));
+  EXPECT_EQ(m_log.calls,
+            (std::vector<std::string>{"removeDummyWalls()", "upgradeFamiliesForNamedSketchPlanes()"}));
+}
+
+TEST_F(DocumentUpgradeTest, TheModulesAreCalledInOrderWithTheirArgumentsAndStepKeys) {
+  ADocument* read = storedAndRead(44);
+  ASSERT_NE(read, nullptr);
+  const std::vector<std::string> expected = {
+      "updateJoinOrders()",
+      "upgradeSketchPlaneRefs()",
+      "updateMakeFloorConsistent()",
+      "updateInvalidFamilyContents()",
+      "createProjectBrowser(true)@52",
+      "createDefaultColorFillSymbol(true)@53",
+      "addElevAttributes(true)@54",
+      "initializeDefaultGapToElts()",
+      "upgradeElementsWithMutilineText()",
+      "upgradeLevelAssocIds(true)",
+      "addDefaultRailingType(true)@61",
+      "upgradeSectionsToViewersExported()",
+      "removeObsoleteClippingFromPlanViewers()@64",
+      "upgradeViewportAttrAndTags()@64",
+      "upgradeTitleblocksExported()@64",
+      "upgradeCalloutAttrAndTags()@64",
+      "removeOldDatumLevelAttr()",
+      "upgradeFamiliesForNewCurSketchPlanes()",
+      "cleanupWallFamilyHeightOptions(44)@72",
+      "addDefaultRampType(true)@73",
+      "upgradeFamilyUserParams()@75",
+      "upgradeLevelAssocIds(false)",
+      "makeAllPlansConsistentWithLevels()",
+      "convertStairsGLinesToCurveElems()",
+      "upgradeUserParams()@83",
+      "cleanupWallFamilyHeightOptions(44)",
+      "upgradeCurtainFamRefPerpIds()",
+      "fixInvalidUptoLevels()",
+      "removeEmptySketchElems()",
+      "renameFamilySections()",
+      "fixInvalidElevSketchRefPlanes()",
+      "resetElevAttributes()",
+      "trackFillPatterns()",
+      "updateAllSectionViewersExported()",
+      "removeDummyWalls()",
+      "updateCorruptMidJoins()",
+      "cleanUpUnusedFamSyms()",
+      "upgradeOldSymbolsNamedDefault()",
+      "removeCeilingAndFloorDefaultHeight()",
+      "addBalusterRailType(true)@104",
+      "moveStairsAttributesProperties()",
+      "moveRampAttributesProperties()",
+      "addLeaderStyle(true)@106",
+      "fixWallBaseElevation()",
+      "removeColonsFromViewNames()",
+      "upgradeSketchPlaneOnDatumPlaneRefs()",
+      "upgradeFormerlyBuiltInFamilyParams()@122",
+      "updateLurkingEvilInIPFSketches()",
+  };
+  EXPECT_EQ(m_log.calls, expected);
+  // The dependency checks are off for every call.
+  EXPECT_TRUE(std::none_of(m_log.checksDuringCalls.begin(), m_log.checksDuringCalls.end(),
+                           [](bool on) { return on; }));
+
+  // Between 72 and 83 the wall family options are cleaned once, without a key; the level
+  // ids are upgraded once, with false, from 60 to 76.
+  storedAndRead(72);
+  EXPECT_EQ(callsNamed("cleanupWallFamilyHeightOptions"),
+            (std::vector<std::string>{"cleanupWallFamilyHeightOptions(72)"}));
+  storedAndRead(60);
+  EXPECT_EQ(callsNamed("upgradeLevelAssocIds"), (std::vector<std::string>{"upgradeLevelAssocIds(false)"}));
+}
+
+TEST_F(DocumentUpgradeTest, TheFrameRestoresWhatItChangedAndEndsTheEpisode) {
+  DebugModeTable::setMode(debugMode::kCheckDependencies, true);
+  ADocument* read = storedAndRead(100);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(DebugModeTable::isSet(debugMode::kCheckDependencies)) << "set again afterwards";
+  EXPECT_FALSE(m_log.checksDuringCalls.empty());
+  EXPECT_FALSE(m_log.checksDuringCalls.front());
+  EXPECT_FALSE(read->isLoading());
+  EXPECT_FALSE(read->getElemTable().isInUpgrade());
+  EXPECT_FALSE(read->isDocumentCorrupt());
+  EXPECT_TRUE(callsNamed("clearSketchModeOnLoad").empty()) << "only on the corrupt path";
+}
+
+TEST_F(DocumentUpgradeTest, InTheLoadCorruptModeTheDocumentIsMarkedCorruptInsteadOfRegenerated) {
+  DebugModeTable::setMode(debugMode::kLoadCorruptDocuments, true);
+  ADocument* read = storedAndRead(122);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->isDocumentCorrupt());
+  EXPECT_EQ(m_log.calls.back(), "clearSketchModeOnLoad()");
+  const std::vector<std::string> warnings = m_warnings.reports();
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_NE(warnings.back().find("Load corrupt documents is set.  Loading document without "
+                                 "upgrading.  The document is not valid until a successful "
+                                 "Debug/Regen All.  This is an alert message, not a bug."),
+            std::string::npos)
+      << warnings.back();
+  EXPECT_FALSE(read->isLoading());
+}
+
+TEST_F(DocumentUpgradeTest, AMissingModuleFunctionRefusesTheLoadNamingIt) {
+  struct Case {
+    const char* hidden;
+    uint32_t version;
+    const char* module;
+  } cases[] = {{"updateJoinOrders", 86, "Mauvel.dll"},
+               {"addBalusterRailType", 103, "Brisko.dll"},
+               {"removeDummyWalls", 123, "Brisko.dll"}};
+  for (const Case& c : cases) {
+    registerTesting::hideDllFnc(c.hidden);
+    const std::string why = refusalAt(c.version);
+    EXPECT_NE(why.find(c.hidden), std::string::npos) << why;
+    EXPECT_NE(why.find(c.module), std::string::npos) << why;
+  }
+  registerTesting::hideDllFnc(nullptr);
+  // A function whose row does not run is never asked for.
+  registerTesting::hideDllFnc("updateJoinOrders");
+  EXPECT_EQ(refusalAt(87), "");
+}
+
+TEST_F(DocumentUpgradeTest, CorruptMidJoinsRefuseTheLoadBelowOneHundred) {
+  setCorruptMidJoinsAnswer(1);
+  EXPECT_NE(refusalAt(99).find("joins"), std::string::npos);
+  EXPECT_EQ(refusalAt(100), "") << "the row does not run from 100 on";
+}
+
+/// A refused upgrade unwinds: the step, the tracker, the checks and the loading flag; the
+/// failures and the episode are left alone.
+TEST_F(DocumentUpgradeTest, ARefusedUpgradeUnwindsItsFrame) {
+  DebugModeTable::setMode(debugMode::kCheckDependencies, true);
+  registerTesting::hideDllFnc("addLeaderStyle");
+  EXPECT_THROW(upgradeDocument(m_doc, 105), Archive::Exception);
+  EXPECT_TRUE(DebugModeTable::isSet(debugMode::kCheckDependencies));
+  EXPECT_FALSE(m_doc->isLoading());
+  EXPECT_FALSE(m_doc->getElemTable().isInUpgrade());
+  EXPECT_FALSE(m_doc->getElemTable().isInUpgradeStep());
+  // The program goes on: the document still takes a transaction.
+  begin();
+  add(kWalls);
+  end();
+}
+
+// --- the program's own rows ------------------------------------------------------------------
+
+TEST_F(DocumentUpgradeTest, StairsRoomsAndRoofsAreTrackedFromTheirThresholds) {
+  begin();
+  ElementId stairs = add(kStairs)->id(), room = add(kRooms)->id(), roof = add(kRoofs)->id();
+  add(kWalls);
+  end();
+  ASSERT_EQ(AppInfo::getAppInfo(m_doc, AIT_ElementTracking), nullptr) << "a new document has none";
+  struct Case {
+    uint32_t version;
+    bool stairs, rooms, roofs;
+  } cases[] = {{44, true, true, true}, {45, false, true, true}, {90, false, true, true},
+               {91, false, false, true}, {112, false, false, true}, {113, false, false, false},
+               {114, false, false, false}};
+  for (const Case& c : cases) {
+    ADocument* read = storedAndRead(c.version);
+    ASSERT_NE(read, nullptr);
+    auto* tracking = getAppInfoAs<ElementTracking>(read, AIT_ElementTracking);
+    // The stairs row below 114 makes the record even when it has nothing to track.
+    ASSERT_EQ(tracking != nullptr, c.version < 114) << c.version;
+    if (!tracking) continue;
+    const std::pair<ElementId, ElementId> expected[] = {
+        {kStairs, c.stairs ? stairs : ElementId()},
+        {kRooms, c.rooms ? room : ElementId()},
+        {kRoofs, c.roofs ? roof : ElementId()}};
+    for (const auto& [category, id] : expected) {
+      const qel::Set<ElementId>* set = tracking->getElemsOfType(category, ElemOrSymbol(1));
+      if (!id.isValid()) {
+        EXPECT_EQ(set, nullptr) << c.version << " " << category.asInt();
+        continue;
+      }
+      ASSERT_NE(set, nullptr) << c.version << " " << category.asInt();
+      EXPECT_EQ(*set, qel::Set<ElementId>{id}) << c.version << " " << category.asInt();
+    }
+  }
+}
+
+TEST_F(DocumentUpgradeTest, ElementsOfMissingFamiliesAreDeleted) {
+  begin();
+  UpgElem* family = add(kWalls); // an element that is no family
+  UpgElem* inNoFamily = add(kWalls);
+  UpgElem* inMissing = add(kWalls);
+  UpgElem* inNonFamily = add(kWalls);
+  inMissing->setFamily(ElementId(987654));
+  inNonFamily->setFamily(family->id());
+  end();
+  const ElementId kept = inNoFamily->id(), missing = inMissing->id(), nonFamily = inNonFamily->id();
+  struct Case {
+    uint32_t version;
+    bool missingKept, nonFamilyKept;
+  } cases[] = {{57, false, false}, {58, false, false}, {119, false, false}, {120, true, true}};
+  for (const Case& c : cases) {
+    ADocument* read = storedAndRead(c.version);
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read->getElement(kept), nullptr) << c.version;
+    EXPECT_EQ(read->getElement(missing) != nullptr, c.missingKept) << c.version;
+    EXPECT_EQ(read->getElement(nonFamily) != nullptr, c.nonFamilyKept) << c.version;
+  }
+}
+
+TEST_F(DocumentUpgradeTest, RecordsOfTheObsoleteTypeAreRemovedBelowEightyFive) {
+  begin();
+  auto* first = new UpgObsoleteRecord(m_doc);
+  AppInfo::addAppInfo(m_doc, first);
+  end();
+  // A second record of type 11 next to the first, as older documents may hold.
+  auto count11 = [](const ADocument* doc) {
+    int n = 0;
+    for (int i = 0; i < doc->getAppInfoArr().size(); ++i)
+      if (doc->getAppInfoArr()[i]->getInfoType() == 11) ++n;
+    return n;
+  };
+  EXPECT_EQ(count11(storedAndRead(85)), 1);
+  EXPECT_EQ(count11(storedAndRead(84)), 0);
+}
+
+TEST_F(DocumentUpgradeTest, CategoriesNamedTagsAreRemovedBelowSeventyFour) {
+  CategoryTableInterface* table = m_doc->getStyleSettingsForWrite()->getCategoryTableForWrite();
+  begin();
+  std::map<std::wstring, ElementId> ids;
+  for (const wchar_t* name : {L"Tags", L"tags", L"Tags "}) {
+    Owner<Category> category(new Category(ElementId(), AString(name), CategoryType(1), 0));
+    ids[name] = table->addCategory(std::move(category), Owner<GStyle>(new GStyle()), ElementId());
+  }
+  end();
+  for (uint32_t version : {73u, 74u}) {
+    ADocument* read = storedAndRead(version);
+    ASSERT_NE(read, nullptr);
+    const CategoryTableInterface* categories = read->getStyleSettings().getCategoryTable();
+    EXPECT_EQ(categories->getCategory(ids[L"Tags"]) == nullptr, version < 74) << version;
+    EXPECT_NE(categories->getCategory(ids[L"tags"]), nullptr) << version;
+    EXPECT_NE(categories->getCategory(ids[L"Tags "]), nullptr) << version;
+  }
+}
+
+TEST_F(DocumentUpgradeTest, TwoCopiesUpgradedApartGiveTheirNewElementsEqualHistories) {
+  // The rail type row makes two elements under an assigner of its own.
+  m_log.work["addBalusterRailType"] = [this](ADocument* doc) {
+    UpgradeElementHistoryAssigner assigner(doc);
+    assigner.setIntKey(7);
+    for (int i = 0; i < 2; ++i) doc->addElement(new UpgElem(ControlledDocAccess(doc), kWalls));
+    assigner.assignIncreasingIntegerSequence();
+  };
+  auto histories = [](ADocument* doc) {
+    std::vector<UpgradeElementHistory> out;
+    for (const UpgradeElementHistoryRec& rec : doc->getElemTable().getUpgradeHistories().records())
+      out.push_back(rec.m_history);
+    return out;
+  };
+  ADocument* first = storedAndRead(103);
+  ADocument* second = storedAndRead(103);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const std::vector<UpgradeElementHistory> a = histories(first), b = histories(second);
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a[0].m_docVersion, 104);
+  for (const std::string& w : m_warnings.reports())
+    EXPECT_EQ(w.find("require history keys"), std::string::npos) << w;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentUpgradeTest, MissingCategoryStylesComeBackKeyedByTheirObjectStyle) {
+  const ElementId category(-2000014);
+  CategoryTableInterface* table = m_doc->getStyleSettingsForWrite()->getCategoryTableForWrite();
+  begin();
+  table->removeBuiltInCategory(category);
+  end();
+  ASSERT_EQ(table->getGStyle(category), nullptr);
+  for (uint32_t version : {116u, 117u}) {
+    ADocument* read = storedAndRead(version);
+    ASSERT_NE(read, nullptr);
+    const CategoryTableInterface* categories = read->getStyleSettings().getCategoryTable();
+    ASSERT_EQ(categories->getGStyle(category) != nullptr, version < 117) << version;
+    if (version >= 117) continue;
+    // The style's element carries its object style in its upgrade history.
+    std::vector<UpgradeElementHistory> made;
+    for (const UpgradeElementHistoryRec& rec : read->getElemTable().getUpgradeHistories().records())
+      made.push_back(rec.m_history);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].m_docVersion, 117);
+    ASSERT_EQ(made[0].m_keys.size(), 1);
+    EXPECT_EQ(made[0].m_keys[0].m_intKey, objectStyleIdFromCategoryId(category).asInt());
+  }
+}
+
+} // namespace
