@@ -1,4 +1,5 @@
 #include "dialogs/DialogsLayer.h"
+#include "dialogs/ACommonDialogs.h"
 #include "dialogs/ADialogBar.h"
 #include "dialogs/JournalControls.h"
 #include "dialogs/DialogUndoHooks.h"
@@ -92,4 +93,5 @@ void registerDialogsLayer() {
   registerRenderDialogs();
   registerControlEvents();
   registerDialogBars();
+  registerCommonDialogs();
 }
