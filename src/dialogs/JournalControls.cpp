@@ -584,10 +584,13 @@ void JournalPropPage::play() {
     stop(AString::format(L"No property sheet open for the page \"%s\"", m_title.c_str()), m_line);
     return;
   }
+  // The tabs read at most 99 characters of a title, while the journal holds it whole: a
+  // long title is compared as far as the tab reads it.
+  const std::wstring recorded = m_title.wstr().substr(0, 99);
   for (int i = 0; i < sheet->getPageCount(); ++i) {
     AString title;
     sheet->getPageTitle(i, &title);
-    if (equalNoCase(title.wstr(), m_title.wstr())) {
+    if (equalNoCase(title.wstr(), recorded)) {
       MFCDialogCore::s_pModalTop->replayMessage(PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
       return;
     }
