@@ -20,11 +20,18 @@
 #include <algorithm>
 
 size_t AtomHash::operator()(const Atom& atom) const noexcept {
-  uint64_t h = static_cast<uint32_t>(atom.getElementId().asInt());
-  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(atom.getOtherData());
-  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(atom.getType());
-  h = h * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(atom.getRuntimeClass());
-  return static_cast<size_t>(h ^ (h >> 29));
+  // Propagation walks elements roughly in id order, and an element's steps name the atoms
+  // of its neighbours: the atoms of one element share an 8-slot window, and the windows of
+  // 4096 consecutive ids lie side by side, so that a walk along a chain stays in memory it
+  // has just touched. The blocks of 4096 ids are scattered, so that ids far apart do not
+  // pile onto one window.
+  uint64_t id = static_cast<uint32_t>(atom.getElementId().asInt());
+  uint64_t block = ((id >> 12) * 0x9E3779B97F4A7C15ull) >> 32;
+  uint64_t kind = static_cast<uint32_t>(atom.getOtherData()) * 0x9E3779B97F4A7C15ull ^
+                  static_cast<uint32_t>(atom.getType()) * 0xD6E8FEB86659FD93ull ^
+                  reinterpret_cast<uintptr_t>(atom.getRuntimeClass());
+  kind ^= kind >> 29;
+  return static_cast<size_t>((block << 15) + ((id & 4095) << 3) + ((kind ^ (kind >> 17)) & 7));
 }
 
 namespace {
@@ -56,11 +63,7 @@ void CandidateStepIndex::reserve(int steps) {
 
 size_t AtomIndexMap::slotFor(const Atom& atom) const {
   size_t mask = m_entries.size() - 1;
-  // The low bits pick the slot: mix the high bits in, so that the atoms of neighbouring
-  // ids do not fill runs of neighbouring slots.
-  uint64_t h = AtomHash()(atom);
-  h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
-  size_t i = static_cast<size_t>(h ^ (h >> 32)) & mask;
+  size_t i = AtomHash()(atom) & mask;
   while (m_entries[i].value >= 0 && !(m_entries[i].atom == atom)) i = (i + 1) & mask;
   return i;
 }
