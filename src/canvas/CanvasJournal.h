@@ -32,10 +32,14 @@ public:
   virtual void recordMouse(int /*kind*/, unsigned /*flags*/, int /*x*/, int /*y*/) {}
   /// A comment line of the journal file (never played back).
   virtual void recordComment(const std::string& /*line*/) {}
-  /// A change of the selection by a picking tool, by its journaled name.
-  virtual void recordSelection(const std::string& /*change*/) {}
-  /// A click on a control by a picking tool: the element's class and the pick's depth.
-  virtual void recordControl(const std::string& /*control*/) {}
+  /// A change of the selection by a picking tool: the change's journaled number (one above
+  /// the selection's change), the candidate's class name (or "(no element)") and the pick's
+  /// depth. Recorded as a value; at playback a different one stops the playback.
+  virtual void recordSelection(int /*changeType*/, const std::string& /*className*/,
+                               double /*pickDepth*/) {}
+  /// A click on a control by a picking tool: the element's class and the pick's depth,
+  /// recorded and compared as recordSelection's value is.
+  virtual void recordControl(const std::string& /*className*/, double /*pickDepth*/) {}
 
   /// The registered journal, or one that records and plays nothing.
   static CanvasJournal& get();

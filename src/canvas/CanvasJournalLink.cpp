@@ -73,6 +73,22 @@ public:
     if (mouseRecorder()) mouseRecorder()(kind, flags, x, y);
   }
   void recordComment(const std::string& line) override { JournalFile::recordComment(AString(line)); }
+  // Recorded while a journal is written; at playback the recorded one must agree.
+  void recordSelection(int changeType, const std::string& className, double pickDepth) override {
+    if (CanvasJournal::isMuted()) return;
+    JournalDataNamed<JournalDataSelection> value(L"Selection", L"1.006");
+    value.changeType(changeType);
+    value.className(AString(className));
+    value.pickDepth(pickDepth);
+    value.lookAhead(JournalData::MC_Compare);
+  }
+  void recordControl(const std::string& className, double pickDepth) override {
+    if (CanvasJournal::isMuted()) return;
+    JournalDataNamed<JournalDataControl> value(L"Control", L"1.006");
+    value.className(AString(className));
+    value.pickDepth(pickDepth);
+    value.lookAhead(JournalData::MC_Compare);
+  }
 };
 
 } // namespace

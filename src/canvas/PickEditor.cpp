@@ -329,9 +329,9 @@ bool PickEditor::doControlHandling(int clickType, MouseEvent* e) {
   {
     // The journal compares the control clicked with the recorded one.
     const Element* element = doc->getElement(cand.pick.getElementId());
-    std::string record = element ? element->GetRuntimeClass()->m_lpszClassName : "(no element)";
-    record += " " + std::to_string(cand.pick.getTagPath().size());
-    CanvasJournal::get().recordControl(record);
+    CanvasJournal::get().recordControl(
+        element ? element->GetRuntimeClass()->m_lpszClassName : "(no element)",
+        static_cast<double>(cand.pick.getTagPath().size()));
   }
   // With double click to browse on, a single click on a browsing control does nothing.
   if (clickType == 0 && cand.raw.m_browse && Options::instance().getBool("Double click to browse"))
@@ -450,11 +450,10 @@ void PickEditor::updateSelection(MouseEvent* e) {
   }
   if (candidate) changed.reset(new Pick(*candidate));
   // The journal compares the change with the recorded one: its name, one above the change.
-  std::string record = std::to_string(int(change) + 1) + " ";
   const Element* element = candidate ? getADocument()->getElement(candidate->getElementId()) : nullptr;
-  record += element ? element->GetRuntimeClass()->m_lpszClassName : "(no element)";
-  record += " " + std::to_string(candidate ? candidate->getTagPath().size() : 0);
-  CanvasJournal::get().recordSelection(record);
+  CanvasJournal::get().recordSelection(
+      int(change) + 1, element ? element->GetRuntimeClass()->m_lpszClassName : "(no element)",
+      static_cast<double>(candidate ? candidate->getTagPath().size() : 0));
   if (press) {
     if (change == SC_Added || change == SC_Reset)
       m_pPickJustAdded.reset(changed ? new Pick(*changed) : nullptr);

@@ -60,12 +60,14 @@ void Scripting::reportScriptFailure(const script::ScriptFailure& failure) {
   std::snprintf(tail, sizeof tail, "\nLine:%d Error:%d Scode:%x", failure.line,
                 failure.number & 0xFFFF, static_cast<unsigned>(failure.scode));
   m_lastFailure = "Scripting failure " + failure.description + "\nSrc: " + failure.source + tail;
+  m_lastScriptFailure = failure;
   stop();
   dbgCrash(__LINE__, kSource, m_lastFailure.c_str());
 }
 
 bool Scripting::run(bool breakFirst, const AString& source, bool isFileName) {
   m_lastFailure.clear();
+  m_lastScriptFailure = script::ScriptFailure();
   if (m_executing) {
     // Called from inside a running script: the running interpreter is below us on the stack
     // and is left alone.

@@ -48,6 +48,9 @@ public:
   /// Why the last run failed ("Scripting failure ...\nSrc: ...\nLine:%d Error:%d Scode:%x",
   /// or the set-up warning); empty after a run that ran to its end.
   const std::string& lastFailure() const { return m_lastFailure; }
+  /// The script error behind the last failure: its line and description (failed is false
+  /// when the run failed in its set-up or ran to its end).
+  const script::ScriptFailure& lastScriptFailure() const { return m_lastScriptFailure; }
 
   // --- the dispatch interface of "Scripter" -------------------------------------------------
   /// `XJournal` (the journal object) and `HostCreateObject(progId)`. No other automation
@@ -66,4 +69,5 @@ private:
   bool m_running = false;
   bool m_executing = false;
   std::string m_lastFailure;
+  script::ScriptFailure m_lastScriptFailure;
 };

@@ -7,6 +7,7 @@
 #include "journal/JournalHint.h"
 #include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
+#include "journal/ScriptHost.h"
 
 #include "script/CodePage.h"
 #include "script/Interpreter.h"
@@ -172,31 +173,24 @@ bool XJournal::boolArg(const Args& args, size_t i) const {
 }
 
 void runJournalScript(bool breakFirst, const AString& source, bool isFileName) {
-  std::wstring text;
-  if (isFileName) {
-    std::filesystem::path path(source.wstr());
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) throw JournalScriptError(0, AString(L"journal file cannot be read: ") + source);
-    if (size > 30000000u) throw JournalScriptError(0, AString(L"ridiculously large file"));
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    text = script::decodeWindows1252(bytes.str());
-  } else {
-    text = source.wstr();
-  }
-  // The Stop line goes before line 1, so that the journal's lines keep their numbers.
-  int firstLine = 1;
-  if (breakFirst && isFileName) {
-    text = L"Stop\n" + text;
-    firstLine = 0;
-  }
+  Scripting* host = Scripting::scripter();
   XJournal::instance().reset();
-  script::Interpreter engine;
-  engine.addNamedItem(L"QelJournalScript", &XJournal::instance());
-  if (!engine.parse(text, firstLine) || !engine.run())
-    throw JournalScriptError(engine.failure().line, AString(engine.failure().description));
+  host->setJournalObject(&XJournal::instance());
+  bool ran = false;
+  try {
+    ran = host->run(breakFirst && isFileName, source, isFileName);
+  } catch (const JournalAbortPlayback&) {
+    // A script error is raised as a crash report, which the player counts as cancelled by
+    // unwinding through here: it is reported as the script error it was, with its line.
+    const script::ScriptFailure& failure = host->lastScriptFailure();
+    if (!failure.failed) throw;
+    throw JournalScriptError(failure.line, AString(failure.description));
+  }
+  if (!ran) {
+    const script::ScriptFailure& failure = host->lastScriptFailure();
+    if (failure.failed) throw JournalScriptError(failure.line, AString(failure.description));
+    throw JournalScriptError(0, AString(host->lastFailure()));
+  }
 }
 
 namespace {

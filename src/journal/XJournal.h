@@ -74,9 +74,10 @@ private:
   AString m_verb;
 };
 
-/// Runs a journal's text (or the file it names) in the script interpreter with the journal
-/// object published as "QelJournalScript"; a journal that cannot be run throws
-/// JournalScriptError naming its line. A file over 30,000,000 bytes is refused.
+/// Runs a journal's text (or the file it names) on the process's script host
+/// (Scripting::scripter) with the journal object published as "QelJournalScript"; a journal
+/// that cannot be run throws JournalScriptError naming its line. A file over 30,000,000
+/// bytes is refused. The player's runner (registerJournalLayer installs it).
 void runJournalScript(bool breakFirst, const AString& source, bool isFileName);
 
 /// The verbs of the journal itself: Version, Return, Command, the value lines and the old

@@ -46,7 +46,9 @@ public:
     return true;
   }
   void recordMouse(int kind, unsigned flags, int, int) override { mice.push_back({kind, int(flags)}); }
-  void recordSelection(const std::string& change) override { selections.push_back(change); }
+  void recordSelection(int change, const std::string& className, double depth) override {
+    selections.push_back(std::to_string(change) + " " + className + " " + std::to_string(int(depth)));
+  }
   void recordComment(const std::string& line) override { comments.push_back(line); }
 
   bool playing = false;

@@ -5,6 +5,7 @@
 
 #include "CanvasFixture.h"
 
+#include "canvas/CanvasJournal.h"
 #include "canvas/CanvasJournalLink.h"
 #include "canvas/Editor.h"
 #include "frame/CmdTarget.h"
@@ -149,6 +150,48 @@ TEST_F(JournalEndToEnd, AReplayedCommandThatIsDisabledStopsNamingTheCommandAndLi
   EXPECT_EQ(r.line, 3);
   EXPECT_NE(r.message.astr().find("command not enabled \" , 33999 , 33999\""), std::string::npos)
       << r.message.astr();
+}
+
+// A picking tool's selection changes and control clicks are values of the journal: recorded
+// as they happen, and at playback a different one stops the playback at its line.
+TEST_F(JournalEndToEnd, SelectionAndControlAreRecordedAndMustAgreeAtPlayback) {
+  struct Case {
+    std::function<void()> act;
+    const char* line;
+    const char* recordedOther;
+  };
+  const Case cases[] = {
+      {[] { CanvasJournal::get().recordSelection(4, "Wall", 2); },
+       "QelJrn.Data \"Selection\"  _\r\n            , \"SEL_ADDED\", \"Wall\", 2.00000000000000\r\n",
+       "QelJrn.Data \"Selection\" , \"SEL_ADDED\" , \"Door\" , 2\n"},
+      {[] { CanvasJournal::get().recordControl("(no element)", 0); },
+       "QelJrn.Data \"Control\"  _\r\n            , \"(no element)\", 0.00000000000000\r\n",
+       "QelJrn.Data \"Control\" , \"(no element)\" , 1\n"},
+  };
+  for (const Case& c : cases) {
+    std::string recorded;
+    {
+      ScopedJournalMgr journal;
+      journal.startRecording();
+      testMainFrame().onCommand(33511, [&](unsigned) { c.act(); }, [](CCmdUI& ui) { ui.Enable(true); });
+      testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(33511, 0), 0);
+      recorded = journal.stopRecording();
+    }
+    EXPECT_NE(recorded.find(c.line), std::string::npos) << recorded;
+    ScopedJournalMgr journal;
+    auto same = journal.playText(recorded);
+    EXPECT_TRUE(same.finished) << same.message.astr();
+    auto other = journal.playText("Set QelJrn = QelJournalScript\n"
+                                  "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"\n"
+                                  "  QelJrn.Command \"Probe , 33511 , 33511\"\n"
+                                  "    " + std::string(c.recordedOther) +
+                                  "  QelJrn.Return\n"
+                                  "QelJrn.Return\n");
+    EXPECT_FALSE(other.finished) << recorded;
+    EXPECT_TRUE(other.outOfSequence);
+    EXPECT_NE(other.message.astr().find("from file not matched"), std::string::npos) << other.message.astr();
+  }
+  testMainFrame().removeCommand(33511);
 }
 
 } // namespace

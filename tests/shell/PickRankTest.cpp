@@ -69,7 +69,9 @@ public:
 
 class ControlJournal : public ScriptedJournal {
 public:
-  void recordControl(const std::string& control) override { controls.push_back(control); }
+  void recordControl(const std::string& className, double depth) override {
+    controls.push_back(className + " " + std::to_string(int(depth)));
+  }
   std::vector<std::string> controls;
 };
 

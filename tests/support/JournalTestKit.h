@@ -7,7 +7,9 @@
 #include "journal/JournalEvent.h"
 #include "journal/JournalFile.h"
 #include "journal/JournalMgr.h"
+#include "journal/ScriptHost.h"
 #include "journal/XJournal.h"
+#include "tarnel/Debug.h"
 
 #include <functional>
 #include <string>
@@ -37,7 +39,15 @@ public:
     return callback;
   }
 
-  ScopedJournalMgr() : m_previous(JournalMgr::setAppJournalMgr(&m_mgr)) { m_mgr.recordInto(&m_recorded); }
+  ScopedJournalMgr() : m_previous(JournalMgr::setAppJournalMgr(&m_mgr)) {
+    // The process's script host warns once when it is made (it has no type library): made
+    // here, before anything records, the warning is no line of a test's journal.
+    {
+      ScopedWarnCapture quiet;
+      Scripting::scripter();
+    }
+    m_mgr.recordInto(&m_recorded);
+  }
   ~ScopedJournalMgr() {
     m_mgr.setPlayingState(JournalMgr::Off);
     m_mgr.setRecordingState(JournalMgr::Off);
