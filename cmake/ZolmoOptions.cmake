@@ -55,7 +55,7 @@ function(zolmo_link_layers target top)
       break()
     endif()
   endforeach()
-  zolmo_link_whole(${target} ${libs} frame settings gridkit zolmo_script tarnel vospin kelgar os)
+  zolmo_link_whole(${target} ${libs} frame settings gridkit storage zolmo_script tarnel vospin kelgar os)
 endfunction()
 
 function(zolmo_link_core target)

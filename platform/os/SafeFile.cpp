@@ -12,11 +12,16 @@
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& path, const std::string& why) {
-  throw FileWriteError("cannot write " + path + ": " + why);
+[[noreturn]] void refuse(const std::string& path, const std::string& why, int error = 0) {
+  throw FileWriteError("cannot write " + path + ": " + why, error);
 }
 
 std::string reason(int error) { return std::strerror(error); }
+
+// Refused for the system's error `error`, which the caller can tell apart.
+[[noreturn]] void refuseFor(const std::string& path, int error) {
+  refuse(path, reason(error), error);
+}
 
 class Fd {
 public:
@@ -56,7 +61,7 @@ Target resolve(const std::string& path, const SafeWriteRules& rules) {
   t.path = path;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) refuse(path, reason(errno));
+    if (errno != ENOENT) refuseFor(path, errno);
   } else {
     if (S_ISLNK(st.st_mode)) {
       // Written through to the file the link names, so the link stays a link.
@@ -64,7 +69,7 @@ Target resolve(const std::string& path, const SafeWriteRules& rules) {
       if (!real) refuse(path, "it is a symbolic link to nothing that can be written (" + reason(errno) + ")");
       t.path = real;
       std::free(real);
-      if (::lstat(t.path.c_str(), &st) != 0) refuse(path, reason(errno));
+      if (::lstat(t.path.c_str(), &st) != 0) refuseFor(path, errno);
     }
     if (!S_ISREG(st.st_mode)) refuse(path, "it is not a regular file");
     t.exists = true;
@@ -77,21 +82,21 @@ Target resolve(const std::string& path, const SafeWriteRules& rules) {
 
   if (t.exists) {
     if (rules.exclusive) refuse(path, "the file exists");
-    if ((t.st.st_mode & 0222) == 0) refuse(path, "the file is read-only");
+    if ((t.st.st_mode & 0222) == 0) refuse(path, "the file is read-only", EACCES);
     uid_t me = ::geteuid();
-    if (me != 0 && t.st.st_uid != me) refuse(path, "the file belongs to another user");
-    if (me != 0 && ::access(t.path.c_str(), W_OK) != 0) refuse(path, reason(errno));
+    if (me != 0 && t.st.st_uid != me) refuse(path, "the file belongs to another user", EACCES);
+    if (me != 0 && ::access(t.path.c_str(), W_OK) != 0) refuseFor(path, errno);
     // Only a file of the kind being written is replaced. O_NONBLOCK: had it become a pipe
     // meanwhile, opening it must not wait for a writer.
     Fd in(::open(t.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (in.get() < 0) refuse(path, reason(errno));
+    if (in.get() < 0) refuseFor(path, errno);
     struct stat now {};
     if (::fstat(in.get(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_ino != t.st.st_ino ||
         now.st_dev != t.st.st_dev)
       refuse(path, "the file changed while it was checked");
     std::string head(rules.headBytes, '\0');
     ssize_t n = ::pread(in.get(), head.data(), head.size(), 0);
-    if (n < 0) refuse(path, reason(errno));
+    if (n < 0) refuseFor(path, errno);
     head.resize(static_cast<size_t>(n));
     if (!rules.mayReplace || !rules.mayReplace(head))
       refuse(path, "a file of another kind is there; it was not replaced");
@@ -116,7 +121,7 @@ void writeAll(int fd, std::string_view bytes, const std::string& path) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      refuse(path, reason(errno));
+      refuseFor(path, errno);
     }
     p += n;
     left -= static_cast<size_t>(n);
@@ -140,7 +145,7 @@ void writeFileSafely(const std::string& path, std::string_view bytes, const Safe
   const Target t = resolve(path, rules);
 
   Fd folder(::open(t.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() < 0) refuse(path, reason(errno));
+  if (folder.get() < 0) refuseFor(path, errno);
   long nameMax = ::fpathconf(folder.get(), _PC_NAME_MAX);
   if (nameMax <= 0) nameMax = NAME_MAX;
 
@@ -153,7 +158,7 @@ void writeFileSafely(const std::string& path, std::string_view bytes, const Safe
     out.reset(::openat(folder.get(), temp.c_str(),
                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        t.exists ? 0600 : 0666));
-    if (out.get() < 0 && (errno != EEXIST || attempt == 20)) refuse(path, reason(errno));
+    if (out.get() < 0 && (errno != EEXIST || attempt == 20)) refuseFor(path, errno);
   }
 
   auto removeTemp = [&] { ::unlinkat(folder.get(), temp.c_str(), 0); };
@@ -162,22 +167,22 @@ void writeFileSafely(const std::string& path, std::string_view bytes, const Safe
       // The replaced file's permissions; root keeps its owner too. A group the writer may
       // not give is left as it comes.
       if (::geteuid() == 0) {
-        if (::fchown(out.get(), t.st.st_uid, t.st.st_gid) != 0) refuse(path, reason(errno));
+        if (::fchown(out.get(), t.st.st_uid, t.st.st_gid) != 0) refuseFor(path, errno);
       } else if (::fchown(out.get(), static_cast<uid_t>(-1), t.st.st_gid) != 0) {
         errno = 0;
       }
-      if (::fchmod(out.get(), t.st.st_mode & 07777) != 0) refuse(path, reason(errno));
+      if (::fchmod(out.get(), t.st.st_mode & 07777) != 0) refuseFor(path, errno);
     }
     writeAll(out.get(), bytes, path);
-    if (::fsync(out.get()) != 0) refuse(path, reason(errno));
-    if (int error = out.close()) refuse(path, reason(error));
+    if (::fsync(out.get()) != 0) refuseFor(path, errno);
+    if (int error = out.close()) refuseFor(path, error);
     if (rules.exclusive) {
       // link() fails rather than replace a file that appeared meanwhile.
       if (::linkat(folder.get(), temp.c_str(), folder.get(), t.name.c_str(), 0) != 0)
-        refuse(path, errno == EEXIST ? "the file exists" : reason(errno));
+        refuse(path, errno == EEXIST ? "the file exists" : reason(errno), errno);
       removeTemp();
     } else if (::renameat(folder.get(), temp.c_str(), folder.get(), t.name.c_str()) != 0) {
-      refuse(path, reason(errno));
+      refuseFor(path, errno);
     }
   } catch (...) {
     removeTemp();

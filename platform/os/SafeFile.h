@@ -9,10 +9,16 @@
 #include <string>
 #include <string_view>
 
-/// A write that was refused or failed; what() names the path and the reason.
+/// A write that was refused or failed; what() names the path and the reason, error() the
+/// system's error number when the system refused it (0 when this code did).
 class FileWriteError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  explicit FileWriteError(const std::string& what, int error = 0)
+      : std::runtime_error(what), m_error(error) {}
+  int error() const { return m_error; }
+
+private:
+  int m_error;
 };
 
 struct SafeWriteRules {
