@@ -147,7 +147,7 @@ int newDocument(const std::string& path, UnitsType units, bool exclusive = false
     try {
       CArchive ar(CArchive::store);
       shell.Serialize(ar);
-      ar.storeFile(path, true);
+      MFCDoc::writeDocumentFile(path, ar.getBuffer(), true);
     } catch (const Archive::Exception& e) {
       std::fprintf(stderr, "zolmo: Failed to save %s: %s\n", path.c_str(), e.what());
       return 1;
@@ -329,8 +329,9 @@ int roundTripDefault() {
       result = 1;
     } else {
       printSummary(path.string(), *shell.getADocument());
-      std::ifstream in(path, std::ios::binary);
-      const std::string stored((std::istreambuf_iterator<char>(in)), {});
+      // The document stream the file holds, against the stream the document read from it
+      // stores.
+      const std::string stored = MFCDoc::readDocumentContents(path.string()).getBuffer();
       CArchive again(CArchive::store);
       shell.Serialize(again);
       const bool same = again.getBuffer() == stored;

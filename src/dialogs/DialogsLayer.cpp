@@ -1,6 +1,7 @@
 #include "dialogs/DialogsLayer.h"
 #include "dialogs/ACommonDialogs.h"
 #include "dialogs/ADialogBar.h"
+#include "dialogs/DialogShellExtensions.h"
 #include "dialogs/JournalControls.h"
 #include "dialogs/DialogUndoHooks.h"
 #include "dialogs/RecalcRaytraceDlg.h"
@@ -94,4 +95,5 @@ void registerDialogsLayer() {
   registerControlEvents();
   registerDialogBars();
   registerCommonDialogs();
+  registerDialogShellExtensions();
 }

@@ -15,6 +15,11 @@
 // it is, format 1 had no checksum either; both are still read. The checksum is checked
 // before anything of the model is unpacked or read, so that a damaged file is refused
 // whatever byte changed, and unpacking never goes beyond the size the model states.
+//
+// The file is a compound file whose root carries the document's class identifier and
+// holds that stream alone, named "Contents". A file that is no compound file is read as
+// that stream, so that documents stored before the container still open; saving them
+// makes them compound files.
 
 #include "shell/MFCDoc.h"
 #include "canvas/Canvas.h"
@@ -25,8 +30,11 @@
 #include "model/DocumentHistory.h"
 #include "model/Register.h"
 #include "shell/CView.h"
+#include "shell/MFCDocTemplate.h"
 #include "shell/ShellCommands.h"
 #include "os/Compression.h"
+#include "storage/CompoundFile.h"
+#include "storage/StorageRoot.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/Crc32c.h"
 #include "tarnel/Debug.h"
@@ -65,6 +73,11 @@ constexpr uint64_t kMaxDocumentBytes = uint64_t(1) << 31;
 // The checksum of a file is taken in pieces of this size before the file is read whole.
 constexpr uint64_t kChecksumPieceBytes = uint64_t(1) << 20;
 constexpr const char* kDamaged = "the document is damaged: it does not match its checksum";
+// The stream of the container that holds the document, and the class identifier of the
+// container's root.
+const std::string kContentsStream = "Contents";
+constexpr StorageClassId kDocumentClassId = {0x5a, 0x4f, 0x4c, 0x4d, 0x4f, 0x44, 0x43, 0x11,
+                                             0x93, 0x2e, 0x4b, 0x6a, 0x8d, 0x01, 0x7c, 0x35};
 
 void storeText(CArchive& ar, const AString& text, const char* what) {
   std::string utf8 = text.astr();
@@ -99,64 +112,35 @@ private:
   UndoMgrInterface* m_pMgr;
 };
 
+} // namespace
+
 std::string shortName(const AString& path) {
   std::string p = path.astr();
   size_t slash = p.find_last_of("/\\");
   return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-class ReadFd {
-public:
-  explicit ReadFd(int fd) : m_fd(fd) {}
-  ~ReadFd() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  ReadFd(const ReadFd&) = delete;
-  ReadFd& operator=(const ReadFd&) = delete;
-  int get() const { return m_fd; }
+namespace {
 
-private:
-  int m_fd;
-};
+// Reads the stream "Contents" of a document's root storage for loading. The header and the
+// lengths it states are checked against the stream before the model is read, so that a
+// file that is no document, or one whose model would not fit, costs neither the time nor
+// the memory of reading it.
+CArchive readContents(StorageRoot& root, const std::string& path) {
+  std::unique_ptr<StorageInStream> in = root.openStream(kContentsStream);
+  if (!in) throw Archive::Exception("not a document file: it holds no stream \"Contents\"");
+  const uint64_t streamSize = in->size();
 
-// Reads `count` bytes at `offset` into `out`; false when the file ends first.
-bool readAt(int fd, char* out, size_t count, uint64_t offset) {
-  while (count > 0) {
-    ssize_t n = ::pread(fd, out, count, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw Archive::Exception(std::string("cannot read the document file: ") +
-                                        std::strerror(errno));
-    if (n == 0) return false;
-    out += n;
-    count -= static_cast<size_t>(n);
-    offset += static_cast<uint64_t>(n);
-  }
-  return true;
-}
-
-// A document file for loading. The header and the lengths it states are checked against
-// the file before the model is read, so that a file that is no document, or one whose
-// model would not fit, costs neither the time nor the memory of reading it.
-CArchive readDocumentFile(const std::string& path) {
-  ReadFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0)
-    throw Archive::Exception("cannot open the document file " + path + ": " + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-    throw Archive::Exception(path + " is not a document file");
-  const auto fileSize = static_cast<uint64_t>(st.st_size);
-
-  std::string head(static_cast<size_t>(std::min<uint64_t>(fileSize, kMaxHeaderBytes)), '\0');
-  if (!readAt(fd.get(), head.data(), head.size(), 0))
-    throw Archive::Exception("the document file " + path + " changed while it was read");
+  std::string head(static_cast<size_t>(std::min<uint64_t>(streamSize, kMaxHeaderBytes)), '\0');
+  in->readAt(0, head.data(), head.size());
   CArchive prefix(CArchive::load, head);
   DocumentFileHeader header = DocumentFileHeader::load(prefix);
   const uint64_t headerSize = head.size() - prefix.remaining();
   if (header.modelSize > kMaxDocumentBytes)
     throw Archive::Exception("the document file " + path + " is too large");
-  if (header.modelSize > fileSize - headerSize)
+  if (header.modelSize > streamSize - headerSize)
     throw Archive::Exception("the document file ends inside the model");
-  if (header.modelSize < fileSize - headerSize)
+  if (header.modelSize < streamSize - headerSize)
     throw Archive::Exception("the document file has data after the model");
 
   // The checksum first, a piece at a time: a damaged file, however large, is refused in
@@ -165,20 +149,47 @@ CArchive readDocumentFile(const std::string& path) {
   if (header.hasChecksum) {
     std::string piece(static_cast<size_t>(std::min<uint64_t>(header.modelSize, kChecksumPieceBytes)), '\0');
     uint32_t crc = header.fieldsChecksum();
-    for (uint64_t at = headerSize; at < fileSize;) {
-      const size_t n = static_cast<size_t>(std::min<uint64_t>(piece.size(), fileSize - at));
-      if (!readAt(fd.get(), piece.data(), n, at))
-        throw Archive::Exception("the document file " + path + " changed while it was read");
+    for (uint64_t at = headerSize; at < streamSize;) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(piece.size(), streamSize - at));
+      in->readAt(at, piece.data(), n);
       crc = crc32c(std::string_view(piece.data(), n), crc);
       at += n;
     }
     if (crc != header.modelChecksum) throw Archive::Exception(kDamaged);
   }
+  return CArchive(CArchive::load, in->readAll(kMaxDocumentBytes + kMaxHeaderBytes));
+}
 
-  std::string bytes(static_cast<size_t>(fileSize), '\0');
-  if (!readAt(fd.get(), bytes.data(), bytes.size(), 0))
-    throw Archive::Exception("the document file " + path + " changed while it was read");
-  return CArchive(CArchive::load, std::move(bytes));
+// Why a storage operation failed, as the user is told.
+std::string storageReason(const StorageError& e) {
+  switch (e.cause()) {
+  case StorageError::accessDenied:
+    return std::string("access is denied (") + e.what() + ")";
+  case StorageError::mediumFull:
+    return std::string("there is not enough room on the disk (") + e.what() + ")";
+  case StorageError::fileNotFound:
+    return std::string("the file was not found (") + e.what() + ")";
+  case StorageError::invalidFile:
+    return std::string("not a document file: ") + e.what();
+  case StorageError::failed:
+    break;
+  }
+  return e.what();
+}
+
+// Only a document is replaced by a save: a file of today's format or of an earlier one
+// (the stream alone, not in a container), or a compound file whose "Contents" is one.
+bool isDocumentFile(const std::string& path) {
+  try {
+    std::unique_ptr<StorageRoot> root = openStorageForReading(path, kContentsStream);
+    std::unique_ptr<StorageInStream> in = root->openStream(kContentsStream);
+    if (!in || in->size() < kMagic.size()) return false;
+    std::string head(kMagic.size(), '\0');
+    in->readAt(0, head.data(), head.size());
+    return head == kMagic;
+  } catch (const StorageError&) {
+    return false;
+  }
 }
 } // namespace
 
@@ -247,7 +258,7 @@ void DocumentFileHeader::checkModel(std::string_view model) const {
     throw Archive::Exception(kDamaged);
 }
 
-MFCDoc::MFCDoc() = default;
+MFCDoc::MFCDoc() { registerCommands(); }
 
 MFCDoc* MFCDoc::ofDocument(const ADocument* doc) {
   return doc ? dynamic_cast<MFCDoc*>(doc->getShellDocument()) : nullptr;
@@ -329,13 +340,105 @@ void MFCDoc::Serialize(CArchive& ar) {
   m_pADoc->setIsUserChanging(true);
 }
 
+CArchive MFCDoc::readDocumentContents(const std::string& path) {
+  try {
+    std::unique_ptr<StorageRoot> root = openStorageForReading(path, kContentsStream);
+    CArchive ar = readContents(*root, path);
+    root->release();
+    return ar;
+  } catch (const StorageError& e) {
+    throw Archive::Exception(storageReason(e));
+  }
+}
+
+CArchive MFCDoc::readDocumentContents(StorageRoot& root, const std::string& path) {
+  try {
+    return readContents(root, path);
+  } catch (const StorageError& e) {
+    throw Archive::Exception(storageReason(e));
+  }
+}
+
+void MFCDoc::writeDocumentContents(StorageRoot& root, std::string_view contents) {
+  root.setClassId(kDocumentClassId);
+  std::unique_ptr<StorageOutStream> out = root.createStream(kContentsStream);
+  out->write(contents);
+  // The stream is closed before its root is committed.
+  out->close();
+  out.reset();
+  root.commit();
+}
+
+void MFCDoc::writeDocumentFile(const std::string& path, std::string_view contents, bool exclusive) {
+  CompoundFileRules rules;
+  rules.exclusive = exclusive;
+  rules.mayReplace = isDocumentFile;
+  try {
+    std::unique_ptr<StorageRoot> root = createCompoundFile(path, rules);
+    writeDocumentContents(*root, contents);
+  } catch (const StorageError& e) {
+    throw Archive::Exception(storageReason(e));
+  }
+}
+
+void MFCDoc::takeReadyModel(ADocument* model) {
+  DeleteContents();
+  m_pADoc = model;
+  m_pADoc->postLoadDocument(this, !m_firstLoad);
+  m_pADoc->clearDocFailureInfo();
+  m_firstLoad = false;
+  m_pADoc->getUndoMgrForWrite()->enableUndo(false);
+  m_pADoc->setIsUserChanging(true);
+  SetModifiedFlag(false);
+}
+
+ADocument* MFCDoc::releaseModel() {
+  // The windows go first: their canvases still reach the model as they close.
+  while (!m_views.isEmpty()) m_views.removeAt(m_views.size() - 1);
+  ADocument* model = m_pADoc;
+  m_pADoc = nullptr;
+  return model;
+}
+
+void MFCDoc::closeDocument() {
+  if (MFCDocTemplate* owner = m_pDocTemplate) {
+    for (MFCDoc* doc : owner->documents())
+      if (doc == this) {
+        owner->closeDocument(this); // deletes this document
+        return;
+      }
+  }
+  DeleteContents();
+  OnCloseDocument();
+}
+
 bool MFCDoc::OnOpenDocument(const AString& path) {
   DeleteContents();
   m_lastError.clear();
+  // Read, then let go of the file at once: an open document holds no handle on its file,
+  // and opening never writes to it.
   try {
-    CArchive ar = readDocumentFile(fileNameBytes(path));
+    CArchive ar = readDocumentContents(fileNameBytes(path));
     Serialize(ar);
   } catch (const Archive::Exception& e) {
+    DeleteContents();
+    m_lastError = "Failed to open " + shortName(path) + ": " + e.what();
+    return false;
+  }
+  SetModifiedFlag(false);
+  SetPathName(path);
+  return true;
+}
+
+bool MFCDoc::openDocumentFrom(StorageRoot& root, const AString& path) {
+  DeleteContents();
+  m_lastError.clear();
+  try {
+    CArchive ar = readDocumentContents(root, fileNameBytes(path));
+    root.release();
+    Serialize(ar);
+  } catch (const Archive::Exception& e) {
+    root.release();
     DeleteContents();
     m_lastError = "Failed to open " + shortName(path) + ": " + e.what();
     return false;
@@ -348,26 +451,39 @@ bool MFCDoc::OnOpenDocument(const AString& path) {
 bool MFCDoc::OnSaveDocument(const AString& path) { return saveDocument(path, false); }
 
 bool MFCDoc::saveDocument(const AString& path, bool exclusive) {
+  CompoundFileRules rules;
+  rules.exclusive = exclusive;
+  rules.mayReplace = isDocumentFile;
+  return saveDocumentTo(*createCompoundFile(fileNameBytes(path), rules), path);
+}
+
+bool MFCDoc::saveDocumentTo(StorageRoot& root, const AString& path) {
   m_lastError.clear();
   if (!m_pADoc) {
     m_lastError = "Failed to save " + shortName(path) + ": the document holds no model";
     return false;
   }
+  // The path and the modified flag change only once the whole file is in place.
   try {
     CArchive ar(CArchive::store);
     Serialize(ar);
-    ar.storeFile(fileNameBytes(path), exclusive);
+    writeDocumentContents(root, ar.getBuffer());
   } catch (const Archive::Exception& e) {
+    root.release();
     m_lastError = "Failed to save " + shortName(path) + ": " + e.what();
     return false;
+  } catch (const StorageError& e) {
+    root.release();
+    m_lastError = "Failed to save " + shortName(path) + ": " + storageReason(e);
+    return false;
   }
+  root.release();
   SetPathName(path);
   m_pADoc->getUndoMgrForWrite()->setCurrSaveLoc();
   SetModifiedFlag(false);
   return true;
 }
 
-int MFCDoc::SaveModified() { return IsModified() ? 0 : 1; }
 
 CView* MFCDoc::addView(Owner<CView> view) {
   CView* added = view.get();
@@ -386,9 +502,6 @@ void MFCDoc::updateAllViews(CView*, long hint, AObject*) {
   m_lastUpdateHint = hint;
 }
 
-void MFCDoc::gotoDBView(ElementId view, ViewDataType viewDataType, bool flag) {
-  m_gotoRequests.append(GotoDBViewRequest{view, viewDataType, flag});
-}
 
 namespace {
 constexpr uint32_t kNoEditor = 0xFFFFFFFFu;
@@ -508,13 +621,15 @@ void MFCDoc::OnSimulateMultiRedo() {
 }
 
 AString MFCDoc::getUndoMenuText() const {
+  // While a tool has changed the model inside its transaction, Undo aborts the tool.
+  if (m_pADoc && !m_pADoc->getUndoMgr()->isTransactionClean()) return AString::loadString(38660);
   AString name = m_pADoc ? m_pADoc->getUndoMgr()->getUndoTransactionName(0) : AString();
-  return AString::format(L"&Undo %s\tCtrl+Z", name.c_str());
+  return AString::format(AString::loadString(33039).c_str(), name.c_str());
 }
 
 AString MFCDoc::getRedoMenuText() const {
   AString name = m_pADoc ? m_pADoc->getUndoMgr()->getRedoTransactionName(0) : AString();
-  return AString::format(L"&Redo %s\tCtrl+Y", name.c_str());
+  return AString::format(AString::loadString(33040).c_str(), name.c_str());
 }
 
 void MFCDoc::setAppendedSaveName(bool on, const AString& text) {
@@ -549,18 +664,10 @@ AString MFCDoc::getProposedSaveName() const {
 bool MFCDoc::onFileSaveAs() {
   m_lastError.clear();
   if (!m_pADoc) return false;
-  if (m_pADoc->isDocumentCorrupt()) {
-    dbgWarn(__LINE__, __FILE__, "Trying to save a corrupt document.\n");
-    m_lastError = "File not saved.";
-    return false;
-  }
-  // The file dialog would ask for the name, proposing getProposedSaveName(); the headless
-  // shell has none. A proposal with an appended text (the recovery copy) is what the user
-  // would take, so it is saved there; any other Save As has no name and saves nothing.
-  if (!m_appendToSaveName) {
-    m_lastError = "no file name was chosen";
-    return false;
-  }
+  if (refuseCorruptSave()) return false;
+  // The recovery copy (a proposal with an appended text) is saved under the proposed name
+  // without a question; any other Save As asks for the name.
+  if (!m_appendToSaveName) return DoSave(AString(), true);
   if (!m_pathName.isEmpty()) return saveDocument(getProposedSaveName(), false);
   // In the shared temporary folder nothing is ever replaced: the first free name is taken.
   const std::string proposal = fileNameBytes(getProposedSaveName());

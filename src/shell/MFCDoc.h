@@ -8,10 +8,13 @@
 #include "model/ShellDocument.h"
 #include "shell/CArchive.h"
 #include "shell/ShellCommands.h"
+#include "shell/ShellExtensions.h"
+#include "shell/ShellMerge.h"
 #include "tarnel/AString.h"
 #include "tarnel/AUnits.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
+#include "tarnel/Err.h"
 #include "tarnel/Owner.h"
 #include "tarnel/OwnerArr.h"
 
@@ -24,6 +27,9 @@ class ADocumentMerge;
 class AObject;
 class CView;
 class MFCView;
+class CCmdUI;
+class ShellMerge;
+class StorageRoot;
 enum ViewDataType : int32_t;
 
 /// What a document file holds before the model: the GUIDs of the first and the current
@@ -104,8 +110,25 @@ public:
   /// Stores the model in the file at `path`; on success the document is saved there and
   /// not modified. False, with the reason in getLastError(), when the store fails.
   virtual bool OnSaveDocument(const AString& path);
+  /// Opens the document from a root storage of its container, which is released
+  /// afterwards; `path` names it in messages and becomes the document's path.
+  bool openDocumentFrom(StorageRoot& root, const AString& path);
+  /// Stores the document into a root storage and commits it; on success the document is
+  /// saved at `path` and not modified, otherwise nothing of the document changed.
+  bool saveDocumentTo(StorageRoot& root, const AString& path);
   /// The document stream: the header, then the model.
   virtual void Serialize(CArchive& ar);
+  /// The document stream of the file at `path`: the stream "Contents" of a compound file,
+  /// or the whole of a file of the earlier flat form; its header and checksum are checked
+  /// before it is read whole. Throws Archive::Exception; the file is never written.
+  static CArchive readDocumentContents(const std::string& path);
+  static CArchive readDocumentContents(StorageRoot& root, const std::string& path);
+  /// Writes `contents` as the document stream of a root storage: the class identifier,
+  /// the stream "Contents", the commit. Throws StorageError.
+  static void writeDocumentContents(StorageRoot& root, std::string_view contents);
+  /// The same into a new compound file at `path`, which replaces only a document (with
+  /// `exclusive`, nothing). Throws Archive::Exception naming the reason.
+  static void writeDocumentFile(const std::string& path, std::string_view contents, bool exclusive);
   /// Closes every window and destroys the model.
   virtual void DeleteContents();
   /// The framework would close the document; the headless shell notes the request for the
@@ -115,6 +138,32 @@ public:
   /// The framework's ask-to-save: an unmodified document may close; a modified one asks,
   /// and without an answer the close is cancelled (0).
   int SaveModified() override;
+
+  // --- saving (MFCDocSave.cpp) ------------------------------------------------------------
+  /// Save: never a corrupt document; a document without a file that may be written is
+  /// saved as a new name.
+  bool onFileSave();
+  /// One save: `path` empty asks for the name (Save As); with `replace` the document takes
+  /// the new path, unless the file is of a type not its own (then a copy is written). An
+  /// existing target is checked against the document's history first. The guards of a
+  /// sketch and of an in-place family are brought back on every path.
+  bool DoSave(const AString& path, bool replace);
+  /// Writes the document to `path` without taking it as the document's file.
+  bool saveCopy(const AString& path);
+  /// Asks for a save name, proposing getProposedSaveName (or the title cut before the first
+  /// character no file name takes); false when cancelled.
+  bool promptSaveFileName(AString& name, bool replace);
+  /// Whether the save over `name` goes ahead; `saveAsInstead` asks for another name.
+  bool checkSaveTarget(bool pathGiven, bool sketchGuard, bool inPlaceGuard, bool& saveAsInstead, const AString& name);
+  /// What the file at a path says of the document's history: it holds the document's
+  /// first episode, and an episode the document does not know.
+  struct HistoryComparison {
+    bool sharesHistory = false;
+    bool changedElsewhere = false;
+  };
+  HistoryComparison compareHistoryWithFile(const AString& path) const;
+  /// The header of the document file at `path`; false when it has none.
+  static bool readDocumentHeader(const std::string& path, DocumentFileHeader& header);
 
   bool IsModified() const { return m_modified; }
   void SetModifiedFlag(bool modified = true) override { m_modified = modified; }
@@ -141,10 +190,37 @@ public:
   long getLastUpdateHint() const { return m_lastUpdateHint; }
   void updateFrameCounts() override { ++m_frameCountUpdates; }
   int getFrameCountUpdates() const { return m_frameCountUpdates; }
-  void updateToolbarAndMenu() override { ++m_toolbarUpdates; }
+  /// Switches the main frame's menu and mode toolbar to this document's (getToolbarId).
+  void updateToolbarAndMenu() override;
   int getToolbarUpdates() const { return m_toolbarUpdates; }
-  /// Would activate a window showing the view, or open one; recorded.
-  void gotoDBView(ElementId view, ViewDataType viewDataType, bool flag);
+  /// The mode toolbar the last update chose (0 before the first).
+  int getShownToolbarId() const { return m_shownToolbarId; }
+  /// Activates the window that shows the view (with `skipDraftingBases`, not one whose
+  /// base view is a drafting view), or opens one; every request is also recorded.
+  void gotoDBView(ElementId view, ViewDataType viewDataType, bool skipDraftingBases);
+  /// Opens a window of the view: kind 3 (the project browser) only while the main frame
+  /// shows the browser, kinds 1 and 2 through the layers above; null when none opened.
+  CView* openViewWindow(ElementId view, ViewDataType viewDataType);
+  /// Activates a canvas of this document unless the active one already shows its model.
+  void activateOwnCanvas();
+  /// Activates (or opens) the window of the model's project browser view, when the main
+  /// frame shows the browser.
+  void showBrowserView();
+  /// Opens or activates a window of every view of the model.
+  void openAllViews();
+  /// Loads the family file at `path` into `target` (static: the view's dropped files use
+  /// it too). The family is named after the file name without its extension; Err 1 when
+  /// the file does not open as a family.
+  static Err loadFamilyDocument(ADocument* target, const AString& path, ElementId* familyId);
+  /// Asks for a family file (the journaled file dialog) and loads it; Err 1 when cancelled.
+  static Err loadFamily(ADocument* target);
+  /// Starts an in-place family of `category`: a transaction block that stays open while
+  /// the family is edited.
+  void beginInPlaceFamily(ElementId category);
+  /// Marks the model corrupt (it is then never saved) or clears the mark.
+  void setModelCorrupt(bool corrupt);
+  /// A family document (of a family file) rather than a project.
+  void setFamilyDocument(bool on) { m_isFamilyDocument = on; }
   const Arr<GotoDBViewRequest>& getGotoDBViewRequests() const { return m_gotoRequests; }
 
   // --- the model's windows and canvases (MFCDocWindows.cpp) -----------------------------------
@@ -170,10 +246,84 @@ public:
   AString getUndoMenuText() const;
   AString getRedoMenuText() const;
 
+  // --- command routing (MFCDocCommands.cpp) -----------------------------------------------
+  /// Every command that reaches the document: help goes straight to the document's own
+  /// map; a command the document's mode disables is swallowed (its update disabled); a
+  /// command that ends the document tool ends it (and asks to restart it); in merge mode
+  /// the merge sees the command first; then the document's own handlers.
+  bool OnCmdMsg(unsigned id, int code, void* extra) override;
+  /// Whether the document's mode disables the command: failure mode, merge mode, a
+  /// raytraced or a perspective active view. Window-list, system-menu and help commands
+  /// never are.
+  bool isCommandDisabled(int id) const;
+  /// Swallows the command when it is disabled (see disableCommand); true when it did.
+  bool disableCommandIfNeeded(unsigned id, int code, void* extra);
+  /// The model exists and shows the document warning dialog.
+  bool isInFailureMode() const;
+  /// The mode toolbar of the document: 373 in merge mode, the sketch's in sketch mode, 415
+  /// for a project (or with debug mode 31), 286 for an annotation family, else 191.
+  virtual int getToolbarId() const;
+  /// The menu of the document's kind: 126 for a project (or with debug mode 31), 289 for
+  /// an annotation family, else 193 (the menus with the family popup).
+  int GetDefaultMenu() const;
+  /// The document's frame became active (`other` was) or stops being active.
+  void onActivateDoc(MFCDoc* other);
+  void onDeactivateDoc(MFCDoc* other);
+
+  // --- tool commands (MFCDocTools.cpp) ------------------------------------------------------
+  /// One tool command: the editor factory of a building module, whether it takes the active
+  /// canvas's view, the command the editor is started with (0: its own), and the rule that
+  /// enables it (null: the command has no update handler).
+  struct ToolRow {
+    int command;
+    const char* module;
+    const char* factory;
+    bool takesView;
+    int startedId;
+    bool (*rule)(ADocument* doc);
+  };
+  static const ToolRow* toolRows(int* count);
+  static const ToolRow* findToolRow(int command);
+  /// Starts the factory's editor (with the model; the view variant with the model and the
+  /// active canvas's view) under `commandId`; false when none started.
+  bool startToolEditor(const char* module, const char* factory, int commandId);
+  bool startViewToolEditor(const char* module, const char* factory, int commandId);
+  /// Modify: the merge's pick tool in merge mode, else the arrow tool.
+  void onModify();
+
   // --- modes and commands --------------------------------------------------------------------------
   bool isInMerge() const override { return m_pMergePartner != nullptr; }
-  /// The running merge, or null.
+  /// The kernel's view of the running merge: the exchange layer's class, unknown here.
   ADocumentMerge* merge() const override { return nullptr; }
+  /// The running merge of this document's pair: its own, else its partner's; null outside
+  /// a merge.
+  ShellMerge* getMerge() const;
+  /// Makes `other` this document's merge reference: both are linked and marked modified,
+  /// and the reference is titled "(Merge reference document)".
+  void linkMergePartner(MFCDoc* other);
+  /// The document runs `merge` (its partner shares it).
+  void takeMerge(Owner<ShellMerge> merge);
+  /// Leaves merge mode: the reference document closes (its model handed out through
+  /// `keepOther` when given), the merge is handed out through `keepMerge` or deleted.
+  void leaveMergeMode(ADocument** keepOther, Owner<ShellMerge>* keepMerge);
+  /// Enters merge mode again with a kept reference model, shown in a new window of its
+  /// own (under no path), and the kept merge; both pointers are taken.
+  void enterMergeMode(ADocument*& other, Owner<ShellMerge>& merge);
+  /// Starts merging the file at `path` into this document: the reference is an open copy
+  /// (with `lookForOpenCopy`, reverted to its file) or the file opened anew. True when
+  /// merge mode started.
+  bool mergeWithFile(const AString& path, bool lookForOpenCopy, bool pathDiffers);
+  /// Takes a model made elsewhere (a kept merge reference) as this document's, bound and
+  /// reopened as a read one is.
+  void takeReadyModel(ADocument* model);
+  /// Hands the model out; the document keeps none.
+  [[nodiscard]] ADocument* releaseModel();
+  /// Closes the document: through its template (which deletes it), else its contents go.
+  void closeDocument();
+  const AString& getTitle() const { return m_title; }
+  void setTitle(const AString& title) { m_title = title; }
+  MFCDoc* getMergePartner() const { return m_pMergePartner; }
+  bool isMergeReference() const { return m_isMergeReference; }
   /// Sets the command started when the document editor stack becomes idle: 1 or more does
   /// nothing, 0 clears it, -3 takes the running tool's command (nothing while the stack is
   /// idle), -1 the default command (Modify), below -32767 the command whose id is the
@@ -214,6 +364,29 @@ public:
   bool onFileSaveAs() override;
 
 private:
+  /// The document's message map (MFCDocCommands.cpp), and the commands of its views,
+  /// saving, editing, settings, families and merging (MFCDocActions.cpp).
+  void registerCommands();
+  void registerDocumentCommands();
+  void registerToolCommands();
+  void registerEditingCommands();
+  void registerSettingsCommands();
+  void onUnits();
+  void onObjectStyles(int command);
+  /// A dialog of the layers above inside a transaction named `name` (-2: the dialog names
+  /// it); ended with OK (all views updated), aborted otherwise. The dialog's answer.
+  int runTableDialog(ShellDialog dialog, ShellDialogData& data, int name);
+  void onFinishSketch();
+  void onRegenAll();
+  void onDefaultTypeAttributes(bool leaders);
+  void onFinishFamily();
+  void onDefault3dView();
+  void onViewProperties();
+  void onProjectBrowser();
+  void closeBrowserWindows();
+  bool inAnnotationFamilyDocument() const;
+  /// Refuses a corrupt model's save with "File not saved."; true when refused.
+  bool refuseCorruptSave();
   /// Stores the model at `path`; with `exclusive` only where no file is.
   bool saveDocument(const AString& path, bool exclusive);
 
@@ -227,9 +400,14 @@ private:
   bool m_appendToSaveName = false;
   AString m_appendedSaveText;
   MFCDoc* m_pMergePartner = nullptr;
+  bool m_isMergeReference = false;
+  bool m_isFamilyDocument = false;
+  Owner<ShellMerge> m_pMerge;
+  int m_shownToolbarId = 0;
 
   OwnerArr<CView> m_views;
   AString m_pathName;
+  AString m_title;
   bool m_modified = false;
   bool m_doneLoading = true;
   bool m_closeRequested = false;
@@ -242,6 +420,24 @@ private:
   MFCView* m_pEditingView = nullptr;
   MFCDocTemplate* m_pDocTemplate = nullptr;
 };
+
+/// The file name of a path: what follows its last "/" or "\\".
+std::string shortName(const AString& path);
+
+/// Whether the active canvas's view is shown raytraced; a canvas without its view or
+/// display settings is not.
+bool isActiveViewRaytraced();
+
+/// The update of a tool command: enabled when `enable` holds and a model view is active,
+/// checked while the command is the running tool's.
+void updateToolCommandUI(CCmdUI* ui, bool enable, int commandId);
+
+/// Registers the shell document's journal values (the project browser's state).
+void registerShellDocumentJournalValues();
+
+/// The name a family file is loaded under: its file name without the extension ("Door"
+/// for "lib.v2/Door.zfa"; the whole name when it has no dot).
+AString familyNameOfPath(const AString& path);
 
 // The posted calls of the main frame (postQueuedFunction, runQueuedFunctions) are
 // declared in shell/ShellCommands.h.

@@ -89,6 +89,15 @@ MFCDoc* MFCDocTemplate::OpenDocumentFile(const AString& path, bool) {
   return raw;
 }
 
+MFCDoc* MFCDocTemplate::openReadyDocument(ADocument* model) {
+  Owner<MFCDoc> doc(new MFCDoc);
+  doc->setDocTemplate(this);
+  doc->takeReadyModel(model);
+  MFCDoc* raw = doc.get();
+  m_documents.append(std::move(doc));
+  return raw;
+}
+
 MFCDoc* MFCDocTemplate::accessDocumentFile(const AString& path) {
   const bool previous = m_loading;
   m_loading = true;

@@ -38,6 +38,8 @@ public:
   /// or the file opened; null when the template is not user visible or opening fails (the
   /// reason in getLastError()).
   MFCDoc* OpenDocumentFile(const AString& path, bool makeVisible = true);
+  /// A new document of this template around `model`, made elsewhere (taken); no path.
+  MFCDoc* openReadyDocument(ADocument* model);
   /// Opens without updating frames (loading set for the call); null when it fails.
   MFCDoc* accessDocumentFile(const AString& path);
   void releaseAccessedDocument(MFCDoc* doc);

@@ -9,9 +9,14 @@
 
 #include "frame/FrameMessages.h"
 #include "tarnel/AString.h"
+#include "tarnel/Owner.h"
 
+#include <vector>
+
+class ADocument;
 class CView;
 class MFCDoc;
+class PostSaveAction;
 
 /// The dialogs the shell opens.
 enum class ShellDialog : int {
@@ -23,6 +28,14 @@ enum class ShellDialog : int {
   DontShowAgain = 6, ///< DontShowAgainDlg: a text and its check box
   CheckFileSize = 7, ///< CheckFileSizeDlg
   MemoryUsage = 8,   ///< MemoryUsageDlg of the active document
+  OpenView = 9,      ///< the Views dialog opening a view of the document (`document`)
+  Units = 10,        ///< UnitsDlg: the five unit settings in `units`, in and out
+  LineWeights = 11,  ///< the line-weight sheet; `annotationOnly`: no model page
+  LinePatterns = 12, ///< the named-list grid of line patterns; names its transaction
+  RenderStyles = 13, ///< the named-list grid of render styles; names its transaction
+  ObjectStyles = 14, ///< ObjectStylesDlg with `styles`
+  ExportLayers = 15, ///< the Export Layers dialog
+  Colors = 16,       ///< the Colors dialog
 };
 
 /// What a dialog is given and gives back; each dialog reads and sets the fields it names.
@@ -33,7 +46,21 @@ struct ShellDialogData {
   bool accuRenderChanged = false; ///< Options: out
   AString text;                  ///< DontShowAgain: the message
   bool checked = false;          ///< DontShowAgain: the check box, in and out
-  MFCDoc* document = nullptr;    ///< MemoryUsage: the document
+  MFCDoc* document = nullptr;    ///< MemoryUsage and the document's dialogs: the document
+  /// Units: display units type, display accuracy, angle display units type, angle display
+  /// accuracy, rise-run-or-angle type.
+  int units[5] = {0, 0, 0, 0, 0};
+  bool annotationOnly = false;   ///< LineWeights
+  int transactionName = -2;      ///< LinePatterns, RenderStyles: out
+  struct ObjectStylesArgs {
+    int mode = 1;
+    std::vector<int> listed;      ///< empty: every category
+    std::vector<int> leftOut;
+    bool listTagCategories = false; ///< the tag categories are listed too
+    int helpId = 0;
+    int flags = 0;
+    int captionId = 0;
+  } styles;                      ///< ObjectStyles
 };
 
 class ShellExtensions {
@@ -54,6 +81,22 @@ public:
   virtual CView* createViewOfKind(int viewDataType, MFCDoc* document) { return nullptr; }
   /// Warns when opening one more window makes too many; false cancels the opening.
   virtual bool warnIfManyOpenViews(MFCDoc* document) { return true; }
+
+  // --- in-place families ------------------------------------------------------------------
+  /// Whether the model is an in-place family being edited in its project.
+  virtual bool isInPlaceFamilyDocument(ADocument* doc) { return false; }
+  /// Before a save: puts an in-place family's work aside for the time of the save (asking
+  /// first), with what brings it back in `resume`; non-zero refuses the save.
+  virtual int suspendInPlaceFamilyForSave(ADocument* doc, Owner<PostSaveAction>* resume) { return 0; }
+  /// Quits the in-place family being edited (asking first when it has changes).
+  virtual void quitInPlaceFamily(ADocument* doc) {}
+
+  // --- saving -----------------------------------------------------------------------------
+  /// The answers of the Replace or Merge question.
+  enum class ReplaceOrMerge { Replace, SaveAs, Merge, Cancel };
+  /// Asks whether to replace a file that holds changes made elsewhere, merge it, or save
+  /// under another name; `text` is the question. Without an answer: Cancel.
+  virtual ReplaceOrMerge askReplaceOrMerge(const AString& text) { return ReplaceOrMerge::Cancel; }
 };
 
 /// The dialog through the registered extensions; IDCANCEL when there are none.

@@ -140,6 +140,7 @@ void registerShellJournal() {
     JournalDataClass::add(AString(L"File Name"), false);
     JournalDataClass::add(AString(L"MRUFileName"), false);
     JournalDataClass::add(AString(L"Dropped File Name"), true);
+    registerShellDocumentJournalValues();
     XJournal::addVerb(AString(L"DropFiles"), [](XJournal& x, const XJournal::Args& args) {
       AString target = args.size() > 0 && !args[0].isMissing() ? x.textArg(args, 0) : AString(L"MainWnd");
       AString view = args.size() > 1 ? x.textArg(args, 1) : AString();

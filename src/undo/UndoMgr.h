@@ -125,15 +125,17 @@ public:
   /// The records as tags, the current one marked with '*'.
   std::string printList() const;
 
+  /// Adds a record after the current one and makes it current; at a clean position the
+  /// view record of the active window comes first. The layers above add their own records
+  /// (a merge start's) through it.
+  void addUndoItem(Owner<UndoItem> item);
+
 private:
   enum UndoFlags { kNoUndo = 1, kNoSwap = 2 };
   enum class StopAt { Clean, TransactionMarker, InternalMarker };
 
   UndoItem* current() const { return m_pCurrent; }
   bool isPositionClean() const;
-  /// Adds a record after the current one and makes it current; at a clean position the
-  /// view record of the active window comes first.
-  void addUndoItem(Owner<UndoItem> item);
   void linkAfterCurrent(Owner<UndoItem> item);
   /// Removes and deletes the records from `first` through `last` (to the end when null).
   void removeUndoItems(UndoItem* first, UndoItem* last);

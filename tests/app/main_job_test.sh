@@ -9,6 +9,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 "$zolmo" --new "$dir/a.zmo" --imperial > "$dir/new.txt" || fail "--new exited $?"
 grep -q "imperial project" "$dir/new.txt" || fail "--new did not report the project"
+# The project is a compound file of one stream that holds the document.
+if command -v gsf > /dev/null; then
+  [ "$(gsf list "$dir/a.zmo" | grep -c Contents)" -eq 1 ] || fail "--new did not write one stream Contents"
+  gsf cat "$dir/a.zmo" Contents | head -c 8 | grep -q ZOLMODOC || fail "Contents does not hold the document"
+fi
 "$zolmo" --dump "$dir/a.zmo" > "$dir/dump.txt" || fail "--dump exited $?"
 grep -q "records (11):" "$dir/dump.txt" || fail "the dump does not list the ten records and the default types"
 grep -q "display units 4 accuracy 5" "$dir/dump.txt" || fail "imperial units not read back"

@@ -185,7 +185,7 @@ TEST_F(ShellDocTest, ADocumentStoredToAFileReadsBackWithItsContent) {
   EXPECT_TRUE(m_doc->getUndoMgr()->isUndoEnabled()) << "storing gives undo back";
 
   // The header names the episodes of the stored history.
-  CArchive file = CArchive::loadFile(path("project.zmo"));
+  CArchive file = MFCDoc::readDocumentContents(path("project.zmo"));
   DocumentFileHeader header = DocumentFileHeader::load(file);
   EXPECT_EQ(header.currentEpisodeGuid, m_doc->getHistoryForWrite().currentEpisodeGuid());
   EXPECT_EQ(header.firstEpisodeGuid, m_doc->getHistory().firstEpisodeGuid());
@@ -218,7 +218,7 @@ TEST_F(ShellDocTest, ADocumentStoredToAFileReadsBackWithItsContent) {
 TEST_F(ShellDocTest, ADamagedFileIsRefusedWithAClearErrorAndNothingIsLost) {
   ASSERT_TRUE(m_shell.OnSaveDocument(AString(path("good.zmo")))) << m_shell.getLastError();
   // The model's bytes are changed one by one: in the format that stores them unpacked.
-  const std::string good = asUnpackedDocument(readBytes(path("good.zmo")));
+  const std::string good = asUnpackedDocument(MFCDoc::readDocumentContents(path("good.zmo")).getBuffer());
   ASSERT_GT(good.size(), 40u);
   size_t model = good.find("ADocument");
   ASSERT_NE(model, std::string::npos);

@@ -8,6 +8,7 @@
 #include "params/ProcessTables.h"
 #include "shell/CArchive.h"
 #include "shell/MFCDoc.h"
+#include "storage/CompoundFile.h"
 #include "support/DocumentFiles.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/Debug.h"
@@ -71,8 +72,26 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+// A compound file is read as the program reads one: its stream "Contents", then that.
+void readContainer(const std::string& bytes) {
+  std::string contents;
+  try {
+    std::unique_ptr<StorageRoot> root = openStorageFromBytes(bytes, "Contents");
+    contents = MFCDoc::readDocumentContents(*root, "input").getBuffer();
+  } catch (const StorageError&) {
+    return;
+  } catch (const Archive::Exception&) {
+    return;
+  }
+  readDocument(contents);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (isCompoundFileHead(bytes)) {
+    readContainer(bytes);
+    return 0;
+  }
   readDocument(bytes);
   if (hasHeaderRoom(bytes)) {
     std::string sealed = bytes;

@@ -232,11 +232,8 @@ TEST_F(DocumentViewsTest, ASavedWindowOfAMissingSheetIsSkipped) {
   std::string path = tempFile("missing");
   ASSERT_TRUE(m_shell->OnSaveDocument(AString(path))) << m_shell->getLastError();
   // The last mention of the sheet's id is the saved window's: point it at no element.
-  std::string bytes;
-  {
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  // The document stream of the container, written back as a file of the flat form.
+  std::string bytes = MFCDoc::readDocumentContents(path).getBuffer();
   bytes = asUnpackedDocument(bytes);
   int32_t from = lostSheet.asInt(), to = 7349999;
   size_t at = bytes.rfind(std::string(reinterpret_cast<const char*>(&from), 4));

@@ -1,0 +1,26 @@
+/// \file DialogShellExtensions.h
+/// The dialogs layer's side of the shell's seam: the in-place family's save and quit, and
+/// the Replace or Merge question of a save over a file changed elsewhere.
+#pragma once
+
+#include "shell/ShellExtensions.h"
+
+class DialogShellExtensions : public ShellExtensions {
+public:
+  /// No dialog of the shell's list is built here yet: each cancels.
+  int runDialog(ShellDialog dialog, ShellDialogData& data) override;
+  bool isInPlaceFamilyDocument(ADocument* doc) override;
+  int suspendInPlaceFamilyForSave(ADocument* doc, Owner<PostSaveAction>* resume) override;
+  void quitInPlaceFamily(ADocument* doc) override;
+  /// "Replace or Merge?": its buttons "&Replace", "Merge", "Save &As..." and Cancel.
+  ReplaceOrMerge askReplaceOrMerge(const AString& text) override;
+
+  /// The question's dialog id and its buttons' ids.
+  static constexpr unsigned kReplaceOrMergeDialog = 10650;
+  static constexpr int kReplace = 1;
+  static constexpr int kMerge = 10651;
+  static constexpr int kSaveAs = 10652;
+};
+
+/// Installs the extensions once, unless the program installed others.
+void registerDialogShellExtensions();

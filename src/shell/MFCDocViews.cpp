@@ -1,0 +1,127 @@
+// The shell document's view windows: a view is shown in the window that already shows it,
+// or in a new one; the project browser's window opens only while the main frame shows the
+// browser. Also the loading of a family file into a model.
+#include "shell/MFCDoc.h"
+
+#include "canvas/Canvas.h"
+#include "canvas/CanvasBase.h"
+#include "model/ADocument.h"
+#include "model/BuildingModules.h"
+#include "model/ElemTable.h"
+#include "model/Register.h"
+#include "shell/CView.h"
+#include "shell/MFCApp.h"
+#include "shell/MFCChildFrame.h"
+#include "shell/MFCDocTemplate.h"
+#include "shell/MFCMainFrame.h"
+#include "shell/ShellExtensions.h"
+#include "tarnel/Debug.h"
+#include "tarnel/FileName.h"
+#include "views/DBView.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kBrowserViewKind = 3;
+// The view type of the project browser's view.
+constexpr int kBrowserViewType = 7;
+
+using AddFamilyToDocumentFn = Err (*)(ADocument* target, ADocument* family, const AString& name,
+                                      ElementId* familyId, bool upgrading);
+
+} // namespace
+
+void MFCDoc::gotoDBView(ElementId view, ViewDataType viewDataType, bool skipDraftingBases) {
+  m_gotoRequests.append(GotoDBViewRequest{view, viewDataType, skipDraftingBases});
+  for (int i = 0; i < getViewCount(); ++i) {
+    CanvasBase* canvas = getCanvasBaseOfView(getView(i));
+    if (!canvas || canvas->getDBViewId() != view) continue;
+    if (skipDraftingBases && canvas->getBaseViewType() == VT_Drafting) continue;
+    activateChildFrame(getView(i));
+    return;
+  }
+  openViewWindow(view, viewDataType);
+}
+
+CView* MFCDoc::openViewWindow(ElementId view, ViewDataType viewDataType) {
+  if (!m_pADoc) return nullptr;
+  const int kind = static_cast<int>(viewDataType);
+  if (kind == kBrowserViewKind) {
+    // The browser's own frame and tree are the browser's; the document opens it only
+    // while the main frame says it is shown.
+    MFCMainFrame* frame = MFCMainFrame::get();
+    if (!frame || !frame->m_browserShown) return nullptr;
+  }
+  if (!warnIfManyOpenViews(this)) return nullptr;
+  m_pADoc->setDBViewIdForNextWindow(view);
+  CView* window = nullptr;
+  if (kind == 1 || kind == 2) {
+    window = createShellViewOfKind(kind, this);
+    if (window) addView(Owner<CView>(window));
+  } else {
+    window = addView(Owner<CView>(new MFCView(this)));
+  }
+  m_pADoc->setDBViewIdForNextWindow(ElementId());
+  if (window) activateChildFrame(window);
+  return window;
+}
+
+void MFCDoc::activateOwnCanvas() {
+  CanvasBase* active = getCanvasBaseOfView(getActiveCView());
+  if (active && active->getADocument() == m_pADoc) return;
+  for (int i = 0; i < getViewCount(); ++i)
+    if (getCanvasBaseOfView(getView(i))) {
+      activateChildFrame(getView(i));
+      return;
+    }
+}
+
+void MFCDoc::showBrowserView() {
+  MFCMainFrame* frame = MFCMainFrame::get();
+  if (!m_pADoc || !frame || !frame->m_browserShown) return;
+  for (ElementId id : m_pADoc->getAllDBViews()) {
+    auto* view = dynamic_cast<DBView*>(m_pADoc->getElement(id));
+    if (view && static_cast<int>(view->getViewType()) == kBrowserViewType) {
+      m_pADoc->gotoDBView(id, false, true);
+      return;
+    }
+  }
+}
+
+void MFCDoc::openAllViews() {
+  if (!m_pADoc) return;
+  // A copy: opening a window may make records of the views.
+  const qel::Set<ElementId> views = m_pADoc->getAllDBViews();
+  for (ElementId id : views) m_pADoc->gotoDBView(id, false, false);
+}
+
+Err MFCDoc::loadFamilyDocument(ADocument* target, const AString& path, ElementId* familyId) {
+  MFCApp* app = MFCApp::get();
+  MFCDocTemplate* families = app ? app->getFamilyTemplate() : nullptr;
+  MFCDoc* family = families ? families->accessDocumentFile(path) : nullptr;
+  if (!family) return ErrFailure;
+  DBG_ASSERT_MSG(family->getADocument(), "a family document opened without its model");
+  auto addFamily = buildingModules::lookupDllFncAs<AddFamilyToDocumentFn>(kBriskoDll, "addFamilyToDocument");
+  if (!addFamily) {
+    // Without the building module no family can be added; the file is let go again.
+    families->releaseAccessedDocument(family);
+    dbgWarn(__LINE__, __FILE__, "addFamilyToDocument is missing", "the family is not loaded");
+    return ErrFailure;
+  }
+  const Err result = addFamily(target, family->getADocument(), familyNameOfPath(path), familyId,
+                               target->getElemTable().isInUpgrade());
+  families->releaseAccessedDocument(family);
+  if (result == ErrSuccess) target->updateAllViews(nullptr, 0, nullptr);
+  return result;
+}
+
+AString familyNameOfPath(const AString& path) {
+  // The file's own name: a folder's dot ("lib.v2/Door") is no extension of it.
+  std::string name = fileNameBytes(path);
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name = name.substr(0, dot);
+  return fileNameFromBytes(name);
+}
