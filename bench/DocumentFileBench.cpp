@@ -1,10 +1,15 @@
 // Document files: the checksum of the stored bytes, and storing a document to a file and
 // opening it again (header, checksum, model, load steps; written safely with a flush to the
-// disk) for documents of 10^3 and 10^6 elements.
+// disk) for documents of 10^3, 10^5 and 10^6 elements, against writing and reading the same
+// document stream as a flat file (the container's overhead); and a command's update through
+// the document's routing, which must not grow with the document.
 
 #include "model/ADocument.h"
 #include "model/Element.h"
 #include "params/ParamRegistrars.h"
+#include "frame/CmdTarget.h"
+#include "os/SafeFile.h"
+#include "shell/CArchive.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Crc32c.h"
@@ -101,8 +106,61 @@ void BM_OpenDocument(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// The document stream alone, written safely as a flat file and read back whole.
+std::string contentsOf(MFCDoc& shell) {
+  CArchive ar(CArchive::store);
+  shell.Serialize(ar);
+  return ar.getBuffer();
+}
+
+void BM_WriteFlat(benchmark::State& state) {
+  initMasterParamTable();
+  ScopedWarnCapture quiet;
+  auto shell = makeDocument(state.range(0));
+  const std::string path = benchPath();
+  SafeWriteRules rules;
+  rules.mayReplace = [](std::string_view) { return true; };
+  for (auto _ : state) {
+    // The document stream is made as a save makes it, then written as it is.
+    writeFileSafely(path, contentsOf(*shell), rules);
+  }
+  std::filesystem::remove(path);
+}
+
+void BM_ReadFlat(benchmark::State& state) {
+  initMasterParamTable();
+  ScopedWarnCapture quiet;
+  const std::string path = benchPath();
+  {
+    auto shell = makeDocument(state.range(0));
+    SafeWriteRules rules;
+    writeFileSafely(path, contentsOf(*shell), rules);
+  }
+  for (auto _ : state) {
+    // Read as a flat document file: the header, checksum and model, then the load steps.
+    MFCDoc shell;
+    if (!shell.OnOpenDocument(AString(path))) state.SkipWithError(shell.getLastError().c_str());
+  }
+  std::filesystem::remove(path);
+}
+
+void BM_CommandUpdate(benchmark::State& state) {
+  initMasterParamTable();
+  ScopedWarnCapture quiet;
+  auto shell = makeDocument(state.range(0));
+  for (auto _ : state) {
+    CCmdUI ui(57643); // Undo: its text and state
+    benchmark::DoNotOptimize(shell->OnCmdMsg(57643, CN_UPDATE_COMMAND_UI, &ui));
+    CCmdUI tool(32771); // Wall: a tool command's rule
+    benchmark::DoNotOptimize(shell->OnCmdMsg(32771, CN_UPDATE_COMMAND_UI, &tool));
+  }
+}
+
 } // namespace
 
+BENCHMARK(BM_WriteFlat)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFlat)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandUpdate)->Arg(1'000)->Arg(100'000);
 BENCHMARK(BM_Crc32c)->Arg(4096)->Arg(1 << 20)->Arg(64 << 20);
-BENCHMARK(BM_SaveDocument)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenDocument)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocument)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
