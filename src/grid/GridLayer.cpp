@@ -34,6 +34,16 @@ public:
   bool warnIfManyOpenViews(MFCDoc* document) override {
     return !m_pNext || m_pNext->warnIfManyOpenViews(document);
   }
+  bool isInPlaceFamilyDocument(ADocument* doc) override { return m_pNext && m_pNext->isInPlaceFamilyDocument(doc); }
+  int suspendInPlaceFamilyForSave(ADocument* doc, Owner<PostSaveAction>* resume) override {
+    return m_pNext ? m_pNext->suspendInPlaceFamilyForSave(doc, resume) : 0;
+  }
+  void quitInPlaceFamily(ADocument* doc) override {
+    if (m_pNext) m_pNext->quitInPlaceFamily(doc);
+  }
+  ReplaceOrMerge askReplaceOrMerge(const AString& text) override {
+    return m_pNext ? m_pNext->askReplaceOrMerge(text) : ReplaceOrMerge::Cancel;
+  }
 
 private:
   ShellExtensions* m_pNext = nullptr;

@@ -1,6 +1,7 @@
 /// \file NamedModules.h
 /// Building-module functions of the test program by name: a loader that answers each
-/// lookup from a table the test fills, installed for the fixture's lifetime.
+/// lookup from a table the test fills, and every other one from the stand-in modules,
+/// installed for the fixture's lifetime.
 #pragma once
 
 #include "model/Register.h"
@@ -13,10 +14,14 @@ class NamedModules : public ModuleLoader {
 public:
   NamedModules() : m_scoped(*this) { registerTesting::resetDllFncResolution(); }
   ~NamedModules() override { registerTesting::resetDllFncResolution(); }
-  ModuleHandle load(const std::string&, std::string&) override { return this; }
-  void* symbol(ModuleHandle, const char* name) override {
+  ModuleHandle load(const std::string& path, std::string& failure) override {
+    return new Module{systemModuleLoader().load(path, failure)};
+  }
+  void* symbol(ModuleHandle module, const char* name) override {
     auto it = m_functions.find(name);
-    return it == m_functions.end() ? nullptr : it->second;
+    if (it != m_functions.end()) return it->second;
+    ModuleHandle real = static_cast<Module*>(module)->real;
+    return real ? systemModuleLoader().symbol(real, name) : nullptr;
   }
   /// Offers `function` under `name` (in either module); null withdraws it.
   template <class Fn> void offer(const char* name, Fn function) {
@@ -28,6 +33,11 @@ public:
   }
 
 private:
+  // The stand-in module behind a handle (kept for the life of the process, as loaded
+  // modules are).
+  struct Module {
+    ModuleHandle real;
+  };
   std::map<std::string, void*> m_functions;
   ScopedModuleLoader m_scoped;
 };
