@@ -296,7 +296,9 @@ void viewsRefreshed(ADocument* doc) {
   for (ElementId id : allOfKind<DBView>(doc)) {
     auto* view = static_cast<DBView*>(doc->getElement(id));
     doc->markAtomTouched(AtomType::Finish, id, -1);
-    doc->markAtomTouched(AtomType::Finish, view->getViewerId(), -1);
+    // A view without a camera has nothing more to refresh.
+    if (doc->getElement(view->getViewerId()))
+      doc->markAtomTouched(AtomType::Finish, view->getViewerId(), -1);
     view->processBeforeReplacement();
   }
 }

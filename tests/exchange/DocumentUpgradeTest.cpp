@@ -21,6 +21,11 @@
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "undo/UndoMgrInterface.h"
+#include "regen/GeomRef.h"
+#include "views/DBDrawing.h"
+#include "views/DBView.h"
+#include "views/Viewport.h"
+#include "vospin/ColorTable.h"
 #include "vospin/Category.h"
 #include "vospin/CategoryTableInterface.h"
 #include "vospin/GStyle.h"
@@ -523,6 +528,198 @@ TEST_F(DocumentUpgradeTest, MissingCategoryStylesComeBackKeyedByTheirObjectStyle
     ASSERT_EQ(made[0].m_keys.size(), 1);
     EXPECT_EQ(made[0].m_keys[0].m_intKey, objectStyleIdFromCategoryId(category).asInt());
   }
+}
+
+} // namespace
+
+/// A view of a chosen type.
+class UpgView : public DBView {
+  DECLARE_SERIAL(UpgView)
+public:
+  UpgView() = default;
+  UpgView(ADocument* doc, ViewType type) : DBView(doc, ElementId(), ElementId()), m_type(type) {}
+  ViewType getViewType() const override { return m_type; }
+  ViewType m_type = VT_ThreeD;
+};
+IMPLEMENT_SERIAL(UpgView, DBView)
+ADDTable UpgView::describe() { return ADDTable(1).field<&UpgView::m_type>("m_type"); }
+
+/// An element that refers to geometry of others.
+class UpgRefElem : public Element {
+  DECLARE_SERIAL(UpgRefElem)
+public:
+  UpgRefElem() = default;
+  explicit UpgRefElem(const ControlledDocAccess& access) : Element(access) {}
+  void move(const double* const, Arr<Atom>*) override {}
+  GeomRef m_toStairs;
+  GeomRef m_toWall;
+};
+IMPLEMENT_SERIAL(UpgRefElem, Element)
+ADDTable UpgRefElem::describe() {
+  return ADDTable(1).field<&UpgRefElem::m_toStairs>("m_toStairs").field<&UpgRefElem::m_toWall>("m_toWall");
+}
+
+/// An element whose part before a regeneration always fails.
+class UpgFailingElem : public Element {
+  DECLARE_SERIAL(UpgFailingElem)
+public:
+  UpgFailingElem() = default;
+  explicit UpgFailingElem(const ControlledDocAccess& access) : Element(access) {}
+  void move(const double* const, Arr<Atom>*) override {}
+  Err preRegenUpdate(ADocument*) override { return m_fail ? ErrFailure : ErrSuccess; }
+  bool m_fail = false;
+};
+IMPLEMENT_SERIAL(UpgFailingElem, Element)
+ADDTable UpgFailingElem::describe() { return ADDTable(1).field<&UpgFailingElem::m_fail>("m_fail"); }
+
+namespace {
+
+TEST_F(DocumentUpgradeTest, A3dViewWithoutCameraRefusesTheLoadWhereItsNameIsTakenFromTheCamera) {
+  begin();
+  auto* view = new UpgView(m_doc, VT_ThreeD);
+  view->setViewerId(ElementId());
+  end();
+  const std::string why = refusalAt(50);
+  EXPECT_NE(why.find("element " + std::to_string(view->id().asInt())), std::string::npos) << why;
+  EXPECT_NE(why.find("camera"), std::string::npos) << why;
+  EXPECT_EQ(refusalAt(51), "") << "from 51 on views keep their names";
+}
+
+TEST_F(DocumentUpgradeTest, AFailedRegenerationRefusesTheLoadAndUnwinds) {
+  begin();
+  auto* failing = new UpgFailingElem(ControlledDocAccess(m_doc));
+  m_doc->addElement(failing);
+  failing->m_fail = true;
+  end();
+  const ElementId id = failing->id();
+  // A row touches the element, so that the closing regeneration has it to do.
+  m_log.work["removeDummyWalls"] = [id](ADocument* doc) { doc->markAtomTouched(AtomType::Finish, id, -1); };
+  EXPECT_NE(refusalAt(123).find("could not be regenerated"), std::string::npos);
+
+  DebugModeTable::setMode(debugMode::kCheckDependencies, true);
+  EXPECT_THROW(upgradeDocument(m_doc, 123), Archive::Exception);
+  EXPECT_TRUE(DebugModeTable::isSet(debugMode::kCheckDependencies));
+  EXPECT_FALSE(m_doc->isLoading());
+  EXPECT_FALSE(m_doc->getElemTable().isInUpgrade());
+  // In the load-corrupt mode nothing is regenerated, and the document opens corrupt.
+  DebugModeTable::setMode(debugMode::kLoadCorruptDocuments, true);
+  ADocument* read = storedAndRead(123);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->isDocumentCorrupt());
+}
+
+TEST_F(DocumentUpgradeTest, TheObsoleteCategorysPenGoesToTheCutStylesBelowEightyThree) {
+  const ElementId obsolete(-2000058);
+  const ElementId cut[] = {ElementId(-2000012), ElementId(-2000033), ElementId(-2000036),
+                           ElementId(-2000039)};
+  CategoryTableInterface* table = m_doc->getStyleSettingsForWrite()->getCategoryTableForWrite();
+  begin();
+  table->addBuiltInCategory(obsolete, Owner<GStyle>(new GStyle(9, ColorId(-49), LineStyleId(-1), MaterialId(-1))));
+  end();
+  ASSERT_NE(table->getGStyle(obsolete), nullptr);
+  std::map<int, int32_t> before;
+  for (ElementId id : cut) before[id.asInt()] = table->getGStyle(id)->getPenNumber();
+  for (uint32_t version : {82u, 83u}) {
+    ADocument* read = storedAndRead(version);
+    ASSERT_NE(read, nullptr);
+    const CategoryTableInterface* categories = read->getStyleSettings().getCategoryTable();
+    EXPECT_EQ(categories->getGStyle(obsolete), nullptr) << "obsolete styles go at " << version;
+    for (ElementId id : cut)
+      EXPECT_EQ(categories->getGStyle(id)->getPenNumber(), version < 83 ? 9 : before[id.asInt()])
+          << version << " " << id.asInt();
+  }
+}
+
+TEST_F(DocumentUpgradeTest, TheSketchLineColourIsPutBackBelowFortyEight) {
+  ColorData* held = m_doc->getStyleSettingsForWrite()->getColorTableForWrite().colorDataInPlace(ColorId(-58));
+  ASSERT_NE(held, nullptr);
+  held->setColor(0x123456);
+  for (uint32_t version : {47u, 48u}) {
+    ADocument* read = storedAndRead(version);
+    ASSERT_NE(read, nullptr);
+    ColorData data;
+    ASSERT_TRUE(read->getStyleSettings().getColorTable().getColorData(ColorId(-58), &data));
+    EXPECT_EQ(data.getColor(), version < 48 ? 0x00FF00E1u : 0x123456u) << version;
+  }
+}
+
+TEST_F(DocumentUpgradeTest, ReferencesIntoStairsPointAtTheWholeStairsBelowFiftySix) {
+  begin();
+  UpgElem* stairs = add(kStairs);
+  UpgElem* wall = add(kWalls);
+  auto* refs = new UpgRefElem(ControlledDocAccess(m_doc));
+  refs->m_toStairs = GeomRef(stairs->id(), Arr<int>{1, 2, 5}, true, GeomRef::EndPoint);
+  refs->m_toWall = GeomRef(wall->id(), Arr<int>{3, 4}, false, GeomRef::StartPoint);
+  m_doc->addElement(refs);
+  end();
+  const ElementId id = refs->id();
+  const GeomRef stored = refs->m_toStairs, toWall = refs->m_toWall;
+  ASSERT_EQ(stored.getGeomTag(), 5);
+  ASSERT_EQ(stored.getIntermediateTags().size(), 2);
+  struct Case {
+    uint32_t version;
+    bool rewritten;
+  } cases[] = {{44, true}, {55, false}, {56, false}};
+  // Stored at 55 the stairs are not tracked (their tracking starts below 45), so nothing
+  // changes; at 56 the row does not run.
+  for (const Case& c : cases) {
+    ADocument* read = storedAndRead(c.version);
+    ASSERT_NE(read, nullptr);
+    auto* upgraded = dynamic_cast<UpgRefElem*>(read->getElement(id));
+    ASSERT_NE(upgraded, nullptr);
+    EXPECT_EQ(upgraded->m_toWall, toWall) << c.version;
+    if (!c.rewritten) {
+      EXPECT_EQ(upgraded->m_toStairs, stored) << c.version;
+      continue;
+    }
+    EXPECT_EQ(upgraded->m_toStairs.getGeomTag(), 0);
+    EXPECT_TRUE(upgraded->m_toStairs.getIntermediateTags().isEmpty());
+    EXPECT_TRUE(upgraded->m_toStairs.getInSymbol());
+    EXPECT_EQ(upgraded->m_toStairs.getPoint(), GeomRef::EndPoint);
+    EXPECT_EQ(upgraded->m_toStairs.getElementId(), stairs->id());
+  }
+}
+
+TEST_F(DocumentUpgradeTest, ADraftingViewWithoutSheetGetsOneKeyedByItsId) {
+  auto sheetsShowing = [](ADocument* doc, ElementId view) {
+    std::vector<ElementId> out;
+    ElemRecIterTestTrue all;
+    ElemRecIterAll it(all);
+    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment())
+      if (auto* sheet = dynamic_cast<DBDrawing*>(it.getElement()))
+        if (Viewport* viewport = sheet->getDraftingViewport())
+          if (viewport->getDBViewId() == view) out.push_back(sheet->id());
+    return out;
+  };
+  begin();
+  auto* drafting = new UpgView(m_doc, ViewType(6));
+  auto* plan = new UpgView(m_doc, ViewType(1));
+  end();
+  const ElementId draftingId = drafting->id(), planId = plan->id();
+  // A drafting view made now comes with its sheet; older documents held views without one.
+  begin();
+  for (ElementId sheet : sheetsShowing(m_doc, draftingId)) m_doc->deleteElementAndChildren(sheet);
+  end();
+  ASSERT_NE(m_doc->getElement(draftingId), nullptr);
+  ASSERT_TRUE(sheetsShowing(m_doc, draftingId).empty());
+  ADocument* read = storedAndRead(118);
+  ASSERT_NE(read, nullptr);
+  const std::vector<ElementId> sheets = sheetsShowing(read, draftingId);
+  ASSERT_EQ(sheets.size(), 1u);
+  Viewport* viewport = dynamic_cast<DBDrawing*>(read->getElement(sheets[0]))->getDraftingViewport();
+  EXPECT_EQ(dynamic_cast<DBView*>(read->getElement(draftingId))->getSheetViewportId(), viewport->id());
+  EXPECT_TRUE(sheetsShowing(read, planId).empty()) << "only drafting views get a sheet";
+  // The sheet and its viewport are keyed by the view, counting up in creation order.
+  std::vector<int> intKeys;
+  for (const UpgradeElementHistoryRec& rec : read->getElemTable().getUpgradeHistories().records()) {
+    if (rec.m_history.m_docVersion != 119) continue;
+    ASSERT_EQ(rec.m_history.m_keys.size(), 1);
+    EXPECT_EQ(rec.m_history.m_keys[0].m_elemIdKey.m_elemId, draftingId);
+    intKeys.push_back(rec.m_history.m_keys[0].m_intKey);
+  }
+  std::sort(intKeys.begin(), intKeys.end());
+  EXPECT_EQ(intKeys, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(sheetsShowing(storedAndRead(119), draftingId).empty());
 }
 
 } // namespace
