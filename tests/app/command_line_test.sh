@@ -103,5 +103,21 @@ if [ "$rc" -ne 0 ] || ! cmp -s "$dir/victim.zmo" "$dir/victim.copy" ||
   failures=$((failures + 1))
 fi
 
+# A document of an older version read by a program whose building modules are missing: its
+# upgrade cannot run, so it is refused, and the file is left as it was.
+dir="$top/nomodules"
+mkdir -p "$dir"
+cp "$zolmo" "$dir/zolmo"
+old="$(dirname "$0")/../fuzz/corpus/DocumentFuzz/metric-sample-v44.zmo"
+cp "$old" "$dir/old.zmo"
+(cd "$dir" && exec ./zolmo --dump old.zmo) > "$dir/out" 2>&1
+rc=$?
+if [ "$rc" -ne 1 ] || ! grep -q "does not offer the function updateJoinOrders" "$dir/out" ||
+  ! cmp -s "$old" "$dir/old.zmo"; then
+  echo "FAIL: an old document without the building modules: exit $rc"
+  sed 's/^/    /' "$dir/out" | head -5
+  failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ] || { echo "$failures of the command line's cases failed"; exit 1; }
 echo "command line: all $((n + 1)) cases passed"

@@ -1,11 +1,13 @@
 // Writes the seed documents of the document fuzz target: real project documents as the
 // program makes them (every layer registered), metric and imperial, new and with elements
-// and records.
+// and records, and the sample stored as older programs stored it, so that reading it runs
+// the upgrade.
 //   DocumentCorpus FOLDER
 #include "app/Layers.h"
 #include "params/ProcessTables.h"
 #include "shell/MFCDoc.h"
 #include "support/SampleDocuments.h"
+#include "tarnel/AArchive.h"
 
 #include <cstdio>
 #include <fstream>
@@ -30,6 +32,10 @@ int main(int argc, char** argv) {
     CArchive ar(CArchive::store);
     shell.Serialize(ar);
     put((std::string(kind) + "-project.zmo").c_str(), ar.getBuffer());
+  }
+  for (uint32_t version : {44u, 99u, 117u, 120u}) {
+    archiveTesting::StoredVersionOverride old("ADocument", version);
+    put(("metric-sample-v" + std::to_string(version) + ".zmo").c_str(), sampleDocumentBytes(UT_Metric));
   }
   return 0;
 }
