@@ -94,13 +94,20 @@ void deletionClosureOf(ADocument* doc, const qel::Set<ElementId>& ids, qel::Set<
   doc->computeDeletionClosure(request, out, nullptr);
 }
 
-bool wouldLoseReferences(const qel::Set<ElementId>& travelling, const DependencySets& sets) {
+namespace {
+/// wouldLoseReferences with what travels given as a test, so that a caller need not build
+/// the set.
+template <class Travels> bool losesReferences(const DependencySets& sets, Travels travels) {
   for (int g = sets.m_groups.size() - 1; g >= 0; --g) {
     const DependencyGroup& group = sets.m_groups[g];
-    if (group.isSatisfied([&](ElementId member) { return !travelling.contains(member); }))
-      return true;
+    if (group.isSatisfied([&](ElementId member) { return !travels(member); })) return true;
   }
   return false;
+}
+} // namespace
+
+bool wouldLoseReferences(const qel::Set<ElementId>& travelling, const DependencySets& sets) {
+  return losesReferences(sets, [&](ElementId id) { return travelling.contains(id); });
 }
 
 bool findElementsLosingReferences(ADocument* doc, const qel::Set<ElementId>& cutElements,
@@ -318,9 +325,10 @@ ElementCutting::ElementCutting(ADocument* doc, const qel::Set<ElementId>& reques
           if (options.m_viewIds->contains(d)) parents.insert(d);
       }
     }
-    qel::Set<ElementId> travelling = parents;
-    insertAll(&travelling, m_cutElements);
-    if (!m_cutRequest.contains(id) && wouldLoseReferences(travelling, sets)) {
+    // What travels is the element's parents and the whole cut; tested, not copied, since a
+    // copy per element would make the closure quadratic in the size of the cut.
+    auto travels = [&](ElementId m) { return parents.contains(m) || m_cutElements.contains(m); };
+    if (!m_cutRequest.contains(id) && losesReferences(sets, travels)) {
       dropped.insert(id);
       parentSets.set(id, qel::Set<ElementId>());
       continue;
