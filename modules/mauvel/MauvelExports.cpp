@@ -8,7 +8,7 @@
 #include <type_traits>
 
 namespace {
-StandInCalls<10> s_calls({"onNewDocumentMauvel", "reloadLinkedInstances",
+StandInCalls<11> s_calls({"processLClickStateImage", "onNewDocumentMauvel", "reloadLinkedInstances",
                          "updateSketchesAfterDeletion", "sketchEditMgrInSketchMode",
                          "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
                          "sketchEditMgrOnDoFileSave", "getTrfFromElement",
@@ -90,6 +90,12 @@ ZOLMO_MODULE_EXPORT Editor* newPlaceViewEditor(ADocument* document, Viewport* vi
 /// For tests: the placing editor newPlaceViewEditor hands out from now on (null: none).
 ZOLMO_MODULE_EXPORT void zolmoSetPlaceViewEditor(buildingModules::NewPlaceViewEditorFn maker) {
   s_placeViewEditor = maker;
+}
+
+// A click on a browser item's state image: what it changes is the module's; the stand-in
+// has no styles to cycle and only counts the call.
+ZOLMO_MODULE_EXPORT void processLClickStateImage(DBView* browserView, ElementId element) {
+  s_calls.note(__func__);
 }
 
 /// For tests: how often the program called `name` here; -1 for a function not exported.

@@ -102,6 +102,12 @@ public:
   /// The wheel: with Shift or Ctrl held nothing happens; else the view is saved and zoomed
   /// about the point under the cursor.
   void onMouseWheel(unsigned keyFlags, int delta, int x, int y);
+  /// A scroll by the scroll bars (and its replay): recorded, then the view pans by the
+  /// offsets in pixels and the window is invalidated.
+  void scroll(int code, int position, int dx, int dy);
+  /// The framework's size message (and its replay, which skips the default handling):
+  /// recorded, then the client area takes the size.
+  void resize(int sizeType, int cx, int cy, bool replaying = false);
 
   // --- CanvasWindow ----------------------------------------------------------------------------
   void getClientSize(int* width, int* height) const override;

@@ -6,7 +6,14 @@
 #include "canvas/CanvasBase.h"
 #include "model/ADocument.h"
 #include "shell/CView.h"
+#include "canvas/ModScope.h"
+#include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
+#include "shell/MFCDocManager.h"
+#include "shell/MFCMainFrame.h"
+#include "shell/MFCTreeView.h"
+#include "shell/ShellExtensions.h"
+#include "shell/WindowJournal.h"
 #include "tarnel/AString.h"
 
 #include <filesystem>
@@ -20,25 +27,100 @@ AString CView::getFrameDocumentTitle() const {
 void activateChildFrame(CView* window) {
   CView* previous = getActiveCView();
   if (window == previous) return;
+  CanvasBase* canvas = getCanvasBaseOfView(window);
+  WindowEventScope event(JournalView::record(JournalView::Activate, canvas));
   if (CanvasBase* left = getCanvasBaseOfView(previous)) left->setTimeStamp();
+  MFCMainFrame* main = MFCMainFrame::get();
+  if (main) main->m_pActiveCanvas = canvas;
   auto* graphic = dynamic_cast<MFCView*>(window);
   if (graphic)
     activateGraphicView(graphic);
   else
     setActiveCView(window);
-  CanvasBase* canvas = getCanvasBaseOfView(window);
   if (!canvas) return;
   canvas->setTimeStamp();
   if (auto* drawn = dynamic_cast<Canvas*>(canvas)) drawn->popupRaytraceImageDirtyMBox();
 }
 
+namespace {
+
+// Whether the document is still one the program has open: asked of the document manager
+// when there is one, since a closed document's object may have gone.
+bool isDocumentStillOpen(MFCDoc* shell, ADocument* doc) {
+  if (MFCApp* app = MFCApp::get())
+    if (MFCDocManager* manager = app->getDocManager()) {
+      bool found = false;
+      for (int i = 0; i < manager->templateCount() && !found; ++i)
+        for (MFCDoc* open : manager->getTemplate(i)->documents())
+          if (open == shell) found = true;
+      if (!found) return false;
+    }
+  return shell && !shell->isCloseRequested() && shell->getADocument() == doc;
+}
+
+} // namespace
+
 void closeChildFrame(CView* window) {
   if (!window) return;
   MFCDoc* shell = window->GetDocument();
   CanvasBase* canvas = window->getCanvasBase();
+  WindowEventScope event(JournalView::record(JournalView::Close, canvas));
   ADocument* doc = canvas ? canvas->getADocument() : nullptr;
   ElementId nameless = canvas ? canvas->isSingleNamelessView() : ElementId();
+  // The last model window of a document whose browser is open closes the document with it;
+  // only the browser of this very document counts, never another document's.
+  MFCMainFrame* main = MFCMainFrame::get();
+  MFCDockableFrame* browser = main ? main->getProjectBrowserFrame() : nullptr;
+  if (shell && shell->getViewCount() == 1 && browser && browser->getTreeView() &&
+      browser->getTreeView()->GetDocument() == shell) {
+    if (doc) cancelShellDocumentWarningDialog(doc);
+    if (shell->SaveModified() == 0) return;
+    browser->OnClose();
+    window->destroyFrame();
+    shell->OnCloseDocument();
+    return;
+  }
   window->destroyFrame();
-  // The document may have gone with its last window.
-  if (nameless.isValid() && shell && shell->getADocument() == doc) CanvasBase::deleteDBView(doc, nameless);
+  if (nameless.isValid() && isDocumentStillOpen(shell, doc)) CanvasBase::deleteDBView(doc, nameless);
+}
+
+// --- the browser's frame ----------------------------------------------------------------------
+
+MFCDockableFrame::MFCDockableFrame(Owner<MFCTreeView> tree) : m_pTree(std::move(tree)) {}
+
+MFCDockableFrame::~MFCDockableFrame() {
+  MFCMainFrame* main = MFCMainFrame::get();
+  if (main && main->getProjectBrowserFrame() == this) main->forgetProjectBrowserFrame(this);
+}
+
+void MFCDockableFrame::OnNcActivate(bool active) {
+  if (active == m_active || m_closed) return;
+  MFCDoc* shell = m_pTree ? m_pTree->GetDocument() : nullptr;
+  ADocument* doc = shell ? shell->getADocument() : nullptr;
+  // Torn down meanwhile: nothing left to tell.
+  if (!doc) return;
+  WindowEventScope event(JournalBrowser::recordFrameAction(active ? L"Activate" : L"Deactivate"));
+  m_active = active;
+  ModScope* scope = doc->getModScope();
+  if (!scope) return;
+  if (!active) {
+    scope->clearSelected();
+    if (scope->getUpdateDialogBars()) scope->popUpdateDialogBars();
+    return;
+  }
+  shell->endEditing(-1);
+  scope->pushUpdateDialogBars(true);
+  m_pTree->updateModScope();
+}
+
+void MFCDockableFrame::OnClose() {
+  if (m_closed) return;
+  WindowEventScope event(JournalBrowser::recordFrameAction(L"Close"));
+  m_closed = true;
+  m_active = false;
+  if (m_pTree) m_pTree->setClosing();
+  if (MFCMainFrame* main = MFCMainFrame::get()) {
+    main->m_browserShown = false;
+    if (main->getProjectBrowserFrame() == this) main->forgetProjectBrowserFrame(this);
+  }
 }

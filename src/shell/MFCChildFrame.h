@@ -1,14 +1,54 @@
 /// \file MFCChildFrame.h
-/// The child frame around a view window, as the user activates and closes it.
+/// The frames of a document's windows: the child frame around a view window, as the user
+/// activates and closes it, and the dockable frame of the project browser.
 #pragma once
 
-class CView;
+#include "tarnel/Owner.h"
 
-/// The frame of `window` becomes the active one (null: none is): the window left is
-/// time-stamped; a graphic view is activated for the editors, time-stamped, and a raytraced
-/// image that went stale meanwhile is offered for recalculation.
+class CView;
+class MFCTreeView;
+
+/// The frame of `window` becomes the active one (null: none is), recorded as the view
+/// event "Activate" around all it causes: the window left is time-stamped; a graphic view
+/// becomes the main frame's active canvas and is activated for the editors (a tool ends or
+/// follows as the windows' documents and its command say), and a raytraced image that went
+/// stale meanwhile is offered for recalculation.
 void activateChildFrame(CView* window);
-/// The user closes the frame of `window`: the window goes with its canvas, and when it was
-/// the only window of an unnamed view while the document keeps other windows, the view is
-/// deleted too (an undo transaction of its own).
+/// The user closes the frame of `window`, recorded as the view event "Close". The last model
+/// window of a document whose project browser is open closes the document (asking to save
+/// once) with the browser; otherwise the window goes with its canvas, and when it was the
+/// only window of an unnamed view while the document is still open, the view is deleted
+/// too (an undo transaction of its own).
 void closeChildFrame(CView* window);
+
+/// The project browser's frame, docked beside the model windows. It owns the browser's
+/// tree; the main frame knows it while it is open.
+class MFCDockableFrame {
+public:
+  explicit MFCDockableFrame(Owner<MFCTreeView> tree);
+  ~MFCDockableFrame();
+  MFCDockableFrame(const MFCDockableFrame&) = delete;
+  MFCDockableFrame& operator=(const MFCDockableFrame&) = delete;
+
+  MFCTreeView* getTreeView() const { return m_pTree.get(); }
+  /// Shown active (its last non-client activation).
+  bool isActive() const { return m_active; }
+
+  /// The frame's non-client activation. A change is recorded ("Activate", "Deactivate")
+  /// and then: deactivated, the document's selection is cleared and its dialog-bar update
+  /// popped; activated, the document's tool ends (default command), the dialog bars update
+  /// and the tree's selection becomes the document's. With no tree (teardown), nothing.
+  void OnNcActivate(bool active);
+  /// The toolkit's activation and deactivation of the frame (as a replay does).
+  void activateFrame() { OnNcActivate(true); }
+  void deactivateFrame() { OnNcActivate(false); }
+  /// The user closes the browser ("Close"): the main frame forgets it and no longer shows
+  /// the browser; the tree rebuilds no more. The document is never asked to save for it.
+  void OnClose();
+  bool isClosed() const { return m_closed; }
+
+private:
+  Owner<MFCTreeView> m_pTree;
+  bool m_active = false;
+  bool m_closed = false;
+};

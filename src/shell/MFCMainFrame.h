@@ -13,6 +13,7 @@
 #include <functional>
 
 class CanvasBase;
+class MFCDockableFrame;
 
 /// The private message of posted work: wParam the function, lParam its argument.
 constexpr unsigned WM_QUEUED_FUNCTION = 0x8001;
@@ -94,6 +95,13 @@ public:
   /// The installed folder, where Training.chm lives.
   AString m_installedFolder;
 
+  /// The project browser's frame while it is open (not owned), or null.
+  MFCDockableFrame* getProjectBrowserFrame() const { return m_pProjectBrowserFrame; }
+  void setProjectBrowserFrame(MFCDockableFrame* frame) { m_pProjectBrowserFrame = frame; }
+  void forgetProjectBrowserFrame(MFCDockableFrame* frame) {
+    if (m_pProjectBrowserFrame == frame) m_pProjectBrowserFrame = nullptr;
+  }
+
   bool m_browserShown = true;
   CanvasBase* m_pActiveCanvas = nullptr;
   bool m_textLabels = true;
@@ -109,6 +117,7 @@ private:
   MenuTrackingState m_menuState;
   int m_width = 0;
   int m_height = 0;
+  MFCDockableFrame* m_pProjectBrowserFrame = nullptr;
 };
 
 /// The command a posted call runs: the frame's base handling, not recorded again.

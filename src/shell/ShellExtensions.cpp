@@ -23,3 +23,7 @@ CView* createShellViewOfKind(int viewDataType, MFCDoc* document) {
 bool warnIfManyOpenViews(MFCDoc* document) {
   return !s_pExtensions || s_pExtensions->warnIfManyOpenViews(document);
 }
+
+void cancelShellDocumentWarningDialog(ADocument* document) {
+  if (s_pExtensions) s_pExtensions->cancelDocumentWarningDialog(document);
+}

@@ -97,6 +97,8 @@ public:
   /// Asks whether to replace a file that holds changes made elsewhere, merge it, or save
   /// under another name; `text` is the question. Without an answer: Cancel.
   virtual ReplaceOrMerge askReplaceOrMerge(const AString& text) { return ReplaceOrMerge::Cancel; }
+  /// Cancels the document's open warning dialog, when there is one.
+  virtual void cancelDocumentWarningDialog(ADocument* /*document*/) {}
 };
 
 /// The dialog through the registered extensions; IDCANCEL when there are none.
@@ -104,3 +106,4 @@ int runShellDialog(ShellDialog dialog, ShellDialogData& data);
 /// A window of the view kind; null (refused) with no extensions or no such kind.
 CView* createShellViewOfKind(int viewDataType, MFCDoc* document);
 bool warnIfManyOpenViews(MFCDoc* document);
+void cancelShellDocumentWarningDialog(ADocument* document);

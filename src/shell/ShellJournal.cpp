@@ -14,6 +14,7 @@
 #include "shell/MFCDialogCore.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
+#include "shell/WindowJournal.h"
 
 void JournalDataMessageBox::serialize(JournalArchive& ar) {
   JournalDataAnswerBox::serialize(ar);
@@ -136,6 +137,7 @@ void ShellJournalHost::showReport(const AString& message) {
 
 void registerShellJournal() {
   static const bool registered = [] {
+    registerWindowJournal();
     JournalDataClass::add(AString(L"MessageBox"), false);
     JournalDataClass::add(AString(L"File Name"), false);
     JournalDataClass::add(AString(L"MRUFileName"), false);

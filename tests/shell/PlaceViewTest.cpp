@@ -11,7 +11,15 @@
 #include "model/Register.h"
 #include "os/DynamicModule.h"
 #include "params/SymbolIdMgr.h"
+#include "frame/AnswerSource.h"
+#include "shell/MFCChildFrame.h"
+#include "shell/MFCMainFrame.h"
 #include "shell/MFCTreeView.h"
+#include "shell/ShellCommands.h"
+#include "shell/ShellJournal.h"
+#include "shell/WindowJournal.h"
+#include "support/JournalTestKit.h"
+#include "support/TestMainFrame.h"
 #include "views/DBDrawing.h"
 #include "views/GViewport.h"
 #include "views/SimpleDragEditorFactory.h"
@@ -19,6 +27,7 @@
 #include "views/Viewport.h"
 #include "vospin/GCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -437,6 +446,317 @@ TEST_F(BrowserDropTest, DragsAndDropsThatCannotPlaceAViewAreRefusedWithNothingCh
   }
   EXPECT_TRUE(m_browser.isOkToDrag(m_sectionItem)) << "the section may still go on a sheet";
   EXPECT_FALSE(m_browser.dropSelectionOnWindow(m_window)) << "a window that shows no sheet";
+}
+
+
+/// The browser and the view windows in the journal: the browser's frame is the main frame's,
+/// and what the user does is recorded.
+class BrowserJournalTest : public BrowserDropTest {
+protected:
+  BrowserJournalTest() {
+    registerShellJournal();
+    m_rows = {{nullptr, "Views", MFCTreeView::kFolderItem, ElementId(), true},
+              {">>Views>>", "Level 1", MFCTreeView::kViewItem, m_plan->id(), false},
+              {">>Views>>", "Section 1", MFCTreeView::kViewItem, m_section->id(), false},
+              {nullptr, "Sheets", MFCTreeView::kSheetsFolder, ElementId(), true},
+              {">>Sheets>>", "A101", MFCTreeView::kViewItem, m_sheet->id(), false}};
+    m_frame = std::make_unique<MFCDockableFrame>(Owner<MFCTreeView>(new MFCTreeView(&m_shell)));
+    tree().setFiller([this](MFCTreeView& t, bool shortUpdate) { m_browserFiller(t, shortUpdate); });
+    m_browserFiller = [this](MFCTreeView& t, bool shortUpdate) {
+      if (shortUpdate) return;
+      for (const Row& row : m_rows) {
+        MFCTreeView::Item* parent = row.parent ? t.getHandleFromItemPath(AString(row.parent)) : nullptr;
+        t.addItem(parent, AString(row.label), row.kind, row.id)->expanded = row.expanded;
+      }
+    };
+    tree().OnUpdate();
+    testMainFrame().setProjectBrowserFrame(m_frame.get());
+  }
+  ~BrowserJournalTest() override { testMainFrame().forgetProjectBrowserFrame(m_frame.get()); }
+
+  struct Row {
+    const char* parent;
+    const char* label;
+    int kind;
+    ElementId id;
+    bool expanded;
+  };
+  MFCTreeView& tree() { return *m_frame->getTreeView(); }
+  MFCTreeView::Item* item(const char* path) { return tree().getHandleFromItemPath(AString(path)); }
+  std::string selectedPath() { return MFCTreeView::getItemPathFromHandle(tree().getSelectedItem()).astr(); }
+
+  ScopedJournalMgr m_journal;
+  std::vector<Row> m_rows;
+  std::unique_ptr<MFCDockableFrame> m_frame;
+  std::function<void(MFCTreeView&, bool)> m_browserFiller;
+};
+
+TEST_F(BrowserJournalTest, BrowserAndViewLinesAreWrittenByteForByte) {
+  setActiveCView(m_window);
+  m_journal.startRecording();
+  tree().onSelChanged(item(">>Views>>Section 1>>"));
+  m_frame->activateFrame();
+  m_frame->activateFrame(); // no change: nothing recorded
+  m_window->scroll(1, 20, -3, 4);
+  m_window->resize(0, 640, 480);
+  activateChildFrame(m_sheetWindow);
+  {
+    // Inside an event in progress nothing of the windows is recorded.
+    WindowEventScope outer(JournalView::recordSize(m_canvas, 0, 1, 1));
+    m_window->scroll(1, 1, 1, 1);
+    activateChildFrame(m_window);
+    tree().onSelChanged(item(">>Views>>Level 1>>"));
+  }
+  const std::string text = m_journal.stopRecording();
+  const std::string activate = "QelJrn.Activate \"Untitled\" , \"" +
+                               m_sheetCanvas->getCanvasPieceOfTitle().astr() + "\"\r\n";
+  // Every line of a scope is indented by two blanks; the continuation by eight more.
+  for (const std::string& line :
+       {std::string("QelJrn.Browser \"SelChange\" _\r\n          , \">>Views>>Section 1>>\" \r\n"),
+        std::string("QelJrn.Browser \"Activate\" _\r\n          , \" \" \r\n"),
+        std::string("QelJrn.Scroll        1 ,       20 ,     -3 ,      4\r\n"),
+        std::string("QelJrn.Size        0 ,    640 ,    480\r\n"), activate})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n---\n" << text;
+  EXPECT_EQ(text.find("Level 1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("QelJrn.Scroll        1 ,        1"), std::string::npos) << text;
+  int width = 0, height = 0;
+  m_window->getClientSize(&width, &height);
+  EXPECT_EQ(width, 640);
+}
+
+TEST_F(BrowserJournalTest, ADocumentTitleWithAQuoteStaysInsideItsLiteral) {
+  m_shell.SetPathName(AString(L"/tmp/a \"b\".qel"));
+  EXPECT_EQ(JournalView::documentVariable(m_canvas).astr(), "\"a \"\"b\"\".qel\"");
+}
+
+TEST_F(BrowserJournalTest, OldViewNamesAreConvertedOnlyForOldJournals) {
+  struct Case {
+    const char* recorded;
+    const char* old;
+  };
+  const Case cases[] = {{"Section 1", "Section: 1"},
+                        {"North Elevation", "Elevation: North"},
+                        {"Door Schedule", "Schedule: Door Schedule"},
+                        {"Level 1 : 2", "Level 1: 2"},
+                        {"Level 1", "Level 1"}};
+  for (const char* version : {"1.019", "1.020"}) {
+    std::vector<std::string> got;
+    m_journal.onTestEvent([&](int) {
+      for (const Case& c : cases) {
+        AString out;
+        JournalView::convertOldViewName(AString(c.recorded), out);
+        got.push_back(out.astr());
+      }
+    });
+    auto r = m_journal.play({std::string("QelJrn.Version \"0.500 (alpha)\" , \"") + version + "\"",
+                             "  QelJrn.TestEvent 1", "  QelJrn.Return", "QelJrn.Return"});
+    ASSERT_TRUE(r.finished) << r.message.astr();
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_EQ(got[i], std::string(version) == "1.019" ? cases[i].old : cases[i].recorded) << version;
+  }
+}
+
+TEST_F(BrowserJournalTest, BadBrowserAndViewLinesStopThePlaybackWithTheReport) {
+  const std::string v = "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"";
+  struct Case {
+    std::string line;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"  QelJrn.Browser \"SelChange\" , \">>Views>>Nope>>\"", "no item has the path \">>Views>>Nope>>\""},
+      {"  QelJrn.Browser \"Explode\" , \" \"", "not one the browser knows"},
+      {"  QelJrn.Activate \"Untitled\" , \"Gone\"", "on Activate , window for Untitled Gone does not exist"},
+      {"  QelJrn.Close \"Other.qel\" , \"Level 1\"", "on Close , window for Other.qel Level 1 does not exist"},
+  };
+  ADocument* before = m_doc;
+  for (const Case& c : cases) {
+    auto r = m_journal.play({v, c.line, "  QelJrn.Return", "QelJrn.Return"});
+    EXPECT_FALSE(r.finished) << c.line;
+    EXPECT_NE(r.message.astr().find(c.report), std::string::npos) << r.message.astr();
+  }
+  testMainFrame().forgetProjectBrowserFrame(m_frame.get());
+  auto r = m_journal.play({v, "  QelJrn.Browser \"SelChange\" , \">>Views>>\"", "  QelJrn.Return", "QelJrn.Return"});
+  EXPECT_NE(r.message.astr().find("there is no project browser"), std::string::npos) << r.message.astr();
+  EXPECT_EQ(m_shell.getADocument(), before);
+  // Scroll and Size without an active window are skipped.
+  setActiveCView(nullptr);
+  auto quiet = m_journal.play({v, "  QelJrn.Scroll 1 , 1 , 1 , 1", "  QelJrn.Return", "  QelJrn.Size 0 , 1 , 1",
+                               "  QelJrn.Return", "QelJrn.Return"});
+  EXPECT_TRUE(quiet.finished) << quiet.message.astr();
+}
+
+TEST_F(BrowserJournalTest, ReplayedBrowserLinesReachTheTree) {
+  const std::string v = "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"";
+  m_frame->activateFrame();
+  auto r = m_journal.play({v, "  QelJrn.Browser \"SelChange\" , \">>Views>>Section 1>>\"", "  QelJrn.Return",
+                           "  QelJrn.Browser \"ToggleExpandedState\" , \">>Views>>Level 1>>\"", "  QelJrn.Return",
+                           "  QelJrn.Browser \"Deactivate\" , \" \"", "  QelJrn.Return", "QelJrn.Return"});
+  EXPECT_TRUE(r.finished) << r.message.astr();
+  EXPECT_EQ(selectedPath(), ">>Views>>Section 1>>");
+  EXPECT_TRUE(item(">>Views>>Level 1>>")->expanded);
+  EXPECT_FALSE(m_frame->isActive());
+  EXPECT_TRUE(m_doc->getModScope()->isEmpty()) << "deactivating clears the document's selection";
+}
+
+TEST_F(BrowserJournalTest, RecordedActivationsReplayIntoTheSameWindowsAndRecordAgain) {
+  begin();
+  m_sheet->renameView(AString("A101 - Plans"), false);
+  end();
+  setActiveCView(m_window);
+  m_journal.startRecording();
+  activateChildFrame(m_sheetWindow);
+  activateChildFrame(m_window);
+  const std::string recorded = m_journal.stopRecording();
+  std::vector<std::string> lines;
+  for (const std::string& line : ScopedJournalMgr::joinedLines(recorded))
+    if (line.find("QelJrn.") != std::string::npos && line.find("QelJrn.Version") == std::string::npos &&
+        line.find("Set QelJrn") == std::string::npos)
+      lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u) << recorded;
+  lines.insert(lines.begin(), "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"");
+  std::vector<CView*> activated;
+  m_journal.onTestEvent(nullptr);
+  m_journal.startRecording();
+  auto r = m_journal.play(lines, [&](int) { activated.push_back(getActiveCView()); });
+  const std::string again = m_journal.stopRecording();
+  EXPECT_TRUE(r.finished) << r.message.astr();
+  EXPECT_EQ(getActiveCView(), m_window);
+  EXPECT_NE(std::find(activated.begin(), activated.end(), m_sheetWindow), activated.end());
+  for (size_t i = 1; i + 1 < lines.size(); ++i)
+    if (lines[i].find("Activate") != std::string::npos) {
+      EXPECT_NE(again.find(lines[i].substr(lines[i].find("QelJrn."))), std::string::npos) << lines[i];
+    }
+}
+
+TEST_F(BrowserJournalTest, ARebuildKeepsTheSelectionOrFallsBackInOrder) {
+  struct Case {
+    const char* what;
+    const char* selected;
+    std::vector<const char*> removed;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"the item itself", ">>Views>>Level 1>>", {}, ">>Views>>Level 1>>"},
+      {"the next visible item", ">>Views>>Level 1>>", {"Level 1"}, ">>Views>>Section 1>>"},
+      {"the parent", ">>Views>>Section 1>>", {"Section 1", "Sheets", "A101"}, ">>Views>>"},
+      {"the first root", ">>Sheets>>A101>>", {"A101", "Sheets"}, ">>Views>>"},
+  };
+  const std::vector<Row> all = m_rows;
+  for (const Case& c : cases) {
+    m_rows = all;
+    tree().OnUpdate();
+    tree().selectItem(item(c.selected));
+    for (const char* label : c.removed)
+      m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
+                                  [&](const Row& row) { return std::string(row.label) == label; }),
+                   m_rows.end());
+    tree().OnUpdate();
+    EXPECT_EQ(selectedPath(), c.after) << c.what;
+  }
+}
+
+TEST_F(BrowserJournalTest, OneToggleIsRecordedPerUserExpansionAndNoneForARebuild) {
+  m_journal.startRecording();
+  tree().onItemExpanded(item(">>Views>>Level 1>>"));
+  tree().OnUpdate();
+  // A sheet's double click opens it and does not toggle it.
+  tree().onUserDoubleClick(item(">>Sheets>>A101>>"));
+  const std::string text = m_journal.stopRecording();
+  size_t count = 0;
+  for (size_t at = text.find("ToggleExpandedState"); at != std::string::npos;
+       at = text.find("ToggleExpandedState", at + 1))
+    ++count;
+  EXPECT_EQ(count, 1u) << text;
+  EXPECT_NE(text.find("QelJrn.Browser \"LButtonDblClk\" _\r\n          , \">>Sheets>>A101>>\" \r\n"),
+            std::string::npos)
+      << text;
+  runQueuedFunctions();
+  ASSERT_FALSE(m_shell.getGotoDBViewRequests().isEmpty());
+  EXPECT_EQ(m_shell.getGotoDBViewRequests().last().view, m_sheet->id()) << "the sheet was opened";
+}
+
+TEST_F(BrowserJournalTest, RenamingAViewChecksTheNameFirst) {
+  struct Case {
+    const char* text;
+    int result;
+    unsigned message;
+    const char* name;
+  };
+  m_section->renameView(AString("Section 1"), false);
+  m_plan->renameView(AString("Level 1"), false);
+  const Case cases[] = {
+      {"  Level 2  ", 1, 0, "Level 2"},     {"   ", 0, 10849, "Level 1"},
+      {"Level:2", 0, 10911, "Level 1"},     {"Level 1", 0, 0, "Level 1"},
+      {"Section 1", 0, 10103, "Level 1"},
+  };
+  for (const Case& c : cases) {
+    m_plan->renameView(AString("Level 1"), false);
+    ScriptedAnswerSource answers;
+    ScopedAnswerSource scoped(&answers);
+    tree().selectItem(item(">>Views>>Level 1>>") ? item(">>Views>>Level 1>>") : item(">>Views>>Level 2>>"));
+    EXPECT_EQ(tree().endLabelEdit(AString(c.text)), c.result) << c.text;
+    runQueuedFunctions();
+    AString name;
+    m_plan->getName(&name);
+    EXPECT_EQ(name.astr(), c.name) << c.text;
+    if (c.message) {
+      ASSERT_EQ(answers.questions().size(), 1u) << c.text;
+      EXPECT_EQ(answers.questions()[0].id, c.message) << c.text;
+    } else {
+      EXPECT_TRUE(answers.questions().empty()) << c.text;
+    }
+    tree().OnUpdate();
+  }
+}
+
+TEST_F(BrowserJournalTest, ARenamePostedForAViewThatWentMeanwhileDoesNothing) {
+  tree().selectItem(item(">>Views>>Section 1>>"));
+  ASSERT_EQ(tree().endLabelEdit(AString("Gone")), 1);
+  begin();
+  m_doc->deleteElementAndChildren(m_section->id());
+  end();
+  runQueuedFunctions();
+  EXPECT_FALSE(undo()->isInATransaction());
+}
+
+TEST_F(BrowserJournalTest, TheLastModelWindowWithTheBrowserClosesTheDocumentOnce) {
+  // Two windows: closing one leaves the document and the browser open.
+  closeChildFrame(m_window);
+  EXPECT_FALSE(m_shell.isCloseRequested());
+  EXPECT_EQ(testMainFrame().getProjectBrowserFrame(), m_frame.get());
+  // The last one asks to save once (unmodified: it may close) and closes both.
+  m_shell.SetModifiedFlag(false);
+  closeChildFrame(m_sheetWindow);
+  EXPECT_TRUE(m_shell.isCloseRequested());
+  EXPECT_EQ(testMainFrame().getProjectBrowserFrame(), nullptr);
+  EXPECT_TRUE(m_frame->isClosed());
+}
+
+TEST_F(BrowserJournalTest, AnotherDocumentsBrowserNeverClosesThisDocument) {
+  MFCDoc other;
+  other.OnNewDocument(UT_Metric);
+  MFCDockableFrame otherBrowser(Owner<MFCTreeView>(new MFCTreeView(&other)));
+  testMainFrame().setProjectBrowserFrame(&otherBrowser);
+  closeChildFrame(m_window);
+  closeChildFrame(m_sheetWindow);
+  EXPECT_FALSE(m_shell.isCloseRequested());
+  EXPECT_FALSE(other.isCloseRequested());
+  EXPECT_FALSE(otherBrowser.isClosed());
+  testMainFrame().forgetProjectBrowserFrame(&otherBrowser);
+}
+
+TEST_F(BrowserJournalTest, ClosingTheBrowserNeverAsksToSave) {
+  m_shell.SetModifiedFlag(true);
+  ScriptedAnswerSource answers;
+  ScopedAnswerSource scoped(&answers);
+  m_journal.startRecording();
+  m_frame->OnClose();
+  const std::string text = m_journal.stopRecording();
+  EXPECT_TRUE(answers.questions().empty());
+  EXPECT_FALSE(testMainFrame().m_browserShown);
+  EXPECT_EQ(testMainFrame().getProjectBrowserFrame(), nullptr);
+  EXPECT_NE(text.find("QelJrn.Browser \"Close\" _\r\n          , \" \" \r\n"), std::string::npos) << text;
+  testMainFrame().m_browserShown = true;
 }
 
 } // namespace
