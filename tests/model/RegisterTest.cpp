@@ -308,9 +308,12 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "upgradeTitleblocksExported",
       "upgradeUserParams",
       "upgradeViewportAttrAndTags"};
+  // The project browser's click on an item's state image.
+  const std::set<std::string> exportedForTheBrowser = {"processLClickStateImage"};
   std::set<std::string> all = exported;
   all.insert(exportedForCopies.begin(), exportedForCopies.end());
   all.insert(exportedForUpgrade.begin(), exportedForUpgrade.end());
+  all.insert(exportedForTheBrowser.begin(), exportedForTheBrowser.end());
   std::set<std::string> found;
   for (const DllFncRow& row : dllFncRows())
     if (lookupDllFnc(row.module, row.function))
