@@ -7,6 +7,7 @@
 #include "frame/MessageQueue.h"
 #include "frame/SystemServices.h"
 #include "journal/JournalEvent.h"
+#include "shell/DesignBar.h"
 #include "shell/ShellRecording.h"
 #include "tarnel/Debug.h"
 
@@ -102,6 +103,13 @@ bool MFCMainFrame::create(bool toScreen) {
   m_accelerators = mainAccelerators();
   fillStandardToolBar(m_pToolBar->m_toolBar);
   m_pToolBar->setTextLabels(true);
+  // The design bar shows the project's set, its labels forced into their layout.
+  m_pDesignBar.reset(new DesignBar);
+  m_pDesignBar->create(16, 15);
+  m_pDesignBar->buildStandardSets();
+  m_pDesignBar->selectPaneSet(m_pDesignBar->findPaneSet(415));
+  m_pDesignBar->showTextLabels(!m_textLabels);
+  m_pDesignBar->showTextLabels(m_textLabels);
 
   onCommand(kDesignBarCommand, [](unsigned) {}, [](CCmdUI& ui) { ui.Enable(true); });
   onCommand(

@@ -13,6 +13,7 @@
 #include <functional>
 
 class CanvasBase;
+class DesignBar;
 class MFCDockableFrame;
 
 /// The private message of posted work: wParam the function, lParam its argument.
@@ -95,6 +96,9 @@ public:
   /// The installed folder, where Training.chm lives.
   AString m_installedFolder;
 
+  /// The design bar, made with the window.
+  DesignBar* getDesignBar() const { return m_pDesignBar.get(); }
+
   /// The project browser's frame while it is open (not owned), or null.
   MFCDockableFrame* getProjectBrowserFrame() const { return m_pProjectBrowserFrame; }
   void setProjectBrowserFrame(MFCDockableFrame* frame) { m_pProjectBrowserFrame = frame; }
@@ -118,6 +122,7 @@ private:
   int m_width = 0;
   int m_height = 0;
   MFCDockableFrame* m_pProjectBrowserFrame = nullptr;
+  Owner<DesignBar> m_pDesignBar;
 };
 
 /// The command a posted call runs: the frame's base handling, not recorded again.

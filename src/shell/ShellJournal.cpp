@@ -11,6 +11,7 @@
 #include "journal/JournalOutput.h"
 #include "journal/XJournal.h"
 #include "shell/CView.h"
+#include "shell/DesignBar.h"
 #include "shell/MFCDialogCore.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
@@ -107,6 +108,16 @@ void JournalDesignBar::write(JournalOutput& out) {
   // Both texts quoted for the script, so that a title with a quote in it stays one literal.
   out << (AString(L"QelJrn.DesignBar \"") + JournalItem::vbQuote(m_action) + AString(L"\" , \"") +
           JournalItem::vbQuote(m_title) + AString(L"\"\n"));
+}
+
+void JournalDesignBar::play() {
+  MFCMainFrame* frame = MFCMainFrame::get();
+  if (!frame || !frame->getDesignBar() || m_action.wstr() != L"SelectPane") {
+    JournalMgr::reportOutOfSequenceAndStopPlayback(
+        AString(L"on DesignBar \"") + m_action + AString(L"\" , there is no design bar pane to select"), m_line);
+    return;
+  }
+  frame->getDesignBar()->selectPaneByTitle(m_title);
 }
 
 bool ShellJournalHost::hasMainWindow() const { return MFCMainFrame::get() != nullptr; }

@@ -111,8 +111,9 @@ public:
       : JournalEvent(file), m_action(action), m_title(title) {}
   static std::unique_ptr<JournalDesignBar> record(const AString& action, const AString& paneTitle);
   void write(JournalOutput& out) override;
-  /// The design bar is not in this program yet: nothing to select.
-  void play() override {}
+  /// Opens the pane of the main frame's design bar; a title no pane has, or no design
+  /// bar, stops the playback with the report.
+  void play() override;
 
 private:
   AString m_action;

@@ -1,0 +1,98 @@
+// The design bar: its sets of panes, which pane a set reopens, labels, and the replay of a
+// pane's selection by its title.
+
+#include "shell/DesignBar.h"
+#include "shell/MFCMainFrame.h"
+#include "shell/ShellJournal.h"
+#include "support/JournalTestKit.h"
+#include "support/TestMainFrame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DesignBarTest : public ::testing::Test {
+protected:
+  DesignBarTest() {
+    m_bar.create(16, 15);
+    m_bar.buildStandardSets();
+    m_bar.selectPaneSet(m_bar.findPaneSet(415));
+  }
+  std::string openTitle() const { return m_bar.getOpenPane() ? m_bar.getOpenPane()->m_title.astr() : ""; }
+  DesignBar m_bar;
+};
+
+TEST_F(DesignBarTest, TheMainFrameBuildsFourteenSetsNamedByTheirFirstToolbar) {
+  struct Case {
+    unsigned toolbar;
+    const char* title;
+    int panes;
+  };
+  const Case cases[] = {{415, "Basics", 4}, {191, "Family", 1}, {286, "Family", 1}, {732, "Sketch", 1},
+                        {734, "Sketch", 1}, {736, "Sketch", 1}, {749, "Sketch", 1}, {373, "Merge", 1},
+                        {738, "Sketch", 1}, {739, "Sketch", 1}, {742, "Sketch", 1}, {743, "Sketch", 1},
+                        {746, "Sketch", 1}, {433, "Sketch", 1}};
+  ASSERT_EQ(m_bar.getPaneSetCount(), 14);
+  for (int i = 0; i < 14; ++i) {
+    EXPECT_EQ(m_bar.findPaneSet(cases[i].toolbar), i) << cases[i].toolbar;
+    m_bar.selectPaneSet(i);
+    EXPECT_EQ(static_cast<int>(m_bar.getCurrentSet().m_panes.size()), cases[i].panes) << i;
+    EXPECT_EQ(openTitle(), cases[i].title) << i;
+  }
+  m_bar.selectPaneSet(0);
+  std::vector<std::string> titles;
+  for (const auto& pane : m_bar.getCurrentSet().m_panes) titles.push_back(pane->m_title.astr());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Basics", "Model", "Documentation", "Edit"}));
+  // Only a set's first pane names it: another toolbar falls back to the project's set.
+  EXPECT_EQ(m_bar.findPaneSet(409), 0);
+  EXPECT_EQ(m_bar.findPaneSet(12345), 0);
+}
+
+TEST_F(DesignBarTest, ASketchSetAndBackReopensThePaneThatWasOpen) {
+  EXPECT_EQ(openTitle(), "Basics");
+  m_bar.selectPaneSet(m_bar.findPaneSet(732));
+  EXPECT_EQ(openTitle(), "Sketch");
+  EXPECT_EQ(m_bar.selectPaneSet(0), 3);
+  EXPECT_EQ(openTitle(), "Basics");
+  m_bar.onBarActivate(2);
+  m_bar.selectPaneSet(7);
+  m_bar.selectPaneSet(0);
+  EXPECT_EQ(openTitle(), "Documentation");
+}
+
+TEST_F(DesignBarTest, LabelsChangeTheButtonSizeAndAnEmptyPaneHasNone) {
+  DesignBar::setToolBarResource(415, {32776, 0});
+  m_bar.selectPaneSet(0);
+  const DesignBarPane& basics = *m_bar.getCurrentSet().m_panes[0];
+  m_bar.showTextLabels(true);
+  EXPECT_EQ(basics.m_toolBar.buttons()[0].label.astr(), "Modify");
+  const int labelled = basics.m_buttonWidth;
+  m_bar.showTextLabels(false);
+  EXPECT_TRUE(basics.m_toolBar.buttons()[0].label.isEmpty());
+  EXPECT_LT(basics.m_buttonWidth, labelled);
+  // The other panes have no buttons: they get no size, and nothing breaks.
+  EXPECT_EQ(m_bar.getCurrentSet().m_panes[1]->m_buttonWidth, 0);
+  DesignBar::setToolBarResource(415, {});
+}
+
+TEST(DesignBarJournal, APaneIsSelectedByItsTitleInAnyCaseAndAnUnknownTitleStops) {
+  registerShellJournal();
+  DesignBar& bar = *testMainFrame().getDesignBar();
+  bar.selectPaneSet(0);
+  ScopedJournalMgr journal;
+  journal.startRecording();
+  auto r = journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", "  QelJrn.DesignBar \"SelectPane\" , \"mODEL\"",
+                         "  QelJrn.Return", "QelJrn.Return"});
+  const std::string recorded = journal.stopRecording();
+  EXPECT_TRUE(r.finished) << r.message.astr();
+  EXPECT_EQ(bar.getOpenPane()->m_title.astr(), "Model");
+  EXPECT_NE(recorded.find("QelJrn.DesignBar \"SelectPane\" , \"Model\""), std::string::npos) << recorded;
+  auto bad = journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", "  QelJrn.DesignBar \"SelectPane\" , \"Nope\"",
+                           "  QelJrn.Return", "QelJrn.Return"});
+  EXPECT_FALSE(bad.finished);
+  EXPECT_NE(bad.message.astr().find("no pane has the title \"Nope\""), std::string::npos) << bad.message.astr();
+  EXPECT_EQ(bar.getOpenPane()->m_title.astr(), "Model");
+  bar.onBarActivate(0);
+}
+
+} // namespace
