@@ -449,6 +449,20 @@ void Canvas::pushPrevView() {
   m_nextViews.clear();
 }
 
+Canvas::ViewHistory Canvas::saveViewHistory() const {
+  ViewHistory history;
+  getPanZoomState(history.current);
+  history.prev = m_prevViews;
+  history.next = m_nextViews;
+  return history;
+}
+
+void Canvas::restoreViewHistory(const ViewHistory& history) {
+  m_prevViews = history.prev;
+  m_nextViews = history.next;
+  setPanZoomState(history.current);
+}
+
 void Canvas::gotoPrevView() {
   DBG_ASSERT_MSG(!m_prevViews.isEmpty(), "no previous view");
   stepViewHistory(m_prevViews, m_nextViews);

@@ -140,6 +140,14 @@ public:
   void pushPrevView();
   void gotoPrevView();
   void gotoNextView();
+  /// The whole view history with the current pan and zoom, to put back as it was found.
+  struct ViewHistory {
+    PanZoomState current;
+    Arr<PanZoomState> prev;
+    Arr<PanZoomState> next;
+  };
+  ViewHistory saveViewHistory() const;
+  void restoreViewHistory(const ViewHistory& history);
   bool isPrevViewValid() const { return !m_prevViews.isEmpty(); }
   bool isNextViewValid() const { return !m_nextViews.isEmpty(); }
   int getPrevViewCount() const { return m_prevViews.size(); }

@@ -3,6 +3,7 @@
 /// the canvas that binds it to the model; its frame has a placement like a real window's.
 #pragma once
 
+#include "canvas/Canvas.h"
 #include "canvas/CanvasWindow.h"
 #include "canvas/ViewFrame.h"
 #include "gl/PixelImage.h"
@@ -97,6 +98,13 @@ public:
 
   /// The client area's size in pixels (settable: the headless window has no screen).
   void setClientSize(int width, int height);
+  /// The framework's size message (and its replay, which skips the default handling): the
+  /// client area takes the size, the page rectangle follows and the camera takes the size.
+  void resize(int sizeType, int cx, int cy, bool replaying = false);
+  /// The set-up after the window is made: the screen resolution, the stored window state
+  /// or a zoom to fit, the page rectangle; undo is off meanwhile.
+  void OnInitialUpdate();
+  int getDefaultSizeHandlings() const { return m_defaultSizeHandlings; }
   /// The visible rectangle is the canvas's.
   void getVisibleProjRect(double* leftBottom, double* rightTop) const override;
   /// The wheel: with Shift or Ctrl held nothing happens; else the view is saved and zoomed
@@ -134,6 +142,25 @@ public:
   ADC* getClientDC() override;
   /// What the last redraw through a client-area context drew.
   const ADC* getLastClientDC() const { return m_pClientDC.get(); }
+
+  // --- resolution, page rectangle and printing (MFCViewPrint.cpp) ------------------------------
+  /// The screen's height in millimetres and pixels through the "Resolution" value (the
+  /// recorded pair while a journal plays), and the canvas's page-to-millimetre scale.
+  void setupResolution();
+  /// The client rectangle on the page, through the "PageRect" value; the canvas takes it.
+  void updatePageRect();
+  bool getRecordedPageRect(double* leftBottom, double* rightTop) const override;
+  /// The screen the window is on: its size in pixels and its pixels per inch.
+  static void setScreen(int width, int height, double dpi);
+  /// Prints the view on one page of the printer context, as the framework's print loop
+  /// does (begin, print, end). False, with a message, when it cannot be printed now.
+  bool printPage(ADC* printer);
+  void OnBeginPrinting(ADC* printer);
+  bool OnPrint(ADC* printer);
+  void OnEndPrinting(ADC* printer);
+  /// The print commands (57607, 57608): the page goes to the headless printer, a new
+  /// numbered PNG file; its path, or empty when nothing was printed.
+  AString onFilePrint();
 
   // --- painting and commands -------------------------------------------------------------------
   /// Paints: nothing while the document's graphics manager holds updates back or drawing
@@ -205,6 +232,17 @@ private:
   Owner<ADC> m_pClientDC;
   PixelImage m_surface;
 
+  bool m_inDraw = false;
+  int m_defaultSizeHandlings = 0;
+  bool m_hasRecordedPageRect = false;
+  double m_recordedPageRect[2][3] = {{0, 0, 0}, {0, 0, 0}};
+  Owner<Canvas::ViewHistory> m_pPrintHistory;
+
+  void preparePrintScale(ADC* printer);
+  void fitPrintScale(ADC* printer);
+  void zoomPrintScale(ADC* printer);
+  void applyPrintScale(ADC* printer, double scale);
+  void getPrintProjRect(ADC* printer, double* leftBottom, double* rightTop) const;
   void refreshPromptAndCursor();
   void handOnResult(int result);
   /// Shows the view's raytraced image (its raytracing view, made on first use); false when

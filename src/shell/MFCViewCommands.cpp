@@ -63,6 +63,11 @@ bool MFCView::onViewCommand(int id) {
     onAddDefaultLight();
     return true;
   }
+  // Print and the print command without its dialog; the preview shows what would print.
+  if (id == 57607 || id == 57608) {
+    onFilePrint();
+    return true;
+  }
   return onDisplayCommand(id);
 }
 

@@ -8,6 +8,7 @@
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/DrawingImproperMeter.h"
+#include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 #include "views/GraphicsMgr.h"
 #include "vospin/ADC.h"
@@ -51,6 +52,24 @@ void MFCView::setClientSize(int width, int height) {
   }
 }
 
+void MFCView::resize(int /*sizeType*/, int cx, int cy, bool replaying) {
+  if (!replaying) ++m_defaultSizeHandlings;
+  setClientSize(cx, cy);
+  updatePageRect();
+}
+
+void MFCView::OnInitialUpdate() {
+  ADocument* doc = GetDocument()->getADocument();
+  UndoMgrInterface* undo = doc ? doc->getUndoMgrForWrite() : nullptr;
+  if (undo) undo->disableUndo(false);
+  setupResolution();
+  if (Canvas* canvas = getCanvas(); canvas && !canvas->restoreWindowState(this)) zoomFit();
+  m_scrollX = m_clientWidth / 2;
+  m_scrollY = m_clientHeight / 2;
+  updatePageRect();
+  if (undo) undo->enableUndo(false);
+}
+
 // A client-area context draws into the window's pixels, page coordinates (y up) onto
 // pixels (y down).
 ADC* MFCView::getClientDC() {
@@ -69,7 +88,7 @@ ADC* MFCView::getClientDC() {
 void MFCView::OnDraw(ADC* dc) {
   Canvas* canvas = getCanvas();
   ADocument* doc = GetDocument()->getADocument();
-  if (!canvas || !doc || !dc || isDrawingImproper()) return;
+  if (!canvas || !doc || !dc || m_inDraw || isDrawingImproper()) return;
   if (!doc->getGraphicsMgr()->canUpdateNow()) return;
   DBView* view = canvas->getDBView();
   const ViewDisplayMgr* display = view ? view->getViewDisplayMgr() : nullptr;
@@ -77,7 +96,9 @@ void MFCView::OnDraw(ADC* dc) {
     showRaytracedImage();
     return;
   }
+  m_inDraw = true;
   canvas->onDraw(2, dc);
+  m_inDraw = false;
 }
 
 
