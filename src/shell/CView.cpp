@@ -13,6 +13,7 @@
 
 CView::CView(MFCDoc* doc) : m_pDocument(doc) {
   DBG_ASSERT_MSG(doc, "a view window belongs to a document");
+  registerLiveView(this, true);
 }
 
 namespace {
@@ -21,6 +22,7 @@ CView* s_pActiveView = nullptr;
 
 // The canvas goes first: it still reaches its document through the window.
 CView::~CView() {
+  registerLiveView(this, false);
   if (s_pActiveView == this) s_pActiveView = nullptr;
   m_pCanvas.reset();
 }

@@ -64,6 +64,8 @@ public:
   void bringToTop() override { ++m_broughtToTop; }
   /// Closes the frame: the shell document forgets the window, which goes with its canvas.
   void destroyFrame() override;
+  /// The window is about to go.
+  virtual void OnDestroy() {}
   /// The show commands given to the frame, in order.
   const std::vector<int>& getShowCommands() const { return m_showCommands; }
   int getMoves() const { return m_moves; }
@@ -98,6 +100,23 @@ public:
 
   /// The client area's size in pixels (settable: the headless window has no screen).
   void setClientSize(int width, int height);
+  /// Activation: the click that activates a window from another (or the process from the
+  /// background) is swallowed; the editor stacks take the activated window's canvas.
+  void OnActivateView(bool activate, CView* activated, CView* deactivated, bool processHasActiveWindow = true);
+  static constexpr int kActivate = 1;
+  static constexpr int kActivateAndEat = 2;
+  /// The mouse activates the window: swallow the click when activation asked for it.
+  int OnMouseActivate();
+  void setEatActivatingClick(bool on) { m_eatActivatingClick = on; }
+  bool getEatActivatingClick() const { return m_eatActivatingClick; }
+  /// The document changed: a full update (hint bit 1) or a change since the last redraw
+  /// invalidates the window; a window whose view or sheet is gone closes. False when it
+  /// closed.
+  bool OnUpdate(CView* sender, long hint);
+  /// The window goes: its rendering context, the document's tool when it runs here (ended
+  /// with -3), the view's raytracing.
+  void OnDestroy() override;
+
   /// The framework's size message (and its replay, which skips the default handling): the
   /// client area takes the size, the page rectangle follows and the camera takes the size.
   void resize(int sizeType, int cx, int cy, bool replaying = false);
@@ -127,7 +146,8 @@ public:
   void updateWindow() override { ++m_updates; }
   void setCapture() override { m_captured = true; }
   void releaseCapture() override { m_captured = false; }
-  void setFocus() override { m_focused = true; }
+  /// Nothing while a journal plays.
+  void setFocus() override;
   void setCursor(long resourceId) override { m_cursor = resourceId; }
   void setStandardCursor(const char* name) override { m_standardCursor = name ? name : ""; }
   void restoreCursor() override { m_cursor = -1; }
@@ -233,6 +253,7 @@ private:
   PixelImage m_surface;
 
   bool m_inDraw = false;
+  bool m_eatActivatingClick = false;
   int m_defaultSizeHandlings = 0;
   bool m_hasRecordedPageRect = false;
   double m_recordedPageRect[2][3] = {{0, 0, 0}, {0, 0, 0}};
@@ -252,6 +273,14 @@ private:
   void onAddDefaultLight();
   bool onDisplayCommand(int id);
 };
+
+/// The canvas of the first window whose title is the document's name, " - " and the view's
+/// name exactly; null when none is.
+CanvasBase* findCanvasByTitle(const AString& documentName, const AString& viewName);
+/// Every window is known while it lives (for the search by title and the update walk).
+void registerLiveView(CView* view, bool alive);
+/// Updates the document's graphic windows; a window that closes on the way is skipped.
+void updateViewWindows(MFCDoc* doc, CView* sender, long hint);
 
 /// The canvas kept by a view window, or null for other windows.
 CanvasBase* getCanvasBaseOfView(CView* view);

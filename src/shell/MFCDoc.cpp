@@ -497,9 +497,10 @@ void MFCDoc::removeView(CView* view) {
   if (index >= 0) m_views.removeAt(index);
 }
 
-void MFCDoc::updateAllViews(CView*, long hint, AObject*) {
+void MFCDoc::updateAllViews(CView* sender, long hint, AObject*) {
   ++m_updateAllViewsCount;
   m_lastUpdateHint = hint;
+  updateViewWindows(this, sender, hint);
 }
 
 

@@ -27,6 +27,7 @@ void CView::moveWindow(const WindowRect& rect, bool repaint) {
 
 // The document owns its windows: forgetting this one destroys it, and its canvas with it.
 void CView::destroyFrame() {
+  OnDestroy();
   if (MFCDoc* doc = GetDocument()) doc->removeView(this);
 }
 

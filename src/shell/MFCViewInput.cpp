@@ -75,6 +75,7 @@ void MFCView::handOnResult(int result) {
 
 void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
   if (getActiveMFCView() != this || kind < 0 || kind > 9) return;
+  m_eatActivatingClick = false;
   Canvas* canvas = getCanvas();
   // The right button with Shift held is the middle button.
   bool contextMenu = false;

@@ -145,7 +145,9 @@ TEST_F(ChildFrameTest, DisplayCommandsChangeTheViewsSettingsUndoably) {
     EXPECT_EQ(display()->getUseGDI(), c.gdi) << c.command;
     EXPECT_EQ(display()->getUseOpenGL(), c.openGL) << c.command;
     EXPECT_EQ(display()->getViewDisplayRenderType(), c.renderType) << c.command;
-    EXPECT_EQ(m_window->getInvalidations(), ++invalidations);
+    // The command invalidates the window (the document's update after the transaction may
+    // as well).
+    EXPECT_GT(m_window->getInvalidations(), invalidations);
     EXPECT_TRUE(m_window->getLastInvalidationErased());
     // Each is a transaction of its own: undo puts the previous settings back, redo again.
     undo()->undoTransactions(1);
@@ -154,6 +156,7 @@ TEST_F(ChildFrameTest, DisplayCommandsChangeTheViewsSettingsUndoably) {
     undo()->redoTransactions(1);
     EXPECT_EQ(display()->getPolygonMode(), c.polygonMode) << c.command << " redone";
     EXPECT_EQ(display()->getUseGDI(), c.gdi) << c.command << " redone";
+    invalidations = m_window->getInvalidations();
   }
   (void)before;
   // A command that is not the window's is not handled.

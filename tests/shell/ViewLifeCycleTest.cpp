@@ -1,0 +1,147 @@
+// The graphic view window's life cycle, step by step: the set-up after creation,
+// activation and the click that activates it, resizing (and its replay), the document's
+// updates, focus while a journal plays, the search by title, and destruction, which ends
+// the document's tool only when it runs in that window.
+
+#include "CanvasFixture.h"
+
+#include "canvas/Editor.h"
+#include "shell/OpenGLCamera.h"
+#include "vospin/ADC.h"
+
+#include <cwctype>
+#include "views/GraphicsMgr.h"
+
+namespace {
+
+class IdleTool : public Editor {
+public:
+  int statusPrompt() override { return 0; }
+};
+
+class ViewLifeCycleTest : public CanvasFixture {
+protected:
+  template <class F> void transaction(F f) {
+    m_doc->beginUndoTransaction(33041, ElementId(), false);
+    f();
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  }
+  ~ViewLifeCycleTest() override { getDocEditMgr()->abortEditors(nullptr); }
+};
+
+} // namespace
+
+TEST_F(ViewLifeCycleTest, ActivationFromAnotherWindowSwallowsTheNextClickUntilTheViewTakesInput) {
+  MFCView* other = openWindow(m_view->id(), 200, 100);
+  struct Case {
+    CView* activated;
+    CView* deactivated;
+    bool processActive;
+    bool eat;
+  };
+  const Case cases[] = {
+      {m_window, other, true, true},       // from another window
+      {m_window, m_window, true, false},   // the same window again
+      {m_window, m_window, false, true},   // the process came from the background
+  };
+  for (const Case& c : cases) {
+    m_window->setEatActivatingClick(false);
+    m_window->OnActivateView(true, c.activated, c.deactivated, c.processActive);
+    EXPECT_EQ(m_window->OnMouseActivate(), c.eat ? MFCView::kActivateAndEat : MFCView::kActivate);
+    EXPECT_EQ(m_window->OnMouseActivate(), MFCView::kActivate) << "only one click is swallowed";
+  }
+  // The stacks take the activated window's canvas: the running tool follows it.
+  setActiveCView(m_window);
+  auto* tool = new IdleTool;
+  startEditor(&m_shell, tool, 33041);
+  m_window->OnActivateView(true, other, m_window);
+  EXPECT_EQ(tool->getCanvas(), other->getCanvas());
+  // A mouse message the view processes clears the flag.
+  setActiveCView(m_window);
+  m_window->setEatActivatingClick(true);
+  m_window->processMouse(0, 0, 10, 10);
+  EXPECT_EQ(m_window->OnMouseActivate(), MFCView::kActivate);
+}
+
+TEST_F(ViewLifeCycleTest, InitialUpdateResizeAndItsReplaySetThePageRectangleAndTheCamera) {
+  m_window->OnInitialUpdate();
+  EXPECT_TRUE(m_doc->getUndoMgr()->isUndoEnabled()) << "undo is on again after the set-up";
+  double lb[3], rt[3];
+  m_canvas->getPageRect(lb, rt);
+  EXPECT_DOUBLE_EQ(rt[0] - lb[0], 400);
+  struct Case {
+    bool replaying;
+    int width, height, defaultHandlings;
+  };
+  const Case cases[] = {{false, 640, 480, 1}, {true, 320, 200, 1}, {false, 300, 300, 2}};
+  for (const Case& c : cases) {
+    m_window->resize(0, c.width, c.height, c.replaying);
+    EXPECT_EQ(m_window->getDefaultSizeHandlings(), c.defaultHandlings);
+    m_canvas->getPageRect(lb, rt);
+    EXPECT_DOUBLE_EQ(rt[0] - lb[0], c.width);
+    EXPECT_DOUBLE_EQ(rt[1] - lb[1], c.height);
+    EXPECT_EQ(m_window->getCamera()->getWidth(), c.width);
+    EXPECT_EQ(m_window->getCamera()->getHeight(), c.height);
+  }
+}
+
+TEST_F(ViewLifeCycleTest, UpdatesInvalidateOnAFullHintOrAChangeAndCloseWindowsWhoseViewWentAway) {
+  ADC dc;
+  m_window->OnDraw(&dc);  // clean
+  int before = m_window->getInvalidations();
+  EXPECT_TRUE(m_window->OnUpdate(nullptr, 0));
+  EXPECT_EQ(m_window->getInvalidations(), before) << "nothing changed since the last redraw";
+  EXPECT_TRUE(m_window->OnUpdate(nullptr, 1));
+  EXPECT_EQ(m_window->getInvalidations(), before + 1);
+  EXPECT_TRUE(m_window->getLastInvalidationErased());
+
+  // Two windows on a view that is deleted: the document's update closes both, and the walk
+  // goes on past each window that closed.
+  FixtureView* doomed = nullptr;
+  transaction([&] { doomed = new FixtureView(m_doc); });
+  openWindow(doomed->id(), 100, 100);
+  openWindow(doomed->id(), 120, 100);
+  int windows = m_shell.getViewCount();
+  transaction([&] { m_doc->deleteElementAndChildren(doomed->id()); });
+  EXPECT_EQ(m_shell.getViewCount(), windows - 2);
+  EXPECT_EQ(m_shell.getView(0), m_window);
+}
+
+TEST_F(ViewLifeCycleTest, DestroyingTheToolsWindowEndsTheToolAndAnotherWindowLeavesItRunning) {
+  MFCView* other = openWindow(m_view->id(), 200, 100);
+  setActiveCView(m_window);
+  startEditor(&m_shell, new IdleTool, 33041);
+  ASSERT_NE(getDocEditMgr()->getRoot(), nullptr);
+  ASSERT_EQ(m_shell.getEditingView(), m_window);
+  other->destroyFrame();
+  EXPECT_NE(getDocEditMgr()->getRoot(), nullptr) << "the tool runs on";
+  m_window->destroyFrame();
+  EXPECT_EQ(getDocEditMgr()->getRoot(), nullptr) << "ended with the window it ran in";
+  EXPECT_EQ(m_shell.getEditingView(), nullptr);
+  m_window = nullptr;
+}
+
+TEST_F(ViewLifeCycleTest, FocusStaysWhileAJournalPlaysAndWindowsAreFoundByTheirWholeTitle) {
+  ScriptedJournal journal;
+  journal.playing = true;
+  CanvasJournal::set(&journal);
+  m_window->setFocus();
+  EXPECT_FALSE(m_window->hasFocus());
+  CanvasJournal::set(nullptr);
+  m_window->setFocus();
+  EXPECT_TRUE(m_window->hasFocus());
+
+  AString title = m_canvas->getCanvasTitleForUI();
+  std::wstring whole = title.c_str();
+  size_t dash = whole.find(L" - ");
+  ASSERT_NE(dash, std::wstring::npos);
+  AString document(whole.substr(0, dash)), view(whole.substr(dash + 3));
+  EXPECT_EQ(findCanvasByTitle(document, view), m_canvas);
+  std::wstring upper = view.c_str();
+  for (wchar_t& ch : upper) ch = towupper(ch);
+  if (upper != std::wstring(view.c_str())) {
+    EXPECT_EQ(findCanvasByTitle(document, AString(upper)), nullptr);
+  }
+  EXPECT_EQ(findCanvasByTitle(document, AString(std::wstring(view.c_str()) + L" ")), nullptr);
+  EXPECT_EQ(findCanvasByTitle(AString(L""), view), nullptr);
+}
