@@ -273,6 +273,14 @@ bool GridCore::SetCurrentCell(unsigned long row, unsigned long col) {
   return true;
 }
 
+bool GridCore::RepeatCurrentCell() {
+  if (!m_hasCurrent || !finishEditing()) return false;
+  if (!OnLeftCell(m_row, m_col, m_row, m_col)) return false;
+  if (GridControl* control = GetCurrentCellControl()) control->init(m_row, m_col);
+  OnInitCurrentCell(m_row, m_col);
+  return true;
+}
+
 void GridCore::RegisterControl(unsigned id, std::unique_ptr<GridControl> control) {
   m_controls[id] = std::move(control);
 }

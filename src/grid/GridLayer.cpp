@@ -5,7 +5,9 @@
 #include "grid/GridLayer.h"
 
 #include "grid/CSmallGridControlFactory.h"
+#include "grid/AGridView.h"
 #include "grid/GridViewMaker.h"
+#include "grid/JournalGrid.h"
 #include "shell/ShellExtensions.h"
 
 namespace {
@@ -52,6 +54,11 @@ private:
 } // namespace
 
 void registerGridLayer() {
+  registerGridJournal();
+  setActiveGridViewCoreSource([]() -> JournalGridCore* {
+    AGridView* view = AGridView::getActiveAGridView();
+    return view ? view->getJournalGridCore() : nullptr;
+  });
   static GridShellExtensions s_extensions;
   ShellExtensions* current = ShellExtensions::get();
   if (current == &s_extensions) return;

@@ -2,4 +2,8 @@
 
 #include "grid/GridViewMaker.h"
 
-CView* createGridLayerView(int viewDataType, MFCDoc* document) { return nullptr; }
+#include "grid/AGridView.h"
+
+CView* createGridLayerView(int viewDataType, MFCDoc* document) {
+  return viewDataType == 2 && document ? new AGridView(document) : nullptr;
+}

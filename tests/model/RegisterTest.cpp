@@ -310,10 +310,15 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "upgradeViewportAttrAndTags"};
   // The project browser's click on an item's state image.
   const std::set<std::string> exportedForTheBrowser = {"processLClickStateImage"};
+  // The schedule view's seven.
+  const std::set<std::string> exportedForSchedules = {
+      "getScheduleData", "scheduleEditOk", "scheduleCommit", "scheduleGroupHeaders",
+      "scheduleUngroupHeaders", "scheduleStoreWidth", "onExportSchedule"};
   std::set<std::string> all = exported;
   all.insert(exportedForCopies.begin(), exportedForCopies.end());
   all.insert(exportedForUpgrade.begin(), exportedForUpgrade.end());
   all.insert(exportedForTheBrowser.begin(), exportedForTheBrowser.end());
+  all.insert(exportedForSchedules.begin(), exportedForSchedules.end());
   std::set<std::string> found;
   for (const DllFncRow& row : dllFncRows())
     if (lookupDllFnc(row.module, row.function))

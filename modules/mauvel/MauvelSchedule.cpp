@@ -1,0 +1,252 @@
+// The schedules of the Mauvel stand-in: one table per schedule view element, holding the
+// elements of one category, one column per listed parameter under an indent column, and
+// two header rows (the title, then the captions; a group of captions adds a row between).
+// The module reaches the program only through the host it publishes ("zolmoScheduleHost"),
+// so that it loads into programs without the grid layer, where its schedules are empty.
+//
+// A table is built on first use and again after a change the module did not make itself
+// (undo, redo, another editor); a commit refreshes only the row it changed.
+
+#include "../StandInCalls.h"
+#include "grid/ScheduleHost.h"
+#include "tarnel/Err.h"
+
+#include <dlfcn.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The transaction of an edit in a schedule ("Schedule").
+constexpr int kScheduleTransaction = 10755;
+
+struct Group {
+  int first, last; // field indexes
+  std::wstring caption;
+};
+
+struct Schedule {
+  ElementId category;
+  std::vector<ElementId> params;
+  std::vector<double> widths;
+  std::vector<Group> groups;
+  ScheduleData* table = nullptr;
+  std::vector<ElementId> rows; // the element of each data row
+  int headerRows = 0;
+  unsigned long long stamp = 0;
+  bool built = false;
+};
+
+StandInCalls<7> s_calls({"getScheduleData", "scheduleEditOk", "scheduleCommit", "scheduleGroupHeaders",
+                         "scheduleUngroupHeaders", "scheduleStoreWidth", "onExportSchedule"});
+std::map<std::pair<ADocument*, int>, Schedule> s_schedules;
+int s_exports = 0;
+
+ScheduleHost* host() {
+  using HostFn = ScheduleHost* (*)();
+  static auto fn = reinterpret_cast<HostFn>(dlsym(RTLD_DEFAULT, "zolmoScheduleHost"));
+  return fn ? fn() : nullptr;
+}
+
+Schedule* scheduleOf(DBView* view, ScheduleHost* h) {
+  if (!h || !view) return nullptr;
+  ADocument* doc = h->documentOf(view);
+  auto it = s_schedules.find({doc, h->viewIdOf(view).asInt()});
+  return it == s_schedules.end() ? nullptr : &it->second;
+}
+
+int groupOf(const Schedule& s, int field) {
+  for (size_t g = 0; g < s.groups.size(); ++g)
+    if (field >= s.groups[g].first && field <= s.groups[g].last) return static_cast<int>(g);
+  return -1;
+}
+
+// Schedule column of a field: column 0 is the indent column.
+int colOf(int field) { return field + 1; }
+
+void fillRow(ScheduleHost* h, ADocument* doc, Schedule& s, int r) {
+  ElementId element = s.rows[static_cast<size_t>(r - s.headerRows)];
+  AString key;
+  for (size_t f = 0; f < s.params.size(); ++f) {
+    int c = colOf(static_cast<int>(f));
+    AString text;
+    if (h->getParamText(doc, element, s.params[f], &text)) {
+      h->setCell(s.table, r, c, text);
+      h->setControl(s.table, r, c, h->getParamDef(doc, s.params[f]), doc, element);
+      h->setLook(s.table, r, c, 0);
+    } else {
+      h->setCell(s.table, r, c, AString());
+      h->setControl(s.table, r, c, nullptr, doc, element);
+      h->setLook(s.table, r, c, 2);
+    }
+    if (f == 0) key = text;
+  }
+  // The row's name in journals: its first field's text, which other copies of the model share.
+  if (key.isEmpty()) key = AString(std::to_wstring(element.asInt()));
+  h->setRowIds(s.table, r, element, ElementId(), key);
+}
+
+void build(ScheduleHost* h, ADocument* doc, Schedule& s) {
+  if (!s.table) s.table = h->newTable();
+  Arr<ElementId> elements;
+  if (s.category.isValid() || s.category.asInt() < -1) h->listElements(doc, s.category, &elements);
+  s.rows.assign(elements.begin(), elements.end());
+  const int fields = static_cast<int>(s.params.size());
+  s.headerRows = s.groups.empty() ? 2 : 3;
+  h->setShape(s.table, s.headerRows + static_cast<int>(s.rows.size()), fields + 1, s.headerRows, 1);
+  h->setColumn(s.table, 0, -1, 0.08);
+  for (int f = 0; f < fields; ++f) h->setColumn(s.table, colOf(f), f, s.widths[static_cast<size_t>(f)]);
+  // The title over every field.
+  h->setCell(s.table, 0, 1, AString(L"Schedule"));
+  h->setAlignment(s.table, 0, 1, 1, 4);
+  if (fields > 1) h->mergeCells(s.table, 0, 1, 0, fields);
+  const int captionRow = s.headerRows - 1;
+  for (int f = 0; f < fields; ++f) {
+    int c = colOf(f), g = groupOf(s, f);
+    h->setLook(s.table, captionRow, c, 1);
+    h->setCell(s.table, captionRow, c, h->getParamCaption(doc, s.params[static_cast<size_t>(f)]));
+    h->setAlignment(s.table, captionRow, c, 1, 4);
+    if (s.headerRows == 3 && g < 0) {
+      // Ungrouped captions reach up through the group row.
+      h->setCell(s.table, 1, c, h->getParamCaption(doc, s.params[static_cast<size_t>(f)]));
+      h->mergeCells(s.table, 1, c, 2, c);
+    }
+  }
+  for (const Group& g : s.groups) {
+    h->setCell(s.table, 1, colOf(g.first), AString(g.caption));
+    h->setAlignment(s.table, 1, colOf(g.first), 1, 4);
+    h->mergeCells(s.table, 1, colOf(g.first), 1, colOf(g.last));
+  }
+  for (int r = s.headerRows; r < h->getRowCount(s.table); ++r) fillRow(h, doc, s, r);
+  h->drawBorders(s.table);
+  h->setCurrent(s.table, true);
+  s.stamp = h->changeStamp(doc);
+  s.built = true;
+}
+
+int fieldOfCol(const Schedule& s, int col) {
+  int f = col - 1;
+  return f >= 0 && f < static_cast<int>(s.params.size()) ? f : -1;
+}
+
+bool isDataRow(const Schedule& s, int row) {
+  return row >= s.headerRows && row < s.headerRows + static_cast<int>(s.rows.size());
+}
+
+} // namespace
+
+// The view element's table, brought up to date first; null for a view that is no schedule
+// of this module (or in a program without the grid layer).
+ZOLMO_MODULE_EXPORT const ScheduleData* getScheduleData(DBView* view) {
+  s_calls.note(__func__);
+  ScheduleHost* h = host();
+  Schedule* s = scheduleOf(view, h);
+  if (!s) return nullptr;
+  ADocument* doc = h->documentOf(view);
+  if (!s->built || h->changeStamp(doc) != s->stamp) build(h, doc, *s);
+  return s->table;
+}
+
+// A data cell of a field the element has may take a new value.
+ZOLMO_MODULE_EXPORT bool scheduleEditOk(DBView* view, int row, int col) {
+  s_calls.note(__func__);
+  ScheduleHost* h = host();
+  Schedule* s = scheduleOf(view, h);
+  if (!s || !isDataRow(*s, row) || fieldOfCol(*s, col) < 0) return false;
+  AString text;
+  return h->getParamText(h->documentOf(view), s->rows[static_cast<size_t>(row - s->headerRows)],
+                         s->params[static_cast<size_t>(fieldOfCol(*s, col))], &text);
+}
+
+// Sets the element's parameter from the cell's stored text, in a transaction of its own.
+ZOLMO_MODULE_EXPORT Err scheduleCommit(DBView* view, int row, int col) {
+  s_calls.note(__func__);
+  ScheduleHost* h = host();
+  Schedule* s = scheduleOf(view, h);
+  if (!s || !isDataRow(*s, row) || fieldOfCol(*s, col) < 0) return ErrFailure;
+  ADocument* doc = h->documentOf(view);
+  const ElementId element = s->rows[static_cast<size_t>(row - s->headerRows)];
+  const bool wasCurrent = h->changeStamp(doc) == s->stamp;
+  int err = h->setParamText(doc, element, s->params[static_cast<size_t>(fieldOfCol(*s, col))],
+                            h->getCell(s->table, row, col), kScheduleTransaction);
+  // The cell shows the value as the model now holds it; the rest of the table is current
+  // unless something else changed meanwhile.
+  fillRow(h, doc, *s, row);
+  if (wasCurrent) s->stamp = h->changeStamp(doc);
+  return static_cast<Err>(err);
+}
+
+// Groups the captions of fields first to last under one header, when none of them is
+// grouped yet.
+ZOLMO_MODULE_EXPORT void scheduleGroupHeaders(DBView* view, int row, int first, int last) {
+  s_calls.note(__func__);
+  ScheduleHost* h = host();
+  Schedule* s = scheduleOf(view, h);
+  if (!s) return;
+  int f0 = fieldOfCol(*s, first), f1 = fieldOfCol(*s, last);
+  if (f0 < 0 || f1 < f0 || row != s->headerRows - 1 || !s->groups.empty()) return;
+  s->groups.push_back(Group{f0, f1, L"Group"});
+  s->built = false;
+}
+
+// Takes the group of the header cell at (row, first) apart again.
+ZOLMO_MODULE_EXPORT void scheduleUngroupHeaders(DBView* view, int row, int first, int last) {
+  s_calls.note(__func__);
+  ScheduleHost* h = host();
+  Schedule* s = scheduleOf(view, h);
+  if (!s || s->headerRows != 3 || row != 1) return;
+  int g = groupOf(*s, fieldOfCol(*s, first));
+  if (g < 0 || colOf(s->groups[static_cast<size_t>(g)].last) != last) return;
+  s->groups.erase(s->groups.begin() + g);
+  s->built = false;
+}
+
+// Keeps the field's width; the table shows it from the next update.
+ZOLMO_MODULE_EXPORT void scheduleStoreWidth(DBView* view, int col, double width) {
+  s_calls.note(__func__);
+  ScheduleHost* h = host();
+  Schedule* s = scheduleOf(view, h);
+  if (!s || fieldOfCol(*s, col) < 0 || !(width > 0.0)) return;
+  s->widths[static_cast<size_t>(fieldOfCol(*s, col))] = width;
+  s->built = false;
+}
+
+// The stand-in exports nothing; it counts the requests.
+ZOLMO_MODULE_EXPORT void onExportSchedule(DBView* view) {
+  s_calls.note(__func__);
+  ++s_exports;
+}
+
+/// For tests: makes the view element a schedule of the category's elements with one column
+/// per parameter, each 1.0 wide.
+ZOLMO_MODULE_EXPORT void zolmoDefineSchedule(DBView* view, ElementId category, const ElementId* params,
+                                             int count) {
+  ScheduleHost* h = host();
+  if (!h || !view) return;
+  Schedule& s = s_schedules[{h->documentOf(view), h->viewIdOf(view).asInt()}];
+  if (s.table) h->deleteTable(s.table);
+  s = Schedule();
+  s.category = category;
+  s.params.assign(params, params + count);
+  s.widths.assign(static_cast<size_t>(count), 1.0);
+}
+
+/// For tests: forgets the schedules of a document (before it goes).
+ZOLMO_MODULE_EXPORT void zolmoForgetSchedules(ADocument* doc) {
+  ScheduleHost* h = host();
+  for (auto it = s_schedules.begin(); it != s_schedules.end();) {
+    if (it->first.first == doc) {
+      if (h && it->second.table) h->deleteTable(it->second.table);
+      it = s_schedules.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+/// For tests: the calls of the schedule functions, and the exports asked for.
+ZOLMO_MODULE_EXPORT int zolmoScheduleCallCount(const char* name) { return s_calls.count(name); }
+ZOLMO_MODULE_EXPORT int zolmoScheduleExports() { return s_exports; }

@@ -1,0 +1,125 @@
+// The program's side of the building module's schedule tables.
+
+#include "grid/ScheduleHost.h"
+
+#include "grid/ScheduleData.h"
+#include "model/ADocument.h"
+#include "model/ControlledDocAccess.h"
+#include "model/ElemTable.h"
+#include "model/Element.h"
+#include "params/ParamStorage.h"
+#include "params/ParamTable.h"
+#include "params/Params.h"
+#include "undo/UndoMgrInterface.h"
+#include "views/DBView.h"
+
+#include <cstdint>
+
+namespace {
+
+class GridScheduleHost : public ScheduleHost {
+public:
+  ADocument* documentOf(const DBView* view) override { return view ? view->getADocument() : nullptr; }
+  ElementId viewIdOf(const DBView* view) override { return view ? view->id() : ElementId(); }
+  void listElements(ADocument* doc, ElementId category, Arr<ElementId>* out) override {
+    for (ElemRecIterNoSymbols it(*doc); !it.isDone(); it.increment()) {
+      const Element* e = it.getElement();
+      if (e && e->getCategoryId() == category) out->append(e->id());
+    }
+  }
+  const ParamDef* getParamDef(ADocument* doc, ElementId param) override {
+    return ::getParamDef(ControlledConstDocAccess(doc), param);
+  }
+  AString getParamCaption(ADocument* doc, ElementId param) override {
+    const ParamDef* def = getParamDef(doc, param);
+    return def ? def->getCaption() : AString();
+  }
+  bool getParamText(ADocument* doc, ElementId element, ElementId param, AString* out) override {
+    const ParamDef* def = getParamDef(doc, param);
+    const Element* e = doc->getElement(element);
+    return def && e && getParamValueFormatted(e, *def, out) == ErrSuccess;
+  }
+  bool scanParamText(ADocument* doc, ElementId param, const AString& text) override {
+    const ParamDef* def = getParamDef(doc, param);
+    if (!def) return false;
+    ParamStorage value(def->getStorageType());
+    void* slot = def->getStorageType() == StorageTypeNone ? nullptr : value.getVoidPtr();
+    return def->scanString(ControlledConstDocAccess(doc), text, slot, nullptr);
+  }
+  int setParamText(ADocument* doc, ElementId element, ElementId param, const AString& text,
+                   int transactionName) override {
+    const ParamDef* def = getParamDef(doc, param);
+    if (!def || !doc->getElement(element)) return ErrNotFound;
+    doc->beginUndoTransaction(transactionName, element, false);
+    Err err = setParamValueFormatted(doc->getElement(element), *def, text);
+    doc->endOrAbortUndoTransaction(err == ErrSuccess ? EoaType::kEnd : EoaType::kAbort, transactionName);
+    return err;
+  }
+  unsigned long long changeStamp(ADocument* doc) override {
+    const UndoMgrInterface* undo = doc->getUndoMgr();
+    if (!undo) return 0;
+    auto top = static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(undo->getCurrent()));
+    return top * 1000003ull + static_cast<unsigned long long>(undo->getNumUndoItems()) * 1009ull +
+           static_cast<unsigned long long>(undo->getNumRedoItems());
+  }
+
+  ScheduleData* newTable() override { return new ScheduleData; }
+  void deleteTable(ScheduleData* table) override { delete table; }
+
+  void setShape(ScheduleData* t, int rows, int cols, int headerRows, int indentCols) override {
+    t->setRowCount(rows);
+    t->setColCount(cols);
+    t->setNumHeaderRows(headerRows);
+    t->setNumIndentCols(indentCols);
+  }
+  int getRowCount(const ScheduleData* t) override { return t->getRowCount(); }
+  int getNumHeaderRows(const ScheduleData* t) override { return t->getNumHeaderRows(); }
+  void setCell(ScheduleData* t, int r, int c, const AString& text) override { t->setCellValue(r, c, text); }
+  AString getCell(const ScheduleData* t, int r, int c) override { return t->getCellValue(r, c); }
+  void setLook(ScheduleData* t, int r, int c, int look) override {
+    if (look == 2)
+      t->setStyleBackground(r, c);
+    else if (look == 1)
+      t->setStyleHeader(r, c);
+    else
+      t->setStyleData(r, c);
+  }
+  void setAlignment(ScheduleData* t, int r, int c, unsigned long h, unsigned long v) override {
+    t->setHorizontalAlignment(r, c, h);
+    t->setVerticalAlignment(r, c, v);
+  }
+  void setControl(ScheduleData* t, int r, int c, const ParamDef* def, ADocument* doc,
+                  ElementId element) override {
+    if (def)
+      t->setControlParamDef(r, c, *def, doc, element);
+    else
+      t->setControlStatic(r, c);
+  }
+  void mergeCells(ScheduleData* t, int top, int left, int bottom, int right) override {
+    t->mergeCells(top, left, bottom, right);
+  }
+  void setRowIds(ScheduleData* t, int r, ElementId element, ElementId symbol, const AString& unique) override {
+    t->setRowElementId(r, element);
+    t->setRowSymbolId(r, symbol);
+    t->setRowUniqueId(r, unique);
+  }
+  void setColumn(ScheduleData* t, int c, int fieldIndex, double width) override {
+    t->setColFieldIdx(c, fieldIndex);
+    t->setColWidth(c, width);
+  }
+  void drawBorders(ScheduleData* t) override {
+    t->clearBorders();
+    t->addBorders();
+  }
+  void moveRows(ScheduleData* t, int first, int last, const Arr<int>& order) override {
+    t->moveRows(first, last, order);
+  }
+  void setCurrent(ScheduleData* t, bool current) override { t->setCurrent(current); }
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) ScheduleHost* zolmoScheduleHost() {
+  static GridScheduleHost s_host;
+  return &s_host;
+}

@@ -1,0 +1,68 @@
+/// \file ScheduleHost.h
+/// What the building module needs of the program to keep its schedule tables: making and
+/// filling tables, and a view element's document and id. Every operation is virtual, so a
+/// module reaches the grid layer without linking to it; the program publishes its host as
+/// the C function "zolmoScheduleHost", which a program without the grid layer lacks.
+#pragma once
+
+#include "tarnel/AString.h"
+#include "tarnel/Arr.h"
+#include "tarnel/ElementId.h"
+
+class ADocument;
+class DBView;
+class ParamDef;
+class ScheduleData;
+
+class ScheduleHost {
+public:
+  virtual ~ScheduleHost() = default;
+
+  virtual ADocument* documentOf(const DBView* view) = 0;
+  virtual ElementId viewIdOf(const DBView* view) = 0;
+
+  // --- the model, for modules that link nothing of it ---
+  /// The elements of a category, in ascending id order.
+  virtual void listElements(ADocument* doc, ElementId category, Arr<ElementId>* out) = 0;
+  virtual const ParamDef* getParamDef(ADocument* doc, ElementId param) = 0;
+  virtual AString getParamCaption(ADocument* doc, ElementId param) = 0;
+  /// The element's value as text; false when it has none.
+  virtual bool getParamText(ADocument* doc, ElementId element, ElementId param, AString* out) = 0;
+  /// Whether the text reads as a value of the parameter.
+  virtual bool scanParamText(ADocument* doc, ElementId param, const AString& text) = 0;
+  /// Sets the value from text in one undo transaction of that name; the Err of it.
+  virtual int setParamText(ADocument* doc, ElementId element, ElementId param, const AString& text,
+                           int transactionName) = 0;
+  /// Changes whenever a transaction ends or is undone or redone.
+  virtual unsigned long long changeStamp(ADocument* doc) = 0;
+
+  virtual ScheduleData* newTable() = 0;
+  virtual void deleteTable(ScheduleData* table) = 0;
+
+  /// The table's shape: schedule rows and columns, header rows and indent columns.
+  virtual void setShape(ScheduleData* table, int rows, int cols, int headerRows, int indentCols) = 0;
+  virtual int getRowCount(const ScheduleData* table) = 0;
+  virtual int getNumHeaderRows(const ScheduleData* table) = 0;
+  virtual void setCell(ScheduleData* table, int r, int c, const AString& text) = 0;
+  virtual AString getCell(const ScheduleData* table, int r, int c) = 0;
+  /// 0 a data cell, 1 a header cell, 2 a disabled grey cell.
+  virtual void setLook(ScheduleData* table, int r, int c, int look) = 0;
+  virtual void setAlignment(ScheduleData* table, int r, int c, unsigned long horizontal,
+                            unsigned long vertical) = 0;
+  /// The cell edits `def` of `element`; a null definition makes it static text.
+  virtual void setControl(ScheduleData* table, int r, int c, const ParamDef* def, ADocument* doc,
+                          ElementId element) = 0;
+  virtual void mergeCells(ScheduleData* table, int top, int left, int bottom, int right) = 0;
+  virtual void setRowIds(ScheduleData* table, int r, ElementId element, ElementId symbol,
+                         const AString& uniqueId) = 0;
+  virtual void setColumn(ScheduleData* table, int c, int fieldIndex, double width) = 0;
+  /// Clears the borders and draws them anew.
+  virtual void drawBorders(ScheduleData* table) = 0;
+  virtual void moveRows(ScheduleData* table, int first, int last, const Arr<int>& order) = 0;
+  virtual void setCurrent(ScheduleData* table, bool current) = 0;
+};
+
+extern "C" {
+/// The program's host; what a module finds under this name.
+ScheduleHost* zolmoScheduleHost();
+}

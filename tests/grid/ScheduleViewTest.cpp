@@ -1,0 +1,382 @@
+// The schedule view over the stand-in module's schedules: coordinates and widths, editing
+// with its tests and commit, column drags, locks, selections, header groups, undo and redo,
+// and its actions in the journal, replayed on another copy of the model.
+
+#include "grid/AGridView.h"
+#include "grid/GridDriver.h"
+#include "grid/ScheduleData.h"
+#include "model/ADocument.h"
+#include "model/ControlledDocAccess.h"
+#include "model/Register.h"
+#include "model/TestElements.h"
+#include "os/DynamicModule.h"
+#include "shell/MFCDoc.h"
+#include "support/JournalTestKit.h"
+#include "tarnel/ADDTable.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+#include "views/DBView.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+constexpr ElementId kPanels(-2000170), kMark(-1001203), kWidth(-1010301), kHeight(-1010300);
+constexpr int kName = 33041;
+
+class ScheduleTestView : public DBView {
+  DECLARE_SERIAL(ScheduleTestView)
+public:
+  ScheduleTestView() = default;
+  explicit ScheduleTestView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  ViewType getViewType() const override { return VT_ThreeD; }
+  ViewDataType getViewDataType() const override { return static_cast<ViewDataType>(2); }
+};
+IMPLEMENT_SERIAL(ScheduleTestView, DBView)
+ADDTable ScheduleTestView::describe() { return ADDTable(1); }
+
+void* mauvel(const char* name) {
+  std::string failure;
+  ModuleHandle module = systemModuleLoader().load(buildingModulePath(kMauvelDll), failure);
+  return module ? systemModuleLoader().symbol(module, name) : nullptr;
+}
+
+/// One project with panels and a schedule of their mark, width and height in a window.
+class Project {
+public:
+  explicit Project(const std::vector<std::pair<const wchar_t*, double>>& panels) {
+    m_shell.OnNewDocument(UT_Metric);
+    m_doc = m_shell.getADocument();
+    m_doc->beginUndoTransaction(kName, ElementId(), false);
+    for (auto [mark, width] : panels) {
+      auto* e = new TestElem(ControlledDocAccess(m_doc));
+      e->m_categoryId = kPanels;
+      m_doc->addElement(e);
+      e->setParamAString(kMark, mark);
+      e->setParamDouble(kWidth, width);
+      m_panels.push_back(e->id());
+    }
+    m_view = new ScheduleTestView(m_doc);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
+    const ElementId fields[] = {kMark, kWidth, kHeight};
+    define()(m_view, kPanels, fields, 3);
+    m_doc->setDBViewIdForNextWindow(m_view->id());
+    m_window = static_cast<AGridView*>(m_shell.addView(Owner<CView>(new AGridView(&m_shell))));
+    m_window->OnInitialUpdate();
+    setActiveCView(m_window);
+  }
+  ~Project() {
+    setActiveCView(nullptr);
+    reinterpret_cast<void (*)(ADocument*)>(mauvel("zolmoForgetSchedules"))(m_doc);
+  }
+  static void (*define())(DBView*, ElementId, const ElementId*, int) {
+    return reinterpret_cast<void (*)(DBView*, ElementId, const ElementId*, int)>(mauvel("zolmoDefineSchedule"));
+  }
+
+  TestElem* panel(int i) const { return static_cast<TestElem*>(m_doc->getElement(m_panels[static_cast<size_t>(i)])); }
+  double width(int i) const {
+    double w = 0;
+    panel(i)->getParamDouble(kWidth, &w);
+    return w;
+  }
+  const ScheduleData& table() const { return *m_window->getScheduleData(); }
+  AString cell(unsigned long row, unsigned long col) const { return m_window->GetValueRowCol(row, col); }
+
+  MFCDoc m_shell;
+  ADocument* m_doc = nullptr;
+  ScheduleTestView* m_view = nullptr;
+  AGridView* m_window = nullptr;
+  std::vector<ElementId> m_panels;
+};
+
+// Grid rows: 3 and 4 the header rows, data from 5; grid columns: 4 the indent, 5 Mark,
+// 6 Width, 7 Height.
+constexpr unsigned long kFirstData = 5, kMarkCol = 5, kWidthCol = 6, kHeightCol = 7;
+
+TEST(ScheduleView, CoordinatesWidthsAndNames) {
+  Project p({{L"P1", 1.0}, {L"P2", 2.0}});
+  AGridView& v = *p.m_window;
+  EXPECT_EQ(p.table().getNumHeaderRows(), 2);
+  EXPECT_TRUE(p.table().isDataRow(2));
+  EXPECT_EQ(p.cell(kFirstData, kMarkCol), AString(L"P1"));
+  EXPECT_EQ(p.cell(4, kWidthCol), AString(L"Width"));
+  for (unsigned long r : {0ul, 1ul, 2ul}) EXPECT_EQ(v.GetRowHeight(r), 0);
+  for (unsigned long c : {0ul, 1ul, 2ul, 3ul}) EXPECT_EQ(v.GetColWidth(c), 0);
+  EXPECT_EQ(v.GetColWidth(4), 8);
+  EXPECT_EQ(v.GetColWidth(kWidthCol), 100);
+  GridDriver user(v);
+  EXPECT_FALSE(user.dragColumn(4, 50)) << "indent columns are never dragged";
+
+  AString d;
+  ASSERT_TRUE(v.rowToDescriptor(kFirstData, &d));
+  EXPECT_EQ(d, AString(L"P1"));
+  ASSERT_TRUE(v.rowToDescriptor(4, &d));
+  EXPECT_EQ(d, AString(L"Header row 1"));
+  int row = 0;
+  EXPECT_TRUE(v.descriptorToRow(AString(L"Header row 1"), &row));
+  EXPECT_EQ(row, 4);
+  for (const wchar_t* none : {L"Header row 2", L"Header row x", L"P9"}) EXPECT_FALSE(v.descriptorToRow(AString(none), &row));
+  ASSERT_TRUE(v.colToDescriptor(kWidthCol, &d));
+  EXPECT_EQ(d, AString(L"Width"));
+  EXPECT_FALSE(v.colToDescriptor(4, &d));
+}
+
+TEST(ScheduleView, ARejectedTextKeepsTheEditAndAnAcceptedOneIsOneUndoStep) {
+  Project p({{L"P1", 1.0}, {L"P2", 2.0}});
+  AGridView& v = *p.m_window;
+  GridDriver user(v);
+  const int undoSteps = p.m_doc->getUndoMgr()->getNumUndoItems();
+  ASSERT_TRUE(user.click(kFirstData, kWidthCol));
+  ASSERT_TRUE(user.type(L"wide"));
+  EXPECT_FALSE(user.click(kFirstData + 1, kWidthCol));
+  EXPECT_FALSE(user.warning().isEmpty());
+  EXPECT_TRUE(v.IsActiveCurrentCell());
+  EXPECT_DOUBLE_EQ(p.width(0), 1.0);
+
+  ASSERT_TRUE(user.type(L"1500"));
+  // Confirming stores the text; the model changes only when the cell is left.
+  ASSERT_TRUE(user.enter());
+  EXPECT_TRUE(v.hasPendingCommit());
+  EXPECT_DOUBLE_EQ(p.width(0), 1.0);
+  ASSERT_TRUE(user.click(kFirstData + 1, kWidthCol));
+  EXPECT_FALSE(v.hasPendingCommit());
+  EXPECT_NEAR(p.width(0), 1.5, 1e-9);
+  EXPECT_EQ(p.m_doc->getUndoMgr()->getNumUndoItems(), undoSteps + 1);
+  const AString shown = p.cell(kFirstData, kWidthCol);
+  EXPECT_NE(shown, AString(L"1500")) << "the cell shows the model's display form";
+
+  // An unchanged text commits nothing.
+  ASSERT_TRUE(user.type(p.cell(kFirstData + 1, kWidthCol)));
+  ASSERT_TRUE(user.click(kFirstData, kMarkCol));
+  EXPECT_EQ(p.m_doc->getUndoMgr()->getNumUndoItems(), undoSteps + 1);
+
+  // Undo and redo from the view bring the element and the table back and forth.
+  CCmdUI ui(33032);
+  EXPECT_TRUE(v.onUpdateCommand(33032, &ui));
+  EXPECT_TRUE(ui.m_bEnabled);
+  EXPECT_TRUE(v.Undo());
+  EXPECT_DOUBLE_EQ(p.width(0), 1.0);
+  EXPECT_EQ(p.cell(kFirstData, kWidthCol), p.cell(kFirstData, kWidthCol));
+  AString undone = p.cell(kFirstData, kWidthCol);
+  EXPECT_NE(undone, shown);
+  EXPECT_TRUE(v.Redo());
+  EXPECT_NEAR(p.width(0), 1.5, 1e-9);
+  EXPECT_EQ(p.cell(kFirstData, kWidthCol), shown);
+}
+
+TEST(ScheduleView, DraggingAColumnStoresItsWidthThroughTheModule) {
+  Project p({{L"P1", 1.0}});
+  AGridView& v = *p.m_window;
+  GridDriver user(v);
+  ASSERT_TRUE(user.dragColumn(kWidthCol, 150));
+  EXPECT_DOUBLE_EQ(p.table().getColWidth(2 - 1 + 1), 1.5);
+  EXPECT_EQ(v.GetColWidth(kWidthCol), 150);
+  EXPECT_EQ(v.GetColWidth(kHeightCol), 100);
+  // Far above 1000 % the width still converts (no division by zero, no width 0).
+  v.SetZoom(2000);
+  EXPECT_EQ(v.GetColWidth(kWidthCol), 3000);
+  ASSERT_TRUE(user.dragColumn(kHeightCol, 4000));
+  EXPECT_DOUBLE_EQ(p.table().getColWidth(3), 2.0);
+}
+
+TEST(ScheduleView, SketchModeLocksEveryCell) {
+  Project p({{L"P1", 1.0}});
+  AGridView& v = *p.m_window;
+  GridDriver user(v);
+  auto setSketch = reinterpret_cast<void (*)(bool)>(mauvel("zolmoSetSketchModeDouble"));
+  setSketch(true);
+  EXPECT_FALSE(user.click(kFirstData, kWidthCol));
+  EXPECT_FALSE(user.selectRange(4, kMarkCol, 4, kWidthCol));
+  EXPECT_FALSE(user.dragColumn(kWidthCol, 120));
+  EXPECT_FALSE(v.canGroup(nullptr, nullptr, nullptr));
+  AString d;
+  EXPECT_TRUE(v.rowToDescriptor(kFirstData, &d));
+  setSketch(false);
+  EXPECT_TRUE(user.click(kFirstData, kWidthCol));
+  CCmdUI print(57607), exportUi(32960);
+  v.onUpdateCommand(57607, &print);
+  v.onUpdateCommand(32960, &exportUi);
+  EXPECT_FALSE(print.m_bEnabled);
+  EXPECT_TRUE(exportUi.m_bEnabled);
+}
+
+TEST(ScheduleView, GroupingHeaderCellsAndTheNamesUnderAGroup) {
+  Project p({{L"P1", 1.0}, {L"P2", 2.0}});
+  AGridView& v = *p.m_window;
+  GridDriver user(v);
+  // Data rows and header row 0 are never grouped; one cell alone is no group.
+  struct Case { unsigned long top, left, bottom, right; bool group; };
+  for (Case k : {Case{kFirstData, kMarkCol, kFirstData, kWidthCol, false}, Case{3, kMarkCol, 4, kWidthCol, false},
+                 Case{4, kWidthCol, 4, kWidthCol, false}, Case{4, kWidthCol, 4, kHeightCol, true}}) {
+    ASSERT_TRUE(user.selectRange(k.top, k.left, k.bottom, k.right));
+    EXPECT_EQ(v.canGroup(nullptr, nullptr, nullptr), k.group) << k.top << "," << k.left;
+    EXPECT_FALSE(v.canUngroup(nullptr, nullptr, nullptr)) << "a cell of the last header row";
+  }
+  v.onGroup();
+  v.OnUpdate();
+  ASSERT_EQ(p.table().getNumHeaderRows(), 3);
+  AString d;
+  ASSERT_TRUE(v.colToDescriptor(kWidthCol, &d));
+  EXPECT_EQ(d, AString(L"Group->Width"));
+  ASSERT_TRUE(v.colToDescriptor(kMarkCol, &d));
+  EXPECT_EQ(d, AString(L"Mark")) << "a caption spanning both rows names its column alone";
+  int col = 0;
+  EXPECT_TRUE(v.descriptorToCol(AString(L"Group->Height"), &col));
+  EXPECT_EQ(col, static_cast<int>(kHeightCol));
+
+  // Selecting part of the group cell selects all of it; with nothing selected the current
+  // cell's block is what Ungroup acts on.
+  ASSERT_TRUE(user.selectRange(4, kWidthCol, 4, kWidthCol));
+  EXPECT_EQ(v.GetSelectedRanges()[0], GridRange(4, kWidthCol, 4, kHeightCol));
+  EXPECT_FALSE(v.canGroup(nullptr, nullptr, nullptr));
+  EXPECT_TRUE(v.canUngroup(nullptr, nullptr, nullptr));
+  ASSERT_TRUE(user.click(4, kHeightCol));
+  int row = 0, first = 0, last = 0;
+  ASSERT_TRUE(v.canUngroup(&row, &first, &last));
+  EXPECT_EQ((std::array<int, 3>{row, first, last}), (std::array<int, 3>{4, static_cast<int>(kWidthCol), static_cast<int>(kHeightCol)}));
+  v.onUngroup();
+  v.OnUpdate();
+  EXPECT_EQ(p.table().getNumHeaderRows(), 2);
+}
+
+TEST(ScheduleView, SelectionsKeepClearOfDisabledCellsAndTakeBlocksWhole) {
+  Project p({{L"P1", 1.0}, {L"P2", 2.0}, {L"P3", 3.0}});
+  AGridView& v = *p.m_window;
+  GridDriver user(v);
+  // No panel has a height: that column's data cells are disabled.
+  ASSERT_TRUE(user.selectRange(kFirstData, kMarkCol, kFirstData + 2, kHeightCol));
+  EXPECT_EQ(v.GetSelectedRanges()[0], GridRange(kFirstData, kMarkCol, kFirstData + 2, kWidthCol));
+  EXPECT_FALSE(user.selectRange(kFirstData, kHeightCol, kFirstData, kHeightCol)) << "no selection starts there";
+  // The title block spans all three fields: touching it takes it whole, on both sides.
+  ASSERT_TRUE(user.selectRange(3, kWidthCol, 4, kWidthCol));
+  EXPECT_EQ(v.GetSelectedRanges()[0], GridRange(3, kMarkCol, 4, kHeightCol));
+}
+
+/// The journal lines of one kind out of a recording, continuation lines joined.
+std::vector<std::string> gridLines(const std::string& journal) {
+  std::vector<std::string> out;
+  std::regex line("  QelJrn\\.Grid [^\r]*\r\n {10}, [^\r]*\r\n");
+  for (auto it = std::sregex_iterator(journal.begin(), journal.end(), line); it != std::sregex_iterator(); ++it)
+    out.push_back(it->str());
+  return out;
+}
+
+TEST(ScheduleView, ActionsAreJournaledByNamesAndReplayOnRowsInAnotherOrder) {
+  std::string journal;
+  {
+    ScopedJournalMgr jm;
+    Project p({{L"P1", 1.0}, {L"P2", 2.0}});
+    GridDriver user(*p.m_window);
+    jm.startRecording();
+    user.click(kFirstData + 1, kWidthCol);
+    user.type(L"2500");
+    user.click(kFirstData, kWidthCol);
+    user.dragColumn(kWidthCol, 150);
+    user.selectRange(4, kWidthCol, 4, kHeightCol);
+    user.click(kFirstData, kMarkCol);
+    journal = jm.stopRecording();
+    EXPECT_NEAR(p.width(1), 2.5, 1e-9);
+  }
+  std::vector<std::string> lines = gridLines(journal);
+  const std::vector<std::string> expected = {
+      "  QelJrn.Grid \"View\" _\r\n          , \"MoveCurrentCell\" , \"P2\" , \"Width\"\r\n",
+      "  QelJrn.Grid \"View\" _\r\n          , \"EditCell\" , \"P2\" , \"Width\" , \"2500\"\r\n",
+      "  QelJrn.Grid \"View\" _\r\n          , \"MoveCurrentCell\" , \"P1\" , \"Width\"\r\n",
+      "  QelJrn.Grid \"View\" _\r\n          , \"ResizeCol\" , \"\" , \"Width\" , \"1.500000\"\r\n",
+      "  QelJrn.Grid \"View\" _\r\n          , \"Selection\" , \"Header row 1\" , \"Width\" , \"Header row 1\" , \"Height\"\r\n",
+      "  QelJrn.Grid \"View\" _\r\n          , \"ClearSelection\" , \"\" , \"\"\r\n",
+      "  QelJrn.Grid \"View\" _\r\n          , \"MoveCurrentCell\" , \"P1\" , \"Mark\"\r\n",
+  };
+  EXPECT_EQ(lines, expected) << journal;
+
+  // Another copy of the model whose panels were made in the other order.
+  ScopedJournalMgr jm;
+  Project q({{L"P2", 2.0}, {L"P1", 1.0}});
+  JournalPlaybackResult result = jm.playText(journal);
+  EXPECT_TRUE(result.finished) << result.message.astr();
+  EXPECT_NEAR(q.width(0), 2.5, 1e-9) << "P2 changed, wherever its row is";
+  EXPECT_DOUBLE_EQ(q.width(1), 1.0);
+  EXPECT_DOUBLE_EQ(q.table().getColWidth(2), 1.5);
+}
+
+TEST(ScheduleView, AMalformedGridLineStopsPlaybackAndLeavesTheDocument) {
+  for (const char* bad : {"QelJrn.Grid \"View\" , \"Frobnicate\" , \"P1\" , \"Width\"",
+                          "QelJrn.Grid \"View\" , \"EditCell\" , \"P1\" , \"Width\"",
+                          "QelJrn.Grid \"View\" , \"ResizeCol\" , \"\" , \"Width\" , \"wide\"",
+                          "QelJrn.Grid \"View\" , \"EditCell\" , \"P7\" , \"Width\" , \"3\"",
+                          "QelJrn.Grid \"Control; Dialog; 1 , X\" , \"EditCell\" , \"P1\" , \"Width\" , \"3\""}) {
+    ScopedJournalMgr jm;
+    Project p({{L"P1", 1.0}});
+    ScopedWarnCapture warnings;
+    JournalPlaybackResult result = jm.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", bad, "QelJrn.Return"});
+    EXPECT_FALSE(result.finished) << bad;
+    EXPECT_FALSE(result.message.isEmpty()) << bad;
+    EXPECT_EQ(result.line, 2) << bad;
+    EXPECT_DOUBLE_EQ(p.width(0), 1.0) << bad;
+    EXPECT_DOUBLE_EQ(p.table().getColWidth(2), 1.0) << bad;
+  }
+}
+
+/// Hides names of the stand-in module from lookups, as a module that lacks them would.
+class HidingLoader : public ModuleLoader {
+public:
+  explicit HidingLoader(std::string hidden) : m_hidden(std::move(hidden)) {}
+  ModuleHandle load(const std::string& path, std::string& failure) override {
+    return systemModuleLoader().load(path, failure);
+  }
+  void* symbol(ModuleHandle module, const char* name) override {
+    return m_hidden == name ? nullptr : systemModuleLoader().symbol(module, name);
+  }
+
+private:
+  std::string m_hidden;
+};
+
+TEST(ScheduleView, AMissingModuleFunctionWarnsAndRefuses) {
+  Project p({{L"P1", 1.0}});
+  GridDriver user(*p.m_window);
+  HidingLoader loader("scheduleEditOk");
+  ScopedModuleLoader scoped(loader);
+  registerTesting::resetDllFncResolution();
+  ScopedWarnCapture warnings;
+  user.click(kFirstData, kWidthCol);
+  user.type(L"3000");
+  user.click(kFirstData, kMarkCol);
+  EXPECT_DOUBLE_EQ(p.width(0), 1.0);
+  ASSERT_FALSE(warnings.reports().empty());
+  EXPECT_NE(warnings.reports()[0].find("scheduleEditOk"), std::string::npos);
+  registerTesting::resetDllFncResolution();
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScheduleView, ColumnsSharingANameAreRecordedByTheirPosition) {
+  Project p({{L"P1", 1.0}});
+  const ElementId twice[] = {kWidth, kWidth};
+  Project::define()(p.m_view, kPanels, twice, 2);
+  AGridView& v = *p.m_window;
+  v.OnUpdate();
+  AString d;
+  ASSERT_TRUE(v.colToDescriptor(kWidthCol, &d));
+  EXPECT_EQ(d, AString(L"Column 2"));
+  int col = 0;
+  ASSERT_TRUE(v.descriptorToCol(AString(L"Column 2"), &col));
+  EXPECT_EQ(col, static_cast<int>(kWidthCol));
+  // A journal older than the position names found the first column of the shared name.
+  {
+    ScopedJournalMgr jm;
+    std::vector<std::string> lines = {"QelJrn.Version \"0.500 (alpha)\" , \"1.081\"",
+                                      "QelJrn.Grid \"View\" , \"ResizeCol\" , \"\" , \"Width\" , \"2.0\"",
+                                      "QelJrn.Return", "QelJrn.Return"};
+    JournalPlaybackResult result = jm.play(lines);
+    EXPECT_TRUE(result.finished) << result.message.astr();
+    EXPECT_DOUBLE_EQ(p.table().getColWidth(1), 2.0);
+    EXPECT_DOUBLE_EQ(p.table().getColWidth(2), 1.0);
+  }
+}
+
+} // namespace
