@@ -1,0 +1,109 @@
+/// \file AGrid.h
+/// The grid a dialog shows as one of its controls: counts that can hide a disabled last row,
+/// header texts, enabling of the grid and of cells, display-only cells, the current cell,
+/// the update lock and the user's modified flag, even column sizing, column widths a dialog
+/// keeps between openings, and a last row and column that stretch to the window's edge.
+/// Rows and columns are named for the journal by the texts of a descriptor column and row.
+#pragma once
+
+#include "grid/GridCore.h"
+#include "tarnel/Arr.h"
+
+class MFCDialogCore;
+
+class AGrid : public GridCore {
+public:
+  AGrid();
+  ~AGrid() override;
+
+  unsigned controlId() const { return m_controlId; }
+  void controlId(unsigned id) { m_controlId = id; }
+  void setDialogCore(MFCDialogCore* core) { m_pDialogCore = core; }
+  MFCDialogCore* getDialogCore() const { return m_pDialogCore; }
+  bool getModified() const { return m_modified; }
+  void setModified(bool modified) { m_modified = modified; }
+
+  // --- counts and headers ---
+  void setRowCount(int rows, int flags = 0);
+  int getRowCount();
+  void setColCount(int cols, int flags = 0);
+  int getColCount();
+  void removeCols(int col);
+  void addDisabledLastRow();
+  void removeDisabledLastRow();
+  bool hasDisabledLastRow() const { return m_disabledLastRow; }
+  void setColumnHeader(int col, const AString& text);
+  void setRowHeader(int row, const AString& text);
+  void disableRowHeaders();
+  void disableColumnHeaders();
+
+  // --- cells ---
+  /// A display-only text: stored, the cell disabled and read-only.
+  void setCellString(int row, int col, const AString& text);
+  AString getCellString(int row, int col);
+  void enable(bool enabled, bool setLook);
+  void enableCell(int row, int col, bool enabled, bool setLook);
+  bool isCellEnabled(int row, int col);
+  void clear();
+
+  // --- current cell ---
+  bool setActiveCell(int row, int col);
+  bool getActiveCell(int* row, int* col) const;
+  bool hasActiveCell() const { return HasCurrentCell(); }
+
+  // --- columns ---
+  void setColWidth(int first, int last, int width);
+  int getTrueWindowSize() const { return GetGridRectWidth(); }
+  virtual void sizeColsEvenly(int first, int last);
+  virtual void sizeColsEvenly() { sizeColsEvenly(0, -1); }
+  void setColWidths(const Arr<int>& widths);
+  void getColWidths(Arr<int>* widths);
+  void setColsOrSizeEvenly(Arr<int>& widths, int first, int last);
+
+  /// Sets the update lock; returns the previous state.
+  bool lockUpdate(bool lock) { return LockUpdate(lock); }
+
+  // --- journal names ---
+  virtual bool allowUserDeleteHeaders() { return false; }
+  virtual int getJournalDescriptorColumn() { return 0; }
+  virtual int getJournalDescriptorRow() { return 0; }
+  virtual bool rowToDescriptor(int row, AString* out);
+  virtual bool colToDescriptor(int col, AString* out);
+  virtual bool descriptorToRow(const AString& desc, int* row);
+  virtual bool descriptorToCol(const AString& desc, int* col);
+
+  // --- kit callbacks ---
+  void OnGridInitialUpdate() override;
+  int GetRowHeight(unsigned long row) override;
+  int GetColWidth(unsigned long col) override;
+  bool OnValidateCell(unsigned long row, unsigned long col) override;
+  bool OnClickedButtonRowCol(unsigned long row, unsigned long col) override;
+  bool OnDeleteCell(unsigned long row, unsigned long col) override;
+
+protected:
+  /// For grids of plain numbers: the text must read as a double (else message 10041).
+  bool OnValidateCellDbl(unsigned long row, unsigned long col);
+
+private:
+  unsigned m_controlId = 0;
+  bool m_modified = false;
+  bool m_disabledLastRow = false;
+  MFCDialogCore* m_pDialogCore = nullptr;
+  int m_suppressMoves = 0;
+};
+
+/// Lets the program change read-only cells while it lives: switches the grid's read-only
+/// lock off and puts it back as it was.
+class GridUnlock {
+public:
+  GridUnlock(GridCore* grid, bool unlockNow);
+  ~GridUnlock();
+  GridUnlock(const GridUnlock&) = delete;
+  GridUnlock& operator=(const GridUnlock&) = delete;
+  void Unlock();
+  void Lock();
+
+private:
+  GridCore* m_pGrid;
+  bool m_wasLocked;
+};
