@@ -117,9 +117,6 @@ public:
   /// with -3), the view's raytracing.
   void OnDestroy() override;
 
-  /// The framework's size message (and its replay, which skips the default handling): the
-  /// client area takes the size, the page rectangle follows and the camera takes the size.
-  void resize(int sizeType, int cx, int cy, bool replaying = false);
   /// The set-up after the window is made: the screen resolution, the stored window state
   /// or a zoom to fit, the page rectangle; undo is off meanwhile.
   void OnInitialUpdate();
@@ -133,7 +130,8 @@ public:
   /// offsets in pixels and the window is invalidated.
   void scroll(int code, int position, int dx, int dy);
   /// The framework's size message (and its replay, which skips the default handling):
-  /// recorded, then the client area takes the size.
+  /// recorded, then the client area takes the size (and the camera), the page rectangle
+  /// follows; a replay skips the default handling.
   void resize(int sizeType, int cx, int cy, bool replaying = false);
 
   // --- CanvasWindow ----------------------------------------------------------------------------

@@ -53,12 +53,6 @@ void MFCView::setClientSize(int width, int height) {
   }
 }
 
-void MFCView::resize(int /*sizeType*/, int cx, int cy, bool replaying) {
-  if (!replaying) ++m_defaultSizeHandlings;
-  setClientSize(cx, cy);
-  updatePageRect();
-}
-
 void MFCView::OnInitialUpdate() {
   ADocument* doc = GetDocument()->getADocument();
   UndoMgrInterface* undo = doc ? doc->getUndoMgrForWrite() : nullptr;

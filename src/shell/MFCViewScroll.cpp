@@ -14,7 +14,8 @@ void MFCView::scroll(int code, int position, int dx, int dy) {
 void MFCView::resize(int sizeType, int cx, int cy, bool replaying) {
   WindowEventScope event(JournalView::recordSize(getCanvasBase(), sizeType, cx, cy));
   // Headless there is no framework to size the window: the client area is what the size
-  // message says, replayed or not.
-  (void)replaying;
+  // message says, replayed or not; only the default handling is skipped on a replay.
+  if (!replaying) ++m_defaultSizeHandlings;
   setClientSize(cx, cy);
+  updatePageRect();
 }
