@@ -4,6 +4,7 @@
 #include "canvas/CanvasBase.h"
 #include "shell/InCanvasControls.h"
 #include "shell/MFCDoc.h"
+#include "shell/MFCMainFrame.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
 #include "vospin/ADC.h"
@@ -24,6 +25,9 @@ CView* s_pActiveView = nullptr;
 CView::~CView() {
   registerLiveView(this, false);
   if (s_pActiveView == this) s_pActiveView = nullptr;
+  // The main frame's active canvas must not outlive its window.
+  if (MFCMainFrame* main = MFCMainFrame::get(); main && m_pCanvas && main->m_pActiveCanvas == m_pCanvas.get())
+    main->m_pActiveCanvas = nullptr;
   m_pCanvas.reset();
 }
 
