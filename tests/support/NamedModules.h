@@ -8,14 +8,17 @@
 #include "os/DynamicModule.h"
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 class NamedModules : public ModuleLoader {
 public:
   NamedModules() : m_scoped(*this) { registerTesting::resetDllFncResolution(); }
   ~NamedModules() override { registerTesting::resetDllFncResolution(); }
   ModuleHandle load(const std::string& path, std::string& failure) override {
-    return new Module{systemModuleLoader().load(path, failure)};
+    m_modules.push_back(std::make_unique<Module>(Module{systemModuleLoader().load(path, failure)}));
+    return m_modules.back().get();
   }
   void* symbol(ModuleHandle module, const char* name) override {
     auto it = m_functions.find(name);
@@ -33,11 +36,11 @@ public:
   }
 
 private:
-  // The stand-in module behind a handle (kept for the life of the process, as loaded
-  // modules are).
+  // The stand-in module behind a handle (the stand-in itself stays loaded).
   struct Module {
     ModuleHandle real;
   };
+  std::vector<std::unique_ptr<Module>> m_modules;
   std::map<std::string, void*> m_functions;
   ScopedModuleLoader m_scoped;
 };
