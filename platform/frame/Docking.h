@@ -12,12 +12,6 @@
 constexpr unsigned AFX_IDW_DOCKBAR_TOP = 0xE81B;
 constexpr unsigned CBRS_ALIGN_TOP = 0x1000;
 
-struct CRect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-};
-
 /// Where one bar is.
 struct DockPlacement {
   bool floating = false;

@@ -9,6 +9,14 @@
 
 #include <vector>
 
+/// A rectangle in pixels.
+struct CRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool operator==(const CRect&) const = default;
+};
+
 /// A window. It lives from Create to DestroyWindow (or its destructor); its handle finds
 /// it while it lives and finds nothing after, so that a message for a closed window is
 /// skipped. Children are destroyed with their parent; the first child is the top of the Z
@@ -54,6 +62,12 @@ public:
   /// The style bits (WS_, and the control's own in the low word); the shown and enabled
   /// states are kept apart, as above.
   unsigned GetStyle() const { return m_style; }
+  /// The window's place in its parent, in pixels.
+  const CRect& GetWindowRect() const { return m_rect; }
+  void MoveWindow(const CRect& rect) { m_rect = rect; }
+  /// The weight of the window's font (400 normal, 700 bold).
+  int getFontWeight() const { return m_fontWeight; }
+  void setFontWeight(int weight) { m_fontWeight = weight; }
   void SetStyle(unsigned style) { m_style = style; }
   void ModifyStyle(unsigned remove, unsigned add) { m_style = (m_style & ~remove) | add; }
 
@@ -106,6 +120,8 @@ private:
   AString m_text;
   unsigned m_id = 0;
   unsigned m_style = 0;
+  CRect m_rect;
+  int m_fontWeight = 400;
   bool m_visible = false;
   bool m_enabled = true;
   int m_lastShow = SW_HIDE;

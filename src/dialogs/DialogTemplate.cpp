@@ -19,9 +19,9 @@ Arr<DialogTemplate>& templates() {
                          {1437, DialogControlTemplate::Edit, L""},
                          {1436, DialogControlTemplate::Button, L"&<<"},
                          {1435, DialogControlTemplate::Button, L"&>>"},
-                         {4, DialogControlTemplate::Button, L"&Clean Up"},
-                         {1, DialogControlTemplate::Button, L"Ignore All"},
-                         {3, DialogControlTemplate::Button, L"Cancel"},
+                         {4, DialogControlTemplate::Button, L"&Clean Up", 0, nullptr, {7, 120, 82, 143}},
+                         {1, DialogControlTemplate::Button, L"Ignore All", 0, nullptr, {96, 120, 171, 143}},
+                         {3, DialogControlTemplate::Button, L"Cancel", 0, nullptr, {185, 120, 260, 143}},
                          {1333, DialogControlTemplate::Button, L"More Info"},
                      }},
       // The progress dialog of a raytrace.
@@ -115,6 +115,7 @@ bool createTemplateControls(CWnd& window, unsigned templateId, std::vector<std::
     control->ModifyStyle(0, c.style & ~(WS_DISABLED | WS_VISIBLE));
     control->ModifyStyle(0, WS_CHILD | WS_VISIBLE);
     if (c.style & WS_DISABLED) control->EnableWindow(false);
+    control->MoveWindow(c.rect);
     owned.push_back(std::move(control));
   }
   return true;

@@ -4,6 +4,7 @@
 /// and the texts they start with; a dialog's window is made from them.
 #pragma once
 
+#include "frame/Wnd.h"
 #include "tarnel/Arr.h"
 
 #include <cstdint>
@@ -39,6 +40,8 @@ struct DialogControlTemplate {
   unsigned style = 0;
   /// The window class of a custom control.
   const wchar_t* className = nullptr;
+  /// The control's place in the dialog, in pixels.
+  CRect rect = {};
 };
 
 struct DialogTemplate {

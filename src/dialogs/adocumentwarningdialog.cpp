@@ -5,7 +5,13 @@
 
 #include "dialogs/adocumentwarningdialog.h"
 
+#include "canvas/Canvas.h"
 #include "canvas/Editor.h"
+#include "canvas/Selection.h"
+#include "frame/SystemServices.h"
+#include "model/DocumentExchange.h"
+#include "model/Element.h"
+#include "regen/GeomRef.h"
 #include "dialogs/StdMessage.h"
 #include "model/ADocument.h"
 #include "model/FailureCallback.h"
@@ -22,6 +28,10 @@ constexpr int kAlertWord = 10469;          // "Alert"
 constexpr int kWarningWord = 10470;        // "Warning"
 constexpr int kCounterFormat = 38674;      // "%d of %d"
 constexpr int kIgnoreCaption = 38694;      // "Ignore"
+constexpr int kApplicationTitle = 57344;   // "Zolmo"
+constexpr int kBold = 700;
+// Help contexts of the messages lie above this base.
+constexpr unsigned kMessageHelpBase = 0x60000;
 // The restart action that starts the running editor's command again.
 constexpr int kRestartSameCommand = -3;
 
@@ -114,10 +124,21 @@ bool adocumentwarningdialog::OnInitDialog() {
   enableControl(kNextButton, m_messages.size() > 1);
   enableControl(kPreviousButton, false);
   if (!m_ignoreAllowed) {
-    // The window would also move Cancel into Ignore's place and give it the focus.
     showControl(kIgnoreButton, false);
     enableControl(kIgnoreButton, false);
+    // Cancel takes Ignore's place: its left and top edges and height, its own right edge.
+    if (CWnd* cancel = getControl(kCancelButton)) {
+      cancel->SetFocus();
+      const CRect ignore = getControl(kIgnoreButton)->GetWindowRect();
+      CRect moved = cancel->GetWindowRect();
+      moved.left = ignore.left;
+      moved.top = ignore.top;
+      moved.bottom = ignore.top + ignore.Height();
+      cancel->MoveWindow(moved);
+    }
   }
+  SetWindowText(AString::loadString(kApplicationTitle));
+  if (CWnd* counter = getControl(kCounter)) counter->setFontWeight(kBold);
   showCurrentMessage();
   if (m_cancelLabel <= -2 && m_cleanUpLabel < 1)
     setControlText(kIgnoreButton, AString::loadString(msg::kOk));
@@ -129,10 +150,43 @@ bool adocumentwarningdialog::OnInitDialog() {
   return true;
 }
 
+void adocumentwarningdialog::highlightCurrentMessage() {
+  if (!m_pADoc || m_messages.isEmpty()) return;
+  const FailureItem& message = m_messages[m_position];
+  Arr<CanvasBase*> canvases;
+  m_pADoc->getCanvases(canvases);
+  for (CanvasBase* base : canvases) {
+    auto* canvas = dynamic_cast<Canvas*>(base);
+    if (!canvas) continue;
+    auto* selection = new Selection;
+    const ElementId view = canvas->getDBViewId();
+    for (const GeomRef& ref : message.m_refs) {
+      Element* element = m_pADoc->getElement(ref.getElementId());
+      // A reference to an element deleted since highlights nothing.
+      if (!element) continue;
+      Owner<Pick> pick;
+      if (element->convertGeomRefToPick(ref, &pick) == ErrSuccess && pick)
+        selection->addSelected(pick.release(), view);
+      else
+        selection->addSelected(ref.getElementId(), view);
+    }
+    canvas->setAlarmHiliting(selection);
+  }
+  m_pADoc->updateAllViews(nullptr, 0, nullptr);
+}
+
+void adocumentwarningdialog::dropHighlights() {
+  if (!m_pADoc) return;
+  Arr<CanvasBase*> canvases;
+  m_pADoc->getCanvases(canvases);
+  for (CanvasBase* base : canvases)
+    if (auto* canvas = dynamic_cast<Canvas*>(base)) canvas->setAlarmHiliting(nullptr);
+  m_pADoc->updateAllViews(nullptr, 0, nullptr);
+}
+
 void adocumentwarningdialog::showCurrentMessage() {
   int count = m_messages.size();
-  // The views would highlight what the message refers to; they are updated for it.
-  if (m_pADoc) m_pADoc->updateAllViews(nullptr, 0, nullptr);
+  highlightCurrentMessage();
   setControlText(kMessageText, count > 0 ? m_messages[m_position].m_text : AString());
   if (count == 1 && m_ignoreAllowed) {
     enableControl(kIgnoreButton, true);
@@ -179,8 +233,12 @@ void adocumentwarningdialog::onPrevious() {
   showCurrentMessage();
 }
 
-// The help of a message lies outside the program's files.
-void adocumentwarningdialog::onMoreInfo() {}
+// The help of a message: its context in the main window's help.
+void adocumentwarningdialog::onMoreInfo() {
+  if (m_messages.isEmpty()) return;
+  const unsigned context = static_cast<unsigned>(m_messages[m_position].m_messageId) + kMessageHelpBase;
+  recordSystemCall(AString::format(L"WinHelp HELP_CONTEXT %u", context));
+}
 
 void adocumentwarningdialog::onIgnore() {
   if (m_pADoc) m_pADoc->setFailureMode(false);
@@ -209,9 +267,15 @@ void adocumentwarningdialog::onCancel() {
     closeDialog();
     return;
   }
-  finishTransaction(EoaType::kAbort, -1);
-  // The running command starts again, as if the user had not tried it.
-  if (MFCDoc* shell = MFCDoc::ofDocument(m_pADoc)) shell->endEditing(kRestartSameCommand);
+  // Only a dialog that holds a transaction (Ignore's test) aborts it and starts the command
+  // again; the review of warnings holds none, and Escape there just closes it.
+  if (holdsTransaction()) {
+    finishTransaction(EoaType::kAbort, -1);
+    // The running command starts again, as if the user had not tried it.
+    if (MFCDoc* shell = MFCDoc::ofDocument(m_pADoc)) shell->endEditing(kRestartSameCommand);
+  } else if (s_pOpenDialog == this) {
+    s_pOpenDialog = nullptr;
+  }
   closeDialog();
 }
 
@@ -236,11 +300,14 @@ void adocumentwarningdialog::answerWith(Owner<FailureCB> callback, bool cleanUp)
     if (cleanUp)
       finishTransaction(answer, m_outsideTransaction ? static_cast<int>(m_ignoreTransactionName)
                                                      : fixTransactionName(m_cleanUpLabel));
-    else if (m_cancelLabel > -2 || m_cleanUpLabel >= 1)
+    else if (holdsTransaction())
       finishTransaction(answer, static_cast<int>(m_ignoreTransactionName));
+    else if (s_pOpenDialog == this)
+      s_pOpenDialog = nullptr;
   }
   callback.reset();
-  // The document command asked to start again while the dialog was open does so now.
+  // The document command asked to start again while the dialog was open does so now, also
+  // when no transaction was finished.
   if (m_restartRequested) {
     m_restartRequested = false;
     if (int command = getDocEditMgr()->getRestartCommand()) postCommand(static_cast<unsigned>(command));
@@ -252,16 +319,24 @@ void adocumentwarningdialog::finishTransaction(EoaType answer, int nameId) {
   if (s_pOpenDialog == this) s_pOpenDialog = nullptr;
   if (!m_pADoc) return;
   m_pADoc->endOrAbortUndoTransaction(answer, nameId);
-  // A merge continues from the answer and begins nothing again; the merge itself comes
-  // with document exchange.
-  if (m_pADoc->isInMerge()) return;
+  // A merge continues from the answer and begins nothing again.
+  if (m_pADoc->isInMerge()) {
+    if (DocumentExchange* exchange = m_pADoc->getDocumentExchange()) exchange->continueMerge(answer == EoaType::kEnd);
+    return;
+  }
   Arr<int> pending = std::move(m_pendingTransactions);
   m_pendingTransactions.clear();
-  for (int name : pending) m_pADoc->beginUndoTransaction(name, ElementId(), false);
+  // -2 names the transaction of the command the editor stack restarts.
+  const int restartName = getDocEditMgr() ? getDocEditMgr()->getRestartCommand() : 0;
+  for (int name : pending) m_pADoc->beginUndoTransaction(name == -2 ? restartName : name, ElementId(), false);
+  if (m_restartRequested) {
+    m_restartRequested = false;
+    EditMgr::restartDocCommand();
+  }
 }
 
 void adocumentwarningdialog::closeDialog() {
-  if (m_pADoc) m_pADoc->updateAllViews(nullptr, 0, nullptr);
+  dropHighlights();
   if (m_modalUse)
     EndDialog(IDOK);
   else

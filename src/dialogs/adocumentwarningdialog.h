@@ -83,6 +83,12 @@ protected:
 
 private:
   void showCurrentMessage();
+  /// Every graphic canvas of the document highlights what the current message refers to.
+  void highlightCurrentMessage();
+  void dropHighlights();
+  /// Whether the answer finishes the transaction the dialog holds (Cancel shown, or a fix
+  /// offered).
+  bool holdsTransaction() const { return m_cancelLabel > -2 || m_cleanUpLabel >= 1; }
   /// Runs the callback of an accepting answer and finishes the transaction (modeless).
   void answerWith(Owner<FailureCB> callback, bool cleanUp);
   void finishTransaction(EoaType answer, int nameId);

@@ -97,6 +97,8 @@ public:
   const OwnerArr<AppInfo>& getAppInfoArr() const { return m_appInfoArr; }
   ModScope* getModScope();
   Clipboard* getClipboard() const;
+  /// Document exchange's part of the document, or null when none is registered.
+  DocumentExchange* getDocumentExchange() const { return m_pExchange.get(); }
   const UndoMgrInterface* getUndoMgr() const;
   UndoMgrInterface* getUndoMgrForWrite() const;
   RegenStepRepository* getRegenStepRepository();

@@ -30,4 +30,7 @@ public:
   /// Brings a document read with `storedVersion` up to the current version, or refuses it
   /// with Archive::Exception.
   virtual void upgradeDocument(int32_t storedVersion) = 0;
+  /// The warning dialog of a failure met in a merge was answered: the merge goes on with
+  /// whether the answer kept the change. Without a merge in progress nothing happens.
+  virtual void continueMerge(bool /*accepted*/) {}
 };
