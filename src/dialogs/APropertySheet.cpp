@@ -45,6 +45,7 @@ APropertySheet* APropertySheet::ofCore(MFCDialogCore* core) {
 
 void APropertySheet::addPage(APropertyPage* page) {
   m_pages.append(page);
+  page->m_pSheet = this;
   if (IsWindow()) {
     page->createPage(this);
     if (auto* tabs = dynamic_cast<CTabCtrl*>(GetDlgItem(AFX_IDC_TAB_CONTROL))) tabs->InsertItem(page->GetWindowText());
@@ -187,6 +188,12 @@ APropertyPage::APropertyPage(unsigned templateId, unsigned captionId, bool journ
 APropertyPage::APropertyPage() = default;
 
 APropertyPage::~APropertyPage() {
+  // A page that goes before its sheet leaves it.
+  if (m_pSheet) {
+    const int index = m_pSheet->m_pages.find(this);
+    if (index >= 0) m_pSheet->m_pages.removeAt(index);
+    if (m_pSheet->m_activeIndex >= m_pSheet->m_pages.size()) m_pSheet->m_activeIndex = -1;
+  }
   CWnd::DestroyWindow();
   m_controls.clear();
   m_pCore.reset();

@@ -62,6 +62,7 @@ protected:
   bool OnInitDialog() override;
 
 private:
+  friend class APropertyPage;
   void pressButton(unsigned button);
   void applyWizardButtons(unsigned flags);
 
