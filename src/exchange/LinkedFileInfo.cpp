@@ -81,14 +81,18 @@ void LinkedFileInfo::setUsePathName(bool use, const AString& path) {
 }
 
 void LinkedFileInfo::mergeIntoSelf(const qel::Set<ElementId>&, const AppInfo* other,
-                                   const qel::Set<ElementId>&,
-                                   const qel::Map<Identifier, Identifier>&) {
+                                   const qel::Set<ElementId>& notTaken,
+                                   const qel::Map<Identifier, Identifier>& idMap) {
   const auto* theirs = downcastAppInfo<LinkedFileInfo>(other);
   if (!theirs || theirs->m_data.isEmpty()) return;
   std::set<AString> names;
   for (const LinkedFileData& link : m_data) names.insert(link.m_fullName);
-  for (const LinkedFileData& link : theirs->m_data)
-    if (!names.count(link.m_fullName))
-      addLinkData(link.m_symbolId, link.m_fileNameOnly, link.m_status, link.m_size,
-                  link.m_fullName);
+  // A link names its symbol in the other document: it comes over only with that symbol, and
+  // then names the symbol's copy here.
+  for (const LinkedFileData& link : theirs->m_data) {
+    if (names.count(link.m_fullName) || notTaken.contains(link.m_symbolId)) continue;
+    const Identifier* mapped = idMap.find(link.m_symbolId);
+    if (!mapped) continue;
+    addLinkData(*mapped, link.m_fileNameOnly, link.m_status, link.m_size, link.m_fullName);
+  }
 }

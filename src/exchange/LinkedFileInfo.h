@@ -40,7 +40,8 @@ public:
   ~LinkedFileInfo() override;
 
   AppInfoType getInfoType() const override { return AIT_LinkedFileInfo; }
-  /// Appends the other record's links whose full names this record lacks.
+  /// Appends the other record's links whose full names this record lacks and whose symbols
+  /// were copied, each naming the copy of its symbol (through `idMap`).
   void mergeIntoSelf(const qel::Set<ElementId>& removedHere, const AppInfo* other,
                      const qel::Set<ElementId>& notTaken,
                      const qel::Map<Identifier, Identifier>& idMap) override;

@@ -15,6 +15,8 @@
 
 #include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -139,12 +141,43 @@ TEST(LinkedFiles, MergingAppendsOnlyLinksOfFilesNotLinkedYet) {
   theirs.addLinkData(ElementId(2), AString("a.dxf"), LFS_Loaded, 1, AString("/a.dxf"));
   theirs.addLinkData(ElementId(3), AString("b.dxf"), LFS_Unloaded, 2, AString("/b.dxf"));
   theirs.addLinkData(ElementId(4), AString("b.dxf"), LFS_Unloaded, 2, AString("/b.dxf"));
-  mine.mergeIntoSelf({}, &theirs, {}, {});
+  qel::Map<Identifier, Identifier> copies;
+  for (int id : {2, 3, 4}) copies.insert(ElementId(id), ElementId(id + 100));
+  mine.mergeIntoSelf({}, &theirs, {}, copies);
   ASSERT_EQ(mine.getNumLinks(), 3);
-  EXPECT_EQ(mine.getSymbolId(1), ElementId(3));
-  EXPECT_EQ(mine.getSymbolId(2), ElementId(4));
-  mine.mergeIntoSelf({}, nullptr, {}, {});
+  EXPECT_EQ(mine.getSymbolId(1), ElementId(103));
+  EXPECT_EQ(mine.getSymbolId(2), ElementId(104));
+  mine.mergeIntoSelf({}, nullptr, {}, copies);
   EXPECT_EQ(mine.getNumLinks(), 3);
+}
+
+// A merged link names the copy of its symbol; one whose symbol did not come over is left out,
+// so that no link names another element of this document, or none.
+TEST(LinkedFiles, MergedLinksNameTheCopiesOfTheirSymbols) {
+  LinkedFileInfo theirs;
+  theirs.addLinkData(ElementId(10), AString("a.dxf"), LFS_Loaded, 1, AString("/a.dxf"));
+  theirs.addLinkData(ElementId(11), AString("b.dxf"), LFS_Loaded, 2, AString("/b.dxf"));
+  theirs.addLinkData(ElementId(12), AString("c.dxf"), LFS_Unloaded, 3, AString("/c.dxf"));
+  qel::Map<Identifier, Identifier> copies;
+  copies.insert(ElementId(10), ElementId(50));
+  copies.insert(ElementId(12), ElementId(52));
+  struct Case {
+    const char* what;
+    qel::Set<ElementId> notTaken;
+    std::vector<std::pair<int, const char*>> expected;
+  } cases[] = {
+      {"every mapped symbol", {}, {{50, "/a.dxf"}, {52, "/c.dxf"}}},
+      {"one not taken", {ElementId(12)}, {{50, "/a.dxf"}}},
+  };
+  for (const Case& c : cases) {
+    LinkedFileInfo mine;
+    mine.mergeIntoSelf({}, &theirs, c.notTaken, copies);
+    ASSERT_EQ(mine.getNumLinks(), int(c.expected.size())) << c.what;
+    for (int i = 0; i < mine.getNumLinks(); ++i) {
+      EXPECT_EQ(mine.getSymbolId(i), ElementId(c.expected[i].first)) << c.what;
+      EXPECT_EQ(mine.getFullName(i), AString(c.expected[i].second)) << c.what;
+    }
+  }
 }
 
 } // namespace
