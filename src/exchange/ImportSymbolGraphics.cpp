@@ -1,0 +1,320 @@
+// The geometry and graphics of an imported symbol, made once from its raw entities: pieces
+// grouped by layer (texts first), arcs split in halves so that no piece is nearly a full
+// turn, meshes in triangles, and the colours and fonts of texts prepared beforehand.
+
+#include "exchange/ImportSymbol.h"
+
+#include "ondrix/DxfImport.h"
+#include "tarnel/Debug.h"
+#include "tarnel/VecMath.h"
+#include "views/DBView.h"
+#include "vospin/CategoryTableInterface.h"
+#include "vospin/ColorTable.h"
+#include "vospin/GCurve.h"
+#include "vospin/GFilter.h"
+#include "vospin/GImportNodes.h"
+#include "vospin/GInstance.h"
+#include "vospin/GPolyLine.h"
+#include "vospin/GRep.h"
+#include "vospin/GStyle.h"
+#include "vospin/GStyledGroup.h"
+#include "vospin/StyleSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kTwoPi = 3.14159265358979 * 2;
+constexpr double kPi = 3.14159265358979;
+constexpr int32_t kFirstPieceTag = 1073741823;
+
+} // namespace
+
+// --- arcs --------------------------------------------------------------------------------
+
+std::vector<std::pair<double, double>> splitImportArc(double start, double end) {
+  std::vector<std::pair<double, double>> pieces;
+  if (!std::isfinite(start) || !std::isfinite(end) || almostEqual(start, end)) return pieces;
+  // The reader keeps angles within one turn; a stored entity is held to that as well, so
+  // that no angle makes the split run on.
+  if (end < start) end += kTwoPi * std::ceil((start - end) / kTwoPi);
+  if (end - start > kTwoPi) end = start + kTwoPi;
+  while (start + kTwoPi - 0.1 * kPi < end) {
+    pieces.push_back({start, start + kPi});
+    start += kPi;
+  }
+  pieces.push_back({start, end});
+  // The piece that ends at the end angle first, then the others by increasing angle.
+  std::rotate(pieces.rbegin(), pieces.rbegin() + 1, pieces.rend());
+  return pieces;
+}
+
+namespace {
+
+Owner<GNode> arcPiece(const EntityInfo& e, double start, double end) {
+  const double r1 = e.getReal(0), r2 = e.getReal(3);
+  if (almostEqual(r1, r2))
+    return Owner<GNode>(new GArc(e.getPoint(0), e.getPoint(1), e.getPoint(2), r1, start, end));
+  return Owner<GNode>(new GEllipse(e.getPoint(0), e.getPoint(1), e.getPoint(2), r1, r2, start, end));
+}
+
+bool insideTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& n) {
+  auto side = [&](const Vec3& u, const Vec3& v) { return vecDot(vecCross(vecSub(v, u), vecSub(p, u)), n); };
+  return side(a, b) >= 0 && side(b, c) >= 0 && side(c, a) >= 0;
+}
+
+GPolyMesh::Triangle triangle(const std::vector<Vec3>& v, int32_t i0, int32_t i1, int32_t i2, bool e0, bool e1,
+                             bool e2) {
+  GPolyMesh::Triangle t;
+  t.v[0] = i0;
+  t.v[1] = i1;
+  t.v[2] = i2;
+  t.visible[0] = e0;
+  t.visible[1] = e1;
+  t.visible[2] = e2;
+  const Vec3 a = vecUnitOr(vecSub(v[i1], v[i0]), Vec3{});
+  const Vec3 b = vecUnitOr(vecSub(v[i2], v[i0]), Vec3{});
+  t.normal = vecUnitOr(vecCross(a, b), Vec3{});
+  return t;
+}
+
+} // namespace
+
+Owner<GNode> makeImportMesh(const EntityInfo& e) {
+  std::vector<GPoint> points;
+  std::vector<Vec3> v;
+  for (int i = 0; i < e.getPointCount(); ++i) {
+    v.push_back(e.getPoint(i));
+    points.push_back(e.getPoint(i));
+  }
+  auto* mesh = new GPolyMesh(points);
+  const int n = static_cast<int>(v.size());
+  for (int f = 0; f < e.getFaceCount(); ++f) {
+    const std::array<int32_t, 5> face = e.getFace(f);
+    const int count = face[0];
+    if (count != 3 && count != 4) {
+      dbgWarn(__LINE__, __FILE__, "invalid face vertex count!");
+      continue;
+    }
+    int32_t idx[4];
+    bool vis[4];
+    bool inside = true;
+    for (int k = 0; k < count; ++k) {
+      const int32_t signedIndex = face[k + 1];
+      idx[k] = std::abs(signedIndex) - 1;
+      vis[k] = signedIndex > 0;
+      inside = inside && signedIndex != 0 && idx[k] >= 0 && idx[k] < n;
+    }
+    if (!inside) {
+      dbgWarn(__LINE__, __FILE__, "a mesh face names a vertex the mesh lacks; the face is left out");
+      continue;
+    }
+    if (count == 3) {
+      mesh->addTriangle(triangle(v, idx[0], idx[1], idx[2], vis[0], vis[1], vis[2]));
+      continue;
+    }
+    const Vec3& p0 = v[idx[0]];
+    const Vec3& p1 = v[idx[1]];
+    const Vec3& p2 = v[idx[2]];
+    const Vec3& p3 = v[idx[3]];
+    const Vec3 normal = vecCross(vecSub(p1, p0), vecSub(p2, p0));
+    if (vecDot(normal, normal) < 1e-18) {
+      mesh->addTriangle(GPolyMesh::Triangle{});
+      mesh->addTriangle(GPolyMesh::Triangle{});
+      continue;
+    }
+    const Vec3 unitNormal = vecUnitOr(normal, Vec3{0, 0, 1});
+    auto project = [&](const Vec3& p) { return vecSub(p, vecScale(unitNormal, vecDot(vecSub(p, p0), unitNormal))); };
+    const Vec3 q3 = project(p3);
+    if (insideTriangle(q3, p0, p1, p2, unitNormal) || insideTriangle(p1, p0, q3, p2, unitNormal)) {
+      // Split along the diagonal from the second to the fourth vertex.
+      mesh->addTriangle(triangle(v, idx[0], idx[1], idx[3], vis[0], false, vis[3]));
+      mesh->addTriangle(triangle(v, idx[1], idx[2], idx[3], vis[1], vis[2], false));
+    } else {
+      mesh->addTriangle(triangle(v, idx[0], idx[1], idx[2], vis[0], vis[1], false));
+      mesh->addTriangle(triangle(v, idx[0], idx[2], idx[3], false, vis[2], vis[3]));
+    }
+  }
+  return Owner<GNode>(mesh);
+}
+
+// --- colours and fonts -----------------------------------------------------------------
+
+ColorId importColorFromIndex(StyleSettings* styles, int index) {
+  const unsigned long rgb = importConvertACADColorToRGB(index);
+  const int r = int(rgb & 0xff), g = int((rgb >> 8) & 0xff), b = int((rgb >> 16) & 0xff);
+  const AString name = AString::format(AString::loadString(10390).wstr().c_str(), r, g, b);
+  ColorId id;
+  styles->getColorTableForWrite().addColorData(ColorData(name, uint32_t(rgb)), ColorId(), &id);
+  return id;
+}
+
+void ImportSymbol::createFontInformation(StyleSettings* styles) {
+  qel::Set<ElementId> done;
+  createFontInformationOnce(styles, &done);
+}
+
+void ImportSymbol::createFontInformationOnce(StyleSettings* styles, qel::Set<ElementId>* done) {
+  // Each symbol once: a block inserted many times has its texts prepared with its symbol,
+  // so that a colour id is never read again as a colour index.
+  if (!styles || !done->insert(id())) return;
+  bool hasText = false;
+  for (const EntityInfo& e : m_entities) hasText = hasText || e.getKind() == EntityInfo::kText;
+  if (hasText) {
+    Arr<EntityInfo>& entities = getEntitiesForWrite();
+    for (EntityInfo& e : entities) {
+      if (e.getKind() != EntityInfo::kText || e.getIntCount() < 2) continue;
+      const int colour = e.getInt(1);
+      ColorId id;
+      if (colour > 255 || colour < 0) {
+        const ElementId category = getCategoryIdForLayer(e.getLayer());
+        const CategoryTableInterface* categories = styles->getCategoryTable();
+        const GStyle* style = categories && category.isValid() ? categories->getGStyle(category) : nullptr;
+        id = style ? style->getColorId() : importColorFromIndex(styles, 7);
+      } else {
+        id = importColorFromIndex(styles, colour);
+      }
+      e.overwriteInt(1, id.asInt());
+    }
+  }
+  for (const EntityInfo& e : m_entities)
+    if (e.getKind() == EntityInfo::kBlockInsert)
+      if (auto* block = dynamic_cast<ImportSymbol*>(getOtherElement(getSymbolIdForBlock(e.getInt(0)))))
+        block->createFontInformationOnce(styles, done);
+}
+
+// --- geometry ----------------------------------------------------------------------------
+
+Err ImportSymbol::generateImportSymbolGeom(int*, qel::Set<ElementId>*) {
+  if (!m_virginGeom) dbgWarn(__LINE__, __FILE__, "ImportSymbol wrongfully being regenerated!");
+  setVirginGeom(false);
+  if (!m_virginData) clearData(false);
+  return ErrSuccess;
+}
+
+// --- graphics ----------------------------------------------------------------------------
+
+GRep* ImportSymbol::generateImportSymbolGRep() {
+  if (!m_virginData) dbgWarn(__LINE__, __FILE__, "ImportSymbolGrep wrongfully being generated!");
+  GRep* rep = id().isValid() ? getGRep() : nullptr;
+  if (!rep) rep = createBaseGRep();
+  // The first filter holds the geometry's part, the second the drawing.
+  while (rep->getNodeCount() > 0) rep->removeNode(0);
+  auto geometryFilter = Owner<GFilter>(new GFilter);
+  geometryFilter->addNode(Owner<GNode>(new GGroup));
+  rep->addNode(std::move(geometryFilter));
+
+  const DBView* view = dynamic_cast<const DBView*>(getOtherElement(m_dbViewId));
+  const double viewScale = view ? view->getViewScale() : 1.0;
+
+  struct LayerPieces {
+    Owner<GStyledGroup> texts;
+    Owner<GStyledGroup> drawing;
+  };
+  std::map<int, LayerPieces> layers;
+  std::vector<int> order;  // layers in order of their first piece
+  auto layerOf = [&](int layer) -> LayerPieces& {
+    auto it = layers.find(layer);
+    if (it == layers.end()) {
+      order.push_back(layer);
+      it = layers.emplace(layer, LayerPieces{}).first;
+    }
+    return it->second;
+  };
+  auto addDrawing = [&](int layer, Owner<GNode> node, bool tagged) {
+    LayerPieces& pieces = layerOf(layer);
+    if (!pieces.drawing) pieces.drawing.reset(new GStyledGroup(getCategoryIdForLayer(layer)));
+    if (tagged) node->setTag(kFirstPieceTag + pieces.drawing->getNodeCount());
+    pieces.drawing->addNode(std::move(node));
+  };
+
+  for (const EntityInfo& e : m_entities) {
+    const int layer = e.getLayer();
+    switch (e.getKind()) {
+    case EntityInfo::kLine:
+      if (!almostEqual(e.getPoint(0), e.getPoint(1)))
+        addDrawing(layer, Owner<GNode>(new GLine(e.getPoint(0), e.getPoint(1))), true);
+      break;
+    case EntityInfo::kPolyline: {
+      const int count = std::min(e.getInt(1), e.getPointCount());
+      if (count < 2) break;
+      if (e.getInt(0) == 1) {
+        // Closed: through every vertex and back to the first.
+        Arr<Vec3> points;
+        for (int i = 0; i < count; ++i) points.append(e.getPoint(i));
+        points.append(e.getPoint(0));
+        auto* poly = new GPolyLine(points);
+        poly->setPolylineOption(true);
+        addDrawing(layer, Owner<GNode>(poly), true);
+      } else {
+        for (int i = 0; i + 1 < count; ++i)
+          addDrawing(layer, Owner<GNode>(new GLine(e.getPoint(i), e.getPoint(i + 1))), true);
+      }
+      break;
+    }
+    case EntityInfo::kArc:
+      for (const auto& [from, to] : splitImportArc(e.getReal(1), e.getReal(2)))
+        addDrawing(layer, arcPiece(e, from, to), true);
+      break;
+    case EntityInfo::kText: {
+      auto* text = new GText;
+      text->m_contents = e.getText(1);
+      text->m_fontName = e.getText(0);
+      text->m_colorId = e.getInt(1);
+      text->m_fontSize = e.getReal(0) * viewScale;
+      text->m_viewScale = viewScale;
+      text->m_style = e.getInt(3);
+      text->m_direction = e.getPoint(1);
+      text->m_up = e.getPoint(2);
+      text->m_height = e.getReal(1) * viewScale;
+      text->m_position = e.getPoint(0);
+      text->m_alignment = e.getInt(0);
+      LayerPieces& pieces = layerOf(layer);
+      if (!pieces.texts) pieces.texts.reset(new GStyledGroup(getCategoryIdForLayer(layer)));
+      pieces.texts->addNode(Owner<GNode>(text));
+      break;
+    }
+    case EntityInfo::kBlockInsert: {
+      const ElementId symbol = getSymbolIdForBlock(e.getInt(0));
+      if (symbol.isValid()) addDrawing(layer, Owner<GNode>(new GInstance(symbol, e.getTrf())), true);
+      break;
+    }
+    case EntityInfo::kPoint:
+      addDrawing(layer, Owner<GNode>(new GPointNode(e.getPoint(0))), false);
+      break;
+    case EntityInfo::kPolyfaceMesh:
+      addDrawing(layer, makeImportMesh(e), true);
+      break;
+    default:
+      break;
+    }
+  }
+
+  auto root = Owner<GGroup>(new GGroup);
+  auto textGroup = Owner<GGroup>(new GGroup);
+  auto drawingGroup = Owner<GGroup>(new GGroup);
+  int index = 0;
+  for (int layer : order)
+    if (layers[layer].texts) {
+      layers[layer].texts->setTag(index++);
+      textGroup->addNode(std::move(layers[layer].texts));
+    }
+  for (int layer : order)
+    if (layers[layer].drawing) {
+      layers[layer].drawing->setTag(index++);
+      drawingGroup->addNode(std::move(layers[layer].drawing));
+    }
+  root->addNode(std::move(textGroup));
+  root->addNode(std::move(drawingGroup));
+  auto drawingFilter = Owner<GFilter>(new GFilter);
+  drawingFilter->addNode(std::move(root));
+  rep->addNode(std::move(drawingFilter));
+
+  setVirginData(false);
+  if (!m_virginGeom) clearData(false);
+  return rep;
+}

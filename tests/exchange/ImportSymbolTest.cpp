@@ -1,0 +1,297 @@
+// Imported drawings as symbols: the split of blocks into slaves, the master's shared
+// tables, the once-only regeneration into graphics grouped by layer, arcs, meshes, texts'
+// colours, linking and the reset of a master.
+
+#include "exchange/ImportSymbol.h"
+#include "model/ADocument.h"
+#include "ondrix/DxfImport.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgr.h"
+#include "views/DBView.h"
+#include "tarnel/ADDTable.h"
+#include "vospin/ColorTable.h"
+#include "vospin/GCurve.h"
+#include "vospin/GFilter.h"
+#include "vospin/GImportNodes.h"
+#include "vospin/GInstance.h"
+#include "vospin/GLinkFilter.h"
+#include "vospin/GRep.h"
+#include "vospin/StyleSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr int kName = 33041;
+
+std::string dxf(const std::string& entities, const std::string& blocks = "") {
+  std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n";
+  text += "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n2\n"
+          "0\nLAYER\n2\nWalls\n70\n0\n62\n1\n6\nCONTINUOUS\n"
+          "0\nLAYER\n2\nHidden\n70\n0\n62\n-3\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n";
+  if (!blocks.empty()) text += "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n";
+  text += "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  return text;
+}
+std::string block(const std::string& name, const std::string& body) {
+  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" + body +
+         "0\nENDBLK\n8\n0\n";
+}
+std::string insert(const std::string& name, const std::string& x = "1") {
+  return "0\nINSERT\n8\nWalls\n2\n" + name + "\n10\n" + x + "\n20\n2\n30\n0\n";
+}
+std::string line(const std::string& layer = "Walls", const std::string& x2 = "1") {
+  return "0\nLINE\n8\n" + layer + "\n10\n0\n20\n0\n30\n0\n11\n" + x2 + "\n21\n0\n31\n0\n";
+}
+std::string text(const std::string& colour) {
+  return "0\nTEXT\n8\nWalls\n62\n" + colour + "\n10\n0\n20\n0\n30\n0\n40\n2.5\n1\nNote\n";
+}
+std::string circle() { return "0\nCIRCLE\n8\nHidden\n10\n0\n20\n0\n30\n0\n40\n2\n"; }
+
+// A plain model view for the import to land in.
+class PlanView : public DBView {
+  DECLARE_SERIAL(PlanView)
+public:
+  PlanView() = default;
+  explicit PlanView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  ViewType getViewType() const override { return static_cast<ViewType>(1); }
+};
+IMPLEMENT_SERIAL(PlanView, DBView)
+ADDTable PlanView::describe() { return ADDTable(1); }
+
+class ImportSymbolTest : public ::testing::Test {
+protected:
+  ImportSymbolTest() {
+    m_shell.OnNewDocument(UT_Metric);
+    m_doc = m_shell.getADocument();
+    begin();
+    m_view = (new PlanView(m_doc))->id();
+    m_doc->regenerate();
+    end();
+    m_path = (std::filesystem::temp_directory_path() / ("import-" + std::to_string(getpid()) + ".dxf")).string();
+  }
+  ~ImportSymbolTest() override { std::filesystem::remove(m_path); }
+
+  // Imports `text` into a new master inside an open transaction, as the drawing import does
+  // before it makes categories: every layer gets an invalid category.
+  MasterImportSymbol* importText(const std::string& text, bool regenerate = true) {
+    std::ofstream(m_path) << text;
+    auto* master = new MasterImportSymbol(ControlledDocAccess(m_doc), AString("plan.dxf"));
+    m_doc->addSymbol(master);
+    const int opened = importStartLoad(AString(m_path), AString("plan.dxf"), IFT_DxfR14, Trf(), true, UT_Metric);
+    EXPECT_EQ(opened, 0) << importLastMessage();
+    ImportReturnData data;
+    EXPECT_EQ(master->import(m_doc, m_view, &data), ErrSuccess);
+    m_data = data;
+    master->createFontInformation(m_doc->getStyleSettingsForWrite());
+    importEndLoad();
+    if (regenerate) {
+      EXPECT_EQ(m_doc->regenerate(), ErrSuccess);
+    }
+    return master;
+  }
+  void begin() { m_doc->beginUndoTransaction(kName, ElementId(), false); }
+  void end() { m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName); }
+  ImportSymbol* symbol(ElementId id) { return dynamic_cast<ImportSymbol*>(m_doc->getElement(id)); }
+
+  ScopedWarnCapture m_warnings;
+  MFCDoc m_shell;
+  ADocument* m_doc = nullptr;
+  ElementId m_view;
+  std::string m_path;
+  ImportReturnData m_data;
+};
+
+std::string joined(const ScopedWarnCapture& warnings) {
+  std::string all;
+  for (const std::string& r : warnings.reports()) all += r + "\n";
+  return all;
+}
+
+// The drawing filter's root: its text group and its drawing group.
+GGroup* drawingRoot(GRep* rep) {
+  if (!rep || rep->getNodeCount() != 2) return nullptr;
+  auto* filter = dynamic_cast<GGroup*>(rep->getNode(1));
+  return filter && filter->getNodeCount() == 1 ? dynamic_cast<GGroup*>(filter->getNode(0)) : nullptr;
+}
+
+TEST(ImportArcs, ArcsSplitInHalvesWhileNearlyAFullTurnIsLeft) {
+  using Pieces = std::vector<std::pair<double, double>>;
+  struct Case {
+    const char* what;
+    double start, end;
+    Pieces expected;
+  } cases[] = {
+      {"a full circle", 0, 2 * kPi, {{kPi, 2 * kPi}, {0, kPi}}},
+      {"1.85 of pi", 0, 1.85 * kPi, {{0, 1.85 * kPi}}},
+      {"1.95 of pi", 0, 1.95 * kPi, {{kPi, 1.95 * kPi}, {0, kPi}}},
+      {"end below start", 1.5 * kPi, 0.5 * kPi, {{1.5 * kPi, 2.5 * kPi}}},
+      {"equal angles", 1, 1, {}},
+      {"not a number", std::nan(""), 1, {}},
+  };
+  for (const Case& c : cases) {
+    const Pieces got = splitImportArc(c.start, c.end);
+    ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].first, c.expected[i].first, 1e-9) << c.what;
+      EXPECT_NEAR(got[i].second, c.expected[i].second, 1e-9) << c.what;
+    }
+  }
+  // Huge angles end at once, within one turn.
+  const Pieces huge = splitImportArc(-1e300, 1e300);
+  EXPECT_LE(huge.size(), 2u);
+}
+
+TEST(ImportMeshes, QuadsSplitOnTheRightDiagonalAndBadFacesAreLeftOut) {
+  ScopedWarnCapture warnings;
+  EntityInfo mesh(EntityInfo::kPolyfaceMesh);
+  // A quad whose fourth vertex lies inside the triangle of the first three.
+  for (Vec3 p : {Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{0, 4, 0}, Vec3{1, 1, 0}}) mesh.addPoint(p);
+  mesh.addFace({4, 1, 2, 3, 4});
+  mesh.addFace({3, 1, 2, 9, 0});   // a vertex the mesh lacks
+  mesh.addFace({3, 1, -2, 3, 0});  // the edge from the second vertex hidden
+  Owner<GNode> node = makeImportMesh(mesh);
+  auto* m = dynamic_cast<GPolyMesh*>(node.get());
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->getTriangles().size(), 3u);
+  const auto& t = m->getTriangles();
+  EXPECT_EQ((std::vector<int>{t[0].v[0], t[0].v[1], t[0].v[2]}), (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ((std::vector<int>{t[1].v[0], t[1].v[1], t[1].v[2]}), (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(t[0].visible[1]) << "the shared diagonal is hidden";
+  EXPECT_FALSE(t[2].visible[1]);
+  EXPECT_TRUE(t[2].visible[0]);
+  EXPECT_NE(joined(warnings).find("vertex the mesh lacks"), std::string::npos);
+}
+
+TEST_F(ImportSymbolTest, BlocksBecomeSlavesThatPointAtTheFilesMaster) {
+  ASSERT_TRUE(m_view.isValid());
+  begin();
+  // "Outer" inserts "Inner", which the file defines after it; "Inner" is also inserted at
+  // the top level.
+  MasterImportSymbol* master =
+      importText(dxf(line() + insert("Outer") + insert("Inner"),
+                     block("Outer", insert("Inner") + line("Walls", "2")) + block("Inner", line())),
+                 false);
+  EXPECT_FALSE(master->isASlave());
+  ASSERT_EQ(master->getSymbolMapElemId().size(), 2);
+  const ElementId inner = master->getSymbolIdForBlock(0);
+  const ElementId outer = master->getSymbolIdForBlock(1);
+  ImportSymbol* innerSymbol = symbol(inner);
+  ImportSymbol* outerSymbol = symbol(outer);
+  ASSERT_TRUE(innerSymbol && outerSymbol);
+  EXPECT_TRUE(innerSymbol->isASlave());
+  EXPECT_EQ(innerSymbol->getMasterSymbolId(), master->id());
+  EXPECT_EQ(outerSymbol->getMasterSymbolId(), master->id());
+  EXPECT_TRUE(master->getParentSet().contains(inner));
+  EXPECT_TRUE(master->getParentSet().contains(outer));
+  EXPECT_TRUE(outerSymbol->getParentSet().contains(inner));
+  EXPECT_EQ(outerSymbol->getEntities().size(), 2);
+  EXPECT_EQ(master->getEntities().size(), 3) << "only the top level stays with the master";
+  EXPECT_EQ(&innerSymbol->getSymbolMapInt(), &master->getSymbolMapInt()) << "a slave uses its master's tables";
+  EXPECT_FALSE(master->getSymbolIdForBlock(7).isValid());
+  end();
+}
+
+TEST_F(ImportSymbolTest, RegenerationMakesTheGraphicsOnceByLayerAndDropsTheEntities) {
+  begin();
+  MasterImportSymbol* master =
+      importText(dxf(line() + line("Walls", "0") + text("256") + circle() + insert("B") + insert("B", "5"),
+                     block("B", text("1"))));
+  end();
+  EXPECT_TRUE(master->getEntities().isEmpty());
+  EXPECT_FALSE(master->getVirginGeom());
+  EXPECT_FALSE(master->getVirginData());
+  GGroup* root = drawingRoot(master->getGRep());
+  ASSERT_NE(root, nullptr);
+  auto* texts = dynamic_cast<GGroup*>(root->getNode(0));
+  auto* drawing = dynamic_cast<GGroup*>(root->getNode(1));
+  ASSERT_TRUE(texts && drawing);
+  ASSERT_EQ(texts->getNodeCount(), 1) << "one layer has texts";
+  ASSERT_EQ(drawing->getNodeCount(), 2) << "two layers have drawing pieces";
+  auto* walls = dynamic_cast<GGroup*>(drawing->getNode(0));
+  auto* hidden = dynamic_cast<GGroup*>(drawing->getNode(1));
+  // The zero-length line leaves no place; the two inserts follow the line.
+  ASSERT_EQ(walls->getNodeCount(), 3);
+  EXPECT_NE(dynamic_cast<GLine*>(walls->getNode(0)), nullptr);
+  EXPECT_EQ(walls->getNode(0)->getTag(), 1073741823);
+  EXPECT_EQ(walls->getNode(2)->getTag(), 1073741825);
+  EXPECT_NE(dynamic_cast<GInstance*>(walls->getNode(1)), nullptr);
+  EXPECT_EQ(hidden->getNodeCount(), 2) << "the circle in two halves";
+  EXPECT_EQ(texts->getNode(0)->getTag(), 0) << "layer groups are numbered, texts first";
+  EXPECT_EQ(walls->getTag(), 1);
+
+  // The block's text, inserted twice, was prepared once: its colour is red.
+  ImportSymbol* b = symbol(master->getSymbolIdForBlock(0));
+  ASSERT_NE(b, nullptr);
+  GGroup* blockRoot = drawingRoot(b->getGRep());
+  ASSERT_NE(blockRoot, nullptr);
+  auto* blockText = dynamic_cast<GText*>(dynamic_cast<GGroup*>(dynamic_cast<GGroup*>(blockRoot->getNode(0))->getNode(0))->getNode(0));
+  ASSERT_NE(blockText, nullptr);
+  ColorData colour;
+  ASSERT_TRUE(m_doc->getStyleSettings().getColorTable().getColorData(ElementId(blockText->m_colorId), &colour));
+  EXPECT_EQ(colour.getColor(), makeColorValue(255, 0, 0));
+  EXPECT_EQ(colour.getName(), AString("Color 255-0-0"));
+}
+
+TEST_F(ImportSymbolTest, LinkingMarksEveryFilterOnceAndUnlinkingGivesPlainFiltersBack) {
+  begin();
+  MasterImportSymbol* master = importText(dxf(line() + insert("B"), block("B", line())));
+  end();
+  auto kinds = [](ImportSymbol* s) {
+    std::string k;
+    GRep* rep = s->getGRep();
+    for (int i = 0; i < rep->getNodeCount(); ++i)
+      k += dynamic_cast<GLinkFilter*>(rep->getNode(i)) ? "L" : (dynamic_cast<GFilter*>(rep->getNode(i)) ? "F" : "?");
+    return k;
+  };
+  ImportSymbol* slave = symbol(master->getSymbolIdForBlock(0));
+  ASSERT_NE(slave, nullptr);
+  EXPECT_EQ(kinds(master), "FF");
+  master->linkSymbol();
+  EXPECT_EQ(kinds(master), "LL");
+  EXPECT_EQ(kinds(slave), "LL") << "the master links what it depends on";
+  GNode* kept = static_cast<GGroup*>(master->getGRep()->getNode(1))->getNode(0);
+  master->linkSymbol();
+  EXPECT_EQ(static_cast<GGroup*>(master->getGRep()->getNode(1))->getNode(0), kept) << "linking twice changes nothing";
+  master->unlinkSymbol();
+  EXPECT_EQ(kinds(master), "FF");
+  EXPECT_EQ(kinds(slave), "FF");
+}
+
+TEST_F(ImportSymbolTest, ResettingAMasterWithItsDocumentDeletesItsSlaves) {
+  begin();
+  MasterImportSymbol* master = importText(dxf(insert("B"), block("B", line())), false);
+  master->getLayerCategoryIdsForWrite().append(ElementId(5));
+  MasterImportSymbol* other = importText(dxf(line()), false);
+  other->getLayerCategoryIdsForWrite().append(ElementId(6));
+  const ElementId slave = master->getSymbolIdForBlock(0);
+  master->resetMaster(m_doc);
+  other->resetMaster(nullptr);
+  end();
+  EXPECT_EQ(m_doc->getElement(slave), nullptr);
+  EXPECT_TRUE(master->getParentSet().isEmpty());
+  EXPECT_TRUE(master->getLayerCategoryIds().isEmpty());
+  EXPECT_FALSE(master->getMasterSymbolId().isValid());
+  EXPECT_EQ(other->getLayerCategoryIds().size(), 1) << "without a document the tables stay";
+  EXPECT_TRUE(master->getVirginGeom());
+}
+
+TEST(ImportSymbolBlocks, UnbalancedStoredBlocksAreRefusedBeforeAnythingIsSplit) {
+  ScopedWarnCapture warnings;
+  MasterImportSymbol master;
+  master.getEntitiesForWrite().append(EntityInfo(EntityInfo::kBlockEnd));
+  Arr<qel::Set<ElementId>> sets;
+  sets.append(qel::Set<ElementId>());
+  EXPECT_EQ(master.extractSubSymbols(nullptr, &sets), ErrFailure);
+  EXPECT_EQ(master.getEntities().size(), 1);
+}
+
+} // namespace
