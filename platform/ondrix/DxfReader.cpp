@@ -110,15 +110,18 @@ public:
     LayerInfo layer{d.name, d.flags, off, std::abs(attributes.getColor()), attributes.getLinetype()};
     drawing.layers.push_back(std::move(layer));
   }
+  // The library hands a line type's dashes over while it reads the record and the line
+  // type itself at the record's end: the dashes wait for it.
   void addLinetype(const DL_LinetypeData& d) override {
     if (!fault.empty()) return;
-    drawing.lineTypes.push_back({d.name, d.description, {}});
+    drawing.lineTypes.push_back({d.name, d.description, std::move(m_dashes)});
+    m_dashes.clear();
   }
   void addLinetypeDash(double length) override {
     if (!fault.empty()) return;
     if (!finite(length)) return;
-    if (drawing.lineTypes.empty()) return fail("a line type dash outside a line type");
-    drawing.lineTypes.back().dashes.push_back(length);
+    if (m_dashes.size() >= kMaxDashes) return fail("a line type with too many dashes");
+    m_dashes.push_back(length);
   }
 
   void addBlock(const DL_BlockData& d) override {
@@ -230,6 +233,8 @@ public:
 
 private:
   size_t m_blockCount = 0, m_polylineCount = 0;
+  static constexpr size_t kMaxDashes = 64;
+  std::vector<double> m_dashes;
 
   bool finite(double v) {
     if (std::isfinite(v)) return true;

@@ -95,6 +95,23 @@ TEST(DxfImport, DrawingFilesAndMalformedFilesAreRefusedWithAMessage) {
   EXPECT_EQ(beta.entities.size(), 1) << "the beta variant is read";
 }
 
+// The library hands dashes over before their line type; each line type keeps its own.
+TEST(DxfImport, LineTypesKeepTheirDashesAsDashesAndGaps) {
+  const std::string tables = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n2\n"
+                             "0\nLTYPE\n2\nDASHED\n70\n0\n3\nDashed\n72\n65\n73\n2\n40\n3.0\n49\n2.0\n49\n-1.0\n"
+                             "0\nLTYPE\n2\nCONTINUOUS\n70\n0\n3\nSolid\n72\n65\n73\n0\n40\n0.0\n"
+                             "0\nENDTAB\n0\nENDSEC\n";
+  const Imported r = importText(tables + "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  ASSERT_EQ(r.result, 0) << importLastMessage();
+  ASSERT_EQ(r.data.lineTypes.size(), 2u);
+  ASSERT_EQ(r.data.lineTypes[0].segments.size(), 2u);
+  EXPECT_EQ(r.data.lineTypes[0].segments[0].kind, 0);
+  EXPECT_DOUBLE_EQ(r.data.lineTypes[0].segments[0].length, 2.0);
+  EXPECT_EQ(r.data.lineTypes[0].segments[1].kind, 1);
+  EXPECT_DOUBLE_EQ(r.data.lineTypes[0].segments[1].length, 1.0);
+  EXPECT_TRUE(r.data.lineTypes[1].segments.empty());
+}
+
 TEST(DxfImport, ColourIndicesMapToRedGreenBlue) {
   struct Case {
     int index;
