@@ -4,11 +4,15 @@
 
 #include "../StandInCalls.h"
 #include "model/BuildingModules.h"
+#include "tarnel/Err.h"
 
 #include <type_traits>
 
+class ImportFileData;
+
 namespace {
-StandInCalls<11> s_calls({"processLClickStateImage", "onNewDocumentMauvel", "reloadLinkedInstances",
+StandInCalls<13> s_calls({"processLClickStateImage", "onNewDocumentMauvel", "createImportInstance",
+                          "explodeImportIntoSketch", "reloadLinkedInstances",
                          "updateSketchesAfterDeletion", "sketchEditMgrInSketchMode",
                          "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
                          "sketchEditMgrOnDoFileSave", "getTrfFromElement",
@@ -25,6 +29,19 @@ bool (*s_faintDouble)(ADocument*, ElementId) = nullptr;
 // A new document gets no building content yet.
 ZOLMO_MODULE_EXPORT void onNewDocumentMauvel(ADocument* document, ShellDocument* shellDocument) {
   s_calls.note(__func__);
+}
+
+// An imported drawing is not placed by an instance of its own here: its symbol holds it.
+ZOLMO_MODULE_EXPORT void createImportInstance(ADocument* document, ElementId master, ElementId view,
+                                              ImportFileData* data) {
+  s_calls.note(__func__);
+}
+
+// No sketch takes imported drawings apart.
+ZOLMO_MODULE_EXPORT bool explodeImportIntoSketch(Element* master, Element* view, ADocument* document,
+                                                 bool family, Err* error) {
+  s_calls.note(__func__);
+  return false;
 }
 
 // No document links others yet: nothing to reload.

@@ -2,9 +2,11 @@
 
 #include "exchange/Clipboard.h"
 #include "exchange/DocumentUpgrade.h"
+#include "exchange/DrawingImport.h"
 #include "exchange/LinkedFileInfo.h"
 #include "model/AppInfo.h"
 #include "model/DocumentExchange.h"
+#include "views/DBDrawing.h"
 
 namespace {
 
@@ -17,6 +19,9 @@ public:
     getOrCreateAppInfo<LinkedFileInfo>(m_pDoc, AIT_LinkedFileInfo);
   }
   void upgradeDocument(int32_t storedVersion) override { ::upgradeDocument(m_pDoc, storedVersion); }
+  Err importDrawing(Element* drawing, ImportFileData** data, bool link, ElementId* symbol) override {
+    return ::importDrawing(dynamic_cast<DBDrawing*>(drawing), data, link, symbol);
+  }
 
 private:
   ADocument* m_pDoc;

@@ -3,12 +3,17 @@
 /// the upgrade of a document read from a file.
 #pragma once
 
+#include "tarnel/ElementId.h"
+#include "tarnel/Err.h"
 #include "tarnel/Owner.h"
 
 #include <cstdint>
 
 class ADocument;
+class CanvasInterface;
 class Clipboard;
+class Element;
+class ImportFileData;
 
 /// One per document, made with it by the maker document exchange registers at start-up.
 /// A document made while none is registered has no clipboard and no linked files, and
@@ -33,4 +38,13 @@ public:
   /// The warning dialog of a failure met in a merge was answered: the merge goes on with
   /// whether the answer kept the change. Without a merge in progress nothing happens.
   virtual void continueMerge(bool /*accepted*/) {}
+  /// Imports a drawing file into the model view of `drawing`'s base viewport, or reloads
+  /// the file of `*data` into its symbol (see the views' DBDrawing::import). Without
+  /// drawing exchange nothing is imported: ErrFailure.
+  virtual Err importDrawing(Element* drawing, ImportFileData** data, bool link, ElementId* symbol) {
+    return ErrFailure;
+  }
+  /// Exports what `canvas` shows of `drawing` to a drawing file; without drawing exchange,
+  /// nothing.
+  virtual void exportDrawing(Element* drawing, CanvasInterface* canvas) {}
 };

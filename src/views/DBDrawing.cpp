@@ -1,5 +1,7 @@
 #include "views/DBDrawing.h"
 
+#include "model/DocumentExchange.h"
+
 #include "model/ADocument.h"
 #include "params/SymbolIdMgr.h"
 #include "tarnel/ADDTable.h"
@@ -108,6 +110,16 @@ void DBDrawing::updateForDeletion(const qel::Closure1<ElementId, bool>& isDelete
   for (int i = m_viewports.size() - 1; i >= 0; --i)
     if (isDeleted(m_viewports[i])) getViewportsForWrite().removeAt(i);
   Element::updateForDeletion(isDeleted, doc);
+}
+
+Err DBDrawing::import(ImportFileData** data, bool link, ElementId* symbol) {
+  DocumentExchange* exchange = m_pADoc ? m_pADoc->getDocumentExchange() : nullptr;
+  return exchange ? exchange->importDrawing(this, data, link, symbol) : ErrFailure;
+}
+
+void DBDrawing::exportDrawing(CanvasInterface* canvas) {
+  if (DocumentExchange* exchange = m_pADoc ? m_pADoc->getDocumentExchange() : nullptr)
+    exchange->exportDrawing(this, canvas);
 }
 
 ElementId makeDefaultDBDrawingAndViewportForDBView(ADocument* doc, ElementId viewId) {

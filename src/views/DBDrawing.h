@@ -12,6 +12,9 @@ class CanvasBase;
 class Viewport;
 
 /// The drawing does not own its viewports: the element table does.
+class CanvasInterface;
+class ImportFileData;
+
 class DBDrawing : public Element {
   DECLARE_SERIAL(DBDrawing)
 public:
@@ -41,6 +44,15 @@ public:
   /// Pre-touches the drawing; the id must be in the list.
   void removeViewport(ElementId id);
   ADocument* getADocument() const { return m_pADoc; }
+
+  /// Imports a drawing file into the model view of the base viewport (`*data` null or
+  /// `data` null: chosen in a file dialog; with `link`, a new description of the import is
+  /// stored through `data`), or reloads the file `*data` describes into its symbol. The
+  /// caller runs it in a transaction and aborts that on failure. ErrSuccess stores the
+  /// symbol made through `symbol` when given.
+  Err import(ImportFileData** data, bool link, ElementId* symbol);
+  /// Exports what `canvas` shows of this drawing to a drawing file chosen in a file dialog.
+  void exportDrawing(CanvasInterface* canvas);
 
   // --- Element --------------------------------------------------------------------------------
   /// A drawing is never moved.

@@ -1,0 +1,261 @@
+// Importing drawing files into a drawing's view: categories named by the file (numbered on
+// a second import), layers switched off hidden in that view only, the import hidden in the
+// other views but 3D ones, dashed line types, the file dialog, the exchange library's
+// results and a malformed file, which is refused with a message and leaves nothing.
+
+#include "exchange/DrawingImport.h"
+#include "exchange/ImportSymbol.h"
+#include "model/ADocument.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/ADDTable.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgr.h"
+#include "undo/UndoMgrInterface.h"
+#include "views/DBDrawing.h"
+#include "views/DBView.h"
+#include "vospin/CategoryTableInterface.h"
+#include "vospin/GStyle.h"
+#include "vospin/LineStyleTable.h"
+#include "vospin/StyleSettings.h"
+#include "vospin/ViewDisplayMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kImport = 32959;
+
+class AnyView : public DBView {
+  DECLARE_SERIAL(AnyView)
+public:
+  AnyView() = default;
+  AnyView(ADocument* doc, ViewType type) : DBView(doc, ElementId(), ElementId()), m_type(type) {}
+  ViewType getViewType() const override { return m_type; }
+  ViewType m_type = static_cast<ViewType>(1);
+};
+IMPLEMENT_SERIAL(AnyView, DBView)
+ADDTable AnyView::describe() { return ADDTable(1).field<&AnyView::m_type>("m_type"); }
+
+// Answers the file dialog with a path (or cancels it) and every message box with OK,
+// keeping the messages' ids and texts.
+class Answers : public AnswerSource {
+public:
+  std::optional<int> answer(const DialogQuestion& q) override {
+    if (q.kind == DialogQuestion::Dialog) {
+      auto* dialog = dynamic_cast<ImportExportFileDialog*>(const_cast<DialogAsker*>(q.dialog));
+      if (!dialog || m_path.empty()) return std::nullopt;
+      initialNames.push_back(dialog->m_initialName);
+      dialog->m_path = AString(m_path);
+      dialog->m_filterIndex = 2;
+      return 1;
+    }
+    messages.push_back(q.id);
+    texts.push_back(q.text.astr());
+    return 1;
+  }
+  std::string m_path;
+  std::vector<unsigned> messages;
+  std::vector<std::string> texts;
+  std::vector<AString> initialNames;
+};
+
+std::string drawingText(const std::string& entities) {
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
+         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n1\n"
+         "0\nLTYPE\n2\nDASHED\n70\n0\n3\nDashed\n72\n65\n73\n2\n40\n3.0\n49\n2.0\n49\n-1.0\n0\nENDTAB\n"
+         "0\nTABLE\n2\nLAYER\n70\n2\n"
+         "0\nLAYER\n2\nWalls\n70\n0\n62\n1\n6\nDASHED\n"
+         "0\nLAYER\n2\nHidden\n70\n0\n62\n-3\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
+         "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+const std::string kLines = "0\nLINE\n8\nWalls\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+                           "0\nLINE\n8\nHidden\n10\n0\n20\n0\n30\n0\n11\n0\n21\n1\n31\n0\n";
+
+class DrawingImportTest : public ::testing::Test {
+protected:
+  DrawingImportTest() : m_scoped(&m_answers) {
+    m_shell.OnNewDocument(UT_Metric);
+    m_doc = m_shell.getADocument();
+    m_dir = std::filesystem::temp_directory_path() / ("drawing-import-" + std::to_string(getpid()));
+    std::filesystem::create_directories(m_dir);
+    begin();
+    m_plan = new AnyView(m_doc, static_cast<ViewType>(1));
+    m_other = new AnyView(m_doc, static_cast<ViewType>(2));
+    m_threeD = new AnyView(m_doc, VT_ThreeD);
+    m_drawing = dynamic_cast<DBDrawing*>(m_doc->getElement(makeDefaultDBDrawingAndViewportForDBView(m_doc, m_plan->id())));
+    m_doc->regenerate();
+    end();
+  }
+  ~DrawingImportTest() override { std::filesystem::remove_all(m_dir); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = (m_dir / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  void begin() { m_doc->beginUndoTransaction(kImport, ElementId(), false); }
+  void end() { m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kImport); }
+  // The Import command: one transaction, ended on success and aborted otherwise.
+  Err importCommand(const std::string& path, ElementId* symbol = nullptr) {
+    m_answers.m_path = path;
+    begin();
+    const Err result = m_drawing->import(nullptr, false, symbol);
+    m_doc->endOrAbortUndoTransaction(result == ErrSuccess ? EoaType::kEnd : EoaType::kAbort, kImport);
+    return result;
+  }
+  CategoryTableInterface* categories() { return m_doc->getStyleSettingsForWrite()->getCategoryTableForWrite(); }
+  int importSymbols() {
+    int n = 0;
+    for (int id = 0; id < 100000; ++id)
+      if (dynamic_cast<ImportSymbol*>(m_doc->getElement(ElementId(id)))) ++n;
+    return n;
+  }
+  bool hides(DBView* view, ElementId category) {
+    return view->getExclusionMgr() && view->getExclusionMgr()->getSet().contains(category);
+  }
+
+  ScopedWarnCapture m_warnings;
+  Answers m_answers;
+  ScopedAnswerSource m_scoped;
+  MFCDoc m_shell;
+  ADocument* m_doc = nullptr;
+  std::filesystem::path m_dir;
+  AnyView* m_plan = nullptr;
+  AnyView* m_other = nullptr;
+  AnyView* m_threeD = nullptr;
+  DBDrawing* m_drawing = nullptr;
+};
+
+TEST_F(DrawingImportTest, LayersBecomeSubcategoriesAndTheImportShowsOnlyInItsViewAnd3D) {
+  ASSERT_NE(m_drawing, nullptr);
+  const std::string path = write("plan.dxf", drawingText(kLines));
+  ElementId first, second;
+  ASSERT_EQ(importCommand(path, &first), ErrSuccess) << (m_answers.texts.empty() ? "" : m_answers.texts[0]) << m_warnings.reports().size();
+  ASSERT_EQ(importCommand(path, &second), ErrSuccess);
+  auto* a = dynamic_cast<MasterImportSymbol*>(m_doc->getElement(first));
+  auto* b = dynamic_cast<MasterImportSymbol*>(m_doc->getElement(second));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(categories()->findCategoryByName(AString("plan.dxf")), a->getCategoryId());
+  EXPECT_EQ(categories()->findCategoryByName(AString("plan.dxf (2)")), b->getCategoryId());
+  AString name;
+  EXPECT_EQ(b->getName(&name), AString("plan.dxf (2)")) << "the second master takes the numbered name";
+
+  // Layer "Hidden" is off: hidden in the base view alone; the whole import is hidden in the
+  // other plan view, not in the 3D view.
+  const ElementId walls = categories()->findSubcategoryByName(a->getCategoryId(), AString("Walls"));
+  const ElementId hidden = categories()->findSubcategoryByName(a->getCategoryId(), AString("Hidden"));
+  ASSERT_TRUE(walls.isValid() && hidden.isValid());
+  EXPECT_TRUE(hides(m_plan, hidden));
+  EXPECT_FALSE(hides(m_plan, walls));
+  EXPECT_FALSE(hides(m_plan, a->getCategoryId()));
+  EXPECT_TRUE(hides(m_other, a->getCategoryId()));
+  EXPECT_FALSE(hides(m_other, hidden));
+  EXPECT_FALSE(hides(m_threeD, a->getCategoryId()));
+
+  // The dashed line type: dashes of 2 and 1 scaled by the view's scale.
+  const GStyle* style = categories()->getGStyle(walls);
+  ASSERT_NE(style, nullptr);
+  LineStyle dashed;
+  ASSERT_TRUE(m_doc->getStyleSettings().getLineStyleTable().getLineStyle(style->getLineStyleId(), &dashed));
+  EXPECT_EQ(dashed.getName(), AString("IMPORT:DASHED"));
+  ASSERT_EQ(dashed.getSegments().size(), 2);
+  EXPECT_DOUBLE_EQ(dashed.getSegments()[0].getLength(), 2.0 * m_plan->getViewScale());
+  EXPECT_EQ(dashed.getSegments()[1].getType(), LineSegmentType::Space);
+  EXPECT_DOUBLE_EQ(dashed.getSegments()[1].getLength(), 1.0 * m_plan->getViewScale());
+  EXPECT_EQ(categories()->getGStyle(hidden)->getLineStyleId(), LineStyleId(-10));
+  EXPECT_TRUE(a->getEntities().isEmpty()) << "the graphics were made and the entities dropped";
+}
+
+TEST_F(DrawingImportTest, UndoingTheImportLeavesNoSymbolCategoryOrLineStyle) {
+  const int styles = m_doc->getStyleSettings().getLineStyleTable().size();
+  ASSERT_EQ(importCommand(write("plan.dxf", drawingText(kLines))), ErrSuccess);
+  EXPECT_EQ(importSymbols(), 1);
+  dynamic_cast<UndoMgr*>(m_doc->getUndoMgrForWrite())->undoTransactions(1);
+  EXPECT_EQ(importSymbols(), 0);
+  EXPECT_FALSE(categories()->findCategoryByName(AString("plan.dxf")).isValid());
+  EXPECT_EQ(m_doc->getStyleSettings().getLineStyleTable().size(), styles);
+}
+
+TEST_F(DrawingImportTest, RefusedFilesAndTheLibrarysResultsAreReportedAndLeaveNothing) {
+  // A malformed file: the reader's reason is shown and the command's abort takes all back.
+  EXPECT_EQ(importCommand(write("bad.dxf", drawingText("0\nLINE\n8\n0\n10\nnan\n20\n0\n30\n0\n"))), ErrFailure);
+  ASSERT_EQ(m_answers.messages.size(), 1u);
+  EXPECT_EQ(m_answers.messages[0], 38654u);
+  EXPECT_NE(m_answers.texts[0].find("finite"), std::string::npos) << m_answers.texts[0];
+  EXPECT_EQ(importSymbols(), 0);
+  // A binary drawing file.
+  m_answers.messages.clear();
+  EXPECT_EQ(importCommand(write("plan.dwg", "AC1015 binary")), ErrFailure);
+  // (the dialog's first filter is DWG; ours chose DXF, so the reader refuses the content)
+  EXPECT_EQ(m_answers.messages.size(), 1u);
+  // The exchange library's data file missing: its message with the expected place.
+  m_answers.messages.clear();
+  m_answers.texts.clear();
+  setImportStartLoadResultForTest(kImportDataFileMissing);
+  EXPECT_EQ(importCommand(write("plan.dxf", drawingText(kLines))), ErrFailure);
+  setImportStartLoadResultForTest(0);
+  ASSERT_EQ(m_answers.messages.size(), 1u);
+  EXPECT_EQ(m_answers.messages[0], 38586u);
+  EXPECT_NE(m_answers.texts[0].find("Adinit.dat"), std::string::npos);
+  // The beta variant warns and goes on.
+  m_answers.messages.clear();
+  setImportStartLoadResultForTest(kImportR14Beta);
+  EXPECT_EQ(importCommand(write("plan.dxf", drawingText(kLines))), ErrSuccess);
+  setImportStartLoadResultForTest(0);
+  EXPECT_EQ(m_answers.messages, (std::vector<unsigned>{38650u}));
+  EXPECT_EQ(importSymbols(), 1);
+  // A cancelled dialog: 1 and nothing changed.
+  EXPECT_EQ(importCommand(""), ErrFailure);
+  EXPECT_EQ(importSymbols(), 1);
+}
+
+TEST_F(DrawingImportTest, ALinkedImportDescribesItselfAndReloadsIntoTheSameMaster) {
+  const std::string path = write("linked.dxf", drawingText(kLines));
+  m_answers.m_path = path;
+  ImportFileData* data = nullptr;
+  ElementId symbol;
+  begin();
+  ASSERT_EQ(m_drawing->import(&data, true, &symbol), ErrSuccess);
+  end();
+  std::unique_ptr<ImportFileData> owned(data);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->getSymbolId(), symbol);
+  EXPECT_EQ(data->getDBDrawingId(), m_drawing->id());
+  EXPECT_EQ(data->getFileNameOnly(), AString("linked.dxf"));
+  // The file changes; the reload refills the master from it.
+  write("linked.dxf", drawingText(kLines + "0\nCIRCLE\n8\nWalls\n10\n0\n20\n0\n30\n0\n40\n2\n"));
+  m_answers.m_path.clear();
+  begin();
+  ElementId again;
+  ASSERT_EQ(m_drawing->import(&data, true, &again), ErrSuccess);
+  m_doc->regenerate();
+  end();
+  EXPECT_EQ(again, symbol);
+  auto* master = dynamic_cast<ImportSymbol*>(m_doc->getElement(symbol));
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(master->getLayerCategoryIds().size(), 0) << "the tables are cleared once the graphics exist";
+  EXPECT_FALSE(master->getVirginData());
+}
+
+TEST(ImportFileDialog, SeparatorsInTheSuggestedNameBecomeBlanks) {
+  Answers answers;
+  ScopedAnswerSource scoped(&answers);
+  answers.m_path = "/tmp/x.dxf";
+  AString path, name("Level 1: Plan\\A/B"), extension;
+  InterfaceFileType type = IFT_Dwg2000;
+  EXPECT_FALSE(importExportFileDialog(true, 0x1804, &path, &name, &extension, &type, 38578));
+  ASSERT_EQ(answers.initialNames.size(), 1u);
+  EXPECT_EQ(answers.initialNames[0], AString("Level 1  Plan A B"));
+  EXPECT_EQ(type, IFT_DxfR14) << "the second import filter is DXF";
+  EXPECT_EQ(extension, AString("dxf"));
+  answers.m_path.clear();
+  EXPECT_TRUE(importExportFileDialog(true, 0x1804, &path, &name, &extension, &type, 38578));
+}
+
+} // namespace
