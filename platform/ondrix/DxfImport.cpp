@@ -60,6 +60,9 @@ public:
     for (size_t b = 0; b < m_drawing.blocks.size(); ++b) m_blockNumbers[m_drawing.blocks[b].name] = int(b);
     for (size_t b = 0; b < m_drawing.blocks.size(); ++b) {
       const ondrix::BlockInfo& block = m_drawing.blocks[b];
+      // The layouts' own blocks hold what the model and paper space hold already.
+      const std::string name = lower(block.name);
+      if (name.rfind("*model_space", 0) == 0 || name.rfind("*paper_space", 0) == 0) continue;
       EntityInfo begin(EntityInfo::kBlockBegin);
       begin.addInt(int(b));
       out->append(begin);

@@ -2,6 +2,7 @@
 
 #include "exchange/Clipboard.h"
 #include "exchange/DocumentUpgrade.h"
+#include "exchange/DrawingExport.h"
 #include "exchange/DrawingImport.h"
 #include "exchange/LinkedFileInfo.h"
 #include "model/AppInfo.h"
@@ -21,6 +22,9 @@ public:
   void upgradeDocument(int32_t storedVersion) override { ::upgradeDocument(m_pDoc, storedVersion); }
   Err importDrawing(Element* drawing, ImportFileData** data, bool link, ElementId* symbol) override {
     return ::importDrawing(dynamic_cast<DBDrawing*>(drawing), data, link, symbol);
+  }
+  void exportDrawing(Element* drawing, CanvasInterface* canvas) override {
+    ::exportDrawing(dynamic_cast<DBDrawing*>(drawing), canvas);
   }
 
 private:

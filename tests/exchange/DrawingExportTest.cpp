@@ -1,0 +1,228 @@
+// Exporting drawings: a view's drawing to one file, a sheet to a file per placed view and
+// the sheet's file with external references (one file for DXF R14), names that would
+// clash numbered, the sheet's scale truncated, and a file given up while the others are
+// still written. Every file written passes the independent strict reader.
+
+#include "exchange/DrawingExport.h"
+#include "exchange/DrawingImport.h"
+#include "model/ADocument.h"
+#include "ondrix/DxfExport.h"
+#include "ondrix/DxfTestFiles.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/ADDTable.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+#include "views/DBDrawing.h"
+#include "views/DBView.h"
+#include "views/Viewport.h"
+#include "vospin/BBoxComputer.h"
+#include "vospin/GCurve.h"
+#include "vospin/GRep.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kExport = 33041;
+
+class ExportView : public DBView {
+  DECLARE_SERIAL(ExportView)
+public:
+  ExportView() = default;
+  ExportView(ADocument* doc, ViewType type) : DBView(doc, ElementId(), ElementId()), m_type(type) {}
+  ViewType getViewType() const override { return m_type; }
+  ViewType m_type = static_cast<ViewType>(1);
+};
+IMPLEMENT_SERIAL(ExportView, DBView)
+ADDTable ExportView::describe() { return ADDTable(1).field<&ExportView::m_type>("m_type"); }
+
+class LineElem : public Element {
+  DECLARE_SERIAL(LineElem)
+public:
+  LineElem() = default;
+  explicit LineElem(const ControlledDocAccess& access) : Element(access) {}
+  void move(const double* const, Arr<Atom>*) override {}
+};
+IMPLEMENT_SERIAL(LineElem, Element)
+ADDTable LineElem::describe() { return ADDTable(1); }
+
+// Chooses the export file (DXF 2000 or R14 by the filter) and answers message boxes from a list.
+class Answers : public AnswerSource {
+public:
+  std::optional<int> answer(const DialogQuestion& q) override {
+    if (q.kind == DialogQuestion::Dialog) {
+      auto* dialog = dynamic_cast<ImportExportFileDialog*>(const_cast<DialogAsker*>(q.dialog));
+      if (!dialog || path.empty()) return std::nullopt;
+      dialog->m_path = AString(path);
+      dialog->m_filterIndex = filter;
+      return 1;
+    }
+    messages.push_back(q.id);
+    if (buttons.empty()) return 1;
+    const int b = buttons.front();
+    buttons.erase(buttons.begin());
+    return b;
+  }
+  std::string path;
+  int filter = 4;
+  std::vector<unsigned> messages;
+  std::vector<int> buttons;
+};
+
+std::string runEzdxf(const std::string& script, const std::string& file) {
+  const std::string py = dxftest::ezdxfPython();
+  const std::string scriptPath = file + ".py";
+  std::ofstream(scriptPath) << "import sys, ezdxf\ndoc = ezdxf.readfile(sys.argv[1])\n" << script;
+  const std::string command = py + " '" + scriptPath + "' '" + file + "' 2>&1";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  std::filesystem::remove(scriptPath);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+class DrawingExportTest : public ::testing::Test {
+protected:
+  DrawingExportTest() : m_scoped(&m_answers) {
+    m_shell.OnNewDocument(UT_Metric);
+    m_doc = m_shell.getADocument();
+    m_dir = std::filesystem::temp_directory_path() / ("drawing-export-" + std::to_string(getpid()));
+    std::filesystem::create_directories(m_dir);
+    begin();
+    for (int i = 0; i < 3; ++i) m_views.push_back(new ExportView(m_doc, static_cast<ViewType>(1)));
+    m_viewDrawing = drawingOf(makeDefaultDBDrawingAndViewportForDBView(m_doc, m_views[0]->id()));
+    m_sheetView = new ExportView(m_doc, VT_Drafting);
+    m_sheet = drawingOf(makeDefaultDBDrawingAndViewportForDBView(m_doc, m_sheetView->id()));
+    for (ExportView* view : m_views) {
+      auto* placed = new Viewport(m_doc, m_sheet->id(), view->id(), ElementId());
+      m_sheet->getViewportsForWrite().append(placed->id());
+    }
+    auto* line = new LineElem(ControlledDocAccess(m_doc));
+    m_doc->addElement(line);
+    auto* rep = new GRep;
+    rep->setObjectType(GElement::kModelObjectType);
+    rep->setElementId(line->id());
+    rep->addNode(Owner<GNode>(new GLine({0, 0, 0}, {3, 0, 0})));
+    rep->setBBox(BBoxComputer());
+    ControlledDocAccess(m_doc).addGRep(line->id(), rep);
+    m_doc->regenerate();
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kExport);
+  }
+  ~DrawingExportTest() override { std::filesystem::remove_all(m_dir); }
+  void begin() { m_doc->beginUndoTransaction(kExport, ElementId(), false); }
+  DBDrawing* drawingOf(ElementId id) { return dynamic_cast<DBDrawing*>(m_doc->getElement(id)); }
+  std::vector<std::string> files() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Every file written passes the strict read and audit.
+  void expectAllClean() {
+    if (dxftest::ezdxfPython().empty()) return;
+    for (const std::string& name : files())
+      EXPECT_EQ(dxftest::checkWithEzdxf((m_dir / name).string()), "") << name;
+  }
+
+  ScopedWarnCapture m_warnings;
+  Answers m_answers;
+  ScopedAnswerSource m_scoped;
+  MFCDoc m_shell;
+  ADocument* m_doc = nullptr;
+  std::filesystem::path m_dir;
+  std::vector<ExportView*> m_views;
+  ExportView* m_sheetView = nullptr;
+  DBDrawing* m_viewDrawing = nullptr;
+  DBDrawing* m_sheet = nullptr;
+};
+
+TEST_F(DrawingExportTest, AViewsDrawingIsOneFileHoldingWhatTheViewShows) {
+  ASSERT_TRUE(m_viewDrawing && m_sheet);
+  const std::string path = (m_dir / "plan.dxf").string();
+  m_answers.path = path;
+  m_viewDrawing->exportDrawing(nullptr);
+  EXPECT_EQ(files(), (std::vector<std::string>{"plan.dxf"}));
+  expectAllClean();
+  if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "ezdxf is not installed";
+  EXPECT_EQ(runEzdxf("print(doc.header['$ACADVER'], [e.dxftype() for e in doc.modelspace()])", path),
+            "AC1015 ['LINE']");
+  // Read back, the file gives the line again.
+  ImportReturnData data;
+  Arr<EntityInfo> entities;
+  ASSERT_EQ(importStartLoad(AString(path), AString("plan.dxf"), IFT_Dxf2000, Trf(), true, UT_Metric), 0);
+  importMain(&data, &entities, true);
+  importEndLoad();
+  ASSERT_EQ(entities.size(), 1);
+  EXPECT_EQ(entities[0].getKind(), EntityInfo::kLine);
+}
+
+TEST_F(DrawingExportTest, ASheetWritesAFilePerViewAndRefersToThemAsExternalReferences) {
+  m_sheetView->setViewFrameInfo(96.7, nullptr, nullptr, nullptr, nullptr);
+  const std::string path = (m_dir / "sheet.dxf").string();
+  m_answers.path = path;
+  m_sheet->exportDrawing(nullptr);
+  const std::vector<std::string> written = files();
+  ASSERT_EQ(written.size(), 4u) << "three views and the sheet, none written over another";
+  EXPECT_EQ(written.back(), "sheet.dxf");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(written[i].rfind("sheet - ", 0), 0u) << written[i];
+  expectAllClean();
+  if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "ezdxf is not installed";
+  EXPECT_EQ(runEzdxf("print(sorted(b.name for b in doc.blocks if b.block_record.is_xref), "
+                     "len(doc.modelspace().query('INSERT')), doc.header['$DIMSCALE'])",
+                     path),
+            "['XREF0001', 'XREF0002', 'XREF0003'] 3 96.0");
+}
+
+TEST_F(DrawingExportTest, AsR14ASheetIsOneFileOfThatVersion) {
+  const std::string path = (m_dir / "sheet.dxf").string();
+  m_answers.path = path;
+  m_answers.filter = 3;
+  m_sheet->exportDrawing(nullptr);
+  EXPECT_EQ(files(), (std::vector<std::string>{"sheet.dxf"}));
+  expectAllClean();
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("$ACADVER\n  1\nAC1014"), std::string::npos);
+}
+
+TEST_F(DrawingExportTest, AFileGivenUpLeavesTheOthersAndTheSheetWritten) {
+  const std::string path = (m_dir / "sheet.dxf").string();
+  m_answers.path = path;
+  // The first view's file is in use: retried once, then given up.
+  setExportSaveFailuresForTest(2);
+  m_answers.buttons = {IDOK, IDCANCEL};
+  m_sheet->exportDrawing(nullptr);
+  setExportSaveFailuresForTest(0);
+  EXPECT_EQ(m_answers.messages, (std::vector<unsigned>{32784u, 32784u}));
+  EXPECT_EQ(files().size(), 3u) << "two view files and the sheet";
+  expectAllClean();
+}
+
+TEST_F(DrawingExportTest, TheLibrarysMissingDataFileAndACancelledDialogWriteNothing) {
+  m_answers.path = (m_dir / "plan.dxf").string();
+  setExportInitResultForTest(11);
+  m_viewDrawing->exportDrawing(nullptr);
+  setExportInitResultForTest(0);
+  EXPECT_EQ(m_answers.messages, (std::vector<unsigned>{38587u}));
+  m_answers.path.clear();
+  m_viewDrawing->exportDrawing(nullptr);
+  m_answers.path = (m_dir / "plan.dwg").string();
+  m_answers.filter = 2;
+  m_viewDrawing->exportDrawing(nullptr);
+  EXPECT_TRUE(files().empty());
+  EXPECT_EQ(m_answers.messages.back(), 38656u) << "a drawing file of the binary kind is refused with a message";
+}
+
+} // namespace
