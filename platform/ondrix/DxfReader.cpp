@@ -182,7 +182,8 @@ public:
     m_entity.points = {{d.ipx, d.ipy, d.ipz}};
     m_entity.text = d.text;
     m_entity.height = d.height;
-    if (!angle(d.angle * kDegree, m_entity.rotation)) return;
+    // The library hands a text's angle over in radians already (an insert's in degrees).
+    if (!angle(d.angle, m_entity.rotation)) return;
     finish();
   }
   void addInsert(const DL_InsertData& d) override {

@@ -112,6 +112,21 @@ TEST(DxfImport, LineTypesKeepTheirDashesAsDashesAndGaps) {
   EXPECT_TRUE(r.data.lineTypes[1].segments.empty());
 }
 
+TEST(DxfImport, TextsAndInsertsKeepTheirRotation) {
+  const Imported r = importText(dxfText("0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\nx\n50\n90\n"
+                                        "0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n30\n0\n50\n90\n",
+                                        "0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n3\nB\n"
+                                        "0\nPOINT\n8\n0\n10\n1\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n"));
+  ASSERT_EQ(r.result, 0) << importLastMessage();
+  ASSERT_EQ(r.entities.size(), 5);
+  const EntityInfo& text = r.entities[3];
+  ASSERT_EQ(text.getKind(), EntityInfo::kText);
+  EXPECT_NEAR(text.getPoint(1).y, 1.0, 1e-9) << "a text at 90 degrees runs along y";
+  const EntityInfo& insert = r.entities[4];
+  ASSERT_EQ(insert.getKind(), EntityInfo::kBlockInsert);
+  EXPECT_NEAR(insert.getTrf().transformVector(Vec3{1, 0, 0}).y, 1.0, 1e-9);
+}
+
 TEST(DxfImport, ColourIndicesMapToRedGreenBlue) {
   struct Case {
     int index;
