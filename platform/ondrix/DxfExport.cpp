@@ -37,6 +37,12 @@ struct Arc {
   Vec3 centre;
   double radius, start, end;  // degrees
 };
+struct Text {
+  std::string layer;
+  Vec3 at;
+  double angle, height;  // degrees
+  std::string contents;
+};
 struct XRef {
   std::string name, path;
 };
@@ -95,10 +101,22 @@ public:
     }
   }
 
+  void text(const Exporter& exporter, const AString& contents, const Vec3& position, const Vec3& direction,
+            double height) override {
+    const Trf trf = m_stack.empty() ? Trf() : m_stack.back();
+    const Vec3 at = trf.transformPoint(position);
+    const Vec3 along = trf.transformVector(direction);
+    if (!std::isfinite(at.x + at.y + at.z + height) || contents.isEmpty()) return;
+    const std::string layer = layerOf(exporter);
+    m_texts.push_back({layer, at, std::atan2(along.y, along.x) * 180 / M_PI,
+                       height > 0 ? height * vecLength(trf.transformVector(Vec3{0, 1, 0})) : 1.0, contents.astr()});
+    m_layers.insert(layer);
+  }
   void addXRef(const std::string& name, const std::string& path) { m_xrefs.push_back({name, path}); }
   void clear() {
     m_lines.clear();
     m_arcs.clear();
+    m_texts.clear();
     m_xrefs.clear();
     m_layers.clear();
     m_stack.clear();
@@ -125,6 +143,7 @@ private:
 
   std::vector<Line> m_lines;
   std::vector<Arc> m_arcs;
+  std::vector<Text> m_texts;
   std::vector<XRef> m_xrefs;
   std::set<std::string> m_layers;
   std::vector<Trf> m_stack;
@@ -233,6 +252,10 @@ bool DxfDrawing::write(const std::string& file, InterfaceFileType type, double s
   for (const Arc& a : m_arcs)
     dxf.writeArc(*dw, DL_ArcData(a.centre.x, a.centre.y, a.centre.z, a.radius, a.start, a.end),
                  DL_Attributes(a.layer, 256, -1, -1, "BYLAYER"));
+  for (const Text& t : m_texts)
+    dxf.writeText(*dw, DL_TextData(t.at.x, t.at.y, t.at.z, t.at.x, t.at.y, t.at.z, t.height, 1.0, 0, 0, 0, t.contents,
+                                   "standard", t.angle * M_PI / 180),
+                  DL_Attributes(t.layer, 256, -1, -1, "BYLAYER"));
   for (const XRef& xref : m_xrefs)
     dxf.writeInsert(*dw, DL_InsertData(xref.name, 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0),
                     DL_Attributes("0", 256, -1, -1, "BYLAYER"));

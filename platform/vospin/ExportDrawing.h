@@ -7,6 +7,7 @@
 /// into the current drawing.
 #pragma once
 
+#include "tarnel/AString.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/Trf.h"
 #include "tarnel/VecMath.h"
@@ -33,6 +34,9 @@ public:
   /// One curve under the exporter's category and export kind, in the frame of the
   /// transforms pushed so far.
   virtual void curve(const Exporter& exporter, const GCurve& curve) = 0;
+  /// One line of text at `position` along `direction`, `height` high (nothing by default).
+  virtual void text(const Exporter& exporter, const AString& contents, const Vec3& position,
+                    const Vec3& direction, double height) {}
   virtual void pushTransform(const Exporter& exporter, const Trf& trf) = 0;
   /// False (nothing popped) when nothing is pushed.
   virtual bool popTransform(const Exporter& exporter) = 0;

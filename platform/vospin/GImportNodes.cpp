@@ -74,6 +74,11 @@ ADDTable GText::describe() {
       .field<&GText::m_up>("m_up");
 }
 
+void GText::exportTo(const Exporter& exporter) const {
+  if (ExportDrawing* drawing = exporter.getDrawing())
+    drawing->text(exporter, m_contents, m_position, m_direction, m_height);
+}
+
 IMPLEMENT_SERIAL(GPointNode, GNode)
 
 ADDTable GPointNode::describe() {

@@ -50,6 +50,7 @@ class GText : public GNode {
   DECLARE_SERIAL(GText)
 public:
   GText() = default;
+  void exportTo(const Exporter& exporter) const override;
 
   AString m_contents;
   AString m_fontName;

@@ -17,6 +17,7 @@
 #include "views/Viewport.h"
 #include "vospin/BBoxComputer.h"
 #include "vospin/GCurve.h"
+#include "vospin/GImportNodes.h"
 #include "vospin/GRep.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,12 @@ protected:
     rep->setObjectType(GElement::kModelObjectType);
     rep->setElementId(line->id());
     rep->addNode(Owner<GNode>(new GLine({0, 0, 0}, {3, 0, 0})));
+    auto* note = new GText;
+    note->m_contents = AString("Hall");
+    note->m_position = Vec3{1, 2, 0};
+    note->m_direction = Vec3{0, 1, 0};
+    note->m_height = 0.25;
+    rep->addNode(Owner<GNode>(note));
     rep->setBBox(BBoxComputer());
     ControlledDocAccess(m_doc).addGRep(line->id(), rep);
     m_doc->regenerate();
@@ -156,15 +163,22 @@ TEST_F(DrawingExportTest, AViewsDrawingIsOneFileHoldingWhatTheViewShows) {
   expectAllClean();
   if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "ezdxf is not installed";
   EXPECT_EQ(runEzdxf("print(doc.header['$ACADVER'], [e.dxftype() for e in doc.modelspace()])", path),
-            "AC1015 ['LINE']");
+            "AC1015 ['LINE', 'TEXT']");
+  EXPECT_EQ(runEzdxf("t = doc.modelspace().query('TEXT')[0]\n"
+                     "print(t.dxf.text, round(t.dxf.rotation, 6), t.dxf.height, tuple(t.dxf.insert))",
+                     path),
+            "Hall 90.0 0.25 (1.0, 2.0, 0.0)");
   // Read back, the file gives the line again.
   ImportReturnData data;
   Arr<EntityInfo> entities;
   ASSERT_EQ(importStartLoad(AString(path), AString("plan.dxf"), IFT_Dxf2000, Trf(), true, UT_Metric), 0);
   importMain(&data, &entities, true);
   importEndLoad();
-  ASSERT_EQ(entities.size(), 1);
+  ASSERT_EQ(entities.size(), 2);
   EXPECT_EQ(entities[0].getKind(), EntityInfo::kLine);
+  EXPECT_EQ(entities[1].getKind(), EntityInfo::kText);
+  EXPECT_EQ(entities[1].getText(1), AString("Hall"));
+  EXPECT_NEAR(entities[1].getPoint(1).y, 1.0, 1e-9) << "the text runs along y";
 }
 
 TEST_F(DrawingExportTest, ASheetWritesAFilePerViewAndRefersToThemAsExternalReferences) {
