@@ -172,6 +172,24 @@ TEST_F(DrawingImportTest, LayersBecomeSubcategoriesAndTheImportShowsOnlyInItsVie
   EXPECT_TRUE(a->getEntities().isEmpty()) << "the graphics were made and the entities dropped";
 }
 
+TEST_F(DrawingImportTest, ImportedInto3DTheDrawingIsPlacedAsReadAndHiddenNowhere) {
+  begin();
+  m_drawing = dynamic_cast<DBDrawing*>(m_doc->getElement(makeDefaultDBDrawingAndViewportForDBView(m_doc, m_threeD->id())));
+  end();
+  // Into a 3D view the drawing is placed by the identity.
+  const std::string path = write("plan.dxf", drawingText("0\nPOINT\n8\nWalls\n10\n7\n20\n8\n30\n9\n"));
+  m_answers.m_path = path;
+  begin();
+  ElementId symbol;
+  ASSERT_EQ(m_drawing->import(nullptr, false, &symbol), ErrSuccess);
+  auto* master = dynamic_cast<ImportSymbol*>(m_doc->getElement(symbol));
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(master->getDBViewId(), m_threeD->id());
+  EXPECT_FALSE(hides(m_plan, master->getCategoryId()));
+  EXPECT_FALSE(hides(m_other, master->getCategoryId()));
+  end();
+}
+
 TEST_F(DrawingImportTest, UndoingTheImportLeavesNoSymbolCategoryOrLineStyle) {
   const int styles = m_doc->getStyleSettings().getLineStyleTable().size();
   ASSERT_EQ(importCommand(write("plan.dxf", drawingText(kLines))), ErrSuccess);
