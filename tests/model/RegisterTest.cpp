@@ -258,6 +258,8 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "faintWhileEditingSketch"};
   // Copying in place.
   const std::set<std::string> exportedForCopies = {"suspendAutodim"};
+  // Importing drawings.
+  const std::set<std::string> exportedForDrawings = {"createImportInstance", "explodeImportIntoSketch"};
   // The upgrade of older documents.
   const std::set<std::string> exportedForUpgrade = {
       "addBalusterRailType",
@@ -316,6 +318,7 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "scheduleUngroupHeaders", "scheduleStoreWidth", "onExportSchedule"};
   std::set<std::string> all = exported;
   all.insert(exportedForCopies.begin(), exportedForCopies.end());
+  all.insert(exportedForDrawings.begin(), exportedForDrawings.end());
   all.insert(exportedForUpgrade.begin(), exportedForUpgrade.end());
   all.insert(exportedForTheBrowser.begin(), exportedForTheBrowser.end());
   all.insert(exportedForSchedules.begin(), exportedForSchedules.end());
