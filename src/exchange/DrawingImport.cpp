@@ -63,7 +63,8 @@ void makeLineStyles(ADocument* doc, ImportSymbol* master, const ImportReturnData
 
 MaterialId materialFor(StyleSettings* styles, int index, ColorId colour) {
   const unsigned long rgb = importConvertACADColorToRGB(index);
-  const AString name = AString::format(AString::loadString(38644).wstr().c_str(), int(rgb & 0xff),
+  // The material's name is formatted from its text: its string id names a merge message here.
+  const AString name = AString::format(L"Render Material %d-%d-%d", int(rgb & 0xff),
                                        int((rgb >> 8) & 0xff), int((rgb >> 16) & 0xff));
   MaterialData material;
   styles->getMaterialTable().getMaterialData(kDefaultMaterial, &material);
