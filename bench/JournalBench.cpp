@@ -42,7 +42,7 @@ std::string recordJournal(int events) {
   JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
   mgr.recordInto(&text);
   mgr.setRecordingState(JournalMgr::Recording);
-  for (int i = 0; i < events; ++i) BenchHost::runOne(33000 + i % 100);
+  for (int i = 0; i < events; ++i) BenchHost::runOne(35000 + i % 100);
   mgr.setRecordingState(JournalMgr::Off);
   JournalMgr::setAppJournalMgr(previous);
   return text;
@@ -89,7 +89,7 @@ void BM_Replay(benchmark::State& state) {
   for (auto _ : state) {
     mgr.setPlaybackScript(journal);
     mgr.setPlayingState(JournalMgr::Playing);
-    if (!mgr.lastPlaybackResult().finished) state.SkipWithError("the journal did not replay");
+    if (!mgr.lastPlaybackResult().finished) state.SkipWithError(mgr.lastPlaybackResult().message.astr().c_str());
     mgr.setPlayingState(JournalMgr::Off);
   }
   JournalMgr::setAppJournalMgr(previous);

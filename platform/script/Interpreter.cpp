@@ -10,7 +10,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace script {
 
@@ -47,9 +49,10 @@ const wchar_t* const kUnsupportedWords[] = {
 };
 
 bool isUnsupportedWord(const std::wstring& f) {
-  for (const wchar_t* w : kUnsupportedWords)
-    if (f == w) return true;
-  return false;
+  // Every name of a journal is asked about: a hashed set, not a walk over the words.
+  static const std::unordered_set<std::wstring> words(std::begin(kUnsupportedWords),
+                                                      std::end(kUnsupportedWords));
+  return words.count(f) != 0;
 }
 
 // --- tokens ---------------------------------------------------------------------------------
@@ -252,9 +255,12 @@ struct Node {
   int argBegin = 0;
   int argEnd = 0;
   bool call = false;
-  // Run time: the member number found for the object last called here.
-  ScriptObject* cachedObject = nullptr;
-  int cachedId = -1;
+};
+
+// Run time: the member number found for the object last called by that name.
+struct MemberCache {
+  ScriptObject* object = nullptr;
+  int id = -1;
 };
 
 enum class StmtKind { Set, Let, Call };
@@ -283,7 +289,10 @@ struct ProgramData {
   std::vector<Node> nodes;
   std::vector<int> args;  // node indices; -1 is a left-out argument
   std::vector<Variant> literals;
+  // Member names, each once however often the text names it (by its folded name).
   std::vector<std::wstring> members;
+  std::unordered_map<std::wstring, int> memberIndex;
+  std::vector<MemberCache> memberCache;  // one per member, for the run
   std::vector<Symbol> symbols;
   std::unordered_map<std::wstring, int> symbolIndex;
   std::vector<Variant> variables;  // one per symbol, for the run
@@ -294,6 +303,7 @@ public:
   Parser(std::wstring_view text, int firstLine, ProgramData& program)
       : m_lex(text, firstLine), m_stmts(program.stmts), m_nodes(program.nodes),
         m_args(program.args), m_literals(program.literals), m_members(program.members),
+        m_memberIndex(program.memberIndex),
         m_symbols(program.symbols), m_symbolIndex(program.symbolIndex) {}
 
   void parseAll() {
@@ -362,8 +372,9 @@ private:
   }
 
   int member(std::wstring_view name) {
-    m_members.emplace_back(name);
-    return static_cast<int>(m_members.size()) - 1;
+    auto [it, inserted] = m_memberIndex.try_emplace(folded(name), static_cast<int>(m_members.size()));
+    if (inserted) m_members.emplace_back(name);
+    return it->second;
   }
 
   int addNode(Node n) {
@@ -687,6 +698,7 @@ private:
   std::vector<int>& m_args;
   std::vector<Variant>& m_literals;
   std::vector<std::wstring>& m_members;
+  std::unordered_map<std::wstring, int>& m_memberIndex;
   std::vector<Symbol>& m_symbols;
   std::unordered_map<std::wstring, int>& m_symbolIndex;
 };
@@ -824,14 +836,15 @@ struct Evaluator {
                    "object required: '" + baseName(n.a) + "' is " + base.typeName() +
                        " (calling its member '" + narrow(name) + "')");
     ScriptObject* object = base.objectValue();
-    if (n.cachedObject != object) {
-      n.cachedId = object->memberId(name);
-      n.cachedObject = object;
+    MemberCache& cache = p.memberCache[static_cast<size_t>(n.name)];
+    if (cache.object != object) {
+      cache.id = object->memberId(name);
+      cache.object = object;
     }
-    if (n.cachedId < 0)
+    if (cache.id < 0)
       runtimeError(errc::kNoSuchMember, "the object '" + baseName(n.a) + "' has no member '" + narrow(name) + "'");
     std::vector<Variant> list = arguments(n);
-    return object->invoke(n.cachedId, list, line);
+    return object->invoke(cache.id, list, line);
   }
 
   std::string baseName(int index) const {
@@ -892,10 +905,7 @@ bool Interpreter::run() {
       }
     }
   }
-  for (Node& n : p.nodes) {
-    n.cachedObject = nullptr;
-    n.cachedId = -1;
-  }
+  p.memberCache.assign(p.members.size(), MemberCache());
   p.variables.assign(p.symbols.size(), Variant());
 
   struct Running {

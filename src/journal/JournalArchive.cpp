@@ -89,7 +89,7 @@ void JournalArchive::readDouble(double& value) {
     return;
   }
   // Compared as written: a value and its fourteen-decimal text are the same value.
-  mismatch(formatDouble(value), formatDouble(file));
+  if (m_checkMismatches) mismatch(formatDouble(value), formatDouble(file));
   value = file;
   ++m_count;
 }
@@ -97,7 +97,8 @@ void JournalArchive::readDouble(double& value) {
 void JournalArchive::readString(AString& value) {
   if (!haveValue()) return;
   AString file = m_pHint->getValues()[static_cast<size_t>(m_count)].toText();
-  mismatch(AString(L"\"") + value + AString(L"\""), AString(L"\"") + file + AString(L"\""));
+  if (m_checkMismatches)
+    mismatch(AString(L"\"") + value + AString(L"\""), AString(L"\"") + file + AString(L"\""));
   value = file;
   ++m_count;
 }

@@ -15,31 +15,40 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <unordered_map>
 #include <sstream>
 
 namespace {
-AString lowered(const AString& name) {
-  std::wstring s = name.wstr();
+std::wstring lowered(std::wstring_view name) {
+  std::wstring s(name);
   for (wchar_t& c : s) c = static_cast<wchar_t>(std::towlower(c));
-  return AString(std::move(s));
+  return s;
 }
 
-std::map<AString, XJournal::Verb>& verbs() {
-  static std::map<AString, XJournal::Verb> table;
+// The verbs by number, in the order they were added, and their numbers by lowered name.
+struct VerbTable {
+  std::vector<std::pair<AString, XJournal::Verb>> verbs;
+  std::unordered_map<std::wstring, int> ids;
+
+  int find(std::wstring_view name) const {
+    auto it = ids.find(lowered(name));
+    return it == ids.end() ? -1 : it->second;
+  }
+};
+
+VerbTable& verbTable() {
+  static VerbTable table;
   return table;
-}
-// The verbs by number, for the script's calls.
-std::vector<AString>& verbNames() {
-  static std::vector<AString> names;
-  return names;
 }
 } // namespace
 
 void XJournal::addVerb(const AString& name, Verb verb) {
-  AString key = lowered(name);
-  if (!verbs().count(key)) verbNames().push_back(name);
-  verbs()[key] = std::move(verb);
+  VerbTable& table = verbTable();
+  auto [it, added] = table.ids.try_emplace(lowered(name.wstr()), static_cast<int>(table.verbs.size()));
+  if (added)
+    table.verbs.emplace_back(name, std::move(verb));
+  else
+    table.verbs[static_cast<size_t>(it->second)].second = std::move(verb);
 }
 
 XJournal& XJournal::instance() {
@@ -47,18 +56,12 @@ XJournal& XJournal::instance() {
   return journal;
 }
 
-int XJournal::memberId(std::wstring_view name) {
-  AString key = lowered(AString(name));
-  std::vector<AString>& names = verbNames();
-  for (size_t i = 0; i < names.size(); ++i)
-    if (lowered(names[i]) == key) return static_cast<int>(i);
-  return -1;
-}
+int XJournal::memberId(std::wstring_view name) { return verbTable().find(name); }
 
 script::Variant XJournal::invoke(int id, std::vector<script::Variant>& args, int line) {
   Args values;
   values.reserve(args.size());
-  for (const script::Variant& a : args) {
+  for (script::Variant& a : args) {
     switch (a.type()) {
     case script::Variant::Type::Empty: values.emplace_back(); break;
     case script::Variant::Type::Missing: values.push_back(JournalValue::missing()); break;
@@ -73,7 +76,7 @@ script::Variant XJournal::invoke(int id, std::vector<script::Variant>& args, int
   }
   JournalValue result;
   try {
-    result = call(verbNames()[static_cast<size_t>(id)], values, line);
+    result = callVerb(id, values, line);
   } catch (const JournalScriptError& error) {
     throw script::ScriptError::ofNumber(script::errc::kInvalidCall, error.getMessage().astr());
   }
@@ -81,15 +84,24 @@ script::Variant XJournal::invoke(int id, std::vector<script::Variant>& args, int
   return script::Variant();
 }
 
-bool XJournal::hasVerb(const AString& name) { return verbs().count(lowered(name)) != 0; }
+bool XJournal::hasVerb(const AString& name) { return verbTable().find(name.wstr()) >= 0; }
 
 JournalValue XJournal::call(const AString& verb, const Args& args, int line) {
+  int id = verbTable().find(verb.wstr());
+  if (id < 0) {
+    m_line = line;
+    m_verb = verb;
+    fail(AString(L"QelJrn.") + verb + AString(L" is no journal verb"));
+  }
+  return callVerb(id, args, line);
+}
+
+JournalValue XJournal::callVerb(int id, const Args& args, int line) {
+  auto& [name, verb] = verbTable().verbs[static_cast<size_t>(id)];
   m_line = line;
-  m_verb = verb;
-  auto it = verbs().find(lowered(verb));
-  if (it == verbs().end()) fail(AString(L"QelJrn.") + verb + AString(L" is no journal verb"));
-  if (!JournalMgr::isNowPlaying()) fail(AString(L"QelJrn.") + verb + AString(L" while no journal plays"));
-  return it->second(*this, args);
+  m_verb = name;
+  if (!JournalMgr::isNowPlaying()) fail(AString(L"QelJrn.") + name + AString(L" while no journal plays"));
+  return verb(*this, args);
 }
 
 void XJournal::fail(const AString& message) const { throw JournalScriptError(m_line, message); }

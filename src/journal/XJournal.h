@@ -67,6 +67,8 @@ public:
   [[noreturn]] void fail(const AString& message) const;
 
 private:
+  JournalValue callVerb(int id, const Args& args, int line);
+
   JournalFile* m_pFile = nullptr;
   /// The journal's last Return has been called.
   bool m_closed = false;
