@@ -216,12 +216,13 @@ void ADialog::pressEscape() {
 void ADialog::pressAnswer() {
   AnswerSource* source = getAnswerSource();
   const uint64_t serial = m_serial;
-  std::optional<int> answer = source ? source->answer(getQuestion()) : std::nullopt;
+  // No answer is taken as Cancel.
+  const int answer = source ? source->answer(getQuestion()).value_or(IDCANCEL) : IDCANCEL;
   // The source's actions on the controls may have ended (and deleted) the dialog.
   if (!findBySerial(serial) || !IsWindow()) return;
-  if (answer && *answer != IDCANCEL) {
-    if (isControlOffered(*answer) && dynamic_cast<CButton*>(getControl(*answer))) {
-      ControlDriver::click(*this, static_cast<unsigned>(*answer));
+  if (answer != IDCANCEL) {
+    if (isControlOffered(answer) && dynamic_cast<CButton*>(getControl(answer))) {
+      ControlDriver::click(*this, static_cast<unsigned>(answer));
       return;
     }
     dbgWarn(__LINE__, __FILE__, "the answer names no control the dialog offers", "the dialog is cancelled");
