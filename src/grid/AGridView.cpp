@@ -426,33 +426,39 @@ bool AGridView::getSelectedRange(GridRange* out) {
 
 // --- header grouping ---
 
-bool AGridView::canGroup(int* row, int* firstCol, int* lastCol) {
+bool AGridView::selectedHeaderBlock(GridRange* range, GridRange* block, unsigned long* headerEnd) {
   const ScheduleData* t = getScheduleData();
-  GridRange range;
-  if (!t || !isEnabled() || !getSelectedRange(&range)) return false;
-  const unsigned long H = static_cast<unsigned long>(hidden() + t->getNumHeaderRows());
-  if (range.bottom > H || range.top <= static_cast<unsigned long>(hidden() + 1)) return false;
-  GridRange block(range.top, range.left, range.top, range.left);
-  blockOf(range.top, range.left, &block);
-  if (range.right == block.right) return false;
+  if (!t || !isEnabled() || !getSelectedRange(range)) return false;
+  *headerEnd = static_cast<unsigned long>(hidden() + t->getNumHeaderRows());
+  // Only header rows below the title row group.
+  if (range->bottom > *headerEnd || range->top <= static_cast<unsigned long>(hidden() + 1)) return false;
+  *block = GridRange(range->top, range->left, range->top, range->left);
+  blockOf(range->top, range->left, block);
+  return true;
+}
+
+namespace {
+void reportRange(const GridRange& range, int* row, int* firstCol, int* lastCol) {
   if (row) *row = static_cast<int>(range.top);
   if (firstCol) *firstCol = static_cast<int>(range.left);
   if (lastCol) *lastCol = static_cast<int>(range.right);
+}
+} // namespace
+
+bool AGridView::canGroup(int* row, int* firstCol, int* lastCol) {
+  GridRange range, block;
+  unsigned long headerEnd = 0;
+  if (!selectedHeaderBlock(&range, &block, &headerEnd) || range.right == block.right) return false;
+  reportRange(range, row, firstCol, lastCol);
   return true;
 }
 
 bool AGridView::canUngroup(int* row, int* firstCol, int* lastCol) {
-  const ScheduleData* t = getScheduleData();
-  GridRange range;
-  if (!t || !isEnabled() || !getSelectedRange(&range)) return false;
-  const unsigned long H = static_cast<unsigned long>(hidden() + t->getNumHeaderRows());
-  if (range.bottom > H || range.top <= static_cast<unsigned long>(hidden() + 1)) return false;
-  GridRange block(range.top, range.left, range.top, range.left);
-  blockOf(range.top, range.left, &block);
-  if (range.right != block.right || range.bottom != block.bottom || block.bottom >= H) return false;
-  if (row) *row = static_cast<int>(range.top);
-  if (firstCol) *firstCol = static_cast<int>(range.left);
-  if (lastCol) *lastCol = static_cast<int>(range.right);
+  GridRange range, block;
+  unsigned long headerEnd = 0;
+  if (!selectedHeaderBlock(&range, &block, &headerEnd)) return false;
+  if (range.right != block.right || range.bottom != block.bottom || block.bottom >= headerEnd) return false;
+  reportRange(range, row, firstCol, lastCol);
   return true;
 }
 

@@ -133,6 +133,9 @@ private:
   void commitPending();
   bool getSelectedRange(GridRange* out);
   bool blockOf(unsigned long row, unsigned long col, GridRange* out) const;
+  /// The selection when it lies in the header rows below the title, with the block of
+  /// its first cell and the row after the last header row; false otherwise.
+  bool selectedHeaderBlock(GridRange* range, GridRange* block, unsigned long* headerEnd);
   bool builtColDescriptor(int col, AString* out) const;
   int hidden() const { return 2; }
   int hiddenCols() const { return 3; }
