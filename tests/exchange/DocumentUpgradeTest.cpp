@@ -4,6 +4,7 @@
 // every call to a log here, which also does the work of the rows that create elements.
 
 #include "exchange/DocumentUpgrade.h"
+#include "family/FamilyBase.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "model/DocumentHistory.h"
@@ -13,7 +14,9 @@
 #include "model/Register.h"
 #include "model/UpgradeElementHistorySet.h"
 #include "os/DynamicModule.h"
+#include "params/NewItemNumber.h"
 #include "params/Symbol.h"
+#include "params/SymbolIdMgr.h"
 #include "shell/CArchive.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/AArchive.h"
@@ -22,6 +25,7 @@
 #include "tarnel/DebugModeTable.h"
 #include "undo/UndoMgrInterface.h"
 #include "regen/GeomRef.h"
+#include "regen/GeomStep.h"
 #include "views/DBDrawing.h"
 #include "views/DBView.h"
 #include "views/Viewport.h"
@@ -38,6 +42,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -720,6 +725,213 @@ TEST_F(DocumentUpgradeTest, ADraftingViewWithoutSheetGetsOneKeyedByItsId) {
   std::sort(intKeys.begin(), intKeys.end());
   EXPECT_EQ(intKeys, (std::vector<int>{0, 1}));
   EXPECT_TRUE(sheetsShowing(storedAndRead(119), draftingId).empty());
+}
+
+} // namespace
+
+/// A family of a project or the owner family of a family document.
+class UpgFamily : public FamilyBase {
+  DECLARE_SERIAL(UpgFamily)
+public:
+  UpgFamily() = default;
+  explicit UpgFamily(ADocument* doc) : FamilyBase(doc) {}
+  void updateFamilyAfterDeletion(void*, void*, void*, void*) override {}
+};
+IMPLEMENT_SERIAL(UpgFamily, FamilyBase)
+ADDTable UpgFamily::describe() { return ADDTable(1); }
+
+/// A type of a chosen category that may name its family.
+class UpgType : public Symbol {
+  DECLARE_SERIAL(UpgType)
+public:
+  UpgType() = default;
+  explicit UpgType(const ControlledDocAccess& access) : Symbol(access) {}
+  ElementId getCategoryId() const override { return m_categoryId; }
+  FamilyBase* getFamily() const override {
+    return dynamic_cast<FamilyBase*>(getControlledDocAccess().getElement(m_family));
+  }
+  FamilyBase* getFamilyBase() const override { return getFamily(); }
+  ElementId m_categoryId;
+  ElementId m_family;
+};
+IMPLEMENT_SERIAL(UpgType, Symbol)
+ADDTable UpgType::describe() {
+  return ADDTable(1).field<&UpgType::m_categoryId>("m_categoryId").field<&UpgType::m_family>("m_family");
+}
+
+namespace {
+/// How often the geometry of each element was made, by element id.
+std::map<int, int> s_geometryRuns;
+} // namespace
+
+/// The first solid step of an element: it notes each run.
+class UpgFormStep : public GeomStep {
+  DECLARE_SERIAL(UpgFormStep)
+public:
+  GStepType getGStepType() const override { return GStepBRepForm; }
+  Err generateGeometry(Element* element, Arr<EdgeLoop*>*) override {
+    ++s_geometryRuns[element->id().asInt()];
+    return ErrSuccess;
+  }
+};
+IMPLEMENT_SERIAL(UpgFormStep, GeomStep)
+ADDTable UpgFormStep::describe() { return ADDTable(1); }
+
+namespace {
+
+const ElementId kTitleBlocks(-2000280), kPanels(-2000170), kGrids(-2000220);
+
+TEST_F(DocumentUpgradeTest, TitleBlockFamiliesAreNamedAfterTheirTypesBelowFiftyFive) {
+  begin();
+  auto family = [this](const wchar_t* name) {
+    auto* f = new UpgFamily(m_doc);
+    m_doc->addElement(f);
+    f->setName(AString(name));
+    return f;
+  };
+  auto type = [this](const wchar_t* name, ElementId category, ElementId family) {
+    auto* t = new UpgType(ControlledDocAccess(m_doc));
+    t->m_categoryId = category;
+    t->m_family = family;
+    m_doc->addElement(t);
+    t->setName(AString(name));
+    return t;
+  };
+  const ElementId titleBlock = family(L"Old title")->id(), wallFamily = family(L"Old walls")->id();
+  type(L"A1 metric", kTitleBlocks, titleBlock);
+  type(L"Generic 200", kWalls, wallFamily);
+  end();
+  auto nameOf = [](ADocument* doc, ElementId id) {
+    return std::wstring(static_cast<FamilyBase*>(doc->getElement(id))->getName().c_str());
+  };
+  for (uint32_t version : {54u, 55u}) {
+    ADocument* read = storedAndRead(version);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(nameOf(read, titleBlock), version < 55 ? L"A1 metric" : L"Old title") << version;
+    EXPECT_EQ(nameOf(read, wallFamily), L"Old walls") << version;
+  }
+
+  // In a title-block family document only the owner family is renamed, to nothing.
+  begin();
+  auto* owner = family(L"Owner");
+  owner->setFamilyCategoryId(kTitleBlocks);
+  m_doc->setOwnerFamilyId(owner->id());
+  end();
+  ADocument* read = storedAndRead(54);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(nameOf(read, owner->id()), L"");
+  EXPECT_EQ(nameOf(read, titleBlock), L"Old title");
+}
+
+TEST_F(DocumentUpgradeTest, ATitleBlockTypeWithoutFamilyRefusesTheLoadNamingIt) {
+  begin();
+  auto* type = new UpgType(ControlledDocAccess(m_doc));
+  type->m_categoryId = kTitleBlocks;
+  m_doc->addElement(type);
+  end();
+  const std::string why = refusalAt(54);
+  EXPECT_NE(why.find("element " + std::to_string(type->id().asInt())), std::string::npos) << why;
+  EXPECT_NE(why.find("no family"), std::string::npos) << why;
+  EXPECT_EQ(refusalAt(55), "");
+}
+
+TEST_F(DocumentUpgradeTest, ItemNumbersAreSeededOnceFromTheElementsThereWhenTheirRowRuns) {
+  begin();
+  add(kGrids);
+  setLastItemNumber(m_doc, kGrids, EOS_Elem, AString("7"));
+  end();
+  // A row between the two seeding rows adds a grid: a second seeding would count it.
+  m_log.work["addDefaultRailingType"] = [](ADocument* doc) {
+    UpgradeElementHistoryAssigner assigner(doc);
+    assigner.setIntKey(0);
+    doc->addElement(new UpgElem(ControlledDocAccess(doc), kGrids));
+    assigner.assignIncreasingIntegerSequence();
+  };
+  struct Case {
+    uint32_t version;
+    const char* last;
+  } cases[] = {{58, "1"}, {59, "2"}, {60, "2"}, {114, "1"}, {115, "7"}};
+  for (const Case& c : cases) {
+    ADocument* read = storedAndRead(c.version);
+    ASSERT_NE(read, nullptr);
+    auto* record = getAppInfoAs<NewItemNumber>(read, AIT_NewItemNumber);
+    ASSERT_NE(record, nullptr) << c.version;
+    EXPECT_EQ(record->getLastItemNumber(kGrids, EOS_Elem, AString("none")), AString(c.last))
+        << c.version;
+  }
+}
+
+TEST_F(DocumentUpgradeTest, RoomsAlreadyTrackedAreStillCollectedBelowNinetyOne) {
+  begin();
+  const ElementId room = add(kRooms)->id();
+  // Tracked since before the room: the record's set does not hold it.
+  getOrCreateAppInfo<ElementTracking>(m_doc, AIT_ElementTracking)->trackElementType(kRooms, EOS_Elem, false);
+  end();
+  ASSERT_TRUE(getAppInfoAs<ElementTracking>(m_doc, AIT_ElementTracking)->getElemsOfType(kRooms, EOS_Elem)->isEmpty());
+  // What the rooms' set holds when the row's first module call comes.
+  std::optional<qel::Set<ElementId>> seen;
+  m_log.work["removeEmptySketchElems"] = [&seen](ADocument* doc) {
+    if (const qel::Set<ElementId>* set =
+            getAppInfoAs<ElementTracking>(doc, AIT_ElementTracking)->getElemsOfType(kRooms, EOS_Elem))
+      seen = *set;
+  };
+  ASSERT_NE(storedAndRead(90), nullptr);
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(*seen, qel::Set<ElementId>{room});
+}
+
+TEST_F(DocumentUpgradeTest, DefaultTypesAreRepairedBelowTheirThresholds) {
+  begin();
+  const ElementId panelA = add(kPanels)->id(), panelB = add(kPanels)->id(), wallType = add(kWalls)->id();
+  SymbolIdMgr* defaults = getSymbolIdMgrForWrite(m_doc);
+  ASSERT_NE(defaults, nullptr);
+  defaults->setDefFamilySymId(kPanels, panelA);
+  defaults->setDefRailingPanelId(panelB);
+  defaults->setDefFamilySymId(kWalls, wallType);
+  defaults->setDefFamilySymId(kRooms, ElementId(987654)); // a type the document lost
+  end();
+  struct Case {
+    uint32_t version;
+    bool missingKept;
+    ElementId railingPanel;
+  } cases[] = {{100, false, panelA}, {101, true, panelA}, {103, true, panelA}, {104, true, panelB}};
+  for (const Case& c : cases) {
+    ADocument* read = storedAndRead(c.version);
+    ASSERT_NE(read, nullptr);
+    const SymbolIdMgr* upgraded = getSymbolIdMgr(read);
+    EXPECT_EQ(upgraded->getDefFamilySymId(kRooms) == ElementId(987654), c.missingKept) << c.version;
+    if (!c.missingKept) {
+      EXPECT_FALSE(upgraded->getDefFamilySymId(kRooms).isValid()) << c.version;
+    }
+    EXPECT_EQ(upgraded->getDefFamilySymId(kWalls), wallType) << c.version;
+    EXPECT_EQ(upgraded->getDefRailingPanelId(), c.railingPanel) << c.version;
+  }
+}
+
+TEST_F(DocumentUpgradeTest, StairsGeometryBelow114AndEveryElementsFrom118To120IsMadeAgain) {
+  begin();
+  UpgElem* stairs = add(kStairs);
+  UpgElem* wall = add(kWalls);
+  auto* type = new UpgType(ControlledDocAccess(m_doc));
+  type->m_categoryId = kWalls;
+  m_doc->addElement(type);
+  for (Element* e : std::initializer_list<Element*>{stairs, wall, type})
+    e->getGeomStepsForWrite().addGStep(new UpgFormStep());
+  ElementTracking* tracking = getOrCreateAppInfo<ElementTracking>(m_doc, AIT_ElementTracking);
+  tracking->trackElementType(kStairs, EOS_Elem, false);
+  tracking->offerElement(stairs->id(), m_doc);
+  end();
+  struct Case {
+    uint32_t version;
+    int stairs, wall;
+  } cases[] = {{113, 1, 0}, {114, 0, 0}, {117, 0, 0}, {118, 1, 1}, {120, 1, 1}, {121, 0, 0}};
+  for (const Case& c : cases) {
+    s_geometryRuns.clear();
+    ASSERT_NE(storedAndRead(c.version), nullptr);
+    EXPECT_EQ(s_geometryRuns[stairs->id().asInt()], c.stairs) << c.version;
+    EXPECT_EQ(s_geometryRuns[wall->id().asInt()], c.wall) << c.version;
+    EXPECT_EQ(s_geometryRuns[type->id().asInt()], 0) << "types are left out at " << c.version;
+  }
 }
 
 } // namespace
