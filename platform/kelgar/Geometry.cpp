@@ -1,6 +1,7 @@
 #include "kelgar/Geometry.h"
 
 #include "kelgar/GeomGenerator.h"
+#include "kelgar/LoopFace.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/Debug.h"
@@ -28,6 +29,17 @@ Face* Geometry::addFace(Owner<Face> face, const FaceHist& hist) {
   addNode(Owner<GNode>(std::move(face)));
   m_pCurGenerator->updateForFace(node, hist);
   return node;
+}
+
+LoopFace* Geometry::addFace(std::vector<CurveLoop> loops, const Plane& plane, const FaceHist& hist,
+                            int32_t index) {
+  auto face = Owner<LoopFace>(new LoopFace(std::move(loops), plane));
+  face->setIndex(index);
+  return static_cast<LoopFace*>(addFace(Owner<Face>(face.release()), hist));
+}
+
+ExtrudedFace* Geometry::addExtrudedFace(Owner<GCurve> curve, const Vec3& extrusion, const FaceHist& hist) {
+  return static_cast<ExtrudedFace*>(addFace(Owner<Face>(new ExtrudedFace(std::move(curve), extrusion)), hist));
 }
 
 GEdge* Geometry::addEdge(Owner<GEdge> edge, const EdgeHist& hist) {

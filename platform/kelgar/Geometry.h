@@ -15,6 +15,10 @@
 #include <vector>
 
 class ADumpContext;
+class CurveLoop;
+class ExtrudedFace;
+class LoopFace;
+class Plane;
 class GCurve;
 class GeomGenerator;
 
@@ -53,6 +57,11 @@ public:
   Face* addFace(Owner<Face> face, const FaceHist& hist);
   GEdge* addEdge(Owner<GEdge> edge, const EdgeHist& hist);
   GCurve* addCurve(Owner<GCurve> curve, const CurveHist& hist);
+  /// A flat face on `plane` bounded by `loops` (the first the outer one), added under
+  /// `hist`; `index` is the maker's own number of the face.
+  LoopFace* addFace(std::vector<CurveLoop> loops, const Plane& plane, const FaceHist& hist, int32_t index);
+  /// The face swept by `curve` along `extrusion`, added under `hist`.
+  ExtrudedFace* addExtrudedFace(Owner<GCurve> curve, const Vec3& extrusion, const FaceHist& hist);
 
   /// Takes a loop of the geometry's edges; answers it.
   EdgeLoop* addLoop(Owner<EdgeLoop> loop);

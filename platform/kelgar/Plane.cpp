@@ -87,3 +87,17 @@ bool intersectSurfaces(const Surface& surface, const Plane& plane, OwnerArr<GCur
                                         cylinder->getRadius(), 0.0, kTurn)));
   return true;
 }
+
+Plane::Plane(const Vec3& xVec, const Vec3& yVec, const Vec3& normal, const Vec3& origin) : m_origin(origin) {
+  Vec3 n = vecUnitOr(normal, vecUnitOr(vecCross(xVec, yVec), Vec3{0, 0, 1}));
+  Vec3 x = vecUnitOr(vecSub(xVec, vecScale(n, vecDot(xVec, n))), Vec3{});
+  if (vecLength(x) < 0.5) {
+    // An x vector along the normal: the same axes as an arbitrary plane of that normal.
+    Plane arbitrary;
+    arbitrary.setArbitraryPlane(origin, n);
+    x = arbitrary.getXVec();
+  }
+  m_normal = n;
+  m_xVec = x;
+  m_yVec = vecCross(n, x);
+}

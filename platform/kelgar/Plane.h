@@ -15,6 +15,10 @@ class Plane : public Surface {
 public:
   /// The plane z = 0 with the world axes as its frame.
   Plane() = default;
+  /// The plane through `origin` whose normal is the unit vector of `normal` (x cross y
+  /// when that is too short), with the x vector the part of `xVec` in the plane. `yVec`
+  /// only stands in for a missing normal.
+  Plane(const Vec3& xVec, const Vec3& yVec, const Vec3& normal, const Vec3& origin);
 
   Vec3 getOrigin() const { return m_origin; }
   Vec3 getXVec() const { return m_xVec; }

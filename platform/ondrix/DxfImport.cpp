@@ -202,6 +202,9 @@ private:
       add(info);
       break;
     }
+    case ondrix::EntityKind::Hatch:
+      hatch(e, layer, toWorld, out);
+      break;
     case ondrix::EntityKind::Solid:
     case ondrix::EntityKind::Face3D: {
       // A solid's corners run 1, 2, 4, 3 around its outline; a 3D face's run in order.
@@ -212,12 +215,16 @@ private:
       while (c.size() < 4) c.push_back(c.back());
       if (solid) std::swap(c[2], c[3]);
       EntityInfo info(EntityInfo::kSolid, layer);
-      // The frame: point 0 a corner, 1 and 2 along the outline, 3 the normal.
-      const Vec3 n = unit(vecCross(vecSub(c[1], c[0]), vecSub(c[2], c[0])));
+      // The frame: point 0 the first corner (the origin), 1 and 2 the unit axes along the
+      // outline, 3 the normal.
+      Vec3 n = unit(vecCross(vecSub(c[1], c[0]), vecSub(c[2], c[0])));
+      if (vecLength(n) < 0.5) n = unit(toWorld.transformVector(Vec3{0, 0, 1}));
+      Vec3 x = unit(vecSub(c[1], c[0]));
+      if (vecLength(x) < 0.5) x = unit(vecSub(c[2], c[0]));
       info.addPoint(c[0]);
-      info.addPoint(vecSub(c[1], c[0]));
+      info.addPoint(x);
+      info.addPoint(unit(vecCross(n, x)));
       info.addPoint(n);
-      info.addPoint(c[0]);
       for (size_t k = 0; k < 4; ++k) {
         const Vec3& a = c[k];
         const Vec3& b = c[(k + 1) % 4];
@@ -245,6 +252,48 @@ private:
     info.addPoint(frame.transformPoint(centre));
     info.addPoint(unit(frame.transformVector(x)));
     info.addPoint(unit(frame.transformVector(y)));
+    out->append(std::move(info));
+  }
+
+  // A hatch: its loops' pieces as sub-entities, each loop closed by a loop end; its frame
+  // the object coordinate axes and normal.
+  void hatch(const ondrix::EntityInfo& e, int layer, const Trf& frame, Arr<EntityInfo>* out) {
+    const ondrix::HatchInfo& h = e.hatch;
+    EntityInfo info(EntityInfo::kHatch, layer);
+    info.addInt(int32_t(h.loops.size()));
+    info.addInt(h.families);
+    info.addReal(h.spacing);
+    info.addReal(h.angle);
+    info.addPoint(unit(frame.transformVector(Vec3{1, 0, 0})));
+    info.addPoint(unit(frame.transformVector(Vec3{0, 1, 0})));
+    info.addPoint(unit(frame.transformVector(Vec3{0, 0, 1})));
+    info.setText(0, AString(h.pattern));
+    for (const std::vector<ondrix::HatchEdge>& loop : h.loops) {
+      for (const ondrix::HatchEdge& edge : loop) {
+        if (edge.type == ondrix::HatchEdge::Line) {
+          if (almostEqual(vec(edge.a), vec(edge.b))) continue;
+          EntityInfo line(EntityInfo::kLine, layer);
+          line.addPoint(frame.transformPoint(vec(edge.a)));
+          line.addPoint(frame.transformPoint(vec(edge.b)));
+          info.addSub(line);
+          continue;
+        }
+        Arr<EntityInfo> arcs;
+        if (edge.type == ondrix::HatchEdge::Arc) {
+          arc(layer, frame, vec(edge.centre), Vec3{1, 0, 0}, Vec3{0, 1, 0}, edge.radius, edge.radius, edge.startAngle,
+              edge.endAngle, 0, &arcs);
+        } else {
+          const Vec3 major = vec(edge.majorAxis);
+          const double length = vecLength(major);
+          if (length <= 0) continue;
+          const Vec3 x = unit(major);
+          arc(layer, frame, vec(edge.centre), x, vecCross(Vec3{0, 0, 1}, x), length, length * edge.ratio,
+              edge.startAngle, edge.endAngle, 0, &arcs);
+        }
+        for (const EntityInfo& piece : arcs) info.addSub(piece);
+      }
+      info.addSub(EntityInfo(EntityInfo::kLoopEnd, layer));
+    }
     out->append(std::move(info));
   }
 

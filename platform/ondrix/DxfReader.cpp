@@ -28,6 +28,195 @@ namespace {
 
 constexpr double kDegree = M_PI / 180;
 
+// The arc of a bulged segment from a to b (the included angle is four times the arc
+// tangent of the bulge; a negative bulge turns clockwise, kept as the counter-clockwise
+// arc from b to a).
+HatchEdge bulgeEdge(const Point3& a, const Point3& b, double bulge) {
+  HatchEdge edge;
+  edge.a = a;
+  edge.b = b;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double chord = std::hypot(dx, dy);
+  if (bulge == 0 || chord < 1e-12) return edge;
+  const double theta = 4 * std::atan(std::fabs(bulge));
+  const Point3 from = bulge > 0 ? a : b, to = bulge > 0 ? b : a;
+  const double cx = to.x - from.x, cy = to.y - from.y;
+  const double radius = chord / 2 / std::sin(theta / 2);
+  const double lx = -cy / chord, ly = cx / chord;
+  const double d = radius * std::cos(theta / 2);
+  edge.type = HatchEdge::Arc;
+  edge.centre = {from.x + cx / 2 + lx * d, from.y + cy / 2 + ly * d, a.z};
+  edge.radius = radius;
+  edge.startAngle = std::atan2(from.y - edge.centre.y, from.x - edge.centre.x);
+  edge.endAngle = edge.startAngle + theta;
+  normaliseAngle(edge.startAngle);
+  normaliseAngle(edge.endAngle);
+  return edge;
+}
+
+// Reads the groups of one HATCH record: the library hands polyline boundaries over as
+// empty loops and leaves out the pattern's line families, so the boundary is read here.
+class HatchScan {
+public:
+  HatchInfo info;
+  std::string fault;
+
+  void group(long code, const std::string& value) {
+    const double real = std::strtod(value.c_str(), nullptr);
+    const int integer = std::atoi(value.c_str());
+    switch (m_stage) {
+    case Header:
+      if (code == 30) info.elevation = real;
+      else if (code == 2) info.pattern = value;
+      else if (code == 70) info.solidFill = integer == 1;
+      else if (code == 91) m_stage = Paths;
+      return;
+    case Paths:
+      if (code == 92) return beginPath(integer);
+      if (code == 75) {
+        endPath();
+        m_stage = Pattern;
+        return;
+      }
+      return m_polylinePath ? polylineGroup(code, real, integer) : edgeGroup(code, real, integer);
+    case Pattern:
+      if (code == 52) info.angle = real * kDegree;
+      else if (code == 41) m_scale = real;
+      else if (code == 78) info.families = integer;
+      else if (code == 53 && !m_lineSeen) m_lineAngle = real * kDegree;
+      else if (code == 45 && !m_lineSeen) m_offset[0] = real;
+      else if (code == 46 && !m_lineSeen) {
+        m_offset[1] = real;
+        m_lineSeen = true;
+      } else if (code == 98) m_stage = Seeds;
+      return;
+    case Seeds:
+      return;
+    }
+  }
+
+  void finish() {
+    if (m_stage == Paths) endPath();
+    if (info.solidFill) info.families = 0;
+    // The distance between neighbouring lines is the offset across them; without a line
+    // definition the pattern's scale stands in.
+    const double across = -std::sin(m_lineAngle) * m_offset[0] + std::cos(m_lineAngle) * m_offset[1];
+    info.spacing = m_lineSeen && std::fabs(across) > 0 ? std::fabs(across) : m_scale;
+    // The first line's angle includes the pattern's rotation.
+    if (m_lineSeen) info.angle = m_lineAngle;
+    normaliseAngle(info.angle);
+  }
+
+private:
+  enum Stage { Header, Paths, Pattern, Seeds };
+  static constexpr size_t kMaxPieces = 1u << 20;
+
+  void beginPath(int flags) {
+    endPath();
+    m_polylinePath = (flags & 2) != 0;
+    m_path.clear();
+    m_vertices.clear();
+    m_bulges.clear();
+    m_closed = true;
+    m_open = true;
+  }
+  void endPath() {
+    if (!m_open) return;
+    m_open = false;
+    if (m_polylinePath) {
+      const size_t n = m_vertices.size();
+      const size_t segments = m_closed ? n : (n ? n - 1 : 0);
+      for (size_t i = 0; i < segments && n >= 2; ++i)
+        m_path.push_back(bulgeEdge(m_vertices[i], m_vertices[(i + 1) % n], m_bulges[i]));
+    }
+    for (HatchEdge& e : m_path) {
+      e.a.z = e.b.z = e.centre.z = info.elevation;
+    }
+    info.loops.push_back(std::move(m_path));
+    m_path.clear();
+  }
+  bool room() {
+    if (++m_pieces <= kMaxPieces) return true;
+    if (fault.empty()) fault = "a hatch with too many boundary pieces";
+    return false;
+  }
+  void polylineGroup(long code, double real, int integer) {
+    if (code == 73) m_closed = integer != 0;
+    else if (code == 10 && room()) {
+      m_vertices.push_back({real, 0, 0});
+      m_bulges.push_back(0);
+    } else if (code == 20 && !m_vertices.empty()) m_vertices.back().y = real;
+    else if (code == 42 && !m_bulges.empty()) m_bulges.back() = real;
+  }
+  void edgeGroup(long code, double real, int integer) {
+    if (code == 72) {
+      if (!room()) return;
+      m_edgeType = integer;
+      if (integer >= 1 && integer <= 3) {
+        HatchEdge edge;
+        edge.type = HatchEdge::Type(integer);
+        m_path.push_back(edge);
+      }
+      m_splinePoints = 0;
+      return;
+    }
+    if (m_edgeType == 4) {
+      // A spline boundary follows its control points.
+      if (code == 10 && room()) {
+        HatchEdge edge;
+        const Point3 from = m_splinePoints++ ? m_path.back().b : Point3{real, 0, 0};
+        edge.a = from;
+        edge.b = {real, 0, 0};
+        if (m_splinePoints > 1) m_path.push_back(edge);
+        else m_splineStart = {real, 0, 0};
+      } else if (code == 20) {
+        if (m_splinePoints == 1) m_splineStart.y = real;
+        else if (m_splinePoints > 1) m_path.back().b.y = real;
+        if (m_splinePoints == 2) m_path.back().a = m_splineStart;
+      }
+      return;
+    }
+    if (m_path.empty() || m_edgeType < 1 || m_edgeType > 3) return;
+    HatchEdge& e = m_path.back();
+    if (e.type == HatchEdge::Line) {
+      if (code == 10) e.a.x = real;
+      else if (code == 20) e.a.y = real;
+      else if (code == 11) e.b.x = real;
+      else if (code == 21) e.b.y = real;
+      return;
+    }
+    if (code == 10) e.centre.x = real;
+    else if (code == 20) e.centre.y = real;
+    else if (code == 11) e.majorAxis.x = real;
+    else if (code == 21) e.majorAxis.y = real;
+    else if (code == 40) (e.type == HatchEdge::Arc ? e.radius : e.ratio) = real;
+    else if (code == 50) e.startAngle = real * kDegree;
+    else if (code == 51) e.endAngle = real * kDegree;
+    else if (code == 73 && integer == 0) {
+      // A clockwise arc is stored mirrored: the counter-clockwise arc it covers runs from
+      // the negated end angle to the negated start angle.
+      const double start = -e.endAngle, end = -e.startAngle;
+      e.startAngle = start;
+      e.endAngle = end;
+    }
+    if (code == 50 || code == 51 || code == 73) {
+      normaliseAngle(e.startAngle);
+      normaliseAngle(e.endAngle);
+    }
+  }
+
+  Stage m_stage = Header;
+  bool m_open = false, m_polylinePath = false, m_closed = true, m_lineSeen = false;
+  std::vector<HatchEdge> m_path;
+  std::vector<Point3> m_vertices;
+  std::vector<double> m_bulges;
+  int m_edgeType = 0;
+  size_t m_splinePoints = 0, m_pieces = 0;
+  Point3 m_splineStart;
+  double m_scale = 1, m_lineAngle = 0;
+  double m_offset[2] = {0, 0};
+};
+
 // Collects the library's callbacks into a drawing. The first fault found is kept and
 // everything after it ignored; the caller refuses the file with it.
 class Collector : public DL_CreationAdapter {
@@ -40,6 +229,9 @@ public:
   // face records of each polyface, in the order of the polylines, and each block's path.
   std::vector<std::vector<std::array<int, 4>>> polylineFaces;
   std::vector<std::string> blockPaths;
+  // Each hatch's boundary and pattern, and the thickness (group 39) of each arc and circle.
+  std::vector<HatchInfo> hatches;
+  std::vector<double> arcThickness;
 
   // Reads the groups: a code line, then a value line. Refuses a code that is not a number
   // and a layer without a name (the library would pass it over).
@@ -50,7 +242,16 @@ public:
     int flags = 0;
     std::array<int, 4> face{0, 0, 0, 0};
     size_t lineNo = 0;
+    std::unique_ptr<HatchScan> hatch;
+    double thickness = 0;
     auto endRecord = [&] {
+      if (hatch) {
+        hatch->finish();
+        if (!hatch->fault.empty()) fail(hatch->fault);
+        hatches.push_back(std::move(hatch->info));
+        hatch.reset();
+      }
+      if (type == "ARC" || type == "CIRCLE") arcThickness.push_back(thickness);
       if (type == "VERTEX" && (flags & 128) && !(flags & 64) && !polylineFaces.empty())
         polylineFaces.back().push_back(face);
       if (type == "LAYER" && tables && !layerNamed) fail("a layer without a name");
@@ -73,6 +274,8 @@ public:
         flags = 0;
         face = {0, 0, 0, 0};
         layerNamed = false;
+        thickness = 0;
+        if (type == "HATCH") hatch = std::make_unique<HatchScan>();
         if (type == "POLYLINE") polylineFaces.emplace_back();
         if (type == "BLOCK") blockPaths.emplace_back();
         if (type == "ENDSEC") tables = false;
@@ -89,6 +292,11 @@ public:
           break;
         }
       }
+      if (hatch) {
+        hatch->group(code, value);
+        continue;
+      }
+      if (code == 39) thickness = std::strtod(value.c_str(), nullptr);
       if (code == 70) flags = std::atoi(value.c_str());
       if (code >= 71 && code <= 74) face[code - 71] = std::atoi(value.c_str());
       if (code == 2 && type == "SECTION" && value == "TABLES") tables = true;
@@ -155,16 +363,30 @@ public:
     finish();
   }
   void addArc(const DL_ArcData& d) override {
+    const double t = nextThickness();
+    m_thickness = t;
     if (!start(EntityKind::Arc) || !finite(d.cx, d.cy, d.cz) || !radius(d.radius)) return;
     m_entity.points = {{d.cx, d.cy, d.cz}};
     m_entity.radius = d.radius;
     if (!angle(d.angle1 * kDegree, m_entity.startAngle) || !angle(d.angle2 * kDegree, m_entity.endAngle)) return;
+    m_entity.thickness = m_thickness;
     finish();
   }
   void addCircle(const DL_CircleData& d) override {
+    const double t = nextThickness();
     if (!start(EntityKind::Circle) || !finite(d.cx, d.cy, d.cz) || !radius(d.radius)) return;
     m_entity.points = {{d.cx, d.cy, d.cz}};
     m_entity.radius = d.radius;
+    m_entity.thickness = t;
+    finish();
+  }
+  // The library hands a hatch over first and its loops after; the boundary read from the
+  // groups replaces them.
+  void addHatch(const DL_HatchData&) override {
+    if (m_hatchCount >= hatches.size()) return fail("a hatch the groups do not show");
+    HatchInfo info = std::move(hatches[m_hatchCount++]);
+    if (!start(EntityKind::Hatch)) return;
+    m_entity.hatch = std::move(info);
     finish();
   }
   void addEllipse(const DL_EllipseData& d) override {
@@ -233,7 +455,13 @@ public:
   }
 
 private:
-  size_t m_blockCount = 0, m_polylineCount = 0;
+  size_t m_blockCount = 0, m_polylineCount = 0, m_hatchCount = 0, m_arcCount = 0;
+  double m_thickness = 0;
+  double nextThickness() {
+    const double t = m_arcCount < arcThickness.size() ? arcThickness[m_arcCount] : 0;
+    ++m_arcCount;
+    return t;
+  }
   static constexpr size_t kMaxDashes = 64;
   std::vector<double> m_dashes;
 

@@ -17,7 +17,33 @@ struct Point3 {
   double x = 0, y = 0, z = 0;
 };
 
-enum class EntityKind { Line, Arc, Circle, Ellipse, Polyline, Polyface, Text, Insert, Point, Solid, Face3D };
+enum class EntityKind { Line, Arc, Circle, Ellipse, Polyline, Polyface, Text, Insert, Point, Solid, Face3D, Hatch };
+
+/// One piece of a hatch's boundary, in the hatch's object coordinates: a line from `a` to
+/// `b`, or a counter-clockwise circular or elliptical arc about `centre` (the ellipse's
+/// major axis `majorAxis` relative to it, its minor axis `ratio` times as long) from
+/// `startAngle` to `endAngle`, radians in [0, 2π).
+struct HatchEdge {
+  enum Type { Line = 1, Arc = 2, Ellipse = 3 };
+  Type type = Line;
+  Point3 a, b;
+  Point3 centre;
+  double radius = 0;
+  Point3 majorAxis;
+  double ratio = 1;
+  double startAngle = 0, endAngle = 0;
+};
+
+/// A hatch's boundary loops with the pieces of each, and its pattern.
+struct HatchInfo {
+  std::vector<std::vector<HatchEdge>> loops;
+  std::string pattern;
+  bool solidFill = false;
+  int families = 0;       // pattern line families (none for a solid fill)
+  double spacing = 1;     // between the lines of the first family
+  double angle = 0;       // radians
+  double elevation = 0;   // the boundary's height in object coordinates
+};
 
 /// One entity as read: its attributes and the geometry of its kind. Angles are radians
 /// in [0, 2π).
@@ -45,6 +71,7 @@ struct EntityInfo {
   Point3 scale{1, 1, 1};      // insert
   /// Polyface faces: zero-based vertex indices, -1 where a face has fewer than four.
   std::vector<std::array<int, 4>> faces;
+  HatchInfo hatch;            // hatch
 };
 
 struct LayerInfo {

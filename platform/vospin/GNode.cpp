@@ -6,7 +6,12 @@
 
 IMPLEMENT_SERIAL(GNode, AObject)
 
-ADDTable GNode::describe() { return ADDTable(1).field<&GNode::m_tag>("m_tag"); }
+ADDTable GNode::describe() {
+  return ADDTable(2)
+      .field<&GNode::m_tag>("m_tag")
+      .field<&GNode::m_categoryId>("m_categoryId")
+      .field<&GNode::m_nodeFlags>("m_nodeFlags");
+}
 
 IMPLEMENT_SERIAL(GGroup, GNode)
 

@@ -4,12 +4,18 @@
 #pragma once
 
 #include "tarnel/AObject.h"
+#include "tarnel/ElementId.h"
 #include "tarnel/Owner.h"
 #include "tarnel/OwnerArr.h"
 #include "tarnel/Trf.h"
 #include "tarnel/VecMath.h"
 
 #include <cstdint>
+
+/// A node flag of the graphics library kept on every node.
+namespace GNodeFlags {
+inline constexpr uint32_t kLineLike = 0x200; ///< drawn as a line of its category (imported curves)
+} // namespace GNodeFlags
 
 class Drawer;
 class Exporter;
@@ -23,6 +29,12 @@ public:
   /// -1 when the node is untagged. Tags stay stable across regenerations.
   int32_t getTag() const { return m_tag; }
   void setTag(int32_t tag) { m_tag = tag; }
+  /// The category the node is drawn in; invalid for its group's.
+  ElementId getCategoryId() const { return m_categoryId; }
+  void setCategoryId(ElementId id) { m_categoryId = id; }
+  /// The node's own flags of the graphics library (`GNodeFlags`).
+  uint32_t getNodeFlags() const { return m_nodeFlags; }
+  void setNodeFlags(uint32_t set, uint32_t clear) { m_nodeFlags = (m_nodeFlags | set) & ~clear; }
 
   /// Adds the node's extent to `box`; a group adds its sub-nodes'.
   virtual void addToBox(Outline& box) const;
@@ -42,6 +54,8 @@ public:
 
 private:
   int32_t m_tag = -1;
+  ElementId m_categoryId;
+  uint32_t m_nodeFlags = 0;
 };
 
 class GGroup : public GNode {

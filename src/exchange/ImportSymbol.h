@@ -4,6 +4,7 @@
 /// once, with the master's tables of layer categories, line styles and blocks.
 #pragma once
 
+#include "kelgar/CurveLoop.h"
 #include "ondrix/EntityInfo.h"
 #include "params/Symbol.h"
 #include "regen/GeomStep.h"
@@ -17,6 +18,7 @@
 
 struct ImportReturnData;
 class GNode;
+class Geometry;
 class RegenHelper;
 class StyleSettings;
 
@@ -181,5 +183,13 @@ std::vector<std::pair<double, double>> splitImportArc(double start, double end);
 /// The triangle mesh of a polyface entity; a face naming a vertex the entity lacks is left
 /// out with a developer warning.
 Owner<GNode> makeImportMesh(const EntityInfo& entity);
+/// The boundary loops of a hatch or solid from its sub-entities, each counter-clockwise
+/// about `normal`, the curves tagged 0, 1, 2, ... across the loops and in `category`. A join
+/// mark bridges the gap to the next piece (or, last in a loop, closes it) with a line.
+/// Empty when the first loop has no curves; a later loop without curves ends the list.
+std::vector<CurveLoop> makeImportFaceLoops(const EntityInfo& entity, const Vec3& normal, ElementId category);
+/// The outlines of an import's faces as graphics: the boundary curves and hatch lines of
+/// its flat faces, the two ends and sides of its swept ones, each in its face's category.
+Owner<GNode> makeFaceOutlines(const Geometry* geometry);
 /// The document colour made for a colour index of the exchange format ("Color r-g-b").
 ColorId importColorFromIndex(StyleSettings* styles, int index);

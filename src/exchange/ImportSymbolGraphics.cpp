@@ -4,8 +4,14 @@
 
 #include "exchange/ImportSymbol.h"
 
+#include "kelgar/CurveLoop.h"
+#include "kelgar/FillPattern.h"
+#include "kelgar/Geometry.h"
+#include "kelgar/LoopFace.h"
+#include "kelgar/Plane.h"
 #include "ondrix/DxfImport.h"
 #include "tarnel/Debug.h"
+#include "tarnel/Persistence.h"
 #include "tarnel/VecMath.h"
 #include "views/DBView.h"
 #include "vospin/CategoryTableInterface.h"
@@ -189,8 +195,113 @@ void ImportSymbol::createFontInformationOnce(StyleSettings* styles, qel::Set<Ele
 
 // --- geometry ----------------------------------------------------------------------------
 
+namespace {
+
+constexpr int32_t kImportFaceGenerator = 9;
+
+// The curve pieces of a boundary piece: a line, or an arc's pieces by increasing angle.
+std::vector<Owner<GCurve>> boundaryPieces(const EntityInfo& sub) {
+  std::vector<Owner<GCurve>> pieces;
+  if (sub.getKind() == EntityInfo::kLine) {
+    if (!almostEqual(sub.getPoint(0), sub.getPoint(1)))
+      pieces.push_back(Owner<GCurve>(new GLine(sub.getPoint(0), sub.getPoint(1))));
+    return pieces;
+  }
+  auto split = splitImportArc(sub.getReal(1), sub.getReal(2));
+  std::sort(split.begin(), split.end());
+  for (const auto& [from, to] : split) {
+    Owner<GNode> node = arcPiece(sub, from, to);
+    pieces.push_back(Owner<GCurve>(static_cast<GCurve*>(node.release())));
+  }
+  return pieces;
+}
+
+} // namespace
+
+std::vector<CurveLoop> makeImportFaceLoops(const EntityInfo& e, const Vec3& normal, ElementId category) {
+  std::vector<CurveLoop> loops;
+  const int loopCount = e.getKind() == EntityInfo::kHatch ? e.getInt(0) : 1;
+  int cursor = 0;
+  int32_t tag = 0;
+  EntityInfo sub;
+  auto add = [&](CurveLoop& loop, Owner<GCurve> curve) {
+    curve->setTag(tag++);
+    curve->setCategoryId(category);
+    loop.append(std::move(curve));
+  };
+  for (int l = 0; l < loopCount; ++l) {
+    CurveLoop loop;
+    bool join = false;
+    while (e.extract(&cursor, &sub) && sub.getKind() != EntityInfo::kLoopEnd) {
+      if (sub.getKind() == EntityInfo::kJoinMark) {
+        join = true;
+        continue;
+      }
+      std::vector<Owner<GCurve>> pieces = boundaryPieces(sub);
+      if (pieces.empty()) continue;
+      if (join && !loop.isEmpty()) {
+        double s = 0, t = 0;
+        pieces.front()->getEndParams(&s, &t);
+        const Vec3 to = pieces.front()->evaluate(s);
+        if (!almostEqual(loop.getEndPoint(), to)) add(loop, Owner<GCurve>(new GLine(loop.getEndPoint(), to)));
+      }
+      join = false;
+      for (Owner<GCurve>& piece : pieces) add(loop, std::move(piece));
+    }
+    if (join && !loop.isEmpty() && !almostEqual(loop.getEndPoint(), loop.getStartPoint()))
+      add(loop, Owner<GCurve>(new GLine(loop.getEndPoint(), loop.getStartPoint())));
+    if (loop.isEmpty()) {
+      if (l == 0) return {};
+      break;
+    }
+    loop.orientCounterClockwise(normal);
+    loops.push_back(std::move(loop));
+  }
+  return loops;
+}
+
 Err ImportSymbol::generateImportSymbolGeom(int*, qel::Set<ElementId>*) {
   if (!m_virginGeom) dbgWarn(__LINE__, __FILE__, "ImportSymbol wrongfully being regenerated!");
+  Geometry* geometry = id().isValid() ? getGeometry() : nullptr;
+  if (geometry && geometry->getCurrentGenerator()) {
+    int32_t counter = 0;
+    for (const EntityInfo& e : m_entities) {
+      const ElementId category = getCategoryIdForLayer(e.getLayer());
+      switch (e.getKind()) {
+      case EntityInfo::kHatch:
+      case EntityInfo::kSolid: {
+        const int32_t n = counter++;
+        const bool hatch = e.getKind() == EntityInfo::kHatch;
+        const Plane plane = hatch ? Plane(e.getPoint(0), e.getPoint(1), e.getPoint(2), Vec3{})
+                                  : Plane(e.getPoint(1), e.getPoint(2), e.getPoint(3), e.getPoint(0));
+        std::vector<CurveLoop> loops = makeImportFaceLoops(e, hatch ? e.getPoint(2) : e.getPoint(3), category);
+        if (loops.empty()) break;
+        LoopFace* face = geometry->addFace(std::move(loops), plane, FaceHist{kImportFaceGenerator, n}, n);
+        face->setCategoryId(category);
+        if (hatch && e.getInt(1) <= 2) {
+          FillPattern pattern{e.getText(0), e.getInt(1), e.getReal(0), e.getReal(1)};
+          const Trf frame(e.getPoint(0), e.getPoint(1), e.getPoint(2), Vec3{});
+          if (!face->computeHatching(pattern, frame, ColorId().asInt()))
+            dbgWarn(__LINE__, __FILE__, "a hatch pattern too fine for its face was left out");
+        }
+        break;
+      }
+      case EntityInfo::kExtrudedArc: {
+        const Vec3 extrusion = vecScale(vecUnitOr(vecCross(e.getPoint(1), e.getPoint(2)), Vec3{}), e.getReal(4));
+        for (const auto& [from, to] : splitImportArc(e.getReal(1), e.getReal(2))) {
+          Owner<GNode> node = arcPiece(e, from, to);
+          node->setCategoryId(category);
+          ExtrudedFace* face = geometry->addExtrudedFace(Owner<GCurve>(static_cast<GCurve*>(node.release())), extrusion,
+                                                          FaceHist{kImportFaceGenerator, counter++});
+          face->setCategoryId(category);
+        }
+        break;
+      }
+      default:
+        break;
+      }
+    }
+  }
   setVirginGeom(false);
   if (!m_virginData) clearData(false);
   return ErrSuccess;
@@ -198,14 +309,48 @@ Err ImportSymbol::generateImportSymbolGeom(int*, qel::Set<ElementId>*) {
 
 // --- graphics ----------------------------------------------------------------------------
 
+Owner<GNode> makeFaceOutlines(const Geometry* geometry) {
+  auto group = Owner<GGroup>(new GGroup);
+  if (!geometry) return Owner<GNode>(group.release());
+  auto add = [&](Owner<GNode> node, ElementId category) {
+    node->setCategoryId(category);
+    node->setNodeFlags(GNodeFlags::kLineLike, 0);
+    group->addNode(std::move(node));
+  };
+  for (int i = 0; i < geometry->getNodeCount(); ++i) {
+    const GNode* node = geometry->getNode(i);
+    if (const auto* face = dynamic_cast<const LoopFace*>(node)) {
+      for (const GCurve* curve : face->getCurves()) add(copyObjectAs<GNode>(*curve), face->getCategoryId());
+      for (int k = 0; k < face->getHatchLineCount(); ++k) {
+        Vec3 a, b;
+        face->getHatchLine(k, &a, &b);
+        add(Owner<GNode>(new GLine(a, b)), face->getCategoryId());
+      }
+    } else if (const auto* swept = dynamic_cast<const ExtrudedFace*>(node)) {
+      if (!swept->getCurve()) continue;
+      const GCurve& base = *swept->getCurve();
+      add(copyObjectAs<GNode>(base), swept->getCategoryId());
+      Owner<GCurve> top = swept->makeTopCurve();
+      double s = 0, t = 0;
+      base.getEndParams(&s, &t);
+      for (double at : {s, t}) {
+        const Vec3 p = base.evaluate(at);
+        add(Owner<GNode>(new GLine(p, vecAdd(p, swept->getExtrusion()))), swept->getCategoryId());
+      }
+      add(Owner<GNode>(top.release()), swept->getCategoryId());
+    }
+  }
+  return Owner<GNode>(group.release());
+}
+
 GRep* ImportSymbol::generateImportSymbolGRep() {
   if (!m_virginData) dbgWarn(__LINE__, __FILE__, "ImportSymbolGrep wrongfully being generated!");
   GRep* rep = id().isValid() ? getGRep() : nullptr;
   if (!rep) rep = createBaseGRep();
-  // The first filter holds the geometry's part, the second the drawing.
+  // The first filter shows the geometry's faces, the second the drawing.
   while (rep->getNodeCount() > 0) rep->removeNode(0);
   auto geometryFilter = Owner<GFilter>(new GFilter);
-  geometryFilter->addNode(Owner<GNode>(new GGroup));
+  geometryFilter->addNode(makeFaceOutlines(getGeometry()));
   rep->addNode(std::move(geometryFilter));
 
   const DBView* view = dynamic_cast<const DBView*>(getOtherElement(m_dbViewId));
@@ -225,10 +370,14 @@ GRep* ImportSymbol::generateImportSymbolGRep() {
     }
     return it->second;
   };
-  auto addDrawing = [&](int layer, Owner<GNode> node, bool tagged) {
+  // Lines, polyline pieces and arcs are line-like; the other drawing pieces are not.
+  auto addDrawing = [&](int layer, Owner<GNode> node, bool tagged, bool lineLike) {
     LayerPieces& pieces = layerOf(layer);
-    if (!pieces.drawing) pieces.drawing.reset(new GStyledGroup(getCategoryIdForLayer(layer)));
+    const ElementId category = getCategoryIdForLayer(layer);
+    if (!pieces.drawing) pieces.drawing.reset(new GStyledGroup(category));
     if (tagged) node->setTag(kFirstPieceTag + pieces.drawing->getNodeCount());
+    node->setCategoryId(category);
+    node->setNodeFlags(lineLike ? GNodeFlags::kLineLike : 0, lineLike ? 0 : GNodeFlags::kLineLike);
     pieces.drawing->addNode(std::move(node));
   };
 
@@ -237,7 +386,7 @@ GRep* ImportSymbol::generateImportSymbolGRep() {
     switch (e.getKind()) {
     case EntityInfo::kLine:
       if (!almostEqual(e.getPoint(0), e.getPoint(1)))
-        addDrawing(layer, Owner<GNode>(new GLine(e.getPoint(0), e.getPoint(1))), true);
+        addDrawing(layer, Owner<GNode>(new GLine(e.getPoint(0), e.getPoint(1))), true, true);
       break;
     case EntityInfo::kPolyline: {
       const int count = std::min(e.getInt(1), e.getPointCount());
@@ -249,16 +398,16 @@ GRep* ImportSymbol::generateImportSymbolGRep() {
         points.append(e.getPoint(0));
         auto* poly = new GPolyLine(points);
         poly->setPolylineOption(true);
-        addDrawing(layer, Owner<GNode>(poly), true);
+        addDrawing(layer, Owner<GNode>(poly), true, true);
       } else {
         for (int i = 0; i + 1 < count; ++i)
-          addDrawing(layer, Owner<GNode>(new GLine(e.getPoint(i), e.getPoint(i + 1))), true);
+          addDrawing(layer, Owner<GNode>(new GLine(e.getPoint(i), e.getPoint(i + 1))), true, true);
       }
       break;
     }
     case EntityInfo::kArc:
       for (const auto& [from, to] : splitImportArc(e.getReal(1), e.getReal(2)))
-        addDrawing(layer, arcPiece(e, from, to), true);
+        addDrawing(layer, arcPiece(e, from, to), true, true);
       break;
     case EntityInfo::kText: {
       auto* text = new GText;
@@ -275,19 +424,20 @@ GRep* ImportSymbol::generateImportSymbolGRep() {
       text->m_alignment = e.getInt(0);
       LayerPieces& pieces = layerOf(layer);
       if (!pieces.texts) pieces.texts.reset(new GStyledGroup(getCategoryIdForLayer(layer)));
+      text->setCategoryId(getCategoryIdForLayer(layer));
       pieces.texts->addNode(Owner<GNode>(text));
       break;
     }
     case EntityInfo::kBlockInsert: {
       const ElementId symbol = getSymbolIdForBlock(e.getInt(0));
-      if (symbol.isValid()) addDrawing(layer, Owner<GNode>(new GInstance(symbol, e.getTrf())), true);
+      if (symbol.isValid()) addDrawing(layer, Owner<GNode>(new GInstance(symbol, e.getTrf())), true, false);
       break;
     }
     case EntityInfo::kPoint:
-      addDrawing(layer, Owner<GNode>(new GPointNode(e.getPoint(0))), false);
+      addDrawing(layer, Owner<GNode>(new GPointNode(e.getPoint(0))), false, false);
       break;
     case EntityInfo::kPolyfaceMesh:
-      addDrawing(layer, makeImportMesh(e), true);
+      addDrawing(layer, makeImportMesh(e), true, false);
       break;
     default:
       break;

@@ -3,6 +3,8 @@
 // colours, linking and the reset of a master.
 
 #include "exchange/ImportSymbol.h"
+#include "kelgar/Geometry.h"
+#include "kelgar/LoopFace.h"
 #include "model/ADocument.h"
 #include "ondrix/DxfImport.h"
 #include "shell/MFCDoc.h"
@@ -17,6 +19,7 @@
 #include "vospin/GInstance.h"
 #include "vospin/GLinkFilter.h"
 #include "vospin/GRep.h"
+#include "vospin/GStyledGroup.h"
 #include "vospin/StyleSettings.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +174,123 @@ TEST(ImportMeshes, QuadsSplitOnTheRightDiagonalAndBadFacesAreLeftOut) {
   EXPECT_NE(joined(warnings).find("vertex the mesh lacks"), std::string::npos);
 }
 
+namespace {
+
+EntityInfo lineSub(Vec3 a, Vec3 b) {
+  EntityInfo line(EntityInfo::kLine);
+  line.addPoint(a);
+  line.addPoint(b);
+  return line;
+}
+
+} // namespace
+
+// The boundary loops of hatches and solids: join marks bridge gaps and close loops, loops
+// turn counter-clockwise, tags run across loops, and empty loops end the face or the list.
+TEST(ImportFaceLoops, JoinMarksBridgeGapsAndLoopsTurnCounterClockwise) {
+  const Vec3 up{0, 0, 1};
+  const ElementId category(42);
+  EntityInfo hatch(EntityInfo::kHatch);
+  hatch.addInt(3);  // three loops claimed, the third empty
+  // A square given clockwise with two gaps: the bridge and the closing line come from the
+  // join marks.
+  hatch.addSub(lineSub({0, 0, 0}, {0, 4, 0}));
+  hatch.addSub(EntityInfo(EntityInfo::kJoinMark));
+  hatch.addSub(lineSub({4, 4, 0}, {4, 0, 0}));
+  hatch.addSub(EntityInfo(EntityInfo::kJoinMark));
+  hatch.addSub(EntityInfo(EntityInfo::kLoopEnd));
+  // A full circle: two halves in order of increasing angle.
+  EntityInfo circle(EntityInfo::kArc);
+  for (double r : {1.0, 0.0, 2 * kPi, 1.0}) circle.addReal(r);
+  for (Vec3 p : {Vec3{2, 2, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}}) circle.addPoint(p);
+  hatch.addSub(circle);
+  hatch.addSub(EntityInfo(EntityInfo::kLoopEnd));
+  hatch.addSub(EntityInfo(EntityInfo::kLoopEnd));
+
+  std::vector<CurveLoop> loops = makeImportFaceLoops(hatch, up, category);
+  ASSERT_EQ(loops.size(), 2u) << "the empty third loop ends the list";
+  ASSERT_EQ(loops[0].getCurveCount(), 4);
+  ASSERT_EQ(loops[1].getCurveCount(), 2);
+  std::vector<int32_t> tags;
+  for (const CurveLoop& loop : loops) {
+    EXPECT_GT(vecDot(loop.areaVector(), up), 0) << "counter-clockwise about the normal";
+    EXPECT_TRUE(almostEqual(loop.getStartPoint(), loop.getEndPoint())) << "closed";
+    for (int i = 0; i < loop.getCurveCount(); ++i) {
+      tags.push_back(loop.getCurve(i)->getTag());
+      EXPECT_EQ(loop.getCurve(i)->getCategoryId(), category);
+    }
+  }
+  std::sort(tags.begin(), tags.end());
+  EXPECT_EQ(tags, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+
+  // A first loop without curves makes no face.
+  EntityInfo empty(EntityInfo::kHatch);
+  empty.addInt(2);
+  empty.addSub(EntityInfo(EntityInfo::kLoopEnd));
+  empty.addSub(lineSub({0, 0, 0}, {1, 0, 0}));
+  EXPECT_TRUE(makeImportFaceLoops(empty, up, category).empty());
+}
+
+// Hatches, solids and thick arcs become faces of the symbol's geometry: a hatch with a
+// hole is hatched around it, a solid is one loop of four lines, a thick arc a swept face
+// per piece; the drawing nodes carry their line-like flag.
+TEST_F(ImportSymbolTest, HatchesSolidsAndThickArcsBecomeFaces) {
+  auto loop = [](const std::vector<std::pair<int, int>>& points) {
+    std::string text = "92\n2\n72\n0\n73\n1\n93\n" + std::to_string(points.size()) + "\n";
+    for (auto [x, y] : points) text += "10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n";
+    return text + "97\n0\n";
+  };
+  // ANSI31-like: one family at 45 degrees, 2 apart.
+  const std::string hatch = "0\nHATCH\n8\nWalls\n10\n0\n20\n0\n30\n0\n2\nLINES\n70\n0\n71\n0\n91\n2\n" +
+                            loop({{1, 0}, {11, 0}, {11, 10}, {1, 10}}) + loop({{2, 3}, {2, 5}, {4, 5}, {4, 3}}) +
+                            "75\n0\n76\n1\n52\n0\n41\n1\n77\n0\n78\n1\n53\n45\n43\n0\n44\n0\n45\n"
+                            "-1.414213562373095\n46\n1.414213562373095\n79\n0\n98\n0\n";
+  const std::string solid = "0\nSOLID\n8\nWalls\n10\n0\n20\n0\n30\n0\n11\n2\n21\n0\n31\n0\n12\n0\n22\n2\n32\n0\n13\n2\n23\n2\n33\n0\n";
+  const std::string thickArc = "0\nARC\n8\nWalls\n39\n3\n10\n0\n20\n0\n30\n0\n40\n1\n50\n0\n51\n90\n";
+  const std::string thickCircle = "0\nCIRCLE\n8\nWalls\n39\n2\n10\n0\n20\n0\n30\n0\n40\n1\n";
+  begin();
+  MasterImportSymbol* master = importText(dxf(hatch + solid + thickArc + thickCircle + line()));
+  end();
+  Geometry* geometry = master->getGeometry();
+  ASSERT_NE(geometry, nullptr);
+  std::vector<LoopFace*> faces;
+  std::vector<ExtrudedFace*> swept;
+  for (int i = 0; i < geometry->getNodeCount(); ++i) {
+    if (auto* f = dynamic_cast<LoopFace*>(geometry->getNode(i))) faces.push_back(f);
+    if (auto* f = dynamic_cast<ExtrudedFace*>(geometry->getNode(i))) swept.push_back(f);
+  }
+  ASSERT_EQ(faces.size(), 2u);
+  ASSERT_EQ(swept.size(), 3u) << "a quarter arc is one piece, a circle two";
+  LoopFace* hatched = faces[0];
+  EXPECT_EQ(hatched->getLoopCount(), 2);
+  EXPECT_EQ(hatched->getIndex(), 0);
+  EXPECT_EQ(faces[1]->getIndex(), 1);
+  // Lines 2 apart across the square: seven, the two that cross the hole cut in two.
+  ASSERT_EQ(hatched->getHatchLineCount(), 9);
+  for (int i = 0; i < hatched->getHatchLineCount(); ++i) {
+    Vec3 a, b;
+    hatched->getHatchLine(i, &a, &b);
+    const Vec3 mid = vecScale(vecAdd(a, b), 0.5);
+    EXPECT_TRUE(mid.x > 1 && mid.x < 11 && mid.y > 0 && mid.y < 10) << "inside the outer loop";
+    EXPECT_FALSE(mid.x > 2 && mid.x < 4 && mid.y > 3 && mid.y < 5) << "never inside the hole";
+  }
+  EXPECT_EQ(faces[1]->getLoopCount(), 1);
+  EXPECT_EQ(faces[1]->getLoopCurves(0).size(), 4u);
+  EXPECT_EQ(faces[1]->getHatchLineCount(), 0) << "a solid has no pattern";
+  EXPECT_NEAR(swept[0]->getExtrusion().z, 3, 1e-12);
+  EXPECT_NEAR(swept[1]->getExtrusion().z, 2, 1e-12);
+
+  // The faces show in the first filter; the line among the drawing is line-like.
+  GRep* rep = master->getGRep();
+  auto* outlines = dynamic_cast<GGroup*>(dynamic_cast<GGroup*>(rep->getNode(0))->getNode(0));
+  ASSERT_NE(outlines, nullptr);
+  EXPECT_EQ(outlines->getNodeCount(), 8 + 9 + 4 + 3 * 4);
+  GGroup* root = drawingRoot(rep);
+  auto* walls = dynamic_cast<GGroup*>(dynamic_cast<GGroup*>(root->getNode(1))->getNode(0));
+  ASSERT_NE(walls, nullptr);
+  EXPECT_EQ(walls->getNode(0)->getNodeFlags() & GNodeFlags::kLineLike, GNodeFlags::kLineLike);
+}
+
 TEST_F(ImportSymbolTest, BlocksBecomeSlavesThatPointAtTheFilesMaster) {
   ASSERT_TRUE(m_view.isValid());
   begin();
@@ -224,6 +344,9 @@ TEST_F(ImportSymbolTest, RegenerationMakesTheGraphicsOnceByLayerAndDropsTheEntit
   EXPECT_EQ(walls->getNode(0)->getTag(), 1073741823);
   EXPECT_EQ(walls->getNode(2)->getTag(), 1073741825);
   EXPECT_NE(dynamic_cast<GInstance*>(walls->getNode(1)), nullptr);
+  EXPECT_EQ(walls->getNode(0)->getNodeFlags() & GNodeFlags::kLineLike, GNodeFlags::kLineLike) << "a line is line-like";
+  EXPECT_EQ(walls->getNode(1)->getNodeFlags() & GNodeFlags::kLineLike, 0u) << "an instance is not";
+  EXPECT_EQ(hidden->getNode(0)->getCategoryId(), dynamic_cast<GStyledGroup*>(hidden)->getStyleId()) << "every node in its layer's category";
   EXPECT_EQ(hidden->getNodeCount(), 2) << "the circle in two halves";
   EXPECT_EQ(texts->getNode(0)->getTag(), 0) << "layer groups are numbered, texts first";
   EXPECT_EQ(walls->getTag(), 1);

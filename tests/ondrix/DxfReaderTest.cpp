@@ -209,3 +209,78 @@ doc.saveas(path)
   EXPECT_EQ(faces, 2);
   EXPECT_TRUE(r.warnings.empty());
 }
+
+// Hatch boundaries come from the groups (the library hands polyline boundaries over as
+// empty loops): polyline paths with bulges, edge paths with lines, arcs either way round
+// and ellipses, the pattern's families and spacing; arcs keep their thickness.
+TEST(DxfReader, HatchBoundariesAndThicknessAreRead) {
+  if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is absent (tools/setup installs it)";
+  const auto path = (std::filesystem::temp_directory_path() / ("zolmo-hatch-" + std::to_string(::getpid()) + ".dxf")).string();
+  ASSERT_TRUE(dxftest::writeWithEzdxf(R"(
+doc = ezdxf.new('R2000')
+msp = doc.modelspace()
+solid = msp.add_hatch(color=2)
+solid.paths.add_polyline_path([(0, 0, 0), (10, 0, 1), (10, 10, 0), (0, 10, 0)], is_closed=True)
+pattern = msp.add_hatch(color=3)
+pattern.set_pattern_fill('ANSI31', scale=2, angle=0)
+edges = pattern.paths.add_edge_path()
+edges.add_line((0, 0), (10, 0))
+edges.add_arc((10, 5), 5, -90, 90, ccw=True)
+edges.add_line((10, 10), (0, 10))
+edges.add_arc((0, 5), 5, 10, 80, ccw=False)
+edges.add_ellipse((5, 5), (2, 0), 0.5, 0, 180)
+msp.add_arc((0, 0), 1, 0, 90, dxfattribs={'thickness': 3})
+msp.add_circle((0, 0), 1)
+doc.saveas(path)
+)", path));
+  const auto r = readDxfFile(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(r.drawing.entities.size(), 4u);
+  const HatchInfo& solid = r.drawing.entities[0].hatch;
+  ASSERT_EQ(r.drawing.entities[0].kind, EntityKind::Hatch);
+  EXPECT_TRUE(solid.solidFill);
+  EXPECT_EQ(solid.families, 0);
+  ASSERT_EQ(solid.loops.size(), 1u);
+  ASSERT_EQ(solid.loops[0].size(), 4u) << "a closed polyline path of four vertices";
+  EXPECT_EQ(solid.loops[0][0].type, HatchEdge::Line);
+  // Bulge 1 from (10, 0) to (10, 10): a half circle of radius 5 about (10, 5).
+  const HatchEdge& bulged = solid.loops[0][1];
+  ASSERT_EQ(bulged.type, HatchEdge::Arc);
+  EXPECT_NEAR(bulged.radius, 5, 1e-9);
+  EXPECT_NEAR(bulged.centre.x, 10, 1e-9);
+  EXPECT_NEAR(bulged.centre.y, 5, 1e-9);
+  EXPECT_NEAR(bulged.startAngle, 1.5 * M_PI, 1e-9);
+  EXPECT_NEAR(bulged.endAngle, 0.5 * M_PI, 1e-9);
+
+  const HatchInfo& pattern = r.drawing.entities[1].hatch;
+  EXPECT_FALSE(pattern.solidFill);
+  EXPECT_EQ(pattern.pattern, "ANSI31");
+  EXPECT_EQ(pattern.families, 1);
+  EXPECT_NEAR(pattern.angle, M_PI / 4, 1e-9);
+  EXPECT_GT(pattern.spacing, 0);
+  ASSERT_EQ(pattern.loops.size(), 1u);
+  ASSERT_EQ(pattern.loops[0].size(), 5u);
+  EXPECT_NEAR(pattern.loops[0][1].startAngle, 1.5 * M_PI, 1e-9);
+  EXPECT_NEAR(pattern.loops[0][1].endAngle, 0.5 * M_PI, 1e-9);
+  // The clockwise arc from 10 to 80 degrees covers 10 to 80 counter-clockwise.
+  EXPECT_NEAR(pattern.loops[0][3].startAngle, 10 * M_PI / 180, 1e-9);
+  EXPECT_NEAR(pattern.loops[0][3].endAngle, 80 * M_PI / 180, 1e-9);
+  EXPECT_EQ(pattern.loops[0][4].type, HatchEdge::Ellipse);
+  EXPECT_NEAR(pattern.loops[0][4].ratio, 0.5, 1e-9);
+
+  EXPECT_EQ(r.drawing.entities[2].thickness, 3);
+  EXPECT_EQ(r.drawing.entities[3].thickness, 0);
+}
+
+// A hatch in a drawing of the oldest form, whose polyline path leaves its last vertex to
+// close it.
+TEST(DxfReader, AHandWrittenHatchKeepsItsPolylinePath) {
+  std::string body = "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n4\n";
+  for (int i = 0; i < 4; ++i) body += "10\n" + std::to_string(i % 2) + "\n20\n" + std::to_string(i / 2) + "\n";
+  body += "97\n0\n75\n0\n76\n1\n98\n0\n";
+  const auto r = read(dxfText(body));
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(r.drawing.entities.size(), 1u);
+  EXPECT_EQ(r.drawing.entities[0].hatch.loops.at(0).size(), 4u);
+}
