@@ -3,9 +3,11 @@
 /// the upgrade of a document read from a file.
 #pragma once
 
+#include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/Err.h"
 #include "tarnel/Owner.h"
+#include "tarnel/QelSet.h"
 
 #include <cstdint>
 
@@ -47,4 +49,21 @@ public:
   /// Exports what `canvas` shows of `drawing` to a drawing file; without drawing exchange,
   /// nothing.
   virtual void exportDrawing(Element* drawing, CanvasInterface* canvas) {}
+
+  /// What one pass of a view's Cut or Copy came to.
+  enum class CopyPass {
+    Kept,        ///< the building module's cutting environment took the cutting: it stays
+    Retry,       ///< no environment; the module named further elements (`more`)
+    GiveUp,      ///< no environment and no further elements
+    ClipFailed,  ///< the clip itself was refused
+    Unavailable, ///< no document exchange: nothing is copied
+  };
+  /// One pass of a view's Cut or Copy, inside the caller's open transaction: clips `ids`
+  /// (with their children and optional children, `view` kept from travelling) onto the
+  /// clipboard and asks the building module for the cutting's environment of pass `pass`
+  /// for the window of `view`. A cutting without environment is removed again.
+  virtual CopyPass copyPass(const qel::Set<ElementId>& /*ids*/, ElementId /*view*/, int /*pass*/,
+                            Arr<ElementId>* /*more*/) {
+    return CopyPass::Unavailable;
+  }
 };

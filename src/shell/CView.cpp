@@ -9,6 +9,8 @@
 #include "tarnel/Debug.h"
 #include "vospin/ADC.h"
 #include "shell/OpenGLCamera.h"
+#include "shell/ShellJournal.h"
+#include "shell/WindowJournal.h"
 
 #include <cmath>
 
@@ -90,9 +92,17 @@ void CView::createCanvas(Owner<CanvasBase> canvas) {
 MFCView::MFCView(MFCDoc* doc) : CView(doc) {
   DBG_ASSERT_MSG(doc->getADocument(), "a view window of a document without model");
   createCanvas(Owner<CanvasBase>(new Canvas(doc->getADocument(), this, this, this)));
+  registerZoomCommands();
+  registerDisplayCommands();
+  registerEditingCommands();
 }
 
-MFCView::~MFCView() { detachInCanvasControls(this); }
+MFCView::~MFCView() {
+  detachInCanvasControls(this);
+  forgetEditorView(this);
+  if (MFCMainFrame* main = MFCMainFrame::get(); main && main->GetActiveView() == &m_commandRoute)
+    main->SetActiveView(nullptr, nullptr);
+}
 
 Canvas* MFCView::getCanvas() const { return static_cast<Canvas*>(getCanvasBase()); }
 
@@ -126,23 +136,45 @@ void MFCView::invalidate(bool erase) {
 // The zoom factor uses the rectangles' absolute sizes, so reversed corners fit as well as
 // ordered ones; a factor that is not finite and positive (a zero-sized client area or an
 // empty rectangle side) leaves the zoom as it is.
-bool MFCView::zoomAndCenterRect(const double* c1, const double* c2) {
+bool MFCView::zoomAndCenterRect(const double* c1, const double* c2) { return zoomAndCenterRect(c1, c2, nullptr, nullptr); }
+
+bool MFCView::zoomAndCenterRect(const double* c1, const double* c2, const double* currentMin, const double* currentMax) {
   Canvas* canvas = getCanvas();
+  DBG_ASSERT_MSG(canvas, "a graphic view without canvas");
+  const bool given = currentMin && currentMax;
   double L[3], R[3];
-  canvas->getProjRect(L, R);
+  if (given) {
+    for (int i = 0; i < 3; ++i) {
+      L[i] = currentMin[i];
+      R[i] = currentMax[i];
+    }
+  } else {
+    canvas->getProjRect(L, R);
+  }
   double nx = std::fabs(c2[0] - c1[0]), ny = std::fabs(c2[1] - c1[1]);
   double vx = std::fabs(R[0] - L[0]), vy = std::fabs(R[1] - L[1]);
+  double f = 1.0;
   if (nx != 0.0 || ny != 0.0) {
-    double f = vy * nx > vx * ny ? vx / nx : vy / ny;
+    f = vy * nx >= vx * ny ? vx / nx : vy / ny;
     double scale = canvas->projToPageScale() * f;
     if (std::isfinite(f) && f > 0.0 && std::isfinite(scale) && scale > 0.0)
       canvas->setProjToPageScale(scale);
+    else
+      f = 1.0;
   }
-  canvas->getProjRect(L, R);
+  if (given) {
+    // The given rectangle shrinks about its centre as the scale grows.
+    for (int i = 0; i < 2; ++i) {
+      double m = (L[i] + R[i]) / 2, h = (R[i] - L[i]) / 2 / f;
+      L[i] = m - h;
+      R[i] = m + h;
+    }
+  } else {
+    canvas->getProjRect(L, R);
+  }
   canvas->panViewByProjCoords((L[0] + R[0]) / 2 - (c1[0] + c2[0]) / 2,
                               (L[1] + R[1]) / 2 - (c1[1] + c2[1]) / 2);
-  m_scrollX = m_clientWidth / 2;
-  m_scrollY = m_clientHeight / 2;
+  resetScrollBars();
   return true;
 }
 
@@ -156,14 +188,11 @@ void MFCView::zoomFit() {
   invalidate(true);
 }
 
+// The wheel's turn is recorded first, whatever it then does; x and y are the pointer's
+// place (the headless screen is the client area).
 void MFCView::onMouseWheel(unsigned keyFlags, int delta, int x, int y) {
+  WindowEventScope event(JournalMouseWheel::record(static_cast<int>(keyFlags), static_cast<short>(delta), x, y));
   constexpr unsigned kShift = 0x4, kControl = 0x8;
   if ((keyFlags & (kShift | kControl)) != 0 || delta == 0) return;
-  Canvas* canvas = getCanvas();
-  canvas->pushPrevView();
-  double L[3], R[3], a[3], b[3];
-  canvas->getProjRect(L, R);
-  wheelZoomRect(L, R, m_clientWidth, m_clientHeight, x, y, delta, a, b);
-  zoomAndCenterRect(a, b);
-  invalidate(true);
+  zoomAbout(std::pow(1.15, 120.0 / delta), x, y);
 }

@@ -6,6 +6,7 @@
 #include "canvas/Canvas.h"
 #include "canvas/CanvasWindow.h"
 #include "canvas/ViewFrame.h"
+#include "frame/CmdTarget.h"
 #include "gl/PixelImage.h"
 #include "tarnel/Owner.h"
 #include "views/WindowState.h"
@@ -20,6 +21,18 @@ class CanvasCamera;
 class OpenGLCamera;
 class CanvasBase;
 class MFCDoc;
+class MFCView;
+
+/// A graphic view window on the main frame's command route: it hands every command and
+/// update request to its window's road (MFCView::OnCmdMsg).
+class MFCViewCommandRoute : public CCmdTarget {
+public:
+  explicit MFCViewCommandRoute(MFCView* view) : m_pView(view) {}
+  bool OnCmdMsg(unsigned id, int code, void* extra) override;
+
+private:
+  MFCView* m_pView;
+};
 
 /// A view window. The shell document lists its windows; the window owns its canvas, which
 /// it makes when it is created (a derived window chooses the kind of canvas).
@@ -139,7 +152,33 @@ public:
   /// Page coordinates: one unit a pixel, y up, the origin at the client area's top left.
   void clientToPage(int x, int y, double* page) const override;
   bool zoomAndCenterRect(const double* corner1, const double* corner2) override;
+  /// Zooms so that the rectangle fills the visible one (`currentMin`/`currentMax`, or the
+  /// window's when null) and centres it; the scroll bars go back to the middle.
+  bool zoomAndCenterRect(const double* min, const double* max, const double* currentMin,
+                         const double* currentMax);
   void zoomFit() override;
+  /// Zooms by `factor` about the visible rectangle's centre (the old view saved first).
+  void zoomBy(double factor);
+  /// Zooms by `factor` keeping the model point under the client point (x, y) in place.
+  void zoomAbout(double factor, int x, int y);
+  /// Shows the model at the printed sheet's true size, about the visible centre.
+  void zoomToSheetSize();
+  /// Pans the last mouse point to the middle of the client area.
+  void panToLastPoint();
+  /// The visible rectangle in projection coordinates.
+  void getProjRect(double* min, double* max) const;
+  /// The thumbs to the middle of ranges three client sizes wide.
+  void resetScrollBars();
+  void enableScrollBars(bool show);
+  bool scrollBarsShown() const { return m_scrollBarsShown; }
+  /// A scroll-bar message: the horizontal code in the low byte, the vertical one in the
+  /// high byte (255: that bar did not move). Always true.
+  bool OnScroll(unsigned code, int position, bool doScroll = true);
+  /// The horizontal and vertical scroll messages of the window's own scroll bars.
+  void onHScroll(int code, int position) { OnScroll((static_cast<unsigned>(code) & 0xFF) | 0xFF00, position); }
+  void onVScroll(int code, int position) { OnScroll(0xFF | ((static_cast<unsigned>(code) & 0xFF) << 8), position); }
+  int getScrollMin(bool vertical) const { return vertical ? -m_clientHeight : -m_clientWidth; }
+  int getScrollMax(bool vertical) const { return vertical ? 2 * m_clientHeight : 2 * m_clientWidth; }
   void invalidate(bool erase) override;
   void updateWindow() override { ++m_updates; }
   void setCapture() override { m_captured = true; }
@@ -187,17 +226,32 @@ public:
   /// Whether a command ends the running view tool: every command but those of the window
   /// menu and the system menu.
   static bool killViewCommand(int id);
-  /// A menu command: it ends the running view tool (handled when it was the tool's own
-  /// command), then goes to the document stack's tail editor. True when handled.
+  /// The command road through the window: help goes to the document; the document's mode
+  /// may disable the command; a command ends the running view tool (and only ends it when
+  /// it is that tool's own command); the running document tool may take it; then the
+  /// window's own handlers (ending the document tool first when the command asks for it).
+  /// True when handled; the framework routes a declined command on to the document.
+  bool OnCmdMsg(unsigned id, int code, void* extra);
+  /// The window as a frame's command route takes it (CFrameWnd::SetActiveView).
+  CCmdTarget* getCommandRoute() { return &m_commandRoute; }
+  /// A menu command through the road (update first, as the framework does). True when
+  /// handled.
   bool onCommand(int id);
   /// A command-UI update, for the document stack's tail editor.
   bool onUpdateCommand(int id, ActionUI* ui);
   /// The status-bar prompt and the cursor from the running tool.
   void refreshPrompt() { refreshPromptAndCursor(); }
-  /// The window's own commands (MFCViewCommands.cpp), after the running tool declined the
-  /// command: raytracing, the default light and the view's display settings. True when
-  /// handled.
-  bool onViewCommand(int id);
+  // --- editing (MFCViewEditing.cpp) ------------------------------------------------------------
+  /// Whether Delete (`forCopy` false) or Cut and Copy may run: the running tool allows it,
+  /// no transaction is open, and the selection holds a pick that may go (Delete) or only
+  /// picks that may (Cut, Copy), never the window's own view or its camera.
+  bool canDeleteOrCopy(bool forCopy) const;
+  /// Delete (true, false), Cut (true, true) and Copy (false, true) of the selection: the
+  /// copy goes onto the document's clipboard first, then the elements go in one transaction.
+  void deleteOrCopySelection(bool erase, bool copy);
+  /// The Cancel command: ends the running tool (the default command next when nothing
+  /// changed, else the same command again) and aborts a transaction left open.
+  void cancelEditing();
   /// The raytraced image last shown in the window: how often, and its size in pixels.
   int getRaytraceDisplays() const { return m_raytraceDisplays; }
   int getRaytraceShownWidth() const { return m_raytraceShownWidth; }
@@ -229,6 +283,15 @@ public:
   int getScrollPosY() const { return m_scrollY; }
 
 private:
+  MFCViewCommandRoute m_commandRoute{this};
+  /// The window's own command handlers (zoom, display, editing), each with its enabling.
+  CCmdTarget m_commands;
+  bool m_scrollBarsShown = true;
+  void registerZoomCommands();
+  void registerDisplayCommands();
+  void registerEditingCommands();
+  /// The copy of Cut and Copy in its own transaction; false when nothing was copied.
+  bool copySelection(const Arr<ElementId>& ids);
   int m_clientWidth = 800;
   int m_clientHeight = 600;
   int m_invalidations = 0;
@@ -298,6 +361,22 @@ class Editor;
 int startEditor(MFCDoc* doc, Editor* editor, int command);
 /// Starts a view tool (zoom region, dynamic view) on the view editor stack.
 int startViewEditor(MFCView* view, Editor* editor, int command);
+class EditMgr;
+/// The stack that receives the view's input: the view stack when it runs a tool, else the
+/// document stack when it does; none when the document's mode disables its command.
+EditMgr* getInputEditMgr(MFCView* view);
+/// The status prompt and the cursor of `view` from the running tool (the stack must exist).
+void refreshEditorFeedback(MFCView* view, EditMgr* stack);
+/// Makes a view tool with the factory and starts it on the view stack.
+int startViewTool(MFCView* view, Editor* (*factory)(), int command);
+/// Ends the view stack's tool in the window of the last mouse message.
+void endViewTool();
+/// Ends the document stack's tool there, and forgets that window.
+void endDocTool();
+/// The window of the last mouse message or of the last document tool started; null once it
+/// is gone.
+MFCView* getEditorView();
+void forgetEditorView(MFCView* view);
 /// Makes the graphic view the active window: a running view tool that asks for it ends; a
 /// running document tool ends in a window of another document (default command there),
 /// follows the new canvas when its command is enabled there and it does not restart on a

@@ -7,7 +7,12 @@
 #include "render/Ar3Image.h"
 #include "render/CAr3View.h"
 #include "shell/CView.h"
+#include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
+#include "shell/OpenGLCamera.h"
+#include "frame/MessageBox.h"
+#include "views/DBDrawing.h"
+#include "views/Viewer.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/AccuRenderDoc.h"
@@ -20,6 +25,10 @@ namespace {
 constexpr int kRaytraceCommand = 33217;
 constexpr int kRecalcRaytraceCommand = 33331;
 constexpr int kAddDefaultLightCommand = 33193;
+constexpr int kPolyOffsetFillCommand = 33064;
+constexpr int kShowHiddenEdgesCommand = 32924;
+constexpr int kDeactivateViewCommand = 33185;
+constexpr int kDrawVectorHLRCommand = 33152;
 // The name the window's raytracing view is made with.
 const unsigned short kRaytraceViewName[] = {'F', 'O', 'O', 'O', 'O', 0};
 // Where the default light goes, in model coordinates.
@@ -54,21 +63,111 @@ const DisplayCommand* findDisplayCommand(int id) {
 
 } // namespace
 
-bool MFCView::onViewCommand(int id) {
-  if (id == kRaytraceCommand || id == kRecalcRaytraceCommand) {
-    onRaytrace();
-    return true;
+void MFCView::registerDisplayCommands() {
+  auto settings = [this]() -> const ViewDisplayMgr* {
+    Canvas* canvas = getCanvas();
+    DBView* view = canvas ? canvas->getDBView() : nullptr;
+    return view ? view->getViewDisplayMgr() : nullptr;
+  };
+  auto openGL = [this] { return getCanvas() && getCanvas()->getUseOpenGL(); };
+  auto notDrafting = [this] { return getCanvas() && getCanvas()->getViewType() != VT_Drafting; };
+  for (const DisplayCommand& command : kDisplayCommands) {
+    const DisplayCommand c = command;
+    m_commands.onCommand(
+        static_cast<unsigned>(c.id), [this](unsigned id) { onDisplayCommand(static_cast<int>(id)); },
+        [this, c, settings, openGL, notDrafting](CCmdUI& ui) {
+          const ViewDisplayMgr* d = settings();
+          switch (c.change) {
+          case DisplayChange::ToggleGDI:
+            ui.Enable(true);
+            ui.SetCheck(d && d->getUseGDI());
+            break;
+          case DisplayChange::ToggleOpenGL:
+            ui.Enable(true);
+            ui.SetCheck(d && d->getUseOpenGL());
+            break;
+          case DisplayChange::PolygonMode:
+            ui.Enable(openGL());
+            ui.SetCheck(d && d->getPolygonMode() == c.value);
+            break;
+          case DisplayChange::RenderType: {
+            bool on = notDrafting();
+            // The render wireframe needs a viewer, and a parallel one.
+            if (c.id == 32921) {
+              Canvas* canvas = getCanvas();
+              DBView* view = canvas ? canvas->getDBView() : nullptr;
+              Viewer* viewer = view ? view->getViewer() : nullptr;
+              on = on && viewer && viewer->getProjectionMethodType() == PMT_Parallel;
+            }
+            ui.Enable(on);
+            ui.SetCheck(d && d->getViewDisplayRenderType() == c.value);
+            break;
+          }
+          }
+        });
   }
-  if (id == kAddDefaultLightCommand) {
-    onAddDefaultLight();
-    return true;
-  }
+  auto raytraceAvailable = [this]() {
+    Canvas* canvas = getCanvas();
+    DBView* view = canvas ? canvas->getDBView() : nullptr;
+    if (!view || view->getSheetViewportId().isValid()) return false;
+    DBDrawing* drawing = canvas->getDBDrawing();
+    MFCApp* app = MFCApp::get();
+    return (!drawing || !drawing->getDraftingViewport()) && view->getViewType() == VT_ThreeD && app &&
+           app->getAccuRenderTk();
+  };
+  auto raytraced = [settings] { return settings() && settings()->getViewDisplayRenderType() == VDRT_Raytraced; };
+  m_commands.onCommand(
+      kRaytraceCommand, [this](unsigned) { onRaytrace(); },
+      [raytraceAvailable, raytraced](CCmdUI& ui) {
+        bool available = raytraceAvailable();
+        ui.Enable(available);
+        ui.SetCheck(available && raytraced());
+      });
+  m_commands.onCommand(
+      kRecalcRaytraceCommand, [this](unsigned) { onRaytrace(); },
+      [raytraceAvailable, raytraced](CCmdUI& ui) { ui.Enable(raytraceAvailable() && raytraced()); });
+  m_commands.onCommand(kAddDefaultLightCommand, [this](unsigned) { onAddDefaultLight(); });
+  // The camera's own switches change no document.
+  m_commands.onCommand(
+      kPolyOffsetFillCommand,
+      [this](unsigned) {
+        getCamera()->setPolygonOffsetFill(!getCamera()->getPolygonOffsetFill());
+        invalidate(true);
+      },
+      [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(m_pOpenGLCamera && m_pOpenGLCamera->getPolygonOffsetFill());
+      });
+  m_commands.onCommand(
+      kShowHiddenEdgesCommand,
+      [this](unsigned) {
+        getCamera()->setShowHiddenEdges(!getCamera()->getShowHiddenEdges());
+        invalidate(true);
+      },
+      [](CCmdUI& ui) {
+        ui.Enable(false);
+        ui.SetCheck(0);
+      });
+  m_commands.onCommand(
+      kDeactivateViewCommand,
+      [this](unsigned) {
+        if (Canvas* canvas = getCanvas()) canvas->setActiveViewport(0);
+        if (ADocument* doc = GetDocument()->getADocument()) doc->updateAllViews(nullptr, 0, nullptr);
+      },
+      [this](CCmdUI& ui) { ui.Enable(getCanvas() && getCanvas()->getActiveViewportIndex() != 0); });
+  m_commands.onCommand(kDrawVectorHLRCommand, [this](unsigned) {
+    Canvas* canvas = getCanvas();
+    ADocument* doc = GetDocument()->getADocument();
+    if (!canvas || !doc) return;
+    canvas->setDrawVectorHLR(true);
+    doc->updateAllViews(nullptr, 0, nullptr);
+    AfxMessageBox(AString(L"Behold Vector HLR"), MB_OK);
+    canvas->setDrawVectorHLR(false);
+    doc->updateAllViews(nullptr, 0, nullptr);
+  });
   // Print and the print command without its dialog; the preview shows what would print.
-  if (id == 57607 || id == 57608) {
-    onFilePrint();
-    return true;
-  }
-  return onDisplayCommand(id);
+  m_commands.onCommand(57607, [this](unsigned) { onFilePrint(); });
+  m_commands.onCommand(57608, [this](unsigned) { onFilePrint(); });
 }
 
 bool MFCView::showRaytracedImage() {

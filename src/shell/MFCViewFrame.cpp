@@ -13,6 +13,7 @@
 #include "views/GraphicsMgr.h"
 #include "vospin/ADC.h"
 #include "shell/OpenGLCamera.h"
+#include "views/ActionUI.h"
 #include "vospin/ViewDisplayMgr.h"
 
 void CView::showWindow(int command) {
@@ -99,19 +100,66 @@ void MFCView::OnDraw(ADC* dc) {
 
 bool MFCView::killViewCommand(int id) { return ::killViewCommand(id); }
 
-bool MFCView::onCommand(int id) {
-  EditMgr* views = getViewEditMgr();
-  if (killViewCommand(id) && views->getRoot()) {
-    bool own = views->getRestartCommand() == id;
-    views->killEditors(getCanvas());
-    refreshPromptAndCursor();
-    if (own) return true;
+namespace {
+
+// An editor's view of a command's state, written through to the framework's.
+class CmdUIAction : public ActionUI {
+public:
+  explicit CmdUIAction(CCmdUI* ui) : m_ui(ui) {}
+  void setEnabled(bool on) override {
+    ActionUI::setEnabled(on);
+    m_ui->Enable(on);
   }
-  Editor* tail = getDocTailEditor();
-  bool handled = tail && tail->processCommand(id);
-  refreshPromptAndCursor();
-  return handled || onViewCommand(id);
+  void setChecked(bool on) override {
+    ActionUI::setChecked(on);
+    m_ui->SetCheck(on ? 1 : 0);
+  }
+
+private:
+  CCmdUI* m_ui;
+};
+
+constexpr unsigned kHelpCommand = 57670;
+
+} // namespace
+
+bool MFCViewCommandRoute::OnCmdMsg(unsigned id, int code, void* extra) { return m_pView->OnCmdMsg(id, code, extra); }
+
+bool MFCView::OnCmdMsg(unsigned id, int code, void* extra) {
+  MFCDoc* doc = GetDocument();
+  if (id == kHelpCommand) return doc && doc->OnCmdMsg(id, code, extra);
+  if (doc && doc->disableCommandIfNeeded(id, code, extra)) return true;
+  const int command = static_cast<int>(id);
+  if (code == CN_COMMAND) {
+    EditMgr* views = getViewEditMgr();
+    if (killViewCommand(command) && views->getRoot()) {
+      // Choosing the running view tool's command again only ends the tool.
+      bool own = views->getRestartCommand() == command;
+      views->killEditors(getCanvas());
+      refreshPromptAndCursor();
+      if (own) return true;
+    }
+  }
+  if (Editor* tail = getDocTailEditor()) {
+    if (code == CN_COMMAND && tail->processCommand(command)) {
+      refreshPromptAndCursor();
+      return true;
+    }
+    if (code == CN_UPDATE_COMMAND_UI && extra) {
+      CmdUIAction ui(static_cast<CCmdUI*>(extra));
+      if (tail->processUpdateCommand(command, &ui)) return true;
+    }
+  }
+  // The window's own commands; one that ends document editing ends it first. The
+  // framework's routing to the document, the frame and the application follows the
+  // window's when it declines.
+  CCmdUI probe(id);
+  if (!m_commands.dispatchOwn(id, CN_UPDATE_COMMAND_UI, &probe)) return false;
+  if (code == CN_COMMAND && doc && getDocTailEditor() && ::killDocCommand(command)) doc->endEditing(-3);
+  return m_commands.dispatchOwn(id, code, extra);
 }
+
+bool MFCView::onCommand(int id) { return OnCmdMsg(static_cast<unsigned>(id), CN_COMMAND, nullptr); }
 
 bool MFCView::onUpdateCommand(int id, ActionUI* ui) {
   Editor* tail = getDocTailEditor();

@@ -12,6 +12,10 @@
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "shell/ShellCommands.h"
+#include "shell/ShellJournal.h"
+#include "shell/WindowJournal.h"
+#include "frame/WinApp.h"
+#include "journal/JournalMgr.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
@@ -36,6 +40,20 @@ EditMgr* chooseMouseStack(const MFCDoc* doc) {
 }
 
 bool isButton(int kind) { return kind != MEK_MouseMove; }
+
+// The view the last mouse message went to, or the one a document tool was started in.
+MFCView* s_editorView = nullptr;
+
+// While the user works, input reaches the views only when the program has the focus: the
+// focus window, when there is one, is the main window or lies inside it.
+bool applicationHasFocus() {
+  CWnd* focus = CWnd::GetFocus();
+  if (!focus) return true;
+  CWnd* main = AfxGetMainWnd();
+  for (CWnd* w = focus; w; w = w->GetParent())
+    if (w == main) return true;
+  return false;
+}
 
 // The buttons held just before a click's release (the fake move sent ahead of it).
 unsigned buttonsBefore(int kind) {
@@ -75,6 +93,9 @@ void MFCView::handOnResult(int result) {
 
 void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
   if (getActiveMFCView() != this || kind < 0 || kind > 9) return;
+  if (JournalMgr::isNowRunningInteractively() && !applicationHasFocus()) return;
+  s_editorView = this;
+  Canvas::setLastEditorPoint(x, y);
   m_eatActivatingClick = false;
   Canvas* canvas = getCanvas();
   // The right button with Shift held is the middle button.
@@ -120,7 +141,6 @@ void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
       stack = chooseMouseStack(GetDocument());
     }
     if (stack) handOnResult(stack->processMouseEvent(canvas, &e));
-    Canvas::setLastEditorPoint(x, y);
   }
   if (kind == MEK_MButtonUp && !older143) getViewEditMgr()->killEditors(canvas);
   if (contextMenu) ++m_contextMenus;
@@ -128,6 +148,15 @@ void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
 }
 
 void MFCView::processChar(unsigned ch, bool ctrl, bool shift) {
+  // Only journaled keys (Tab) record; the pointer's place goes into the journal first, as
+  // a marked move, so that the key replays where the pointer was.
+  std::unique_ptr<JournalKey> key = JournalKey::record(ch, ctrl, shift);
+  if (key && !JournalMgr::isNowPlaying()) {
+    int x = 0, y = 0;
+    Canvas::getLastEditorPoint(&x, &y);
+    processMouse(MEK_MouseMove, MEF_Journaled, x, y);
+  }
+  WindowEventScope event(std::move(key));
   if (EditMgr* stack = chooseMouseStack(GetDocument()))
     handOnResult(stack->processChar(getCanvas(), ch, shift, ctrl));
   refreshPromptAndCursor();
@@ -135,12 +164,18 @@ void MFCView::processChar(unsigned ch, bool ctrl, bool shift) {
 
 void MFCView::processMetaKey(unsigned key, bool down) {
   if (key != 16 && key != 17) return;
-  if (EditMgr* stack = chooseStack()) handOnResult(stack->processMetaKey(getCanvas(), key, down));
+  if (EditMgr* stack = chooseMouseStack(GetDocument())) handOnResult(stack->processMetaKey(getCanvas(), key, down));
   refreshPromptAndCursor();
 }
 
+// The loss of the focus asks for a restart without requiring it: a required restart that
+// is pending stays.
 void MFCView::onKillFocus() {
-  if (EditMgr* stack = chooseStack()) handOnResult(stack->processMouseLeave(getCanvas()));
+  m_focused = false;
+  if (EditMgr* stack = chooseMouseStack(GetDocument())) {
+    int result = stack->processMouseLeave(getCanvas());
+    if (result != 0) GetDocument()->setRestart(result, false);
+  }
   refreshPromptAndCursor();
 }
 
@@ -154,6 +189,7 @@ void MFCView::viewChanged() {
 
 int startEditor(MFCDoc* doc, Editor* editor, int command) {
   if (doc) doc->setEditingView(getActiveMFCView());
+  s_editorView = getActiveMFCView();
   int result = getDocEditMgr()->restart(editor, command);
   if (result != 0 && doc) doc->setRestart(result, true);
   return result;
@@ -161,6 +197,45 @@ int startEditor(MFCDoc* doc, Editor* editor, int command) {
 
 int startViewEditor(MFCView* view, Editor* editor, int command) {
   return getViewEditMgr()->restart(editor, command);
+}
+
+EditMgr* getInputEditMgr(MFCView* view) { return chooseMouseStack(view ? view->GetDocument() : nullptr); }
+
+MFCView* getEditorView() { return s_editorView; }
+
+void forgetEditorView(MFCView* view) {
+  if (s_editorView == view) s_editorView = nullptr;
+}
+
+void refreshEditorFeedback(MFCView* view, EditMgr* stack) {
+  DBG_ASSERT_MSG(stack, "feedback of no editor stack");
+  if (view) view->refreshPrompt();
+}
+
+int startViewTool(MFCView* view, Editor* (*factory)(), int command) {
+  EditMgr* stack = getViewEditMgr();
+  Editor* editor = stack && factory ? factory() : nullptr;
+  if (!editor) return 0;
+  int result = stack->restart(editor, command);
+  refreshEditorFeedback(view, stack);
+  if (result != 0 && view) view->GetDocument()->setRestart(result, true);
+  return result;
+}
+
+void endViewTool() {
+  EditMgr* stack = getViewEditMgr();
+  if (!stack) return;
+  stack->killEditors(s_editorView ? s_editorView->getCanvas() : nullptr);
+  if (s_editorView) refreshEditorFeedback(s_editorView, stack);
+}
+
+void endDocTool() {
+  EditMgr* stack = getDocEditMgr();
+  if (stack && stack->getRoot()) {
+    stack->killEditors(s_editorView ? s_editorView->getCanvas() : nullptr);
+    if (s_editorView) refreshEditorFeedback(s_editorView, stack);
+  }
+  s_editorView = nullptr;
 }
 
 void activateGraphicView(MFCView* view) {

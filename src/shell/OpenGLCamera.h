@@ -31,9 +31,17 @@ public:
   /// The scissor box last set (x, y, width, height), and whether the scissor test is on.
   const int* getScissorBox() const { return m_scissor; }
   bool getScissorOn() const { return m_scissorOn; }
+  /// The window's own drawing switches: polygon offset for filled faces, and hidden edges
+  /// drawn in another colour.
+  bool getPolygonOffsetFill() const { return m_polygonOffsetFill; }
+  void setPolygonOffsetFill(bool on) { m_polygonOffsetFill = on; }
+  bool getShowHiddenEdges() const { return m_showHiddenEdges; }
+  void setShowHiddenEdges(bool on) { m_showHiddenEdges = on; }
 
 private:
   bool m_cullBackFaces = false;
+  bool m_polygonOffsetFill = false;
+  bool m_showHiddenEdges = false;
   /// OpenGL is drawn into between preDrawCanvas and postDrawCanvas (a context was current).
   bool m_live = false;
   bool m_printing = false;

@@ -1,0 +1,208 @@
+// The graphic view's input road: which event kind and flags a mouse message becomes, what
+// is recorded, keys and the wheel in the journal, focus, and the command road past the
+// running tools.
+
+#include "CanvasFixture.h"
+
+#include "canvas/CanvasJournalLink.h"
+#include "canvas/Editor.h"
+#include "canvas/ViewEditors.h"
+#include "frame/Wnd.h"
+#include "shell/MFCMainFrame.h"
+#include "support/JournalTestKit.h"
+#include "support/TestMainFrame.h"
+#include "tarnel/DebugModeTable.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+/// Hears every mouse event, character and command, and answers as told.
+class HearingTool : public Editor {
+public:
+  int statusPrompt() override { return 10019; }
+  EditorResult hear(MouseEvent* e) {
+    heard.push_back({e->kind, e->flags});
+    return 0;
+  }
+  EditorResult processMouseMove(MouseEvent* e) override { return hear(e); }
+  EditorResult processLButtonDown(MouseEvent* e) override { return hear(e); }
+  EditorResult processLButtonUp(MouseEvent* e) override { return hear(e); }
+  EditorResult processLButtonDblClk(MouseEvent* e) override { return hear(e); }
+  EditorResult processMButtonDown(MouseEvent* e) override { return hear(e); }
+  EditorResult processMButtonUp(MouseEvent* e) override { return hear(e); }
+  EditorResult processMButtonDblClk(MouseEvent* e) override { return hear(e); }
+  EditorResult processRButtonDown(MouseEvent* e) override { return hear(e); }
+  EditorResult processRButtonUp(MouseEvent* e) override { return hear(e); }
+  EditorResult processRButtonDblClk(MouseEvent* e) override { return hear(e); }
+  EditorResult onChar(unsigned ch, bool, bool) override {
+    chars.push_back(ch);
+    return 0;
+  }
+  EditorResult processMouseLeave() override { return leaveAnswer; }
+  bool processCommand(int id) override {
+    commands.push_back(id);
+    return takes == id;
+  }
+  std::vector<std::pair<int, unsigned>> heard;
+  std::vector<unsigned> chars;
+  std::vector<int> commands;
+  int takes = 0;
+  int leaveAnswer = 0;
+};
+
+class ViewInputTest : public CanvasFixture {
+protected:
+  ~ViewInputTest() override {
+    getViewEditMgr()->abortEditors(nullptr);
+    getDocEditMgr()->abortEditors(nullptr);
+    DebugModeTable::clearAll();
+  }
+  HearingTool* startTool(int command = 33000) {
+    auto* tool = new HearingTool;
+    startEditor(&m_shell, tool, command);
+    return tool;
+  }
+};
+
+} // namespace
+
+TEST_F(ViewInputTest, MouseMessagesWithAndWithoutShiftBecomeTheirKinds) {
+  struct Case {
+    int message;
+    unsigned keys;
+    int kind;
+    bool contextMenu;
+  } cases[] = {
+      {MEK_MouseMove, 0, MEK_MouseMove, false},
+      {MEK_LButtonDown, 0x1, MEK_LButtonDown, false},
+      {MEK_LButtonDblClk, 0x1 | 0x8, MEK_LButtonDblClk, false},
+      {MEK_RButtonDown, 0x2, MEK_RButtonDown, false},
+      {MEK_RButtonUp, 0, MEK_RButtonUp, true},
+      {MEK_RButtonDblClk, 0x2, MEK_RButtonDblClk, false},
+      // Shift turns the right button into the middle one, and keeps its own flag.
+      {MEK_RButtonDblClk, 0x2 | 0x4, MEK_MButtonDblClk, false},
+  };
+  auto* tool = startTool();
+  for (const Case& c : cases) {
+    tool->heard.clear();
+    int menus = m_window->getContextMenus();
+    m_window->processMouse(c.message, c.keys, 12, 34);
+    ASSERT_EQ(tool->heard.size(), 1u) << c.message;
+    EXPECT_EQ(tool->heard[0].first, c.kind) << c.message;
+    EXPECT_EQ(tool->heard[0].second & 0x1F, c.keys) << c.message;
+    EXPECT_EQ(m_window->getContextMenus() - menus, c.contextMenu ? 1 : 0) << c.message;
+  }
+  // Shift with the right button press and release is the middle button: the dynamic view
+  // runs meanwhile and no context menu opens.
+  m_window->processMouse(MEK_RButtonDown, 0x2 | 0x4, 10, 10);
+  EXPECT_EQ(getViewEditMgr()->getRestartCommand(), 32962);
+  int menus = m_window->getContextMenus();
+  m_window->processMouse(MEK_RButtonUp, 0x4, 10, 10);
+  EXPECT_EQ(getViewEditMgr()->getRoot(), nullptr);
+  EXPECT_EQ(m_window->getContextMenus(), menus);
+}
+
+TEST_F(ViewInputTest, WhatIsRecordedAndWhenTheMiddleButtonRunsTheDynamicView) {
+  startTool();
+  struct Case {
+    const char* what;
+    int kind;
+    unsigned keys;
+    bool debugEveryMouse;
+    const char* playingVersion; // null: recording
+    size_t recorded;
+    bool dynamicView;
+  } cases[] = {
+      {"a plain move", MEK_MouseMove, 0, false, nullptr, 0, false},
+      {"a move in the every-mouse debug mode", MEK_MouseMove, 0, true, nullptr, 1, false},
+      {"a button", MEK_LButtonDown, 0x1, false, nullptr, 1, false},
+      {"a middle press", MEK_MButtonDown, 0x10, false, nullptr, 1, true},
+      {"a middle press of an old journal", MEK_MButtonDown, 0x10 | MEF_Journaled, false, "1.042", 0, false},
+      {"a middle press of a new journal", MEK_MButtonDown, 0x10 | MEF_Journaled, false, "1.043", 0, true},
+  };
+  for (const Case& c : cases) {
+    ScriptedJournal journal;
+    journal.playing = c.playingVersion != nullptr;
+    journal.older = c.playingVersion ? c.playingVersion : "";
+    CanvasJournal::set(&journal);
+    DebugModeTable::setMode(11, c.debugEveryMouse);
+    m_window->processMouse(c.kind, c.keys, 5, 6);
+    EXPECT_EQ(journal.mice.size(), c.recorded) << c.what;
+    EXPECT_EQ(getViewEditMgr()->getRoot() != nullptr, c.dynamicView) << c.what;
+    getViewEditMgr()->abortEditors(nullptr);
+    CanvasJournal::set(nullptr);
+  }
+}
+
+TEST_F(ViewInputTest, TabRecordsThePointerFirstAndTheWheelIsRecordedEvenWhenItDoesNothing) {
+  auto* tool = startTool();
+  registerCanvasJournal();
+  ScopedJournalMgr journal;
+  journal.startRecording();
+  m_window->processMouse(MEK_MouseMove, 0, 70, 80);
+  m_window->processChar('a', false, false);
+  m_window->processChar(9, false, true);
+  double scale = m_canvas->projToPageScale();
+  m_window->onMouseWheel(0x8, 120, 10, 10);
+  m_window->onMouseWheel(0, 0, 10, 10);
+  EXPECT_EQ(m_canvas->projToPageScale(), scale) << "Control and a zero delta change nothing";
+  const std::string text = journal.stopRecording();
+  EXPECT_EQ(tool->chars, (std::vector<unsigned>{'a', 9}));
+  const size_t move = text.find("QelJrn.MouseMove    0 ,     70 ,     80");
+  const size_t tab = text.find("QelJrn.Key    4 , \"Tab\"");
+  ASSERT_NE(move, std::string::npos) << text;
+  ASSERT_NE(tab, std::string::npos) << text;
+  EXPECT_LT(move, tab) << "the pointer's place goes first";
+  EXPECT_EQ(text.find("MouseMove", move + 20), std::string::npos) << "only Tab records the pointer";
+  EXPECT_NE(text.find("QelJrn.Wheel      8 ,  120 ,     10 ,     10"), std::string::npos) << text;
+  EXPECT_NE(text.find("QelJrn.Wheel      0 ,    0 ,     10 ,     10"), std::string::npos) << text;
+}
+
+TEST_F(ViewInputTest, InputIsDroppedWhileAnotherProgramHasTheFocus) {
+  auto* tool = startTool();
+  CWnd elsewhere;  // a window that is not the main window's
+  ASSERT_TRUE(elsewhere.Create(AString(L"STATIC"), AString()));
+  elsewhere.SetFocus();
+  m_window->processMouse(MEK_LButtonDown, 0x1, 1, 1);
+  EXPECT_TRUE(tool->heard.empty());
+  testMainFrame().SetFocus();
+  m_window->processMouse(MEK_LButtonDown, 0x1, 1, 1);
+  EXPECT_EQ(tool->heard.size(), 1u);
+  elsewhere.DestroyWindow();
+}
+
+TEST_F(ViewInputTest, LosingTheFocusDoesNotOverrideARequiredRestart) {
+  auto* tool = startTool();
+  tool->leaveAnswer = -1;
+  m_shell.setRestart(-33100, true);
+  m_window->onKillFocus();
+  EXPECT_EQ(m_shell.getRestartCommand(), 33100);
+}
+
+TEST_F(ViewInputTest, TheCommandRoadEndsTheViewToolFirstAndOffersTheRestToTheTool) {
+  auto* tool = startTool();
+  tool->takes = 33400;
+  // The running view tool's own command only ends it.
+  EXPECT_TRUE(m_window->onCommand(32780));
+  ASSERT_NE(getViewEditMgr()->getRoot(), nullptr) << "the command starts the zoom region";
+  EXPECT_EQ(tool->commands, (std::vector<int>{32780})) << "offered to the document tool first";
+  tool->commands.clear();
+  EXPECT_TRUE(m_window->onCommand(32780));
+  EXPECT_EQ(getViewEditMgr()->getRoot(), nullptr);
+  EXPECT_TRUE(tool->commands.empty()) << "a command that ended the view tool goes no further";
+  // Another command ends the view tool and goes on to the document tool.
+  startViewTool(m_window, &newZoomRegionEditor, 32780);
+  EXPECT_TRUE(m_window->onCommand(33400));
+  EXPECT_EQ(getViewEditMgr()->getRoot(), nullptr);
+  EXPECT_EQ(tool->commands, (std::vector<int>{33400}));
+  // A frame that routes through the window reaches the same road.
+  CCmdUI ui(32780);
+  CCmdTarget* route = m_window->getCommandRoute();
+  ASSERT_TRUE(route->OnCmdMsg(32780, CN_UPDATE_COMMAND_UI, &ui));
+  EXPECT_EQ(ui.m_nCheck, 0);
+  startViewTool(m_window, &newZoomRegionEditor, 32780);
+  route->OnCmdMsg(32780, CN_UPDATE_COMMAND_UI, &ui);
+  EXPECT_EQ(ui.m_nCheck, 1) << "the running view tool's command is marked";
+}
