@@ -103,6 +103,6 @@ void BM_AddNumberedOnePerTransaction(benchmark::State& state) {
   }
   state.SetItemsProcessed(n * state.iterations());
 }
-BENCHMARK(BM_AddNumberedOnePerTransaction)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddNumberedOnePerTransaction)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

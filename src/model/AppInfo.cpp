@@ -30,6 +30,15 @@ void AppInfo::preTouchAppInfo() {
   m_pADoc->getUndoMgrForWrite()->preTouchAppInfo(this);
 }
 
+void AppInfo::preTouchIdChange(const AppInfoIdChange& change) {
+  if (!m_pADoc) return;
+  m_pADoc->getUndoMgrForWrite()->preTouchAppInfoIdChange(this, change);
+}
+
+void AppInfo::applyIdChange(const AppInfoIdChange&, bool) {
+  DBG_ASSERT_MSG(false, "a record that records id changes applies them");
+}
+
 const AppInfo* AppInfo::getAppInfo(const ADocument* doc, AppInfoType type) {
   for (AppInfo* record : doc->m_appInfoArr)
     if (record && record->getInfoType() == type) return record;

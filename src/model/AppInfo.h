@@ -36,6 +36,15 @@ enum AppInfoType : int32_t {
 // The building modules add record types of their own.
 template <> struct StoredDomain<AppInfoType> : StoredAnyValue {};
 
+/// One id that entered or left one of a record's id sets; `set` and `kind` name the set in
+/// the record's own terms.
+struct AppInfoIdChange {
+  int32_t set = 0;
+  int32_t kind = 0;
+  ElementId id;
+  bool inserted = false;
+};
+
 /// Base of the per-document records. Every operation of a record that changes stored data
 /// calls preTouchAppInfo() first, so that undo can put the old record back.
 class AppInfo : public AObject {
@@ -76,11 +85,18 @@ protected:
 
   /// Records the record for undo (once per transaction); nothing for an unbound record.
   void preTouchAppInfo();
+  /// Records for undo, before the change, that one id enters or leaves one of the record's
+  /// sets: what undo keeps follows the change, not the size of the record. A record
+  /// already recorded whole in the open transaction needs nothing more.
+  void preTouchIdChange(const AppInfoIdChange& change);
+  /// Undo and redo of such a change: the id goes into its set (`insert`) or out of it.
+  virtual void applyIdChange(const AppInfoIdChange& change, bool insert);
 
 private:
   friend class ADocument;
   friend class ADocumentMerge;
   friend class DocumentViews;
+  friend class UndoAppInfoIdChange;
   friend class UndoMgr;
   friend class UndoMgrInterface;
 

@@ -184,6 +184,27 @@ const ElementTrackingItem* ElementTracking::itemOf(Element* element, bool skipSl
   return set->find(ElementTrackingItem(element->getCategoryId(), false));
 }
 
+void ElementTracking::changeTrackedId(const ElementTrackingItem& item, ElementId id, bool insert) {
+  // The item of a category is in the types' set or the elements', possibly both.
+  const ElemOrSymbol kind = &item == m_symbols.find(item) ? EOS_Symbol : EOS_Elem;
+  const AppInfoIdChange change{item.m_categoryId.asInt(), kind, id, insert};
+  preTouchIdChange(change);
+  applyIdChange(change, insert);
+}
+
+void ElementTracking::applyIdChange(const AppInfoIdChange& change, bool insert) {
+  const ElementTrackingItem* item = (change.kind == EOS_Symbol ? m_symbols : m_elems)
+                                        .find(ElementTrackingItem(ElementId(change.set), false));
+  // The tracked categories change only with a copy of the whole record.
+  DBG_ASSERT_MSG(item, "an undone id change names a tracked category");
+  if (!item) return;
+  if (insert)
+    item->m_elemIdSet.insert(change.id);
+  else
+    item->m_elemIdSet.erase(change.id);
+  noteValuesChanged(change.id);
+}
+
 void ElementTracking::addToItem(const ElementTrackingItem& item, Element* element) {
   DBG_ASSERT_MSG(element->getCategoryId() == item.m_categoryId,
                  "the element is tracked under its own category");
@@ -192,8 +213,7 @@ void ElementTracking::addToItem(const ElementTrackingItem& item, Element* elemen
   // file: the element is renumbered rather than taken for a broken rule.
   if (item.m_initUniqueValues || !checkUniqueParamValues(access, element))
     initUniqueParamValues(access, element);
-  item.m_elemIdSet.insert(element->id());
-  noteValuesChanged(element->id());
+  changeTrackedId(item, element->id(), true);
 }
 
 Err ElementTracking::onElementAddition(ElementId id, ADocument* doc) {
@@ -201,7 +221,6 @@ Err ElementTracking::onElementAddition(ElementId id, ADocument* doc) {
   if (!element || element->isTransient()) return ErrSuccess;
   const ElementTrackingItem* item = itemOf(element, true);
   if (!item || item->m_elemIdSet.contains(id)) return ErrSuccess;
-  preTouchAppInfo();
   addToItem(*item, element);
   return ErrSuccess;
 }
@@ -212,11 +231,7 @@ Err ElementTracking::onElementSetTransient(ElementId id, ADocument* doc) {
   if (!element->isTransient()) return onElementAddition(id, doc);
   // Out of the model for now: its deletion would skip it, so it leaves its set here.
   const ElementTrackingItem* item = itemOf(element, false);
-  if (item && item->m_elemIdSet.contains(id)) {
-    preTouchAppInfo();
-    item->m_elemIdSet.erase(id);
-    noteValuesChanged(id);
-  }
+  if (item && item->m_elemIdSet.contains(id)) changeTrackedId(*item, id, false);
   return ErrSuccess;
 }
 
@@ -226,10 +241,7 @@ Err ElementTracking::onElementDeletion(const Arr<ElementId>& deleted, ADocument*
     DBG_ASSERT_MSG(element, "a deleted element is gone before its records were told");
     if (element->isTransient()) continue;
     const ElementTrackingItem* item = itemOf(element, false);
-    if (!item) continue;
-    preTouchAppInfo();
-    item->m_elemIdSet.erase(id);
-    noteValuesChanged(id);
+    if (item && item->m_elemIdSet.contains(id)) changeTrackedId(*item, id, false);
   }
   return ErrSuccess;
 }
@@ -277,33 +289,34 @@ void ElemSetTracking::initialize(ADocument* doc) {
     if (isTrackedElement(id, doc)) m_elemIdSet.insert(id);
 }
 
+void ElemSetTracking::changeTrackedId(ElementId id, bool insert) {
+  const AppInfoIdChange change{0, 0, id, insert};
+  preTouchIdChange(change);
+  applyIdChange(change, insert);
+}
+
+void ElemSetTracking::applyIdChange(const AppInfoIdChange& change, bool insert) {
+  if (insert)
+    m_elemIdSet.insert(change.id);
+  else
+    m_elemIdSet.erase(change.id);
+}
+
 Err ElemSetTracking::onElementAddition(ElementId id, ADocument* doc) {
-  if (isTrackedElement(id, doc)) {
-    preTouchAppInfo();
-    m_elemIdSet.insert(id);
-  }
+  if (!m_elemIdSet.contains(id) && isTrackedElement(id, doc)) changeTrackedId(id, true);
   return ErrSuccess;
 }
 
 Err ElemSetTracking::onElementDeletion(const Arr<ElementId>& deleted, ADocument*) {
   for (ElementId id : deleted)
-    if (m_elemIdSet.contains(id)) {
-      preTouchAppInfo();
-      m_elemIdSet.erase(id);
-    }
+    if (m_elemIdSet.contains(id)) changeTrackedId(id, false);
   return ErrSuccess;
 }
 
 Err ElemSetTracking::onElementSetTransient(ElementId id, ADocument* doc) {
   bool tracked = isTrackedElement(id, doc);
   bool held = m_elemIdSet.contains(id);
-  if (tracked && !held) {
-    preTouchAppInfo();
-    m_elemIdSet.insert(id);
-  } else if (!tracked && held) {
-    preTouchAppInfo();
-    m_elemIdSet.erase(id);
-  }
+  if (tracked != held) changeTrackedId(id, tracked);
   return ErrSuccess;
 }
 

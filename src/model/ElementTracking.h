@@ -79,6 +79,7 @@ protected:
   /// The element's values are read again by the next question.
   void onElementChanging(ElementId id) override;
   void dropRunTimeIndexes() override;
+  void applyIdChange(const AppInfoIdChange& change, bool insert) override;
 
 private:
   struct ValueIndex;
@@ -91,6 +92,8 @@ private:
   /// when `skipSlaves`).
   const ElementTrackingItem* itemOf(Element* element, bool skipSlaves) const;
   void addToItem(const ElementTrackingItem& item, Element* element);
+  /// The id enters or leaves the item's set, recorded for undo as that change alone.
+  void changeTrackedId(const ElementTrackingItem& item, ElementId id, bool insert);
 
   ADocument* m_pADoc = nullptr;
   qel::Set<ElementTrackingItem> m_symbols;
@@ -121,7 +124,11 @@ protected:
   Err onElementSetTransient(ElementId id, ADocument* doc) override;
   /// Whether the element belongs in the set.
   virtual bool isTrackedElement(ElementId id, ADocument* doc) = 0;
+  void applyIdChange(const AppInfoIdChange& change, bool insert) override;
 
 private:
+  /// The id enters or leaves the set, recorded for undo as that change alone.
+  void changeTrackedId(ElementId id, bool insert);
+
   qel::Set<ElementId> m_elemIdSet;
 };

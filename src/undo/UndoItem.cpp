@@ -132,6 +132,18 @@ size_t UndoAppInfo::heldBytes() const { return sizeof(*this) + imageBytes(m_pSav
 
 std::string UndoAppInfo::undoPrintThis() const { return tagged("(A%ld)", m_type); }
 
+// --- UndoAppInfoIdChange -----------------------------------------------------------------------
+
+void UndoAppInfoIdChange::undo(bool swap) {
+  auto* record = const_cast<AppInfo*>(AppInfo::getAppInfo(m_pMgr->getADocument(), m_type));
+  DBG_ASSERT_MSG(record, "undo of a per-document record the document does not hold");
+  if (!record) return;
+  record->applyIdChange(m_change, !m_change.inserted);
+  if (swap) m_change.inserted = !m_change.inserted;
+}
+
+std::string UndoAppInfoIdChange::undoPrintThis() const { return tagged("(a%ld)", m_type); }
+
 // --- UndoElementBase ---------------------------------------------------------------------------
 
 UndoElementBase::UndoElementBase(ADocument* doc, ElementId id, UndoElementAction action)

@@ -172,6 +172,23 @@ private:
   Owner<AppInfo> m_pSaved;
 };
 
+/// One id that entered or left a set of a per-document record: undone, it goes back out
+/// (or in), and with `swap` the record then redoes the change.
+class UndoAppInfoIdChange : public UndoItem {
+public:
+  UndoAppInfoIdChange(UndoMgr* mgr, AppInfoType type, const AppInfoIdChange& change)
+      : m_pMgr(mgr), m_type(type), m_change(change) {}
+
+  void undo(bool swap) override;
+  std::string undoPrintThis() const override;
+  size_t heldBytes() const override { return sizeof(*this); }
+
+private:
+  UndoMgr* m_pMgr;
+  AppInfoType m_type;
+  AppInfoIdChange m_change;
+};
+
 /// The records of one element: what the change did to it, and its history as it was.
 class UndoElementBase : public UndoItem {
 public:

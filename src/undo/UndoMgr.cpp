@@ -965,6 +965,14 @@ void UndoMgr::createUndoAppInfo(AppInfo* record) {
   record->setLastTransactionId(m_transactionId);
 }
 
+void UndoMgr::createUndoAppInfoIdChange(AppInfo* record, const AppInfoIdChange& change) {
+  if (!record || !isUndoEnabled() || isUndoing()) return;
+  // The whole copy taken earlier in the transaction holds the state before it already.
+  if (record->getLastTransactionId() == m_transactionId) return;
+  UndoModeWrapper wrapper(this);
+  addUndoItem(Owner<UndoItem>(new UndoAppInfoIdChange(this, record->getInfoType(), change)));
+}
+
 // --- what the records need of the document ---------------------------------------------------
 
 void UndoMgr::replaceAppInfo(AppInfo* record) {

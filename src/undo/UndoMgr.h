@@ -129,6 +129,9 @@ public:
   /// view record of the active window comes first. The layers above add their own records
   /// (a merge start's) through it.
   void addUndoItem(Owner<UndoItem> item);
+  /// The record of one id entering or leaving a set of `record`, unless the record was
+  /// recorded whole in this transaction.
+  void createUndoAppInfoIdChange(AppInfo* record, const AppInfoIdChange& change);
 
 private:
   enum UndoFlags { kNoUndo = 1, kNoSwap = 2 };

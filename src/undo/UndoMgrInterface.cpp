@@ -183,6 +183,13 @@ void UndoMgrInterface::preTouchDBView(ElementId id) { createUndoDBView(id, UEA_M
 
 void UndoMgrInterface::preTouchAppInfo(AppInfo* record) { createUndoAppInfo(record); }
 
+void UndoMgrInterface::preTouchAppInfoIdChange(AppInfo* record, const AppInfoIdChange& change) {
+  if (auto* records = dynamic_cast<UndoMgr*>(this))
+    records->createUndoAppInfoIdChange(record, change);
+  else
+    createUndoAppInfo(record);
+}
+
 void UndoMgrInterface::preTouchDoc() { createUndoDocItem(); }
 
 // --- element references ------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 class ADocument;
 class AppInfo;
+struct AppInfoIdChange;
 class CanvasBase;
 class Element;
 class UndoItem;
@@ -156,6 +157,9 @@ public:
   void preTouchAppearance(ElementId id);
   void preTouchDBView(ElementId id);
   void preTouchAppInfo(AppInfo* record);
+  /// Before one id enters or leaves a set of the record; a manager that keeps no such
+  /// records takes the record whole.
+  void preTouchAppInfoIdChange(AppInfo* record, const AppInfoIdChange& change);
   void preTouchDoc();
 
   // --- element references of the open transaction ---------------------------------------------

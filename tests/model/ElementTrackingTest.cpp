@@ -12,9 +12,13 @@
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "support/TestShell.h"
+#include "undo/UndoMgr.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -294,6 +298,92 @@ TEST_F(ElementTrackingTest, TheIndexOfValuesInUseAgreesWithAWalkThroughChangesUn
   // The stored document read back answers alike.
   Owner<ADocument> read = AArchive::loadAs<ADocument>(AArchive::store(*m_doc));
   check(read.get(), 100);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ElementTrackingTest, UndoAndRedoPutTheTrackedSetsBackOneTransactionAtATime) {
+  beginTransaction();
+  auto* wide = getOrCreateAppInfo<WideTracking>(m_doc, WideTracking::kType);
+  wide->initialize(m_doc);
+  endTransaction();
+  using Sets = std::tuple<qel::Set<ElementId>, qel::Set<ElementId>, qel::Set<ElementId>>;
+  auto sets = [this] {
+    return Sets{tracked(kStairs), tracked(kRooms),
+                getAppInfoAs<WideTracking>(m_doc, WideTracking::kType)->getElemIdSet()};
+  };
+  auto addWide = [this](ElementId category) {
+    auto* e = new TestElem(ControlledDocAccess(m_doc));
+    e->m_categoryId = category;
+    e->m_width = 3.0;
+    m_doc->addElement(e);
+    return e;
+  };
+  std::vector<Sets> after{sets()};
+  auto step = [&](auto&& change) {
+    beginTransaction();
+    change();
+    endTransaction();
+    after.push_back(sets());
+  };
+  TestElem *a = nullptr, *b = nullptr;
+  step([&] { a = addWide(kStairs); });
+  step([&] {
+    b = addWide(kStairs);
+    addWide(kRooms);
+  });
+  step([&] { m_doc->deleteElementAndChildren(a->id()); });
+  step([&] { b->setTransient(m_doc, true); });
+  // The whole record copied after an id changed, and before one does, in one transaction.
+  step([&] {
+    addWide(kStairs);
+    getAppInfoAs<ElementTracking>(m_doc, AIT_ElementTracking)->trackElementType(ElementId(-2000035), EOS_Elem, false);
+  });
+  step([&] {
+    getAppInfoAs<ElementTracking>(m_doc, AIT_ElementTracking)->trackElementType(ElementId(-2000011), EOS_Elem, false);
+    addWide(kStairs);
+  });
+  ASSERT_EQ(std::get<0>(after.back()).size(), 2u);
+
+  // An aborted addition leaves no trace.
+  beginTransaction();
+  addWide(kStairs);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
+  EXPECT_EQ(sets(), after.back());
+
+  UndoMgrInterface* undo = m_doc->getUndoMgrForWrite();
+  for (size_t i = after.size() - 1; i > 0; --i) {
+    undo->undoTransactionsDriver(1);
+    EXPECT_EQ(sets(), after[i - 1]) << "undone to " << i - 1;
+  }
+  for (size_t i = 1; i < after.size(); ++i) {
+    undo->redoTransactionsDriver(1);
+    EXPECT_EQ(sets(), after[i]) << "redone to " << i;
+  }
+}
+
+TEST_F(ElementTrackingTest, WhatUndoKeepsOfAnAdditionDoesNotGrowWithTheTrackedSet) {
+  auto* undo = dynamic_cast<UndoMgr*>(m_doc->getUndoMgrForWrite());
+  ASSERT_NE(undo, nullptr);
+  auto bytesOfOneAddition = [&] {
+    const int64_t before = undo->getRecordBytes();
+    add(kStairs);
+    return undo->getRecordBytes() - before;
+  };
+  add(kStairs);
+  const int64_t small = bytesOfOneAddition();
+  beginTransaction();
+  for (int i = 0; i < 2000; ++i) {
+    auto* e = new TestElem(ControlledDocAccess(m_doc));
+    e->m_categoryId = kStairs;
+    m_doc->addElement(e);
+  }
+  endTransaction();
+  ASSERT_GT(tracked(kStairs).size(), 2000u);
+  // A copy of the record would hold 2000 ids more.
+  EXPECT_LT(bytesOfOneAddition(), small + 1000);
 }
 
 } // namespace
