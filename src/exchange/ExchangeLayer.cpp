@@ -26,6 +26,9 @@ public:
   void exportDrawing(Element* drawing, CanvasInterface* canvas) override {
     ::exportDrawing(dynamic_cast<DBDrawing*>(drawing), canvas);
   }
+  Err copyElementsInPlace(const Arr<ElementId>& ids, qel::Map<ElementId, ElementId>* oldToNew) override {
+    return ::copyElementsInPlace(m_pDoc, ids, oldToNew, ElementCuttingOptions());
+  }
 
 private:
   ADocument* m_pDoc;

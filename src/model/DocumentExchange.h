@@ -7,6 +7,7 @@
 #include "tarnel/ElementId.h"
 #include "tarnel/Err.h"
 #include "tarnel/Owner.h"
+#include "tarnel/QelMap.h"
 #include "tarnel/QelSet.h"
 
 #include <cstdint>
@@ -65,5 +66,13 @@ public:
   virtual CopyPass copyPass(const qel::Set<ElementId>& /*ids*/, ElementId /*view*/, int /*pass*/,
                             Arr<ElementId>* /*more*/) {
     return CopyPass::Unavailable;
+  }
+  /// Copies the elements, and what travels with them, within the document, the copies
+  /// referring to the same parents; `oldToNew` gets the new id of every element copied.
+  /// Runs inside the caller's open transaction. Without document exchange nothing is
+  /// copied: ErrFailure.
+  virtual Err copyElementsInPlace(const Arr<ElementId>& /*ids*/,
+                                  qel::Map<ElementId, ElementId>* /*oldToNew*/) {
+    return ErrFailure;
   }
 };

@@ -164,8 +164,8 @@ LRESULT MFCMainFrame::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam)
       buffer.resize(length);
       if (length >= kMaxDroppedPath) {
         tooLong = true;
-        MessageBoxIdScope named(10940);
-        AfxMessageBox(AString::format(AString::loadString(10940).c_str(), buffer.c_str()), MB_OK);
+        MessageBoxIdScope named(38647);
+        AfxMessageBox(AString::format(AString::loadString(38647).c_str(), buffer.c_str()), MB_OK);
         continue;
       }
       paths.append(AString(buffer));

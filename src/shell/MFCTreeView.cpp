@@ -3,11 +3,20 @@
 #include "shell/MFCTreeView.h"
 
 #include "canvas/Canvas.h"
+#include "family/FamilyBase.h"
+#include "model/DocumentExchange.h"
+#include "model/ElemTable.h"
+#include "model/JournalGates.h"
+#include "params/ParamId.h"
+#include "params/Symbol.h"
+#include "shell/ShellExtensions.h"
+#include "views/Viewer.h"
 #include "canvas/ModScope.h"
 #include "frame/MessageBox.h"
 #include "journal/JournalMgr.h"
 #include "model/Register.h"
 #include "shell/MFCMainFrame.h"
+#include "shell/ProjectTreeHost.h"
 #include "shell/ShellCommands.h"
 #include "shell/WindowJournal.h"
 #include "undo/UndoMgrInterface.h"
@@ -22,6 +31,7 @@
 #include "views/Viewport.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -65,6 +75,13 @@ MFCTreeView::Item* findById(const std::vector<Owner<MFCTreeView::Item>>& items, 
 
 MFCTreeView::MFCTreeView(MFCDoc* doc) : m_pDocument(doc) {
   DBG_ASSERT_MSG(doc, "a project browser without its document");
+  onCommand(kCopyCommand, [this](unsigned) { onCopy(); }, [this](CCmdUI& ui) { onUpdateCopy(ui); });
+  onCommand(kDeleteCommand, [this](unsigned) { onDelete(); }, [this](CCmdUI& ui) { onUpdateDelete(ui); });
+  onCommand(kRenameCommand, [this](unsigned) { onRename(); }, [this](CCmdUI& ui) { onUpdateRename(ui); });
+  onCommand(kUnloadFamilyCommand, [this](unsigned) { onDelete(); },
+            [this](CCmdUI& ui) { onUpdateUnloadFamily(ui); });
+  onCommand(kButtonDeleteCommand, [this](unsigned) { onButtonDelete(); },
+            [this](CCmdUI& ui) { onUpdateButtonDelete(ui); });
 }
 
 MFCTreeView::Item* MFCTreeView::addItem(Item* parent, const AString& label, int kind, ElementId id) {
@@ -256,7 +273,15 @@ MFCTreeView* MFCTreeView::getActiveTreeView() {
 }
 
 void MFCTreeView::fill(bool shortUpdate) {
-  if (m_filler) m_filler(*this, shortUpdate);
+  if (m_filler) {
+    m_filler(*this, shortUpdate);
+    return;
+  }
+  // The building module fills the tree through the host it finds by name; asking for the
+  // host here keeps it in the program.
+  if (!zolmoProjectTreeHost()) return;
+  using Fn = void (*)(DBView*, MFCTreeView*, bool);
+  if (auto fn = reinterpret_cast<Fn>(lookupDllFnc("Mauvel.dll", "updateProjectTree"))) fn(nullptr, this, shortUpdate);
 }
 
 bool MFCTreeView::isSheetItem(const Item* item) {
@@ -406,6 +431,7 @@ int MFCTreeView::endLabelEdit(const AString& text) {
     postMessageBox(10911, AString(prohibited));
     return 0;
   }
+  if (item->kind == kTypeItem) return renameType(item, name);
   if (item->kind != kViewItem) return 0;
   auto* view = dynamic_cast<DBView*>(doc->getElement(item->id));
   if (!view) return 0;
@@ -432,4 +458,450 @@ int MFCTreeView::endLabelEdit(const AString& text) {
       },
       new DeferredRename{m_pDocument, view->id(), name});
   return 1;
+}
+
+// --- editing -----------------------------------------------------------------------------------
+
+namespace {
+
+// The browser's own context menus: the items of each one's first sub-menu.
+const std::map<int, std::vector<MenuItem>>& browserMenus() {
+  static const std::map<int, std::vector<MenuItem>> menus = {
+      {MFCTreeView::kPopupMenu,
+       {{MFCTreeView::kCopyCommand, AString(L"Cop&y"), {}},
+        {MFCTreeView::kDeleteCommand, AString(L"&Delete"), {}},
+        {MFCTreeView::kRenameCommand, AString(L"&Rename"), {}},
+        {},
+        {MFCTreeView::kPropertiesCommand, AString(L"&Properties..."), {}}}},
+      {MFCTreeView::kViewportMenu,
+       {{MFCTreeView::kDeleteCommand, AString(L"&Delete"), {}},
+        {},
+        {MFCTreeView::kPropertiesCommand, AString(L"&Properties..."), {}}}},
+      {MFCTreeView::kUnloadFamilyMenu, {{MFCTreeView::kUnloadFamilyCommand, AString(L"&Unload"), {}}}},
+  };
+  return menus;
+}
+
+std::map<int, std::vector<MenuItem>>& elementMenus() {
+  static std::map<int, std::vector<MenuItem>> menus;
+  return menus;
+}
+
+// Transaction names.
+constexpr int kCloneViewTransaction = 33220;
+constexpr int kNameViewTransaction = 33170;
+constexpr int kChangeTypeTransaction = 33047;
+constexpr int kDeleteSelectionTransaction = 10047;
+constexpr int kDeleteViewTransaction = 33076;
+constexpr int kUnloadFamilyTransaction = 10798;
+
+// The sheet's name parameter.
+constexpr int32_t kSheetNameParam = -1007400;
+
+bool isElementKind(int kind) { return kind >= MFCTreeView::kViewItem; }
+
+void activateBrowserFrameAgain() {
+  MFCMainFrame* main = MFCMainFrame::get();
+  if (MFCDockableFrame* frame = main ? main->getProjectBrowserFrame() : nullptr) frame->activateFrame();
+}
+
+struct DeferredUpdate {
+  MFCDoc* shell;
+  ADocument* doc;
+};
+
+void postUpdateAllViews(MFCDoc* shell, ADocument* doc) {
+  postQueuedFunction(
+      [](void* argument) {
+        std::unique_ptr<DeferredUpdate> update(static_cast<DeferredUpdate*>(argument));
+        // The document may have closed since: only a live one updates.
+        if (update->shell->getADocument() == update->doc && MFCDoc::ofDocument(update->doc) == update->shell)
+          update->doc->updateAllViews(nullptr, 0, nullptr);
+      },
+      new DeferredUpdate{shell, doc});
+}
+
+} // namespace
+
+void MFCTreeView::setElementMenu(int resourceId, std::vector<MenuItem> items) {
+  elementMenus()[resourceId] = std::move(items);
+}
+
+bool MFCTreeView::allowDocChanges() const {
+  return m_pDocument->getADocument() && !m_pDocument->isInMerge();
+}
+
+void MFCTreeView::onUpdateCopy(CCmdUI& ui) const {
+  DBView* view = allowDocChanges() ? viewOf(m_pSelected) : nullptr;
+  ui.Enable(view && view->getViewType() != VT_Drafting);
+}
+
+bool MFCTreeView::isDeleteEnabled() const {
+  return allowDocChanges() && m_pSelected &&
+         (m_pSelected->kind == kViewItem || m_pSelected->kind == kViewportItem || m_pSelected->kind == kTypeItem);
+}
+
+void MFCTreeView::onUpdateDelete(CCmdUI& ui) const { ui.Enable(isDeleteEnabled()); }
+
+bool MFCTreeView::isRenameAllowed(const Item* item, bool sheetsExcluded) const {
+  if (!allowDocChanges() || !item) return false;
+  if (item->kind == kTypeItem) return true;
+  return item->kind == kViewItem && !(sheetsExcluded && isSheetItem(item));
+}
+
+void MFCTreeView::onUpdateRename(CCmdUI& ui) const { ui.Enable(isRenameAllowed(m_pSelected, false)); }
+
+void MFCTreeView::onUpdateUnloadFamily(CCmdUI& ui) const { ui.Enable(allowDocChanges()); }
+
+void MFCTreeView::onCopy() {
+  DBView* view = viewOf(m_pSelected);
+  ADocument* doc = m_pDocument->getADocument();
+  if (!view || !doc || !allowDocChanges()) return;
+  makeCopyOfDBView(view->id(), doc, true, true, 0, 0);
+  doc->updateAllViews(nullptr, 0, nullptr);
+}
+
+ElementId MFCTreeView::makeCopyOfDBView(ElementId viewId, ADocument* doc, bool ownTransaction, bool openCopy,
+                                        int firstNameId, int numberedNameId) {
+  auto* view = doc ? dynamic_cast<DBView*>(doc->getElement(viewId)) : nullptr;
+  DBG_ASSERT_MSG(view, "a copy of an element that is no view");
+  DBG_ASSERT_MSG(view->getViewType() != VT_Drafting, "a copy of a drafting view");
+  if (ownTransaction) doc->beginUndoTransaction(kCloneViewTransaction, ElementId(), false);
+  EoaType outcome = EoaType::kAbort;
+  ElementId result;
+  Viewer* camera = view->getViewer();
+  DBG_ASSERT_MSG(camera, "a view without its camera");
+  DocumentExchange* exchange = doc->getDocumentExchange();
+  qel::Map<ElementId, ElementId> oldToNew;
+  Arr<ElementId> request;
+  request.append(camera->id());
+  if (exchange && exchange->copyElementsInPlace(request, &oldToNew) == ErrSuccess) {
+    if (const ElementId* newCamera = oldToNew.find(camera->id())) {
+      auto* copied = dynamic_cast<Viewer*>(doc->getElement(*newCamera));
+      DBG_ASSERT_MSG(copied && copied->getDBViewId().isValid(), "a pasted camera without its view");
+      result = copied->getDBViewId();
+      makeDefaultDBDrawingAndViewportForDBView(doc, result);
+      if (doc->regenerate() == ErrSuccess) outcome = EoaType::kEnd;
+    }
+  }
+  auto* copy = result.isValid() ? dynamic_cast<DBView*>(doc->getElement(result)) : nullptr;
+  if (outcome == EoaType::kEnd && copy && copy->getNamed()) {
+    AString name;
+    view->getNameForCopy(doc, &name, firstNameId, numberedNameId);
+    copy->renameView(name, false);
+  }
+  if (ownTransaction) {
+    doc->endOrAbortUndoTransaction(outcome, kCloneViewTransaction);
+    // An aborted copy is gone with its transaction: nothing to open, no id to hand out.
+    if (outcome != EoaType::kEnd) return ElementId();
+  }
+  if (openCopy && result.isValid()) doc->gotoDBView(result, false, false);
+  return result;
+}
+
+void MFCTreeView::onDelete() {
+  // A running label edit ends first (the tree takes the focus).
+  m_labelEditStarted = false;
+  m_pEditedItem = nullptr;
+  Item* item = m_pSelected;
+  ADocument* doc = m_pDocument->getADocument();
+  if (!item || !doc || !allowDocChanges()) return;
+  Element* element = isElementKind(item->kind) ? doc->getElement(item->id) : nullptr;
+  if (!element) return;
+  const Pick pick(item->id);
+  const PickPredicate anything([](const Pick&) { return true; });
+  bool changed = false;
+  switch (item->kind) {
+  case kViewItem:
+    if (!element->canDeletePick(pick, anything)) {
+      postMessageBox(38577);
+      return;
+    }
+    changed = onDeleteDBView(doc, item->id);
+    break;
+  case kViewportItem:
+    if (element->canDeletePick(pick, anything)) changed = onDeleteViewport(doc, item->id);
+    break;
+  case kFamilyItem: changed = onDeleteFamily(doc, item->id); break;
+  case kTypeItem: changed = onDeleteSymbol(doc, item->id); break;
+  default: break;
+  }
+  if (!changed) return;
+  activateBrowserFrameAgain();
+  doc->updateAllViews(nullptr, 0, nullptr);
+}
+
+bool MFCTreeView::onDeleteViewport(ADocument* doc, ElementId id) {
+  if (auto* viewport = dynamic_cast<Viewport*>(doc->getElement(id))) viewport->deactivateViewportInAllCanvases(doc);
+  doc->beginUndoTransaction(kDeleteSelectionTransaction, ElementId(), false);
+  doc->deleteElementAndChildren(id);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, kDeleteSelectionTransaction);
+  return true;
+}
+
+bool MFCTreeView::onDeleteDBView(ADocument* doc, ElementId id) {
+  auto* view = dynamic_cast<DBView*>(doc->getElement(id));
+  DBG_ASSERT_MSG(view, "a view item whose element is no view");
+  const ElementId drawingId = getDBDrawingIDFromDBViewID(doc, id, false);
+  auto* drawing = drawingId.isValid() ? dynamic_cast<DBDrawing*>(doc->getElement(drawingId)) : nullptr;
+  if (!drawing) return false;
+  doc->beginUndoTransaction(kDeleteViewTransaction, ElementId(), false);
+  const ViewType type = view->getViewType();
+  if (type == ViewType(1) || type == ViewType(2))
+    if (Element* generator = view->getGenElement()) generator->changeAppearance();
+  drawing->closeAllCanvases();
+  doc->deleteElementAndChildren(id);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, kDeleteViewTransaction);
+  return true;
+}
+
+int MFCTreeView::countInstances(ADocument* doc, ElementId id, int kind) {
+  int count = 0;
+  ElemRecIterNoSymbols it(*doc);
+  for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) {
+    Element* element = it.getElement();
+    const ElementId master = element ? element->getMasterSymbolId() : ElementId();
+    if (!master.isValid()) continue;
+    if (kind == kTypeItem) {
+      if (master == id) ++count;
+    } else if (auto* symbol = dynamic_cast<Symbol*>(doc->getElement(master))) {
+      FamilyBase* family = symbol->getFamilyBase();
+      if (family && family->id() == id) ++count;
+    }
+  }
+  return count;
+}
+
+namespace {
+
+// Asks before deleting instances with them; true to go on.
+bool confirmInstances(unsigned messageId, int count) {
+  if (count == 0) return true;
+  MessageBoxIdScope named(messageId);
+  const AString text = AString::format(AString::loadString(messageId).c_str(), AString::format(L"%d", count).c_str());
+  return AfxMessageBox(text, MB_YESNO) == IDYES;
+}
+
+bool deleteAndRegenerate(ADocument* doc, ElementId id, int transaction) {
+  doc->beginUndoTransaction(transaction, ElementId(), false);
+  doc->deleteElementAndChildren(id);
+  const Err err = doc->regenerate();
+  doc->endOrAbortUndoTransaction(err == ErrSuccess ? EoaType::kEnd : EoaType::kAbort, transaction);
+  return true;
+}
+
+} // namespace
+
+bool MFCTreeView::onDeleteSymbol(ADocument* doc, ElementId id) {
+  if (!confirmInstances(10800, countInstances(doc, id, kTypeItem))) return false;
+  return deleteAndRegenerate(doc, id, kDeleteSelectionTransaction);
+}
+
+bool MFCTreeView::onDeleteFamily(ADocument* doc, ElementId id) {
+  if (!confirmInstances(10799, countInstances(doc, id, kFamilyItem))) return false;
+  return deleteAndRegenerate(doc, id, kUnloadFamilyTransaction);
+}
+
+// --- renames -------------------------------------------------------------------------------------
+
+void MFCTreeView::onRename() {
+  Item* item = m_pSelected;
+  if (!item || !isRenameAllowed(item, false)) return;
+  if (isSheetItem(item)) {
+    renameSheet(item);
+    return;
+  }
+  if (!JournalGates::isPlaying()) onBeginLabelEdit(item);
+}
+
+bool MFCTreeView::onBeginLabelEdit(Item* item) {
+  if (!isRenameAllowed(item, true) || m_contextMenuUp) return false;
+  m_labelEditStarted = true;
+  m_pEditedItem = item;
+  return true;
+}
+
+int MFCTreeView::onEndLabelEdit(const AString* text, bool editHadFocus) {
+  if (!m_labelEditStarted) return 0;
+  m_labelEditStarted = false;
+  m_pEditedItem = nullptr;
+  if (!editHadFocus || !text) return 0;
+  return endLabelEdit(*text);
+}
+
+bool MFCTreeView::isNameUniqueAmongSiblings(const Item* item, const AString& name) const {
+  const std::vector<Owner<Item>>& siblings = item->parent ? item->parent->children : m_roots;
+  for (size_t i = 0; i < siblings.size(); ++i) {
+    if (siblings[i].get() != item) continue;
+    for (size_t j : {i - 1, i + 1})
+      if (j < siblings.size() && siblings[j]->label.compareNoCase(name) == 0) return false;
+  }
+  return true;
+}
+
+int MFCTreeView::renameType(Item* item, const AString& name) {
+  ADocument* doc = m_pDocument->getADocument();
+  auto* type = dynamic_cast<Symbol*>(doc->getElement(item->id));
+  if (!type) return 0;
+  if (!isNameUniqueAmongSiblings(item, name)) {
+    postMessageBox(10010, name);
+    return 0;
+  }
+  AString current;
+  if (type->getName(&current) == name) return 0;
+  doc->beginUndoTransaction(kChangeTypeTransaction, item->id, false);
+  type->reName(name);
+  if (doc->regenerate() != ErrSuccess) {
+    doc->endOrAbortUndoTransaction(EoaType::kAbort, kChangeTypeTransaction);
+    return 0;
+  }
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, kChangeTypeTransaction);
+  item->label = name;
+  postUpdateAllViews(m_pDocument, doc);
+  return 1;
+}
+
+void MFCTreeView::renameSheet(Item* item) {
+  ADocument* doc = m_pDocument->getADocument();
+  auto* sheet = dynamic_cast<DBView*>(doc->getElement(item->id));
+  DBG_ASSERT_MSG(sheet, "a sheet item whose element is no view");
+  AString shownNumber, shownName;
+  sheet->getParamAString(ElementId(builtInParam::kSheetNumber), &shownNumber);
+  sheet->getParamAString(ElementId(kSheetNameParam), &shownName);
+  ShellDialogData data;
+  data.sheetNumber = shownNumber;
+  data.sheetName = shownName;
+  if (runShellDialog(ShellDialog::SheetTitle, data) != IDOK) return;
+  const AString number = data.sheetNumber.trimmed(), name = data.sheetName.trimmed();
+  if (number == shownNumber && name == shownName) return;
+  if (number.isEmpty() || name.isEmpty()) {
+    postMessageBox(10850);
+    return;
+  }
+  const std::wstring prohibited = prohibitedCharactersOf(name.wstr() + number.wstr());
+  if (!prohibited.empty()) {
+    postMessageBox(10911, AString(prohibited));
+    return;
+  }
+  const ElementId id = item->id;
+  doc->beginUndoTransaction(kNameViewTransaction, ElementId(), false);
+  doc->registerElementForUserChange(id);
+  sheet->setNamed(true);
+  const Err nameErr = sheet->setParamAString(ElementId(kSheetNameParam), name);
+  const Err numberErr = sheet->setParamAString(ElementId(builtInParam::kSheetNumber), number);
+  const AString title = sheet->getTitle();
+  if (nameErr == ErrSuccess && numberErr == ErrSuccess && !sheet->isDuplicateName(doc, title, false)) {
+    if (doc->regenerate() == ErrSuccess) {
+      sheet->changeAppearance();
+      doc->endOrAbortUndoTransaction(EoaType::kEnd, kNameViewTransaction);
+      item->label = title;
+      doc->updateAllViews(nullptr, 0, nullptr);
+    } else {
+      doc->endOrAbortUndoTransaction(EoaType::kAbort, kNameViewTransaction);
+    }
+    return;
+  }
+  doc->endOrAbortUndoTransaction(EoaType::kAbort, kNameViewTransaction);
+  if (numberErr == ErrEmptyName)
+    postMessageBox(10939);
+  else if (numberErr == ErrNameInUse)
+    postMessageBox(10940);
+  else
+    postMessageBox(10010, title);
+}
+
+void MFCTreeView::startRenameForNewSymbol(ElementId id) {
+  Item* item = getHandleFromElemId(id);
+  if (!item || item->kind != kTypeItem) return;
+  m_updating = true;
+  m_pSelected = item;
+  m_updating = false;
+  updateModScope();
+  if (!JournalGates::isPlaying()) onBeginLabelEdit(item);
+}
+
+// --- the context menu ------------------------------------------------------------------------------
+
+CMenu MFCTreeView::buildContextMenu(const Item* item) const {
+  if (!item || !isElementKind(item->kind)) return CMenu();
+  ADocument* doc = m_pDocument->getADocument();
+  Element* element = doc ? doc->getElement(item->id) : nullptr;
+  DBG_ASSERT_MSG(element, "a browser item whose element is gone");
+  std::vector<int> resources;
+  if (item->kind != kViewportItem)
+    if (int own = element->onContextMenu()) resources.push_back(own);
+  resources.push_back(item->kind == kFamilyItem     ? kUnloadFamilyMenu
+                      : item->kind == kViewportItem ? kViewportMenu
+                                                    : kPopupMenu);
+  std::vector<MenuItem> items;
+  for (int resource : resources) {
+    const std::vector<MenuItem>* group = nullptr;
+    if (auto it = browserMenus().find(resource); it != browserMenus().end()) group = &it->second;
+    else if (auto own = elementMenus().find(resource); own != elementMenus().end()) group = &own->second;
+    // The element's own menus are the building module's; one this program has no table
+    // of is left out rather than stopping the program.
+    if (!group) continue;
+    if (!items.empty()) items.push_back(MenuItem());
+    items.insert(items.end(), group->begin(), group->end());
+  }
+  return CMenu(std::move(items));
+}
+
+void MFCTreeView::doContextMenu(Item* item, unsigned chosen) {
+  const CMenu menu = buildContextMenu(item);
+  if (menu.items().empty()) return;
+  DBG_ASSERT_MSG(MFCMainFrame::get(), "a context menu without the main window");
+  m_contextMenuUp = true;
+  const bool offered = chosen != 0 && menu.findCommand(chosen);
+  m_contextMenuUp = false;
+  if (!offered) return;
+  CCmdUI ui(chosen);
+  OnCmdMsg(chosen, CN_UPDATE_COMMAND_UI, &ui);
+  if (ui.m_bEnabled) OnCmdMsg(chosen, CN_COMMAND, nullptr);
+}
+
+// --- dragging a view ---------------------------------------------------------------------------------
+
+bool MFCTreeView::onBeginDrag(Item* item) {
+  if (!isOkToDrag(item)) return false;
+  m_pSelected = item;
+  m_dragging = true;
+  m_dragCursor = kDragNoCursor;
+  m_pDropHighlight = nullptr;
+  return true;
+}
+
+MFCTreeView::Item* MFCTreeView::getTarget(Item* item) const { return isSheetItem(item) ? item : nullptr; }
+
+MFCTreeView::Item* MFCTreeView::isOkToDrop(CView* window) const {
+  auto* graphic = dynamic_cast<MFCView*>(window);
+  if (!graphic || graphic->GetDocument() != m_pDocument) return nullptr;
+  DBDrawing* drawing = graphic->getCanvas()->getDBDrawing();
+  Viewport* drafting = drawing ? drawing->getDraftingViewport() : nullptr;
+  Item* item = drafting ? getHandleFromElemId(drafting->getDBViewId()) : nullptr;
+  return isSheetItem(item) ? item : nullptr;
+}
+
+void MFCTreeView::onDragMove(Item* item, CView* window) {
+  if (!m_dragging) return;
+  if (Item* target = getTarget(item)) {
+    m_dragCursor = kDragCopyCursor;
+    m_pDropHighlight = target;
+  } else if (isOkToDrop(window)) {
+    m_dragCursor = kDragCopyCursor;
+  } else {
+    m_dragCursor = kDragNoCursor;
+    m_pDropHighlight = nullptr;
+  }
+}
+
+bool MFCTreeView::onDragEnd(Item* item, CView* window) {
+  if (!m_dragging) return false;
+  m_dragging = false;
+  m_pDropHighlight = nullptr;
+  m_dragCursor = 0;
+  Item* target = getTarget(item);
+  if (!target) target = isOkToDrop(window);
+  // A drop on nothing records nothing.
+  return target && dropSelectionToTarget(getItemPathFromHandle(target));
 }

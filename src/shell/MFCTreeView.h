@@ -1,8 +1,11 @@
 /// \file MFCTreeView.h
 /// The project browser's tree, headless: items with a label, a kind and an element, addressed
-/// by their paths; dragging a view onto a sheet places it there.
+/// by their paths; what the user changes from it (renames, deletions, copies, a view dragged
+/// onto a sheet) and its context menu.
 #pragma once
 
+#include "frame/CmdTarget.h"
+#include "frame/Resources.h"
 #include "tarnel/AString.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/Owner.h"
@@ -10,11 +13,12 @@
 #include <functional>
 #include <vector>
 
+class ADocument;
 class CView;
 class DBView;
 class MFCDoc;
 
-class MFCTreeView {
+class MFCTreeView : public CCmdTarget {
 public:
   /// Item kinds: folders and other items, the folder of sheets, the items of views (sheets
   /// among them: the children of the sheets folder), viewports, families and types. Kinds
@@ -34,6 +38,21 @@ public:
     bool expanded = false;
     std::vector<Owner<Item>> children;
   };
+
+  /// The browser's commands.
+  static constexpr unsigned kCopyCommand = 33245;
+  static constexpr unsigned kDeleteCommand = 33246;
+  static constexpr unsigned kRenameCommand = 33247;
+  static constexpr unsigned kUnloadFamilyCommand = 33315;
+  static constexpr unsigned kButtonDeleteCommand = 32778;
+  static constexpr unsigned kPropertiesCommand = 32779;
+  /// The browser's context menus (each the items of its first sub-menu).
+  static constexpr int kPopupMenu = 378;
+  static constexpr int kViewportMenu = 421;
+  static constexpr int kUnloadFamilyMenu = 395;
+  /// The drag cursors of the drag image list.
+  static constexpr int kDragNoCursor = 1;
+  static constexpr int kDragCopyCursor = 2;
 
   explicit MFCTreeView(MFCDoc* doc);
   MFCDoc* GetDocument() const { return m_pDocument; }
@@ -78,9 +97,70 @@ public:
   void playbackExpandItem(const AString& path);
   void onLButtonDblClk(const AString& path);
   void onLClickStateImage(const AString& path);
-  /// Renames the selected view to the trimmed text ("EditLabel"); 1 when the rename is
-  /// under way (the label shows it), 0 when refused (a message says why) or unchanged.
+  /// Renames the selected view or type to the trimmed text ("EditLabel"); 1 when renamed
+  /// or under way (the label shows it), 0 when refused (a message says why) or unchanged.
   int endLabelEdit(const AString& text);
+
+  // --- editing ---------------------------------------------------------------------------------
+  /// Whether the document may be changed from the browser: it exists and is in no merge.
+  bool allowDocChanges() const;
+  /// Copies the selected view and opens the copy.
+  void onCopy();
+  /// Deletes the selected view, viewport or type, or unloads the selected family (asking
+  /// first when that deletes instances); then the browser frame is the active one again.
+  void onDelete();
+  void onButtonDelete() { onDelete(); }
+  /// Renames the selected item: a sheet through the sheet title dialog, anything else by
+  /// editing its label (not while a journal plays: the label edit itself is replayed).
+  void onRename();
+  void onUpdateCopy(CCmdUI& ui) const;
+  void onUpdateDelete(CCmdUI& ui) const;
+  void onUpdateRename(CCmdUI& ui) const;
+  void onUpdateUnloadFamily(CCmdUI& ui) const;
+  void onUpdateButtonDelete(CCmdUI& ui) const { onUpdateDelete(ui); }
+
+  /// Copies the view (its camera and what travels with it) with the first free "Copy of"
+  /// name and gives it a drawing; returns the new view's id, invalid when the copy failed.
+  /// With `ownTransaction` the copy is one undo transaction, aborted on any failure (and
+  /// then nothing opens); with `openCopy` the copy is opened. Name ids 0 take the default
+  /// formats.
+  static ElementId makeCopyOfDBView(ElementId view, ADocument* doc, bool ownTransaction, bool openCopy,
+                                    int firstNameId, int numberedNameId);
+  /// The building module made the type: its item is selected (quietly) and, unless a
+  /// journal plays, its label edit starts.
+  void startRenameForNewSymbol(ElementId id);
+
+  /// The tree's label edit begins on the item: allowed for views (sheets excluded) and
+  /// types while changes are allowed and no context menu is up.
+  bool onBeginLabelEdit(Item* item);
+  /// The label edit ends with `text` (null: cancelled); `editHadFocus` is false when it
+  /// ended by losing the focus, which renames nothing. The result of endLabelEdit, else 0.
+  int onEndLabelEdit(const AString* text, bool editHadFocus = true);
+  /// The item whose label is being edited, or null.
+  Item* getEditedItem() const { return m_labelEditStarted ? m_pEditedItem : nullptr; }
+
+  /// The context menu of an item: the element's own commands, then the browser's; empty for
+  /// folders. `elementMenus` gives the items of an element's menu resource.
+  CMenu buildContextMenu(const Item* item) const;
+  /// The context menu is shown for the item and the command chosen (0: none) routed here.
+  void doContextMenu(Item* item, unsigned chosen);
+  bool isContextMenuUp() const { return m_contextMenuUp; }
+  /// The menu resources the element's own context menu may name, by resource id; a menu
+  /// not in the table is left out of the context menu.
+  static void setElementMenu(int resourceId, std::vector<MenuItem> items);
+
+  // --- dragging a view ---------------------------------------------------------------------------
+  /// The user starts dragging the item: true when the drag began (isOkToDrag).
+  bool onBeginDrag(Item* item);
+  /// The pointer moves while dragging, over the tree's `item` (null: none) or, outside the
+  /// tree, over `window` (null: none). The cursor and the highlighted target follow.
+  void onDragMove(Item* item, CView* window);
+  /// The button is released: the drag ends and, over a sheet item or a window showing a
+  /// sheet, the dragged view is dropped there. True when it was placed.
+  bool onDragEnd(Item* item, CView* window);
+  bool isDragging() const { return m_dragging; }
+  int getDragCursor() const { return m_dragCursor; }
+  Item* getDropHighlight() const { return m_pDropHighlight; }
 
   /// The labels from the root down to the item, each preceded by ">>", the last one
   /// followed by ">>": ">>Views>>Floor Plans>>Level 1>>".
@@ -104,6 +184,19 @@ public:
 
 private:
   DBView* viewOf(const Item* item) const;
+  bool isDeleteEnabled() const;
+  bool isRenameAllowed(const Item* item, bool sheetsExcluded) const;
+  bool isNameUniqueAmongSiblings(const Item* item, const AString& name) const;
+  int renameType(Item* item, const AString& name);
+  void renameSheet(Item* item);
+  bool onDeleteDBView(ADocument* doc, ElementId id);
+  bool onDeleteViewport(ADocument* doc, ElementId id);
+  bool onDeleteSymbol(ADocument* doc, ElementId id);
+  bool onDeleteFamily(ADocument* doc, ElementId id);
+  static int countInstances(ADocument* doc, ElementId id, int kind);
+  /// The sheet item under the tree's item, else the item of the sheet a window shows.
+  Item* getTarget(Item* item) const;
+  Item* isOkToDrop(CView* window) const;
   /// The item of a path while a journal plays, or null after the report.
   Item* itemOfReplayedPath(const AString& path, const wchar_t* action) const;
   static bool isSheetItem(const Item* item);
@@ -120,4 +213,10 @@ private:
   bool m_updating = false;
   bool m_forceShortUpdate = false;
   bool m_closing = false;
+  bool m_labelEditStarted = false;
+  Item* m_pEditedItem = nullptr;
+  bool m_contextMenuUp = false;
+  bool m_dragging = false;
+  int m_dragCursor = 0;
+  Item* m_pDropHighlight = nullptr;
 };

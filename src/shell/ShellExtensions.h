@@ -36,6 +36,7 @@ enum class ShellDialog : int {
   ObjectStyles = 14, ///< ObjectStylesDlg with `styles`
   ExportLayers = 15, ///< the Export Layers dialog
   Colors = 16,       ///< the Colors dialog
+  SheetTitle = 17,   ///< SheetTitleDialog: `sheetNumber` and `sheetName`, in and out
 };
 
 /// What a dialog is given and gives back; each dialog reads and sets the fields it names.
@@ -61,6 +62,8 @@ struct ShellDialogData {
     int flags = 0;
     int captionId = 0;
   } styles;                      ///< ObjectStyles
+  AString sheetNumber;           ///< SheetTitle: in and out
+  AString sheetName;             ///< SheetTitle: in and out
 };
 
 class ShellExtensions {

@@ -311,7 +311,7 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "upgradeUserParams",
       "upgradeViewportAttrAndTags"};
   // The project browser's click on an item's state image.
-  const std::set<std::string> exportedForTheBrowser = {"processLClickStateImage"};
+  const std::set<std::string> exportedForTheBrowser = {"processLClickStateImage", "updateProjectTree"};
   // The schedule view's seven.
   const std::set<std::string> exportedForSchedules = {
       "getScheduleData", "scheduleEditOk", "scheduleCommit", "scheduleGroupHeaders",

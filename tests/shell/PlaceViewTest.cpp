@@ -16,6 +16,8 @@
 #include "shell/MFCMainFrame.h"
 #include "shell/MFCTreeView.h"
 #include "shell/ShellCommands.h"
+#include "shell/ShellExtensions.h"
+#include "params/Symbol.h"
 #include "shell/ShellJournal.h"
 #include "shell/WindowJournal.h"
 #include "support/JournalTestKit.h"
@@ -757,6 +759,424 @@ TEST_F(BrowserJournalTest, ClosingTheBrowserNeverAsksToSave) {
   EXPECT_EQ(testMainFrame().getProjectBrowserFrame(), nullptr);
   EXPECT_NE(text.find("QelJrn.Browser \"Close\" _\r\n          , \" \" \r\n"), std::string::npos) << text;
   testMainFrame().m_browserShown = true;
+}
+
+
+// --- editing from the browser -------------------------------------------------------------------
+
+/// A type the browser lists.
+class BrowserType : public Symbol {
+  DECLARE_SERIAL(BrowserType)
+public:
+  BrowserType() = default;
+  explicit BrowserType(const ControlledDocAccess& access) : Symbol(access) {}
+};
+IMPLEMENT_SERIAL(BrowserType, Symbol)
+ADDTable BrowserType::describe() { return ADDTable(1); }
+
+/// An instance of a type.
+class TypeInstance : public VTElem {
+  DECLARE_SERIAL(TypeInstance)
+public:
+  TypeInstance() = default;
+  TypeInstance(const ControlledDocAccess& access, ElementId master) : VTElem(access), m_master(master) {}
+  ElementId getMasterSymbolId() const override { return m_master; }
+  ElementId m_master;
+};
+IMPLEMENT_SERIAL(TypeInstance, VTElem)
+ADDTable TypeInstance::describe() { return ADDTable(1).field<&TypeInstance::m_master>("m_master"); }
+
+/// A sheet with a number and a name; its title is both. A number another sheet has, or an
+/// empty one, is refused as the program's sheets refuse them.
+class NumberedSheet : public VTView {
+  DECLARE_SERIAL(NumberedSheet)
+public:
+  NumberedSheet() = default;
+  explicit NumberedSheet(ADocument* doc) : VTView(doc, VT_Drafting) {}
+  Err getParamAString(ElementId id, AString* value) override {
+    if (id.asInt() == kNumber) return *value = m_number, ErrSuccess;
+    if (id.asInt() == kName) return *value = m_sheetName, ErrSuccess;
+    return VTView::getParamAString(id, value);
+  }
+  Err setParamAString(ElementId id, const AString& value) override {
+    if (id.asInt() == kName) return m_sheetName = value, ErrSuccess;
+    if (id.asInt() != kNumber) return VTView::setParamAString(id, value);
+    if (value.isEmpty()) return ErrEmptyName;
+    for (const AString& taken : s_takenNumbers)
+      if (taken == value) return ErrNameInUse;
+    m_number = value;
+    return ErrSuccess;
+  }
+  AString getTitle() const override { return m_number + AString(" - ") + m_sheetName; }
+
+  static constexpr int kNumber = -1007401, kName = -1007400;
+  static inline std::vector<AString> s_takenNumbers;
+  AString m_number, m_sheetName;
+};
+IMPLEMENT_SERIAL(NumberedSheet, VTView)
+ADDTable NumberedSheet::describe() {
+  return ADDTable(1).field<&NumberedSheet::m_number>("m_number").field<&NumberedSheet::m_sheetName>("m_sheetName");
+}
+
+/// The sheet title dialog's double: it answers with the texts it is told to type.
+class SheetTitleDouble : public ShellExtensions {
+public:
+  int runDialog(ShellDialog dialog, ShellDialogData& data) override {
+    if (dialog != ShellDialog::SheetTitle) return IDCANCEL;
+    shownNumber = data.sheetNumber;
+    shownName = data.sheetName;
+    data.sheetNumber = number;
+    data.sheetName = name;
+    return answer;
+  }
+  AString number, name, shownNumber, shownName;
+  int answer = IDOK;
+};
+
+class BrowserEditingTest : public BrowserJournalTest {
+protected:
+  BrowserEditingTest() {
+    begin();
+    m_typeA = addType("Type A");
+    m_typeB = addType("Type B");
+    m_numbered = new NumberedSheet(m_doc);
+    m_numbered->m_number = AString("A102");
+    m_numbered->m_sheetName = AString("Plans");
+    m_numbered->renameView(AString("A102 - Plans"), false);
+    m_onSheet = new VTView(m_doc, ViewType(1));
+    end();
+    begin();
+    m_doc->registerElementForUserChange(sheetDrawing()->id());
+    m_doc->registerElementForUserChange(m_onSheet->id());
+    m_viewport = new Viewport(m_doc, sheetDrawing()->id(), m_onSheet->id(), m_type->id());
+    m_viewport->setSpecificDBViewId(m_sheet->id());
+    sheetDrawing()->getViewportsForWrite().append(m_viewport->id());
+    m_onSheet->setSheetViewportId(m_viewport->id());
+    end();
+    m_rows.push_back({nullptr, "Types", MFCTreeView::kFolderItem, ElementId(), true});
+    m_rows.push_back({">>Types>>", "Type A", MFCTreeView::kTypeItem, m_typeA->id(), false});
+    m_rows.push_back({">>Types>>", "Type B", MFCTreeView::kTypeItem, m_typeB->id(), false});
+    m_rows.push_back({">>Sheets>>", "A102 - Plans", MFCTreeView::kViewItem, m_numbered->id(), false});
+    m_rows.push_back({">>Sheets>>", "Viewport", MFCTreeView::kViewportItem, m_viewport->id(), false});
+    m_rows.push_back({">>Views>>", "Model", MFCTreeView::kViewItem, m_view->id(), false});
+    tree().OnUpdate();
+    ShellExtensions::install(&m_dialogs);
+    NumberedSheet::s_takenNumbers = {AString("A101")};
+  }
+  ~BrowserEditingTest() override {
+    ShellExtensions::install(nullptr);
+    MFCTreeView::setElementMenu(376, {});
+  }
+
+  BrowserType* addType(const char* name) {
+    auto* type = new BrowserType(ControlledDocAccess(m_doc));
+    m_doc->addSymbol(type);
+    type->reName(AString(name));
+    return type;
+  }
+  void addInstances(ElementId type, int count) {
+    begin();
+    for (int i = 0; i < count; ++i) m_doc->addElement(new TypeInstance(ControlledDocAccess(m_doc), type));
+    end();
+  }
+  bool enabled(unsigned command) {
+    CCmdUI ui(command);
+    EXPECT_TRUE(tree().OnCmdMsg(command, CN_UPDATE_COMMAND_UI, &ui));
+    return ui.m_bEnabled;
+  }
+
+  BrowserType* m_typeA = nullptr;
+  BrowserType* m_typeB = nullptr;
+  NumberedSheet* m_numbered = nullptr;
+  VTView* m_onSheet = nullptr;
+  Viewport* m_viewport = nullptr;
+  SheetTitleDouble m_dialogs;
+};
+
+TEST_F(BrowserEditingTest, CommandsAreEnabledByTheSelectedItem) {
+  struct Case {
+    const char* path;
+    bool copy, del, rename;
+  };
+  const Case cases[] = {
+      {">>Views>>Level 1>>", true, true, true},        {">>Sheets>>A101>>", false, true, true},
+      {">>Sheets>>Viewport>>", false, true, false},    {">>Types>>Type A>>", false, true, true},
+      {">>Types>>", false, false, false},
+  };
+  for (const Case& c : cases) {
+    tree().selectItem(item(c.path));
+    EXPECT_EQ(enabled(MFCTreeView::kCopyCommand), c.copy) << c.path;
+    EXPECT_EQ(enabled(MFCTreeView::kDeleteCommand), c.del) << c.path;
+    EXPECT_EQ(enabled(MFCTreeView::kButtonDeleteCommand), c.del) << c.path;
+    EXPECT_EQ(enabled(MFCTreeView::kRenameCommand), c.rename) << c.path;
+    EXPECT_TRUE(enabled(MFCTreeView::kUnloadFamilyCommand)) << c.path;
+  }
+}
+
+TEST_F(BrowserEditingTest, RenamingATypeChecksItsSiblingsInAnyCase) {
+  struct Case {
+    const char* path;
+    const char* text;
+    int result;
+    unsigned message;
+    const char* nameOfB;
+  };
+  const Case cases[] = {
+      {">>Types>>Type B>>", "type a", 0, 10010, "Type B"},
+      {">>Types>>Type B>>", "Type B", 0, 0, "Type B"},
+      {">>Types>>Type B>>", "  Type C ", 1, 0, "Type C"},
+  };
+  for (const Case& c : cases) {
+    ScriptedAnswerSource answers;
+    ScopedAnswerSource scoped(&answers);
+    const int items = undo()->getNumUndoItems();
+    tree().selectItem(item(c.path));
+    m_journal.startRecording();
+    EXPECT_EQ(tree().endLabelEdit(AString(c.text)), c.result) << c.text;
+    runQueuedFunctions();
+    const std::string text = m_journal.stopRecording();
+    AString name;
+    m_typeB->getName(&name);
+    EXPECT_EQ(name.astr(), c.nameOfB) << c.text;
+    EXPECT_EQ(undo()->getNumUndoItems(), items + c.result) << c.text;
+    EXPECT_NE(text.find("\"EditLabel\""), std::string::npos) << text;
+    ASSERT_EQ(answers.questions().size(), c.message ? 1u : 0u) << c.text;
+    if (c.message) {
+      EXPECT_EQ(answers.questions()[0].id, c.message) << c.text;
+    }
+  }
+  EXPECT_NE(item(">>Types>>Type C>>"), nullptr) << "the label keeps the new name across the update";
+}
+
+TEST_F(BrowserEditingTest, DeletingATypeAsksOnlyWhenItHasInstances) {
+  addInstances(m_typeA->id(), 2);
+  {
+    // No: nothing changes.
+    ScriptedAnswerSource answers{IDNO};
+    ScopedAnswerSource scoped(&answers);
+    tree().selectItem(item(">>Types>>Type A>>"));
+    tree().onDelete();
+    ASSERT_EQ(answers.questions().size(), 1u);
+    EXPECT_EQ(answers.questions()[0].id, 10800u);
+    EXPECT_NE(answers.questions()[0].text.astr().find("This Type has 2 instances"), std::string::npos)
+        << answers.questions()[0].text.astr();
+    EXPECT_NE(m_doc->getElement(m_typeA->id()), nullptr);
+  }
+  {
+    ScriptedAnswerSource answers{IDYES};
+    ScopedAnswerSource scoped(&answers);
+    const ElementId id = m_typeA->id();
+    tree().selectItem(item(">>Types>>Type A>>"));
+    tree().onDelete();
+    EXPECT_EQ(m_doc->getElement(id), nullptr);
+    EXPECT_FALSE(undo()->isInATransaction());
+    EXPECT_TRUE(m_frame->isActive()) << "the browser is the active frame again";
+  }
+  {
+    // Without instances nothing is asked.
+    ScriptedAnswerSource answers;
+    ScopedAnswerSource scoped(&answers);
+    const ElementId id = m_typeB->id();
+    tree().OnUpdate();
+    tree().selectItem(item(">>Types>>Type B>>"));
+    tree().onDelete();
+    EXPECT_TRUE(answers.questions().empty());
+    EXPECT_EQ(m_doc->getElement(id), nullptr);
+  }
+}
+
+TEST_F(BrowserEditingTest, DeletingViewsAndViewports) {
+  // A view without a window goes in one transaction.
+  const int items = undo()->getNumUndoItems();
+  const ElementId plan = m_plan->id();
+  tree().selectItem(item(">>Views>>Level 1>>"));
+  tree().onDelete();
+  EXPECT_EQ(m_doc->getElement(plan), nullptr);
+  EXPECT_EQ(undo()->getNumUndoItems(), items + 1);
+  tree().OnUpdate();
+  // An open one goes with its window.
+  const ElementId section = m_section->id();
+  openWindow(section, 200, 100);
+  const int windows = m_shell.getViewCount();
+  tree().selectItem(item(">>Views>>Section 1>>"));
+  tree().onDelete();
+  EXPECT_EQ(m_doc->getElement(section), nullptr);
+  EXPECT_EQ(m_shell.getViewCount(), windows - 1);
+  // A viewport is deleted without a question.
+  tree().OnUpdate();
+  const ElementId viewport = m_viewport->id();
+  tree().selectItem(item(">>Sheets>>Viewport>>"));
+  tree().onDelete();
+  EXPECT_EQ(m_doc->getElement(viewport), nullptr);
+  // The only open view may not go: 38577, nothing changes.
+  tree().OnUpdate();
+  closeChildFrame(m_sheetWindow);
+  ScriptedAnswerSource answers;
+  ScopedAnswerSource scoped(&answers);
+  tree().selectItem(item(">>Views>>Model>>"));
+  const int before = undo()->getNumUndoItems();
+  tree().onDelete();
+  runQueuedFunctions();
+  ASSERT_EQ(answers.questions().size(), 1u);
+  EXPECT_EQ(answers.questions()[0].id, 38577u);
+  EXPECT_NE(m_doc->getElement(m_view->id()), nullptr);
+  EXPECT_EQ(undo()->getNumUndoItems(), before);
+}
+
+TEST_F(BrowserEditingTest, ACopyThatCannotBeMadeIsAbortedAndOpensNothing) {
+  // This layer's tests have no document exchange: the copy fails.
+  const int items = undo()->getNumUndoItems();
+  const size_t requests = m_shell.getGotoDBViewRequests().size();
+  EXPECT_FALSE(MFCTreeView::makeCopyOfDBView(m_plan->id(), m_doc, true, true, 0, 0).isValid());
+  EXPECT_FALSE(undo()->isInATransaction());
+  EXPECT_EQ(undo()->getNumUndoItems(), items);
+  EXPECT_EQ(m_shell.getGotoDBViewRequests().size(), requests);
+  ScopedThrowingCrashHandler crash;
+  EXPECT_THROW(MFCTreeView::makeCopyOfDBView(m_sheet->id(), m_doc, true, true, 0, 0), DbgCrashException)
+      << "a drafting view is never copied";
+}
+
+TEST_F(BrowserEditingTest, RenamingASheetGoesThroughItsTitleDialog) {
+  struct Case {
+    const char* number;
+    const char* name;
+    unsigned message;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"A102", "Plans", 0, "A102 - Plans"},        // unchanged: nothing happens
+      {"  ", "Plans", 10850, "A102 - Plans"},      // empty after trimming
+      {"A102", "Pl:ans", 10911, "A102 - Plans"},   // prohibited
+      {"A101", "Plans", 10940, "A102 - Plans"},    // another sheet's number
+      {" A103 ", " Elevations ", 0, "A103 - Elevations"},
+  };
+  const ElementId sheetId = m_numbered->id();
+  for (const Case& c : cases) {
+    ScriptedAnswerSource answers;
+    ScopedAnswerSource scoped(&answers);
+    m_dialogs.number = AString(c.number);
+    m_dialogs.name = AString(c.name);
+    const int items = undo()->getNumUndoItems();
+    tree().selectItem(tree().getHandleFromElemId(m_numbered->id()));
+    tree().onRename();
+    runQueuedFunctions();
+    EXPECT_EQ(tree().getEditedItem(), nullptr) << "a sheet has no label edit";
+    ASSERT_EQ(answers.questions().size(), c.message ? 1u : 0u) << c.number;
+    if (c.message) {
+      EXPECT_EQ(answers.questions()[0].id, c.message) << c.number;
+    }
+    EXPECT_EQ(tree().getHandleFromElemId(m_numbered->id())->label.astr(), c.label) << c.number;
+    EXPECT_FALSE(undo()->isInATransaction());
+    EXPECT_EQ(undo()->getNumUndoItems(), items + (c.message || c.label == std::string("A102 - Plans") ? 0 : 1));
+  }
+  EXPECT_EQ(m_dialogs.shownNumber.astr(), "A102") << "the dialog shows the values of the sheet";
+  // (An aborted transaction puts back a copy of the sheet: it is looked up again.)
+  EXPECT_EQ(dynamic_cast<NumberedSheet*>(m_doc->getElement(sheetId))->m_number.astr(), "A103");
+}
+
+TEST_F(BrowserEditingTest, LabelEditsStartOnlyWhereTheyMay) {
+  EXPECT_FALSE(tree().onBeginLabelEdit(item(">>Sheets>>A101>>"))) << "sheets are renamed by their dialog";
+  EXPECT_FALSE(tree().onBeginLabelEdit(item(">>Types>>"))) << "folders";
+  tree().selectItem(item(">>Views>>Level 1>>"));
+  tree().onRename();
+  ASSERT_EQ(tree().getEditedItem(), item(">>Views>>Level 1>>"));
+  // Ended by losing the focus: nothing is renamed.
+  const AString text("Somewhere");
+  EXPECT_EQ(tree().onEndLabelEdit(&text, false), 0);
+  EXPECT_EQ(tree().getEditedItem(), nullptr);
+  EXPECT_EQ(tree().onEndLabelEdit(&text), 0) << "no edit is running";
+  // A new type is selected quietly and its edit starts.
+  m_journal.startRecording();
+  tree().startRenameForNewSymbol(m_typeB->id());
+  const std::string recorded = m_journal.stopRecording();
+  EXPECT_EQ(tree().getSelectedItem(), item(">>Types>>Type B>>"));
+  EXPECT_EQ(tree().getEditedItem(), item(">>Types>>Type B>>"));
+  EXPECT_EQ(recorded.find("SelChange"), std::string::npos) << recorded;
+  ASSERT_EQ(m_doc->getModScope()->getSize(), 1);
+}
+
+TEST_F(BrowserEditingTest, ContextMenusMergeTheElementsAndTheBrowsersItems) {
+  auto ids = [&](const char* path) { return tree().buildContextMenu(item(path)).commandIds(); };
+  using Ids = std::vector<unsigned>;
+  EXPECT_TRUE(ids(">>Types>>").empty()) << "folders have no menu";
+  EXPECT_EQ(ids(">>Sheets>>Viewport>>"), (Ids{MFCTreeView::kDeleteCommand, MFCTreeView::kPropertiesCommand}));
+  const Ids popup{MFCTreeView::kCopyCommand, MFCTreeView::kDeleteCommand, MFCTreeView::kRenameCommand,
+                  MFCTreeView::kPropertiesCommand};
+  EXPECT_EQ(ids(">>Types>>Type A>>"), popup);
+  // A view's own menu comes first, a separator between the groups.
+  MFCTreeView::setElementMenu(376, {{33200, AString("&Open"), {}}});
+  const CMenu menu = tree().buildContextMenu(item(">>Views>>Level 1>>"));
+  ASSERT_EQ(menu.items().size(), 7u);
+  EXPECT_EQ(menu.items()[0].id, 33200u);
+  EXPECT_TRUE(menu.items()[1].isSeparator());
+  // The chosen command reaches the browser: Rename starts the label edit.
+  tree().selectItem(item(">>Views>>Level 1>>"));
+  tree().doContextMenu(item(">>Views>>Level 1>>"), MFCTreeView::kRenameCommand);
+  EXPECT_EQ(tree().getEditedItem(), item(">>Views>>Level 1>>"));
+  EXPECT_FALSE(tree().isContextMenuUp());
+}
+
+TEST_F(BrowserEditingTest, DraggingAViewShowsWhereItMayLand) {
+  EXPECT_FALSE(tree().onBeginDrag(item(">>Sheets>>A101>>"))) << "a sheet is not dragged";
+  ASSERT_TRUE(tree().onBeginDrag(item(">>Views>>Level 1>>")));
+  EXPECT_TRUE(tree().isDragging());
+  tree().onDragMove(item(">>Views>>Section 1>>"), nullptr);
+  EXPECT_EQ(tree().getDragCursor(), MFCTreeView::kDragNoCursor);
+  EXPECT_EQ(tree().getDropHighlight(), nullptr);
+  tree().onDragMove(item(">>Sheets>>A101>>"), nullptr);
+  EXPECT_EQ(tree().getDragCursor(), MFCTreeView::kDragCopyCursor);
+  EXPECT_EQ(tree().getDropHighlight(), item(">>Sheets>>A101>>"));
+  tree().onDragMove(nullptr, m_sheetWindow);
+  EXPECT_EQ(tree().getDragCursor(), MFCTreeView::kDragCopyCursor) << "over the sheet's window";
+  // Released over nothing: nothing is recorded or placed.
+  m_journal.startRecording();
+  EXPECT_FALSE(tree().onDragEnd(item(">>Views>>Section 1>>"), m_window));
+  EXPECT_EQ(m_journal.stopRecording().find("DropSelectionTo"), std::string::npos);
+  EXPECT_FALSE(tree().isDragging());
+  EXPECT_FALSE(undo()->isInATransaction());
+  // Released over the sheet's window: the view is placed there.
+  ASSERT_TRUE(tree().onBeginDrag(item(">>Views>>Level 1>>")));
+  m_journal.startRecording();
+  EXPECT_TRUE(tree().onDragEnd(nullptr, m_sheetWindow));
+  EXPECT_NE(m_journal.stopRecording().find("\"DropSelectionTo\""), std::string::npos);
+  EXPECT_TRUE(undo()->isInATransaction()) << "the placing tool runs";
+  getDocEditMgr()->abortEditors(nullptr);
+}
+
+TEST_F(BrowserEditingTest, TheBuildingModuleFillsTheTreeFromTheDocument) {
+  begin();
+  m_plan->renameView(AString("Level 1"), false);
+  m_sheet->renameView(AString("A101"), false);
+  m_onSheet->renameView(AString("Detail"), false);
+  end();
+  MFCTreeView moduleTree(&m_shell);
+  moduleTree.OnUpdate();
+  for (const char* path : {">>Views>>Level 1>>", ">>Sheets>>A101>>", ">>Sheets>>A101>>Detail>>",
+                           ">>Sheets>>A102 - Plans>>", ">>Families>>Other Types>>Type A>>"})
+    EXPECT_NE(moduleTree.getHandleFromItemPath(AString(path)), nullptr) << path;
+  struct Kind {
+    const char* path;
+    int kind;
+    ElementId id;
+  };
+  for (const Kind& k : {Kind{">>Views>>Level 1>>", MFCTreeView::kViewItem, m_plan->id()},
+                        Kind{">>Sheets>>", MFCTreeView::kSheetsFolder, ElementId()},
+                        Kind{">>Sheets>>A101>>Detail>>", MFCTreeView::kViewportItem, m_viewport->id()},
+                        Kind{">>Families>>Other Types>>Type B>>", MFCTreeView::kTypeItem, m_typeB->id()}}) {
+    const MFCTreeView::Item* at = moduleTree.getHandleFromItemPath(AString(k.path));
+    ASSERT_NE(at, nullptr) << k.path;
+    EXPECT_EQ(at->kind, k.kind) << k.path;
+    EXPECT_EQ(at->id, k.id) << k.path;
+  }
+  // A sheet's own view shows under the sheets, never among the views.
+  EXPECT_EQ(moduleTree.getHandleFromItemPath(AString(">>Views>>A101>>")), nullptr);
+  // A rebuild keeps the selection and follows a rename.
+  moduleTree.selectItem(moduleTree.getHandleFromItemPath(AString(">>Views>>Level 1>>")));
+  begin();
+  m_plan->renameView(AString("Level 0"), false);
+  end();
+  moduleTree.OnUpdate();
+  EXPECT_EQ(MFCTreeView::getItemPathFromHandle(moduleTree.getSelectedItem()).astr(), ">>Views>>Level 0>>");
 }
 
 } // namespace
