@@ -3,6 +3,7 @@
 #include "settings/SettingsFile.h"
 
 #include "os/SafeFile.h"
+#include "tarnel/ExportLayers.h"
 #include "tarnel/FileName.h"
 
 #include <algorithm>
@@ -31,7 +32,11 @@ std::string oneLine(const std::string& s) {
 } // namespace
 
 const std::string& SettingsRoot::get() { return rootFolder(); }
-void SettingsRoot::set(const std::string& folder) { rootFolder() = folder; }
+void SettingsRoot::set(const std::string& folder) {
+  rootFolder() = folder;
+  // The export-layer file lives in the settings root too.
+  setExportLayerFolder(folder);
+}
 
 bool SettingsFile::NoCaseLess::operator()(const std::string& a, const std::string& b) const {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
