@@ -96,11 +96,21 @@ void CEdit::OnKillFocus(CWnd*) { notifyParent(EN_KILLFOCUS); }
 // --- list boxes ---------------------------------------------------------------------------------
 
 int CListBox::AddString(const AString& text) {
-  m_items.push_back(text);
-  m_data.push_back(0);
-  m_selected.push_back(0);
+  size_t at = m_items.size();
+  if (GetStyle() & LBS_SORT) {
+    at = 0;
+    while (at < m_items.size() && m_items[at].compareNoCase(text) <= 0) ++at;
+  }
+  m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), text);
+  m_data.insert(m_data.begin() + static_cast<std::ptrdiff_t>(at), 0);
+  m_selected.insert(m_selected.begin() + static_cast<std::ptrdiff_t>(at), 0);
+  const int index = static_cast<int>(at);
+  if (index < static_cast<int>(m_items.size()) - 1) {
+    if (m_selection >= index) ++m_selection;
+    if (m_caret >= index) ++m_caret;
+  }
   itemsChanged();
-  return static_cast<int>(m_items.size()) - 1;
+  return index;
 }
 
 AString CListBox::GetText(int index) const { return index >= 0 && index < GetCount() ? m_items[index] : AString(); }
@@ -240,8 +250,22 @@ void CCheckListBox::SetCheck(int index, int check) {
   m_checks[index] = check;
 }
 
+void CCheckListBox::Enable(int index, bool enabled) {
+  if (index < 0 || index >= GetCount()) return;
+  if (m_disabled.size() < m_items.size()) m_disabled.resize(m_items.size(), 0);
+  m_disabled[index] = enabled ? 0 : 1;
+}
+
+bool CCheckListBox::IsEnabled(int index) const {
+  if (index < 0 || index >= GetCount()) return false;
+  return index >= static_cast<int>(m_disabled.size()) || !m_disabled[index];
+}
+
 bool CCheckListBox::toggleCheck(int index) {
-  if (index < 0 || index >= GetCount() || !IsWindowEnabled()) return false;
+  if (index < 0 || index >= GetCount() || !IsWindowEnabled() || !IsEnabled(index)) return false;
+  // A click on a row's box makes the row the current one too, as the list shows it.
+  if (!isMultipleSelection() && !(GetStyle() & LBS_NOSEL)) SetCurSel(index);
+  else SetCaretIndex(index);
   const int states = m_checkStyle == BS_AUTO3STATE ? 3 : 2;
   SetCheck(index, (GetCheck(index) + 1) % states);
   notifyParent(CLBN_CHKCHANGE);

@@ -80,6 +80,8 @@ class CStatic : public CWnd {};
 /// caret moves.
 class CListBox : public CWnd {
 public:
+  /// Appends the text, or with LBS_SORT inserts it before the first row that sorts after
+  /// it (without regard to case); the row's index.
   int AddString(const AString& text);
   int GetCount() const { return static_cast<int>(m_items.size()); }
   AString GetText(int index) const;
@@ -144,11 +146,19 @@ public:
   /// BS_AUTOCHECKBOX (the default) or BS_AUTO3STATE.
   void SetCheckStyle(unsigned style) { m_checkStyle = style; }
   /// The user toggles a row's check (0, 1, 0; or 0, 1, 2, 0 with three states):
-  /// CLBN_CHKCHANGE.
+  /// CLBN_CHKCHANGE. A disabled row cannot be toggled.
   bool toggleCheck(int index);
+  /// A row's enabling (rows start enabled); a disabled row shows greyed and keeps its check.
+  void Enable(int index, bool enabled);
+  bool IsEnabled(int index) const;
+  /// The width the list scrolls to horizontally, in pixels.
+  void SetHorizontalExtent(int width) { m_horizontalExtent = width; }
+  int GetHorizontalExtent() const { return m_horizontalExtent; }
 
 private:
   std::vector<int> m_checks;
+  std::vector<char> m_disabled;
+  int m_horizontalExtent = 0;
   unsigned m_checkStyle = BS_AUTOCHECKBOX;
 };
 

@@ -55,6 +55,7 @@ constexpr unsigned BS_TYPEMASK = 0xF;
 // Edit, list and combo box styles.
 constexpr unsigned ES_READONLY = 0x0800;
 constexpr unsigned ES_WANTRETURN = 0x1000;
+constexpr unsigned LBS_SORT = 0x0002;
 constexpr unsigned LBS_MULTIPLESEL = 0x0008;
 constexpr unsigned LBS_EXTENDEDSEL = 0x0800;
 constexpr unsigned LBS_NOSEL = 0x4000;

@@ -9,6 +9,16 @@
 #include "vospin/GPoint.h"
 
 #include <cstdint>
+#include <vector>
+
+/// What a condition of a filter looks at (GCType): 1 the view's type, 4 the view's
+/// direction.
+enum GCType : int32_t { GCT_ViewType = 1, GCT_ViewDirection = 4 };
+/// How a condition compares (GCComp). 0, "differs": a view type other than the value; a
+/// view direction perpendicular to the given one (the view sees a plane of that normal
+/// edge-on). 8, "lines up": the view type equal to the value; a view direction parallel to
+/// the given one, either sense (the view sees that plane face on).
+enum GCComp : int32_t { GCC_Differs = 0, GCC_LinesUp = 8 };
 
 class GFilter : public GGroup {
   DECLARE_SERIAL(GFilter)
@@ -29,10 +39,27 @@ public:
   /// of its frame, or its looking direction) is `direction`. A view whose direction is not
   /// known (null) is judged by its type alone.
   virtual bool isGoodView(int32_t viewType, const Vec3* direction) const;
+  /// Conditions asked by isGoodView after the view types and direction: each must hold.
+  /// A direction condition with `negated` holds exactly when its comparison does not.
+  /// Conditions serve look-ups of views and are not stored with the filter.
+  void addDirCondition(GCType type, GCComp comp, const Vec3& direction, bool negated);
+  void addCondition(GCType type, GCComp comp, int32_t value);
+  int getConditionCount() const { return static_cast<int>(m_conditions.size()); }
+
   /// Exports the nodes when the exporter's view type and projection direction are good.
   void exportTo(const Exporter& exporter) const override;
 
 private:
+  struct Condition {
+    GCType type;
+    GCComp comp;
+    Vec3 direction;
+    int32_t value;
+    bool negated;
+  };
+  static bool holds(const Condition& c, int32_t viewType, const Vec3* direction);
+
+  std::vector<Condition> m_conditions;
   Arr<int32_t> m_viewTypes;
   GPoint m_direction;
   bool m_hasDirection = false;

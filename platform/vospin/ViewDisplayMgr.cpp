@@ -1,6 +1,8 @@
 #include "vospin/ViewDisplayMgr.h"
 
 #include "tarnel/ADDTable.h"
+#include "vospin/CategoryTableInterface.h"
+#include "vospin/StyleSettings.h"
 
 IMPLEMENT_SERIAL(ViewDisplayMgr, AObject)
 
@@ -15,9 +17,19 @@ ADDTable ViewDisplayMgr::describe() {
 IMPLEMENT_SERIAL(IckyExcludedCategoriesSetPtrWrapper, AObject)
 
 ADDTable IckyExcludedCategoriesSetPtrWrapper::describe() {
-  return ADDTable(1).field<&IckyExcludedCategoriesSetPtrWrapper::m_set>("m_set");
+  return ADDTable(2)
+      .field<&IckyExcludedCategoriesSetPtrWrapper::m_set>("m_set")
+      .field<&IckyExcludedCategoriesSetPtrWrapper::m_allAnnotationHidden>("m_allAnnotationHidden")
+      .field<&IckyExcludedCategoriesSetPtrWrapper::m_allModelHidden>("m_allModelHidden");
 }
 
-bool IckyExcludedCategoriesSetPtrWrapper::isExcluded(const StyleSettings*, ElementId category) const {
-  return category.isValid() && m_set.contains(category);
+bool IckyExcludedCategoriesSetPtrWrapper::isExcluded(const StyleSettings* settings, ElementId category) const {
+  if (!category.isValid()) return false;
+  if (m_set.contains(category)) return true;
+  const CategoryTableInterface* table = settings ? settings->getCategoryTable() : nullptr;
+  const Category* record = table ? table->getCategory(category) : nullptr;
+  if (!record) return false;
+  if (record->getCategoryType() == CT_Annotation && m_allAnnotationHidden) return true;
+  if (record->getCategoryType() == CT_Model && m_allModelHidden) return true;
+  return record->isSubcategory() && m_set.contains(record->getParentId());
 }

@@ -44,18 +44,29 @@ private:
   bool m_useOpenGL = false;
 };
 
-/// The set of categories hidden in one view.
+/// The categories hidden in one view: all annotation categories, all model categories,
+/// and a set of single categories and subcategories.
 class IckyExcludedCategoriesSetPtrWrapper : public AObject {
   DECLARE_SERIAL(IckyExcludedCategoriesSetPtrWrapper)
 public:
   IckyExcludedCategoriesSetPtrWrapper() = default;
-  /// Whether `category` is hidden; a category whose parent (in the settings' table) is
-  /// hidden is hidden too. Invalid ids are never hidden.
+  /// Whether `category` is hidden: it is in the set, its group is hidden, or its parent (in
+  /// the settings' table) is in the set. Invalid ids are never hidden; without settings
+  /// only the set is asked.
   bool isExcluded(const StyleSettings* settings, ElementId category) const;
   const qel::Set<ElementId>& getSet() const { return m_set; }
   qel::Set<ElementId>& getSetForWrite() { return m_set; }
+  void setExclusionSet(const qel::Set<ElementId>& set) { m_set = set; }
+
+  bool getAllAnnotationHidden() const { return m_allAnnotationHidden; }
+  bool getAllModelHidden() const { return m_allModelHidden; }
+  void setAllAnnotationHidden(bool hidden) { m_allAnnotationHidden = hidden; }
+  void setAllModelHidden(bool hidden) { m_allModelHidden = hidden; }
 
 private:
+  // Stored from version 2 on; older data reads both as false.
+  bool m_allAnnotationHidden = false;
+  bool m_allModelHidden = false;
   qel::Set<ElementId> m_set;
 };
 

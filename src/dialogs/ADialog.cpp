@@ -220,6 +220,9 @@ void ADialog::pressAnswer() {
   const int answer = source ? source->answer(getQuestion()).value_or(IDCANCEL) : IDCANCEL;
   // The source's actions on the controls may have ended (and deleted) the dialog.
   if (!findBySerial(serial) || !IsWindow()) return;
+  // The source's actions are followed by the idle pass a user's next click would follow,
+  // so that the button is as enabled as the actions left it.
+  updateDialogControls();
   if (answer != IDCANCEL) {
     if (isControlOffered(answer) && dynamic_cast<CButton*>(getControl(answer))) {
       ControlDriver::click(*this, static_cast<unsigned>(answer));
