@@ -45,6 +45,15 @@ public:
   Err addColorData(const ColorData& data, ColorId wanted, ColorId* id = nullptr) {
     return addEntry(data, wanted, id);
   }
+  /// Adds the colour `name` of value `color` under `id` (-1 for a new id); the results of
+  /// addColorData.
+  Err addColor(const AString& name, uint32_t color, ColorId id) { return addColorData(ColorData(name, color), id); }
+  /// The value of the colour named `name` (without regard to case); 0 (black) when none.
+  uint32_t getColorVal(const AString& name) const {
+    ColorData data;
+    return getColorData(getColorIdx(name), &data) ? data.getColor() : 0u;
+  }
+
   /// The data of `id`; a built-in id the table lacks is asked of the find-default function.
   bool getColorData(ColorId id, ColorData* data) const { return getData(id, data); }
   /// The data the table holds for `id`, to change in place (no setter runs); null when the

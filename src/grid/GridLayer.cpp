@@ -8,6 +8,7 @@
 #include "grid/AGridView.h"
 #include "grid/GridViewMaker.h"
 #include "grid/JournalGrid.h"
+#include "grid/SettingsDialogs.h"
 #include "shell/ShellExtensions.h"
 
 namespace {
@@ -17,6 +18,8 @@ public:
   void setNext(ShellExtensions* next) { m_pNext = next; }
 
   int runDialog(ShellDialog dialog, ShellDialogData& data) override {
+    int answer = IDCANCEL;
+    if (runGridSettingsDialog(dialog, data, &answer)) return answer;
     return m_pNext ? m_pNext->runDialog(dialog, data) : IDCANCEL;
   }
   void* cellControlFactory() override {

@@ -1,0 +1,34 @@
+#include "grid/SettingsDialogs.h"
+
+#include "grid/ColorsGrid.h"
+#include "grid/DraftPensGrid.h"
+#include "grid/ExportLayersGrid.h"
+#include "shell/MFCDoc.h"
+
+bool runGridSettingsDialog(ShellDialog dialog, ShellDialogData& data, int* answer) {
+  ADocument* doc = data.document ? data.document->getADocument() : nullptr;
+  switch (dialog) {
+  case ShellDialog::ExportLayers: {
+    if (!doc) return false;
+    ExportLayersDlg dlg(doc, nullptr);
+    *answer = dlg.doModal();
+    return true;
+  }
+  case ShellDialog::Colors: {
+    if (!doc) return false;
+    ColorsDlg dlg(doc, nullptr);
+    *answer = dlg.doModal();
+    return true;
+  }
+  case ShellDialog::LineWeights: {
+    if (!doc) return false;
+    APropertySheet sheet(10215);
+    DraftPensDlg annotation(doc);
+    sheet.addPage(&annotation);
+    *answer = sheet.doModal();
+    return true;
+  }
+  default:
+    return false;
+  }
+}

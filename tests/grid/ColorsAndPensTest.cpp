@@ -1,0 +1,267 @@
+// The Colors dialog and the Annotation Line Weights page driven as a user would, and both
+// run through the document's Settings commands inside their transactions.
+
+#include "dialogs/NamingDialogs.h"
+#include "grid/ColorsGrid.h"
+#include "grid/DraftPensGrid.h"
+#include "grid/GridDialogKit.h"
+#include "model/ADocument.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/AUnits.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+#include "vospin/ColorTable.h"
+#include "vospin/PenWidthTable.h"
+#include "vospin/StyleSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kColorsCommand = 33098;
+constexpr unsigned kLineWeightsCommand = 32946;
+
+struct Color {
+  std::wstring name;
+  int id;
+  uint32_t value;
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+class SettingsGrids : public testing::Test {
+protected:
+  SettingsGrids() { newDocument(UT_Metric); }
+  void newDocument(UnitsType units) {
+    m_shell = std::make_unique<MFCDoc>();
+    m_shell->OnNewDocument(units);
+    m_doc = m_shell->getADocument();
+  }
+  /// Replaces the colour table, in a transaction of its own.
+  void setColors(const std::vector<Color>& list) {
+    m_doc->beginUndoTransaction(33041, ElementId(), false);
+    ColorTable& t = m_doc->getStyleSettingsForWrite()->getColorTableForWrite();
+    t.clear();
+    for (const Color& c : list) EXPECT_EQ(t.addColor(AString(c.name), c.value, ElementId(c.id)), ErrSuccess);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  }
+  void setPen(int pen, double width) {
+    m_doc->beginUndoTransaction(33041, ElementId(), false);
+    m_doc->getStyleSettingsForWrite()->getPenWidthTableForWrite().setDraftPen(pen, width);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  }
+  std::vector<Color> colorList() {
+    std::vector<Color> out;
+    const ColorTable& t = m_doc->getStyleSettings().getColorTable();
+    for (const AString& name : t.getAllColors())
+      out.push_back({name.wstr(), t.getColorIdx(name).asInt(), t.getColorVal(name)});
+    return out;
+  }
+  /// Gives the document's command, answered by `user`.
+  void give(GridUser& user, unsigned command) {
+    ScopedAnswerSource installed(&user);
+    m_shell->OnCmdMsg(command, CN_COMMAND, nullptr);
+    runQueuedFunctions();
+  }
+  int undoCount() const { return m_doc->getUndoMgr()->getNumUndoItems(); }
+  static ColorsGrid& colorsOf(ADialog& d) { return dynamic_cast<ColorsDlg&>(d).grid(); }
+  static DraftPensGrid& pensOf(ADialog& d) {
+    return dynamic_cast<DraftPensDlg*>(dynamic_cast<APropertySheet&>(d).getPage(0))->grid();
+  }
+  static GridUser::Action clickRow(int row) {
+    return [row](ADialog& d) { GridDriver(colorsOf(d)).click(static_cast<unsigned long>(row), 1); };
+  }
+
+  std::unique_ptr<MFCDoc> m_shell;
+  ADocument* m_doc = nullptr;
+};
+
+// --- Colors ----------------------------------------------------------------------------------
+
+TEST_F(SettingsGrids, ColorsRenameKeepsTheIdAndNewColorsGoInSorted) {
+  setColors({{L"Red", -101, 0x0000FF}, {L"Blue", -102, 0xFF0000}, {L"Green", -103, 0x00FF00}});
+  std::vector<std::wstring> shown;
+  GridUser user;
+  user.then(
+          [&](ADialog& d) {
+            for (int r = 1; r <= colorsOf(d).getRowCount(); ++r) shown.push_back(colorsOf(d).getColorName(r).wstr());
+          },
+          ColorsDlg::kNew)
+      .then([](ADialog& d) { d.setControlText(NameDialog::kName, AString(L"Cyan")); }, IDOK)
+      .value(L"0, 255, 255")
+      .then(clickRow(2), ColorsDlg::kRename)  // Red, after Cyan
+      .then([](ADialog& d) { d.setControlText(RenameDlg::kNewName, AString(L"Scarlet")); }, IDOK)
+      .press(IDOK);
+  const int before = undoCount();
+  give(user, kColorsCommand);
+  EXPECT_EQ(user.remaining(), 0);
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"Red", L"Blue", L"Green"})) << "the table's order";
+  const std::vector<Color> after = colorList();
+  ASSERT_EQ(after.size(), 4u);
+  // Cyan went before Red (the first name after it); Scarlet moved to the end.
+  EXPECT_EQ(after[0].name, L"Cyan");
+  EXPECT_GE(after[0].id, 0) << "a new colour gets a new id";
+  EXPECT_EQ(after[0].value, 0xFFFF00u);
+  EXPECT_EQ(std::vector<Color>(after.begin() + 1, after.end()),
+            (std::vector<Color>{{L"Blue", -102, 0xFF0000}, {L"Green", -103, 0x00FF00}, {L"Scarlet", -101, 0x0000FF}}));
+  EXPECT_EQ(undoCount(), before + 1) << "one transaction";
+
+  m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1);
+  EXPECT_EQ(colorList(), (std::vector<Color>{{L"Red", -101, 0x0000FF}, {L"Blue", -102, 0xFF0000}, {L"Green", -103, 0x00FF00}}));
+  m_doc->getUndoMgrForWrite()->redoTransactionsDriver(1);
+  EXPECT_EQ(colorList(), after);
+}
+
+TEST_F(SettingsGrids, ColorsRefuseARenameClashAndNewNamesInUse) {
+  setColors({{L"Red", -101, 1}, {L"Blue", -102, 2}});
+  GridUser user;
+  user.press(ColorsDlg::kNew)
+      .then([](ADialog& d) { d.setControlText(NameDialog::kName, AString(L"BLUE")); }, IDOK)
+      .value(L"1, 2, 3")  // dropped: the name is used
+      .then(clickRow(1), ColorsDlg::kRename)
+      .then([](ADialog& d) { d.setControlText(RenameDlg::kNewName, AString(L"blue")); }, IDOK)
+      .answerBox(IDOK)  // the name is in use: asked again
+      .press(IDCANCEL)
+      .then(clickRow(2), ColorsDlg::kDelete)
+      .answerBox(IDNO)
+      .press(IDOK);
+  give(user, kColorsCommand);
+  EXPECT_EQ(user.remaining(), 0);
+  EXPECT_EQ(user.boxes(), (std::vector<unsigned>{10010u, 10230u}));
+  EXPECT_EQ(colorList(), (std::vector<Color>{{L"Red", -101, 1}, {L"Blue", -102, 2}}));
+}
+
+TEST_F(SettingsGrids, ColorsEditAndCancelAndKeptWidths) {
+  setColors({{L"Red", -101, 1}});
+  const std::vector<Color> before = colorList();
+  GridUser user;
+  user.then(
+          [](ADialog& d) {
+            GridDriver(colorsOf(d)).dragColumn(0, 150);
+            GridDriver(colorsOf(d)).click(1, 1);
+          },
+          ColorsDlg::kEdit)
+      .value(L"10, 20, 30")
+      .then([](ADialog& d) { EXPECT_EQ(colorsOf(d).getColor(1), 0x1E140Au); }, ColorsDlg::kDelete)
+      .answerBox(IDYES)
+      .press(IDCANCEL);
+  give(user, kColorsCommand);
+  EXPECT_EQ(user.remaining(), 0);
+  EXPECT_EQ(colorList(), before) << "Cancel discards every change";
+  EXPECT_FALSE(m_doc->getUndoMgr()->isInATransaction());
+
+  int width = 0;
+  GridUser next;
+  next.then([&](ADialog& d) { width = colorsOf(d).GridCore::GetColWidth(0); }, IDCANCEL);
+  give(next, kColorsCommand);
+  EXPECT_EQ(width, 150) << "the widths of the last Colors dialog of the run";
+}
+
+TEST_F(SettingsGrids, AnEmptyColorTableOffersOnlyNew) {
+  setColors({});
+  GridUser user;
+  user.press(IDCANCEL);
+  give(user, kColorsCommand);
+  ASSERT_FALSE(user.questions().empty());
+  const DialogQuestion& q = user.questions()[0];
+  EXPECT_TRUE(q.offers(ColorsDlg::kNew));
+  for (int id : {ColorsDlg::kDelete, ColorsDlg::kRename, ColorsDlg::kEdit}) EXPECT_FALSE(q.offers(id)) << id;
+}
+
+// --- Annotation line weights ---------------------------------------------------------------------
+
+TEST_F(SettingsGrids, SixteenPensInSheetUnitsWithoutTitles) {
+  struct Case {
+    UnitsType units;
+    double width;
+    const wchar_t* text;
+  } cases[] = {{UT_Metric, 0.0005, L"0.5000"}, {UT_Imperial, 0.0005, L"0.0060\""}};
+  for (const Case& c : cases) {
+    newDocument(c.units);
+    setPen(3, c.width);
+    std::vector<AString> headers, texts;
+    int titleHeight = -1;
+    GridUser user;
+    user.then(
+        [&](ADialog& d) {
+          DraftPensGrid& grid = pensOf(d);
+          titleHeight = grid.GetRowHeight(0);
+          for (int r = 1; r <= grid.getRowCount(); ++r) {
+            headers.push_back(grid.getCellString(r, 0));
+            texts.push_back(grid.getCellString(r, 1));
+          }
+        },
+        IDCANCEL);
+    give(user, kLineWeightsCommand);
+    ASSERT_EQ(headers.size(), 16u);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(headers[size_t(i)], AString::format(L"%d", i + 1));
+    EXPECT_EQ(titleHeight, 0);
+    AString expected;
+    formatSheetLength(m_doc->getAUnits(), c.width, &expected);
+    EXPECT_EQ(texts[2], expected);
+    EXPECT_NE(expected.wstr().find(L'.'), std::wstring::npos);
+    EXPECT_EQ(expected.astr(), AString(c.text).astr()) << "accuracy 4";
+  }
+}
+
+TEST_F(SettingsGrids, OnlyTheEditedPenChangesAndNoLengthStaysInEdit) {
+  setPen(1, 0.000123456789);  // not a round number of sheet units
+  const PenWidthTable& pens = m_doc->getStyleSettings().getPenWidthTable();
+  std::vector<double> before;
+  for (int p = 1; p <= 16; ++p) {
+    double w = 0;
+    pens.getDraftPen(p, &w);
+    before.push_back(w);
+  }
+  AString warning;
+  bool refused = false;
+  GridUser user;
+  user.then(
+      [&](ADialog& d) {
+        DraftPensGrid& grid = pensOf(d);
+        GridDriver driver(grid);
+        driver.click(5, 1);
+        driver.type(L"abc");
+        refused = !driver.enter();
+        warning = driver.warning();
+        driver.escape();
+        ASSERT_TRUE(typeInto(grid, 5, 1, L"0.5"));
+      },
+      IDOK);
+  const int undoBefore = undoCount();
+  give(user, kLineWeightsCommand);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(warning, AString::loadString(10034));
+  std::vector<double> after;
+  for (int p = 1; p <= 16; ++p) {
+    double w = 0;
+    m_doc->getStyleSettings().getPenWidthTable().getDraftPen(p, &w);
+    after.push_back(w);
+  }
+  double typed = 0;
+  int message = 0;
+  ASSERT_TRUE(isSheetLength(m_doc->getAUnits(), L"0.5", &typed, &message));
+  for (int p = 0; p < 16; ++p)
+    EXPECT_EQ(after[size_t(p)], p == 4 ? typed : before[size_t(p)]) << "pen " << p + 1;
+  EXPECT_EQ(undoCount(), undoBefore + 1);
+}
+
+TEST_F(SettingsGrids, OkWithoutEditsChangesNoPen) {
+  setPen(2, 0.000123456789);
+  setPen(7, 0.0);
+  PenWidthTable copy;
+  copy.assign(m_doc->getStyleSettings().getPenWidthTable());
+  GridUser user;
+  user.press(IDOK);
+  give(user, kLineWeightsCommand);
+  for (int p = 1; p <= 16; ++p) {
+    double a = 0, b = 0;
+    copy.getDraftPen(p, &a);
+    m_doc->getStyleSettings().getPenWidthTable().getDraftPen(p, &b);
+    EXPECT_EQ(a, b) << "pen " << p << ": neither rounded nor set to the unset stand-in";
+  }
+}
+
+} // namespace
