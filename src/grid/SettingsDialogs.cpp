@@ -3,6 +3,7 @@
 #include "grid/ColorsGrid.h"
 #include "grid/DraftPensGrid.h"
 #include "grid/ExportLayersGrid.h"
+#include "grid/ModelPensGrid.h"
 #include "shell/MFCDoc.h"
 
 bool runGridSettingsDialog(ShellDialog dialog, ShellDialogData& data, int* answer) {
@@ -23,7 +24,10 @@ bool runGridSettingsDialog(ShellDialog dialog, ShellDialogData& data, int* answe
   case ShellDialog::LineWeights: {
     if (!doc) return false;
     APropertySheet sheet(10215);
+    ModelPensDlg model(doc);
     DraftPensDlg annotation(doc);
+    // An annotation family has no model pens to show.
+    if (!data.annotationOnly) sheet.addPage(&model);
     sheet.addPage(&annotation);
     *answer = sheet.doModal();
     return true;

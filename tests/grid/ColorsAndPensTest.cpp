@@ -4,6 +4,10 @@
 #include "dialogs/NamingDialogs.h"
 #include "grid/ColorsGrid.h"
 #include "grid/DraftPensGrid.h"
+#include "grid/ModelPensGrid.h"
+#include "grid/SettingsDialogs.h"
+#include "dialogs/ACommonDialogs.h"
+#include "frame/ControlDriver.h"
 #include "grid/GridDialogKit.h"
 #include "model/ADocument.h"
 #include "shell/MFCDoc.h"
@@ -67,9 +71,13 @@ protected:
   }
   int undoCount() const { return m_doc->getUndoMgr()->getNumUndoItems(); }
   static ColorsGrid& colorsOf(ADialog& d) { return dynamic_cast<ColorsDlg&>(d).grid(); }
-  static DraftPensGrid& pensOf(ADialog& d) {
-    return dynamic_cast<DraftPensDlg*>(dynamic_cast<APropertySheet&>(d).getPage(0))->grid();
+  template <class Page> static Page* pageOf(ADialog& d) {
+    auto& sheet = dynamic_cast<APropertySheet&>(d);
+    for (int i = 0; i < sheet.getPageCount(); ++i)
+      if (auto* page = dynamic_cast<Page*>(sheet.getPage(i))) return page;
+    return nullptr;
   }
+  static DraftPensGrid& pensOf(ADialog& d) { return pageOf<DraftPensDlg>(d)->grid(); }
   static GridUser::Action clickRow(int row) {
     return [row](ADialog& d) { GridDriver(colorsOf(d)).click(static_cast<unsigned long>(row), 1); };
   }
@@ -262,6 +270,137 @@ TEST_F(SettingsGrids, OkWithoutEditsChangesNoPen) {
     m_doc->getStyleSettings().getPenWidthTable().getDraftPen(p, &b);
     EXPECT_EQ(a, b) << "pen " << p << ": neither rounded nor set to the unset stand-in";
   }
+}
+
+// --- Model line weights -------------------------------------------------------------------------
+
+class ModelPens : public SettingsGrids {
+protected:
+  ModelPens() {
+    m_doc->beginUndoTransaction(33041, ElementId(), false);
+    PenWidthTable& pens = m_doc->getStyleSettingsForWrite()->getPenWidthTableForWrite();
+    pens.clearModelPens();
+    for (int pen = 1; pen <= 16; ++pen) {
+      pens.setModelPen(pen, 1.0 / 20, 0.0001 * pen + 0.0000123);
+      pens.setModelPen(pen, 1.0 / 50, 0.00005 * pen);
+    }
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  }
+  static ModelPensGrid& modelOf(ADialog& d) { return pageOf<ModelPensDlg>(d)->grid(); }
+  static std::vector<std::string> headers(ModelPensGrid& grid) {
+    std::vector<std::string> out;
+    for (int c = 1; c <= grid.getColCount(); ++c) out.push_back(grid.getCellString(0, c).astr());
+    return out;
+  }
+  std::vector<double> widthsAt(double scale) const {
+    std::vector<double> out;
+    for (int pen = 1; pen <= 16; ++pen) {
+      double w = -1;
+      m_doc->getStyleSettings().getPenWidthTable().getModelPen(pen, scale, &w);
+      out.push_back(w);
+    }
+    return out;
+  }
+  std::vector<double> scales() const {
+    Arr<double> s;
+    m_doc->getStyleSettings().getPenWidthTable().getPenScales(&s);
+    return std::vector<double>(s.begin(), s.end());
+  }
+};
+
+TEST_F(ModelPens, AddScaleGoesToItsPlaceWithTheWidthsOfTheNextLargerScale) {
+  const std::vector<double> at20 = widthsAt(1.0 / 20);
+  std::vector<std::string> shown;
+  bool sameAs20 = false, firstCopied = false;
+  // The page's buttons are clicked in one turn of the sheet; the Add Scale dialogs they open
+  // take the steps after it.
+  auto addScale = [](ADialog& d) { ControlDriver::click(*pageOf<ModelPensDlg>(d), ModelPensDlg::kAddScale); };
+  auto denominator = [](const wchar_t* text) {
+    return [text](ADialog& d) { d.setControlText(AddScaleMetricDlg::kScaleEdit, AString(text)); };
+  };
+  GridUser user;
+  user.then(
+          [&](ADialog& d) {
+            for (int i = 0; i < 5; ++i) addScale(d);
+            ModelPensGrid& grid = modelOf(d);
+            shown = headers(grid);
+            sameAs20 = firstCopied = true;
+            for (int pen = 1; pen <= 16; ++pen) {
+              sameAs20 = sameAs20 && grid.getCellString(pen, 3) == grid.getCellString(pen, 2);
+              firstCopied = firstCopied && grid.getCellString(pen, 1) == grid.getCellString(pen, 2);
+            }
+          },
+          IDOK)
+      .then(denominator(L"25"), IDOK)
+      .then(denominator(L"5"), IDOK)
+      .then(denominator(L"50"), IDOK)  // there already: nothing is added
+      .then(denominator(L"0"), IDOK)   // refused by the dialog: its message, then Cancel
+      .answerBox(IDOK)
+      .press(IDCANCEL)
+      .press(IDCANCEL);  // the fifth Add Scale is cancelled
+  const std::vector<std::string> before = {"1 : 20", "1 : 50"};
+  give(user, kLineWeightsCommand);
+  EXPECT_EQ(user.remaining(), 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"1 : 5", "1 : 20", "1 : 25", "1 : 50"}));
+  EXPECT_TRUE(sameAs20) << "1 : 25 takes the widths of 1 : 20";
+  EXPECT_TRUE(firstCopied) << "1 : 5 takes the widths of the former first column";
+  EXPECT_EQ(scales().size(), 4u);
+  EXPECT_EQ(widthsAt(1.0 / 20), at20) << "widths left alone keep their values, unrounded";
+  for (int pen = 0; pen < 16; ++pen) EXPECT_NEAR(widthsAt(1.0 / 25)[size_t(pen)], at20[size_t(pen)], 1e-6);
+}
+
+TEST_F(ModelPens, DeleteScaleOnlyFromAHeaderWhileAnotherRemainsAndCancelKeepsThePens) {
+  std::vector<std::vector<std::string>> seen;
+  GridUser user;
+  auto look = [&](ADialog& d) { seen.push_back(headers(modelOf(d))); };
+  user.then(
+      [&](ADialog& d) {
+        modelOf(d).setActiveCell(3, 1);  // a body cell: nothing happens
+        ControlDriver::click(*pageOf<ModelPensDlg>(d), ModelPensDlg::kDeleteScale);
+        look(d);
+      },
+      IDCANCEL);
+  give(user, kLineWeightsCommand);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], (std::vector<std::string>{"1 : 20", "1 : 50"}));
+
+  ModelPensGrid grid(&m_doc->getAUnits());
+  grid.Initialize();
+  grid.fill(m_doc->getStyleSettings().getPenWidthTable());
+  grid.setActiveCell(2, 1);
+  EXPECT_FALSE(grid.deleteActiveScale()) << "a body cell";
+  GridDriver(grid).selectRange(0, 1, 16, 1);  // the user picks the first scale's header
+  EXPECT_TRUE(grid.deleteActiveScale());
+  EXPECT_EQ(headers(grid), std::vector<std::string>{"1 : 50"});
+  GridDriver(grid).selectRange(0, 1, 16, 1);
+  EXPECT_FALSE(grid.deleteActiveScale()) << "the last scale stays";
+  EXPECT_EQ(grid.addScale(0.0), -1);
+  EXPECT_EQ(grid.addScale(1.0 / 0.0), -1);
+  EXPECT_EQ(scales().size(), 2u) << "the grid alone changed";
+}
+
+TEST_F(ModelPens, OkWithoutEditsKeepsEveryModelPen) {
+  const std::vector<double> at20 = widthsAt(1.0 / 20), at50 = widthsAt(1.0 / 50);
+  GridUser user;
+  user.press(IDOK);
+  give(user, kLineWeightsCommand);
+  EXPECT_EQ(widthsAt(1.0 / 20), at20);
+  EXPECT_EQ(widthsAt(1.0 / 50), at50);
+}
+
+TEST_F(ModelPens, AnAnnotationOnlySheetHasNoModelPage) {
+  GridUser user;
+  int pages = 0;
+  user.then([&](ADialog& d) { pages = dynamic_cast<APropertySheet&>(d).getPageCount(); }, IDCANCEL);
+  ShellDialogData data;
+  data.document = m_shell.get();
+  data.annotationOnly = true;
+  int answer = 0;
+  {
+    ScopedAnswerSource installed(&user);
+    ASSERT_TRUE(runGridSettingsDialog(ShellDialog::LineWeights, data, &answer));
+  }
+  EXPECT_EQ(pages, 1);
 }
 
 } // namespace
