@@ -46,8 +46,8 @@ int s_lastEditorY = 0;
 
 } // namespace
 
-Canvas::Canvas(ADocument* doc, CView* view, ViewFrame* frame, CanvasWindow* window)
-    : CanvasBase(doc, view, frame), m_pWindow(window), m_pBaseGView(new GView),
+Canvas::Canvas(ADocument* doc, ViewFrame* frame, CanvasWindow* window)
+    : CanvasBase(doc, frame), m_pWindow(window), m_pBaseGView(new GView),
       m_pHiliteDrawn(new Selection), m_pPreHiliteDrawn(new Selection) {
   if (Options::instance().getBool("InvertBackground")) m_bkColor = 0xFF000000;
   m_blackOnWhite = Options::instance().getBool("Monochrome");
@@ -529,8 +529,8 @@ void Canvas::setActiveViewport(int index) {
   m_canvasClean = false;
 }
 
-bool Canvas::implementRestoreWindowState(CView* view, const WindowState* state) {
-  if (!CanvasBase::implementRestoreWindowState(view, state)) return false;
+bool Canvas::implementRestoreWindowState(ViewFrame* frame, const WindowState* state) {
+  if (!CanvasBase::implementRestoreWindowState(frame, state)) return false;
   double lb[3], rt[3];
   state->getProjRect(lb, rt);
   // A minimised window keeps a zero rectangle: there is nothing to zoom to.

@@ -30,7 +30,6 @@ class Selection;
 class Trf;
 class GRep;
 class GView;
-class MFCView;
 class Viewport;
 
 /// 1 the trackball, 2 the turntable.
@@ -44,17 +43,15 @@ struct PanZoomState {
 
 class Canvas : public CanvasBase {
 public:
-  /// `frame` and `window` are the graphic view window (the same object as `view`, seen as
-  /// what the canvas asks of it); `window` may be null for a canvas drawn nowhere.
-  Canvas(ADocument* doc, CView* view, ViewFrame* frame, CanvasWindow* window);
+  /// `frame` and `window` are the graphic view window, seen as what the canvas asks of it;
+  /// `window` may be null for a canvas drawn nowhere.
+  Canvas(ADocument* doc, ViewFrame* frame, CanvasWindow* window);
   ~Canvas() override;
 
   ViewType getViewType() const override;
   void activateCanvas() override;
   virtual bool invalidRect(long, void*, double (*)[2]) { return false; }
 
-  /// The graphic view window of the canvas (defined by the shell, which knows the window).
-  MFCView* getMFCView() const;
   CanvasWindow* getWindow() const { return m_pWindow; }
   void invalidate(int erase);
   void setCapture();
@@ -249,7 +246,7 @@ public:
   bool changedSinceLastFullRedraw() const;
 
 protected:
-  bool implementRestoreWindowState(CView* view, const WindowState* state) override;
+  bool implementRestoreWindowState(ViewFrame* frame, const WindowState* state) override;
   void onRaytraceSettings();
   void onRaytraceRender();
 

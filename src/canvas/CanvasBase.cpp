@@ -17,8 +17,8 @@ Owner<WindowState>& reservedState() {
 }
 } // namespace
 
-CanvasBase::CanvasBase(ADocument* doc, CView* view, ViewFrame* frame) : m_pView(view), m_pFrame(frame) {
-  DBG_ASSERT_MSG(doc && view && frame, "a canvas binds a window to a document");
+CanvasBase::CanvasBase(ADocument* doc, ViewFrame* frame) : m_pFrame(frame) {
+  DBG_ASSERT_MSG(doc && frame, "a canvas binds a window to a document");
   setTimeStamp();
   ElementId viewId = doc->getDBViewIdForNextWindow();
   DBG_ASSERT_MSG(viewId.isValid(), "a new window needs the view reserved for it");
@@ -35,7 +35,6 @@ CanvasBase::CanvasBase(ADocument* doc, CView* view, ViewFrame* frame) : m_pView(
 CanvasBase::~CanvasBase() {
   ADocument* doc = m_pFrame ? m_pFrame->getFrameDocument() : nullptr;
   if (doc && doc->getUndoMgrForWrite()) doc->getUndoMgrForWrite()->removeUndoItemsForDeletedView(this);
-  m_pView = nullptr;
   m_pFrame = nullptr;
 }
 
@@ -130,15 +129,15 @@ Owner<WindowState> CanvasBase::useWindowStateForNextWindow() {
   return std::move(reservedState());
 }
 
-bool CanvasBase::restoreWindowState(CView* view) {
+bool CanvasBase::restoreWindowState(ViewFrame* frame) {
   Owner<WindowState> state = useWindowStateForNextWindow();
   if (!state) return false;
-  return implementRestoreWindowState(view, state.get());
+  return implementRestoreWindowState(frame, state.get());
 }
 
-bool CanvasBase::implementRestoreWindowState(CView* view, const WindowState* state) {
-  // The state goes to this canvas's own window, whose frame the canvas knows.
-  DBG_ASSERT_MSG(view == m_pView, "a window state restored into another canvas's window");
+bool CanvasBase::implementRestoreWindowState(ViewFrame* frame, const WindowState* state) {
+  // The state goes to this canvas's own window.
+  DBG_ASSERT_MSG(frame == m_pFrame, "a window state restored into another canvas's window");
   int command = m_pFrame->getShowCommand();
   state->restoreShowState(&command);
   m_pFrame->setShowCommand(command);

@@ -9,7 +9,6 @@
 #include <ctime>
 
 class AString;
-class CView;
 class ViewFrame;
 class Viewport;
 class WindowState;
@@ -20,12 +19,13 @@ class CanvasBase : public CanvasInterface {
 public:
   /// Binds a new window: it shows the view the document reserved for the next window (there
   /// must be one), through the drawing whose base viewport shows it (made when missing), and
-  /// takes the reservation. `frame` is the window's placement and document, as the canvas
-  /// sees them.
-  CanvasBase(ADocument* doc, CView* view, ViewFrame* frame);
+  /// takes the reservation. `frame` is the window, as the canvas sees it: its placement and
+  /// document.
+  CanvasBase(ADocument* doc, ViewFrame* frame);
   ~CanvasBase() override;
 
-  CView* getCView() const { return m_pView; }
+  /// The window of the canvas, as the canvas sees it.
+  ViewFrame* getViewFrame() const { return m_pFrame; }
   int getActiveViewportIndex() const { return m_activeViewport; }
   std::time_t getLastActiveTime() const { return m_lastActivation; }
   void setTimeStamp() { m_lastActivation = std::time(nullptr); }
@@ -56,7 +56,7 @@ public:
   static const WindowState* getWindowStateForNextWindow();
   /// Takes the reserved state and applies it to the window; deletes it in every case.
   /// False when none was reserved or the state holds nothing beyond the default placement.
-  bool restoreWindowState(CView* view);
+  bool restoreWindowState(ViewFrame* frame);
 
   // --- titles and closing (CanvasBaseTitle.cpp) -------------------------------------------------
   /// The base view's formatted title; `out` is left as it is without a base view.
@@ -80,16 +80,14 @@ public:
   static void destroyCanvasBase(CanvasBase* canvas);
 
 protected:
-  virtual bool implementRestoreWindowState(CView* view, const WindowState* state);
+  virtual bool implementRestoreWindowState(ViewFrame* frame, const WindowState* state);
   void setActiveViewportIndex(int index) { m_activeViewport = index; }
-  ViewFrame* getViewFrame() const { return m_pFrame; }
 
 private:
   /// Hands the reserved state over and clears the reservation.
   static Owner<WindowState> useWindowStateForNextWindow();
   void setDBDrawingId(ElementId id) { m_drawingId = id; }
 
-  CView* m_pView;
   ViewFrame* m_pFrame;
   ElementId m_drawingId;
   int m_activeViewport = 0;

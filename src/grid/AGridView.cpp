@@ -97,7 +97,7 @@ bool AGridView::isEnabled() const {
 void AGridView::OnInitialUpdate() {
   ADocument* doc = getMFCDoc()->getADocument();
   doc->getUndoMgrForWrite()->disableUndo(false);
-  createCanvas(Owner<CanvasBase>(new CanvasBase(doc, this, this)));
+  createCanvas(Owner<CanvasBase>(new CanvasBase(doc, this)));
   m_getScheduleData = moduleFn<scheduleFns::GetScheduleData>("getScheduleData");
   Initialize();
   GetParam()->setColor(0, gridRgb(208, 208, 208));

@@ -62,8 +62,12 @@ Canvas* getActiveMFCViewCanvas() {
   return view ? view->getCanvas() : nullptr;
 }
 
-// The canvas knows its window only as a frame; the shell, which knows the window, answers.
-MFCView* Canvas::getMFCView() const { return static_cast<MFCView*>(getCView()); }
+// The canvas knows its window only as a frame; the shell, which made the window, answers.
+CView* getCView(const CanvasBase* canvas) {
+  return canvas ? dynamic_cast<CView*>(canvas->getViewFrame()) : nullptr;
+}
+
+MFCView* getMFCView(const CanvasBase* canvas) { return dynamic_cast<MFCView*>(getCView(canvas)); }
 
 const WindowRect& CView::getClientRect() {
   static const WindowRect client{0, 0, 1280, 1024};
@@ -91,7 +95,7 @@ void CView::createCanvas(Owner<CanvasBase> canvas) {
 
 MFCView::MFCView(MFCDoc* doc) : CView(doc) {
   DBG_ASSERT_MSG(doc->getADocument(), "a view window of a document without model");
-  createCanvas(Owner<CanvasBase>(new Canvas(doc->getADocument(), this, this, this)));
+  createCanvas(Owner<CanvasBase>(new Canvas(doc->getADocument(), this, this)));
   registerZoomCommands();
   registerDisplayCommands();
   registerEditingCommands();

@@ -345,6 +345,10 @@ void updateViewWindows(MFCDoc* doc, CView* sender, long hint);
 
 /// The canvas kept by a view window, or null for other windows.
 CanvasBase* getCanvasBaseOfView(CView* view);
+/// The window of a canvas (the canvas knows it only as its frame); null for none.
+CView* getCView(const CanvasBase* canvas);
+/// The graphic view window of a canvas; null for a canvas of another window.
+MFCView* getMFCView(const CanvasBase* canvas);
 
 /// The window of the main frame's active frame, as activating a frame makes it; null when
 /// none is. A window that closes stops being the active one.

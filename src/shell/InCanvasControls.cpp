@@ -66,7 +66,7 @@ void ShellControl::getRect(int* left, int* top, int* right, int* bottom) const {
 
 bool ShellControl::attach(CanvasInterface* canvasInterface) {
   Canvas* canvas = dynamic_cast<Canvas*>(canvasInterface);
-  MFCView* window = canvas ? canvas->getMFCView() : nullptr;
+  MFCView* window = canvas ? getMFCView(canvas) : nullptr;
   if (!window || m_pWindow) return false;
   m_pWindow = window;
   registry()[window].controls.push_back(this);

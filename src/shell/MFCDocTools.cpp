@@ -142,7 +142,7 @@ namespace {
 void activateKeptCanvasWindow() {
   if (getActiveCanvas()) return;
   if (Canvas* kept = getWorkingCanvas())
-    if (MFCView* window = kept->getMFCView()) setActiveCView(window);
+    if (MFCView* window = getMFCView(kept)) setActiveCView(window);
 }
 } // namespace
 

@@ -48,7 +48,7 @@ void MFCDoc::getOpenDBDrawings(qel::Set<ElementId>* drawings) const {
 }
 
 void MFCDoc::updateAllViewsFrom(Canvas* sender, long hint, AObject* object) {
-  updateAllViews(sender ? sender->getMFCView() : nullptr, hint, object);
+  updateAllViews(sender ? getMFCView(sender) : nullptr, hint, object);
 }
 
 void MFCDoc::showDBView(ElementId view, ViewDataType viewDataType, bool flag, bool now) {

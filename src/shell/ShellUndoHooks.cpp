@@ -30,11 +30,11 @@ public:
         dbgWarn(__LINE__, __FILE__, "CanvasBase missing -- skipping!");
         continue;
       }
-      if (!canvas->getCView()) {
+      if (!getCView(canvas)) {
         dbgWarn(__LINE__, __FILE__, "CView missing -- skipping!");
         continue;
       }
-      canvas->getCView()->OnUpdateFrameTitle(false);
+      getCView(canvas)->OnUpdateFrameTitle(false);
     }
   }
 };

@@ -49,11 +49,11 @@ void ShellViewCanvasLink::clearCachedCanvasPens(CanvasBase* canvas) {
 }
 
 void ShellViewCanvasLink::updateFrameTitle(CanvasBase* canvas) {
-  if (CView* window = canvas->getCView()) window->OnUpdateFrameTitle(false);
+  if (CView* window = getCView(canvas)) window->OnUpdateFrameTitle(false);
 }
 
 void ShellViewCanvasLink::sendCommand(CanvasBase* canvas, int command) {
-  if (CView* window = canvas->getCView()) m_sent[window].push_back(command);
+  if (CView* window = getCView(canvas)) m_sent[window].push_back(command);
 }
 
 void ShellViewCanvasLink::setActiveViewport(CanvasBase* canvas, int index) {
@@ -61,7 +61,7 @@ void ShellViewCanvasLink::setActiveViewport(CanvasBase* canvas, int index) {
 }
 
 void ShellViewCanvasLink::destroyCanvas(CanvasBase* canvas) {
-  CView* window = canvas->getCView();
+  CView* window = getCView(canvas);
   if (window && window->GetDocument()) window->GetDocument()->removeView(window);
 }
 

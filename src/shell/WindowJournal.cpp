@@ -32,7 +32,7 @@ const wchar_t* const kViewActions[4] = {L"Activate", L"Close", L"Scroll", L"Size
 bool recordsWindowEvents() { return JournalMgr::isNowRecording() && journalEventDepth == 1; }
 
 AString documentTitleOf(CanvasBase* canvas) {
-  CView* window = canvas ? canvas->getCView() : nullptr;
+  CView* window = canvas ? getCView(canvas) : nullptr;
   return window ? window->getFrameDocumentTitle() : AString(L"Untitled");
 }
 
@@ -221,9 +221,9 @@ void JournalView::play() {
     canvas->activateCanvas();
     // Brought to the top, the frame becomes the active one, as the framework's activation
     // of a child frame makes it.
-    activateChildFrame(canvas->getCView());
+    activateChildFrame(getCView(canvas));
   } else
-    closeChildFrame(canvas->getCView());
+    closeChildFrame(getCView(canvas));
 }
 
 void registerWindowJournal() {

@@ -65,7 +65,7 @@ TEST_F(CanvasTest, ANewWindowTakesTheReservedViewAndClearsTheReservation) {
   EXPECT_EQ(canvas->getDBView(), m_view);
   EXPECT_EQ(canvas->getViewType(), VT_ThreeD);
   EXPECT_EQ(canvas->getADocument(), m_doc);
-  EXPECT_EQ(static_cast<Canvas*>(canvas)->getMFCView(), window);
+  EXPECT_EQ(getMFCView(canvas), window);
 
   Arr<CanvasBase*> canvases;
   m_doc->getCanvases(canvases);

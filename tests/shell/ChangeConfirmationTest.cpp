@@ -19,7 +19,7 @@ namespace {
 class PlainWindow : public CView {
 public:
   explicit PlainWindow(MFCDoc* doc) : CView(doc) {
-    createCanvas(Owner<CanvasBase>(new CanvasBase(doc->getADocument(), this, this)));
+    createCanvas(Owner<CanvasBase>(new CanvasBase(doc->getADocument(), this)));
   }
 };
 
