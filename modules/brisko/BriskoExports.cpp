@@ -3,14 +3,16 @@
 // not exported, so looking them up gives null as it would for a module without them.
 
 #include "../StandInCalls.h"
+#include "exchange/ImportSymbol.h"
 #include "model/BuildingModules.h"
 
 #include <type_traits>
 
 namespace {
-StandInCalls<6> s_calls({"onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported",
+StandInCalls<8> s_calls({"onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported",
                          "getFamilyBBox", "getFamilyInstanceOrigin",
-                         "reconcileSketchDialogBars", "updateStairsAfterRegenerate"});
+                         "reconcileSketchDialogBars", "updateStairsAfterRegenerate",
+                         "getOrCreateTextNoteAttribute", "newTextNote"});
 } // namespace
 
 // A new document gets no building content yet.
@@ -75,3 +77,42 @@ static_assert(std::is_same_v<decltype(&reconcileSketchDialogBars),
                              buildingModules::ReconcileSketchDialogBarsFn>);
 static_assert(std::is_same_v<decltype(&updateStairsAfterRegenerate),
                              buildingModules::UpdateStairsAfterRegenerateFn>);
+
+// Text notes: the module makes none, unless a test installed who does (through the
+// module's own symbol below), so a caller gets no type and no note.
+namespace {
+Element* (*s_textNoteAttributeDouble)(Arr<ElementId>*, ADocument*, bool, const AString&, const AString&, double,
+                                      int32_t, int32_t, double) = nullptr;
+Element* (*s_newTextNoteDouble)(const ControlledDocAccess&, ElementId, ElementId, const double*, const double*,
+                                const double*, const AString&, double, double, int32_t) = nullptr;
+} // namespace
+
+ZOLMO_MODULE_EXPORT Element* getOrCreateTextNoteAttribute(Arr<ElementId>* created, ADocument* document, bool create,
+                                                          const AString& name, const AString& fontName,
+                                                          double fontSize, int32_t colorId, int32_t flags,
+                                                          double widthFactor) {
+  s_calls.note(__func__);
+  return s_textNoteAttributeDouble
+             ? s_textNoteAttributeDouble(created, document, create, name, fontName, fontSize, colorId, flags, widthFactor)
+             : nullptr;
+}
+
+ZOLMO_MODULE_EXPORT Element* newTextNote(const ControlledDocAccess& access, ElementId view, ElementId attribute,
+                                         const double* position, const double* direction, const double* up,
+                                         const AString& contents, double leaderScale, double height,
+                                         int32_t alignment) {
+  s_calls.note(__func__);
+  return s_newTextNoteDouble ? s_newTextNoteDouble(access, view, attribute, position, direction, up, contents,
+                                                   leaderScale, height, alignment)
+                             : nullptr;
+}
+
+/// For tests: who makes text note types and text notes; null makes none.
+ZOLMO_MODULE_EXPORT void zolmoSetTextNoteDoubles(decltype(s_textNoteAttributeDouble) attribute,
+                                                 decltype(s_newTextNoteDouble) note) {
+  s_textNoteAttributeDouble = attribute;
+  s_newTextNoteDouble = note;
+}
+
+static_assert(std::is_same_v<decltype(&getOrCreateTextNoteAttribute), GetOrCreateTextNoteAttributeFn>);
+static_assert(std::is_same_v<decltype(&newTextNote), NewTextNoteFn>);

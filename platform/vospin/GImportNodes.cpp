@@ -64,6 +64,7 @@ ADDTable GText::describe() {
       .field<&GText::m_contents>("m_contents")
       .field<&GText::m_fontName>("m_fontName")
       .field<&GText::m_colorId>("m_colorId")
+      .field<&GText::m_fontId>("m_fontId")
       .field<&GText::m_fontSize>("m_fontSize")
       .field<&GText::m_height>("m_height")
       .field<&GText::m_viewScale>("m_viewScale")

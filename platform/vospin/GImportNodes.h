@@ -55,6 +55,7 @@ public:
   AString m_contents;
   AString m_fontName;
   int32_t m_colorId = -1;
+  int32_t m_fontId = -1;  // in the document's font table
   double m_fontSize = 0.0;
   double m_height = 0.0;
   double m_viewScale = 1.0;

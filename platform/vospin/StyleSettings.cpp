@@ -10,6 +10,7 @@ ADDTable StyleSettings::describe() {
       .field<&StyleSettings::m_lineStyleTable>("m_lineStyleTable")
       .field<&StyleSettings::m_materialTable>("m_materialTable")
       .field<&StyleSettings::m_penWidthTable>("m_penWidthTable")
+      .field<&StyleSettings::m_fontTable>("m_fontTable")
       .oldField<&StyleSettings::readOldObjectStyles>("m_objectStyles");
 }
 
@@ -34,6 +35,7 @@ void StyleSettings::assign(const StyleSettings& other) {
   m_lineStyleTable.assign(other.m_lineStyleTable);
   m_materialTable.assign(other.m_materialTable);
   m_penWidthTable.assign(other.m_penWidthTable);
+  m_fontTable = other.m_fontTable;
   if (m_pCategoryTable && other.m_pCategoryTable) m_pCategoryTable->assign(*other.m_pCategoryTable);
 }
 

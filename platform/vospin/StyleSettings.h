@@ -7,6 +7,7 @@
 #include "tarnel/Owner.h"
 #include "vospin/CategoryTableInterface.h"
 #include "vospin/ColorTable.h"
+#include "vospin/FontTable.h"
 #include "vospin/LineStyleTable.h"
 #include "vospin/MaterialTable.h"
 #include "vospin/ObjectStyles.h"
@@ -14,10 +15,10 @@
 
 class IdentifierSource;
 
-/// The four tables are stored with the settings. The identifier source (the document's id
-/// counter, from which new colours, patterns and render styles take their ids) and the
-/// category table are wiring of the document: they are not stored, and a document read
-/// from a file attaches them again.
+/// The tables (colours, line styles, materials, pen widths and fonts) are stored with the
+/// settings. The identifier source (the document's id counter, from which new colours,
+/// patterns and render styles take their ids) and the category table are wiring of the
+/// document: they are not stored, and a document read from a file attaches them again.
 class StyleSettings : public AObject {
   DECLARE_SERIAL(StyleSettings)
 public:
@@ -40,6 +41,8 @@ public:
   LineStyleTable& getLineStyleTableForWrite() { return m_lineStyleTable; }
   const MaterialTable& getMaterialTable() const { return m_materialTable; }
   MaterialTable& getMaterialTableForWrite() { return m_materialTable; }
+  const FontTable& getFontTable() const { return m_fontTable; }
+  FontTable& getFontTableForWrite() { return m_fontTable; }
   const PenWidthTable& getPenWidthTable() const { return m_penWidthTable; }
   PenWidthTable& getPenWidthTableForWrite() { return m_penWidthTable; }
   /// Null until one is attached.
@@ -50,7 +53,7 @@ public:
   /// table; null otherwise.
   const ObjectStyles* getOldObjectStyles() const { return m_pOldObjectStyles.get(); }
 
-  /// Takes the whole state of `other`, as undo needs it: the four tables with their
+  /// Takes the whole state of `other`, as undo needs it: the tables with their
   /// find-default functions, and the category table's own assign from the other's (when
   /// both have one). The identifier source and the category table object stay this one's;
   /// object styles still held from reading are wiring too and are not copied.
@@ -65,6 +68,7 @@ private:
   LineStyleTable m_lineStyleTable;
   MaterialTable m_materialTable;
   PenWidthTable m_penWidthTable;
+  FontTable m_fontTable;
   IdentifierSource* m_pIdSource = nullptr;
   Owner<CategoryTableInterface> m_pCategoryTable;
   Owner<ObjectStyles> m_pOldObjectStyles;

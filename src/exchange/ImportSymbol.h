@@ -17,7 +17,10 @@
 #include <vector>
 
 struct ImportReturnData;
+class ADocument;
+class DBView;
 class GNode;
+class GText;
 class Geometry;
 class RegenHelper;
 class StyleSettings;
@@ -191,5 +194,25 @@ std::vector<CurveLoop> makeImportFaceLoops(const EntityInfo& entity, const Vec3&
 /// The outlines of an import's faces as graphics: the boundary curves and hatch lines of
 /// its flat faces, the two ends and sides of its swept ones, each in its face's category.
 Owner<GNode> makeFaceOutlines(const Geometry* geometry);
+/// How the transform given with a text entity applies: not at all, or to place an instance
+/// (or its symbol) of the text's drawing.
+enum TrfHint : int32_t { TrfHintNone = 0, TrfHintInstance = 1, TrfHintSymbol = 2 };
+
+/// The building modules' text notes: the text note type for a font (made when new, its id
+/// appended to `created`), and a note of that type in a view.
+using GetOrCreateTextNoteAttributeFn = Element* (*)(Arr<ElementId>* created, ADocument* doc, bool create,
+                                                    const AString& name, const AString& fontName, double fontSize,
+                                                    int32_t colorId, int32_t flags, double widthFactor);
+using NewTextNoteFn = Element* (*)(const ControlledDocAccess& access, ElementId view, ElementId attribute,
+                                   const double* position, const double* direction, const double* up,
+                                   const AString& contents, double leaderScale, double height, int32_t alignment);
+
+/// A text entity as a graphics text (owned by the caller, through `text`) and/or a text
+/// note element of the building module (through `element`), in the font of the document's
+/// font table for its font name, colour and size times the view's scale. With hint 1 or 2
+/// its position is placed by `trf`. Without the module's text-note functions, or when
+/// they make nothing, no element is made (a developer warning says so).
+void createTextFromEntityInfo(const EntityInfo& entity, ADocument* doc, DBView* view, Arr<ElementId>* created,
+                              AString name, const Trf& trf, TrfHint hint, GText** text, Element** element);
 /// The document colour made for a colour index of the exchange format ("Color r-g-b").
 ColorId importColorFromIndex(StyleSettings* styles, int index);

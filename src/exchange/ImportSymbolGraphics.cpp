@@ -9,6 +9,8 @@
 #include "kelgar/Geometry.h"
 #include "kelgar/LoopFace.h"
 #include "kelgar/Plane.h"
+#include "model/ADocument.h"
+#include "model/BuildingModules.h"
 #include "ondrix/DxfImport.h"
 #include "tarnel/Debug.h"
 #include "tarnel/Persistence.h"
@@ -16,6 +18,7 @@
 #include "views/DBView.h"
 #include "vospin/CategoryTableInterface.h"
 #include "vospin/ColorTable.h"
+#include "vospin/FontTable.h"
 #include "vospin/GCurve.h"
 #include "vospin/GFilter.h"
 #include "vospin/GImportNodes.h"
@@ -27,6 +30,7 @@
 #include "vospin/StyleSettings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -168,6 +172,8 @@ void ImportSymbol::createFontInformationOnce(StyleSettings* styles, qel::Set<Ele
   // Each symbol once: a block inserted many times has its texts prepared with its symbol,
   // so that a colour id is never read again as a colour index.
   if (!styles || !done->insert(id())) return;
+  const DBView* view = dynamic_cast<const DBView*>(getOtherElement(m_dbViewId));
+  const double viewScale = view ? view->getViewScale() : 1.0;
   bool hasText = false;
   for (const EntityInfo& e : m_entities) hasText = hasText || e.getKind() == EntityInfo::kText;
   if (hasText) {
@@ -185,6 +191,8 @@ void ImportSymbol::createFontInformationOnce(StyleSettings* styles, qel::Set<Ele
         id = importColorFromIndex(styles, colour);
       }
       e.overwriteInt(1, id.asInt());
+      styles->getFontTableForWrite().getOrCreateFontIdForFontData(e.getText(0), id.asInt(),
+                                                                  e.getReal(0) * viewScale);
     }
   }
   for (const EntityInfo& e : m_entities)
@@ -355,6 +363,8 @@ GRep* ImportSymbol::generateImportSymbolGRep() {
 
   const DBView* view = dynamic_cast<const DBView*>(getOtherElement(m_dbViewId));
   const double viewScale = view ? view->getViewScale() : 1.0;
+  const ControlledDocAccess access = getControlledDocAccess();
+  const FontTable* fonts = access.compare(nullptr) ? nullptr : &access.getStyleSettings().getFontTable();
 
   struct LayerPieces {
     Owner<GStyledGroup> texts;
@@ -415,6 +425,7 @@ GRep* ImportSymbol::generateImportSymbolGRep() {
       text->m_fontName = e.getText(0);
       text->m_colorId = e.getInt(1);
       text->m_fontSize = e.getReal(0) * viewScale;
+      text->m_fontId = fonts ? fonts->getFontIdForFontData(e.getText(0), e.getInt(1), text->m_fontSize) : -1;
       text->m_viewScale = viewScale;
       text->m_style = e.getInt(3);
       text->m_direction = e.getPoint(1);
@@ -467,4 +478,83 @@ GRep* ImportSymbol::generateImportSymbolGRep() {
   setVirginData(false);
   if (!m_virginGeom) clearData(false);
   return rep;
+}
+
+// --- a text entity as a text or a text note ----------------------------------------------
+
+namespace {
+
+// The real a text keeps in its third and fourth integers (low and high word).
+double realFromInts(int32_t low, int32_t high) {
+  const uint64_t bits = (uint64_t(uint32_t(high)) << 32) | uint32_t(low);
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace
+
+void createTextFromEntityInfo(const EntityInfo& entity, ADocument* doc, DBView* view, Arr<ElementId>* created,
+                              AString name, const Trf& trf, TrfHint hint, GText** text, Element** element) {
+  if (text) *text = nullptr;
+  if (element) *element = nullptr;
+  if (!doc) return;
+  const double viewScale = view ? view->getViewScale() : 1.0;
+  const double fontSize = entity.getReal(0) * viewScale;
+  const int32_t colour = entity.getInt(1);
+  StyleSettings* styles = doc->getStyleSettingsForWrite();
+  int32_t fontId = styles->getFontTable().getFontIdForFontData(entity.getText(0), colour, fontSize);
+  if (fontId < 0) fontId = styles->getFontTableForWrite().getOrCreateFontIdForFontData(entity.getText(0), colour, fontSize);
+
+  Vec3 position = entity.getPoint(0), direction = entity.getPoint(1), up = entity.getPoint(2);
+  switch (hint) {
+  case TrfHintNone:
+    break;
+  case TrfHintInstance:
+  case TrfHintSymbol:
+    position = trf.transformPoint(position);
+    direction = trf.transformVector(direction);
+    up = trf.transformVector(up);
+    break;
+  default:
+    dbgWarn(__LINE__, __FILE__, "bad value of Transform Hint, instTrfHint");
+    break;
+  }
+
+  if (text) {
+    auto* node = new GText;
+    node->m_contents = entity.getText(1);
+    node->m_fontName = entity.getText(0);
+    node->m_colorId = colour;
+    node->m_fontId = fontId;
+    node->m_fontSize = fontSize;
+    node->m_viewScale = viewScale;
+    node->m_style = entity.getInt(3);
+    node->m_direction = direction;
+    node->m_up = up;
+    node->m_height = entity.getReal(1);
+    node->m_position = position;
+    node->m_alignment = entity.getInt(0);
+    *text = node;
+  }
+  if (!element) return;
+  DBG_ASSERT_MSG(view && view->id().isValid(), "a text note is made in a view that has an id");
+  auto attributeFn = buildingModules::lookupDllFncAs<GetOrCreateTextNoteAttributeFn>(kBriskoDll, "getOrCreateTextNoteAttribute");
+  auto noteFn = buildingModules::lookupDllFncAs<NewTextNoteFn>(kBriskoDll, "newTextNote");
+  if (!attributeFn || !noteFn) {
+    // The module that makes text notes is not there: the text stays without a note.
+    dbgWarn(__LINE__, __FILE__, "the building module offers no text notes; the text is not made a note");
+    return;
+  }
+  Element* attribute = attributeFn(created, doc, true, name, entity.getText(0), fontSize, colour, 0,
+                                   realFromInts(entity.getInt(2), entity.getInt(3)));
+  if (!attribute) {
+    dbgWarn(__LINE__, __FILE__, "no text note type was made; the text is not made a note");
+    return;
+  }
+  const double at[3] = {position.x, position.y, position.z};
+  const double along[3] = {direction.x, direction.y, direction.z};
+  const double upward[3] = {up.x, up.y, up.z};
+  *element = noteFn(view->getControlledDocAccess(), view->id(), attribute->id(), at, along, upward,
+                    entity.getText(1), 1.0 / 48, entity.getReal(1), entity.getInt(0));
 }

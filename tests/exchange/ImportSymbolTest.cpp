@@ -6,6 +6,8 @@
 #include "kelgar/Geometry.h"
 #include "kelgar/LoopFace.h"
 #include "model/ADocument.h"
+#include "os/DynamicModule.h"
+#include "vospin/FontTable.h"
 #include "ondrix/DxfImport.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -362,6 +365,11 @@ TEST_F(ImportSymbolTest, RegenerationMakesTheGraphicsOnceByLayerAndDropsTheEntit
   ASSERT_TRUE(m_doc->getStyleSettings().getColorTable().getColorData(ElementId(blockText->m_colorId), &colour));
   EXPECT_EQ(colour.getColor(), makeColorValue(255, 0, 0));
   EXPECT_EQ(colour.getName(), AString("Color 255-0-0"));
+  // Its font is the document's font for its name, colour and size.
+  FontData font;
+  ASSERT_TRUE(m_doc->getStyleSettings().getFontTable().getFontData(blockText->m_fontId, &font));
+  EXPECT_EQ(font.m_colorId, blockText->m_colorId);
+  EXPECT_DOUBLE_EQ(font.m_size, blockText->m_fontSize);
 }
 
 TEST_F(ImportSymbolTest, LinkingMarksEveryFilterOnceAndUnlinkingGivesPlainFiltersBack) {
@@ -418,3 +426,126 @@ TEST(ImportSymbolBlocks, UnbalancedStoredBlocksAreRefusedBeforeAnythingIsSplit) 
 }
 
 } // namespace
+
+namespace {
+
+void* briskoSymbol(const char* name) {
+  std::string failure;
+  ModuleHandle module = systemModuleLoader().load(executableDirectory() + "/Brisko.so", failure);
+  return module ? systemModuleLoader().symbol(module, name) : nullptr;
+}
+
+// What the building module was asked for, and the elements it answers with.
+struct TextNoteCalls {
+  AString fontName;
+  double fontSize = 0, widthFactor = 0, height = 0;
+  int32_t colour = 0;
+  ElementId attribute;
+  Vec3 position;
+  AString contents;
+  Element* type = nullptr;
+  Element* note = nullptr;
+};
+TextNoteCalls s_notes;
+
+using AttributeDouble = Element* (*)(Arr<ElementId>*, ADocument*, bool, const AString&, const AString&, double,
+                                     int32_t, int32_t, double);
+using NoteDouble = Element* (*)(const ControlledDocAccess&, ElementId, ElementId, const double*, const double*,
+                                const double*, const AString&, double, double, int32_t);
+
+} // namespace
+
+// A text entity as a graphics text or a text note: the font comes from the document's font
+// table, the size follows the view's scale, the transform hint places it, and a text note
+// needs the module's two functions.
+TEST_F(ImportSymbolTest, TextEntitiesBecomeTextsOrTextNotes) {
+  auto setDoubles = reinterpret_cast<void (*)(AttributeDouble, NoteDouble)>(briskoSymbol("zolmoSetTextNoteDoubles"));
+  ASSERT_NE(setDoubles, nullptr);
+  auto* view = dynamic_cast<DBView*>(m_doc->getElement(m_view));
+  ASSERT_NE(view, nullptr);
+  const double scale = view->getViewScale();
+  EntityInfo text(EntityInfo::kText);
+  text.addInt(2);   // alignment
+  text.addInt(5);   // colour id
+  const double width = 0.8;
+  int32_t words[2];
+  std::memcpy(words, &width, sizeof width);
+  text.addInt(words[0]);
+  text.addInt(words[1]);
+  text.addReal(2.5);
+  text.addReal(3.0);
+  for (Vec3 p : {Vec3{1, 2, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}}) text.addPoint(p);
+  text.setText(0, AString("Sans"));
+  text.setText(1, AString("Door"));
+  const Trf shifted(Vec3{0, 1, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{10, 0, 0});
+
+  struct Case {
+    const char* what;
+    TrfHint hint;
+    Vec3 position, direction;
+    bool warned;
+  } cases[] = {
+      {"as it is", TrfHintNone, {1, 2, 0}, {1, 0, 0}, false},
+      {"placed by an instance", TrfHintInstance, {8, 1, 0}, {0, 1, 0}, false},
+      {"placed with its symbol", TrfHintSymbol, {8, 1, 0}, {0, 1, 0}, false},
+      {"a hint that means nothing", TrfHint(7), {1, 2, 0}, {1, 0, 0}, true},
+  };
+  begin();
+  for (const Case& c : cases) {
+    ScopedWarnCapture warnings;
+    GText* made = nullptr;
+    createTextFromEntityInfo(text, m_doc, view, nullptr, AString("T"), shifted, c.hint, &made, nullptr);
+    Owner<GNode> owned(made);
+    ASSERT_NE(made, nullptr) << c.what;
+    EXPECT_TRUE(almostEqual(made->m_position, c.position)) << c.what;
+    EXPECT_TRUE(almostEqual(made->m_direction, c.direction)) << c.what;
+    EXPECT_DOUBLE_EQ(made->m_fontSize, 2.5 * scale) << c.what;
+    EXPECT_DOUBLE_EQ(made->m_height, 3.0) << c.what << ": the height is not scaled";
+    EXPECT_EQ(made->m_alignment, 2) << c.what;
+    EXPECT_EQ(made->m_fontId, m_doc->getStyleSettings().getFontTable().getFontIdForFontData(AString("sans"), 5, 2.5 * scale));
+    EXPECT_EQ(joined(warnings).find("bad value of Transform Hint") != std::string::npos, c.warned) << c.what;
+  }
+
+  // Without a module that makes them there is no note, and the caller is told.
+  {
+    ScopedWarnCapture warnings;
+    Element* note = reinterpret_cast<Element*>(1);
+    createTextFromEntityInfo(text, m_doc, view, nullptr, AString("T"), Trf(), TrfHintNone, nullptr, &note);
+    EXPECT_EQ(note, nullptr);
+    EXPECT_NE(joined(warnings).find("not made a note"), std::string::npos);
+  }
+  // With one, the type is asked for the font and the note placed in the view.
+  s_notes = TextNoteCalls{};
+  s_notes.type = view;  // any element with an id stands for the type
+  s_notes.note = view;
+  setDoubles(
+      [](Arr<ElementId>*, ADocument*, bool, const AString&, const AString& font, double size, int32_t colour, int32_t,
+         double widthFactor) -> Element* {
+        s_notes.fontName = font;
+        s_notes.fontSize = size;
+        s_notes.colour = colour;
+        s_notes.widthFactor = widthFactor;
+        return s_notes.type;
+      },
+      [](const ControlledDocAccess&, ElementId, ElementId attribute, const double* at, const double*, const double*,
+         const AString& contents, double, double height, int32_t) -> Element* {
+        s_notes.attribute = attribute;
+        s_notes.position = Vec3{at[0], at[1], at[2]};
+        s_notes.contents = contents;
+        s_notes.height = height;
+        return s_notes.note;
+      });
+  Element* note = nullptr;
+  createTextFromEntityInfo(text, m_doc, view, nullptr, AString("T"), shifted, TrfHintInstance, nullptr, &note);
+  setDoubles(nullptr, nullptr);
+  end();
+  EXPECT_EQ(note, view);
+  EXPECT_EQ(s_notes.fontName, AString("Sans"));
+  EXPECT_DOUBLE_EQ(s_notes.fontSize, 2.5 * scale);
+  EXPECT_EQ(s_notes.colour, 5);
+  EXPECT_DOUBLE_EQ(s_notes.widthFactor, width);
+  EXPECT_EQ(s_notes.attribute, view->id());
+  EXPECT_TRUE(almostEqual(s_notes.position, Vec3{8, 1, 0}));
+  EXPECT_EQ(s_notes.contents, AString("Door"));
+  EXPECT_DOUBLE_EQ(s_notes.height, 3.0);
+}

@@ -317,3 +317,44 @@ TEST(PenWidthTable, ArraysThatDoNotFitTogetherAreMadeToFitOnReading) {
   EXPECT_TRUE(pens->getDraftPen(16, &w));
   EXPECT_EQ(w, 0.0);
 }
+
+// Fonts: one id per name (without regard to case), colour and size; stored with the
+// settings and copied by undo's assign.
+TEST(StyleSettings, FontsAreKeptOncePerNameColourAndSize) {
+  IdentifierSource ids(10);
+  StyleSettings s(&ids, Owner<CategoryTableInterface>(new FakeCategoryTable(1)));
+  FontTable& fonts = s.getFontTableForWrite();
+  const int32_t sans = fonts.getOrCreateFontIdForFontData(L"Sans", 5, 2.5);
+  struct Case {
+    const wchar_t* name;
+    int32_t colour;
+    double size;
+    bool same;
+  } cases[] = {
+      {L"sans", 5, 2.5, true}, {L"Sans", 5, 2.5 * (1 + 1e-9), true}, {L"Sans", 6, 2.5, false},
+      {L"Sans", 5, 2.6, false}, {L"Serif", 5, 2.5, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fonts.getFontIdForFontData(c.name, c.colour, c.size) == sans, c.same) << c.colour << " " << c.size;
+    if (!c.same) {
+      EXPECT_EQ(fonts.getFontIdForFontData(c.name, c.colour, c.size), -1);
+    }
+  }
+  const int32_t red = fonts.getOrCreateFontIdForFontData(L"Sans", 6, 2.5);
+  EXPECT_NE(red, sans);
+  EXPECT_EQ(fonts.getOrCreateFontIdForFontData(L"SANS", 6, 2.5), red);
+  EXPECT_FALSE(fonts.getFontData(99, nullptr));
+
+  Owner<StyleSettings> back = AArchive::loadAs<StyleSettings>(AArchive::store(s));
+  ASSERT_TRUE(back);
+  FontData font;
+  ASSERT_TRUE(back->getFontTable().getFontData(red, &font));
+  EXPECT_EQ(font.m_name, AString(L"Sans"));
+  EXPECT_EQ(font.m_colorId, 6);
+
+  StyleSettings saved(&ids, Owner<CategoryTableInterface>(new FakeCategoryTable(2)));
+  saved.assign(s);
+  s.getFontTableForWrite().getOrCreateFontIdForFontData(L"Later", 1, 1);
+  s.assign(saved);
+  EXPECT_EQ(s.getFontTable().getFontCount(), 2);
+}
