@@ -3,7 +3,6 @@
 // not exported, so looking them up gives null as it would for a module without them.
 
 #include "../StandInCalls.h"
-#include "exchange/ImportSymbol.h"
 #include "model/BuildingModules.h"
 
 #include <type_traits>
@@ -114,5 +113,5 @@ ZOLMO_MODULE_EXPORT void zolmoSetTextNoteDoubles(decltype(s_textNoteAttributeDou
   s_newTextNoteDouble = note;
 }
 
-static_assert(std::is_same_v<decltype(&getOrCreateTextNoteAttribute), GetOrCreateTextNoteAttributeFn>);
-static_assert(std::is_same_v<decltype(&newTextNote), NewTextNoteFn>);
+static_assert(std::is_same_v<decltype(&getOrCreateTextNoteAttribute), buildingModules::GetOrCreateTextNoteAttributeFn>);
+static_assert(std::is_same_v<decltype(&newTextNote), buildingModules::NewTextNoteFn>);

@@ -198,15 +198,6 @@ Owner<GNode> makeFaceOutlines(const Geometry* geometry);
 /// (or its symbol) of the text's drawing.
 enum TrfHint : int32_t { TrfHintNone = 0, TrfHintInstance = 1, TrfHintSymbol = 2 };
 
-/// The building modules' text notes: the text note type for a font (made when new, its id
-/// appended to `created`), and a note of that type in a view.
-using GetOrCreateTextNoteAttributeFn = Element* (*)(Arr<ElementId>* created, ADocument* doc, bool create,
-                                                    const AString& name, const AString& fontName, double fontSize,
-                                                    int32_t colorId, int32_t flags, double widthFactor);
-using NewTextNoteFn = Element* (*)(const ControlledDocAccess& access, ElementId view, ElementId attribute,
-                                   const double* position, const double* direction, const double* up,
-                                   const AString& contents, double leaderScale, double height, int32_t alignment);
-
 /// A text entity as a graphics text (owned by the caller, through `text`) and/or a text
 /// note element of the building module (through `element`), in the font of the document's
 /// font table for its font name, colour and size times the view's scale. With hint 1 or 2

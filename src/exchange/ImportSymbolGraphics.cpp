@@ -539,8 +539,8 @@ void createTextFromEntityInfo(const EntityInfo& entity, ADocument* doc, DBView* 
   }
   if (!element) return;
   DBG_ASSERT_MSG(view && view->id().isValid(), "a text note is made in a view that has an id");
-  auto attributeFn = buildingModules::lookupDllFncAs<GetOrCreateTextNoteAttributeFn>(kBriskoDll, "getOrCreateTextNoteAttribute");
-  auto noteFn = buildingModules::lookupDllFncAs<NewTextNoteFn>(kBriskoDll, "newTextNote");
+  auto attributeFn = buildingModules::lookupDllFncAs<buildingModules::GetOrCreateTextNoteAttributeFn>(kBriskoDll, "getOrCreateTextNoteAttribute");
+  auto noteFn = buildingModules::lookupDllFncAs<buildingModules::NewTextNoteFn>(kBriskoDll, "newTextNote");
   if (!attributeFn || !noteFn) {
     // The module that makes text notes is not there: the text stays without a note.
     dbgWarn(__LINE__, __FILE__, "the building module offers no text notes; the text is not made a note");

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "model/Register.h"
+#include "tarnel/AString.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/Owner.h"
 #include "tarnel/QelSet.h"
 
+#include <cstdint>
 #include <optional>
 #include <type_traits>
 
@@ -56,6 +58,14 @@ using GetFamilyBBoxFn = void (*)(const ControlledDocAccess& access, ElementId fa
 using UpdateStairsAfterRegenerateFn = int (*)(ADocument* document);
 using GetFamilyInstanceOriginFn = int (*)(const Element* element, double* origin);
 using GetTrfFromElementFn = void (*)(const Element* instance, Trf* trf);
+/// Text notes: the text note type for a font (made when new, its id appended to
+/// `created`), and a note of that type in a view.
+using GetOrCreateTextNoteAttributeFn = Element* (*)(Arr<ElementId>* created, ADocument* doc, bool create,
+                                                    const AString& name, const AString& fontName, double fontSize,
+                                                    int32_t colorId, int32_t flags, double widthFactor);
+using NewTextNoteFn = Element* (*)(const ControlledDocAccess& access, ElementId view, ElementId attribute,
+                                   const double* position, const double* direction, const double* up,
+                                   const AString& contents, double leaderScale, double height, int32_t alignment);
 using SketchEditMgrOnDoFileSaveFn = int (*)(ADocument* document, int viewType,
                                             Owner<PostSaveAction>* guard);
 using NewPlaceViewEditorFn = Editor* (*)(ADocument* document, Viewport* viewport);

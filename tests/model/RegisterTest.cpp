@@ -259,7 +259,8 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
   // Copying in place.
   const std::set<std::string> exportedForCopies = {"suspendAutodim"};
   // Importing drawings.
-  const std::set<std::string> exportedForDrawings = {"createImportInstance", "explodeImportIntoSketch"};
+  const std::set<std::string> exportedForDrawings = {"createImportInstance", "explodeImportIntoSketch",
+                                                     "getOrCreateTextNoteAttribute", "newTextNote"};
   // The upgrade of older documents.
   const std::set<std::string> exportedForUpgrade = {
       "addBalusterRailType",
