@@ -11,6 +11,7 @@
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/QelSet.h"
+#include "views/ImportedDrawing.h"
 #include "vospin/StyleIds.h"
 
 #include <utility>
@@ -50,7 +51,7 @@ private:
   AString m_fileNameOnly;
 };
 
-class ImportSymbol : public Symbol {
+class ImportSymbol : public Symbol, public ImportedDrawing {
   DECLARE_SERIAL(ImportSymbol)
 public:
   ImportSymbol();
@@ -71,6 +72,10 @@ public:
   AString& getFamilyName(AString* name) const override;
   /// A symbol of a file whose master is another symbol.
   bool isASlave() const override;
+
+  bool isImportedDrawingMaster() const override { return false; }
+  ElementId getImportedDrawingViewId() const override { return m_dbViewId; }
+  ElementId getImportedDrawingCategoryId() const override { return getCategoryId(); }
 
   /// Marks the symbol's graphics as coming from a linked file, and back.
   virtual void linkSymbol();
@@ -159,6 +164,7 @@ public:
   explicit MasterImportSymbol(const ControlledDocAccess& access) : ImportSymbol(access) {}
   MasterImportSymbol(const ControlledDocAccess& access, const AString& name) : ImportSymbol(access, name) {}
 
+  bool isImportedDrawingMaster() const override { return true; }
   /// Empties the master for a reload; with a document its slaves are deleted first.
   void resetMaster(ADocument* doc);
   /// The master and every symbol it depends on.

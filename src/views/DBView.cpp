@@ -4,6 +4,9 @@
 // record once.
 
 #include "views/DBView.h"
+
+#include "model/ElemTable.h"
+#include "views/ImportedDrawing.h"
 #include "kelgar/VHLR.h"
 #include "model/MessageIds.h"
 
@@ -167,6 +170,29 @@ IckyExcludedCategoriesSetPtrWrapper* DBView::getExclusionMgrForWrite() {
   setFresh(false);
   DBG_ASSERT_MSG(m_pExcludedCategoriesWrapper, "the view has its excluded categories");
   return m_pExcludedCategoriesWrapper.get();
+}
+
+void DBView::addImportElementsToExclusionSet(ADocument* doc, ElementId importView) {
+  if (!doc) return;
+  const int32_t thisType = getViewType();
+  qel::Set<ElementId> hide;
+  ElemRecIterSymbols it(*doc);
+  for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) {
+    const auto* drawing = dynamic_cast<const ImportedDrawing*>(it.getElement());
+    if (!drawing || !drawing->isImportedDrawingMaster()) continue;
+    const ElementId drawingView = drawing->getImportedDrawingViewId();
+    const auto* view = drawingView.isValid() ? dynamic_cast<const DBView*>(doc->getElement(drawingView)) : nullptr;
+    if (!view) continue;
+    const int32_t importType = view->getViewType();
+    bool hidden = false;
+    if (thisType == VT_ThreeD) hidden = importType == VT_Drafting;
+    else if (thisType == VT_NoScale || thisType == VT_Drafting || thisType == VT_FamilyTypes) hidden = true;
+    else hidden = importType != VT_ThreeD && drawingView != importView;
+    if (hidden && drawing->getImportedDrawingCategoryId().isValid()) hide.insert(drawing->getImportedDrawingCategoryId());
+  }
+  if (hide.isEmpty()) return;
+  qel::Set<ElementId>& set = getExclusionMgrForWrite()->getSetForWrite();
+  for (ElementId category : hide) set.insert(category);
 }
 
 ViewDisplayMgr* DBView::getViewDisplayMgrForWrite() {

@@ -112,6 +112,11 @@ public:
   /// Pre-touches the view and makes it not fresh: every change of the hidden categories
   /// rebuilds the visible set at the next cleaning.
   IckyExcludedCategoriesSetPtrWrapper* getExclusionMgrForWrite();
+  /// Hides in this view the imported drawings that do not belong in it, as a new view
+  /// does: every file's master whose view (`importView` being the view of the import
+  /// that asks) is not shown here by this view's type. Views of imports that are missing or
+  /// not views are passed over.
+  void addImportElementsToExclusionSet(ADocument* doc, ElementId importView);
   const ViewDisplayMgr* getViewDisplayMgr() const { return m_pViewDisplayMgr.get(); }
   /// Pre-touches the view.
   ViewDisplayMgr* getViewDisplayMgrForWrite();

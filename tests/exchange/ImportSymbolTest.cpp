@@ -549,3 +549,74 @@ TEST_F(ImportSymbolTest, TextEntitiesBecomeTextsOrTextNotes) {
   EXPECT_EQ(s_notes.contents, AString("Door"));
   EXPECT_DOUBLE_EQ(s_notes.height, 3.0);
 }
+
+namespace {
+
+// A view of any type, for the rules of which imports a view hides.
+class TypedView : public DBView {
+  DECLARE_SERIAL(TypedView)
+public:
+  TypedView() = default;
+  TypedView(ADocument* doc, int32_t type) : DBView(doc, ElementId(), ElementId()), m_type(type) {}
+  ViewType getViewType() const override { return static_cast<ViewType>(m_type); }
+  int32_t m_type = 1;
+};
+IMPLEMENT_SERIAL(TypedView, DBView)
+ADDTable TypedView::describe() { return ADDTable(1).field<&TypedView::m_type>("m_type"); }
+
+} // namespace
+
+// A view hides the imports that do not belong in it: in a 3D view those of drafting
+// views, in views without scale, drafting views and family type views all of them, in
+// other views those not imported into a 3D view nor into the given view. Slaves and
+// imports whose view is gone are passed over.
+TEST_F(ImportSymbolTest, NewViewsHideTheImportsThatDoNotBelongInThem) {
+  begin();
+  const int32_t kinds[] = {1, 4, 6};  // the views imports were made in: plan, 3D, drafting
+  std::vector<ElementId> importViews, categories;
+  for (int32_t kind : kinds) {
+    importViews.push_back((new TypedView(m_doc, kind))->id());
+    auto* master = new MasterImportSymbol(ControlledDocAccess(m_doc), AString("plan.dxf"));
+    m_doc->addSymbol(master);
+    master->setDBViewId(importViews.back());
+    categories.push_back(ElementId(-3000000 - kind));
+    master->setCategoryId(categories.back());
+  }
+  // A slave and a master whose view is not a view are never hidden.
+  auto* slave = new SlaveImportSymbol(ControlledDocAccess(m_doc), AString("block"));
+  m_doc->addSymbol(slave);
+  slave->setDBViewId(importViews[0]);
+  slave->setCategoryId(ElementId(-3999999));
+  auto* orphan = new MasterImportSymbol(ControlledDocAccess(m_doc), AString("gone.dxf"));
+  m_doc->addSymbol(orphan);
+  orphan->setDBViewId(orphan->id());
+  orphan->setCategoryId(ElementId(-3999998));
+
+  struct Case {
+    int32_t type;
+    int asking;  // which import's view asks, -1 none
+    std::vector<bool> hidden;  // per import: plan, 3D, drafting
+  } cases[] = {
+      {4, -1, {false, false, true}},
+      {5, -1, {true, true, true}},
+      {6, -1, {true, true, true}},
+      {7, -1, {true, true, true}},
+      {1, -1, {true, false, true}},
+      {1, 0, {false, false, true}},
+      {2, 2, {true, false, false}},
+  };
+  for (const Case& c : cases) {
+    auto* view = new TypedView(m_doc, c.type);
+    const size_t before = view->getExclusionMgr()->getSet().size();
+    view->addImportElementsToExclusionSet(m_doc, c.asking < 0 ? ElementId() : importViews[c.asking]);
+    const qel::Set<ElementId>& set = view->getExclusionMgr()->getSet();
+    for (size_t i = 0; i < categories.size(); ++i)
+      EXPECT_EQ(set.contains(categories[i]), c.hidden[i]) << "view type " << c.type << ", import " << i;
+    EXPECT_FALSE(set.contains(ElementId(-3999999))) << "a slave is not an import of its own";
+    EXPECT_FALSE(set.contains(ElementId(-3999998))) << "an import whose view is gone is passed over";
+    size_t hiddenCount = 0;
+    for (bool h : c.hidden) hiddenCount += h;
+    EXPECT_EQ(set.size(), before + hiddenCount) << "the default set stays";
+  }
+  end();
+}
