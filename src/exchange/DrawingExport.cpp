@@ -5,6 +5,7 @@
 
 #include "exchange/DrawingExport.h"
 
+#include "canvas/Canvas.h"
 #include "dialogs/StdMessage.h"
 #include "exchange/DrawingImport.h"
 #include "frame/FrameMessages.h"
@@ -46,10 +47,14 @@ struct FinishExport {
 
 } // namespace
 
-void exportDrawing(DBDrawing* drawing, CanvasInterface*) {
+void exportDrawing(DBDrawing* drawing, CanvasInterface* canvasInterface) {
   if (!drawing || drawing->getViewports().isEmpty()) return;
+  // The window that shows the drawing prepares each viewport's graphics view and names the
+  // file; without one (a caller with no window) the views export in their own frames.
+  const auto* canvas = dynamic_cast<const Canvas*>(canvasInterface);
   AString suggested;
-  drawing->getName(&suggested);
+  if (canvas) suggested = canvas->getCanvasTitleForUI();
+  if (suggested.isEmpty()) drawing->getName(&suggested);
   AString path = suggested, fileName = suggested, extension;
   InterfaceFileType type = IFT_Dxf2000;
   if (importExportFileDialog(false, 0x806, &path, &fileName, &extension, &type, 38579)) return;
@@ -83,6 +88,7 @@ void exportDrawing(DBDrawing* drawing, CanvasInterface*) {
   std::set<std::wstring> used{path.wstr()};
   for (Viewport* viewport : placed) {
     GView gview;
+    if (canvas) canvas->initGView(&gview, viewport);
     viewport->getDBView()->exportView(&gview, start, nullptr, placed.size() > 1);
     if (singleFile) {
       start = false;
@@ -103,6 +109,7 @@ void exportDrawing(DBDrawing* drawing, CanvasInterface*) {
   double scale = 1.0;
   if (drafting && drafting->getDBView()) {
     GView gview;
+    if (canvas) canvas->initGView(&gview, drafting);
     drafting->getDBView()->exportView(&gview, start, &placed, true);
     scale = std::trunc(drafting->getDBView()->getViewScale());
     if (!singleFile)

@@ -56,6 +56,9 @@ ADDTable ImportSymbol::describe() {
       .field<&ImportSymbol::m_categoryId>("m_categoryId")
       .field<&ImportSymbol::m_virginData>("m_virginData")
       .field<&ImportSymbol::m_virginGeom>("m_virginGeom")
+      .oldField<&ImportSymbol::convertOldParentIds>("m_parentIds")
+      .oldField<&ImportSymbol::convertOldLayerObjectStyles>("m_layerObjectStyles")
+      .oldField<&ImportSymbol::convertOldObjectStyleId>("m_objectStyleId")
       .postRead<&ImportSymbol::postRead>();
 }
 
@@ -80,6 +83,20 @@ void ImportSymbol::postRead(uint32_t version) {
   if (m_subSymbolMapInt.size() != m_subSymbolMapElemId.size())
     throw Archive::Exception("an import symbol's block maps differ in length");
 }
+
+// Older data kept the parents as a list, and object styles where categories are now.
+void ImportSymbol::convertOldParentIds(Arr<ElementId>& ids) {
+  for (ElementId id : ids) m_parentIdSet.insert(id);
+}
+
+void ImportSymbol::convertOldLayerObjectStyles(Arr<ObjectStyleId>& styles) {
+  // Only the file's master holds the layers' table.
+  if (!dynamic_cast<MasterImportSymbol*>(this)) return;
+  m_layerCategoryIds.clear();
+  for (ObjectStyleId style : styles) m_layerCategoryIds.append(categoryIdFromObjectStyleId(style));
+}
+
+void ImportSymbol::convertOldObjectStyleId(ObjectStyleId& style) { m_categoryId = categoryIdFromObjectStyleId(style); }
 
 const RegenHelper* ImportSymbol::getRegenHelper() const {
   return const_cast<ImportSymbol*>(this)->getRegenHelper();

@@ -22,6 +22,7 @@ class ADocument;
 class DBView;
 class GNode;
 class GText;
+class ObjectStyleId;
 class Geometry;
 class RegenHelper;
 class StyleSettings;
@@ -134,6 +135,9 @@ public:
 private:
   void createFontInformationOnce(StyleSettings* styles, qel::Set<ElementId>* done);
   void postRead(uint32_t version);
+  void convertOldParentIds(Arr<ElementId>& ids);
+  void convertOldLayerObjectStyles(Arr<ObjectStyleId>& styles);
+  void convertOldObjectStyleId(ObjectStyleId& style);
 
   ElementId m_masterSymbolId;
   ElementId m_dbViewId;

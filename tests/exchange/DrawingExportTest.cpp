@@ -8,6 +8,8 @@
 #include "model/ADocument.h"
 #include "ondrix/DxfExport.h"
 #include "ondrix/DxfTestFiles.h"
+#include "canvas/Canvas.h"
+#include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -61,6 +63,7 @@ public:
     if (q.kind == DialogQuestion::Dialog) {
       auto* dialog = dynamic_cast<ImportExportFileDialog*>(const_cast<DialogAsker*>(q.dialog));
       if (!dialog || path.empty()) return std::nullopt;
+      suggested = dialog->m_path;
       dialog->m_path = AString(path);
       dialog->m_filterIndex = filter;
       return 1;
@@ -72,6 +75,7 @@ public:
     return b;
   }
   std::string path;
+  AString suggested;
   int filter = 4;
   std::vector<unsigned> messages;
   std::vector<int> buttons;
@@ -240,3 +244,23 @@ TEST_F(DrawingExportTest, TheLibrarysMissingDataFileAndACancelledDialogWriteNoth
 }
 
 } // namespace
+
+// Exported from its window, a view's file is suggested by the window's title and each
+// viewport's graphics view is prepared by the window's canvas.
+TEST_F(DrawingExportTest, AWindowNamesTheFileAndPreparesTheViews) {
+  ASSERT_TRUE(m_viewDrawing);
+  m_doc->setDBViewIdForNextWindow(m_views[0]->id());
+  auto* window = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
+  window->setClientSize(400, 300);
+  setActiveCView(window);
+  Canvas* canvas = window->getCanvas();
+  ASSERT_NE(canvas, nullptr);
+  const std::string path = (m_dir / "window.dxf").string();
+  m_answers.path = path;
+  m_viewDrawing->exportDrawing(canvas);
+  setActiveCView(nullptr);
+  EXPECT_EQ(m_answers.suggested, canvas->getCanvasTitleForUI());
+  EXPECT_FALSE(m_answers.suggested.isEmpty());
+  EXPECT_EQ(files(), (std::vector<std::string>{"window.dxf"}));
+  expectAllClean();
+}

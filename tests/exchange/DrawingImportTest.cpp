@@ -5,6 +5,9 @@
 
 #include "exchange/DrawingImport.h"
 #include "exchange/ImportSymbol.h"
+#include "kelgar/Geometry.h"
+#include "kelgar/LoopFace.h"
+#include "ondrix/DxfTestFiles.h"
 #include "model/ADocument.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/ADDTable.h"
@@ -277,3 +280,44 @@ TEST(ImportFileDialog, SeparatorsInTheSuggestedNameBecomeBlanks) {
 }
 
 } // namespace
+
+// A drawing another program wrote, with a hatched room, a filled solid and texts, through
+// the Import command: its faces carry the layers' categories, and undo takes it all back.
+TEST_F(DrawingImportTest, HatchesAndSolidsOfAnotherProgramImportAsFacesAndUndoAway) {
+  if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is absent (tools/setup installs it)";
+  const std::string path = (m_dir / "room.dxf").string();
+  ASSERT_TRUE(dxftest::writeWithEzdxf(R"(
+doc = ezdxf.new('R2000')
+doc.layers.add('Floor', color=3)
+msp = doc.modelspace()
+room = msp.add_hatch(color=256, dxfattribs={'layer': 'Floor'})
+room.set_pattern_fill('ANSI31', scale=1)
+room.paths.add_polyline_path([(0, 0), (6, 0), (6, 4), (0, 4)], is_closed=True)
+room.paths.add_polyline_path([(2, 1), (2, 2), (3, 2), (3, 1)], is_closed=True)
+msp.add_solid([(7, 0), (8, 0), (7, 1), (8, 1)], dxfattribs={'layer': 'Floor'})
+msp.add_text('Room', dxfattribs={'layer': 'Floor', 'height': 0.3})
+doc.saveas(path)
+)", path));
+  const int styles = m_doc->getStyleSettings().getLineStyleTable().size();
+  ElementId symbol;
+  ASSERT_EQ(importCommand(path, &symbol), ErrSuccess);
+  auto* master = dynamic_cast<ImportSymbol*>(m_doc->getElement(symbol));
+  ASSERT_NE(master, nullptr);
+  Geometry* geometry = master->getGeometry();
+  ASSERT_NE(geometry, nullptr);
+  std::vector<LoopFace*> faces;
+  for (int i = 0; i < geometry->getNodeCount(); ++i)
+    if (auto* face = dynamic_cast<LoopFace*>(geometry->getNode(i))) faces.push_back(face);
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_EQ(faces[0]->getLoopCount(), 2) << "the room and the hole in it";
+  EXPECT_GT(faces[0]->getHatchLineCount(), 0);
+  const ElementId floor = faces[0]->getCategoryId();
+  ASSERT_TRUE(floor.isValid());
+  EXPECT_EQ(faces[1]->getCategoryId(), floor);
+  for (const GCurve* curve : faces[0]->getCurves()) EXPECT_EQ(curve->getCategoryId(), floor);
+
+  dynamic_cast<UndoMgr*>(m_doc->getUndoMgrForWrite())->undoTransactions(1);
+  EXPECT_EQ(importSymbols(), 0);
+  EXPECT_FALSE(categories()->findCategoryByName(AString("room.dxf")).isValid());
+  EXPECT_EQ(m_doc->getStyleSettings().getLineStyleTable().size(), styles);
+}

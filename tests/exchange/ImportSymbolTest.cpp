@@ -10,6 +10,8 @@
 #include "vospin/FontTable.h"
 #include "ondrix/DxfImport.h"
 #include "shell/MFCDoc.h"
+#include "support/ArchiveStreams.h"
+#include "tarnel/AArchive.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgr.h"
 #include "views/DBView.h"
@@ -22,6 +24,7 @@
 #include "vospin/GLinkFilter.h"
 #include "vospin/GRep.h"
 #include "vospin/GStyledGroup.h"
+#include "vospin/ObjectStyleId.h"
 #include "vospin/StyleSettings.h"
 
 #include <gtest/gtest.h>
@@ -619,4 +622,71 @@ TEST_F(ImportSymbolTest, NewViewsHideTheImportsThatDoNotBelongInThem) {
     EXPECT_EQ(set.size(), before + hiddenCount) << "the default set stays";
   }
   end();
+}
+
+namespace {
+
+// The layout an older program stored: parents as a list and object styles where the
+// categories are now, in a symbol whose view was its owner view.
+class OldImportSymbol : public Symbol {
+  DECLARE_SERIAL(OldImportSymbol)
+public:
+  Arr<ElementId> m_parentIds;
+  Arr<ObjectStyleId> m_layerObjectStyles;
+  ObjectStyleId m_objectStyleId;
+};
+IMPLEMENT_SERIAL(OldImportSymbol, Symbol)
+ADDTable OldImportSymbol::describe() {
+  return ADDTable(2)
+      .field<&OldImportSymbol::m_parentIds>("m_parentIds")
+      .field<&OldImportSymbol::m_layerObjectStyles>("m_layerObjectStyles")
+      .field<&OldImportSymbol::m_objectStyleId>("m_objectStyleId");
+}
+class OldMasterSymbol : public OldImportSymbol {
+  DECLARE_SERIAL(OldMasterSymbol)
+};
+IMPLEMENT_SERIAL(OldMasterSymbol, OldImportSymbol)
+ADDTable OldMasterSymbol::describe() { return ADDTable(0); }
+class OldSlaveSymbol : public OldImportSymbol {
+  DECLARE_SERIAL(OldSlaveSymbol)
+};
+IMPLEMENT_SERIAL(OldSlaveSymbol, OldImportSymbol)
+ADDTable OldSlaveSymbol::describe() { return ADDTable(0); }
+
+} // namespace
+
+// Symbols of the older layout read into today's fields: the parents into the set, the
+// layers' object styles into categories (the master's table only), the symbol's own style
+// into its category, and the owner view into the import's view.
+TEST(ImportSymbolStored, TheOlderLayoutIsReadIntoTodaysFields) {
+  auto fill = [](OldImportSymbol& old) {
+    old.m_parentIds = {ElementId(11), ElementId(12)};
+    old.m_layerObjectStyles = {ObjectStyleId(-5), ObjectStyleId(40)};
+    old.m_objectStyleId = ObjectStyleId(-7);
+    old.setSpecificDBViewId(ElementId(9));
+  };
+  OldMasterSymbol master;
+  fill(master);
+  std::string bytes = renameInStream(AArchive::store(master), "OldImportSymbol", "ImportSymbol");
+  bytes = renameInStream(bytes, "OldMasterSymbol", "MasterImportSymbol");
+  Owner<MasterImportSymbol> back = AArchive::loadAs<MasterImportSymbol>(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->getParentSet().contains(ElementId(11)));
+  EXPECT_TRUE(back->getParentSet().contains(ElementId(12)));
+  ASSERT_EQ(back->getLayerCategoryIds().size(), 2);
+  EXPECT_EQ(back->getLayerCategoryIds()[0], categoryIdFromObjectStyleId(ObjectStyleId(-5)));
+  EXPECT_EQ(back->getLayerCategoryIds()[1], ElementId(40));
+  EXPECT_EQ(back->getCategoryId(), categoryIdFromObjectStyleId(ObjectStyleId(-7)));
+  EXPECT_EQ(back->getDBViewId(), ElementId(9));
+  EXPECT_FALSE(back->getSpecificDBViewId().isValid());
+
+  OldSlaveSymbol slave;
+  fill(slave);
+  bytes = renameInStream(AArchive::store(slave), "OldImportSymbol", "ImportSymbol");
+  bytes = renameInStream(bytes, "OldSlaveSymbol", "SlaveImportSymbol");
+  Owner<SlaveImportSymbol> block = AArchive::loadAs<SlaveImportSymbol>(bytes);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->getParentSet().size(), 2);
+  EXPECT_EQ(block->getCategoryId(), categoryIdFromObjectStyleId(ObjectStyleId(-7)));
+  EXPECT_TRUE(block->getLayerCategoryIds().isEmpty()) << "a block keeps no layer table of its own";
 }
