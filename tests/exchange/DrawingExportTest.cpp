@@ -63,7 +63,7 @@ public:
     if (q.kind == DialogQuestion::Dialog) {
       auto* dialog = dynamic_cast<ImportExportFileDialog*>(const_cast<DialogAsker*>(q.dialog));
       if (!dialog || path.empty()) return std::nullopt;
-      suggested = dialog->m_path;
+      suggested = dialog->m_initialName;
       dialog->m_path = AString(path);
       dialog->m_filterIndex = filter;
       return 1;
