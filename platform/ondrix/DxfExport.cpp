@@ -129,11 +129,17 @@ private:
     const CategoryTableInterface* table = settings ? settings->getCategoryTable() : nullptr;
     const Category* category = table ? table->getCategory(exporter.getCurrentCategory()) : nullptr;
     if (!category) return "0";
-    std::string name = category->getName().astr();
+    AString name = category->getName(), sub;
     if (category->isSubcategory())
-      if (const Category* parent = table->getCategory(category->getParentId()))
-        name = parent->getName().astr() + "-" + name;
-    return layerName(name);
+      if (const Category* parent = table->getCategory(category->getParentId())) {
+        sub = name;
+        name = parent->getName();
+      }
+    const String3Map& map = getExportLayerMap();
+    AString layer;
+    if (!map.lookup(name, sub, &layer)) defaultLayerName(name, sub, ExportLayerForExport, &map, &layer);
+    if (isInheritLayerFromCategory(layer)) layer = extractLayerInheritedFromCat(layer);
+    return layerName(layer.astr());
   }
   void add(const std::string& layer, const Vec3& a, const Vec3& b) {
     if (!std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z)) return;
@@ -327,3 +333,8 @@ void exportFinish() {
 const std::string& exportLastMessage() { return s_message; }
 void setExportInitResultForTest(int result) { s_initSeam = result; }
 void setExportSaveFailuresForTest(int count) { s_saveFailures = count; }
+
+String3Map& getExportLayerMap() {
+  static String3Map map;
+  return map;
+}

@@ -7,6 +7,7 @@
 #include "ondrix/DxfImport.h"
 #include "tarnel/AString.h"
 #include "tarnel/Err.h"
+#include "tarnel/ExportLayers.h"
 
 #include <string>
 
@@ -35,6 +36,11 @@ void exportCreateAndInsertXRef(const AString& fileName, const AString& reference
 /// Ends the export: no current export drawing any more.
 void exportFinish();
 const std::string& exportLastMessage();
+
+/// The process-wide export-layer table: (category, subcategory) to the drawing layer the
+/// export writes their curves on. A pair the table lacks goes on its default layer (a
+/// subcategory on its category's layer); an inherited entry on the layer it names.
+String3Map& getExportLayerMap();
 
 /// Test seams: while set (not 0), exportInit answers `result`; the next `count` saves answer
 /// 3 as if the file were in use.

@@ -9,6 +9,8 @@
 #include "dialogs/StdMessage.h"
 #include "exchange/DrawingImport.h"
 #include "frame/FrameMessages.h"
+#include "grid/ExportLayerDefaults.h"
+#include "model/ADocument.h"
 #include "ondrix/DxfExport.h"
 #include "os/DynamicModule.h"
 #include "regen/DelayedWaitCursor.h"
@@ -77,6 +79,15 @@ void exportDrawing(DBDrawing* drawing, CanvasInterface* canvasInterface) {
   }
   FinishExport finish;
   DelayedWaitCursor wait;
+
+  // The layers: those of the export-layer file, and defaults for the categories it lacks.
+  String3Map& layers = getExportLayerMap();
+  layers.clear();
+  loadExportLayerFile(getExportLayerFileName(), &layers);
+  if (const ADocument* doc = drawing->getADocument()) {
+    defaultCategoryLayers(doc, CT_Model, &layers, ExportLayerForExport);
+    defaultCategoryLayers(doc, CT_Annotation, &layers, ExportLayerForExport);
+  }
 
   Arr<Viewport*> placed;
   for (int i = 0; i < drawing->getViewports().size(); ++i) {

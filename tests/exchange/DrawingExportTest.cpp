@@ -8,6 +8,9 @@
 #include "model/ADocument.h"
 #include "ondrix/DxfExport.h"
 #include "ondrix/DxfTestFiles.h"
+#include "tarnel/ExportLayers.h"
+#include "vospin/CategoryTableInterface.h"
+#include "vospin/StyleSettings.h"
 #include "canvas/Canvas.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
@@ -55,6 +58,18 @@ public:
 };
 IMPLEMENT_SERIAL(LineElem, Element)
 ADDTable LineElem::describe() { return ADDTable(1); }
+
+// A line drawn in a category, which the export puts on that category's layer.
+class CategoryLine : public LineElem {
+  DECLARE_SERIAL(CategoryLine)
+public:
+  CategoryLine() = default;
+  CategoryLine(const ControlledDocAccess& access, ElementId category) : LineElem(access), m_category(category) {}
+  ElementId getCategoryId() const override { return m_category; }
+  ElementId m_category;
+};
+IMPLEMENT_SERIAL(CategoryLine, LineElem)
+ADDTable CategoryLine::describe() { return ADDTable(1).field<&CategoryLine::m_category>("m_category"); }
 
 // Chooses the export file (DXF 2000 or R14 by the filter) and answers message boxes from a list.
 class Answers : public AnswerSource {
@@ -263,4 +278,51 @@ TEST_F(DrawingExportTest, AWindowNamesTheFileAndPreparesTheViews) {
   EXPECT_FALSE(m_answers.suggested.isEmpty());
   EXPECT_EQ(files(), (std::vector<std::string>{"window.dxf"}));
   expectAllClean();
+}
+
+// The export-layer file names the layers: a category it maps goes on that layer, and the
+// categories it does not know get their default layers in the table.
+TEST_F(DrawingExportTest, CategoriesGoOnTheLayersOfTheExportLayerFile) {
+  const CategoryTableInterface* table = m_doc->getStyleSettings().getCategoryTable();
+  ASSERT_NE(table, nullptr);
+  Arr<ElementId> ids;
+  table->getCategoryIds(CT_Model, true, &ids);
+  ASSERT_GE(ids.size(), 2);
+  const AString mapped = table->getCategory(ids[0])->getName();
+  const AString unmapped = table->getCategory(ids[1])->getName();
+  begin();
+  for (ElementId category : {ids[0]}) {
+    auto* line = new CategoryLine(ControlledDocAccess(m_doc), category);
+    m_doc->addElement(line);
+    auto* rep = new GRep;
+    rep->setObjectType(GElement::kModelObjectType);
+    rep->setElementId(line->id());
+    rep->addNode(Owner<GNode>(new GLine({0, 1, 0}, {3, 1, 0})));
+    rep->setBBox(BBoxComputer());
+    ControlledDocAccess(m_doc).addGRep(line->id(), rep);
+  }
+  m_doc->regenerate();
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kExport);
+
+  const auto folder = std::filesystem::temp_directory_path() / ("export-layers-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  setExportLayerFolder(folder.string());
+  std::string bytes = exportLayerFileHeader();
+  appendExportLayerLine(bytes, mapped, AString(), AString("A-MAPPED"));
+  std::string error;
+  ASSERT_TRUE(writeExportLayerFile(getExportLayerFileName(), bytes, &error)) << error;
+  const std::string path = (m_dir / "layers.dxf").string();
+  m_answers.path = path;
+  m_viewDrawing->exportDrawing(nullptr);
+  setExportLayerFolder("");
+  std::filesystem::remove_all(folder);
+  String3Map& map = getExportLayerMap();
+  AString layer;
+  EXPECT_TRUE(map.lookup(mapped, AString(), &layer));
+  EXPECT_EQ(layer, AString("A-MAPPED"));
+  EXPECT_TRUE(map.lookup(unmapped, AString(), nullptr)) << "the defaults complete the table";
+  expectAllClean();
+  if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "ezdxf is not installed";
+  const std::string used = runEzdxf("print(sorted(set(e.dxf.layer for e in doc.modelspace())))", path);
+  EXPECT_NE(used.find("'A-MAPPED'"), std::string::npos) << used;
 }
