@@ -1,10 +1,46 @@
 #include "dialogs/DialogShellExtensions.h"
 
 #include "dialogs/FamilyBaseUI.h"
+#include "dialogs/QelPrintDlg.h"
+#include "dialogs/SmallDialogs.h"
 #include "frame/AnswerSource.h"
 #include "frame/FrameMessages.h"
+#include "model/ADocument.h"
+#include "shell/MFCDoc.h"
 
-int DialogShellExtensions::runDialog(ShellDialog, ShellDialogData&) { return IDCANCEL; }
+int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) {
+  switch (dialog) {
+  case ShellDialog::Print: {
+    QelPrintDlg d(data.printSetupOnly, data.printSetupOnly ? QelPrintDlg::PD_PRINTSETUP : 0, nullptr);
+    const int result = d.doModal();
+    data.printRange = d.getPrintRange();
+    return result;
+  }
+  case ShellDialog::DebugMode: {
+    DebugModeDlg d(nullptr);
+    return d.doModal();
+  }
+  case ShellDialog::CheckFileSize: {
+    CheckFileSizeDlg d(nullptr);
+    return d.doModal();
+  }
+  case ShellDialog::MemoryUsage: {
+    ADocument* doc = data.document ? data.document->getADocument() : nullptr;
+    if (!doc) return IDCANCEL;
+    MemoryUsageDlg d(doc, *doc->GetRuntimeClass());
+    return d.doModal();
+  }
+  case ShellDialog::DontShowAgain: {
+    DontShowAgainDlg d(nullptr, true);
+    d.m_message = data.text;
+    d.m_dontShowAgain = data.checked;
+    const int result = d.doModal();
+    if (result == IDOK) data.checked = d.m_dontShowAgain;
+    return result;
+  }
+  default: return IDCANCEL;
+  }
+}
 
 bool DialogShellExtensions::isInPlaceFamilyDocument(ADocument* doc) { return ::isInPlaceFamilyDocument(doc); }
 

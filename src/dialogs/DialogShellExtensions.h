@@ -7,7 +7,8 @@
 
 class DialogShellExtensions : public ShellExtensions {
 public:
-  /// No dialog of the shell's list is built here yet: each cancels.
+  /// The print dialog and the small dialogs of the Debug menu and the start-up warnings;
+  /// the others of the shell's list cancel.
   int runDialog(ShellDialog dialog, ShellDialogData& data) override;
   bool isInPlaceFamilyDocument(ADocument* doc) override;
   int suspendInPlaceFamilyForSave(ADocument* doc, Owner<PostSaveAction>* resume) override;

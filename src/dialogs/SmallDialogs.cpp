@@ -24,6 +24,11 @@ const bool s_templates = [] {
                                          {IDOK, K::Button, L"OK", WS_GROUP},
                                          {IDCANCEL, K::Button, L"Cancel"}},
                                         L"Check File Size"});
+  registerDialogTemplate(DialogTemplate{436,
+                                        {{MemoryUsageDlg::kTree, K::Tree, L""},
+                                         {IDOK, K::Button, L"OK", WS_GROUP},
+                                         {IDCANCEL, K::Button, L"Cancel"}},
+                                        L"Memory Usage Profile"});
   registerDialogTemplate(DialogTemplate{202,
                                         {{0, K::Static, L"Select Mode(s):"},
                                          {DebugModeDlg::kModes, K::CheckListBox, L"", WS_GROUP},
@@ -73,6 +78,66 @@ void CheckFileSizeDlg::OnOK() {
           AString::format(L"file size check failed: %s", AString(file.wstring()).c_str()));
   }
   EndDialog(IDOK);
+}
+
+// --- Memory usage --------------------------------------------------------------------------------
+
+MemoryUsageDlg::MemoryUsageDlg(const void* object, const ARuntimeClass& cls, CWnd* parent)
+    : ADialog(kTemplateId, parent), m_pProfile(std::make_unique<ObjectMemoryUsageProfile>(object, cls)) {}
+
+MemoryUsageDlg::~MemoryUsageDlg() = default;
+
+AString MemoryUsageDlg::label(const ObjectMemoryUsageProfile::Statistics& stats, const AString& name) {
+  AString text = stats.size == 0 ? AString::format(L"%7d ", stats.total)
+                                 : AString::format(L"%7d[%4d] ", stats.total, stats.size);
+  if (stats.count != 0)
+    return text + AString::format(L"%d of %s @ %d", stats.count, name.c_str(), stats.size / stats.count);
+  return text + name;
+}
+
+int MemoryUsageDlg::addItem(ObjectMemoryUsageProfile::Node node, const ObjectMemoryUsageProfile::Statistics& stats,
+                            const AString& name, int parent) {
+  auto* tree = static_cast<CTreeCtrl*>(getControl(kTree));
+  const int item = tree->InsertItem(label(stats, name), parent);
+  tree->SetItemData(item, reinterpret_cast<uintptr_t>(node));
+  return item;
+}
+
+bool MemoryUsageDlg::OnInitDialog() {
+  if (!m_filled && dynamic_cast<CTreeCtrl*>(getControl(kTree))) {
+    ObjectMemoryUsageProfile::Statistics stats;
+    AString name;
+    ObjectMemoryUsageProfile::Node root = m_pProfile->getRoot(&stats, &name);
+    addItem(root, stats, name, -1);
+    m_filled = true;
+  }
+  return ADialog::OnInitDialog();
+}
+
+bool MemoryUsageDlg::OnCmdMsg(unsigned id, int code, void* extra) {
+  if (static_cast<int>(id) == kTree && code == TVN_ITEMEXPANDING && extra) {
+    const auto* notify = static_cast<const NMTREEVIEW*>(extra);
+    onItemExpanding(notify->item, notify->itemData);
+    return true;
+  }
+  return ADialog::OnCmdMsg(id, code, extra);
+}
+
+void MemoryUsageDlg::onItemExpanding(int item, uintptr_t data) {
+  auto node = reinterpret_cast<ObjectMemoryUsageProfile::Node>(data);
+  // A second opening of the same item adds nothing.
+  if (!node || !m_expanded.insert(node)) return;
+  for (int i = 0; i < m_pProfile->numChildren(node); ++i) {
+    ObjectMemoryUsageProfile::Statistics stats;
+    AString name;
+    ObjectMemoryUsageProfile::Node child = m_pProfile->getChild(node, i, &stats, &name);
+    if (child) addItem(child, stats, name, item);
+  }
+  auto* tree = static_cast<CTreeCtrl*>(getControl(kTree));
+  tree->SortChildren(item, [](uintptr_t a, uintptr_t b) {
+    return ObjectMemoryUsageProfile::compare(reinterpret_cast<ObjectMemoryUsageProfile::Node>(a),
+                                             reinterpret_cast<ObjectMemoryUsageProfile::Node>(b));
+  });
 }
 
 // --- Debug modes ---------------------------------------------------------------------------------

@@ -1,10 +1,16 @@
 /// \file SmallDialogs.h
 /// Small dialogs on the dialog base: the file-size check of recorded test journals, the
-/// choice of debug modes, the message with a "Don't show this message again" box, and the
-/// one-line text editor of the parameter grid.
+/// memory profile of a document, the choice of debug modes, the message with a "Don't show
+/// this message again" box, and the one-line text editor of the parameter grid.
 #pragma once
 
 #include "dialogs/ADialog.h"
+#include "tarnel/ObjectMemoryUsageProfile.h"
+#include "tarnel/QelSet.h"
+
+#include <memory>
+
+class ARuntimeClass;
 
 /// "Check File Size": a file of the start folder must be strictly larger than the minimum
 /// and strictly smaller than the maximum; a failed check is reported to the journal being
@@ -26,6 +32,35 @@ protected:
 
 private:
   bool m_held = false;
+};
+
+/// "Memory Usage Profile": a tree of where an object's memory goes, by class. The root
+/// shows when the dialog opens; an item's children are added, largest first, the first time
+/// the user opens it.
+class MemoryUsageDlg : public ADialog {
+public:
+  static constexpr unsigned kTemplateId = 436;
+  static constexpr int kTree = 1464;
+  MemoryUsageDlg(const void* object, const ARuntimeClass& cls, CWnd* parent = nullptr);
+  ~MemoryUsageDlg() override;
+
+  /// An item's label: the total (and the size, when not 0), then the count, the class name
+  /// and the size of one, or the name alone for a count of 0.
+  static AString label(const ObjectMemoryUsageProfile::Statistics& stats, const AString& name);
+  const ObjectMemoryUsageProfile& profile() const { return *m_pProfile; }
+
+protected:
+  bool OnInitDialog() override;
+  bool OnCmdMsg(unsigned id, int code, void* extra) override;
+
+private:
+  int addItem(ObjectMemoryUsageProfile::Node node, const ObjectMemoryUsageProfile::Statistics& stats,
+              const AString& name, int parent);
+  void onItemExpanding(int item, uintptr_t data);
+
+  qel::Set<ObjectMemoryUsageProfile::Node> m_expanded;
+  bool m_filled = false;
+  std::unique_ptr<ObjectMemoryUsageProfile> m_pProfile;
 };
 
 /// "Debug Mode(s) Selection": a check list of the debug modes; OK sets each mode's status.

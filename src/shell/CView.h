@@ -215,8 +215,9 @@ public:
   void OnBeginPrinting(ADC* printer);
   bool OnPrint(ADC* printer);
   void OnEndPrinting(ADC* printer);
-  /// The print commands (57607, 57608): the page goes to the headless printer, a new
-  /// numbered PNG file; its path, or empty when nothing was printed.
+  /// The page goes to the headless printer, a new numbered PNG file; its path, or empty
+  /// when nothing was printed. Print (57607) runs the print dialog first, the print
+  /// command without its dialog (57608) does not.
   AString onFilePrint();
 
   // --- painting and commands -------------------------------------------------------------------

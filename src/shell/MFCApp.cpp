@@ -20,6 +20,7 @@
 #include "shell/ShellRecording.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
+#include "tarnel/ObjectMemoryUsageProfile.h"
 #include "tarnel/Options.h"
 
 #include <cwctype>
@@ -488,6 +489,16 @@ void MFCApp::addCommands() {
   onCommand(33150, [](unsigned) {
     ShellDialogData data;
     runShellDialog(ShellDialog::CheckFileSize, data);
+  });
+  // Mem Usage: the process's figures, then the profile of the active view's document.
+  onCommand(33223, [](unsigned) {
+    debugMemUsage();
+    MFCView* view = getActiveMFCView();
+    MFCDoc* doc = view ? view->GetDocument() : nullptr;
+    if (!doc || !doc->getADocument()) return;
+    ShellDialogData data;
+    data.document = doc;
+    runShellDialog(ShellDialog::MemoryUsage, data);
   });
   onCommand(33306, [this](unsigned) { onDebugTestRetrival(); });
   onCommand(33307, [this](unsigned) { onDebugTimerStart(); }, [this](CCmdUI& ui) { ui.Enable(!m_timerRunning); });

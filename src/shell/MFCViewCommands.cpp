@@ -10,6 +10,7 @@
 #include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
 #include "shell/OpenGLCamera.h"
+#include "shell/ShellExtensions.h"
 #include "frame/MessageBox.h"
 #include "views/DBDrawing.h"
 #include "views/Viewer.h"
@@ -165,8 +166,12 @@ void MFCView::registerDisplayCommands() {
     canvas->setDrawVectorHLR(false);
     doc->updateAllViews(nullptr, 0, nullptr);
   });
-  // Print and the print command without its dialog; the preview shows what would print.
-  m_commands.onCommand(57607, [this](unsigned) { onFilePrint(); });
+  // Print asks the print dialog first (cancelled: nothing prints); the print command
+  // without its dialog prints at once.
+  m_commands.onCommand(57607, [this](unsigned) {
+    ShellDialogData data;
+    if (runShellDialog(ShellDialog::Print, data) == IDOK) onFilePrint();
+  });
   m_commands.onCommand(57608, [this](unsigned) { onFilePrint(); });
 }
 

@@ -22,6 +22,15 @@ struct PrintSettings {
   int colorIndex = 2;
   /// The printer's horizontal dots per inch, for the resolution scale.
   int scaleDpiX = 600;
+  /// The printer's dots per inch the offsets are converted with (inches shown, pixels kept).
+  int offsetDpiX = 300;
+  int offsetDpiY = 300;
+  /// The printer's unprintable margin at the left and top, in printer pixels.
+  int physicalOffsetX = 300;
+  int physicalOffsetY = 300;
+  /// The printable area in printer pixels, as the print dialog last read it.
+  int pageWidth = 0;
+  int pageHeight = 0;
 
   /// How much smaller or larger than the printer's resolution the OpenGL picture is drawn.
   double getResolutionScale() const { return scaleDpiX > 0 ? double(resolution) / scaleDpiX : 1.0; }

@@ -37,6 +37,7 @@ enum class ShellDialog : int {
   ExportLayers = 15, ///< the Export Layers dialog
   Colors = 16,       ///< the Colors dialog
   SheetTitle = 17,   ///< SheetTitleDialog: `sheetNumber` and `sheetName`, in and out
+  Print = 18,        ///< QelPrintDlg: `printSetupOnly` in, `printRange` out
 };
 
 /// What a dialog is given and gives back; each dialog reads and sets the fields it names.
@@ -64,6 +65,8 @@ struct ShellDialogData {
   } styles;                      ///< ObjectStyles
   AString sheetNumber;           ///< SheetTitle: in and out
   AString sheetName;             ///< SheetTitle: in and out
+  bool printSetupOnly = false;   ///< Print: the printer's setup only
+  int printRange = 0;            ///< Print: out, 0 the current window
 };
 
 class ShellExtensions {

@@ -3,6 +3,8 @@
 
 #include "dialogs/SmallDialogs.h"
 #include "frame/Controls.h"
+#include "model/ADocument.h"
+#include "shell/MFCDoc.h"
 #include "support/JournalTestKit.h"
 #include "tarnel/AutoName.h"
 #include "tarnel/DebugModeTable.h"
@@ -40,6 +42,53 @@ TEST(SmallDialogs, TheFileSizeCheckHoldsStrictlyInsideItsBounds) {
     EXPECT_EQ(recorded.find("Assertion failed") != std::string::npos, !r.holds) << recorded;
     fs::remove(folder / name, ec);
   }
+}
+
+TEST(SmallDialogs, MemoryLabelsShowTheSizeOnlyWhenThereIsOneAndTheNameAloneWithoutACount) {
+  struct Row {
+    ObjectMemoryUsageProfile::Statistics stats;
+    const wchar_t* label;
+  };
+  for (const Row& r : {Row{{3, 96, 120}, L"    120[  96] 3 of Wall @ 32"}, Row{{2, 0, 40}, L"     40 2 of Wall @ 0"},
+                       Row{{0, 0, 50}, L"     50 Wall"}, Row{{0, 8, 8}, L"      8[   8] Wall"}})
+    EXPECT_EQ(MemoryUsageDlg::label(r.stats, AString(L"Wall")), AString(r.label));
+}
+
+TEST(SmallDialogs, TheMemoryTreeOpensItemsOnceLargestFirst) {
+  MFCDoc shell;
+  shell.OnNewDocument(UT_Metric);
+  ADocument* doc = shell.getADocument();
+  std::vector<AString> root, opened;
+  int afterSecond = -1;
+  ScriptedAnswerSource user;
+  user.m_onQuestion = [&](const DialogQuestion& q) {
+    auto* d = static_cast<const MemoryUsageDlg*>(q.dialog);
+    auto* tree = static_cast<CTreeCtrl*>(d->getControl(MemoryUsageDlg::kTree));
+    const std::vector<int> top = tree->GetChildren(-1);
+    for (int item : top) root.push_back(tree->GetItemText(item));
+    ASSERT_EQ(top.size(), 1u);
+    tree->expandItem(top[0]);
+    for (int item : tree->GetChildren(top[0])) opened.push_back(tree->GetItemText(item));
+    tree->expandItem(top[0]);
+    afterSecond = static_cast<int>(tree->GetChildren(top[0]).size());
+  };
+  user.push(IDOK);
+  const std::string recorded = [&] {
+    ScopedAnswerSource installed(&user);
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    MemoryUsageDlg d(doc, *doc->GetRuntimeClass());
+    EXPECT_EQ(d.doModal(), IDOK);
+    return journal.stopRecording();
+  }();
+  ASSERT_EQ(root.size(), 1u);
+  EXPECT_NE(root[0].wstr().find(L" 1 of ADocument @ "), std::wstring::npos) << root[0].astr();
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(afterSecond, static_cast<int>(opened.size())) << "a second opening adds nothing";
+  // Largest first: each label starts with its total.
+  for (size_t i = 1; i < opened.size(); ++i)
+    EXPECT_GE(std::stoi(opened[i - 1].astr()), std::stoi(opened[i].astr())) << opened[i].astr();
+  EXPECT_NE(recorded.find("436"), std::string::npos) << "the dialog is journaled:\n" << recorded;
 }
 
 TEST(SmallDialogs, DebugModesChangeOnlyOnOk) {
