@@ -15,13 +15,23 @@
 
 class ADocument;
 class ADumpContext;
+class DBView;
+class Editor;
 class Element;
 
 /// What a building module keeps with a cutting made from a view window: the paste command
-/// asks it for the editor that places the pasted copies.
+/// asks it for the editor that places the pasted copies, and Paste Aligned pastes through
+/// it at the places the copies came from. The base offers neither.
 class CuttingEnvironment {
 public:
   virtual ~CuttingEnvironment();
+  /// The editor that places the pasted copies into `doc` (the caller starts and keeps it),
+  /// or null.
+  virtual Editor* makePasteEditor(ADocument* doc) { return nullptr; }
+  /// Pastes the copies aligned into `view` inside the caller's transaction; 0 when it did.
+  virtual int pasteAligned(ADocument* doc, DBView* view) { return 1; }
+  /// Whether aligned pasting into `view` is possible.
+  virtual bool canPasteAligned(ADocument* doc, DBView* view) const { return false; }
 };
 
 /// The choices of one cut or copy; a plain value.

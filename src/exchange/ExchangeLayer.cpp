@@ -6,12 +6,14 @@
 #include "exchange/DrawingImport.h"
 #include "exchange/LinkedFileInfo.h"
 #include "model/AppInfo.h"
+#include "model/ADocument.h"
 #include "model/DocumentExchange.h"
+#include "shell/ShellPaste.h"
 #include "views/DBDrawing.h"
 
 namespace {
 
-class ExchangeOfDocument : public DocumentExchange {
+class ExchangeOfDocument : public DocumentExchange, public ShellPaste {
 public:
   explicit ExchangeOfDocument(ADocument* doc) : m_pDoc(doc), m_clipboard(new Clipboard(doc)) {}
 
@@ -30,7 +32,39 @@ public:
     return ::copyElementsInPlace(m_pDoc, ids, oldToNew, ElementCuttingOptions());
   }
 
+  // --- paste ---------------------------------------------------------------------------
+  Source pasteSource() override {
+    const ElementCutting* cutting = current();
+    if (!cutting) return Source::NoCutting;
+    return cutting->getCuttingEnvironment() ? Source::Ready : Source::NoEnvironment;
+  }
+  bool canPasteClipboard() override {
+    const ElementCutting* cutting = current();
+    if (!cutting) return false;
+    for (ElementId id : cutting->externalSymbolsAndGroups())
+      if (!m_pDoc->getElement(id)) return false;
+    return true;
+  }
+  bool canPasteAligned(DBView* view) override {
+    CuttingEnvironment* environment = currentEnvironment();
+    return environment && view && environment->canPasteAligned(m_pDoc, view);
+  }
+  Editor* makePasteEditor() override {
+    CuttingEnvironment* environment = currentEnvironment();
+    return environment ? environment->makePasteEditor(m_pDoc) : nullptr;
+  }
+  int pasteAligned(DBView* view) override {
+    CuttingEnvironment* environment = currentEnvironment();
+    return environment && view ? environment->pasteAligned(m_pDoc, view) : 1;
+  }
+
 private:
+  const ElementCutting* current() const { return m_clipboard->size() == 1 ? &m_clipboard->current() : nullptr; }
+  CuttingEnvironment* currentEnvironment() const {
+    const ElementCutting* cutting = current();
+    return cutting ? cutting->getCuttingEnvironment() : nullptr;
+  }
+
   ADocument* m_pDoc;
   Owner<Clipboard> m_clipboard;
 };

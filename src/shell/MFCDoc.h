@@ -376,6 +376,14 @@ private:
   /// A dialog of the layers above inside a transaction named `name` (-2: the dialog names
   /// it); ended with OK (all views updated), aborted otherwise. The dialog's answer.
   int runTableDialog(ShellDialog dialog, ShellDialogData& data, int name);
+  /// Paste (57637): the clipboard's paste editor; Paste Aligned (33320): the cutting pasted
+  /// aligned into the active view in one transaction, then Modify.
+  void onPaste();
+  void onPasteAligned();
+  bool canPasteAligned() const;
+  /// Review Warnings (33352): the warnings the user ignored are posted again and shown in
+  /// the warning dialog.
+  void onReviewWarnings();
   void onFinishSketch();
   void onRegenAll();
   void onDefaultTypeAttributes(bool leaders);

@@ -8,7 +8,10 @@
 #include "frame/MessageBox.h"
 #include "model/ADocument.h"
 #include "model/AppearanceInfo.h"
+#include "model/ADocWarnings.h"
+#include "model/ADocumentFailure.h"
 #include "model/AppInfo.h"
+#include "model/ControlledDocAccess.h"
 #include "model/BuildingModules.h"
 #include "model/Element.h"
 #include "model/Register.h"
@@ -19,6 +22,7 @@
 #include "shell/MFCDocManager.h"
 #include "shell/MFCDocTemplate.h"
 #include "shell/ShellExtensions.h"
+#include "shell/ShellPaste.h"
 #include "shell/ViewKindTests.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -39,6 +43,7 @@ using UpdateToggleFn = void (*)(ADocument* doc, CCmdUI* ui);
 constexpr int kIdOk = 1;
 constexpr int kAutodim = 33075;
 constexpr int kRegenAll = 33282;
+constexpr int kReviewWarnings = 33352;
 constexpr int kLoadFamily = 10340;
 constexpr int kFamily = 10012;
 constexpr int kFamilyAddHost = 33066;
@@ -93,6 +98,18 @@ private:
 } // namespace
 
 void MFCDoc::registerEditingCommands() {
+  // The clipboard.
+  onCommand(cmd::kPaste, [this](unsigned) { onPaste(); }, [this](CCmdUI& ui) {
+    ShellPaste* paste = ShellPaste::of(m_pADoc);
+    ui.Enable(paste && paste->canPasteClipboard());
+  });
+  onCommand(cmd::kPasteAligned, [this](unsigned) { onPasteAligned(); },
+            [this](CCmdUI& ui) { ui.Enable(canPasteAligned()); });
+  onCommand(kReviewWarnings, [this](unsigned) { onReviewWarnings(); }, [this](CCmdUI& ui) {
+    ADocWarnings* warnings = m_pADoc ? ControlledDocAccess(m_pADoc).getDocWarnings() : nullptr;
+    ui.Enable(warnings && warnings->getWarnings().size() > 0);
+  });
+
   // Sketches.
   auto finishSketch = [this](unsigned) { onFinishSketch(); };
   onCommand(1054, finishSketch, [this](CCmdUI& ui) {
@@ -297,4 +314,73 @@ Err MFCDoc::loadFamily(ADocument* target) {
 
 void MFCDoc::setModelCorrupt(bool corrupt) {
   if (m_pADoc) m_pADoc->setDocumentCorrupt(corrupt);
+}
+
+// --- paste ---------------------------------------------------------------------------------------
+
+namespace {
+
+// What a paste takes: the document's paste when the clipboard holds a cutting that still
+// fits the model (every type and group outside it exists). A replayed or restarted command
+// comes here without the menu's test, so the test is made again.
+ShellPaste* pasteToRun(ADocument* doc) {
+  if (!doc) return nullptr;
+  if (!doc->getUndoMgr()->isTransactionClean()) {
+    dbgWarn(__LINE__, __FILE__, "should not happen", "a paste with a tool's transaction open");
+    return nullptr;
+  }
+  ShellPaste* paste = ShellPaste::of(doc);
+  const ShellPaste::Source source = paste ? paste->pasteSource() : ShellPaste::Source::NoCutting;
+  if (source == ShellPaste::Source::NoCutting) return nullptr;
+  if (source == ShellPaste::Source::NoEnvironment) {
+    dbgWarn(__LINE__, __FILE__, "no CuttingEnvironment");
+    return nullptr;
+  }
+  if (!paste->canPasteClipboard()) {
+    dbgWarn(__LINE__, __FILE__, "the clipboard's cutting needs a type or group the model no longer has",
+            "nothing is pasted");
+    return nullptr;
+  }
+  return paste;
+}
+
+} // namespace
+
+void MFCDoc::onPaste() {
+  ShellPaste* paste = pasteToRun(m_pADoc);
+  if (!paste) return;
+  if (Editor* editor = paste->makePasteEditor()) startEditor(this, editor, cmd::kPaste);
+}
+
+bool MFCDoc::canPasteAligned() const {
+  ShellPaste* paste = ShellPaste::of(m_pADoc);
+  DBView* view = activeViewOf(m_pADoc);
+  return paste && view && paste->canPasteClipboard() && paste->canPasteAligned(view);
+}
+
+void MFCDoc::onPasteAligned() {
+  ShellPaste* paste = pasteToRun(m_pADoc);
+  DBView* view = activeViewOf(m_pADoc);
+  if (!paste || !view) return;
+  {
+    Transaction t(m_pADoc, cmd::kPasteAligned);
+    t.finish(paste->pasteAligned(view) == 0);
+  }
+  onModify();
+}
+
+// --- review warnings -----------------------------------------------------------------------------
+
+void MFCDoc::onReviewWarnings() {
+  ADocWarnings* warnings = m_pADoc ? ControlledDocAccess(m_pADoc).getDocWarnings() : nullptr;
+  // Given by a journal or a restart without any: nothing to review.
+  if (!warnings || warnings->getWarnings().size() == 0) return;
+  // The answer to the dialog stores ignored warnings again: post copies, not the stored ones.
+  OwnerArr<PostedWarning> copies;
+  for (int i = 0; i < warnings->getWarnings().size(); ++i) copies.append(warnings->getWarnings()[i]->copy());
+  ControlledDocAccess access(m_pADoc);
+  for (int i = 0; i < copies.size(); ++i) copies[i]->postWarning(access);
+  ADocumentFailure* failure = m_pADoc->getDocFailure();
+  // With no dialog to show them, nothing posted here may wait for the next transaction.
+  if (failure->displayDocWarning() != ErrSuccess) failure->clearDocFailureInfo();
 }

@@ -5,7 +5,10 @@
 #include "model/BasicWarning.h"
 
 #include "frame/AnswerSource.h"
+#include "frame/CmdTarget.h"
+#include "frame/FrameMessages.h"
 #include "dialogs/adocumentwarningdialog.h"
+#include "model/ADocumentFailure.h"
 #include "model/ControlledDocAccess.h"
 #include "model/EditTestSupport.h"
 #include "support/ShellProject.h"
@@ -157,6 +160,39 @@ TEST_F(IgnoredWarningsTest, TheRecordAndItsWarningsReadBack) {
   // A truncated stream is refused.
   std::string bytes = AArchive::store(*m_doc);
   EXPECT_THROW(AArchive::load(std::string_view(bytes).substr(0, bytes.size() - 7)), Archive::Exception);
+}
+
+TEST_F(IgnoredWarningsTest, ReviewWarningsShowsTheIgnoredOnesAgainAndKeepsThemOnce) {
+  MFCDoc* shell = MFCDoc::ofDocument(m_doc);
+  ASSERT_NE(shell, nullptr);
+  auto enabled = [&] {
+    CCmdUI ui(33352);
+    return shell->OnCmdMsg(33352, CN_UPDATE_COMMAND_UI, &ui) && ui.m_bEnabled;
+  };
+  // None ignored: disabled, and given anyway (a journal, a restart) it shows nothing.
+  EXPECT_FALSE(enabled());
+  shell->OnCmdMsg(33352, CN_COMMAND, nullptr);
+  EXPECT_EQ(getDocumentWarningDialog(), nullptr);
+
+  ElementId roof = addDep()->id();
+  beginTransaction();
+  BasicWarning(roof, RoofAboveMaxHeight).updateWarning(ControlledDocAccess(m_doc), true);
+  EXPECT_EQ(endCountingWarnings(), 1);
+  ASSERT_EQ(record()->getWarnings().size(), 1);
+  EXPECT_TRUE(enabled());
+
+  ScriptedAnswerSource source{1};
+  ScopedAnswerSource installed(&source);
+  shell->OnCmdMsg(33352, CN_COMMAND, nullptr);
+  adocumentwarningdialog* dialog = getDocumentWarningDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->getMessages().size(), 1);
+  EXPECT_EQ(dialog->getMessages()[0].m_text.wstr().rfind(L"Warning: ", 0), 0u) << dialog->getMessages()[0].m_text.astr();
+  EXPECT_FALSE(dialog->isControlOffered(adocumentwarningdialog::kCancelButton)) << "Cancel is hidden";
+  runQueuedFunctions();
+  EXPECT_EQ(getDocumentWarningDialog(), nullptr) << "answered";
+  EXPECT_EQ(record()->getWarnings().size(), 1) << "still ignored, not twice";
+  EXPECT_EQ(m_doc->getDocFailureCursor(), -1) << "nothing left posted";
 }
 
 } // namespace

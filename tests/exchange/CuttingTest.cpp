@@ -9,11 +9,15 @@
 #include "model/PasteHelper.h"
 #include "model/Register.h"
 #include "params/Symbol.h"
+#include "frame/CmdTarget.h"
+#include "frame/FrameMessages.h"
+#include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
+#include "views/DBView.h"
 
 #include <gtest/gtest.h>
 
@@ -570,6 +574,143 @@ TEST_F(PasteTest, InPlaceCopiesReferToTheSameParents) {
   ASSERT_TRUE(a);
   EXPECT_EQ(a->m_parentIds, Arr<ElementId>({e['E']->id()}));
   EXPECT_EQ(a->m_copyChildIds, Arr<ElementId>({*oldToNew.find(e['B']->id())}));
+}
+
+} // namespace
+
+// --- the document's Paste and Paste Aligned -------------------------------------------------------
+
+/// A 3D view without a camera of its own, for a window to paste into.
+class PasteIntoView : public DBView {
+  DECLARE_SERIAL(PasteIntoView)
+public:
+  PasteIntoView() = default;
+  explicit PasteIntoView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  ViewType getViewType() const override { return VT_ThreeD; }
+};
+IMPLEMENT_SERIAL(PasteIntoView, DBView)
+ADDTable PasteIntoView::describe() { return ADDTable(1); }
+
+namespace {
+
+/// A building module's environment that logs what the paste commands ask of it.
+class LoggingEnvironment : public CuttingEnvironment {
+public:
+  explicit LoggingEnvironment(std::vector<std::string>* log) : m_log(log) {}
+  Editor* makePasteEditor(ADocument*) override {
+    m_log->push_back("editor");
+    return nullptr;
+  }
+  int pasteAligned(ADocument* doc, DBView* view) override {
+    m_log->push_back(view ? "aligned" : "aligned without view");
+    if (change) change(doc);
+    return alignedResult;
+  }
+  bool canPasteAligned(ADocument*, DBView*) const override { return alignable; }
+  std::vector<std::string>* m_log;
+  int alignedResult = 0;
+  bool alignable = true;
+  /// What the paste changes in the model.
+  std::function<void(ADocument*)> change;
+};
+
+class DocumentPasteTest : public PasteTest {
+protected:
+  bool enabled(unsigned id) {
+    CCmdUI ui(id);
+    return m_shell.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui) && ui.m_bEnabled;
+  }
+  void run(unsigned id) { m_shell.OnCmdMsg(id, CN_COMMAND, nullptr); }
+  /// Copies A (which refers to the type T) onto the clipboard, with a logging environment.
+  LoggingEnvironment* copyA(const Elems& e) {
+    begin();
+    EXPECT_EQ(m_doc->getClipboard()->clip(ids("A", e), ElementCuttingOptions()), ErrSuccess);
+    end();
+    auto* environment = new LoggingEnvironment(&m_log);
+    const_cast<ElementCutting&>(m_doc->getClipboard()->current()).setCuttingEnvironment(environment);
+    return environment;
+  }
+  /// A window on a view of the document, made the active one.
+  void openWindow() {
+    begin();
+    auto* view = new PasteIntoView(m_doc);
+    end();
+    m_doc->setDBViewIdForNextWindow(view->id());
+    m_window = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
+    m_window->setClientSize(64, 48);
+    setActiveCView(m_window);
+  }
+  ~DocumentPasteTest() override { setActiveCView(nullptr); }
+
+  std::vector<std::string> m_log;
+  MFCView* m_window = nullptr;
+};
+
+TEST_F(DocumentPasteTest, PasteAsksTheCuttingsEnvironmentOnlyForACuttingThatStillFits) {
+  Elems e = related();
+  ScopedWarnCapture warnings;
+  // Nothing copied: disabled, and the command as a journal or a restart gives it does nothing.
+  EXPECT_FALSE(enabled(cmd::kPaste));
+  run(cmd::kPaste);
+  EXPECT_TRUE(m_log.empty());
+
+  LoggingEnvironment* environment = copyA(e);
+  EXPECT_TRUE(enabled(cmd::kPaste));
+  run(cmd::kPaste);
+  EXPECT_EQ(m_log, std::vector<std::string>({"editor"}));
+
+  // A cutting whose building module left no environment: a developer warning only.
+  const_cast<ElementCutting&>(m_doc->getClipboard()->current()).setCuttingEnvironment(nullptr);
+  (void)environment;
+  run(cmd::kPaste);
+  EXPECT_EQ(m_log.size(), 1u);
+  ASSERT_FALSE(warnings.reports().empty());
+  EXPECT_NE(warnings.reports().back().find("no CuttingEnvironment"), std::string::npos);
+
+  // The type the copy refers to goes: Paste is disabled, and given anyway it pastes nothing.
+  copyA(e);
+  begin();
+  m_doc->deleteElementAndChildren(m_type);
+  end();
+  EXPECT_FALSE(enabled(cmd::kPaste));
+  run(cmd::kPaste);
+  EXPECT_EQ(m_log.size(), 1u) << "the environment was not asked";
+}
+
+TEST_F(DocumentPasteTest, PasteAlignedRunsInOneTransactionIntoTheActiveView) {
+  Elems e = related();
+  LoggingEnvironment* environment = copyA(e);
+  EXPECT_FALSE(enabled(cmd::kPasteAligned)) << "no active view";
+  run(cmd::kPasteAligned);
+  EXPECT_TRUE(m_log.empty());
+
+  openWindow();
+  environment->alignable = false;
+  EXPECT_FALSE(enabled(cmd::kPasteAligned));
+  environment->alignable = true;
+  EXPECT_TRUE(enabled(cmd::kPasteAligned));
+
+  // The paste adds an element.
+  environment->change = [](ADocument* doc) {
+    doc->addElement(new CutElem(ControlledDocAccess(doc)));
+    doc->regenerate();
+  };
+  const int elements = m_doc->getElemTable().getRecordCount();
+  const UndoMgrInterface* undo = m_doc->getUndoMgr();
+  const int before = undo->getNumUndoItems();
+  EXPECT_FALSE(undo->isInATransaction());
+  run(cmd::kPasteAligned);
+  EXPECT_FALSE(undo->isInATransaction());
+  EXPECT_EQ(m_log, std::vector<std::string>({"aligned"}));
+  EXPECT_EQ(undo->getNumUndoItems(), before + 1);
+  EXPECT_EQ(undo->getUndoTransactionNameId(0), cmd::kPasteAligned);
+
+  // A failed paste aborts its transaction.
+  environment->alignedResult = 1;
+  run(cmd::kPasteAligned);
+  EXPECT_EQ(m_log.size(), 2u);
+  EXPECT_EQ(undo->getNumUndoItems(), before + 1);
+  EXPECT_EQ(m_doc->getElemTable().getRecordCount(), elements + 1) << "the second paste was rolled back";
 }
 
 } // namespace
