@@ -1,5 +1,6 @@
 #include "dialogs/DialogShellExtensions.h"
 
+#include "dialogs/ADialogBar.h"
 #include "dialogs/FamilyBaseUI.h"
 #include "dialogs/QelPrintDlg.h"
 #include "dialogs/SmallDialogs.h"
@@ -73,4 +74,12 @@ ShellExtensions::ReplaceOrMerge DialogShellExtensions::askReplaceOrMerge(const A
 void registerDialogShellExtensions() {
   static DialogShellExtensions extensions;
   if (!ShellExtensions::get()) ShellExtensions::install(&extensions);
+}
+
+bool DialogShellExtensions::routeCommandToDialogBars(unsigned id, int code, void* extra) {
+  // A copy: a handler may close a bar.
+  const Arr<ADialogBar*> bars = ADialogBar::dialogBars();
+  for (ADialogBar* bar : bars)
+    if (bar && bar->OnCmdMsg(id, code, extra)) return true;
+  return false;
 }

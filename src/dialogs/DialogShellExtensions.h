@@ -15,6 +15,8 @@ public:
   void quitInPlaceFamily(ADocument* doc) override;
   /// "Replace or Merge?": its buttons "&Replace", "Merge", "Save &As..." and Cancel.
   ReplaceOrMerge askReplaceOrMerge(const AString& text) override;
+  /// Offers the command to every live dialog bar in the order they were made.
+  bool routeCommandToDialogBars(unsigned id, int code, void* extra) override;
 
   /// The question's dialog id and its buttons' ids.
   static constexpr unsigned kReplaceOrMergeDialog = 10650;

@@ -49,6 +49,9 @@ public:
   ReplaceOrMerge askReplaceOrMerge(const AString& text) override {
     return m_pNext ? m_pNext->askReplaceOrMerge(text) : ReplaceOrMerge::Cancel;
   }
+  bool routeCommandToDialogBars(unsigned id, int code, void* extra) override {
+    return m_pNext && m_pNext->routeCommandToDialogBars(id, code, extra);
+  }
 
 private:
   ShellExtensions* m_pNext = nullptr;

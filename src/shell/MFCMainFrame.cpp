@@ -8,6 +8,9 @@
 #include "frame/SystemServices.h"
 #include "journal/JournalEvent.h"
 #include "shell/DesignBar.h"
+#include "shell/MFCChildFrame.h"
+#include "shell/MFCTreeView.h"
+#include "shell/ShellExtensions.h"
 #include "shell/ShellRecording.h"
 #include "tarnel/Debug.h"
 
@@ -133,6 +136,18 @@ void MFCMainFrame::sizeToScreen() {
 }
 
 MFCMainFrame* MFCMainFrame::get() { return dynamic_cast<MFCMainFrame*>(AfxGetMainWnd()); }
+
+bool MFCMainFrame::OnCmdMsg(unsigned id, int code, void* extra) {
+  constexpr unsigned kHelp = 57670, kContextHelp = 57669;
+  if (id != kHelp) {
+    MFCDockableFrame* browser = m_pProjectBrowserFrame;
+    const bool browserActive = browser && browser->isActive() && !browser->isClosed();
+    if (id == kContextHelp && browserActive) return false;
+    if (routeCommandToDialogBars(id, code, extra)) return true;
+    if (browserActive && browser->getTreeView() && browser->getTreeView()->OnCmdMsg(id, code, extra)) return true;
+  }
+  return CFrameWnd::OnCmdMsg(id, code, extra);
+}
 
 bool MFCMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
   // Toolbar buttons are recorded like the menu items of the same id.

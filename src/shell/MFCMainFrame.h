@@ -61,6 +61,10 @@ public:
   /// Every command: recorded in the journal (toolbar buttons like menu items), then handled
   /// with the framework's update-before-execute.
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  /// The frames' routing: help goes straight on; the browser's frame refuses context help;
+  /// the dialog bars are offered the command first, then the browser's tree while its frame
+  /// is the active one, then the active view, its document, the frame and the application.
+  bool OnCmdMsg(unsigned id, int code, void* extra) override;
   LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
   /// Delete, Backspace and Escape in an edit or combo box reach the box instead of being
   /// taken as accelerators; true when the message was handled.

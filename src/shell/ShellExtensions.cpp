@@ -27,3 +27,7 @@ bool warnIfManyOpenViews(MFCDoc* document) {
 void cancelShellDocumentWarningDialog(ADocument* document) {
   if (s_pExtensions) s_pExtensions->cancelDocumentWarningDialog(document);
 }
+
+bool routeCommandToDialogBars(unsigned id, int code, void* extra) {
+  return s_pExtensions && s_pExtensions->routeCommandToDialogBars(id, code, extra);
+}

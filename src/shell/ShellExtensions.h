@@ -105,6 +105,11 @@ public:
   virtual ReplaceOrMerge askReplaceOrMerge(const AString& text) { return ReplaceOrMerge::Cancel; }
   /// Cancels the document's open warning dialog, when there is one.
   virtual void cancelDocumentWarningDialog(ADocument* /*document*/) {}
+
+  // --- dialog bars ------------------------------------------------------------------------
+  /// Offers a command (code CN_COMMAND) or its update (CN_UPDATE_COMMAND_UI, `extra` the
+  /// CCmdUI) to the application's dialog bars in their order; true when one handled it.
+  virtual bool routeCommandToDialogBars(unsigned /*id*/, int /*code*/, void* /*extra*/) { return false; }
 };
 
 /// The dialog through the registered extensions; IDCANCEL when there are none.
@@ -113,3 +118,5 @@ int runShellDialog(ShellDialog dialog, ShellDialogData& data);
 CView* createShellViewOfKind(int viewDataType, MFCDoc* document);
 bool warnIfManyOpenViews(MFCDoc* document);
 void cancelShellDocumentWarningDialog(ADocument* document);
+/// The command through the registered extensions' dialog bars; false with none.
+bool routeCommandToDialogBars(unsigned id, int code, void* extra);

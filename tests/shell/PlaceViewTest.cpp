@@ -829,6 +829,12 @@ public:
     data.sheetName = name;
     return answer;
   }
+  bool routeCommandToDialogBars(unsigned id, int code, void*) override {
+    if (code == CN_COMMAND) barCommands.push_back(id);
+    return id == barCommand;
+  }
+  std::vector<unsigned> barCommands;
+  unsigned barCommand = 0;
   AString number, name, shownNumber, shownName;
   int answer = IDOK;
 };
@@ -1177,6 +1183,32 @@ TEST_F(BrowserEditingTest, TheBuildingModuleFillsTheTreeFromTheDocument) {
   end();
   moduleTree.OnUpdate();
   EXPECT_EQ(MFCTreeView::getItemPathFromHandle(moduleTree.getSelectedItem()).astr(), ">>Views>>Level 0>>");
+}
+
+TEST_F(BrowserEditingTest, TheFramesOfferCommandsToTheDialogBarsThenToTheActiveBrowser) {
+  auto run = [&](unsigned id) { return testMainFrame().OnCmdMsg(id, CN_COMMAND, nullptr); };
+  // A dialog bar that takes the command ends the routing.
+  m_dialogs.barCommand = MFCTreeView::kRenameCommand;
+  m_frame->activateFrame();
+  tree().selectItem(item(">>Views>>Level 1>>"));
+  EXPECT_TRUE(run(MFCTreeView::kRenameCommand));
+  EXPECT_EQ(tree().getEditedItem(), nullptr) << "the bar had it";
+  // Otherwise the active browser's tree has it.
+  m_dialogs.barCommand = 0;
+  EXPECT_TRUE(run(MFCTreeView::kRenameCommand));
+  EXPECT_EQ(tree().getEditedItem(), item(">>Views>>Level 1>>"));
+  tree().onEndLabelEdit(nullptr);
+  // Help never reaches the bars; the browser's frame refuses context help.
+  m_dialogs.barCommands.clear();
+  run(57670);
+  EXPECT_TRUE(m_dialogs.barCommands.empty());
+  CCmdUI ui(57669);
+  EXPECT_FALSE(testMainFrame().OnCmdMsg(57669, CN_UPDATE_COMMAND_UI, &ui));
+  // With the browser's frame inactive the tree is left out.
+  m_frame->deactivateFrame();
+  tree().selectItem(item(">>Views>>Level 1>>"));
+  run(MFCTreeView::kRenameCommand);
+  EXPECT_EQ(tree().getEditedItem(), nullptr);
 }
 
 } // namespace
