@@ -49,6 +49,13 @@ public:
   const Arr<LineSegment>& getSegments() const { return m_segments; }
   void setSegments(Arr<LineSegment> segments) { m_segments = std::move(segments); }
   void addSegment(LineSegmentType type, double length) { m_segments.append(LineSegment(type, length)); }
+  /// The pattern as drawing lengths: `pixels` the stroke and gap lengths in pixels
+  /// (strokes at even places, a zero filling in where two strokes or two gaps meet),
+  /// `pixelsPerUnit` pixels to a unit of length, strokes at least `minimumStroke` pixels,
+  /// a dot `dotPixels` long; `lengths` the same in units of length. `offset` is not used.
+  /// Either output may be null.
+  void convertToStyleArr(double pixelsPerUnit, double minimumStroke, double offset, int dotPixels,
+                         Arr<unsigned>* pixels, Arr<double>* lengths) const;
 
   friend bool operator==(const LineStyle&, const LineStyle&) = default;
 

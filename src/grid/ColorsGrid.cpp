@@ -20,7 +20,7 @@ constexpr int kColorHeader = 10240;
 constexpr int kNewColorCaption = 10227;
 constexpr int kNewColorText = 10226;
 constexpr int kChooseColorFor = 10228;
-constexpr unsigned kDeleteColor = 10230;
+constexpr unsigned kDeleteColor = 10233;
 constexpr unsigned kNameInUse = 10010;
 constexpr unsigned kColorRefused = 38602;
 

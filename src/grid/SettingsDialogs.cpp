@@ -3,8 +3,11 @@
 #include "grid/ColorsGrid.h"
 #include "grid/DraftPensGrid.h"
 #include "grid/ExportLayersGrid.h"
+#include "grid/LineStyleColGridSource.h"
 #include "grid/ModelPensGrid.h"
 #include "shell/MFCDoc.h"
+
+#include <memory>
 
 bool runGridSettingsDialog(ShellDialog dialog, ShellDialogData& data, int* answer) {
   ADocument* doc = data.document ? data.document->getADocument() : nullptr;
@@ -30,6 +33,14 @@ bool runGridSettingsDialog(ShellDialog dialog, ShellDialogData& data, int* answe
     if (!data.annotationOnly) sheet.addPage(&model);
     sheet.addPage(&annotation);
     *answer = sheet.doModal();
+    return true;
+  }
+  case ShellDialog::LinePatterns: {
+    if (!doc) return false;
+    std::unique_ptr<ColGridSource> source(createLineStyleColGridSource(doc));
+    data.transactionName = source->getCaptionId();
+    ColGridDlg dlg(source.get(), nullptr);
+    *answer = dlg.doModal();
     return true;
   }
   default:

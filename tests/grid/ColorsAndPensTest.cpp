@@ -137,7 +137,7 @@ TEST_F(SettingsGrids, ColorsRefuseARenameClashAndNewNamesInUse) {
       .press(IDOK);
   give(user, kColorsCommand);
   EXPECT_EQ(user.remaining(), 0);
-  EXPECT_EQ(user.boxes(), (std::vector<unsigned>{10010u, 10230u}));
+  EXPECT_EQ(user.boxes(), (std::vector<unsigned>{10010u, 10233u}));
   EXPECT_EQ(colorList(), (std::vector<Color>{{L"Red", -101, 1}, {L"Blue", -102, 2}}));
 }
 
