@@ -8,10 +8,16 @@
 #include <type_traits>
 
 namespace {
-StandInCalls<8> s_calls({"onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported",
+StandInCalls<10> s_calls({"onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported",
                          "getFamilyBBox", "getFamilyInstanceOrigin",
                          "reconcileSketchDialogBars", "updateStairsAfterRegenerate",
-                         "getOrCreateTextNoteAttribute", "newTextNote"});
+                         "getOrCreateTextNoteAttribute", "newTextNote",
+                         "invokeElemAttribDlg", "makeRoofsConsistentExport"});
+// What the last element properties dialog was shown for.
+ADocument* s_attribDoc = nullptr;
+ElementId s_attribElement;
+// The result makeRoofsConsistentExport gives (a test may make it fail).
+int s_roofsResult = 0;
 } // namespace
 
 // A new document gets no building content yet.
@@ -63,6 +69,29 @@ ZOLMO_MODULE_EXPORT int updateStairsAfterRegenerate(ADocument* document) {
 }
 
 /// For tests: how often the program called `name` here; -1 for a function not exported.
+// The module's element properties dialog: the stand-in shows nothing and remembers what it
+// was asked to show; 2 is the dialog's Cancel.
+ZOLMO_MODULE_EXPORT int invokeElemAttribDlg(ADocument* document, ElementId view, ElementId element) {
+  s_calls.note(__func__);
+  s_attribDoc = document;
+  s_attribElement = element;
+  return 2;
+}
+
+// The stand-in places no roofs, so they are always consistent.
+ZOLMO_MODULE_EXPORT int makeRoofsConsistentExport(ADocument* document) {
+  s_calls.note(__func__);
+  return s_roofsResult;
+}
+
+/// For tests: the document and element of the last properties dialog.
+ZOLMO_MODULE_EXPORT ElementId zolmoLastElemAttribDlg(ADocument** document) {
+  if (document) *document = s_attribDoc;
+  return s_attribElement;
+}
+/// For tests: what makeRoofsConsistentExport answers from now on.
+ZOLMO_MODULE_EXPORT void zolmoSetRoofsResult(int result) { s_roofsResult = result; }
+
 ZOLMO_MODULE_EXPORT int zolmoStandInCallCount(const char* name) { return s_calls.count(name); }
 
 // The program calls these through the signatures it declares; a mismatch is caught here.
@@ -115,3 +144,6 @@ ZOLMO_MODULE_EXPORT void zolmoSetTextNoteDoubles(decltype(s_textNoteAttributeDou
 
 static_assert(std::is_same_v<decltype(&getOrCreateTextNoteAttribute), buildingModules::GetOrCreateTextNoteAttributeFn>);
 static_assert(std::is_same_v<decltype(&newTextNote), buildingModules::NewTextNoteFn>);
+static_assert(std::is_same_v<decltype(&invokeElemAttribDlg), buildingModules::InvokeElemAttribDlgFn>);
+static_assert(std::is_same_v<decltype(&makeRoofsConsistentExport),
+                             buildingModules::MakeRoofsConsistentExportFn>);

@@ -6,17 +6,20 @@
 #include "model/BuildingModules.h"
 #include "tarnel/Err.h"
 
+#include <map>
 #include <type_traits>
 
 class ImportFileData;
 
 namespace {
-StandInCalls<13> s_calls({"processLClickStateImage", "onNewDocumentMauvel", "createImportInstance",
+StandInCalls<14> s_calls({"setImgClkCallback", "processLClickStateImage", "onNewDocumentMauvel", "createImportInstance",
                           "explodeImportIntoSketch", "reloadLinkedInstances",
                          "updateSketchesAfterDeletion", "sketchEditMgrInSketchMode",
                          "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
                          "sketchEditMgrOnDoFileSave", "getTrfFromElement",
                          "newPlaceViewEditor", "faintWhileEditingSketch"});
+// The image-click callback of each document a merge installed.
+std::map<ADocument*, buildingModules::ImageClickCallback*> s_imageClickCallbacks;
 // The placing editor a test asked for; none by default.
 buildingModules::NewPlaceViewEditorFn s_placeViewEditor = nullptr;
 
@@ -115,6 +118,24 @@ ZOLMO_MODULE_EXPORT void processLClickStateImage(DBView* browserView, ElementId 
   s_calls.note(__func__);
 }
 
+// One callback per document; null removes the document's.
+ZOLMO_MODULE_EXPORT void setImgClkCallback(ADocument* document, buildingModules::ImageClickCallback* callback) {
+  s_calls.note(__func__);
+  if (callback)
+    s_imageClickCallbacks[document] = callback;
+  else
+    s_imageClickCallbacks.erase(document);
+}
+
+/// For tests: a click on `element` in an image of `document`; false when the document has
+/// no callback.
+ZOLMO_MODULE_EXPORT bool zolmoFireImageClick(ADocument* document, ElementId element) {
+  auto it = s_imageClickCallbacks.find(document);
+  if (it == s_imageClickCallbacks.end()) return false;
+  it->second->onImageClick(element);
+  return true;
+}
+
 /// For tests: how often the program called `name` here; -1 for a function not exported.
 ZOLMO_MODULE_EXPORT int zolmoStandInCallCount(const char* name) { return s_calls.count(name); }
 
@@ -134,3 +155,4 @@ static_assert(std::is_same_v<decltype(&tempSelHndlrFactory),
 static_assert(std::is_same_v<decltype(&sketchEditMgrOnDoFileSave),
                              buildingModules::SketchEditMgrOnDoFileSaveFn>);
 static_assert(std::is_same_v<decltype(&newPlaceViewEditor), buildingModules::NewPlaceViewEditorFn>);
+static_assert(std::is_same_v<decltype(&setImgClkCallback), buildingModules::SetImgClkCallbackFn>);

@@ -118,6 +118,23 @@ void dbgWarn(int line, const char* file, const char* message, const char* note1,
     defaultWarnSink(report);
 }
 
+namespace {
+DbgPrintSink& printSink() {
+  static DbgPrintSink sink;
+  return sink;
+}
+} // namespace
+
+void dbgPrintf(const char* text) {
+  if (!text) return;
+  if (const DbgPrintSink& sink = printSink())
+    sink(text);
+  else
+    std::fputs(text, stderr);
+}
+
+DbgPrintSink setDbgPrintSink(DbgPrintSink sink) { return std::exchange(printSink(), std::move(sink)); }
+
 DbgCrashHandler setDbgCrashHandler(DbgCrashHandler handler) {
   return std::exchange(crashHandler(), handler ? std::move(handler) : defaultCrashHandler);
 }

@@ -18,6 +18,13 @@
 void dbgWarn(int line, const char* file, const char* message, const char* note1 = nullptr,
              const char* note2 = nullptr);
 
+/// A developer's debug line, written as it is given (with its own line break); it goes to
+/// a replaceable sink (stderr by default) and never to the user.
+void dbgPrintf(const char* text);
+using DbgPrintSink = std::function<void(const std::string& line)>;
+/// Replaces the debug-line sink (null: stderr); returns the previous one.
+DbgPrintSink setDbgPrintSink(DbgPrintSink sink);
+
 /// A diagnostic crash box that does not stop the program: headless, the message goes to
 /// stderr and to the hooks as a diagnostic message, between the pre- and post-crash calls.
 void showDbgCrashBox(const std::string& message);

@@ -49,3 +49,54 @@ void StyleSettings::handOverOldObjectStyles() {
   m_pCategoryTable->setOldObjectStyles(m_pOldObjectStyles.get());
   m_pOldObjectStyles.reset();
 }
+
+namespace {
+
+// One table's part of a merge: `get` reads an entry's data, `byName` finds a receiving
+// entry, `add` adds one and tells its id.
+template <class Data, class Get, class ByName, class Add>
+void mergeTable(const Arr<ElementId>& givingIds, Get get, ByName byName, Add add,
+                qel::Map<ElementId, ElementId>& map) {
+  for (ElementId given : givingIds) {
+    Data data;
+    if (!get(given, &data)) continue;
+    ElementId here = byName(data.getName());
+    if (!here.isValid()) {
+      // A built-in entry keeps its id where it is free; everything else takes a new one.
+      const Err err = add(data, given.asInt() < -1 ? given : ElementId(), &here);
+      if (err == ErrDuplicate) {
+        if (add(data, ElementId(), &here) != ErrSuccess) continue;
+      } else if (err != ErrSuccess && err != ErrNameInUse) {
+        continue;
+      }
+    }
+    map.insert(given, here);
+  }
+}
+
+} // namespace
+
+void StyleSettings::mergeIntoSelf(const StyleSettings& giving, int /*options*/, IdentifierSource* ids,
+                                  qel::Map<ElementId, ElementId>& map) {
+  if (ids) {
+    m_colorTable.setIdentifierSource(ids);
+    m_lineStyleTable.setIdentifierSource(ids);
+    m_materialTable.setIdentifierSource(ids);
+  }
+  const ColorTable& colors = giving.m_colorTable;
+  mergeTable<ColorData>(
+      colors.getIds(), [&](ElementId id, ColorData* d) { return colors.getColorData(id, d); },
+      [&](const AString& n) { return m_colorTable.getColorIdx(n); },
+      [&](const ColorData& d, ElementId w, ElementId* out) { return m_colorTable.addColorData(d, w, out); }, map);
+  const LineStyleTable& lines = giving.m_lineStyleTable;
+  mergeTable<LineStyle>(
+      lines.getIds(), [&](ElementId id, LineStyle* d) { return lines.getLineStyle(id, d); },
+      [&](const AString& n) { return m_lineStyleTable.getIndex(n); },
+      [&](const LineStyle& d, ElementId w, ElementId* out) { return m_lineStyleTable.addLineStyle(d, w, out); }, map);
+  const MaterialTable& materials = giving.m_materialTable;
+  mergeTable<MaterialData>(
+      materials.getIds(), [&](ElementId id, MaterialData* d) { return materials.getMaterialData(id, d); },
+      [&](const AString& n) { return m_materialTable.getIdx(n); },
+      [&](const MaterialData& d, ElementId w, ElementId* out) { return m_materialTable.addMaterialData(d, w, out); },
+      map);
+}

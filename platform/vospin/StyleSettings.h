@@ -5,6 +5,7 @@
 
 #include "tarnel/AObject.h"
 #include "tarnel/Owner.h"
+#include "tarnel/QelMap.h"
 #include "vospin/CategoryTableInterface.h"
 #include "vospin/ColorTable.h"
 #include "vospin/FontTable.h"
@@ -58,6 +59,12 @@ public:
   /// both have one). The identifier source and the category table object stay this one's;
   /// object styles still held from reading are wiring too and are not copied.
   void assign(const StyleSettings& other);
+  /// Merges `giving`'s colours, line patterns and render styles into these tables: an
+  /// entry whose name a table holds already is that entry; any other is added (under its
+  /// own id when it is a built-in one this table lacks, else under a new id from `ids`).
+  /// `map` receives each giving id with the id it has here. `options` is reserved (0).
+  void mergeIntoSelf(const StyleSettings& giving, int options, IdentifierSource* ids,
+                     qel::Map<ElementId, ElementId>& map);
 
 private:
   /// Older data stored the object styles with the settings.

@@ -70,8 +70,24 @@ private:
   qel::Set<ElementId> m_set;
 };
 
+/// How one element is drawn over its own style: a colour and a line style (-1: as its
+/// style says), a value kept for the caller (-1), whether the element is a view to be
+/// marked, and an element whose style is borrowed (-1: none).
+struct StyleOverridingInfo {
+  ElementId m_colorId;
+  ElementId m_lineStyleId;
+  int m_extra = -1;
+  int m_perView = 0;
+  ElementId m_styleElementId;
+};
+
 /// Applied by every view of a document while it is merged; its working is the merge's own.
+/// `view` is the view element being drawn (a model element), `id` the
+/// element drawn in it; the caller owns the answer.
 class StyleOverrider {
 public:
   virtual ~StyleOverrider() = default;
+  virtual StyleOverridingInfo* getOverridingInfo(const AObject* /*view*/, ElementId /*id*/, bool /*highlight*/) {
+    return new StyleOverridingInfo;
+  }
 };

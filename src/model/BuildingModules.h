@@ -76,6 +76,19 @@ using UpgradeStepWithVersionFn = void (*)(ADocument* document, int storedVersion
 /// Non-zero: the joins could not be repaired, and the load fails.
 using UpdateCorruptMidJoinsFn = int (*)(ADocument* document);
 
+/// What a module calls when an element of a document's image is clicked while merging.
+class ImageClickCallback {
+public:
+  virtual ~ImageClickCallback() = default;
+  virtual void onImageClick(ElementId id) = 0;
+};
+// The merge's calls: the image-click callback of a document (null removes it), the element
+// properties dialog (the element's document, a view id, the element), and the roofs made
+// consistent after a merge's copies and deletions (0 success).
+using SetImgClkCallbackFn = void (*)(ADocument* document, ImageClickCallback* callback);
+using InvokeElemAttribDlgFn = int (*)(ADocument* document, ElementId view, ElementId element);
+using MakeRoofsConsistentExportFn = int (*)(ADocument* document);
+
 // Each call below finds its row and calls it. It tells whether the module offers the
 // function (false, or no value, when not), so that the caller decides whether a missing
 // function is a broken invariant.

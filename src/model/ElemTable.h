@@ -212,6 +212,8 @@ public:
   int32_t getUpgradeStepKey() const { return m_stepKey; }
   /// The upgrade histories of the elements document upgrades created.
   const UpgradeElementHistorySet& getUpgradeHistories() const { return *m_pExtendedIds; }
+  /// For merging: the ghosts' histories are added, and undo swaps the set back.
+  UpgradeElementHistorySet& getUpgradeHistoriesForWrite() { return *m_pExtendedIds; }
 
 private:
   friend class ADocument;

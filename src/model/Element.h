@@ -288,6 +288,7 @@ protected:
 
 private:
   friend class ADocument;
+  friend class ADocumentMerge;
   friend class ElemTable;
 
   void setId(ElementId id) { m_id = id; }

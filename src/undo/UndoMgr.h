@@ -132,6 +132,12 @@ public:
   /// The record of one id entering or leaving a set of `record`, unless the record was
   /// recorded whole in this transaction.
   void createUndoAppInfoIdChange(AppInfo* record, const AppInfoIdChange& change);
+  /// Deletes the records after the current one (the redo records); a merge whose second
+  /// document failed takes back the first one's part for good this way.
+  void destroyRedoItems();
+  /// The last `count` committed transactions become one step, under the name of the last
+  /// of them (a finished merge: everything from its start is undone and redone at once).
+  void joinLastTransactions(int count);
 
 private:
   enum UndoFlags { kNoUndo = 1, kNoSwap = 2 };
@@ -143,7 +149,6 @@ private:
   /// Removes and deletes the records from `first` through `last` (to the end when null).
   void removeUndoItems(UndoItem* first, UndoItem* last);
   void removeUndoItem(UndoItem* item) { removeUndoItems(item, item); }
-  void destroyRedoItems();
   void dropEffectiveRecordsBeforeSaveLocation();
   template <class Ids> void beginTransactionFor(int nameId, bool append, const Ids& ids);
   /// A commit with append: the new marker joins the transaction to the one before it, or,

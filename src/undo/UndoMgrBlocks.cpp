@@ -7,6 +7,8 @@
 #include "undo/UndoMgr.h"
 
 #include "tarnel/Debug.h"
+
+#include <algorithm>
 #include "undo/UndoItem.h"
 #include "undo/UndoSizeMgr.h"
 
@@ -56,6 +58,30 @@ void UndoMgr::endTransactionBlock() {
     return;
   }
   m_blockStarts.removeAt(m_blockStarts.size() - 1);
+}
+
+void UndoMgr::joinLastTransactions(int count) {
+  if (count < 2 || !m_pCurrent || !m_pCurrent->isTransactionMarker() || count > m_position) return;
+  // The markers between the first and the last transaction go; the joined step keeps the
+  // name of its last transaction (the one that closed the block).
+  int removed = 0;
+  for (UndoItem* item = m_pCurrent->getPrevious(); item && removed < count - 1;) {
+    UndoItem* previous = item->getPrevious();
+    if (item->isTransactionMarker()) {
+      removeUndoItem(item);
+      ++removed;
+    }
+    item = previous;
+  }
+  const int last = m_position - 1;
+  if (last < m_transactionNames.size()) {
+    const int name = m_transactionNames[last];
+    const int first = m_position - count;
+    for (int i = last; i >= first && i < m_transactionNames.size(); --i) m_transactionNames.removeAt(i);
+    m_transactionNames.insertAt(std::min(first, m_transactionNames.size()), name);
+  }
+  m_position -= removed;
+  if (isTracing()) trace("after joining a block: " + printList());
 }
 
 void UndoMgr::abortTransactionBlock(bool keepEditing) {

@@ -258,6 +258,9 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "faintWhileEditingSketch"};
   // Copying in place.
   const std::set<std::string> exportedForCopies = {"suspendAutodim"};
+  // Merging.
+  const std::set<std::string> exportedForMerge = {"setImgClkCallback", "invokeElemAttribDlg",
+                                                  "makeRoofsConsistentExport"};
   // Importing drawings.
   const std::set<std::string> exportedForDrawings = {"createImportInstance", "explodeImportIntoSketch",
                                                      "getOrCreateTextNoteAttribute", "newTextNote"};
@@ -319,6 +322,7 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "scheduleUngroupHeaders", "scheduleStoreWidth", "onExportSchedule"};
   std::set<std::string> all = exported;
   all.insert(exportedForCopies.begin(), exportedForCopies.end());
+  all.insert(exportedForMerge.begin(), exportedForMerge.end());
   all.insert(exportedForDrawings.begin(), exportedForDrawings.end());
   all.insert(exportedForUpgrade.begin(), exportedForUpgrade.end());
   all.insert(exportedForTheBrowser.begin(), exportedForTheBrowser.end());
