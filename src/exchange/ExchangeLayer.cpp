@@ -1,10 +1,12 @@
 #include "exchange/ExchangeLayer.h"
 
+#include "exchange/ADocumentMerge.h"
 #include "exchange/Clipboard.h"
 #include "exchange/DocumentUpgrade.h"
 #include "exchange/DrawingExport.h"
 #include "exchange/DrawingImport.h"
 #include "exchange/LinkedFileInfo.h"
+#include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "model/ADocument.h"
 #include "model/DocumentExchange.h"
@@ -30,6 +32,9 @@ public:
   }
   Err copyElementsInPlace(const Arr<ElementId>& ids, qel::Map<ElementId, ElementId>* oldToNew) override {
     return ::copyElementsInPlace(m_pDoc, ids, oldToNew, ElementCuttingOptions());
+  }
+  void continueMerge(bool accepted) override {
+    if (ADocumentMerge* merge = m_pDoc->merge()) merge->continueEndOrAbort(accepted);
   }
 
   // --- paste ---------------------------------------------------------------------------
@@ -75,4 +80,7 @@ Owner<DocumentExchange> makeExchange(ADocument* doc) {
 
 } // namespace
 
-void registerExchangeLayer() { DocumentExchange::setMaker(&makeExchange); }
+void registerExchangeLayer() {
+  DocumentExchange::setMaker(&makeExchange);
+  setShellMergeMaker(&makeDocumentMerge);
+}

@@ -294,7 +294,7 @@ public:
   // --- modes and commands --------------------------------------------------------------------------
   bool isInMerge() const override { return m_pMergePartner != nullptr; }
   /// The kernel's view of the running merge: the exchange layer's class, unknown here.
-  ADocumentMerge* merge() const override { return nullptr; }
+  ADocumentMerge* merge() const override;
   /// The running merge of this document's pair: its own, else its partner's; null outside
   /// a merge.
   ShellMerge* getMerge() const;

@@ -3,10 +3,12 @@
 // documents, and the entry into and exit from merge mode that undoing and redoing the
 // start go through. The merge itself is the exchange layer's (ShellMerge.h).
 #include "shell/MFCDoc.h"
+#include "shell/MergeBookend.h"
 
 #include "frame/MessageBox.h"
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
+#include "model/UpgradeElementHistorySet.h"
 #include "shell/MFCApp.h"
 #include "shell/MFCDocManager.h"
 #include "shell/MFCDocTemplate.h"
@@ -37,39 +39,43 @@ int messageBox(unsigned id, unsigned style, const AString& first = AString(), co
   return AfxMessageBox(AString::format(AString::loadString(id).c_str(), first.c_str(), second.c_str()), style);
 }
 
-// The undo record of a merge start: undone it leaves merge mode, keeping the reference
-// model and the merge for a redo; redone it enters merge mode again with them.
-class MergeBookend : public UndoItem {
-public:
-  explicit MergeBookend(MFCDoc* doc) : m_pDoc(doc) {}
-  ~MergeBookend() override {
-    if (m_pOther) ADocument::destroyADocument(m_pOther);
-  }
-  void undo(bool swap) override {
-    if (!swap) {
-      // An aborted start (the documents shared no history) never entered merge mode:
-      // there is no partner to close and no model to keep.
-      if (m_pDoc->isInMerge()) m_pDoc->leaveMergeMode(nullptr, nullptr);
-      return;
-    }
-    if (m_pDoc->isInMerge()) {
-      m_pDoc->leaveMergeMode(&m_pOther, &m_pMerge);
-    } else if (m_pOther) {
-      m_pDoc->enterMergeMode(m_pOther, m_pMerge);
-    }
-  }
-  std::string undoPrintThis() const override { return "(MergeBookend)"; }
-
-private:
-  MFCDoc* m_pDoc;
-  ADocument* m_pOther = nullptr;
-  Owner<ShellMerge> m_pMerge;
-};
-
 } // namespace
+
+MergeBookend::MergeBookend(MFCDoc* doc, UpgradeElementHistorySet* liveHistories)
+    : m_pDoc(doc), m_pLive(liveHistories) {
+  if (m_pLive) {
+    m_pSaved.reset(new UpgradeElementHistorySet);
+    m_pSaved->m_set = m_pLive->m_set;
+  }
+}
+
+MergeBookend::~MergeBookend() {
+  if (m_pOther) ADocument::destroyADocument(m_pOther);
+  m_pSaved.reset();
+  m_pMerge.reset();
+}
+
+void MergeBookend::undo(bool swap) {
+  if (m_pSaved && m_pLive) m_pLive->swap(*m_pSaved);
+  if (m_pOther) {
+    m_pDoc->enterMergeMode(m_pOther, m_pMerge);
+  } else if (m_pDoc->isInMerge()) {
+    // An aborted start that never entered merge mode has nothing to close or keep.
+    if (swap)
+      m_pDoc->leaveMergeMode(&m_pOther, &m_pMerge);
+    else
+      m_pDoc->leaveMergeMode(nullptr, nullptr);
+  }
+  m_pDoc->activateOwnCanvas();
+}
 
 void setShellMergeMaker(ShellMergeMaker maker) { mergeMaker() = std::move(maker); }
 const ShellMergeMaker& getShellMergeMaker() { return mergeMaker(); }
+
+ADocumentMerge* MFCDoc::merge() const {
+  ShellMerge* running = getMerge();
+  return running ? running->documentMerge() : nullptr;
+}
 
 void MFCDoc::takeMerge(Owner<ShellMerge> merge) { m_pMerge = std::move(merge); }
 
@@ -176,7 +182,8 @@ bool MFCDoc::mergeWithFile(const AString& givenPath, bool lookForOpenCopy, bool 
   UndoMgrInterface* undo = m_pADoc->getUndoMgrForWrite();
   undo->beginUndoTransactionBlock();
   m_pADoc->beginUndoTransaction(kBeginMerge, ElementId(), false);
-  if (auto* records = dynamic_cast<UndoMgr*>(undo)) records->addUndoItem(Owner<UndoItem>(new MergeBookend(this)));
+  if (auto* records = dynamic_cast<UndoMgr*>(undo))
+    records->addUndoItem(Owner<UndoItem>(new MergeBookend(this, &m_pADoc->getElemTableForWrite().getUpgradeHistoriesForWrite())));
   m_pMerge = std::move(merge);
 
   m_pMerge->createElementCorrespondence();
@@ -197,16 +204,19 @@ bool MFCDoc::mergeWithFile(const AString& givenPath, bool lookForOpenCopy, bool 
   theirs->beginUndoTransaction(kBeginMerge, ElementId(), false);
   m_pADoc->endEpisode(false);
   theirs->endEpisode(true);
-  for (int side : {1, 0}) {
-    ADocument* into = side == 1 ? m_pADoc : theirs;
-    ADocument* from = side == 1 ? theirs : m_pADoc;
-    m_pMerge->importEpisodes(side, into, from);
-    m_pMerge->mergeStyleSettings(side, into, from);
-    m_pMerge->reserveGhostIds(side, into, side == 1 ? from : nullptr);
-    m_pMerge->collectChangesPerView(side, into);
-    m_pMerge->createUnpairedGhosts(side, into, from);
-    m_pMerge->createPairedGhosts(side, into, from);
-  }
+  // Each step runs for the active side first, then for the other, before the next step.
+  m_pMerge->importEpisodes(1, m_pADoc, theirs);
+  m_pMerge->importEpisodes(0, theirs, m_pADoc);
+  m_pMerge->mergeStyleSettings(1, m_pADoc, theirs);
+  m_pMerge->mergeStyleSettings(0, theirs, m_pADoc);
+  m_pMerge->reserveGhostIds(1, m_pADoc, theirs);
+  m_pMerge->reserveGhostIds(0, theirs, nullptr);
+  m_pMerge->collectChangesPerView(1, m_pADoc);
+  m_pMerge->collectChangesPerView(0, theirs);
+  m_pMerge->createUnpairedGhosts(1, m_pADoc, theirs);
+  m_pMerge->createUnpairedGhosts(0, theirs, m_pADoc);
+  m_pMerge->createPairedGhosts(1, m_pADoc, theirs);
+  m_pMerge->createPairedGhosts(0, theirs, m_pADoc);
   m_pADoc->endOrAbortUndoTransaction(EoaType::kEnd, kBeginMerge);
   theirs->endOrAbortUndoTransaction(EoaType::kEnd, kBeginMerge);
   theirUndo->endOrAbortUndoTransactionBlock(EoaType::kEnd, false);

@@ -11,6 +11,7 @@
 #include <functional>
 
 class ADocument;
+class ADocumentMerge;
 class CCmdUI;
 class Editor;
 class MFCDoc;
@@ -42,6 +43,8 @@ public:
   virtual void removeImageClickCallbacks() = 0;
   /// The pick tool Modify starts while the merge runs (null: none).
   virtual Editor* newMergePickEditor(ADocument* model) { return nullptr; }
+  /// The kernel's view of the merge (what ADocument::merge answers); null for none.
+  virtual ADocumentMerge* documentMerge() { return nullptr; }
   /// The reference document was opened again (a redo of the merge start).
   virtual void setOtherDoc(MFCDoc* other) = 0;
 };

@@ -189,7 +189,7 @@ TEST_F(MergeStartTest, AStartLinksTheReferenceAndItsUndoAndRedoCloseAndReopenIt)
   EXPECT_TRUE(reference->isMergeReference());
   EXPECT_EQ(reference->getTitle().astr(), "(Merge reference document)");
   EXPECT_EQ(m_shell.getShownToolbarId(), 373);
-  EXPECT_EQ(MergeDouble::steps, (std::vector<std::string>{"correspondence", "import 1", "paired 1", "import 0", "paired 0"}));
+  EXPECT_EQ(MergeDouble::steps, (std::vector<std::string>{"correspondence", "import 1", "import 0", "paired 1", "paired 0"}));
   EXPECT_EQ(MergeDouble::installed, 1);
 
   // The merge's finish ends the block; undoing the start then closes the reference and
