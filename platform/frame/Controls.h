@@ -206,6 +206,29 @@ private:
   CWnd* m_pBuddy = nullptr;
 };
 
+/// A progress bar: a position inside a range (0 to 100 unless set).
+class CProgressCtrl : public CWnd {
+public:
+  void SetRange32(int lower, int upper) {
+    m_lower = lower;
+    m_upper = upper;
+  }
+  int getLower() const { return m_lower; }
+  int getUpper() const { return m_upper; }
+  /// Clamped into the range; the previous position.
+  int SetPos(int pos) {
+    const int previous = m_pos;
+    m_pos = pos < m_lower ? m_lower : pos > m_upper ? m_upper : pos;
+    return previous;
+  }
+  int GetPos() const { return m_pos; }
+
+private:
+  int m_lower = 0;
+  int m_upper = 100;
+  int m_pos = 0;
+};
+
 class CTabCtrl : public CWnd {
 public:
   int InsertItem(const AString& label);

@@ -5,12 +5,30 @@
 #include "frame/Wnd.h"
 
 #include <deque>
+#include <mutex>
 
 namespace {
 // Never destroyed, like the windows, so that a window closing at exit finds it.
 std::deque<QueuedMessage>& queue() {
   static auto* messages = new std::deque<QueuedMessage>;
   return *messages;
+}
+// Messages posted from other threads, moved into the queue by the user-interface thread.
+std::mutex& inboxLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+std::deque<QueuedMessage>& inbox() {
+  static auto* messages = new std::deque<QueuedMessage>;
+  return *messages;
+}
+void takeInbox() {
+  std::lock_guard<std::mutex> guard(inboxLock());
+  auto& in = inbox();
+  if (in.empty()) return;
+  auto& q = queue();
+  q.insert(q.end(), in.begin(), in.end());
+  in.clear();
 }
 bool s_quitPending = false;
 int s_quitCode = 0;
@@ -20,6 +38,11 @@ bool PostMessage(HWND hwnd, unsigned message, WPARAM wParam, LPARAM lParam) {
   if (!CWnd::FromHandle(hwnd)) return false;
   queue().push_back(QueuedMessage{hwnd, message, wParam, lParam});
   return true;
+}
+
+void PostMessageFromAnyThread(HWND hwnd, unsigned message, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard<std::mutex> guard(inboxLock());
+  inbox().push_back(QueuedMessage{hwnd, message, wParam, lParam});
 }
 
 LRESULT SendMessage(HWND hwnd, unsigned message, WPARAM wParam, LPARAM lParam) {
@@ -32,6 +55,7 @@ void PostQuitMessage(int exitCode) {
 }
 
 bool PeekMessage(QueuedMessage& message) {
+  takeInbox();
   auto& q = queue();
   while (!q.empty()) {
     message = q.front();
@@ -46,9 +70,15 @@ LRESULT DispatchMessage(const QueuedMessage& message) {
   return SendMessage(message.hwnd, message.message, message.wParam, message.lParam);
 }
 
-bool isMessagePending() { return !queue().empty() || s_quitPending; }
+bool isMessagePending() {
+  takeInbox();
+  return !queue().empty() || s_quitPending;
+}
 
-std::size_t pendingMessageCount() { return queue().size(); }
+std::size_t pendingMessageCount() {
+  takeInbox();
+  return queue().size();
+}
 
 int PumpMessages() {
   int run = 0;
@@ -72,6 +102,7 @@ bool isQuitPending(int* exitCode) {
 
 std::vector<QueuedMessage> takeMessages(const std::function<bool(const QueuedMessage&)>& match) {
   std::vector<QueuedMessage> taken;
+  takeInbox();
   auto& q = queue();
   for (auto it = q.begin(); it != q.end();) {
     if (match(*it)) {
@@ -84,15 +115,23 @@ std::vector<QueuedMessage> takeMessages(const std::function<bool(const QueuedMes
   return taken;
 }
 
-std::vector<QueuedMessage> pendingMessages() { return {queue().begin(), queue().end()}; }
+std::vector<QueuedMessage> pendingMessages() {
+  takeInbox();
+  return {queue().begin(), queue().end()};
+}
 
 std::size_t countMessages(const std::function<bool(const QueuedMessage&)>& match) {
+  takeInbox();
   std::size_t n = 0;
   for (const QueuedMessage& m : queue()) n += match(m) ? 1 : 0;
   return n;
 }
 
 void resetMessageQueue() {
+  {
+    std::lock_guard<std::mutex> guard(inboxLock());
+    inbox().clear();
+  }
   queue().clear();
   s_quitPending = false;
   s_quitCode = 0;

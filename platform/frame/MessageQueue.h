@@ -12,6 +12,11 @@
 /// Queues a message for the window; false (and nothing queued) when the handle names no
 /// live window.
 bool PostMessage(HWND hwnd, unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
+/// Queues a message from any thread (a worker's progress report): it waits in an inbox of
+/// its own, guarded by a lock, until the user-interface thread next looks at its queue, and
+/// is dropped there when the window has closed meanwhile. Nothing else of the framework may
+/// be called off the user-interface thread.
+void PostMessageFromAnyThread(HWND hwnd, unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
 /// Runs the window's procedure at once; 0 when the handle names no live window.
 LRESULT SendMessage(HWND hwnd, unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
 /// Queues WM_QUIT with the exit code; the message loop ends when it takes it.

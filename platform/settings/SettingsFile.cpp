@@ -85,11 +85,22 @@ bool SettingsFile::save(const std::string& path) const {
   SafeWriteRules rules;
   rules.mayReplace = [](std::string_view) { return true; };
   try {
-    writeFileSafely(path, text, rules);
+    writer()(path, text, rules);
   } catch (const FileWriteError&) {
     return false;
   }
   return true;
+}
+
+SettingsFile::Writer& SettingsFile::writer() {
+  static Writer s_writer = &writeFileSafely;
+  return s_writer;
+}
+
+SettingsFile::Writer SettingsFile::setWriter(Writer writer) {
+  Writer previous = SettingsFile::writer();
+  SettingsFile::writer() = writer ? std::move(writer) : Writer(&writeFileSafely);
+  return previous;
 }
 
 AString SettingsFile::getString(const std::string& section, const std::string& name,

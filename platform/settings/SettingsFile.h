@@ -3,8 +3,10 @@
 /// values, read when the run starts and written safely when it changes.
 #pragma once
 
+#include "os/SafeFile.h"
 #include "tarnel/AString.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,11 +45,18 @@ public:
   std::vector<std::string> sectionNames() const;
   void clear() { m_sections.clear(); }
 
+  /// What writes the file's bytes: `writeFileSafely` unless replaced (a test puts in one
+  /// that fails, since a read-only file stays writable for the superuser). Null puts the
+  /// safe writer back; the previous writer is returned.
+  using Writer = std::function<void(const std::string& path, std::string_view bytes, const SafeWriteRules& rules)>;
+  static Writer setWriter(Writer writer);
+
   /// The largest file read (1 MiB) and the longest line (32 KiB).
   static constexpr size_t kMaxFileBytes = 1u << 20;
   static constexpr size_t kMaxLineBytes = 32u << 10;
 
 private:
+  static Writer& writer();
   struct NoCaseLess {
     bool operator()(const std::string& a, const std::string& b) const;
   };

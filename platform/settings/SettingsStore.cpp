@@ -31,7 +31,8 @@ bool SettingsFileStore::load(Options& options) {
   SettingsFile file;
   if (!file.load(m_path)) return false;
   for (const char* name : {"DefaultTemplate", "TemplatePath", "AccuRenderRoot", "ProjectPath",
-                           "SuppressAccuRenderWarning", "NumberOfOpenViewsToWarn"})
+                           "SuppressAccuRenderWarning", "NumberOfOpenViewsToWarn", "SuppressOpenViewsWarning",
+                           "UseGraphicsHardware", "Monochrome", "InvertBackground"})
     if (!file.contains(kOptionsSection, name))
       continue;
     else if (isPathOption(name))

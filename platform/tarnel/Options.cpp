@@ -66,10 +66,11 @@ bool Options::remove(std::string_view name) {
 void Options::clear() { m_values.clear(); }
 
 bool Options::getSuppressOpenViewsWarning() const {
-  return getBool(kSuppressOpenViewsWarning, false);
+  return m_openViewsWarningPaused || getBool(kSuppressOpenViewsWarning, false);
 }
-void Options::setSuppressOpenViewsWarning(bool suppress) {
+bool Options::setSuppressOpenViewsWarning(bool suppress) {
   setBool(kSuppressOpenViewsWarning, suppress);
+  return saveOptions();
 }
 
 OptionsStore* Options::setStore(OptionsStore* store) {
@@ -131,6 +132,19 @@ bool Options::setProjectPath(const AString& path) {
 }
 bool Options::setNumberOfOpenViewsToWarn(int count) {
   setInt("NumberOfOpenViewsToWarn", count);
+  return saveOptions();
+}
+
+bool Options::setUseGraphicsHardware(bool use) {
+  setBool("UseGraphicsHardware", use);
+  return saveOptions();
+}
+bool Options::setMonochrome(bool monochrome) {
+  setBool("Monochrome", monochrome);
+  return saveOptions();
+}
+bool Options::setInvertBackground(bool invert) {
+  setBool("InvertBackground", invert);
   return saveOptions();
 }
 

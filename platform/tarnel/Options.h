@@ -73,9 +73,22 @@ public:
   /// The templates path must be an existing folder.
   static bool validTemplatePath(const AString& path);
 
-  /// Opening a document's saved windows turns the many-open-views warning off for a while.
+  /// Graphics switches: hardware acceleration, views in black and white, an inverted
+  /// background.
+  bool getUseGraphicsHardware() const { return getBool("UseGraphicsHardware", true); }
+  bool setUseGraphicsHardware(bool use);
+  bool getMonochrome() const { return getBool("Monochrome"); }
+  bool setMonochrome(bool monochrome);
+  bool getInvertBackground() const { return getBool("InvertBackground"); }
+  bool setInvertBackground(bool invert);
+
+  /// The many-open-views warning is off when the user stopped it (kept in the settings) or
+  /// while it is paused (opening a document's saved windows pauses it for a while).
   bool getSuppressOpenViewsWarning() const;
-  void setSuppressOpenViewsWarning(bool suppress);
+  bool setSuppressOpenViewsWarning(bool suppress);
+  bool isOpenViewsWarningPaused() const { return m_openViewsWarningPaused; }
+  /// In memory only: never written to the settings.
+  void pauseOpenViewsWarning(bool paused) { m_openViewsWarningPaused = paused; }
 
 private:
   struct NoCaseLess {
@@ -88,4 +101,5 @@ private:
   void set(std::string_view name, Value value);
 
   std::map<std::string, Value, NoCaseLess> m_values;
+  bool m_openViewsWarningPaused = false;
 };

@@ -2,15 +2,85 @@
 
 #include "dialogs/ADialogBar.h"
 #include "dialogs/FamilyBaseUI.h"
+#include "dialogs/NewProjectDlg.h"
+#include "dialogs/OpenViewNotificationDlg.h"
 #include "dialogs/QelPrintDlg.h"
+#include "dialogs/SheetTitleDialog.h"
 #include "dialogs/SmallDialogs.h"
+#include "dialogs/SplashScreen.h"
+#include "dialogs/UnitsDlg.h"
+#include "dialogs/VersionInfoDlg.h"
 #include "frame/AnswerSource.h"
 #include "frame/FrameMessages.h"
 #include "model/ADocument.h"
 #include "shell/MFCDoc.h"
 
+#include <memory>
+
+namespace {
+
+/// The splash window of start-up, kept until the next one replaces it or the program ends.
+std::unique_ptr<SplashScreen>& splash() {
+  static std::unique_ptr<SplashScreen> s_splash;
+  return s_splash;
+}
+
+int runNewProject(ShellDialogData& data) {
+  NewProjectDlg dialog(nullptr);
+  dialog.m_templateFileName = data.templateFile;
+  dialog.m_useTemplateFile = data.useTemplate ? 1 : 0;
+  dialog.m_createProjectTemplate = data.createProjectTemplate;
+  const int answer = dialog.doModal();
+  if (answer != IDOK) return answer;
+  data.templateFile = dialog.m_templateFileName;
+  data.useTemplate = dialog.m_useTemplateFile != 0;
+  data.createProjectTemplate = dialog.m_createProjectTemplate;
+  return answer;
+}
+
+int runSheetTitle(ShellDialogData& data) {
+  SheetTitleDialog dialog(nullptr);
+  dialog.m_name = data.sheetName;
+  dialog.m_number = data.sheetNumber;
+  const int answer = dialog.doModal();
+  if (answer != IDOK) return answer;
+  data.sheetName = dialog.m_name;
+  data.sheetNumber = dialog.m_number;
+  return answer;
+}
+
+int runUnits(ShellDialogData& data) {
+  ADocument* doc = data.document ? data.document->getADocument() : nullptr;
+  UnitsDlg dialog(doc ? doc->getAUnits().getUnitsType() : UT_Metric);
+  dialog.setDisplayUnitsType(static_cast<DisplayUnitsType>(data.units[0]));
+  dialog.setDisplayAccuracy(data.units[1]);
+  dialog.setAngleDisplayUnitsType(static_cast<AngleDisplayUnitsType>(data.units[2]));
+  dialog.setAngleDisplayAccuracy(data.units[3]);
+  dialog.setRiseRunOrAngleType(static_cast<RiseRunOrAngleType>(data.units[4]));
+  const int answer = dialog.doModal();
+  if (answer != IDOK) return answer;
+  data.units[0] = dialog.getDisplayUnitsType();
+  data.units[1] = dialog.getDisplayAccuracy();
+  data.units[2] = dialog.getAngleDisplayUnitsType();
+  data.units[3] = dialog.getAngleDisplayAccuracy();
+  data.units[4] = dialog.getRiseRunOrAngleType();
+  return answer;
+}
+
+} // namespace
+
 int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) {
   switch (dialog) {
+  case ShellDialog::Splash:
+    splash() = std::make_unique<SplashScreen>();
+    return IDOK;
+  case ShellDialog::NewProject: return runNewProject(data);
+  case ShellDialog::SheetTitle: return runSheetTitle(data);
+  case ShellDialog::Units: return runUnits(data);
+  case ShellDialog::VersionInfo: {
+    VersionInfoDlg version(data.text, nullptr);
+    return version.doModal();
+  }
   case ShellDialog::Print: {
     QelPrintDlg d(data.printSetupOnly, data.printSetupOnly ? QelPrintDlg::PD_PRINTSETUP : 0, nullptr);
     const int result = d.doModal();
@@ -43,6 +113,11 @@ int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) 
   }
 }
 
+bool DialogShellExtensions::warnIfManyOpenViews(MFCDoc* document) {
+  OpenViewNotificationDlg::warnIfManyOpenViews(document);
+  return true;
+}
+
 bool DialogShellExtensions::isInPlaceFamilyDocument(ADocument* doc) { return ::isInPlaceFamilyDocument(doc); }
 
 int DialogShellExtensions::suspendInPlaceFamilyForSave(ADocument* doc, Owner<PostSaveAction>* resume) {
@@ -52,21 +127,11 @@ int DialogShellExtensions::suspendInPlaceFamilyForSave(ADocument* doc, Owner<Pos
 void DialogShellExtensions::quitInPlaceFamily(ADocument* doc) { ::quitInPlaceFamily(doc); }
 
 ShellExtensions::ReplaceOrMerge DialogShellExtensions::askReplaceOrMerge(const AString& text) {
-  DialogQuestion question;
-  question.kind = DialogQuestion::Dialog;
-  question.id = kReplaceOrMergeDialog;
-  question.text = text;
-  question.buttons.append(DialogButton{kReplace, AString(L"&Replace")});
-  question.buttons.append(DialogButton{kMerge, AString(L"Merge")});
-  question.buttons.append(DialogButton{kSaveAs, AString(L"Save &As...")});
-  question.buttons.append(DialogButton{IDCANCEL, AString(L"Cancel")});
-  AnswerSource* source = getAnswerSource();
-  const std::optional<int> answer = source ? source->answer(question) : std::nullopt;
-  if (!answer) return ReplaceOrMerge::Cancel;
-  switch (*answer) {
-  case kReplace: return ReplaceOrMerge::Replace;
-  case kMerge: return ReplaceOrMerge::Merge;
-  case kSaveAs: return ReplaceOrMerge::SaveAs;
+  ReplaceOrMergeDlg dialog = ReplaceOrMergeDlg::withText(text, nullptr);
+  switch (dialog.doModal()) {
+  case ReplaceOrMergeDlg::kReplace: return ReplaceOrMerge::Replace;
+  case ReplaceOrMergeDlg::kMerge: return ReplaceOrMerge::Merge;
+  case ReplaceOrMergeDlg::kSaveAs: return ReplaceOrMerge::SaveAs;
   default: return ReplaceOrMerge::Cancel;
   }
 }

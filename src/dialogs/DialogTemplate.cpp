@@ -27,17 +27,18 @@ Arr<DialogTemplate>& templates() {
       // The progress dialog of a raytrace.
       DialogTemplate{325,
                      {
-                         {0, DialogControlTemplate::Static, L"Rendering in progress..."},
-                         {1001, DialogControlTemplate::Static, L""},
-                         {1000, DialogControlTemplate::Button, L"Stop"},
-                     }},
+                         {1340, DialogControlTemplate::Custom, L"", 0, L"msctls_progress32"},
+                         {1339, DialogControlTemplate::Button, L"&Stop"},
+                     },
+                     L"Rendering in progress..."},
       // The offer to recalculate a stale raytraced image.
       DialogTemplate{434,
                      {
                          {0, DialogControlTemplate::Static, L"A Raytraced 3D view  needs to be recalculated."},
-                         {1, DialogControlTemplate::Button, L"Recalculate Raytrace"},
-                         {5, DialogControlTemplate::Button, L"Ignore"},
-                     }},
+                         {1, DialogControlTemplate::Button, L"Recalculate Raytrace", BS_DEFPUSHBUTTON},
+                         {2, DialogControlTemplate::Button, L"Ignore"},
+                     },
+                     L"Recalculate Raytrace"},
   };
   return all;
 }

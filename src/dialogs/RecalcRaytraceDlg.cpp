@@ -7,15 +7,35 @@
 #include "canvas/Canvas.h"
 #include "canvas/CanvasRender.h"
 #include "dialogs/RenderWaitDialog.h"
+#include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
+#include "tarnel/Debug.h"
 
 RecalcRaytraceDlg::RecalcRaytraceDlg(Canvas* canvas, CWnd* parent)
     : ADialog(kTemplateId, parent), m_pCanvas(canvas) {}
 
 RecalcRaytraceDlg::~RecalcRaytraceDlg() = default;
 
+bool RecalcRaytraceDlg::OnInitDialog() {
+  const bool result = ADialog::OnInitDialog();
+  updateRecalculate();
+  return result;
+}
+
+LRESULT RecalcRaytraceDlg::OnKickIdle(WPARAM wParam, LPARAM lParam) {
+  updateRecalculate();
+  return ADialog::OnKickIdle(wParam, lParam);
+}
+
+// Without the rendering library there is nothing to recalculate with.
+void RecalcRaytraceDlg::updateRecalculate() {
+  MFCApp* app = MFCApp::get();
+  enableControl(kRecalculateButton, app && app->getAccuRenderTk() != nullptr);
+}
+
 void RecalcRaytraceDlg::onCommand(int id) {
   if (id == kRecalculateButton) {
+    if (!m_pCanvas) dbgCrash(__LINE__, __FILE__, "the stale view has its canvas");
     m_pCanvas->setCanvasClean(true);
     EndDialog(id);
     m_pCanvas->onRender();

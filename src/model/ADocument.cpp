@@ -236,9 +236,9 @@ void ADocument::postLoadDocument(ShellDocument* shellDocument, bool openAllWindo
   struct RestoreOption {
     Options& options;
     bool saved;
-    ~RestoreOption() { options.setSuppressOpenViewsWarning(saved); }
-  } restore{options, options.getSuppressOpenViewsWarning()};
-  options.setSuppressOpenViewsWarning(true);
+    ~RestoreOption() { options.pauseOpenViewsWarning(saved); }
+  } restore{options, options.isOpenViewsWarningPaused()};
+  options.pauseOpenViewsWarning(true);
   m_pMFCDoc->reopenSavedWindows(this, openAllWindows);
 }
 

@@ -97,6 +97,8 @@ public:
   MFCMainFrame* getMainFrame() const;
   JournalMgr* journalMgr();
   AccuRenderTk* getAccuRenderTk() const { return m_pAccuRenderTk.get(); }
+  /// Puts a rendering toolkit in place of the one made at start-up (null: none).
+  void setAccuRenderTk(Owner<AccuRenderTk> toolkit) { m_pAccuRenderTk = std::move(toolkit); }
   int getAccuRenderWarning() const { return m_accuRenderWarning; }
 
   /// The installed folder (the program's own); the settings name its templates and

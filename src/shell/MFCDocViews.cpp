@@ -53,7 +53,6 @@ CView* MFCDoc::openViewWindow(ElementId view, ViewDataType viewDataType) {
     MFCMainFrame* frame = MFCMainFrame::get();
     if (!frame || !frame->m_browserShown) return nullptr;
   }
-  if (!warnIfManyOpenViews(this)) return nullptr;
   m_pADoc->setDBViewIdForNextWindow(view);
   CView* window = nullptr;
   if (kind == 1 || kind == 2) {
@@ -61,6 +60,9 @@ CView* MFCDoc::openViewWindow(ElementId view, ViewDataType viewDataType) {
     if (window) addView(Owner<CView>(window));
   } else {
     window = addView(Owner<CView>(new MFCView(this)));
+    // A model view's window counts itself once it is open; a schedule's grid view does the
+    // same from its own initial update.
+    if (window && kind != kBrowserViewKind) warnIfManyOpenViews(this);
   }
   m_pADoc->setDBViewIdForNextWindow(ElementId());
   if (window) activateChildFrame(window);

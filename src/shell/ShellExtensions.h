@@ -38,6 +38,7 @@ enum class ShellDialog : int {
   Colors = 16,       ///< the Colors dialog
   SheetTitle = 17,   ///< SheetTitleDialog: `sheetNumber` and `sheetName`, in and out
   Print = 18,        ///< QelPrintDlg: `printSetupOnly` in, `printRange` out
+  VersionInfo = 19,  ///< VersionInfoDlg showing `text`
 };
 
 /// What a dialog is given and gives back; each dialog reads and sets the fields it names.
@@ -46,7 +47,7 @@ struct ShellDialogData {
   bool useTemplate = false;      ///< NewProject: in and out
   bool createProjectTemplate = false; ///< NewProject: out
   bool accuRenderChanged = false; ///< Options: out
-  AString text;                  ///< DontShowAgain: the message
+  AString text;                  ///< DontShowAgain: the message; VersionInfo: the text
   bool checked = false;          ///< DontShowAgain: the check box, in and out
   MFCDoc* document = nullptr;    ///< MemoryUsage and the document's dialogs: the document
   /// Units: display units type, display accuracy, angle display units type, angle display

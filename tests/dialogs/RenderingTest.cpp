@@ -17,7 +17,10 @@
 #include "render/CAr3View.h"
 #include "shell/CView.h"
 #include "shell/MFCChildFrame.h"
+#include "shell/AccuRenderTk.h"
+#include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
+#include "frame/MessageQueue.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -35,7 +38,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class RenderedView : public DBView {
@@ -294,21 +300,89 @@ TEST_F(Rendering, TheRealProgressDialogIsClosedBeforeItRunsAndAsksNobody) {
 
 TEST_F(Rendering, TheProgressDialogStopsItsViewAndClosesOnce) {
   RenderWaitDialog dialog(m_view, nullptr);
+  EXPECT_EQ(dialog.getState(), RenderWaitDialog::Constructed);
   dialog.setPercent(40);
   dialog.setPercent(40);
   dialog.setPercent(140);
   EXPECT_EQ(dialog.getPercent(), 100);
-  EXPECT_EQ(dialog.getRepaints(), 2);
-  // Stop while nothing runs only ends the dialog.
+  EXPECT_EQ(dialog.getRepaints(), 0) << "no window yet: nothing moves and nothing is posted";
+  // Stop while nothing runs only ends the dialog: its own posted command ends it with 0.
   ScriptedAnswerSource source{RenderWaitDialog::kStopButton};
+  int stateWhileAsked = 0;
+  source.m_onQuestion = [&](const DialogQuestion&) { stateWhileAsked = dialog.getState(); };
   ScopedAnswerSource installed(&source);
-  EXPECT_EQ(dialog.doModal(), IDCANCEL);
+  EXPECT_EQ(dialog.doModal(), 0);
+  EXPECT_EQ(stateWhileAsked, RenderWaitDialog::Showing);
+  EXPECT_EQ(dialog.getRepaints(), 1) << "the report that came before the window is shown once it opens";
+  EXPECT_EQ(dialog.getShownPercent(), 100);
   EXPECT_EQ(source.questions().size(), 1u);
   // Closed before its run, the run ends without a question.
   RenderWaitDialog closed(m_view, nullptr);
   closed.close();
   closed.doModal();
   EXPECT_EQ(source.questions().size(), 1u);
+}
+
+/// Answers the progress dialog's first question by reporting the given percentages, the
+/// posted messages handled between reports, then leaves the dialog unanswered (Escape).
+class ReportingSource : public AnswerSource {
+public:
+  explicit ReportingSource(std::function<void(RenderWaitDialog&)> report) : m_report(std::move(report)) {}
+  std::optional<int> answer(const DialogQuestion& q) override {
+    ++m_asked;
+    auto* dialog = const_cast<RenderWaitDialog*>(static_cast<const RenderWaitDialog*>(q.dialog));
+    if (m_asked == 1) m_report(*dialog);
+    return std::nullopt;
+  }
+  int m_asked = 0;
+
+private:
+  std::function<void(RenderWaitDialog&)> m_report;
+};
+
+TEST_F(Rendering, RepeatedProgressPostsNothingAndOnlyAShowingDialogMovesItsBar) {
+  RenderWaitDialog dialog(m_view, nullptr);
+  std::vector<size_t> pending;
+  std::vector<int> shown;
+  ReportingSource source([&](RenderWaitDialog& d) {
+    for (int percent : {10, 10, 20}) {
+      d.setPercent(percent);
+      pending.push_back(pendingMessageCount());
+      PumpMessages();
+      shown.push_back(d.getShownPercent());
+    }
+  });
+  ScopedAnswerSource installed(&source);
+  // Unanswered, Escape stops the raytrace as Stop does; the posted close ends the run.
+  EXPECT_EQ(dialog.doModal(), 0);
+  EXPECT_EQ(pending, (std::vector<size_t>{1, 0, 1})) << "the repeated 10 posts nothing";
+  EXPECT_EQ(shown, (std::vector<int>{10, 10, 20}));
+  EXPECT_EQ(dialog.getRepaints(), 2);
+  EXPECT_EQ(source.m_asked, 1);
+  EXPECT_EQ(dialog.getState(), RenderWaitDialog::Closing);
+  // Closing: a late report changes the target but never the bar.
+  dialog.setPercent(90);
+  EXPECT_EQ(dialog.getShownPercent(), 20);
+}
+
+TEST_F(Rendering, ReportsFromTheRenderingThreadOnlyPostAndTheFirstCloseEndsTheDialog) {
+  RenderWaitDialog dialog(m_view, nullptr);
+  ReportingSource source([&](RenderWaitDialog& d) {
+    // The library's thread reports, reaches the end, and reports the end once more (as a
+    // stop that the library also reports as an interruption does).
+    std::thread worker([&] {
+      for (int percent = 1; percent <= 100; ++percent) d.setPercent(percent);
+      d.close();
+      d.close();
+    });
+    worker.join();
+  });
+  ScopedAnswerSource installed(&source);
+  EXPECT_EQ(dialog.doModal(), 0);
+  EXPECT_EQ(source.m_asked, 1) << "the first posted close ended the run before another question";
+  EXPECT_EQ(dialog.getShownPercent(), 0) << "closing before the paints arrived: the bar stays";
+  EXPECT_EQ(dialog.getState(), RenderWaitDialog::Closing);
+  EXPECT_EQ(PumpMessages(), 0) << "the second close went with the window";
 }
 
 TEST_F(Rendering, AStaleRaytracedImageIsOfferedOnceAndRecalculatedOrIgnored) {
@@ -334,11 +408,26 @@ TEST_F(Rendering, AStaleRaytracedImageIsOfferedOnceAndRecalculatedOrIgnored) {
     EXPECT_FALSE(m_canvas->isCanvasClean());
   }
   {
+    // Without the rendering library only Ignore is offered.
+    ScriptedAnswerSource source{RecalcRaytraceDlg::kRecalculateButton};
+    ScopedAnswerSource installed(&source);
+    dialogs.log.calls.clear();
+    RecalcRaytraceDlg::runForWindow(dialogs.posted[0]);
+    ASSERT_EQ(source.questions().size(), 1u);
+    EXPECT_FALSE(source.questions()[0].offers(RecalcRaytraceDlg::kRecalculateButton));
+    EXPECT_TRUE(source.questions()[0].offers(RecalcRaytraceDlg::kIgnoreButton));
+    EXPECT_FALSE(m_canvas->isCanvasClean());
+    EXPECT_TRUE(dialogs.log.calls.empty());
+  }
+  {
+    MFCApp app;
+    app.setAccuRenderTk(Owner<AccuRenderTk>(new AccuRenderTk));
     ScriptedAnswerSource source{RecalcRaytraceDlg::kRecalculateButton};
     ScopedAnswerSource installed(&source);
     dialogs.log.calls.clear();
     RecalcRaytraceDlg::runForWindow(dialogs.posted[0]);
     EXPECT_TRUE(m_canvas->isCanvasClean());
+    ASSERT_FALSE(dialogs.log.calls.empty());
     EXPECT_EQ(dialogs.log.calls.front(), "made") << "rendered again";
   }
 }
