@@ -2,8 +2,10 @@
 
 #include "dialogs/ADialogBar.h"
 #include "dialogs/FamilyBaseUI.h"
+#include "dialogs/LightMgrDialog.h"
 #include "dialogs/NewProjectDlg.h"
 #include "dialogs/OpenViewNotificationDlg.h"
+#include "dialogs/ProjectionDialog.h"
 #include "dialogs/QelPrintDlg.h"
 #include "dialogs/SheetTitleDialog.h"
 #include "dialogs/SmallDialogs.h"
@@ -14,6 +16,7 @@
 #include "frame/FrameMessages.h"
 #include "model/ADocument.h"
 #include "shell/MFCDoc.h"
+#include "views/Viewer.h"
 
 #include <memory>
 
@@ -67,6 +70,14 @@ int runUnits(ShellDialogData& data) {
   return answer;
 }
 
+int runProjection(ShellDialogData& data) {
+  ADocument* doc = data.document ? data.document->getADocument() : nullptr;
+  auto* viewer = doc ? dynamic_cast<Viewer*>(doc->getElement(ElementId(data.element))) : nullptr;
+  if (!viewer) return IDCANCEL;
+  ProjectionDialog dialog(doc, viewer, nullptr);
+  return dialog.doModal();
+}
+
 } // namespace
 
 int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) {
@@ -77,6 +88,14 @@ int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) 
   case ShellDialog::NewProject: return runNewProject(data);
   case ShellDialog::SheetTitle: return runSheetTitle(data);
   case ShellDialog::Units: return runUnits(data);
+  case ShellDialog::Projection: return runProjection(data);
+  case ShellDialog::Lighting: {
+    ADocument* doc = data.document ? data.document->getADocument() : nullptr;
+    if (!doc) return IDCANCEL;
+    LightMgrDialog lights(nullptr);
+    lights.setDocument(doc);
+    return lights.doModal();
+  }
   case ShellDialog::VersionInfo: {
     VersionInfoDlg version(data.text, nullptr);
     return version.doModal();

@@ -5,6 +5,7 @@
 #include "dialogs/JournalControls.h"
 #include "dialogs/DialogUndoHooks.h"
 #include "dialogs/RecalcRaytraceDlg.h"
+#include "dialogs/UndoListDlg.h"
 
 #include "canvas/CanvasMessage.h"
 #include "frame/AnswerSource.h"
@@ -64,7 +65,11 @@ public:
     if (adocumentwarningdialog* dialog = warningDialogOf(doc)) dialog->removePendingTransaction(0);
   }
 
-  void discardWarningDialogs(const ADocument* doc) override { discardDocumentWarningDialogs(doc); }
+  void discardWarningDialogs(const ADocument* doc) override {
+    discardDocumentWarningDialogs(doc);
+    // The undo list of a document that goes closes with it.
+    UndoListDlg::closeForDocument(doc);
+  }
 
   bool restartDocCommandAfterAnswer() override {
     adocumentwarningdialog* dialog = getDocumentWarningDialog();

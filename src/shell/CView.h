@@ -334,6 +334,10 @@ private:
   void onRaytrace();
   void onAddDefaultLight();
   bool onDisplayCommand(int id);
+  /// The settings dialogs of the window's view (MFCViewDialogs.cpp), registered with the
+  /// window's commands: Projection.
+  void registerViewDialogCommands();
+  void onProjection();
 };
 
 /// The canvas of the first window whose title is the document's name, " - " and the view's

@@ -204,7 +204,15 @@ void MFCDoc::registerEditingCommands() {
   onCommand(33100, moduleDialog(kMauvelDll, "showDimSidesDialog"), always);
   onCommand(33340, moduleDialog(kBriskoDll, "showZoningDialog"));
   onCommand(33338, moduleDialog(kMauvelDll, "doTagSelectDlg"), [this](CCmdUI& ui) { ui.Enable(isProject(m_pADoc)); });
-  onCommand(33197, [](unsigned) {}, [](CCmdUI& ui) { ui.Enable(false); });
+  // Lighting: the dialog opens its own transactions, one per applied change.
+  onCommand(
+      33197,
+      [this](unsigned) {
+        ShellDialogData data;
+        data.document = this;
+        if (m_pADoc) runShellDialog(ShellDialog::Lighting, data);
+      },
+      [this](CCmdUI& ui) { ui.Enable(m_pADoc != nullptr); });
   onCommand(33222, [this](unsigned) {
     auto* look = m_pADoc ? getAppInfoAs<AppearanceInfo>(m_pADoc, AIT_AppearanceInfo) : nullptr;
     if (!look) return;

@@ -173,6 +173,7 @@ void MFCView::registerDisplayCommands() {
     if (runShellDialog(ShellDialog::Print, data) == IDOK) onFilePrint();
   });
   m_commands.onCommand(57608, [this](unsigned) { onFilePrint(); });
+  registerViewDialogCommands();
 }
 
 bool MFCView::showRaytracedImage() {

@@ -39,6 +39,8 @@ enum class ShellDialog : int {
   SheetTitle = 17,   ///< SheetTitleDialog: `sheetNumber` and `sheetName`, in and out
   Print = 18,        ///< QelPrintDlg: `printSetupOnly` in, `printRange` out
   VersionInfo = 19,  ///< VersionInfoDlg showing `text`
+  Projection = 20,   ///< ProjectionDialog of `document` on the camera `element`
+  Lighting = 21,     ///< LightMgrDialog of `document` (it opens its own transactions)
 };
 
 /// What a dialog is given and gives back; each dialog reads and sets the fields it names.
@@ -48,6 +50,7 @@ struct ShellDialogData {
   bool createProjectTemplate = false; ///< NewProject: out
   bool accuRenderChanged = false; ///< Options: out
   AString text;                  ///< DontShowAgain: the message; VersionInfo: the text
+  int element = -1;              ///< Projection: the camera element's id
   bool checked = false;          ///< DontShowAgain: the check box, in and out
   MFCDoc* document = nullptr;    ///< MemoryUsage and the document's dialogs: the document
   /// Units: display units type, display accuracy, angle display units type, angle display

@@ -1,0 +1,67 @@
+// The Undo drop-down list's multi-step undo: one release that undoes 10^3 steps at once,
+// against 10^3 single undos of the same steps, on a real document of the headless shell.
+// Each step changes one display setting in a transaction of its own.
+
+#include "dialogs/UndoListDlg.h"
+#include "model/ADocument.h"
+#include "shell/MFCDoc.h"
+#include "undo/UndoMgrInterface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kName = 10301;
+
+struct Doc {
+  std::unique_ptr<MFCDoc> shell = std::make_unique<MFCDoc>();
+  ADocument* doc = nullptr;
+  explicit Doc(int steps) {
+    shell->OnNewDocument(UT_Metric);
+    doc = shell->getADocument();
+    for (int i = 0; i < steps; ++i) {
+      doc->beginUndoTransaction(kName, ElementId(), false);
+      doc->setDisplayAccuracy(1 + i % 7);
+      doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
+    }
+  }
+  UndoMgrInterface* undo() const { return doc->getUndoMgrForWrite(); }
+};
+
+constexpr LPARAM at(int x, int y) { return static_cast<LPARAM>((x & 0xFFFF) | ((y & 0xFFFF) << 16)); }
+
+// The list opened, the pointer released below its last entry: every step at once.
+void BM_UndoListReleaseUndoesAll(benchmark::State& state) {
+  const int steps = static_cast<int>(state.range(0));
+  Doc d(steps);
+  for (auto _ : state) {
+    UndoListDlg* popup = UndoListDlg::openUnderButton(d.doc, true, nullptr, 0, CRect{}, nullptr);
+    popup->list()->SendMessage(0x0202, 0, at(20, popup->list()->GetWindowRect().Height() + 10));
+    state.PauseTiming();
+    if (d.undo()->getNumUndoItems() != 0) state.SkipWithError("not every step was undone");
+    d.undo()->redoTransactions(d.undo()->getNumRedoItems());
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(steps);
+}
+
+void BM_SingleUndos(benchmark::State& state) {
+  const int steps = static_cast<int>(state.range(0));
+  Doc d(steps);
+  for (auto _ : state) {
+    for (int i = 0; i < steps; ++i) d.undo()->performMultiUndo(true, 1);
+    state.PauseTiming();
+    d.undo()->redoTransactions(d.undo()->getNumRedoItems());
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(steps);
+}
+
+BENCHMARK(BM_UndoListReleaseUndoesAll)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleUndos)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+
