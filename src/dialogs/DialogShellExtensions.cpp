@@ -5,11 +5,13 @@
 #include "dialogs/LightMgrDialog.h"
 #include "dialogs/NewProjectDlg.h"
 #include "dialogs/OpenViewNotificationDlg.h"
+#include "dialogs/OptionsDialog.h"
 #include "dialogs/ProjectionDialog.h"
 #include "dialogs/QelPrintDlg.h"
 #include "dialogs/SheetTitleDialog.h"
 #include "dialogs/SmallDialogs.h"
 #include "dialogs/SplashScreen.h"
+#include "dialogs/UndoListDlg.h"
 #include "dialogs/UnitsDlg.h"
 #include "dialogs/VersionInfoDlg.h"
 #include "frame/AnswerSource.h"
@@ -88,6 +90,12 @@ int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) 
   case ShellDialog::NewProject: return runNewProject(data);
   case ShellDialog::SheetTitle: return runSheetTitle(data);
   case ShellDialog::Units: return runUnits(data);
+  case ShellDialog::Options: {
+    OptionsDialog options(nullptr);
+    const int answer = options.doModal();
+    data.accuRenderChanged = answer == IDOK && options.m_accuRenderChanged;
+    return answer;
+  }
   case ShellDialog::Projection: return runProjection(data);
   case ShellDialog::Lighting: {
     ADocument* doc = data.document ? data.document->getADocument() : nullptr;
@@ -130,6 +138,11 @@ int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) 
   }
   default: return IDCANCEL;
   }
+}
+
+bool DialogShellExtensions::openUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex,
+                                         const CRect& buttonOnScreen) {
+  return UndoListDlg::openUnderButton(doc, undo, toolbar, buttonIndex, buttonOnScreen, nullptr) != nullptr;
 }
 
 bool DialogShellExtensions::warnIfManyOpenViews(MFCDoc* document) {

@@ -12,6 +12,8 @@ public:
   /// The dialogs of the shell\'s list built here (the print dialog, the small dialogs of the
   /// Debug menu and start-up, naming, units and version); the others cancel.
   int runDialog(ShellDialog dialog, ShellDialogData& data) override;
+  /// UndoListDlg::openUnderButton.
+  bool openUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex, const CRect& buttonOnScreen) override;
   /// The open-views notification; the window opens either way.
   bool warnIfManyOpenViews(MFCDoc* document) override;
   bool isInPlaceFamilyDocument(ADocument* doc) override;

@@ -36,6 +36,9 @@ public:
     if (CView* view = createGridLayerView(viewDataType, document)) return view;
     return m_pNext ? m_pNext->createViewOfKind(viewDataType, document) : nullptr;
   }
+  bool openUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex, const CRect& buttonOnScreen) override {
+    return m_pNext && m_pNext->openUndoList(doc, undo, toolbar, buttonIndex, buttonOnScreen);
+  }
   bool warnIfManyOpenViews(MFCDoc* document) override {
     return !m_pNext || m_pNext->warnIfManyOpenViews(document);
   }

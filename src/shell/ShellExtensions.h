@@ -14,7 +14,9 @@
 #include <vector>
 
 class ADocument;
+class CToolBar;
 class CView;
+struct CRect;
 class MFCDoc;
 class PostSaveAction;
 
@@ -89,6 +91,12 @@ public:
   /// A window of view kind 1 (HTML schedule) or 2 (grid schedule) for the document; null
   /// refuses the kind.
   virtual CView* createViewOfKind(int viewDataType, MFCDoc* document) { return nullptr; }
+  /// The drop-down list of the Undo (33032, `undo` true) or Redo (33031) toolbar button of
+  /// the document, opened under the button (its rectangle in screen pixels) unless one is
+  /// open already; true when it opened.
+  virtual bool openUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex, const CRect& buttonOnScreen) {
+    return false;
+  }
   /// Warns when opening one more window makes too many; false cancels the opening.
   virtual bool warnIfManyOpenViews(MFCDoc* document) { return true; }
 
@@ -121,6 +129,8 @@ int runShellDialog(ShellDialog dialog, ShellDialogData& data);
 /// A window of the view kind; null (refused) with no extensions or no such kind.
 CView* createShellViewOfKind(int viewDataType, MFCDoc* document);
 bool warnIfManyOpenViews(MFCDoc* document);
+/// The Undo or Redo drop-down list through the registered extensions; false with none.
+bool openShellUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex, const CRect& buttonOnScreen);
 void cancelShellDocumentWarningDialog(ADocument* document);
 /// The command through the registered extensions' dialog bars; false with none.
 bool routeCommandToDialogBars(unsigned id, int code, void* extra);

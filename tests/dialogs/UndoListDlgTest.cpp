@@ -5,6 +5,7 @@
 #include "dialogs/UndoListDlg.h"
 #include "model/ADocument.h"
 #include "shell/MFCDoc.h"
+#include "shell/ShellExtensions.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,18 @@ TEST(UndoListEmpty, NothingToUndoShowsAnEmptyListAndCancel) {
   EXPECT_EQ(popup->list()->GetCount(), 0);
   EXPECT_EQ(popup->getStatusText(), AString(L"Cancel"));
   popup->list()->SendMessage(kUp, 0, at(20, rowY(0)));
+  EXPECT_FALSE(UndoListDlg::isOpen());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UndoList, TheShellsDropDownReachesThePopupThroughItsSeam) {
+  EXPECT_TRUE(openShellUndoList(m_doc, true, nullptr, 0, CRect{0, 0, 24, 24}));
+  EXPECT_TRUE(UndoListDlg::isOpen());
+  EXPECT_FALSE(openShellUndoList(m_doc, false, nullptr, 1, CRect{})) << "one at a time";
+  UndoListDlg::closeForDocument(m_doc);
   EXPECT_FALSE(UndoListDlg::isOpen());
 }
 
