@@ -22,6 +22,9 @@ class OpenGLCamera;
 class CanvasBase;
 class MFCDoc;
 class MFCView;
+class Symbol;
+class CMenu;
+struct MenuItem;
 
 /// A graphic view window on the main frame's command route: it hands every command and
 /// update request to its window's road (MFCView::OnCmdMsg).
@@ -258,6 +261,22 @@ public:
   int getRaytraceShownWidth() const { return m_raytraceShownWidth; }
   int getRaytraceShownHeight() const { return m_raytraceShownHeight; }
 
+  // --- dropped files, drawing exchange and the context menu (MFCViewDrop.cpp, ...ContextMenu) --
+  /// Files dropped on the window (the recorded ones while a journal plays): one family file
+  /// on a project's view is loaded and its placement tool starts; anything else opens as
+  /// documents. Paths that name no regular file, or that the shell would cut, are refused.
+  void openDroppedFiles(const Arr<AString>* paths);
+  /// Starts the placement tool of the loaded family's category, with its own-master type.
+  void placeFamily(ElementId familyId);
+  void startPlacementEditor(Symbol* type, ADocument* doc, const char* factory, int command);
+  /// The window's drawing sheet exported; a drawing imported into it in one transaction.
+  void exportDrawing();
+  void importIntoDrawing();
+  /// The context menu at a client point: the running tool's menus, the view's own entries
+  /// and Cancel. The chosen entry is posted to the main frame.
+  void showContextMenu(int x, int y);
+  std::vector<MenuItem> buildContextMenu() const;
+
   // --- input -----------------------------------------------------------------------------------
   /// One of the ten mouse messages (0 move, 1-3 left down, up, double click, 4-6 middle,
   /// 7-9 right) with the window's key-state bits (plus 32 journaled, 64 made up) at a client
@@ -347,6 +366,9 @@ CanvasBase* findCanvasByTitle(const AString& documentName, const AString& viewNa
 void registerLiveView(CView* view, bool alive);
 /// Updates the document's graphic windows; a window that closes on the way is skipped.
 void updateViewWindows(MFCDoc* doc, CView* sender, long hint);
+
+/// Adds or replaces a menu resource (a building module's context menu).
+void registerMenuResource(unsigned id, const CMenu& menu);
 
 /// The canvas kept by a view window, or null for other windows.
 CanvasBase* getCanvasBaseOfView(CView* view);

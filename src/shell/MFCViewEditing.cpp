@@ -154,6 +154,8 @@ void MFCView::registerEditingCommands() {
         ui.Enable(true);
         ui.SetText(AString(on ? L"Disable Undo" : L"Enable Undo"));
       });
+  m_commands.onCommand(32960, [this](unsigned) { exportDrawing(); });
+  m_commands.onCommand(32959, [this](unsigned) { importIntoDrawing(); });
   m_commands.onCommand(33226, [this](unsigned) {
     if (ADocument* doc = GetDocument()->getADocument()) doc->getUndoMgrForWrite()->flushUndoManager();
   });

@@ -143,7 +143,7 @@ void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
     if (stack) handOnResult(stack->processMouseEvent(canvas, &e));
   }
   if (kind == MEK_MButtonUp && !older143) getViewEditMgr()->killEditors(canvas);
-  if (contextMenu) ++m_contextMenus;
+  if (contextMenu) showContextMenu(x, y);
   refreshPromptAndCursor();
 }
 

@@ -10,6 +10,7 @@
 #include "journal/JournalMgr.h"
 #include "journal/JournalOutput.h"
 #include "journal/XJournal.h"
+#include "canvas/CanvasBase.h"
 #include "shell/CView.h"
 #include "shell/DesignBar.h"
 #include "shell/MFCDialogCore.h"
@@ -42,6 +43,19 @@ void JournalDropFiles::write(JournalOutput& out) {
 }
 
 void JournalDropFiles::play() {
+  // A drop on a view names its document and view; the window takes the recorded paths.
+  if (m_target.wstr() != L"MainWnd") {
+    std::wstring document = m_target.wstr();
+    if (size_t slash = document.find_last_of(L"/\\"); slash != std::wstring::npos) document = document.substr(slash + 1);
+    CanvasBase* canvas = findCanvasByTitle(AString(document), m_viewName);
+    if (auto* view = canvas ? dynamic_cast<MFCView*>(canvas->getCView()) : nullptr) {
+      view->openDroppedFiles(nullptr);
+      return;
+    }
+    JournalMgr::reportOutOfSequenceAndStopPlayback(
+        AString(L"on DropFiles , there is no view \"") + m_viewName + AString(L"\" to drop on"), m_line);
+    return;
+  }
   if (MFCMainFrame* frame = MFCMainFrame::get()) frame->openDroppedFiles(nullptr);
 }
 

@@ -89,7 +89,8 @@ TEST_F(ViewInputTest, MouseMessagesWithAndWithoutShiftBecomeTheirKinds) {
     tool->heard.clear();
     int menus = m_window->getContextMenus();
     m_window->processMouse(c.message, c.keys, 12, 34);
-    ASSERT_EQ(tool->heard.size(), 1u) << c.message;
+    // After the context menu closes, a move to the click point follows.
+    ASSERT_EQ(tool->heard.size(), c.contextMenu ? 2u : 1u) << c.message;
     EXPECT_EQ(tool->heard[0].first, c.kind) << c.message;
     EXPECT_EQ(tool->heard[0].second & 0x1F, c.keys) << c.message;
     EXPECT_EQ(m_window->getContextMenus() - menus, c.contextMenu ? 1 : 0) << c.message;
