@@ -1,0 +1,196 @@
+// The graphic view window on a real document of the headless shell: a full redraw of a
+// plan view of 10^3 and 10^5 lines at 800 x 600 through OpenGL (with the read-back alone
+// for its share) and through the device context, a 300 dpi page in one and in 2 x 2 tiles,
+// a button through the window's input road while a journal records and while none does,
+// and Delete of 10^3 selected elements.
+
+#include "support/BenchViews.h"
+#include "canvas/Canvas.h"
+#include "canvas/CanvasJournalLink.h"
+#include "canvas/Editor.h"
+#include "canvas/ModScope.h"
+#include "gl/GLContext.h"
+#include "gl/PixelImage.h"
+#include "journal/JournalMgr.h"
+#include "model/ADocument.h"
+#include "model/ControlledDocAccess.h"
+#include "shell/CView.h"
+#include "shell/MFCDoc.h"
+#include "shell/OpenGLCamera.h"
+#include "shell/PrintSettings.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+#include "views/DBView.h"
+#include "vospin/ADC.h"
+#include "vospin/ViewDisplayMgr.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+/// A tool that takes every click and changes nothing.
+class IdleTool : public Editor {
+public:
+  int statusPrompt() override { return 0; }
+};
+
+/// n short lines on a grid in a plan view shown in an 800 x 600 window.
+struct Fixture {
+  explicit Fixture(int n) {
+    setDbgWarnSink([](const std::string&) {});
+    shell.OnNewDocument(UT_Metric);
+    doc = shell.getADocument();
+    doc->beginUndoTransaction(33041, ElementId(), false);
+    int side = benchGridSide(n);
+    for (int i = 0; i < n; ++i) {
+      auto* e = new BenchLineElem(ControlledDocAccess(doc),
+                                  {static_cast<double>(i % side), static_cast<double>(i / side), 0.0}, {0.5, 0.25, 0});
+      doc->addElement(e);
+      ids.append(e->id());
+    }
+    view = new BenchTypedView(doc, VT_ThreeD);
+    double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
+    view->setViewFrameInfo(0.01, origin, nullptr, right, up);
+    doc->setDBViewIdForNextWindow(view->id());
+    window = static_cast<MFCView*>(shell.addView(Owner<CView>(new MFCView(&shell))));
+    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    window->setClientSize(800, 600);
+    setActiveCView(window);
+    canvas = window->getCanvas();
+    canvas->updateModelToProjTransformInfo();
+    window->zoomFit();
+    view->cleanDBView();
+  }
+  ~Fixture() {
+    getDocEditMgr()->abortEditors(nullptr);
+    setActiveCView(nullptr);
+  }
+  void setDisplay(bool openGL, bool gdi) {
+    doc->beginUndoTransaction(33041, ElementId(), false);
+    ViewDisplayMgr* display = view->getViewDisplayMgrForWrite();
+    display->setUseOpenGL(openGL);
+    display->setUseGDI(gdi);
+    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  }
+  void redraw() {
+    canvas->redrawRequest(1);
+    window->OnDraw(window->getClientDC());
+  }
+  MFCDoc shell;
+  ADocument* doc = nullptr;
+  BenchTypedView* view = nullptr;
+  MFCView* window = nullptr;
+  Canvas* canvas = nullptr;
+  Arr<ElementId> ids;
+};
+
+Fixture& fixture(int n) {
+  static std::map<int, std::unique_ptr<Fixture>> made;
+  auto& f = made[n];
+  if (!f) f.reset(new Fixture(n));
+  setActiveCView(f->window);
+  return *f;
+}
+
+void BM_RedrawOpenGL(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  f.setDisplay(true, false);
+  f.redraw();
+  for (auto _ : state) f.redraw();
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RedrawOpenGL)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawDeviceContext(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  f.setDisplay(false, false);
+  f.redraw();
+  for (auto _ : state) f.redraw();
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RedrawDeviceContext)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The read-back alone of one 800 x 600 frame: its share of an OpenGL redraw.
+void BM_ReadBack800x600(benchmark::State& state) {
+  GLContext context;
+  if (!context.makeCurrent(800, 600)) {
+    state.SkipWithError("no offscreen context");
+    return;
+  }
+  PixelImage image(800, 600, 0);
+  for (auto _ : state) {
+    context.readPixels(&image);
+    benchmark::DoNotOptimize(image.at(0, 0));
+  }
+  context.doneCurrent();
+}
+BENCHMARK(BM_ReadBack800x600)->Unit(benchmark::kMillisecond);
+
+// A page of 2400 x 3300 pixels (8 x 11 inches at 300 dpi) in one tile or in 2 x 2.
+void BM_PrintPage300dpi(benchmark::State& state) {
+  Fixture& f = fixture(1000);
+  f.setDisplay(true, false);
+  PrintSettings& settings = PrintSettings::get();
+  settings.zoomMode = 0;
+  settings.placement = 0;
+  settings.resolution = 300;
+  const int tiles = static_cast<int>(state.range(0));
+  f.window->getCamera()->setMaxTileSize(tiles == 1 ? 4096 : 1700);
+  PixelImage page(2400, 3300, 0x00FFFFFF);
+  for (auto _ : state) {
+    ADC printer;
+    printer.setPrinting(true);
+    printer.setResolution(2400, 3300);
+    printer.setPixelsPerInch(300);
+    printer.setSurface(&page);
+    if (!f.window->printPage(&printer)) state.SkipWithError("the page did not print");
+  }
+}
+BENCHMARK(BM_PrintPage300dpi)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A button pressed and released through the window's input road, recorded or not.
+void BM_ProcessMouseButton(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  const bool recording = state.range(1) != 0;
+  startEditor(&f.shell, new IdleTool, 33000);
+  registerCanvasJournal();
+  JournalMgr mgr;
+  JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
+  std::string recorded;
+  mgr.recordInto(&recorded);
+  if (recording) mgr.setRecordingState(JournalMgr::Recording);
+  for (auto _ : state) {
+    f.window->processMouse(MEK_LButtonDown, 0x1, 400, 300);
+    f.window->processMouse(MEK_LButtonUp, 0, 400, 300);
+    if (recorded.size() > (1u << 20)) recorded.clear();
+  }
+  mgr.setRecordingState(JournalMgr::Off);
+  JournalMgr::setAppJournalMgr(previous);
+  getDocEditMgr()->abortEditors(nullptr);
+}
+BENCHMARK(BM_ProcessMouseButton)->Args({1000, 0})->Args({1000, 1})->Args({100000, 0})->Args({100000, 1});
+
+// Delete of 10^3 selected elements of a 10^3 view, undone between runs.
+void BM_DeleteSelection(benchmark::State& state) {
+  Fixture& f = fixture(1000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ModScope* selection = f.doc->getModScope();
+    selection->clearSelected();
+    for (ElementId id : f.ids) selection->addSelected(id, f.view->id());
+    state.ResumeTiming();
+    f.window->deleteOrCopySelection(true, false);
+    state.PauseTiming();
+    f.doc->getUndoMgrForWrite()->undoTransactions(1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeleteSelection)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+
