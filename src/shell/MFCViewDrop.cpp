@@ -31,7 +31,7 @@ constexpr int kLoadFamilyName = 10340;
 constexpr int kModifyAttributesName = 10207;
 constexpr int kUnnamedTransaction = -2;
 constexpr int kImportCommand = 32959;
-constexpr unsigned kPathTooLong = 10940;
+constexpr unsigned kPathTooLong = 38647;
 constexpr unsigned kNotAFile = 10943;
 // The longest path the shell hands over whole.
 constexpr size_t kMaxDroppedPath = 260;
