@@ -50,9 +50,11 @@ class ViewEditingTest : public WithAskingExchange, public CanvasFixture {
 protected:
   ~ViewEditingTest() override { getDocEditMgr()->abortEditors(nullptr); }
   ModScope* selection() { return m_doc->getModScope(); }
+  /// The view element as the document holds it now (an aborted or undone change replaces it).
+  DBView* viewElement() { return dynamic_cast<DBView*>(m_doc->getElement(m_viewId)); }
   void select(std::initializer_list<ElementId> ids) {
     selection()->clearSelected();
-    for (ElementId id : ids) selection()->addSelected(id, m_view->id());
+    for (ElementId id : ids) selection()->addSelected(id, m_viewId);
   }
   bool enabled(int id) {
     CCmdUI ui(static_cast<unsigned>(id));
@@ -60,6 +62,7 @@ protected:
   }
   bool exists(ElementId id) { return m_doc->getElement(id) != nullptr; }
   UndoMgrInterface* undo() { return m_doc->getUndoMgrForWrite(); }
+  ElementId m_viewId = m_view->id();
 };
 
 class DeleteRefusingTool : public Editor {
@@ -80,12 +83,12 @@ TEST_F(ViewEditingTest, DeleteNeedsOneDeletablePickCutAndCopyNeedAll) {
   } cases[] = {
       {"nothing selected", {}, false, false},
       {"an element", {a}, true, true},
-      {"an element and the window's own view", {a, m_view->id()}, true, false},
-      {"only the view", {m_view->id()}, false, false},
+      {"an element and the window's own view", {a, m_viewId}, true, false},
+      {"only the view", {m_viewId}, false, false},
   };
   for (const Case& c : cases) {
     selection()->clearSelected();
-    for (ElementId id : c.picks) selection()->addSelected(id, m_view->id());
+    for (ElementId id : c.picks) selection()->addSelected(id, m_viewId);
     EXPECT_EQ(enabled(32778), c.del) << c.what;
     EXPECT_EQ(enabled(57635), c.copy) << c.what;
     EXPECT_EQ(enabled(57634), c.copy) << c.what;
@@ -93,7 +96,7 @@ TEST_F(ViewEditingTest, DeleteNeedsOneDeletablePickCutAndCopyNeedAll) {
   // An open transaction or a tool that disables its delete button disables all three.
   select({a});
   m_doc->beginUndoTransaction(33041, ElementId(), false);
-  m_view->getViewDisplayMgrForWrite();
+  viewElement()->getViewDisplayMgrForWrite();
   EXPECT_FALSE(enabled(32778));
   m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 33041);
   auto* tool = new DeleteRefusingTool;
@@ -109,17 +112,17 @@ TEST_F(ViewEditingTest, DeleteLeavesTheViewOutAndIsOneUndoableTransaction) {
   ElementId a = addMovable(m_doc, 0, 0)->id();
   ElementId b = addMovable(m_doc, 1, 0)->id();
   // Only the view selected: nothing happens.
-  select({m_view->id()});
+  select({m_viewId});
   int items = undo()->getNumUndoItems();
   m_window->deleteOrCopySelection(true, false);
   EXPECT_EQ(undo()->getNumUndoItems(), items);
-  EXPECT_TRUE(exists(m_view->id()));
+  EXPECT_TRUE(exists(m_viewId));
 
-  select({a, m_view->id(), b});
+  select({a, m_viewId, b});
   EXPECT_TRUE(m_window->onCommand(32778));
   EXPECT_FALSE(exists(a));
   EXPECT_FALSE(exists(b));
-  EXPECT_TRUE(exists(m_view->id()));
+  EXPECT_TRUE(exists(m_viewId));
   EXPECT_TRUE(selection()->getPicksArr().isEmpty());
   EXPECT_EQ(undo()->getNumUndoItems(), items + 1);
   EXPECT_FALSE(undo()->isInATransaction());
@@ -199,11 +202,12 @@ TEST_F(ViewEditingTest, CancelStartsTheDefaultCommandOrTheSameOneAgainAndUndoSwi
   // With changes pending the running command restarts, and the transaction goes.
   startEditor(&m_shell, new DeleteRefusingTool, 33000);
   m_doc->beginUndoTransaction(33041, ElementId(), false);
-  m_view->getViewDisplayMgrForWrite()->setUseGDI(true);
+  viewElement()->getViewDisplayMgrForWrite()->setUseGDI(true);
   m_window->cancelEditing();
   EXPECT_EQ(m_shell.getRestartCommand(), 33000) << "the running command again";
   EXPECT_FALSE(undo()->isInATransaction());
-  EXPECT_TRUE(!m_view->getViewDisplayMgr() || !m_view->getViewDisplayMgr()->getUseGDI()) << "the change is undone";
+  const ViewDisplayMgr* display = viewElement()->getViewDisplayMgr();
+  EXPECT_TRUE(!display || !display->getUseGDI()) << "the change is undone";
 
   CCmdUI ui(33042);
   m_window->OnCmdMsg(33042, CN_UPDATE_COMMAND_UI, &ui);
