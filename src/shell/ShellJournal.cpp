@@ -48,7 +48,7 @@ void JournalDropFiles::play() {
     std::wstring document = m_target.wstr();
     if (size_t slash = document.find_last_of(L"/\\"); slash != std::wstring::npos) document = document.substr(slash + 1);
     CanvasBase* canvas = findCanvasByTitle(AString(document), m_viewName);
-    if (auto* view = canvas ? dynamic_cast<MFCView*>(canvas->getCView()) : nullptr) {
+    if (auto* view = canvas ? dynamic_cast<MFCView*>(canvas->getViewFrame()) : nullptr) {
       view->openDroppedFiles(nullptr);
       return;
     }
