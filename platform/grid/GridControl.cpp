@@ -29,3 +29,10 @@ bool GridControl::getControlText(AString& display, const AString& stored, const 
 }
 
 void GridControl::onPressButton() { m_grid->OnClickedButtonRowCol(m_row, m_col); }
+
+void GridComboControl::dropDown() {
+  onDropDown();
+  GridStyle style;
+  getGrid()->ComposeStyleRowCol(getRow(), getCol(), style);
+  m_list = style.getChoiceList();
+}

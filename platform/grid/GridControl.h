@@ -69,6 +69,14 @@ public:
 class GridComboControl : public GridControl {
 public:
   explicit GridComboControl(GridCore* grid, unsigned id = GridIdCombo) : GridControl(grid, id) {}
+  /// The user opens the list: `onDropDown`, then the list is filled from the cell's
+  /// choice list.
+  void dropDown();
+  /// The choices the list showed when it last dropped down, one a line.
+  const AString& getDropDownList() const { return m_list; }
+
+private:
+  AString m_list;
 };
 
 /// A push button without a text field.

@@ -3,6 +3,8 @@
 
 #include "grid/AGrid.h"
 
+#include "frame/DataExchange.h"
+#include "grid/JournalGridControl.h"
 #include "tarnel/Debug.h"
 
 #include <algorithm>
@@ -22,8 +24,36 @@ GridUnlock::~GridUnlock() {
 void GridUnlock::Unlock() { m_pGrid->GetParam()->setLockReadOnly(false); }
 void GridUnlock::Lock() { m_pGrid->GetParam()->setLockReadOnly(true); }
 
-AGrid::AGrid() = default;
-AGrid::~AGrid() = default;
+AGrid::AGrid() : m_pJournal(std::make_unique<JournalGridCoreControl>(this, true)) {}
+
+AGrid::~AGrid() {
+  m_pEditScope.reset();
+  m_window.DestroyWindow();
+}
+
+void AGrid::initToUserControl(int id, CWnd* parent) {
+  DBG_ASSERT_MSG(parent && parent->IsWindow() && id > 0, "a dialog grid needs its dialog's window");
+  controlId(static_cast<unsigned>(id));
+  CRect place;
+  if (CWnd* item = parent->GetDlgItem(static_cast<unsigned>(id))) {
+    place = item->GetWindowRect();
+    item->DestroyWindow();
+  }
+  DBG_ASSERT_MSG(m_window.Create(AString(L"GXWND"), AString(), parent, static_cast<unsigned>(id)),
+                 "the dialog item could not be replaced by the grid");
+  m_window.ModifyStyle(0, WS_CHILD | WS_VISIBLE);
+  m_window.MoveWindow(place);
+  if (place.Width() > 0 && place.Height() > 0) SetGridRect(place.Width(), place.Height());
+  Initialize();
+}
+
+void DDV_AGridWnd(CDataExchange* dx, AGrid* grid) {
+  if (!dx || !grid || !dx->m_bSaveAndValidate) return;
+  if (!grid->TransferCurrentCell()) {
+    dx->PrepareCtrl(grid->controlId());
+    dx->Fail();
+  }
+}
 
 void AGrid::OnGridInitialUpdate() { GetParam()->setRowTracking(0); }
 
@@ -243,9 +273,69 @@ int AGrid::GetColWidth(unsigned long col) {
 
 // --- editing ---
 
+bool AGrid::InsertRows(unsigned long row, unsigned long count) {
+  ++m_suppressMoves;
+  bool ok = GridCore::InsertRows(row, count);
+  --m_suppressMoves;
+  return ok;
+}
+
+bool AGrid::RemoveRows(unsigned long from, unsigned long to) {
+  ++m_suppressMoves;
+  bool ok = GridCore::RemoveRows(from, to);
+  --m_suppressMoves;
+  return ok;
+}
+
 bool AGrid::OnValidateCell(unsigned long row, unsigned long col) {
+  // The edit's event stays open while the kit stores and ends it, so that what appears
+  // meanwhile (a message, a dialog) is journaled inside it.
+  m_pEditScope.reset();
+  m_pEditScope = std::make_unique<JournalEventScope>(
+      m_pJournal->recordEditCell(static_cast<int>(row), static_cast<int>(col)));
   m_modified = true;
   return GridCore::OnValidateCell(row, col);
+}
+
+bool AGrid::OnEndEditing(unsigned long row, unsigned long col) {
+  m_pEditScope.reset();
+  return GridCore::OnEndEditing(row, col);
+}
+
+bool AGrid::OnCanceledEditing(unsigned long row, unsigned long col) {
+  m_pEditScope.reset();
+  JournalEventScope scope(m_pJournal->recordCancelEditing(static_cast<int>(row), static_cast<int>(col)));
+  return GridCore::OnCanceledEditing(row, col);
+}
+
+void AGrid::OnInitCurrentCell(unsigned long row, unsigned long col) {
+  std::unique_ptr<JournalEvent> event;
+  if (m_suppressMoves == 0) event = m_pJournal->recordMoveCurrentCell(static_cast<int>(row), static_cast<int>(col));
+  m_moveRecorded = m_suppressMoves == 0;
+  JournalEventScope scope(std::move(event));
+  ++m_suppressMoves;
+  GridCore::OnInitCurrentCell(row, col);
+  --m_suppressMoves;
+}
+
+void AGrid::OnMovedCurrentCell(unsigned long row, unsigned long col) {
+  // The kit reports a move right after setting the cell up: that move is recorded once.
+  const bool recorded = m_moveRecorded;
+  m_moveRecorded = false;
+  std::unique_ptr<JournalEvent> event;
+  if (m_suppressMoves == 0 && !recorded)
+    event = m_pJournal->recordMoveCurrentCell(static_cast<int>(row), static_cast<int>(col));
+  JournalEventScope scope(std::move(event));
+  GridCore::OnMovedCurrentCell(row, col);
+}
+
+bool AGrid::OnLButtonDblClkRowCol(unsigned long row, unsigned long col) {
+  JournalEventScope scope(m_pJournal->recordLButtonDblClk(static_cast<int>(row), static_cast<int>(col)));
+  return onLButtonDblClkRowCol(row, col);
+}
+
+bool AGrid::onLButtonDblClkRowCol(unsigned long row, unsigned long col) {
+  return GridCore::OnLButtonDblClkRowCol(row, col);
 }
 
 bool AGrid::OnValidateCellDbl(unsigned long row, unsigned long col) {

@@ -6,10 +6,27 @@
 /// Rows and columns are named for the journal by the texts of a descriptor column and row.
 #pragma once
 
+#include "frame/Wnd.h"
 #include "grid/GridCore.h"
 #include "tarnel/Arr.h"
 
+#include <memory>
+
+class AGrid;
+class CDataExchange;
+class JournalEventScope;
+class JournalGridCoreControl;
 class MFCDialogCore;
+
+/// The window of a dialog grid (class "GXWND"), under the control id it replaced.
+class AGridWnd : public CWnd {
+public:
+  explicit AGridWnd(AGrid* grid) : m_pGrid(grid) {}
+  AGrid* grid() const { return m_pGrid; }
+
+private:
+  AGrid* m_pGrid;
+};
 
 class AGrid : public GridCore {
 public:
@@ -22,6 +39,13 @@ public:
   MFCDialogCore* getDialogCore() const { return m_pDialogCore; }
   bool getModified() const { return m_modified; }
   void setModified(bool modified) { m_modified = modified; }
+  /// The grid's journaling core: its actions become control events of its dialog.
+  JournalGridCoreControl* getJournalGridCore() const { return m_pJournal.get(); }
+  /// Replaces the dialog's control `controlId` by the grid's window, taking its place, and
+  /// initialises the grid (OnGridInitialUpdate). A dialog item that cannot be replaced is
+  /// a broken invariant.
+  void initToUserControl(int controlId, CWnd* parent);
+  AGridWnd& window() { return m_window; }
 
   // --- counts and headers ---
   void setRowCount(int rows, int flags = 0);
@@ -71,12 +95,21 @@ public:
   virtual bool colToDescriptor(int col, AString* out);
   virtual bool descriptorToRow(const AString& desc, int* row);
   virtual bool descriptorToCol(const AString& desc, int* col);
+  /// A double click in a cell (journaled around it); the kit's handling by default.
+  virtual bool onLButtonDblClkRowCol(unsigned long row, unsigned long col);
 
   // --- kit callbacks ---
   void OnGridInitialUpdate() override;
   int GetRowHeight(unsigned long row) override;
   int GetColWidth(unsigned long col) override;
+  bool InsertRows(unsigned long row, unsigned long count) override;
+  bool RemoveRows(unsigned long from, unsigned long to) override;
   bool OnValidateCell(unsigned long row, unsigned long col) override;
+  bool OnEndEditing(unsigned long row, unsigned long col) override;
+  bool OnCanceledEditing(unsigned long row, unsigned long col) override;
+  void OnInitCurrentCell(unsigned long row, unsigned long col) override;
+  void OnMovedCurrentCell(unsigned long row, unsigned long col) override;
+  bool OnLButtonDblClkRowCol(unsigned long row, unsigned long col) override;
   bool OnClickedButtonRowCol(unsigned long row, unsigned long col) override;
   bool OnDeleteCell(unsigned long row, unsigned long col) override;
 
@@ -90,7 +123,17 @@ private:
   bool m_disabledLastRow = false;
   MFCDialogCore* m_pDialogCore = nullptr;
   int m_suppressMoves = 0;
+  /// The move OnInitCurrentCell recorded, which OnMovedCurrentCell then does not repeat.
+  bool m_moveRecorded = false;
+  std::unique_ptr<JournalGridCoreControl> m_pJournal;
+  /// The EditCell event of the cell last validated, until its edit ends.
+  std::unique_ptr<JournalEventScope> m_pEditScope;
+  AGridWnd m_window{this};
 };
+
+/// The dialog's data check of a grid: the cell being edited is validated and stored; a
+/// refusal keeps the dialog open with the grid focused.
+void DDV_AGridWnd(CDataExchange* dx, AGrid* grid);
 
 /// Lets the program change read-only cells while it lives: switches the grid's read-only
 /// lock off and puts it back as it was.

@@ -5,6 +5,8 @@
 #include "grid/AGridView.h"
 
 #include "canvas/CanvasBase.h"
+#include "grid/GridControls.h"
+#include "grid/GridViewDialogBar.h"
 #include "grid/ParamDefRef.h"
 #include "grid/ScheduleData.h"
 #include "model/ADocument.h"
@@ -54,6 +56,8 @@ AGridView::AGridView(MFCDoc* doc) : CView(doc), m_pJournal(std::make_unique<Jour
 AGridView::~AGridView() {
   // A commit still pending is not carried out.
   m_pEvent.reset();
+  if (m_pDialogBar) m_pDialogBar->DestroyWindow();
+  m_pDialogBar.reset();
 }
 
 MFCDoc* AGridView::getMFCDoc() const {
@@ -110,9 +114,10 @@ void AGridView::OnGridInitialUpdate() {
   GetParam()->setColTracking(1);
   GetParam()->setRowTracking(0);
   // The view's own controls: free text, spin and combo cells edit parameters.
-  RegisterControl(kCtrlEdit, std::make_unique<GridEditControl>(this, kCtrlEdit));
-  RegisterControl(kCtrlSpin, std::make_unique<GridEditControl>(this, kCtrlSpin));
-  RegisterControl(kCtrlCombo, std::make_unique<GridComboControl>(this, kCtrlCombo));
+  ADocument* doc = GetDocument() ? GetDocument()->getADocument() : nullptr;
+  RegisterControl(kCtrlEdit, std::make_unique<EditControl>(this, kCtrlEdit, ControlledDocAccess(doc)));
+  RegisterControl(kCtrlSpin, std::make_unique<SpinControl>(this, kCtrlSpin, ControlledDocAccess(doc)));
+  RegisterControl(kCtrlCombo, std::make_unique<ComboControl>(this));
 }
 
 void AGridView::OnUpdate() {
@@ -305,7 +310,19 @@ bool AGridView::OnLeftCell(unsigned long row, unsigned long col, unsigned long n
 
 void AGridView::OnActivateGrid(bool active) {
   GridCore::OnActivateGrid(active);
-  if (!active) commitPending();
+  if (active) {
+    // The bar lives while the grid is active: each activation makes a new one.
+    if (!m_pDialogBar) {
+      m_pDialogBar = std::make_unique<GridViewDialogBar>(this);
+      if (!m_pDialogBar->createBar(nullptr)) m_pDialogBar.reset();
+    }
+    return;
+  }
+  commitPending();
+  if (m_pDialogBar) {
+    m_pDialogBar->DestroyWindow();
+    m_pDialogBar.reset();
+  }
 }
 
 bool AGridView::OnCanceledEditing(unsigned long row, unsigned long col) {

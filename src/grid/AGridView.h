@@ -17,6 +17,7 @@
 class CCmdUI;
 class DBView;
 class MFCDoc;
+class GridViewDialogBar;
 class ScheduleData;
 
 /// The schedule functions of the building module, as the view calls them.
@@ -123,6 +124,8 @@ public:
   bool OnLeftCell(unsigned long row, unsigned long col, unsigned long newRow, unsigned long newCol) override;
   void OnMovedCurrentCell(unsigned long row, unsigned long col) override;
 
+  /// The bar docked while the grid is active; null otherwise.
+  GridViewDialogBar* getDialogBar() const { return m_pDialogBar.get(); }
   /// Whether a stored change still waits for its commit.
   bool hasPendingCommit() const { return m_pendingCommit; }
 
@@ -147,4 +150,6 @@ private:
   bool m_valueChanged = false;
   std::unique_ptr<JournalGridCoreView> m_pJournal;
   std::unique_ptr<JournalEventScope> m_pEvent;
+  /// Docked while the grid is active, absent otherwise.
+  std::unique_ptr<GridViewDialogBar> m_pDialogBar;
 };

@@ -6,8 +6,10 @@
 
 #include "grid/CSmallGridControlFactory.h"
 #include "grid/AGridView.h"
+#include "grid/GridViewDialogBar.h"
 #include "grid/GridViewMaker.h"
 #include "grid/JournalGrid.h"
+#include "grid/JournalGridControl.h"
 #include "grid/SettingsDialogs.h"
 #include "shell/ShellExtensions.h"
 
@@ -64,6 +66,8 @@ private:
 
 void registerGridLayer() {
   registerGridJournal();
+  registerGridControlEvents();
+  GridViewDialogBar::registerTemplate();
   setActiveGridViewCoreSource([]() -> JournalGridCore* {
     AGridView* view = AGridView::getActiveAGridView();
     return view ? view->getJournalGridCore() : nullptr;

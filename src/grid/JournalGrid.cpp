@@ -5,6 +5,7 @@
 
 #include "grid/GridCore.h"
 #include "grid/GridDriver.h"
+#include "grid/JournalGridControl.h"
 #include "journal/JournalFile.h"
 #include "journal/JournalMgr.h"
 #include "journal/JournalOutput.h"
@@ -278,8 +279,14 @@ void registerGridJournal() {
         x.addOpen(new JournalGridView(&x.file(), std::move(action)));
         return JournalValue();
       }
-      // The dialog grids' owner, "Control; <dialog>; <control>", is split at the last "; "
-      // (a dialog's title may hold one); their grids replay once dialogs host them.
+      if (owner.wstr().rfind(L"Control; ", 0) == 0) {
+        AString error;
+        std::unique_ptr<JournalGridControl> event = JournalGridControl::fromOwner(&x.file(), owner, std::move(action), &error);
+        if (!event) x.fail(error);
+        event->setLine(x.line());
+        x.addOpen(event.release());
+        return JournalValue();
+      }
       x.fail(AString(L"on Grid , the owner \"") + owner + AString(L"\" names no grid that can play"));
     });
     return true;

@@ -4,6 +4,7 @@
 
 #include "grid/AGridView.h"
 #include "grid/GridDriver.h"
+#include "grid/GridViewDialogBar.h"
 #include "grid/ScheduleData.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
@@ -239,6 +240,30 @@ TEST(ScheduleView, GroupingHeaderCellsAndTheNamesUnderAGroup) {
   v.onUngroup();
   v.OnUpdate();
   EXPECT_EQ(p.table().getNumHeaderRows(), 2);
+}
+
+TEST(ScheduleView, TheHeadersBarLivesWhileTheGridIsActive) {
+  Project p({{L"P1", 1.0}, {L"P2", 2.0}});
+  AGridView& v = *p.m_window;
+  EXPECT_EQ(v.getDialogBar(), nullptr);
+  v.ActivateGrid(true);
+  GridViewDialogBar* bar = v.getDialogBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(ADialogBar::findBar(GridViewDialogBar::kTemplateId), bar);
+  // Its buttons follow the selection; a click groups as the view's command does.
+  GridDriver user(v);
+  ASSERT_TRUE(user.selectRange(4, kWidthCol, 4, kHeightCol));
+  for (auto [id, enabled] : {std::pair{GridViewDialogBar::kGroup, true}, std::pair{GridViewDialogBar::kUngroup, false}}) {
+    CCmdUI ui(id);
+    EXPECT_TRUE(bar->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
+    EXPECT_EQ(ui.m_bEnabled, enabled) << id;
+  }
+  EXPECT_TRUE(bar->OnCmdMsg(GridViewDialogBar::kGroup, CN_COMMAND, nullptr));
+  v.OnUpdate();
+  EXPECT_EQ(p.table().getNumHeaderRows(), 3);
+  v.ActivateGrid(false);
+  EXPECT_EQ(v.getDialogBar(), nullptr);
+  EXPECT_EQ(ADialogBar::findBar(GridViewDialogBar::kTemplateId), nullptr);
 }
 
 TEST(ScheduleView, SelectionsKeepClearOfDisabledCellsAndTakeBlocksWhole) {
