@@ -12,6 +12,9 @@
 #include "tarnel/Err.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <map>
 #include <string>
@@ -38,10 +41,16 @@ struct Schedule {
   int headerRows = 0;
   unsigned long long stamp = 0;
   bool built = false;
+  // The page's content: a new stamp with every rebuild and every refreshed row (the first
+  // page is stamp 0), and the stamp of the page last written.
+  int content = 0;
+  int nextContent = 0;
+  int written = -1;
+  std::wstring page;
 };
 
-StandInCalls<7> s_calls({"getScheduleData", "scheduleEditOk", "scheduleCommit", "scheduleGroupHeaders",
-                         "scheduleUngroupHeaders", "scheduleStoreWidth", "onExportSchedule"});
+StandInCalls<8> s_calls({"getScheduleData", "scheduleEditOk", "scheduleCommit", "scheduleGroupHeaders",
+                         "scheduleUngroupHeaders", "scheduleStoreWidth", "onExportSchedule", "getScheduleHTML"});
 std::map<std::pair<ADocument*, int>, Schedule> s_schedules;
 int s_exports = 0;
 
@@ -125,6 +134,7 @@ void build(ScheduleHost* h, ADocument* doc, Schedule& s) {
   h->setCurrent(s.table, true);
   s.stamp = h->changeStamp(doc);
   s.built = true;
+  s.content = s.nextContent++;
 }
 
 int fieldOfCol(const Schedule& s, int col) {
@@ -175,6 +185,7 @@ ZOLMO_MODULE_EXPORT Err scheduleCommit(DBView* view, int row, int col) {
   // The cell shows the value as the model now holds it; the rest of the table is current
   // unless something else changed meanwhile.
   fillRow(h, doc, *s, row);
+  s->content = s->nextContent++;
   if (wasCurrent) s->stamp = h->changeStamp(doc);
   return static_cast<Err>(err);
 }
@@ -214,6 +225,28 @@ ZOLMO_MODULE_EXPORT void scheduleStoreWidth(DBView* view, int col, double width)
   s->built = false;
 }
 
+// The schedule's page, written to a file of its own whenever its content changed: its
+// address, and the stamp of the content.
+ZOLMO_MODULE_EXPORT int getScheduleHTML(DBView* view, AString* address) {
+  s_calls.note(__func__);
+  ScheduleHost* h = host();
+  Schedule* s = scheduleOf(view, h);
+  if (!s || !address) return 0;
+  ADocument* doc = h->documentOf(view);
+  if (!s->built || h->changeStamp(doc) != s->stamp) build(h, doc, *s);
+  if (s->page.empty()) {
+    static int s_pages = 0;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+        ("zolmo-schedule-" + std::to_string(getpid()) + "-" + std::to_string(++s_pages) + ".html");
+    s->page = file.wstring();
+  }
+  // Only texts the program's inline code makes: the module links nothing of it.
+  if (s->written != s->content && h->writePage(s->table, AString(L"Schedule"), AString(s->page)))
+    s->written = s->content;
+  *address = AString(L"file://" + s->page);
+  return s->content;
+}
+
 // The stand-in exports nothing; it counts the requests.
 ZOLMO_MODULE_EXPORT void onExportSchedule(DBView* view) {
   s_calls.note(__func__);
@@ -228,6 +261,10 @@ ZOLMO_MODULE_EXPORT void zolmoDefineSchedule(DBView* view, ElementId category, c
   if (!h || !view) return;
   Schedule& s = s_schedules[{h->documentOf(view), h->viewIdOf(view).asInt()}];
   if (s.table) h->deleteTable(s.table);
+  if (!s.page.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(s.page, ignored);
+  }
   s = Schedule();
   s.category = category;
   s.params.assign(params, params + count);
@@ -240,6 +277,10 @@ ZOLMO_MODULE_EXPORT void zolmoForgetSchedules(ADocument* doc) {
   for (auto it = s_schedules.begin(); it != s_schedules.end();) {
     if (it->first.first == doc) {
       if (h && it->second.table) h->deleteTable(it->second.table);
+      if (!it->second.page.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(it->second.page, ignored);
+      }
       it = s_schedules.erase(it);
     } else {
       ++it;

@@ -3,6 +3,7 @@
 #include "grid/ScheduleHost.h"
 
 #include "grid/ScheduleData.h"
+#include "grid/ScheduleHtml.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/ElemTable.h"
@@ -14,6 +15,7 @@
 #include "views/DBView.h"
 
 #include <cstdint>
+#include <fstream>
 
 namespace {
 
@@ -115,6 +117,12 @@ public:
     t->moveRows(first, last, order);
   }
   void setCurrent(ScheduleData* t, bool current) override { t->setCurrent(current); }
+  bool writePage(const ScheduleData* t, const AString& title, const AString& path) override {
+    std::ofstream out(path.astr(), std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    writeScheduleHtml(*t, title, out);
+    return static_cast<bool>(out.flush());
+  }
 };
 
 } // namespace

@@ -60,6 +60,8 @@ public:
   virtual void drawBorders(ScheduleData* table) = 0;
   virtual void moveRows(ScheduleData* table, int first, int last, const Arr<int>& order) = 0;
   virtual void setCurrent(ScheduleData* table, bool current) = 0;
+  /// Writes the table's page to the file; false when it cannot be written.
+  virtual bool writePage(const ScheduleData* table, const AString& title, const AString& path) = 0;
 };
 
 extern "C" {

@@ -74,7 +74,8 @@ constexpr const char* kMauvelFunctions[] = {
     "clearSketchModeOnLoad", "createDefaultColorFillSymbol", "createDefaultView3d",
     "createDrawingSheet", "createImportInstance", "createProjectBrowser", "doTagSelectDlg",
     "enableRotateButton", "explodeImportIntoSketch", "faintWhileEditingSketch",
-    "getScheduleData", "getTrfFromElement", "initFillPatterns", "initializeDefaultGapToElts",
+    "getScheduleData", "getScheduleHTML", "getTrfFromElement", "initFillPatterns",
+    "initializeDefaultGapToElts",
     "makeAllPlansConsistentWithLevels", "newArrowEditor", "newCalloutEditor",
     "newIndependentTagEditor", "newManyAlignEditor", "newManyAlignEditorRestart",
     "newManyDimensionEditor", "newManyDimensionEditorRestart", "newManySectionEditor",
@@ -98,7 +99,7 @@ constexpr const char* kMauvelFunctions[] = {
 constexpr size_t kBriskoCount = std::size(kBriskoFunctions);
 constexpr size_t kMauvelCount = std::size(kMauvelFunctions);
 constexpr size_t kRowCount = kBriskoCount + kMauvelCount;
-static_assert(kBriskoCount == 155 && kMauvelCount == 71, "the table has 155 + 71 rows");
+static_assert(kBriskoCount == 155 && kMauvelCount == 72, "the table has 155 + 72 rows");
 
 // string_view compares through char_traits<char>, which orders as unsigned char: the same
 // byte order as strcmp, which the lookup uses.

@@ -13,6 +13,7 @@
 #include "shell/MFCApp.h"
 #include "shell/MFCChildFrame.h"
 #include "shell/MFCDocTemplate.h"
+#include "shell/MFCHtmlView.h"
 #include "shell/MFCMainFrame.h"
 #include "shell/ShellExtensions.h"
 #include "tarnel/Debug.h"
@@ -55,7 +56,12 @@ CView* MFCDoc::openViewWindow(ElementId view, ViewDataType viewDataType) {
   }
   m_pADoc->setDBViewIdForNextWindow(view);
   CView* window = nullptr;
-  if (kind == 1 || kind == 2) {
+  if (kind == 1) {
+    // The schedule's page: the shell hosts it, the building module writes it.
+    auto* html = static_cast<MFCHtmlView*>(addView(Owner<CView>(new MFCHtmlView(this))));
+    html->OnInitialUpdate();
+    window = html;
+  } else if (kind == 2) {
     window = createShellViewOfKind(kind, this);
     if (window) addView(Owner<CView>(window));
   } else {

@@ -9,6 +9,7 @@
 #include "model/ADocument.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
+#include "shell/MFCHtmlView.h"
 #include "shell/OpenGLCamera.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
@@ -86,6 +87,7 @@ void updateViewWindows(MFCDoc* doc, CView* sender, long hint) {
     auto& live = liveViews();
     if (std::find(live.begin(), live.end(), window) == live.end()) continue;
     if (auto* view = dynamic_cast<MFCView*>(window)) view->OnUpdate(sender, hint);
+    else if (auto* page = dynamic_cast<MFCHtmlView*>(window)) page->OnUpdate();
   }
 }
 

@@ -24,14 +24,14 @@ namespace {
 
 TEST(Register, TableHoldsEachRowOncePerModule) {
   auto rows = dllFncRows();
-  ASSERT_EQ(rows.size(), 226u);
+  ASSERT_EQ(rows.size(), 227u);
   std::map<std::string, int> perModule;
   std::set<std::string> functions;
   for (const DllFncRow& row : rows) {
     ++perModule[row.module];
     EXPECT_TRUE(functions.insert(row.function).second) << "listed twice: " << row.function;
   }
-  EXPECT_EQ(perModule, (std::map<std::string, int>{{"Brisko.dll", 155}, {"Mauvel.dll", 71}}));
+  EXPECT_EQ(perModule, (std::map<std::string, int>{{"Brisko.dll", 155}, {"Mauvel.dll", 72}}));
 }
 
 TEST(Register, RowsAreInByteOrderOfFunctionThenModule) {
@@ -316,10 +316,10 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "upgradeViewportAttrAndTags"};
   // The project browser's click on an item's state image.
   const std::set<std::string> exportedForTheBrowser = {"processLClickStateImage", "updateProjectTree"};
-  // The schedule view's seven.
+  // The schedule view's seven, and the page of the HTML schedule view.
   const std::set<std::string> exportedForSchedules = {
       "getScheduleData", "scheduleEditOk", "scheduleCommit", "scheduleGroupHeaders",
-      "scheduleUngroupHeaders", "scheduleStoreWidth", "onExportSchedule"};
+      "scheduleUngroupHeaders", "scheduleStoreWidth", "onExportSchedule", "getScheduleHTML"};
   std::set<std::string> all = exported;
   all.insert(exportedForCopies.begin(), exportedForCopies.end());
   all.insert(exportedForMerge.begin(), exportedForMerge.end());
