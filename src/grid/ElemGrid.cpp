@@ -234,7 +234,7 @@ bool ElemGrid::OnValidateCell(unsigned long row, unsigned long col) {
   GridStyle style;
   ComposeStyleRowCol(row, col, style);
   // The same text again is taken without reading it.
-  if (style.hasValue() && control->getText() == style.getValue()) return true;
+  if (control->getText() == style.getValue()) return true;
   const ParamDef* def = getStyleParamDef(style);
   if (!def) {
     if (!getStyleParamDefRef(style)) dbgWarn(__LINE__, __FILE__, "could not find paramdef");
