@@ -27,7 +27,7 @@ constexpr unsigned kCaptionParameter = 10035, kCaptionValue = 10037;
 constexpr int kModifyElementAttributes = 10207, kModifyTypeAttributes = 10208;
 constexpr unsigned kInvalidInput = 10034;
 constexpr unsigned kNameProhibited = 10911, kNameEmpty = 10849, kNameInUse = 10103;
-constexpr unsigned kSheetNumberEmpty = 10939, kSheetNumberInUse = 10943;
+constexpr unsigned kSheetNumberEmpty = 10939, kSheetNumberInUse = 10940;
 constexpr int32_t kNameParam = -1005112, kSheetNumberParam = -1007401, kSheetNameParam = -1007400;
 constexpr int32_t kJudgedNameParam = -1008000;
 
