@@ -3,7 +3,6 @@
 
 #include "grid/AGrid.h"
 
-#include "frame/DataExchange.h"
 #include "grid/JournalGridControl.h"
 #include "tarnel/Debug.h"
 
@@ -45,14 +44,6 @@ void AGrid::initToUserControl(int id, CWnd* parent) {
   m_window.MoveWindow(place);
   if (place.Width() > 0 && place.Height() > 0) SetGridRect(place.Width(), place.Height());
   Initialize();
-}
-
-void DDV_AGridWnd(CDataExchange* dx, AGrid* grid) {
-  if (!dx || !grid || !dx->m_bSaveAndValidate) return;
-  if (!grid->TransferCurrentCell()) {
-    dx->PrepareCtrl(grid->controlId());
-    dx->Fail();
-  }
 }
 
 void AGrid::OnGridInitialUpdate() { GetParam()->setRowTracking(0); }

@@ -13,7 +13,6 @@
 #include <memory>
 
 class AGrid;
-class CDataExchange;
 class JournalEventScope;
 class JournalGridCoreControl;
 class MFCDialogCore;
@@ -130,10 +129,6 @@ private:
   std::unique_ptr<JournalEventScope> m_pEditScope;
   AGridWnd m_window{this};
 };
-
-/// The dialog's data check of a grid: the cell being edited is validated and stored; a
-/// refusal keeps the dialog open with the grid focused.
-void DDV_AGridWnd(CDataExchange* dx, AGrid* grid);
 
 /// Lets the program change read-only cells while it lives: switches the grid's read-only
 /// lock off and puts it back as it was.

@@ -239,7 +239,7 @@ bool ColGrid::CanChangeSelection(GridRange& range, bool dragging) {
   return AGrid::CanChangeSelection(range, dragging);
 }
 
-bool ColGrid::OnLButtonDblClkRowCol(unsigned long row, unsigned long col) {
+bool ColGrid::onLButtonDblClkRowCol(unsigned long row, unsigned long col) {
   int active = 0;
   if (getActiveCell(&active, nullptr) && active == static_cast<int>(row) && active >= 1 && active <= getRowCount())
     editRow(active);

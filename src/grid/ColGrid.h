@@ -108,7 +108,7 @@ public:
   void OnGridInitialUpdate() override;
   void OnMovedCurrentCell(unsigned long row, unsigned long col) override;
   bool CanChangeSelection(GridRange& range, bool dragging) override;
-  bool OnLButtonDblClkRowCol(unsigned long row, unsigned long col) override;
+  bool onLButtonDblClkRowCol(unsigned long row, unsigned long col) override;
 
 private:
   /// Inserts the row at `position` (no check of its name) and makes it current.
