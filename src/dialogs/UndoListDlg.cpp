@@ -208,9 +208,12 @@ void UndoListDlg::OnCancel() {
 
 bool UndoListDlg::OnNcActivate(bool active) {
   if (m_inHandler) return true;
-  m_inHandler = true;
-  if (!active) OnCancel();
-  m_inHandler = false;
+  if (!active) {
+    // Closing may delete the list (it owns itself): nothing of it is touched afterwards.
+    m_inHandler = true;
+    OnCancel();
+    return true;
+  }
   return true;
 }
 

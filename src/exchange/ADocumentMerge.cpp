@@ -95,8 +95,13 @@ Owner<ShellMerge> makeDocumentMerge(MFCDoc* active, MFCDoc* other, bool saveAs) 
   return Owner<ShellMerge>(new ADocumentMerge(active, other, saveAs));
 }
 
-ADocument* ADocumentMerge::activeModel() const { return m_activeDoc ? m_activeDoc->getADocument() : nullptr; }
-ADocument* ADocumentMerge::otherModel() const { return m_otherDoc ? m_otherDoc->getADocument() : nullptr; }
+// The merge may outlive either document (the other's undo keeps it after a Finish).
+ADocument* ADocumentMerge::activeModel() const {
+  return MFCDoc::isLive(m_activeDoc) ? m_activeDoc->getADocument() : nullptr;
+}
+ADocument* ADocumentMerge::otherModel() const {
+  return MFCDoc::isLive(m_otherDoc) ? m_otherDoc->getADocument() : nullptr;
+}
 
 ElementCorrespondence& ADocumentMerge::getElementCorrespondence() const {
   DBG_ASSERT_MSG(m_elementCorrespondence, "the element correspondence exists");

@@ -50,6 +50,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -258,13 +259,28 @@ void DocumentFileHeader::checkModel(std::string_view model) const {
     throw Archive::Exception(kDamaged);
 }
 
-MFCDoc::MFCDoc() { registerCommands(); }
+namespace {
+std::unordered_set<const MFCDoc*>& liveDocuments() {
+  static std::unordered_set<const MFCDoc*> s_live;
+  return s_live;
+}
+} // namespace
+
+MFCDoc::MFCDoc() {
+  liveDocuments().insert(this);
+  registerCommands();
+}
+
+bool MFCDoc::isLive(const MFCDoc* doc) { return doc && liveDocuments().count(doc) > 0; }
 
 MFCDoc* MFCDoc::ofDocument(const ADocument* doc) {
   return doc ? dynamic_cast<MFCDoc*>(doc->getShellDocument()) : nullptr;
 }
 
-MFCDoc::~MFCDoc() { DeleteContents(); }
+MFCDoc::~MFCDoc() {
+  liveDocuments().erase(this);
+  DeleteContents();
+}
 
 bool MFCDoc::OnNewDocument(UnitsType units) {
   DeleteContents();

@@ -99,6 +99,9 @@ public:
   /// The shell document that wraps `doc`, or null (a document being read, or one made
   /// without a shell).
   static MFCDoc* ofDocument(const ADocument* doc);
+  /// Whether `doc` is a shell document not yet being destroyed: objects that outlive one of
+  /// the documents they name (a merge kept by the other's undo) ask before touching it.
+  static bool isLive(const MFCDoc* doc);
 
   // --- the framework document ------------------------------------------------------------------
   /// A new project: the units dialog would ask for the unit system; `units` is its answer

@@ -177,12 +177,12 @@ TEST(ScheduleHtmlView, WithoutThePageFunctionOrTheViewNothingIsShown) {
   registerTesting::resetDllFncResolution();
   MFCHtmlView* page = p.openPage();
   ASSERT_EQ(page->browser().getNavigations(), 1);
+  ASSERT_GT(p.m_shell.getViewCount(), 0);
   p.m_doc->beginUndoTransaction(kName, p.m_view->id(), false);
   p.m_doc->deleteElementAndChildren(p.m_view->id());
   p.m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
-  page->OnUpdate();
-  EXPECT_EQ(page->browser().getNavigations(), 1);
-  EXPECT_EQ(page->browser().getRedraws() + page->browser().getReloads(), 0);
+  // Deleting the view closes its windows (both pages showed it): nothing shows it any more.
+  EXPECT_EQ(p.m_shell.getViewCount(), 0);
 }
 
 TEST(ScheduleHtmlPage, TextsAreEscapedAndBlocksSpan) {

@@ -1063,7 +1063,7 @@ TEST_F(BrowserEditingTest, RenamingASheetGoesThroughItsTitleDialog) {
     m_dialogs.number = AString(c.number);
     m_dialogs.name = AString(c.name);
     const int items = undo()->getNumUndoItems();
-    tree().selectItem(tree().getHandleFromElemId(m_numbered->id()));
+    tree().selectItem(tree().getHandleFromElemId(sheetId));
     tree().onRename();
     runQueuedFunctions();
     EXPECT_EQ(tree().getEditedItem(), nullptr) << "a sheet has no label edit";
@@ -1071,7 +1071,7 @@ TEST_F(BrowserEditingTest, RenamingASheetGoesThroughItsTitleDialog) {
     if (c.message) {
       EXPECT_EQ(answers.questions()[0].id, c.message) << c.number;
     }
-    EXPECT_EQ(tree().getHandleFromElemId(m_numbered->id())->label.astr(), c.label) << c.number;
+    EXPECT_EQ(tree().getHandleFromElemId(sheetId)->label.astr(), c.label) << c.number;
     EXPECT_FALSE(undo()->isInATransaction());
     EXPECT_EQ(undo()->getNumUndoItems(), items + (c.message || c.label == std::string("A102 - Plans") ? 0 : 1));
   }
