@@ -84,10 +84,10 @@ ZOLMO_MODULE_EXPORT int makeRoofsConsistentExport(ADocument* document) {
   return s_roofsResult;
 }
 
-/// For tests: the document and element of the last properties dialog.
-ZOLMO_MODULE_EXPORT ElementId zolmoLastElemAttribDlg(ADocument** document) {
+/// For tests: the document and element (its id's value) of the last properties dialog.
+ZOLMO_MODULE_EXPORT int zolmoLastElemAttribDlg(ADocument** document) {
   if (document) *document = s_attribDoc;
-  return s_attribElement;
+  return s_attribElement.asInt();
 }
 /// For tests: what makeRoofsConsistentExport answers from now on.
 ZOLMO_MODULE_EXPORT void zolmoSetRoofsResult(int result) { s_roofsResult = result; }

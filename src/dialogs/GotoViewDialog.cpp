@@ -36,7 +36,7 @@ bool accepts(const GFilter* filter, const DBView* view) {
   if (!filter || !view) return false;
   double dir[3] = {0, 0, 0};
   view->getViewFrameInfo(nullptr, nullptr, dir, nullptr, nullptr);
-  const Vec3 direction(dir[0], dir[1], dir[2]);
+  const Vec3 direction{dir[0], dir[1], dir[2]};
   return filter->isGoodView(view->getViewType(), &direction);
 }
 
@@ -180,7 +180,7 @@ ElementId switchToAppropriateViewUI(ADocument* doc, Owner<GFilter>* firstFilter,
 }
 
 ElementId switchToAppropriateViewUI(ADocument* doc, const double direction[3], bool parallelOnly, bool* cancelled) {
-  const Vec3 dir(direction[0], direction[1], direction[2]);
+  const Vec3 dir{direction[0], direction[1], direction[2]};
   Owner<GFilter> first(new GFilter);
   first->addDirCondition(GCT_ViewDirection, GCC_LinesUp, dir, false);
   first->addCondition(GCT_ViewType, GCC_Differs, VT_Drafting);
