@@ -407,6 +407,41 @@ bool Canvas::zoomAndCenterRect(const double* corner1, const double* corner2) {
   return m_pWindow ? m_pWindow->zoomAndCenterRect(corner1, corner2) : false;
 }
 
+void Canvas::fitProjRect(const double* c1, const double* c2, const double* currentMin, const double* currentMax) {
+  const bool given = currentMin && currentMax;
+  double L[3], R[3];
+  if (given) {
+    for (int i = 0; i < 3; ++i) {
+      L[i] = currentMin[i];
+      R[i] = currentMax[i];
+    }
+  } else {
+    getProjRect(L, R);
+  }
+  double nx = std::fabs(c2[0] - c1[0]), ny = std::fabs(c2[1] - c1[1]);
+  double vx = std::fabs(R[0] - L[0]), vy = std::fabs(R[1] - L[1]);
+  double f = 1.0;
+  if (nx != 0.0 || ny != 0.0) {
+    f = vy * nx >= vx * ny ? vx / nx : vy / ny;
+    double scale = projToPageScale() * f;
+    if (std::isfinite(f) && f > 0.0 && std::isfinite(scale) && scale > 0.0)
+      setProjToPageScale(scale);
+    else
+      f = 1.0;
+  }
+  if (given) {
+    // The given rectangle shrinks about its centre as the scale grows.
+    for (int i = 0; i < 2; ++i) {
+      double m = (L[i] + R[i]) / 2, h = (R[i] - L[i]) / 2 / f;
+      L[i] = m - h;
+      R[i] = m + h;
+    }
+  } else {
+    getProjRect(L, R);
+  }
+  panViewByProjCoords((L[0] + R[0]) / 2 - (c1[0] + c2[0]) / 2, (L[1] + R[1]) / 2 - (c1[1] + c2[1]) / 2);
+}
+
 void Canvas::zoomFit() {
   if (m_pWindow) m_pWindow->zoomFit();
 }

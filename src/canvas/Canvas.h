@@ -127,6 +127,12 @@ public:
   void zoomViewDynamic(int x1, int y1, int x2, int y2);
   void rotateViewDynamic(int x1, int y1, int x2, int y2);
   bool zoomAndCenterRect(const double* corner1, const double* corner2);
+  /// The arithmetic of a window's zoom to a rectangle: zooms so that the rectangle of
+  /// corners `c1`, `c2` fills the visible one (`currentMin`/`currentMax`, or the canvas's
+  /// when null) and centres it. Reversed corners fit as well as ordered ones; a factor that
+  /// is not finite and positive (a zero-sized client area or an empty side) keeps the zoom.
+  void fitProjRect(const double* c1, const double* c2, const double* currentMin = nullptr,
+                   const double* currentMax = nullptr);
   void zoomFit();
   /// The view's frame changed: the canvas takes its transform again.
   void updateModelToProjTransformInfo();

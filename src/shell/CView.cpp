@@ -137,47 +137,12 @@ void MFCView::invalidate(bool erase) {
   m_lastErase = erase;
 }
 
-// The zoom factor uses the rectangles' absolute sizes, so reversed corners fit as well as
-// ordered ones; a factor that is not finite and positive (a zero-sized client area or an
-// empty rectangle side) leaves the zoom as it is.
 bool MFCView::zoomAndCenterRect(const double* c1, const double* c2) { return zoomAndCenterRect(c1, c2, nullptr, nullptr); }
 
 bool MFCView::zoomAndCenterRect(const double* c1, const double* c2, const double* currentMin, const double* currentMax) {
   Canvas* canvas = getCanvas();
   DBG_ASSERT_MSG(canvas, "a graphic view without canvas");
-  const bool given = currentMin && currentMax;
-  double L[3], R[3];
-  if (given) {
-    for (int i = 0; i < 3; ++i) {
-      L[i] = currentMin[i];
-      R[i] = currentMax[i];
-    }
-  } else {
-    canvas->getProjRect(L, R);
-  }
-  double nx = std::fabs(c2[0] - c1[0]), ny = std::fabs(c2[1] - c1[1]);
-  double vx = std::fabs(R[0] - L[0]), vy = std::fabs(R[1] - L[1]);
-  double f = 1.0;
-  if (nx != 0.0 || ny != 0.0) {
-    f = vy * nx >= vx * ny ? vx / nx : vy / ny;
-    double scale = canvas->projToPageScale() * f;
-    if (std::isfinite(f) && f > 0.0 && std::isfinite(scale) && scale > 0.0)
-      canvas->setProjToPageScale(scale);
-    else
-      f = 1.0;
-  }
-  if (given) {
-    // The given rectangle shrinks about its centre as the scale grows.
-    for (int i = 0; i < 2; ++i) {
-      double m = (L[i] + R[i]) / 2, h = (R[i] - L[i]) / 2 / f;
-      L[i] = m - h;
-      R[i] = m + h;
-    }
-  } else {
-    canvas->getProjRect(L, R);
-  }
-  canvas->panViewByProjCoords((L[0] + R[0]) / 2 - (c1[0] + c2[0]) / 2,
-                              (L[1] + R[1]) / 2 - (c1[1] + c2[1]) / 2);
+  canvas->fitProjRect(c1, c2, currentMin, currentMax);
   resetScrollBars();
   return true;
 }

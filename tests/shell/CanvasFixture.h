@@ -2,6 +2,7 @@
 #pragma once
 
 #include "canvas/Canvas.h"
+#include "canvas/CanvasTestKit.h"
 #include "canvas/CanvasJournal.h"
 #include "model/ADocument.h"
 #include "shell/CView.h"
@@ -10,6 +11,9 @@
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
+#include "vospin/BBoxComputer.h"
+#include "vospin/GCurve.h"
+#include "vospin/GRep.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +89,9 @@ protected:
     return window;
   }
   /// Gives `element` model graphics of one line from a to b (inside a transaction).
-  void giveLineGraphics(Element* element, const Vec3& a, const Vec3& b);
+  void giveLineGraphics(Element* element, const Vec3& a, const Vec3& b) {
+    ::giveLineGraphics(m_doc, element, a, b);
+  }
   void projRect(double* lb, double* rt) const { m_canvas->getProjRect(lb, rt); }
 
   ScopedWarnCapture m_warnings;
@@ -95,69 +101,3 @@ protected:
   MFCView* m_window = nullptr;
   Canvas* m_canvas = nullptr;
 };
-
-#include "model/ControlledDocAccess.h"
-#include "model/Element.h"
-#include "model/GroupHelper.h"
-#include "model/MoveHelper.h"
-#include "vospin/BBoxComputer.h"
-#include "vospin/GCurve.h"
-#include "vospin/GRep.h"
-
-inline void CanvasFixture::giveLineGraphics(Element* element, const Vec3& a, const Vec3& b) {
-  auto* rep = new GRep;
-  rep->setObjectType(GElement::kModelObjectType);
-  rep->setElementId(element->id());
-  rep->addNode(Owner<GNode>(new GLine(a, b)));
-  rep->setBBox(BBoxComputer());
-  ControlledDocAccess(m_doc).addGRep(element->id(), rep);
-}
-
-/// An element with a position; it may carry members when it moves (a group).
-class MovableElem : public Element {
-  DECLARE_SERIAL(MovableElem)
-public:
-  MovableElem() = default;
-  explicit MovableElem(const ControlledDocAccess& access) : Element(access) {}
-  void move(const double* const v, Arr<Atom>* atoms) override {
-    if (atoms) return;  // only asked what would change
-    preTouchElement();
-    m_x += v[0];
-    m_y += v[1];
-    ++moves;
-    if (m_drawn) refreshGraphics();
-  }
-  /// Base graphics: a short line from the position along x.
-  void refreshGraphics();
-  bool m_drawn = false;
-  DialogBarFunc getDialogBarFunc(ADocument*, Element*) override { return m_barFactory; }
-  DialogBarFunc m_barFactory = nullptr;
-  const GroupHelper* getGroupHelper() const override { return m_group.members.isEmpty() ? nullptr : &m_group; }
-  GroupHelper* getGroupHelper() override { return m_group.members.isEmpty() ? nullptr : &m_group; }
-
-  struct Group : GroupHelper {
-    void getMemberIds(Arr<ElementId>* ids) const override {
-      for (ElementId id : members) ids->append(id);
-    }
-    bool areMembersTotalParents() const override { return false; }
-    bool processMembersForMove(int) const override { return true; }
-    Arr<ElementId> members;
-  };
-
-  double m_x = 0.0;
-  double m_y = 0.0;
-  int moves = 0;
-  Group m_group;
-};
-
-inline MovableElem* addMovable(ADocument* doc, double x, double y, bool drawn = false) {
-  doc->beginUndoTransaction(33041, ElementId(), false);
-  auto* e = new MovableElem(ControlledDocAccess(doc));
-  e->m_x = x;
-  e->m_y = y;
-  doc->addElement(e);
-  e->m_drawn = drawn;
-  if (drawn) e->refreshGraphics();
-  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
-  return e;
-}

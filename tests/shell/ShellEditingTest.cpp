@@ -12,6 +12,7 @@
 #include "shell/ShellViewCanvasLink.h"
 #include "views/WindowState.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -50,6 +51,24 @@ TEST_F(ShellEditingTest, EndEditingEndsBothToolsOfTheDocumentAndSetsTheRestart) 
   EXPECT_FALSE(m_shell.isRestartRequired());
   EXPECT_EQ(m_shell.getEditingView(), nullptr);
   EXPECT_EQ(m_window->getStatusText(), AString("Ready"));
+}
+
+TEST_F(ShellEditingTest, AnUndoOrARedoEndsTheRunningTool) {
+  MovableElem* e = addMovable(m_doc, 0, 0);
+  m_doc->beginUndoTransaction(38527, ElementId(), false);
+  m_doc->registerElementForUserChange(e->id());
+  e->move(std::array<double, 3>{1, 0, 0}.data(), nullptr);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 38527);
+  UndoMgrInterface* undo = m_doc->getUndoMgrForWrite();
+  for (bool redo : {false, true}) {
+    startEditor(&m_shell, new CommandTool(m_doc), 33200);
+    ASSERT_NE(getDocTailEditor(), nullptr);
+    if (redo)
+      undo->redoTransactions(1);
+    else
+      undo->undoTransactions(1);
+    EXPECT_EQ(getDocTailEditor(), nullptr) << (redo ? "redo" : "undo");
+  }
 }
 
 TEST_F(ShellEditingTest, EndEditingLeavesATransientElementOnlyForTheCommandsThatKeepThem) {

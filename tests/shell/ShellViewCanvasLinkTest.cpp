@@ -48,7 +48,7 @@ TEST(ShellViewCanvasLink, RenamesUpdateEveryFrameTitleAndAddViewGoesToTheViewsWi
   EXPECT_TRUE(view->onCommand(nullptr, nullptr, 33330, nullptr, nullptr));
   EXPECT_EQ(link.getSentCommands(window), std::vector<int>{33132});
   EXPECT_TRUE(link.getSentCommands(otherWindow).empty());
-  setViewCanvasLink(nullptr);
+  // The link stays registered: it is the process's, which the shell's other tests use.
 }
 
 } // namespace

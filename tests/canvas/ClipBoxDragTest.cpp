@@ -1,8 +1,8 @@
-// The section box of a 3D view in a real document shown in a headless window, driven by
+// The section box of a 3D view in a real document shown in a canvas, driven by
 // mouse events: a face grip pressed, dragged and released moves that face in one
 // transaction, the view's graphics follow, and undo and redo bring each state back.
 
-#include "CanvasFixture.h"
+#include "CanvasTestKit.h"
 
 #include "canvas/DragEditors.h"
 #include "canvas/ModScope.h"
@@ -81,7 +81,7 @@ public:
   int statusPrompt() override { return 0; }
 };
 
-class ClipBoxDragTest : public CanvasFixture {
+class ClipBoxDragTest : public CanvasKitTest {
 protected:
   ClipBoxDragTest() : m_scoped(m_modules) {
     registerTesting::resetDllFncResolution();
@@ -109,8 +109,7 @@ protected:
     box()->markAtomTouched(AtomType::Finish, -1);
     end();
 
-    m_window3d = openWindow(m_view3d->id(), 800, 600);
-    m_canvas3d = m_window3d->getCanvas();
+    m_canvas3d = openCanvas(m_view3d->id(), 800, 600);
     m_canvas3d->updateModelToProjTransformInfo();
     // Twenty pixels a unit.
     m_canvas3d->setProjToPageScale(20.0 / m_canvas3d->modelToProjScale());
@@ -153,13 +152,13 @@ protected:
   void at(int kind, unsigned keys, const Vec3& model) {
     double m[3] = {model.x, model.y, model.z}, page[3];
     m_canvas3d->modelToPage(m, page);
-    m_window3d->processMouse(kind, keys, int(std::lround(page[0])), int(std::lround(-page[1])));
+    mouse(kind, keys, int(std::lround(page[0])), int(std::lround(-page[1])));
   }
   /// The modify tool, started again when an undo or redo ended it.
   ModifyTool* tool() {
     if (auto* running = dynamic_cast<ModifyTool*>(getDocTailEditor())) return running;
     auto* tool = new ModifyTool(m_doc);
-    startEditor(&m_shell, tool, 32776);
+    startTool(tool, 32776);
     return tool;
   }
   /// The box's pick under the mouse come to `model` from above the box, its last tag, or -1
@@ -182,7 +181,6 @@ protected:
   Viewer3d* m_camera = nullptr;
   VTView* m_view3d = nullptr;
   ElementId m_boxId;
-  MFCView* m_window3d = nullptr;
   Canvas* m_canvas3d = nullptr;
 };
 
@@ -239,7 +237,8 @@ TEST_F(ClipBoxDragTest, AFaceGripDraggedByMouseMovesItsFaceOnceUndoneAndRedone) 
   EXPECT_NEAR(minusX(), -0.5, 1e-9);
   ASSERT_NE(gripInView(0), nullptr);
   EXPECT_NEAR(gripInView(0)->getPoint().x, 10.5, 1e-9);
-  EXPECT_EQ(getDocTailEditor(), nullptr) << "undo ends the running tool";
+  // The shell ends the running tool on undo; here the test does.
+  getDocEditMgr()->abortEditors(m_canvas3d);
   EXPECT_EQ(boxTagUnder(from), 2) << "the canvas shows the undone box";
   undo()->redoTransactions(1);
   EXPECT_NEAR(plusX(), afterDrag, 1e-12);

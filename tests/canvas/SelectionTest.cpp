@@ -1,7 +1,7 @@
 // Selections keep their picks in order and answer for the canvas; the document's selection
 // tells the building module's handler of each change exactly once.
 
-#include "CanvasFixture.h"
+#include "CanvasTestKit.h"
 
 #include "canvas/ModScope.h"
 #include "canvas/OptionBars.h"
@@ -97,7 +97,7 @@ public:
   bool lastFlag = false;
 };
 
-class ModScopeTest : public CanvasFixture {};
+class ModScopeTest : public CanvasKitTest {};
 
 /// A handler whose updates fail.
 class ThrowingHandler : public CountingHandler {
@@ -215,7 +215,7 @@ public:
   int notified = 0;
 };
 
-class OptionBarTest : public CanvasFixture {
+class OptionBarTest : public CanvasKitTest {
 protected:
   OptionBarTest() { OptionBarOps::set(&m_ops); }
   ~OptionBarTest() override {

@@ -1,7 +1,7 @@
 // Moving picks: groups carry their members once, locked elements stay, and move vectors
 // snap to lengths along directions.
 
-#include "CanvasFixture.h"
+#include "CanvasTestKit.h"
 
 #include "model/SketchHelper.h"
 #include "tarnel/OwnerArr.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-using MoveElementsTest = CanvasFixture;
+using MoveElementsTest = CanvasKitTest;
 
 TEST_F(MoveElementsTest, AGroupMovesEachMemberOnceAndLockedElementsStay) {
   MovableElem* a = addMovable(m_doc, 0, 0);
