@@ -1,3 +1,8 @@
+// The reader runs the file twice: a scan of its raw code and value groups first, for what
+// the library's callbacks leave out (polyface faces, block paths, hatch boundaries and
+// patterns, arc thickness), then the library's own pass, whose callbacks a Collector turns
+// into records, checking each value as it comes and keeping the first fault found.
+
 #include "ondrix/DxfReader.h"
 
 #include <dxflib/dl_creationadapter.h>

@@ -1,3 +1,7 @@
+// The conversions between variant types: numbers round half to even, texts parse and print
+// without the locale (from_chars and a fixed fifteen-digit form), and a conversion that
+// cannot be made raises the automation's type mismatch.
+
 #include "script/Variant.h"
 
 #include "script/ScriptError.h"

@@ -1,3 +1,7 @@
+// GUIDs from a per-thread generator seeded from the system's entropy source; the start and
+// current folders kept by the process itself, in lexically normal absolute form; numbered
+// file names one past the highest found in the folder.
+
 #include "tarnel/AutoName.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Every change of the selection goes through the building module's update of the
+// temporary elements, with undo recording off while it runs, and then through the element
+// dialog bars, which follow the first selected element's bar factory.
+
 #include "canvas/ModScope.h"
 
 #include "canvas/OptionBars.h"

@@ -1,3 +1,8 @@
+// The record keeps, per tracked category, the ids of its elements and types, updated by
+// the document's additions, deletions and changes of transience; an id that enters or
+// leaves a set is recorded for undo alone. Beside the stored sets, run-time indexes of the
+// parameter values in use are caught up lazily and dropped when the record is replaced.
+
 #include "model/ElementTracking.h"
 
 #include "model/ADocument.h"

@@ -1,3 +1,7 @@
+// Built-in categories come from the program's table, user categories and every style from
+// the document's elements, found through the category tracking record; look-ups by name
+// and the sorted id lists go through that record's index.
+
 #include "params/CategoryTable.h"
 
 #include "params/OldObjectStyles.h"

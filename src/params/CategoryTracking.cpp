@@ -1,3 +1,7 @@
+// The stored record is the two id sets; the index by name is run-time only, kept by the
+// record's additions and deletions and by the categories that announce a change, which
+// the next look-up reads again.
+
 #include "params/CategoryTracking.h"
 
 #include "model/ADocument.h"
