@@ -144,6 +144,12 @@ bool MFCDoc::mergeWithFile(const AString& givenPath, bool lookForOpenCopy, bool 
     messageBox(kCannotMergeInSketch, MB_OK);
     return false;
   }
+  // A document takes part in one merge at a time: starting another (a save over a file
+  // changed elsewhere offers it) would drop the running merge with its block still open.
+  if (isInMerge()) {
+    messageBox(kAlreadyMerging, MB_OK, GetPathName());
+    return false;
+  }
   if (!getShellMergeMaker()) {
     dbgWarn(__LINE__, __FILE__, "no merge is available", "the file is not merged");
     return false;

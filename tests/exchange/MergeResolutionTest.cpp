@@ -1,0 +1,177 @@
+// Resolving a running merge: what each tool does to each kind of element, the commands'
+// enabling as the merge goes on, and the labels of the merge's undo records.
+#include "MergeFixture.h"
+
+#include "exchange/ConflictResolutionState.h"
+#include "exchange/GhostElement.h"
+#include "tarnel/DebugModeTable.h"
+#include "undo/UndoMgr.h"
+
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr unsigned kProperties = 33288, kClear = 33289, kAccept = 33290, kReject = 33291, kDelete = 33358,
+                   kUndelete = 33359, kChoose = 33362, kAcceptAll = 1388, kRejectAll = 33326, kApply = 1390,
+                   kFinish = 1389, kQuit = 1391, kLegend = 1416, kModify = 32776;
+
+// The shared project holds 1, 2, 3 and 6. Both copies change 1; the other copy changes 2,
+// deletes 3, adds 5 and adds 7 on 6; the active copy adds 4 on 3 and deletes 6.
+class MergeResolution : public MergeFixture {
+protected:
+  void SetUp() override {
+    begin(A());
+    for (int tag : {1, 2, 3, 6}) add(A(), tag, tag * 10);
+    end(A());
+    const AString theirs = makeOtherCopy([this](ADocument* doc) {
+      change(doc, 1, 11);
+      change(doc, 2, 21);
+      remove(doc, 3);
+      add(doc, 5, 50);
+      add(doc, 7, 70, {6});
+    });
+    begin(A());
+    change(A(), 1, 12);
+    add(A(), 4, 40, {3});
+    remove(A(), 6);
+    end(A());
+    ASSERT_TRUE(startMerge(theirs));
+    ASSERT_NE(merge(), nullptr);
+  }
+
+  // The ghost in `doc` that stands for the other copy's element of `tag`.
+  ElementId ghostOf(ADocument* doc, int tag) {
+    ADocument* there = doc == A() ? O() : A();
+    const ElementId foreign = idOf(there, tag);
+    ElemRecIterTestTrue all;
+    ElemRecIterAll it(all);
+    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment())
+      if (auto* g = dynamic_cast<GhostElement*>(it.getElement()); g && g->foreignId() == foreign) return g->id();
+    return ElementId();
+  }
+  std::set<int> tagsOf(ADocument* doc, const qel::Set<ElementId>& ids) {
+    std::set<int> out;
+    for (ElementId id : ids)
+      if (auto* e = dynamic_cast<MergeElem*>(doc->getElement(id))) out.insert(e->m_tag);
+    return out;
+  }
+  int check(unsigned id) {
+    CCmdUI ui(id);
+    m_active.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
+    return ui.m_nCheck;
+  }
+};
+
+TEST_F(MergeResolution, EachToolResolvesTheElementsItFits) {
+  ADocumentMerge* m = merge();
+  struct Row {
+    const char* what;
+    int kind; // 0 accept, 1 reject, 2 choose, 3 delete, 4 undelete
+    bool inActive;
+    int tag;
+    bool ghost;
+    bool resolved;
+    std::set<int> activeKept, activeDiscarded, otherKept, otherDiscarded;
+  };
+  const std::vector<Row> rows = {
+      {"accept a change made in both", 0, true, 1, false, true, {1}, {}, {}, {1}},
+      {"reject it", 1, true, 1, false, true, {}, {1}, {1}, {}},
+      {"choose it", 2, true, 1, false, true, {1}, {}, {}, {1}},
+      {"choose its paired ghost", 2, true, 1, true, true, {}, {1}, {1}, {}},
+      {"accept its paired ghost keeps this side", 0, true, 1, true, true, {1}, {}, {}, {1}},
+      {"accept it from the other copy", 0, false, 1, false, true, {}, {1}, {1}, {}},
+      {"delete a change made in both", 3, true, 1, false, false, {}, {}, {}, {}},
+      {"undelete its paired ghost", 4, true, 1, true, false, {}, {}, {}, {}},
+      {"choose an element not changed in both", 2, true, 4, false, false, {}, {}, {}, {}},
+      {"accept a change made there only", 0, true, 2, true, false, {}, {}, {}, {}},
+      {"delete an addition on a deleted element", 3, true, 4, false, true, {}, {3, 4}, {}, {}},
+      {"undelete the deleted element itself", 4, true, 3, false, true, {3, 4}, {}, {}, {}},
+      {"accept the dependent addition", 0, true, 4, false, true, {3, 4}, {}, {}, {}},
+      {"accept the ghost of the other's dependent addition", 0, true, 7, true, true, {}, {}, {}, {6, 7}},
+      {"reject it", 1, true, 7, true, true, {}, {}, {6, 7}, {}},
+      {"choose it", 2, true, 7, true, false, {}, {}, {}, {}},
+      {"delete the ghost of the deleted element", 3, true, 6, true, true, {}, {}, {}, {6, 7}},
+      {"accept the ghost of a plain addition", 0, true, 5, true, false, {}, {}, {}, {}},
+  };
+  const ConflictResolutionState start[2] = {m->state(true), m->state(false)};
+  for (const Row& r : rows) {
+    m->state(true) = start[0];
+    m->state(false) = start[1];
+    ADocument* doc = r.inActive ? A() : O();
+    const ElementId id = r.ghost ? ghostOf(doc, r.tag) : idOf(doc, r.tag);
+    ASSERT_TRUE(id.isValid()) << r.what;
+    EXPECT_EQ(m->resolve(r.kind, r.inActive, id), r.resolved) << r.what;
+    EXPECT_EQ(tagsOf(A(), m->state(true).kept()), r.activeKept) << r.what;
+    EXPECT_EQ(tagsOf(A(), m->state(true).discarded()), r.activeDiscarded) << r.what;
+    EXPECT_EQ(tagsOf(O(), m->state(false).kept()), r.otherKept) << r.what;
+    EXPECT_EQ(tagsOf(O(), m->state(false).discarded()), r.otherDiscarded) << r.what;
+    if (r.resolved) {
+      EXPECT_FALSE(m->resolve(r.kind == 0 ? 1 : 0, r.inActive, id)) << r.what << ": resolved once";
+    }
+  }
+  m->state(true) = start[0];
+  m->state(false) = start[1];
+}
+
+TEST_F(MergeResolution, CommandsAreEnabledAsTheMergeGoesOn) {
+  struct Step {
+    const char* when;
+    std::set<unsigned> on;
+  };
+  const std::set<unsigned> all = {kProperties, kClear, kAccept, kReject, kDelete, kUndelete, kChoose,
+                                  kAcceptAll, kRejectAll, kApply, kFinish, kQuit, kLegend, kModify};
+  auto expectOn = [&](const Step& s) {
+    for (unsigned id : all) EXPECT_EQ(enabled(id), s.on.count(id) == 1) << s.when << ": " << id;
+    for (unsigned id : all) EXPECT_EQ(enabled(id, reference()), s.on.count(id) == 1) << s.when << ", other copy: " << id;
+  };
+  expectOn({"at the start", {kProperties, kClear, kAccept, kReject, kDelete, kUndelete, kChoose, kAcceptAll,
+                             kRejectAll, kApply, kQuit, kLegend, kModify}});
+  EXPECT_EQ(check(kProperties), 1);
+  EXPECT_EQ(check(kModify), 1);
+  ASSERT_TRUE(command(kChoose));
+  EXPECT_EQ(check(kChoose), 1);
+  EXPECT_EQ(check(kProperties), 0);
+  EXPECT_EQ(check(kModify), 1);
+  const int undoSteps = A()->getUndoMgr()->getNumUndoItems();
+  EXPECT_EQ(merge()->getCurrentTool(), int(kChoose)) << "choosing a tool records nothing";
+  EXPECT_EQ(A()->getUndoMgr()->getNumUndoItems(), undoSteps);
+
+  merge()->resolveAllFrom(A(), true); // as Accept All from the active canvas
+  expectOn({"all resolved", {kProperties, kApply, kQuit, kLegend, kModify}});
+  EXPECT_EQ(check(kChoose), 0) << "a disabled tool shows no check mark";
+  ASSERT_TRUE(command(kApply));
+  expectOn({"applied", {kProperties, kFinish, kQuit, kLegend, kModify}});
+}
+
+TEST_F(MergeResolution, AcceptAllThatResolvesNothingLeavesNoUndoStep) {
+  merge()->resolveAllFrom(A(), true); // as Accept All from the active canvas
+  const int active = A()->getUndoMgr()->getNumUndoItems();
+  const int other = O()->getUndoMgr()->getNumUndoItems();
+  ADocumentMerge* m = merge();
+  m->resolveAllFrom(A(), true);
+  EXPECT_EQ(A()->getUndoMgr()->getNumUndoItems(), active);
+  EXPECT_EQ(O()->getUndoMgr()->getNumUndoItems(), other);
+  EXPECT_EQ(m->getTransactionState(), 3);
+}
+
+TEST_F(MergeResolution, UndoRecordsCarryTheirLabels) {
+  std::string traced;
+  static std::string* sink = nullptr;
+  sink = &traced;
+  const UndoMgr::TraceSink previous = UndoMgr::setTraceSink([](const std::string& line) { *sink += line; });
+  {
+    DebugModeTable::ScopedMode trace(1, true);
+    merge()->resolveAllFrom(A(), true); // as Accept All from the active canvas
+  }
+  UndoMgr::setTraceSink(previous);
+  EXPECT_NE(traced.find("(Driving partner:)\n"), std::string::npos) << traced;
+  EXPECT_NE(traced.find("(Conflict resolution state)"), std::string::npos) << traced;
+  auto* records = dynamic_cast<UndoMgr*>(A()->getUndoMgrForWrite());
+  ASSERT_NE(records, nullptr);
+  const std::string list = records->printList();
+  for (const char* label : {"(Episodes)", "(Driving partner:)\n", "(Conflict resolution state)", "(Merge bookend)"})
+    EXPECT_NE(list.find(label), std::string::npos) << label << " in " << list;
+}
+
+} // namespace
