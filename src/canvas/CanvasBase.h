@@ -5,6 +5,7 @@
 
 #include "canvas/CanvasInterface.h"
 #include "tarnel/Owner.h"
+#include "undo/UndoMgrInterface.h"
 
 #include <ctime>
 
@@ -15,7 +16,7 @@ class WindowState;
 
 /// The canvas of the non-graphic windows and the base of the graphic one. The window owns
 /// it. Class-wide, at most one window state is reserved for the next window opened.
-class CanvasBase : public CanvasInterface {
+class CanvasBase : public CanvasInterface, public UndoWindow {
 public:
   /// Binds a new window: it shows the view the document reserved for the next window (there
   /// must be one), through the drawing whose base viewport shows it (made when missing), and

@@ -67,8 +67,8 @@ bool UndoCanvas::almostEqual(const UndoCanvas& other) const {
   return ::almostEqual(vecDist(a, b), 0.0);
 }
 
-bool UndoCanvas::isOfWindow(const CanvasBase* canvas) const {
-  return canvas && static_cast<const CanvasBase*>(m_pCanvas) == canvas;
+bool UndoCanvas::isOfWindow(const UndoWindow* window) const {
+  return window && static_cast<const UndoWindow*>(m_pCanvas) == window;
 }
 
 namespace {

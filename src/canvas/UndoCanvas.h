@@ -6,7 +6,6 @@
 #include "undo/UndoItem.h"
 
 class Canvas;
-class CanvasBase;
 class UndoMgr;
 
 /// The zoom, pan and active viewport of the window that was active when a transaction
@@ -18,11 +17,10 @@ public:
   UndoCanvas(Canvas* canvas, UndoMgr* mgr);
 
   void undo(bool swap) override;
-  Canvas* getCanvas() override { return m_pCanvas; }
-  bool isOfWindow(const CanvasBase* canvas) const override;
+  Canvas* getCanvas() const { return m_pCanvas; }
+  bool isOfWindow(const UndoWindow* window) const override;
   std::string undoPrintThis() const override;
   size_t heldBytes() const override { return sizeof(*this); }
-  const UndoCanvas* asUndoCanvas() const override { return this; }
 
   /// The same viewport, an almost equal scale and origins at almost no distance.
   bool almostEqual(const UndoCanvas& other) const;

@@ -17,10 +17,7 @@
 #include <string>
 
 class ADocument;
-class Canvas;
-class CanvasBase;
 class StyleSettings;
-class UndoCanvas;
 class UndoElement;
 class UndoElementBase;
 class UndoInternalTransactionMarker;
@@ -43,9 +40,8 @@ public:
   virtual bool isInternalTransactionMarker() const { return false; }
   virtual bool isViewItem() const { return false; }
   virtual void undo(bool swap);
-  virtual Canvas* getCanvas() { return nullptr; }
-  /// Whether the record is one of the window of `canvas` (dropped when the window closes).
-  virtual bool isOfWindow(const CanvasBase* canvas) const { return false; }
+  /// Whether the record is one of `window` (dropped when the window closes).
+  virtual bool isOfWindow(const UndoWindow* window) const { return false; }
   /// The record's tag in the undo trace: "(R5)" for a modification of element 5, "T" for a
   /// transaction marker, ...
   virtual std::string undoPrintThis() const { return std::string(); }
@@ -55,7 +51,6 @@ public:
   virtual UndoTransactionMarker* asUndoTransactionMarker() { return nullptr; }
   virtual const UndoTransactionMarker* asUndoTransactionMarker() const { return nullptr; }
   virtual UndoInternalTransactionMarker* asUndoInternalTransactionMarker() { return nullptr; }
-  virtual const UndoCanvas* asUndoCanvas() const { return nullptr; }
   /// An editing episode ended.
   virtual void onEndOfEpisode() {}
   /// The bytes the record keeps: the record itself and the saved state it holds (a saved

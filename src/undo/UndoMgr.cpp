@@ -793,11 +793,11 @@ void UndoMgr::removeOldestUndoTransactions(unsigned count) {
   m_pSizeMgr->pop();
 }
 
-void UndoMgr::removeUndoItemsForDeletedView(CanvasBase* canvas) {
-  if (!canvas) return;
+void UndoMgr::removeUndoItemsForDeletedView(const UndoWindow* window) {
+  if (!window) return;
   for (UndoItem* item = m_pFirst.get(); item;) {
     UndoItem* next = item->getNext();
-    if (item->isOfWindow(canvas)) removeUndoItem(item);
+    if (item->isOfWindow(window)) removeUndoItem(item);
     item = next;
   }
   // Transactions left empty go, with their names.

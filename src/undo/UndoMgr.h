@@ -39,7 +39,7 @@ public:
   bool isInATransaction() const override;
   void onEndOfEpisode(bool trim) override;
   void flushUndoManager() override;
-  void removeUndoItemsForDeletedView(CanvasBase* canvas) override;
+  void removeUndoItemsForDeletedView(const UndoWindow* window) override;
   const Element* getMostCurrentElementCopy(ElementId id) const override;
   int getNumBlockTransactions() const override;
   void createUndoElement(ElementId id, UndoElementAction action, bool keepLive) override;

@@ -16,9 +16,16 @@
 class ADocument;
 class AppInfo;
 struct AppInfoIdChange;
-class CanvasBase;
 class Element;
 class UndoItem;
+
+/// A window whose records the undo list may hold (the view state a transaction opens with):
+/// they go when the window closes. The undo manager knows a window by this alone; the
+/// canvases are such windows.
+class UndoWindow {
+protected:
+  ~UndoWindow() = default;
+};
 
 /// An end-or-abort request: kEnd (1), kAbort (2), kNone (-1). Every other value ends a
 /// transaction by joining it to the previous undo step.
@@ -78,7 +85,7 @@ public:
   virtual bool isInATransaction() const = 0;
   virtual void onEndOfEpisode(bool trim) = 0;
   virtual void flushUndoManager() = 0;
-  virtual void removeUndoItemsForDeletedView(CanvasBase* canvas) = 0;
+  virtual void removeUndoItemsForDeletedView(const UndoWindow* window) = 0;
   virtual const Element* getMostCurrentElementCopy(ElementId id) const = 0;
   virtual int getNumBlockTransactions() const = 0;
   virtual void createUndoElement(ElementId id, UndoElementAction action, bool keepLive) = 0;

@@ -488,7 +488,7 @@ TEST_F(UndoMgrTest, ATransactionOpensWithTheViewOfTheActiveWindow) {
   change(id, 2.0);
   Arr<const UndoItem*> open = m_undo->getOpenRecords();
   ASSERT_EQ(open.size(), 2);
-  auto* viewRecord = open[0]->asUndoCanvas();
+  auto* viewRecord = dynamic_cast<const UndoCanvas*>(open[0]);
   ASSERT_NE(viewRecord, nullptr);
   EXPECT_TRUE(open[0]->isViewItem());
   EXPECT_EQ(viewRecord->getSavedScale(), 2.0);
@@ -570,7 +570,7 @@ TEST_F(UndoMgrTest, ClosingAWindowDropsItsViewRecordsAndTheTransactionsLeftEmpty
   EXPECT_EQ(m_undo->getNumUndoItems(), undoable - 1);
   EXPECT_EQ(m_undo->getUndoTransactionNameId(0), kName);
   for (const UndoItem* item = m_undo->getFirst(); item; item = item->getNext())
-    EXPECT_EQ(item->asUndoCanvas(), nullptr);
+    EXPECT_EQ(dynamic_cast<const UndoCanvas*>(item), nullptr);
   m_undo->undoTransactions(1);
   EXPECT_EQ(elem(id)->m_value, 1.0);
 }
