@@ -5,6 +5,7 @@
 
 #include "exchange/DrawingExport.h"
 #include "exchange/DrawingImport.h"
+#include "DrawingFileKit.h"
 #include "model/ADocument.h"
 #include "ondrix/DxfExport.h"
 #include "ondrix/DxfTestFiles.h"
@@ -38,17 +39,6 @@ namespace {
 
 constexpr int kExport = 33041;
 
-class ExportView : public DBView {
-  DECLARE_SERIAL(ExportView)
-public:
-  ExportView() = default;
-  ExportView(ADocument* doc, ViewType type) : DBView(doc, ElementId(), ElementId()), m_type(type) {}
-  ViewType getViewType() const override { return m_type; }
-  ViewType m_type = static_cast<ViewType>(1);
-};
-IMPLEMENT_SERIAL(ExportView, DBView)
-ADDTable ExportView::describe() { return ADDTable(1).field<&ExportView::m_type>("m_type"); }
-
 class LineElem : public Element {
   DECLARE_SERIAL(LineElem)
 public:
@@ -71,31 +61,6 @@ public:
 IMPLEMENT_SERIAL(CategoryLine, LineElem)
 ADDTable CategoryLine::describe() { return ADDTable(1).field<&CategoryLine::m_category>("m_category"); }
 
-// Chooses the export file (DXF 2000 or R14 by the filter) and answers message boxes from a list.
-class Answers : public AnswerSource {
-public:
-  std::optional<int> answer(const DialogQuestion& q) override {
-    if (q.kind == DialogQuestion::Dialog) {
-      auto* dialog = dynamic_cast<ImportExportFileDialog*>(const_cast<DialogAsker*>(q.dialog));
-      if (!dialog || path.empty()) return std::nullopt;
-      suggested = dialog->m_initialName;
-      dialog->m_path = AString(path);
-      dialog->m_filterIndex = filter;
-      return 1;
-    }
-    messages.push_back(q.id);
-    if (buttons.empty()) return 1;
-    const int b = buttons.front();
-    buttons.erase(buttons.begin());
-    return b;
-  }
-  std::string path;
-  AString suggested;
-  int filter = 4;
-  std::vector<unsigned> messages;
-  std::vector<int> buttons;
-};
-
 std::string runEzdxf(const std::string& script, const std::string& file) {
   const std::string py = dxftest::ezdxfPython();
   const std::string scriptPath = file + ".py";
@@ -117,14 +82,12 @@ protected:
   DrawingExportTest() : m_scoped(&m_answers) {
     m_shell.OnNewDocument(UT_Metric);
     m_doc = m_shell.getADocument();
-    m_dir = std::filesystem::temp_directory_path() / ("drawing-export-" + std::to_string(getpid()));
-    std::filesystem::create_directories(m_dir);
     begin();
-    for (int i = 0; i < 3; ++i) m_views.push_back(new ExportView(m_doc, static_cast<ViewType>(1)));
+    for (int i = 0; i < 3; ++i) m_views.push_back(new VTView(m_doc, static_cast<ViewType>(1)));
     m_viewDrawing = drawingOf(makeDefaultDBDrawingAndViewportForDBView(m_doc, m_views[0]->id()));
-    m_sheetView = new ExportView(m_doc, VT_Drafting);
+    m_sheetView = new VTView(m_doc, VT_Drafting);
     m_sheet = drawingOf(makeDefaultDBDrawingAndViewportForDBView(m_doc, m_sheetView->id()));
-    for (ExportView* view : m_views) {
+    for (VTView* view : m_views) {
       auto* placed = new Viewport(m_doc, m_sheet->id(), view->id(), ElementId());
       m_sheet->getViewportsForWrite().append(placed->id());
     }
@@ -145,40 +108,33 @@ protected:
     m_doc->regenerate();
     m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kExport);
   }
-  ~DrawingExportTest() override { std::filesystem::remove_all(m_dir); }
   void begin() { m_doc->beginUndoTransaction(kExport, ElementId(), false); }
   DBDrawing* drawingOf(ElementId id) { return dynamic_cast<DBDrawing*>(m_doc->getElement(id)); }
-  std::vector<std::string> files() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   // Every file written passes the strict read and audit.
   void expectAllClean() {
     if (dxftest::ezdxfPython().empty()) return;
-    for (const std::string& name : files())
-      EXPECT_EQ(dxftest::checkWithEzdxf((m_dir / name).string()), "") << name;
+    for (const std::string& name : m_folder.names())
+      EXPECT_EQ(dxftest::checkWithEzdxf(m_folder.file(name)), "") << name;
   }
 
   ScopedWarnCapture m_warnings;
-  Answers m_answers;
+  ScratchFolder m_folder{"drawing-export"};
+  DrawingFileAnswers m_answers;
   ScopedAnswerSource m_scoped;
   MFCDoc m_shell;
   ADocument* m_doc = nullptr;
-  std::filesystem::path m_dir;
-  std::vector<ExportView*> m_views;
-  ExportView* m_sheetView = nullptr;
+  std::vector<VTView*> m_views;
+  VTView* m_sheetView = nullptr;
   DBDrawing* m_viewDrawing = nullptr;
   DBDrawing* m_sheet = nullptr;
 };
 
 TEST_F(DrawingExportTest, AViewsDrawingIsOneFileHoldingWhatTheViewShows) {
   ASSERT_TRUE(m_viewDrawing && m_sheet);
-  const std::string path = (m_dir / "plan.dxf").string();
+  const std::string path = m_folder.file("plan.dxf");
   m_answers.path = path;
   m_viewDrawing->exportDrawing(nullptr);
-  EXPECT_EQ(files(), (std::vector<std::string>{"plan.dxf"}));
+  EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"plan.dxf"}));
   expectAllClean();
   if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "ezdxf is not installed";
   EXPECT_EQ(runEzdxf("print(doc.header['$ACADVER'], [e.dxftype() for e in doc.modelspace()])", path),
@@ -202,10 +158,10 @@ TEST_F(DrawingExportTest, AViewsDrawingIsOneFileHoldingWhatTheViewShows) {
 
 TEST_F(DrawingExportTest, ASheetWritesAFilePerViewAndRefersToThemAsExternalReferences) {
   m_sheetView->setViewFrameInfo(96.7, nullptr, nullptr, nullptr, nullptr);
-  const std::string path = (m_dir / "sheet.dxf").string();
+  const std::string path = m_folder.file("sheet.dxf");
   m_answers.path = path;
   m_sheet->exportDrawing(nullptr);
-  const std::vector<std::string> written = files();
+  const std::vector<std::string> written = m_folder.names();
   ASSERT_EQ(written.size(), 4u) << "three views and the sheet, none written over another";
   EXPECT_EQ(written.back(), "sheet.dxf");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(written[i].rfind("sheet - ", 0), 0u) << written[i];
@@ -218,11 +174,11 @@ TEST_F(DrawingExportTest, ASheetWritesAFilePerViewAndRefersToThemAsExternalRefer
 }
 
 TEST_F(DrawingExportTest, AsR14ASheetIsOneFileOfThatVersion) {
-  const std::string path = (m_dir / "sheet.dxf").string();
+  const std::string path = m_folder.file("sheet.dxf");
   m_answers.path = path;
   m_answers.filter = 3;
   m_sheet->exportDrawing(nullptr);
-  EXPECT_EQ(files(), (std::vector<std::string>{"sheet.dxf"}));
+  EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"sheet.dxf"}));
   expectAllClean();
   std::ifstream in(path);
   std::stringstream text;
@@ -231,7 +187,7 @@ TEST_F(DrawingExportTest, AsR14ASheetIsOneFileOfThatVersion) {
 }
 
 TEST_F(DrawingExportTest, AFileGivenUpLeavesTheOthersAndTheSheetWritten) {
-  const std::string path = (m_dir / "sheet.dxf").string();
+  const std::string path = m_folder.file("sheet.dxf");
   m_answers.path = path;
   // The first view's file is in use: retried once, then given up.
   setExportSaveFailuresForTest(2);
@@ -239,22 +195,22 @@ TEST_F(DrawingExportTest, AFileGivenUpLeavesTheOthersAndTheSheetWritten) {
   m_sheet->exportDrawing(nullptr);
   setExportSaveFailuresForTest(0);
   EXPECT_EQ(m_answers.messages, (std::vector<unsigned>{32784u, 32784u}));
-  EXPECT_EQ(files().size(), 3u) << "two view files and the sheet";
+  EXPECT_EQ(m_folder.names().size(), 3u) << "two view files and the sheet";
   expectAllClean();
 }
 
 TEST_F(DrawingExportTest, TheLibrarysMissingDataFileAndACancelledDialogWriteNothing) {
-  m_answers.path = (m_dir / "plan.dxf").string();
+  m_answers.path = m_folder.file("plan.dxf");
   setExportInitResultForTest(11);
   m_viewDrawing->exportDrawing(nullptr);
   setExportInitResultForTest(0);
   EXPECT_EQ(m_answers.messages, (std::vector<unsigned>{38587u}));
   m_answers.path.clear();
   m_viewDrawing->exportDrawing(nullptr);
-  m_answers.path = (m_dir / "plan.dwg").string();
+  m_answers.path = m_folder.file("plan.dwg");
   m_answers.filter = 2;
   m_viewDrawing->exportDrawing(nullptr);
-  EXPECT_TRUE(files().empty());
+  EXPECT_TRUE(m_folder.names().empty());
   EXPECT_EQ(m_answers.messages.back(), 38656u) << "a drawing file of the binary kind is refused with a message";
 }
 
@@ -270,13 +226,13 @@ TEST_F(DrawingExportTest, AWindowNamesTheFileAndPreparesTheViews) {
   setActiveCView(window);
   Canvas* canvas = window->getCanvas();
   ASSERT_NE(canvas, nullptr);
-  const std::string path = (m_dir / "window.dxf").string();
+  const std::string path = m_folder.file("window.dxf");
   m_answers.path = path;
   m_viewDrawing->exportDrawing(canvas);
   setActiveCView(nullptr);
-  EXPECT_EQ(m_answers.suggested, canvas->getCanvasTitleForUI());
-  EXPECT_FALSE(m_answers.suggested.isEmpty());
-  EXPECT_EQ(files(), (std::vector<std::string>{"window.dxf"}));
+  EXPECT_EQ(m_answers.suggestedNames.back(), canvas->getCanvasTitleForUI());
+  EXPECT_FALSE(m_answers.suggestedNames.back().isEmpty());
+  EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"window.dxf"}));
   expectAllClean();
 }
 
@@ -304,18 +260,16 @@ TEST_F(DrawingExportTest, CategoriesGoOnTheLayersOfTheExportLayerFile) {
   m_doc->regenerate();
   m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kExport);
 
-  const auto folder = std::filesystem::temp_directory_path() / ("export-layers-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  setExportLayerFolder(folder.string());
+  ScratchFolder layerFolder("export-layers");
+  setExportLayerFolder(layerFolder.path().string());
   std::string bytes = exportLayerFileHeader();
   appendExportLayerLine(bytes, mapped, AString(), AString("A-MAPPED"));
   std::string error;
   ASSERT_TRUE(writeExportLayerFile(getExportLayerFileName(), bytes, &error)) << error;
-  const std::string path = (m_dir / "layers.dxf").string();
+  const std::string path = m_folder.file("layers.dxf");
   m_answers.path = path;
   m_viewDrawing->exportDrawing(nullptr);
   setExportLayerFolder("");
-  std::filesystem::remove_all(folder);
   String3Map& map = getExportLayerMap();
   AString layer;
   EXPECT_TRUE(map.lookup(mapped, AString(), &layer));

@@ -4,6 +4,7 @@
 // results and a malformed file, which is refused with a message and leaves nothing.
 
 #include "exchange/DrawingImport.h"
+#include "DrawingFileKit.h"
 #include "exchange/ImportSymbol.h"
 #include "kelgar/Geometry.h"
 #include "kelgar/LoopFace.h"
@@ -34,40 +35,6 @@ namespace {
 
 constexpr int kImport = 32959;
 
-class AnyView : public DBView {
-  DECLARE_SERIAL(AnyView)
-public:
-  AnyView() = default;
-  AnyView(ADocument* doc, ViewType type) : DBView(doc, ElementId(), ElementId()), m_type(type) {}
-  ViewType getViewType() const override { return m_type; }
-  ViewType m_type = static_cast<ViewType>(1);
-};
-IMPLEMENT_SERIAL(AnyView, DBView)
-ADDTable AnyView::describe() { return ADDTable(1).field<&AnyView::m_type>("m_type"); }
-
-// Answers the file dialog with a path (or cancels it) and every message box with OK,
-// keeping the messages' ids and texts.
-class Answers : public AnswerSource {
-public:
-  std::optional<int> answer(const DialogQuestion& q) override {
-    if (q.kind == DialogQuestion::Dialog) {
-      auto* dialog = dynamic_cast<ImportExportFileDialog*>(const_cast<DialogAsker*>(q.dialog));
-      if (!dialog || m_path.empty()) return std::nullopt;
-      initialNames.push_back(dialog->m_initialName);
-      dialog->m_path = AString(m_path);
-      dialog->m_filterIndex = 2;
-      return 1;
-    }
-    messages.push_back(q.id);
-    texts.push_back(q.text.astr());
-    return 1;
-  }
-  std::string m_path;
-  std::vector<unsigned> messages;
-  std::vector<std::string> texts;
-  std::vector<AString> initialNames;
-};
-
 std::string drawingText(const std::string& entities) {
   return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
          "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n1\n"
@@ -85,20 +52,18 @@ protected:
   DrawingImportTest() : m_scoped(&m_answers) {
     m_shell.OnNewDocument(UT_Metric);
     m_doc = m_shell.getADocument();
-    m_dir = std::filesystem::temp_directory_path() / ("drawing-import-" + std::to_string(getpid()));
-    std::filesystem::create_directories(m_dir);
+    m_answers.filter = 2;
     begin();
-    m_plan = new AnyView(m_doc, static_cast<ViewType>(1));
-    m_other = new AnyView(m_doc, static_cast<ViewType>(2));
-    m_threeD = new AnyView(m_doc, VT_ThreeD);
+    m_plan = new VTView(m_doc, static_cast<ViewType>(1));
+    m_other = new VTView(m_doc, static_cast<ViewType>(2));
+    m_threeD = new VTView(m_doc, VT_ThreeD);
     m_drawing = dynamic_cast<DBDrawing*>(m_doc->getElement(makeDefaultDBDrawingAndViewportForDBView(m_doc, m_plan->id())));
     m_doc->regenerate();
     end();
   }
-  ~DrawingImportTest() override { std::filesystem::remove_all(m_dir); }
 
   std::string write(const std::string& name, const std::string& text) {
-    const std::string path = (m_dir / name).string();
+    const std::string path = m_folder.file(name);
     std::ofstream(path) << text;
     return path;
   }
@@ -106,7 +71,7 @@ protected:
   void end() { m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kImport); }
   // The Import command: one transaction, ended on success and aborted otherwise.
   Err importCommand(const std::string& path, ElementId* symbol = nullptr) {
-    m_answers.m_path = path;
+    m_answers.path = path;
     begin();
     const Err result = m_drawing->import(nullptr, false, symbol);
     m_doc->endOrAbortUndoTransaction(result == ErrSuccess ? EoaType::kEnd : EoaType::kAbort, kImport);
@@ -124,14 +89,14 @@ protected:
   }
 
   ScopedWarnCapture m_warnings;
-  Answers m_answers;
+  ScratchFolder m_folder{"drawing-import"};
+  DrawingFileAnswers m_answers;
   ScopedAnswerSource m_scoped;
   MFCDoc m_shell;
   ADocument* m_doc = nullptr;
-  std::filesystem::path m_dir;
-  AnyView* m_plan = nullptr;
-  AnyView* m_other = nullptr;
-  AnyView* m_threeD = nullptr;
+  VTView* m_plan = nullptr;
+  VTView* m_other = nullptr;
+  VTView* m_threeD = nullptr;
   DBDrawing* m_drawing = nullptr;
 };
 
@@ -181,7 +146,7 @@ TEST_F(DrawingImportTest, ImportedInto3DTheDrawingIsPlacedAsReadAndHiddenNowhere
   end();
   // Into a 3D view the drawing is placed by the identity.
   const std::string path = write("plan.dxf", drawingText("0\nPOINT\n8\nWalls\n10\n7\n20\n8\n30\n9\n"));
-  m_answers.m_path = path;
+  m_answers.path = path;
   begin();
   ElementId symbol;
   ASSERT_EQ(m_drawing->import(nullptr, false, &symbol), ErrSuccess);
@@ -238,7 +203,7 @@ TEST_F(DrawingImportTest, RefusedFilesAndTheLibrarysResultsAreReportedAndLeaveNo
 
 TEST_F(DrawingImportTest, ALinkedImportDescribesItselfAndReloadsIntoTheSameMaster) {
   const std::string path = write("linked.dxf", drawingText(kLines));
-  m_answers.m_path = path;
+  m_answers.path = path;
   ImportFileData* data = nullptr;
   ElementId symbol;
   begin();
@@ -251,7 +216,7 @@ TEST_F(DrawingImportTest, ALinkedImportDescribesItselfAndReloadsIntoTheSameMaste
   EXPECT_EQ(data->getFileNameOnly(), AString("linked.dxf"));
   // The file changes; the reload refills the master from it.
   write("linked.dxf", drawingText(kLines + "0\nCIRCLE\n8\nWalls\n10\n0\n20\n0\n30\n0\n40\n2\n"));
-  m_answers.m_path.clear();
+  m_answers.path.clear();
   begin();
   ElementId again;
   ASSERT_EQ(m_drawing->import(&data, true, &again), ErrSuccess);
@@ -265,17 +230,18 @@ TEST_F(DrawingImportTest, ALinkedImportDescribesItselfAndReloadsIntoTheSameMaste
 }
 
 TEST(ImportFileDialog, SeparatorsInTheSuggestedNameBecomeBlanks) {
-  Answers answers;
+  DrawingFileAnswers answers;
+  answers.filter = 2;
   ScopedAnswerSource scoped(&answers);
-  answers.m_path = "/tmp/x.dxf";
+  answers.path = "/tmp/x.dxf";
   AString path, name("Level 1: Plan\\A/B"), extension;
   InterfaceFileType type = IFT_Dwg2000;
   EXPECT_FALSE(importExportFileDialog(true, 0x1804, &path, &name, &extension, &type, 38578));
-  ASSERT_EQ(answers.initialNames.size(), 1u);
-  EXPECT_EQ(answers.initialNames[0], AString("Level 1  Plan A B"));
+  ASSERT_EQ(answers.suggestedNames.size(), 1u);
+  EXPECT_EQ(answers.suggestedNames[0], AString("Level 1  Plan A B"));
   EXPECT_EQ(type, IFT_DxfR14) << "the second import filter is DXF";
   EXPECT_EQ(extension, AString("dxf"));
-  answers.m_path.clear();
+  answers.path.clear();
   EXPECT_TRUE(importExportFileDialog(true, 0x1804, &path, &name, &extension, &type, 38578));
 }
 
@@ -285,7 +251,7 @@ TEST(ImportFileDialog, SeparatorsInTheSuggestedNameBecomeBlanks) {
 // the Import command: its faces carry the layers' categories, and undo takes it all back.
 TEST_F(DrawingImportTest, HatchesAndSolidsOfAnotherProgramImportAsFacesAndUndoAway) {
   if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is absent (tools/setup installs it)";
-  const std::string path = (m_dir / "room.dxf").string();
+  const std::string path = m_folder.file("room.dxf");
   ASSERT_TRUE(dxftest::writeWithEzdxf(R"(
 doc = ezdxf.new('R2000')
 doc.layers.add('Floor', color=3)
