@@ -3,6 +3,7 @@
 #include "grid/ScheduleHost.h"
 
 #include "grid/ScheduleData.h"
+#include "grid/ScheduleDefinitions.h"
 #include "grid/ScheduleHtml.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
@@ -56,6 +57,46 @@ public:
     Err err = setParamValueFormatted(doc->getElement(element), *def, text);
     doc->endOrAbortUndoTransaction(err == ErrSuccess ? EoaType::kEnd : EoaType::kAbort, transactionName);
     return err;
+  }
+  void updateWindows(ADocument* doc) override { doc->updateAllViews(nullptr, 0, nullptr); }
+  bool getDefinition(ADocument* doc, ElementId view, ScheduleDefinitionValues* out) override {
+    const auto* records = doc ? getAppInfoAs<ScheduleDefinitions>(doc, AIT_ScheduleDefinitions) : nullptr;
+    const ScheduleDefinition* d = records ? records->find(view) : nullptr;
+    if (!d) return false;
+    out->category = d->m_categoryId;
+    out->params.assign(d->m_paramIds.begin(), d->m_paramIds.end());
+    out->widths.assign(d->m_widths.begin(), d->m_widths.end());
+    out->groups.clear();
+    for (const ScheduleFieldGroup& g : d->m_groups)
+      out->groups.push_back({g.m_firstField, g.m_lastField, g.m_caption.wstr()});
+    return true;
+  }
+  int setDefinition(ADocument* doc, ElementId view, const ScheduleDefinitionValues* values,
+                    int transactionName) override {
+    if (!doc || !dynamic_cast<DBView*>(doc->getElement(view))) return ErrNotFound;
+    ScheduleDefinition d;
+    d.m_viewId = view;
+    if (values) {
+      d.m_categoryId = values->category;
+      for (ElementId p : values->params) d.m_paramIds.append(p);
+      for (double w : values->widths) d.m_widths.append(w);
+      for (const ScheduleDefinitionValues::Group& g : values->groups)
+        d.m_groups.append(ScheduleFieldGroup(g.first, g.last, AString(g.caption)));
+      if (!d.isConsistent()) return ErrFailure;
+    }
+    UndoMgrInterface* undo = doc->getUndoMgrForWrite();
+    const bool own = undo && !undo->isInATransaction();
+    if (own) doc->beginUndoTransaction(transactionName, ElementId(), false);
+    auto* records = getOrCreateAppInfo<ScheduleDefinitions>(doc, AIT_ScheduleDefinitions);
+    if (values)
+      records->set(d);
+    else
+      records->remove(view);
+    if (own) {
+      doc->endOrAbortUndoTransaction(EoaType::kEnd, transactionName);
+      doc->updateAllViews(nullptr, 0, nullptr);
+    }
+    return ErrSuccess;
   }
   unsigned long long changeStamp(ADocument* doc) override {
     const UndoMgrInterface* undo = doc->getUndoMgr();

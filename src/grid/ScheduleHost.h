@@ -1,6 +1,7 @@
 /// \file ScheduleHost.h
-/// What the building module needs of the program to keep its schedule tables: making and
-/// filling tables, and a view element's document and id. Every operation is virtual, so a
+/// What the building module needs of the program to keep its schedule tables: the
+/// definitions the document stores, making and filling tables, and a view element's
+/// document and id. Every operation is virtual, so a
 /// module reaches the grid layer without linking to it; the program publishes its host as
 /// the C function "zolmoScheduleHost", which a program without the grid layer lacks.
 #pragma once
@@ -9,10 +10,26 @@
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
 
+#include <string>
+#include <vector>
+
 class ADocument;
 class DBView;
 class ParamDef;
 class ScheduleData;
+
+/// A schedule view's definition in plain values, as the module reads and changes it: the
+/// category of its rows, a parameter and a width per field, groups of fields (0-based).
+struct ScheduleDefinitionValues {
+  struct Group {
+    int first = 0, last = 0;
+    std::wstring caption;
+  };
+  ElementId category;
+  std::vector<ElementId> params;
+  std::vector<double> widths;
+  std::vector<Group> groups;
+};
 
 class ScheduleHost {
 public:
@@ -33,8 +50,19 @@ public:
   /// Sets the value from text in one undo transaction of that name; the Err of it.
   virtual int setParamText(ADocument* doc, ElementId element, ElementId param, const AString& text,
                            int transactionName) = 0;
+  /// Updates the document's windows, as a command does after its transaction.
+  virtual void updateWindows(ADocument* doc) = 0;
   /// Changes whenever a transaction ends or is undone or redone.
   virtual unsigned long long changeStamp(ADocument* doc) = 0;
+
+  /// The view's stored definition; false when it has none (a document stored before
+  /// schedules kept theirs has none).
+  virtual bool getDefinition(ADocument* doc, ElementId view, ScheduleDefinitionValues* out) = 0;
+  /// Stores the view's definition (null removes it) in one undo transaction of that name and
+  /// updates the document's windows; inside a transaction already open, in that one. The
+  /// Err of it: a definition whose counts disagree, or a view that is none, changes nothing.
+  virtual int setDefinition(ADocument* doc, ElementId view, const ScheduleDefinitionValues* definition,
+                            int transactionName) = 0;
 
   virtual ScheduleData* newTable() = 0;
   virtual void deleteTable(ScheduleData* table) = 0;

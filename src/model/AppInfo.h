@@ -32,6 +32,7 @@ enum AppInfoType : int32_t {
   AIT_CategoryParamTracking = 21,   ///< user parameters bound to categories
   AIT_ADocWarnings = 26,            ///< warnings the user chose to ignore
   AIT_CategoryTracking = 28,        ///< category ids and their style ids
+  AIT_ScheduleDefinitions = 40,     ///< what each schedule view lists (the grid layer's)
 };
 // The building modules add record types of their own.
 template <> struct StoredDomain<AppInfoType> : StoredAnyValue {};

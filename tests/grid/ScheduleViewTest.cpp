@@ -1,18 +1,23 @@
 // The schedule view over the stand-in module's schedules: coordinates and widths, editing
 // with its tests and commit, column drags, locks, selections, header groups, undo and redo,
-// and its actions in the journal, replayed on another copy of the model.
+// and its actions in the journal, replayed on another copy of the model; the definitions
+// the document keeps for its schedules.
 
 #include "grid/AGridView.h"
 #include "grid/GridDriver.h"
 #include "grid/GridViewDialogBar.h"
 #include "grid/ScheduleData.h"
+#include "grid/ScheduleDefinitions.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Register.h"
 #include "model/TestElements.h"
 #include "os/DynamicModule.h"
+#include "shell/CArchive.h"
 #include "shell/MFCDoc.h"
+#include "support/DocumentFiles.h"
 #include "support/JournalTestKit.h"
+#include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -20,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 
 namespace {
@@ -396,6 +402,8 @@ TEST(ScheduleView, ColumnsSharingANameAreRecordedByTheirPosition) {
     ScopedJournalMgr jm;
     std::vector<std::string> lines = {"QelJrn.Version \"0.500 (alpha)\" , \"1.081\"",
                                       "QelJrn.Grid \"View\" , \"ResizeCol\" , \"\" , \"Width\" , \"2.0\"",
+                                      // The module stores the width in a transaction of its own.
+                                      "QelJrn.Data \"Transaction Successful\" , \"Schedule\"",
                                       "QelJrn.Return", "QelJrn.Return"};
     JournalPlaybackResult result = jm.play(lines);
     EXPECT_TRUE(result.finished) << result.message.astr();
@@ -405,3 +413,211 @@ TEST(ScheduleView, ColumnsSharingANameAreRecordedByTheirPosition) {
 }
 
 } // namespace
+
+// --- the definitions the document keeps ---
+
+namespace {
+
+const ScheduleDefinition* definitionOf(ADocument* doc, ElementId view) {
+  const auto* records = getAppInfoAs<ScheduleDefinitions>(doc, AIT_ScheduleDefinitions);
+  return records ? records->find(view) : nullptr;
+}
+
+std::string stored(MFCDoc& shell) {
+  CArchive ar(CArchive::store);
+  shell.Serialize(ar);
+  return ar.getBuffer();
+}
+
+/// A stored document read back, with a schedule window on one of its views.
+class Reopened {
+public:
+  Reopened(const std::string& bytes, ElementId view) {
+    CArchive ar(CArchive::load, bytes);
+    m_shell.Serialize(ar);
+    m_doc = m_shell.getADocument();
+    m_doc->setDBViewIdForNextWindow(view);
+    m_window = static_cast<AGridView*>(m_shell.addView(Owner<CView>(new AGridView(&m_shell))));
+    m_window->OnInitialUpdate();
+  }
+  ~Reopened() { reinterpret_cast<void (*)(ADocument*)>(mauvel("zolmoForgetSchedules"))(m_doc); }
+
+  MFCDoc m_shell;
+  ADocument* m_doc = nullptr;
+  AGridView* m_window = nullptr;
+};
+
+void groupWidthAndHeight(AGridView& v) {
+  GridDriver user(v);
+  ASSERT_TRUE(user.selectRange(4, kWidthCol, 4, kHeightCol));
+  ASSERT_TRUE(v.canGroup(nullptr, nullptr, nullptr));
+  v.onGroup();
+}
+
+TEST(ScheduleDefinitions, AreStoredWithTheDocumentAndReadBackWhole) {
+  std::string bytes;
+  ElementId viewId;
+  {
+    Project p({{L"P1", 1.0}, {L"P2", 2.0}});
+    groupWidthAndHeight(*p.m_window);
+    GridDriver user(*p.m_window);
+    ASSERT_TRUE(user.dragColumn(kWidthCol, 150));
+    viewId = p.m_view->id();
+    bytes = stored(p.m_shell);
+  }
+  Reopened r(bytes, viewId);
+  const ScheduleDefinition* d = definitionOf(r.m_doc, viewId);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->m_categoryId, kPanels);
+  EXPECT_EQ(d->m_paramIds.vec(), (std::vector<ElementId>{kMark, kWidth, kHeight}));
+  EXPECT_EQ(d->m_widths.vec(), (std::vector<double>{1.0, 1.5, 1.0}));
+  ASSERT_EQ(d->m_groups.size(), 1);
+  EXPECT_EQ(d->m_groups[0], ScheduleFieldGroup(1, 2, AString(L"Group")));
+  // The read document's schedule is the one stored: group row, width, rows.
+  AGridView& v = *r.m_window;
+  ASSERT_NE(v.getScheduleData(), nullptr);
+  EXPECT_EQ(v.getScheduleData()->getNumHeaderRows(), 3);
+  EXPECT_EQ(v.GetColWidth(kWidthCol), 150);
+  AString name;
+  ASSERT_TRUE(v.colToDescriptor(kHeightCol, &name));
+  EXPECT_EQ(name, AString(L"Group->Height"));
+  EXPECT_EQ(v.GetValueRowCol(kFirstData + 1, kMarkCol), AString(L"P1"));
+}
+
+TEST(ScheduleDefinitions, GroupingUngroupingAndWidthsAreUndoneAndRedoneFromTheView) {
+  Project p({{L"P1", 1.0}, {L"P2", 2.0}});
+  AGridView& v = *p.m_window;
+  const UndoMgrInterface* undo = p.m_doc->getUndoMgr();
+  const int steps = undo->getNumUndoItems();
+  auto headerRows = [&p] { return p.table().getNumHeaderRows(); };
+
+  groupWidthAndHeight(v);
+  EXPECT_EQ(undo->getNumUndoItems(), steps + 1);
+  EXPECT_EQ(undo->getUndoTransactionName(0), AString(L"Schedule"));
+  EXPECT_EQ(headerRows(), 3);
+  ASSERT_TRUE(v.Undo());
+  EXPECT_EQ(headerRows(), 2);
+  EXPECT_EQ(definitionOf(p.m_doc, p.m_view->id())->m_groups.size(), 0);
+  ASSERT_TRUE(v.Redo());
+  EXPECT_EQ(headerRows(), 3);
+
+  // Ungrouping the group cell is a step of its own.
+  GridDriver user(v);
+  ASSERT_TRUE(user.click(4, kWidthCol));
+  ASSERT_TRUE(v.canUngroup(nullptr, nullptr, nullptr));
+  v.onUngroup();
+  EXPECT_EQ(headerRows(), 2);
+  ASSERT_TRUE(v.Undo());
+  EXPECT_EQ(headerRows(), 3);
+
+  // A width dragged, and undone.
+  ASSERT_TRUE(user.dragColumn(kMarkCol, 250));
+  EXPECT_EQ(v.GetColWidth(kMarkCol), 250);
+  ASSERT_TRUE(v.Undo());
+  EXPECT_EQ(v.GetColWidth(kMarkCol), 100);
+  EXPECT_EQ(headerRows(), 3) << "only the width was undone";
+}
+
+TEST(ScheduleDefinitions, ADocumentStoredWithoutThemReadsWithNone) {
+  // As a document of a program that kept schedules elsewhere: a schedule view, no record.
+  std::string bytes;
+  ElementId viewId;
+  {
+    MFCDoc shell;
+    shell.OnNewDocument(UT_Metric);
+    ADocument* doc = shell.getADocument();
+    doc->beginUndoTransaction(kName, ElementId(), false);
+    viewId = (new ScheduleTestView(doc))->id();
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
+    bytes = stored(shell);
+  }
+  Reopened r(bytes, viewId);
+  EXPECT_EQ(getAppInfoAs<ScheduleDefinitions>(r.m_doc, AIT_ScheduleDefinitions), nullptr);
+  AGridView& v = *r.m_window;
+  EXPECT_EQ(v.getScheduleData(), nullptr);
+  EXPECT_EQ(v.GetRowCount(), 0u);
+  AString address;
+  auto html = reinterpret_cast<int (*)(DBView*, AString*)>(mauvel("getScheduleHTML"));
+  auto* view = static_cast<DBView*>(r.m_doc->getElement(viewId));
+  EXPECT_EQ(html(view, &address), 0);
+  EXPECT_TRUE(address.isEmpty());
+  // Defined afterwards, the schedule shows.
+  const ElementId fields[] = {kMark};
+  Project::define()(view, kPanels, fields, 1);
+  ASSERT_NE(v.getScheduleData(), nullptr);
+  EXPECT_EQ(v.getScheduleData()->getColCount(), 2);
+}
+
+TEST(ScheduleDefinitions, AStoredDefinitionWhoseWidthIsNoWidthIsRefused) {
+  Project p({{L"P1", 1.0}});
+  GridDriver user(*p.m_window);
+  ASSERT_TRUE(user.dragColumn(kWidthCol, 173));
+  const std::string bytes = asUnpackedDocument(stored(p.m_shell));
+  const double marked = 1.73;
+  const std::string pattern(reinterpret_cast<const char*>(&marked), sizeof marked);
+  ASSERT_NE(bytes.find(pattern), std::string::npos);
+  for (double bad : {std::nan(""), -1.73, 0.0}) {
+    std::string changed = bytes;
+    changed.replace(changed.find(pattern), sizeof bad, reinterpret_cast<const char*>(&bad), sizeof bad);
+    resealDocument(changed);
+    CArchive ar(CArchive::load, changed);
+    MFCDoc reader;
+    try {
+      reader.Serialize(ar);
+      ADD_FAILURE() << bad << " was read";
+    } catch (const Archive::Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("schedule definition"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(reader.getADocument(), nullptr);
+  }
+}
+
+TEST(ScheduleDefinitions, ADeletedViewTakesItsDefinitionAndUndoBringsItBack) {
+  Project p({{L"P1", 1.0}});
+  const ElementId viewId = p.m_view->id();
+  setActiveCView(nullptr);
+  p.m_doc->beginUndoTransaction(kName, ElementId(), false);
+  p.m_doc->deleteElementAndChildren(viewId);
+  p.m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
+  EXPECT_EQ(definitionOf(p.m_doc, viewId), nullptr);
+  p.m_doc->getUndoMgrForWrite()->undoTransactions(1);
+  ASSERT_NE(definitionOf(p.m_doc, viewId), nullptr);
+  EXPECT_EQ(definitionOf(p.m_doc, viewId)->m_paramIds.size(), 3);
+}
+
+TEST(ScheduleDefinitions, AMergeTakesTheDefinitionsOfTheViewsThatCameOver) {
+  auto definition = [](int view, ElementId param) {
+    ScheduleDefinition d;
+    d.m_viewId = ElementId(view);
+    d.m_categoryId = kPanels;
+    d.m_paramIds.append(param);
+    d.m_widths.append(1.0);
+    return d;
+  };
+  ScheduleDefinitions theirs, mine;
+  ASSERT_TRUE(theirs.set(definition(10, ElementId(70))));  // copied, as view 20, with its parameter
+  ASSERT_TRUE(theirs.set(definition(11, kWidth)));         // not taken
+  ASSERT_TRUE(theirs.set(definition(12, kWidth)));         // not copied
+  ASSERT_TRUE(theirs.set(definition(13, kWidth)));         // copied onto a view that has one
+  ASSERT_TRUE(mine.set(definition(23, kMark)));
+  qel::Map<Identifier, Identifier> idMap;
+  idMap.insert(ElementId(10), ElementId(20));
+  idMap.insert(ElementId(11), ElementId(21));
+  idMap.insert(ElementId(13), ElementId(23));
+  idMap.insert(ElementId(70), ElementId(80));
+  qel::Set<ElementId> notTaken;
+  notTaken.insert(ElementId(11));
+  mine.mergeIntoSelf(qel::Set<ElementId>(), &theirs, notTaken, idMap);
+  EXPECT_EQ(mine.size(), 2);
+  ASSERT_NE(mine.find(ElementId(20)), nullptr);
+  EXPECT_EQ(mine.find(ElementId(20))->m_paramIds[0], ElementId(80));
+  EXPECT_EQ(mine.find(ElementId(23))->m_paramIds[0], kMark);
+  // A definition whose counts disagree is never kept.
+  ScheduleDefinition bad = definition(30, kMark);
+  bad.m_groups.append(ScheduleFieldGroup(0, 1, AString(L"G")));
+  EXPECT_FALSE(mine.set(bad));
+  EXPECT_EQ(mine.find(ElementId(30)), nullptr);
+}
+
+} // namespace
+
