@@ -37,17 +37,10 @@ const wchar_t* const kColumnByPosition = L"Column ";
 
 // --- the journaling core ---
 
-GridCore* JournalGridCoreView::gridCore() { return m_pView; }
-
 std::unique_ptr<JournalEvent> JournalGridCoreView::makeEvent(std::unique_ptr<JournalGridAction> action) {
   JournalFile* file = action->getFile();
   return std::make_unique<JournalGridView>(file, std::move(action));
 }
-
-bool JournalGridCoreView::rowToDescriptor(int row, AString* d) { return m_pView->rowToDescriptor(row, d); }
-bool JournalGridCoreView::colToDescriptor(int col, AString* d) { return m_pView->colToDescriptor(col, d); }
-bool JournalGridCoreView::descriptorToRow(const AString& d, int* row) { return m_pView->descriptorToRow(d, row); }
-bool JournalGridCoreView::descriptorToCol(const AString& d, int* col) { return m_pView->descriptorToCol(d, col); }
 
 // --- the view ---
 
@@ -142,6 +135,10 @@ void AGridView::OnUpdate() {
   if (GetTopRow() <= GetFrozenRows()) SetTopRow(GetFrozenRows() + 1);
   Redraw();
 }
+
+void AGridView::onDocumentUpdate(CView*, long) { OnUpdate(); }
+
+void AGridView::onOpenedByDocument() { OnInitialUpdate(); }
 
 // --- shape and metrics ---
 

@@ -33,18 +33,10 @@ using Export = void (*)(DBView* view);
 class AGridView;
 
 /// The view's journaling core: actions become "View" grid lines.
-class JournalGridCoreView : public JournalGridCore {
+class JournalGridCoreView : public JournalGridCoreOf<AGridView> {
 public:
-  JournalGridCoreView(AGridView* view, bool enabled) : JournalGridCore(enabled), m_pView(view) {}
-  GridCore* gridCore() override;
+  using JournalGridCoreOf::JournalGridCoreOf;
   std::unique_ptr<JournalEvent> makeEvent(std::unique_ptr<JournalGridAction> action) override;
-  bool rowToDescriptor(int row, AString* d) override;
-  bool colToDescriptor(int col, AString* d) override;
-  bool descriptorToRow(const AString& d, int* row) override;
-  bool descriptorToCol(const AString& d, int* col) override;
-
-private:
-  AGridView* m_pView;
 };
 
 class AGridView : public CView, public GridCore {
@@ -65,6 +57,9 @@ public:
   void OnInitialUpdate();
   /// A document update: closes the window when its view element went, else refreshes.
   void OnUpdate();
+  /// The document's windows are updated, and open this one for its view.
+  void onDocumentUpdate(CView* sender, long hint) override;
+  void onOpenedByDocument() override;
   /// Editing is allowed: no merge, no failure mode, no sketch mode.
   bool isEnabled() const;
 

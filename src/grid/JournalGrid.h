@@ -105,6 +105,21 @@ private:
   bool m_enabled;
 };
 
+/// The core of a grid that names its own rows and columns (a dialog grid, a schedule
+/// view): the grid and the four names are its; each kind wraps actions in its own event.
+template <class Grid> class JournalGridCoreOf : public JournalGridCore {
+public:
+  JournalGridCoreOf(Grid* grid, bool enabled) : JournalGridCore(enabled), m_pGrid(grid) {}
+  GridCore* gridCore() override { return m_pGrid; }
+  bool rowToDescriptor(int row, AString* d) override { return m_pGrid->rowToDescriptor(row, d); }
+  bool colToDescriptor(int col, AString* d) override { return m_pGrid->colToDescriptor(col, d); }
+  bool descriptorToRow(const AString& d, int* row) override { return m_pGrid->descriptorToRow(d, row); }
+  bool descriptorToCol(const AString& d, int* col) override { return m_pGrid->descriptorToCol(d, col); }
+
+protected:
+  Grid* m_pGrid;
+};
+
 /// The event of a schedule view's grid action (owner "View").
 class JournalGridView : public JournalEvent {
 public:

@@ -14,8 +14,6 @@ const wchar_t* const kOwnerSeparator = L"; ";
 
 // --- the core ---
 
-GridCore* JournalGridCoreControl::gridCore() { return m_pGrid; }
-
 std::unique_ptr<JournalEvent> JournalGridCoreControl::makeEvent(std::unique_ptr<JournalGridAction> action) {
   MFCDialogCore* core = m_pGrid ? m_pGrid->getDialogCore() : nullptr;
   if (!core) return nullptr;
@@ -24,11 +22,6 @@ std::unique_ptr<JournalEvent> JournalGridCoreControl::makeEvent(std::unique_ptr<
   JournalFile* file = action->getFile();
   return std::make_unique<JournalGridControl>(file, std::move(locator), m_pGrid->controlId(), std::move(action));
 }
-
-bool JournalGridCoreControl::rowToDescriptor(int row, AString* d) { return m_pGrid->rowToDescriptor(row, d); }
-bool JournalGridCoreControl::colToDescriptor(int col, AString* d) { return m_pGrid->colToDescriptor(col, d); }
-bool JournalGridCoreControl::descriptorToRow(const AString& d, int* row) { return m_pGrid->descriptorToRow(d, row); }
-bool JournalGridCoreControl::descriptorToCol(const AString& d, int* col) { return m_pGrid->descriptorToCol(d, col); }
 
 // --- the event ---
 

@@ -5,24 +5,17 @@
 #pragma once
 
 #include "dialogs/JournalControls.h"
+#include "grid/AGrid.h"
 #include "grid/JournalGrid.h"
 
 class AGrid;
 
 /// The journaling core of a dialog grid.
-class JournalGridCoreControl : public JournalGridCore {
+class JournalGridCoreControl : public JournalGridCoreOf<AGrid> {
 public:
-  JournalGridCoreControl(AGrid* grid, bool enabled) : JournalGridCore(enabled), m_pGrid(grid) {}
-  GridCore* gridCore() override;
+  using JournalGridCoreOf::JournalGridCoreOf;
   /// A control event of the grid's dialog; null when the grid has no dialog core.
   std::unique_ptr<JournalEvent> makeEvent(std::unique_ptr<JournalGridAction> action) override;
-  bool rowToDescriptor(int row, AString* d) override;
-  bool colToDescriptor(int col, AString* d) override;
-  bool descriptorToRow(const AString& d, int* row) override;
-  bool descriptorToCol(const AString& d, int* col) override;
-
-private:
-  AGrid* m_pGrid;
 };
 
 /// The control event of kind Grid: one grid action of a dialog's grid.

@@ -82,6 +82,11 @@ public:
   void destroyFrame() override;
   /// The window is about to go.
   virtual void OnDestroy() {}
+  /// A document update reaching a window whose kind a layer above the shell makes (a
+  /// schedule's grid); nothing by default.
+  virtual void onDocumentUpdate(CView* /*sender*/, long /*hint*/) {}
+  /// That window's first update, once the document opened it for its view.
+  virtual void onOpenedByDocument() {}
   /// The show commands given to the frame, in order.
   const std::vector<int>& getShowCommands() const { return m_showCommands; }
   int getMoves() const { return m_moves; }

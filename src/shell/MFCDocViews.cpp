@@ -63,7 +63,10 @@ CView* MFCDoc::openViewWindow(ElementId view, ViewDataType viewDataType) {
     window = html;
   } else if (kind == 2) {
     window = createShellViewOfKind(kind, this);
-    if (window) addView(Owner<CView>(window));
+    if (window) {
+      addView(Owner<CView>(window));
+      window->onOpenedByDocument();
+    }
   } else {
     window = addView(Owner<CView>(new MFCView(this)));
     // A model view's window counts itself once it is open; a schedule's grid view does the

@@ -88,6 +88,7 @@ void updateViewWindows(MFCDoc* doc, CView* sender, long hint) {
     if (std::find(live.begin(), live.end(), window) == live.end()) continue;
     if (auto* view = dynamic_cast<MFCView*>(window)) view->OnUpdate(sender, hint);
     else if (auto* page = dynamic_cast<MFCHtmlView*>(window)) page->OnUpdate();
+    else window->onDocumentUpdate(sender, hint);
   }
 }
 

@@ -3,6 +3,7 @@
 // and its actions in the journal, replayed on another copy of the model; the definitions
 // the document keeps for its schedules.
 
+#include "canvas/CanvasBase.h"
 #include "grid/AGridView.h"
 #include "grid/GridDriver.h"
 #include "grid/GridViewDialogBar.h"
@@ -621,3 +622,40 @@ TEST(ScheduleDefinitions, AMergeTakesTheDefinitionsOfTheViewsThatCameOver) {
 
 } // namespace
 
+// --- the window the document opens ---
+
+namespace {
+
+TEST(ScheduleView, TheDocumentOpensItsWindowAndUpdatesItUntilItsViewGoes) {
+  Project p({{L"P1", 1.0}, {L"P2", 2.0}});
+  MFCDoc& shell = p.m_shell;
+  const int windows = shell.getViewCount();
+  auto* opened = dynamic_cast<AGridView*>(shell.openViewWindow(p.m_view->id(), static_cast<ViewDataType>(2)));
+  ASSERT_NE(opened, nullptr);
+  ASSERT_EQ(shell.getViewCount(), windows + 1);
+  // Its first update ran: the canvas of its view and the module's table.
+  ASSERT_NE(opened->getCanvasBase(), nullptr);
+  EXPECT_EQ(opened->getCanvasBase()->getDBView(), p.m_view);
+  ASSERT_NE(opened->getScheduleData(), nullptr);
+  EXPECT_EQ(opened->GetValueRowCol(kFirstData, kMarkCol), AString(L"P1"));
+
+  // A change made elsewhere reaches both windows with the document's update.
+  const unsigned long redraws = opened->getRedrawCount();
+  p.m_doc->beginUndoTransaction(kName, ElementId(), false);
+  p.panel(0)->setParamAString(kMark, L"P0");
+  p.m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
+  p.m_doc->updateAllViews(nullptr, 0, nullptr);
+  EXPECT_GT(opened->getRedrawCount(), redraws);
+  EXPECT_EQ(opened->GetValueRowCol(kFirstData, kMarkCol), AString(L"P0"));
+
+  // The view deleted, its windows close themselves.
+  setActiveCView(nullptr);
+  p.m_doc->beginUndoTransaction(kName, ElementId(), false);
+  p.m_doc->deleteElementAndChildren(p.m_view->id());
+  p.m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
+  p.m_doc->updateAllViews(nullptr, 0, nullptr);
+  EXPECT_EQ(shell.getViewCount(), windows - 1);
+  p.m_window = nullptr;
+}
+
+} // namespace
