@@ -224,7 +224,7 @@ Err importDrawing(DBDrawing* drawing, ImportFileData** data, bool link, ElementI
     // The reader's reason (a malformed file, a drawing file of the binary kind) is shown,
     // rather than ending without a word.
     const std::string why = importLastMessage();
-    stdMessageBox(38654, AString(why.empty() ? std::string("the file could not be read") : why));
+    stdMessageBox(38657, AString(why.empty() ? std::string("the file could not be read") : why));
     importEndLoad();
     return ErrFailure;
   }

@@ -172,7 +172,7 @@ TEST_F(DrawingImportTest, RefusedFilesAndTheLibrarysResultsAreReportedAndLeaveNo
   // A malformed file: the reader's reason is shown and the command's abort takes all back.
   EXPECT_EQ(importCommand(write("bad.dxf", drawingText("0\nLINE\n8\n0\n10\nnan\n20\n0\n30\n0\n"))), ErrFailure);
   ASSERT_EQ(m_answers.messages.size(), 1u);
-  EXPECT_EQ(m_answers.messages[0], 38654u);
+  EXPECT_EQ(m_answers.messages[0], 38657u);
   EXPECT_NE(m_answers.texts[0].find("finite"), std::string::npos) << m_answers.texts[0];
   EXPECT_EQ(importSymbols(), 0);
   // A binary drawing file.

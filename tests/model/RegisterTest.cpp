@@ -263,7 +263,8 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
                                                   "makeRoofsConsistentExport"};
   // Importing drawings.
   const std::set<std::string> exportedForDrawings = {"createImportInstance", "explodeImportIntoSketch",
-                                                     "getOrCreateTextNoteAttribute", "newTextNote"};
+                                                     "getOrCreateTextNoteAttribute", "newTextNote",
+                                                     "reloadOrImportLinkedInstance"};
   // The upgrade of older documents.
   const std::set<std::string> exportedForUpgrade = {
       "addBalusterRailType",
