@@ -4,6 +4,7 @@
 /// rendering kind walks.
 #pragma once
 
+#include "frame/FrameMessages.h"
 #include "render/CAr3Base.h"
 #include "vospin/RenderGeometrySink.h"
 
@@ -30,6 +31,20 @@ public:
   /// Takes ownership of the sun (null: no sun), deleting the one before.
   void SetSun(CAr3Sun* sun);
   CAr3Sun* GetSun() const { return m_pSun; }
+  /// The document's current sun; a default one (noon at midsummer on the equator) is made
+  /// when it has none.
+  CAr3Sun* Sun();
+
+  /// The library's sun settings window on the current sun: modal, answered by the answer
+  /// source (the values as `formatAr3Sun` writes them); nonzero on OK, when the sun takes
+  /// the values. Without a source, or with no valid answer, it is cancelled.
+  int UISunSettings(HWND owner);
+  /// The library's material chooser: modal, answered by the answer source with the
+  /// location and the entry on two lines; nonzero when the user picked a material, with
+  /// the entry (at most `entrySize` - 1 characters) and the location (at most
+  /// `locationSize` - 1) written to the buffers. Cancelled without a source or a valid
+  /// answer, or when a text does not fit its buffer.
+  int UIMaterialLibrary(HWND owner, wchar_t* entry, int entrySize, wchar_t* location, int locationSize);
   /// Takes ownership of the light.
   void AddLight(CAr3Light* light);
   void RemoveAllLights();
