@@ -11,9 +11,11 @@
 #include "dialogs/SheetTitleDialog.h"
 #include "dialogs/SmallDialogs.h"
 #include "dialogs/SplashScreen.h"
+#include "dialogs/TimeDatePlaceDialog.h"
 #include "dialogs/UndoListDlg.h"
 #include "dialogs/UnitsDlg.h"
 #include "dialogs/VersionInfoDlg.h"
+#include "dialogs/viewsdialog.h"
 #include "frame/AnswerSource.h"
 #include "frame/FrameMessages.h"
 #include "model/ADocument.h"
@@ -103,6 +105,23 @@ int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) 
     LightMgrDialog lights(nullptr);
     lights.setDocument(doc);
     return lights.doModal();
+  }
+  case ShellDialog::TimeDatePlace: {
+    ADocument* doc = data.document ? data.document->getADocument() : nullptr;
+    if (!doc) return IDCANCEL;
+    TimeDatePlaceDialog places(doc, nullptr);
+    return places.doModal();
+  }
+  case ShellDialog::OpenView:
+  case ShellDialog::AddView: {
+    ADocument* doc = data.document ? data.document->getADocument() : nullptr;
+    if (!doc) return IDCANCEL;
+    const bool add = dialog == ShellDialog::AddView;
+    // Placing a view needs the sheet's canvas.
+    if (add && !data.canvas) return IDCANCEL;
+    viewsdialog views(doc, add ? viewsdialog::kAddToSheetMode : viewsdialog::kOpenMode, nullptr);
+    views.setCanvas(data.canvas);
+    return views.doModal();
   }
   case ShellDialog::VersionInfo: {
     VersionInfoDlg version(data.text, nullptr);

@@ -1,4 +1,7 @@
 #include "dialogs/DialogsLayer.h"
+
+#include "dialogs/MaterialPropDlg.h"
+#include "dialogs/TimeDatePlaceDialog.h"
 #include "dialogs/ACommonDialogs.h"
 #include "dialogs/ADialogBar.h"
 #include "dialogs/DialogShellExtensions.h"
@@ -100,5 +103,7 @@ void registerDialogsLayer() {
   registerControlEvents();
   registerDialogBars();
   registerCommonDialogs();
+  registerTimeDatePlaceDialog();
+  registerMaterialPropDlg();
   registerDialogShellExtensions();
 }

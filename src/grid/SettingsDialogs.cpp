@@ -4,6 +4,7 @@
 #include "grid/DraftPensGrid.h"
 #include "grid/ExportLayersGrid.h"
 #include "grid/LineStyleColGridSource.h"
+#include "grid/MaterialColGridSource.h"
 #include "grid/ModelPensGrid.h"
 #include "shell/MFCDoc.h"
 
@@ -38,6 +39,14 @@ bool runGridSettingsDialog(ShellDialog dialog, ShellDialogData& data, int* answe
   case ShellDialog::LinePatterns: {
     if (!doc) return false;
     std::unique_ptr<ColGridSource> source(createLineStyleColGridSource(doc));
+    data.transactionName = source->getCaptionId();
+    ColGridDlg dlg(source.get(), nullptr);
+    *answer = dlg.doModal();
+    return true;
+  }
+  case ShellDialog::RenderStyles: {
+    if (!doc) return false;
+    std::unique_ptr<ColGridSource> source(createMaterialColGridSource(doc));
     data.transactionName = source->getCaptionId();
     ColGridDlg dlg(source.get(), nullptr);
     *answer = dlg.doModal();

@@ -14,6 +14,7 @@
 #include <vector>
 
 class ADocument;
+class Canvas;
 class CToolBar;
 class CView;
 struct CRect;
@@ -43,6 +44,8 @@ enum class ShellDialog : int {
   VersionInfo = 19,  ///< VersionInfoDlg showing `text`
   Projection = 20,   ///< ProjectionDialog of `document` on the camera `element`
   Lighting = 21,     ///< LightMgrDialog of `document` (it opens its own transactions)
+  TimeDatePlace = 22, ///< TimeDatePlaceDialog of `document` (it opens its own transactions)
+  AddView = 23,      ///< the Views dialog placing a view of `document` on the sheet of `canvas`
 };
 
 /// What a dialog is given and gives back; each dialog reads and sets the fields it names.
@@ -55,6 +58,7 @@ struct ShellDialogData {
   int element = -1;              ///< Projection: the camera element's id
   bool checked = false;          ///< DontShowAgain: the check box, in and out
   MFCDoc* document = nullptr;    ///< MemoryUsage and the document's dialogs: the document
+  Canvas* canvas = nullptr;      ///< AddView: the active canvas, whose sheet takes the view
   /// Units: display units type, display accuracy, angle display units type, angle display
   /// accuracy, rise-run-or-angle type.
   int units[5] = {0, 0, 0, 0, 0};
