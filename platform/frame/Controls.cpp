@@ -98,8 +98,11 @@ void CEdit::OnKillFocus(CWnd*) { notifyParent(EN_KILLFOCUS); }
 int CListBox::AddString(const AString& text) {
   size_t at = m_items.size();
   if (GetStyle() & LBS_SORT) {
-    at = 0;
-    while (at < m_items.size() && m_items[at].compareNoCase(text) <= 0) ++at;
+    // After the last row that does not sort after the text, found by halving: filling a
+    // sorted list of n rows costs n log n comparisons, not n squared.
+    const auto after = std::upper_bound(m_items.begin(), m_items.end(), text,
+                                        [](const AString& t, const AString& row) { return row.compareNoCase(t) > 0; });
+    at = static_cast<size_t>(after - m_items.begin());
   }
   m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), text);
   m_data.insert(m_data.begin() + static_cast<std::ptrdiff_t>(at), 0);
