@@ -215,7 +215,7 @@ void viewsdialog::OnRenameView() {
   DBG_ASSERT_MSG(view && view->getViewer(), "the selected view has its viewer");
   AString name;
   view->getName(&name);
-  const std::wstring& command = AString::loadString(kNameViewTransaction).wstr();
+  const std::wstring command = AString::loadString(kNameViewTransaction).wstr();
   const size_t cut = command.find(L'\n');
   NameDialog ask(this);
   ask.m_caption = AString(cut == std::wstring::npos ? std::wstring() : command.substr(cut + 1));
