@@ -3,7 +3,7 @@
 // views and sheets out runs over every drawing. One iteration opens the dialog (the list
 // is filled) and cancels it.
 
-#include "bench/support/BenchViews.h"
+#include "support/BenchViews.h"
 #include "dialogs/viewsdialog.h"
 #include "frame/AnswerSource.h"
 #include "model/ADocument.h"
