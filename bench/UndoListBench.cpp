@@ -1,6 +1,7 @@
 // The Undo drop-down list's multi-step undo: one release that undoes 10^3 steps at once,
 // against 10^3 single undos of the same steps, on a real document of the headless shell.
-// Each step changes one display setting in a transaction of its own.
+// Each step changes one display setting in a transaction of its own. The history keeps its
+// last 100 steps, and the list shows the rows its window holds: the release undoes those.
 
 #include "dialogs/UndoListDlg.h"
 #include "model/ADocument.h"
@@ -49,6 +50,21 @@ void BM_UndoListReleaseUndoesAll(benchmark::State& state) {
   state.SetComplexityN(steps);
 }
 
+// What the release performs, over every step the history keeps: one multi-step undo.
+void BM_OneMultiUndo(benchmark::State& state) {
+  const int steps = static_cast<int>(state.range(0));
+  Doc d(steps);
+  const int kept = d.undo()->getNumUndoItems();
+  for (auto _ : state) {
+    d.undo()->performMultiUndo(true, kept);
+    state.PauseTiming();
+    state.counters["undone"] = kept - d.undo()->getNumUndoItems();
+    d.undo()->redoTransactions(d.undo()->getNumRedoItems());
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(steps);
+}
+
 void BM_SingleUndos(benchmark::State& state) {
   const int steps = static_cast<int>(state.range(0));
   Doc d(steps);
@@ -64,6 +80,7 @@ void BM_SingleUndos(benchmark::State& state) {
 }
 
 BENCHMARK(BM_UndoListReleaseUndoesAll)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneMultiUndo)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleUndos)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
