@@ -56,6 +56,8 @@ AString AutoName::genGuidString() {
   return AString(std::move(text));
 }
 
+void AutoName::seedGuids(uint64_t seed) { guidEngine().seed(seed); }
+
 // --- folders and paths -----------------------------------------------------------------------
 
 namespace {

@@ -4,6 +4,8 @@
 /// files, and paths written relative to a folder.
 #pragma once
 
+#include <cstdint>
+
 #include "tarnel/AString.h"
 
 #include <stdexcept>
@@ -19,6 +21,9 @@ public:
   /// A new random GUID, "{XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX}" in upper-case hex with
   /// the version-4 and variant bits set (Y is 8, 9, A or B).
   static AString genGuidString();
+  /// Makes this thread's GUIDs a fixed sequence from `seed`, so that a run repeated (a
+  /// journal played twice) stores the same files; a program never seeds them otherwise.
+  static void seedGuids(uint64_t seed);
 
   // --- folders ------------------------------------------------------------------------------
   /// The folder the program started in: the operating system's current folder when first

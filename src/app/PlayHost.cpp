@@ -13,9 +13,11 @@
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
+#include "tarnel/AutoName.h"
 #include "tarnel/Owner.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -63,6 +65,17 @@ int playJournal(const std::string& path) {
   PlayHost host;
   JournalHost::install(&host);
 
+  // A run that must store the same files each time (a test playing a journal twice)
+  // fixes the GUIDs the documents take.
+  if (const char* seed = std::getenv("ZOLMO_GUID_SEED"); seed && *seed) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(seed, &end, 10);
+    if (*end != '\0') {
+      std::fprintf(stderr, "zolmo: ZOLMO_GUID_SEED is no number: %s\n", seed);
+      return 1;
+    }
+    AutoName::seedGuids(value);
+  }
   MFCDoc project;
   if (!project.OnNewDocument(UT_Metric)) {
     std::fprintf(stderr, "zolmo: could not make a new document\n");
@@ -74,6 +87,9 @@ int playJournal(const std::string& path) {
     auto* window = static_cast<MFCView*>(project.addView(Owner<CView>(new MFCView(&project))));
     window->setClientSize(800, 600);
     setActiveCView(window);
+  } else {
+    // A project without views has no window: its commands go to the document directly.
+    frame->SetActiveView(nullptr, &project);
   }
 
   JournalMgr mgr;
@@ -86,6 +102,7 @@ int playJournal(const std::string& path) {
   JournalMgr::setAppJournalMgr(nullptr);
   PumpMessages();
   setActiveCView(nullptr);
+  frame->SetActiveView(nullptr, nullptr);
   JournalHost::install(nullptr);
   if (result.finished) {
     std::printf("zolmo: the journal played to its end\n");

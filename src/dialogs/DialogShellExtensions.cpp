@@ -1,5 +1,6 @@
 #include "dialogs/DialogShellExtensions.h"
 
+#include "dialogs/ACommonDialogs.h"
 #include "dialogs/ADialogBar.h"
 #include "dialogs/FamilyBaseUI.h"
 #include "dialogs/LightMgrDialog.h"
@@ -153,6 +154,18 @@ int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) 
     d.m_dontShowAgain = data.checked;
     const int result = d.doModal();
     if (result == IDOK) data.checked = d.m_dontShowAgain;
+    return result;
+  }
+  case ShellDialog::FileName: {
+    // The document manager journals the answer as its own "File Name": the dialog itself
+    // is not journaled.
+    AFileDialog d(data.file.open ? 1 : 0, data.file.defaultExtension, data.file.path, data.file.flags,
+                  data.file.filter, nullptr, false, data.file.titleId);
+    const int result = d.doModal();
+    if (result == IDOK) {
+      data.file.path = d.getPathName();
+      data.file.filterIndex = d.getFileListboxIndex();
+    }
     return result;
   }
   default: return IDCANCEL;

@@ -13,6 +13,7 @@
 #include "journal/JournalOutput.h"
 #include "journal/XJournal.h"
 #include "shell/MFCDialogCore.h"
+#include "shell/WindowJournal.h"
 #include "tarnel/Debug.h"
 
 #include <cwctype>
@@ -26,6 +27,8 @@ constexpr const wchar_t* kNotificationNames[6] = {L"InvalidNotificationType", L"
                                                   L"SetRow",                  L"DblClick", L"Check"};
 constexpr const wchar_t* kItemSeparator = L" && ";
 constexpr unsigned kCheckChange = 40;
+// The views list of the views dialogs, whose items are view titles.
+constexpr unsigned kViewsList = 1070;
 constexpr LPARAM kEnterKeyData = 0x1C0001;
 
 ActiveViewCoreFinder s_viewCoreFinder = nullptr;
@@ -490,6 +493,12 @@ void JournalListBox::play() {
     std::wstring item = m_text.wstr();
     int state = -1;
     if (!takePrefix(item, state)) return;
+    // The views list shows today's view titles; an older journal named views otherwise.
+    if (list->GetDlgCtrlID() == kViewsList) {
+      AString converted;
+      JournalView::convertOldViewName(AString(item), converted);
+      item = converted.wstr();
+    }
     if (item.empty() && m_notification != Check) {
       // Nothing was selected when it was recorded: nothing is now (an empty text would
       // otherwise take the first row as a prefix).

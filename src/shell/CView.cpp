@@ -26,7 +26,7 @@ CView* s_pActiveView = nullptr;
 // The canvas goes first: it still reaches its document through the window.
 CView::~CView() {
   registerLiveView(this, false);
-  if (s_pActiveView == this) s_pActiveView = nullptr;
+  if (s_pActiveView == this) setActiveCView(nullptr);
   // The main frame's active canvas must not outlive its window.
   if (MFCMainFrame* main = MFCMainFrame::get(); main && m_pCanvas && main->m_pActiveCanvas == m_pCanvas.get())
     main->m_pActiveCanvas = nullptr;
@@ -53,7 +53,15 @@ int CView::startDocumentEditor(Editor* editor, int command) {
 
 CView* getActiveCView() { return s_pActiveView; }
 
-void setActiveCView(CView* view) { s_pActiveView = view; }
+// The main frame routes commands to the active window and its document, so it learns them
+// here: a graphic window through its command road, any other window's document directly.
+void setActiveCView(CView* view) {
+  s_pActiveView = view;
+  if (MFCMainFrame* main = MFCMainFrame::get()) {
+    auto* graphic = dynamic_cast<MFCView*>(view);
+    main->SetActiveView(graphic ? graphic->getCommandRoute() : nullptr, view ? view->GetDocument() : nullptr);
+  }
+}
 
 MFCView* getActiveMFCView() { return dynamic_cast<MFCView*>(s_pActiveView); }
 

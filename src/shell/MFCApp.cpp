@@ -464,6 +464,12 @@ void MFCApp::addCommands() {
   onCommand(33179, [this](unsigned) { OnFileNewChooseTemplate(); });
   onCommand(57601, [this](unsigned) { onFileOpen(); });
   onCommand(57664, [this](unsigned) { OnAppAbout(); });
+  // The framework's print setup: the print dialog showing the printer's setup only.
+  onCommand(57606, [](unsigned) {
+    ShellDialogData data;
+    data.printSetupOnly = true;
+    runShellDialog(ShellDialog::Print, data);
+  });
   onCommand(33010, [this](unsigned) { m_dblClkToBrowse = !m_dblClkToBrowse; },
             [this](CCmdUI& ui) { ui.SetCheck(m_dblClkToBrowse ? 1 : 0); });
   onCommand(kJournalPlayback, [this](unsigned) { OnJournalPlayback(); },

@@ -31,6 +31,7 @@
 #include "model/Register.h"
 #include "shell/CView.h"
 #include "shell/MFCDocTemplate.h"
+#include "shell/MFCMainFrame.h"
 #include "shell/ShellCommands.h"
 #include "os/Compression.h"
 #include "storage/CompoundFile.h"
@@ -280,6 +281,9 @@ MFCDoc* MFCDoc::ofDocument(const ADocument* doc) {
 MFCDoc::~MFCDoc() {
   liveDocuments().erase(this);
   DeleteContents();
+  // The main frame's command route must not keep a document that is gone.
+  if (MFCMainFrame* main = MFCMainFrame::get(); main && main->GetActiveDocument() == this)
+    main->SetActiveView(main->GetActiveView(), nullptr);
 }
 
 bool MFCDoc::OnNewDocument(UnitsType units) {

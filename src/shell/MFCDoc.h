@@ -224,6 +224,9 @@ public:
   void setModelCorrupt(bool corrupt);
   /// A family document (of a family file) rather than a project.
   void setFamilyDocument(bool on) { m_isFamilyDocument = on; }
+  bool isFamilyDocument() const { return m_isFamilyDocument; }
+  /// Why the last open or save failed, as the derived documents tell it.
+  void setLastError(std::string reason) { m_lastError = std::move(reason); }
   const Arr<GotoDBViewRequest>& getGotoDBViewRequests() const { return m_gotoRequests; }
 
   // --- the model's windows and canvases (MFCDocWindows.cpp) -----------------------------------

@@ -8,6 +8,7 @@
 #include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
 #include "shell/ShellJournal.h"
+#include "shell/ShellExtensions.h"
 #include "shell/ShellRecording.h"
 
 #include <filesystem>
@@ -16,6 +17,7 @@ namespace {
 constexpr unsigned kOpenFileTitle = 61440;
 constexpr unsigned kFileOpenCommand = 57601;
 constexpr unsigned kRevertQuestion = 10663;
+constexpr unsigned kHideReadOnly = 0x4; // OFN_HIDEREADONLY
 // The system's longest path (without its terminating zero).
 constexpr size_t kMaxPath = 259;
 
@@ -50,24 +52,43 @@ std::vector<AString> MFCDocManager::fileDialogFilters(unsigned titleId, MFCDocTe
   return filters;
 }
 
-bool MFCDocManager::DoPromptFileName(AString& fileName, unsigned titleId, unsigned, bool,
+bool MFCDocManager::DoPromptFileName(AString& fileName, unsigned titleId, unsigned flags, bool openDialog,
                                      MFCDocTemplate* t) {
   JournalDataFileNameAnswer value;
   value.answer(IDCANCEL);
   bool ok = true;
   if (!shellJournalIsPlaying()) {
     m_filterIndex = 0;
-    DialogQuestion question;
-    question.kind = DialogQuestion::Dialog;
-    question.id = titleId;
-    for (const AString& f : fileDialogFilters(titleId, t)) question.text = AString(question.text.wstr() + f.wstr() + L"\n");
-    question.buttons.append(DialogButton{IDOK, AString(L"OK")});
-    question.buttons.append(DialogButton{IDCANCEL, AString(L"Cancel")});
-    AnswerSource* source = getAnswerSource();
-    // The answer source chooses the file: its answer is OK with the path it put in the
-    // question's text, or anything else for Cancel.
-    std::optional<int> answer = source ? source->answer(question) : std::nullopt;
-    ok = answer && *answer == IDOK && !fileName.isEmpty();
+    if (ShellExtensions::get()) {
+      // The file dialog of the layer above: the filters, the title and the proposal.
+      ShellDialogData data;
+      data.file.path = fileName;
+      data.file.titleId = titleId;
+      data.file.flags = kHideReadOnly | flags;
+      data.file.open = openDialog;
+      const std::vector<AString> filters = fileDialogFilters(titleId, t, &data.file.defaultExtension);
+      std::wstring text;
+      for (const AString& f : filters) text += f.wstr() + L"|";
+      data.file.filter = AString(text + L"|");
+      // Without a template the first type is the default one.
+      data.file.filterIndex = !t && filters.size() > 1 ? 1 : 0;
+      ok = runShellDialog(ShellDialog::FileName, data) == IDOK && !data.file.path.isEmpty();
+      if (ok) {
+        fileName = data.file.path;
+        m_filterIndex = data.file.filterIndex;
+      }
+    } else {
+      DialogQuestion question;
+      question.kind = DialogQuestion::Dialog;
+      question.id = titleId;
+      for (const AString& f : fileDialogFilters(titleId, t)) question.text = AString(question.text.wstr() + f.wstr() + L"\n");
+      question.buttons.append(DialogButton{IDOK, AString(L"OK")});
+      question.buttons.append(DialogButton{IDCANCEL, AString(L"Cancel")});
+      AnswerSource* source = getAnswerSource();
+      // Without the dialogs' layer the answer source answers OK for the proposed name.
+      std::optional<int> answer = source ? source->answer(question) : std::nullopt;
+      ok = answer && *answer == IDOK && !fileName.isEmpty();
+    }
     if (ok) {
       value.answer(IDOK);
       value.m_path = fileName;

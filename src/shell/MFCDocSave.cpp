@@ -139,10 +139,15 @@ bool MFCDoc::promptSaveFileName(AString& name, bool replace) {
     title = title.substr(0, title.find_first_of(L" #%;/\\"));
     name = AString(title);
   }
+  constexpr unsigned kSaveFlags = 0x4 | 0x800; // OFN_HIDEREADONLY | OFN_PATHMUSTEXIST
   MFCApp* app = MFCApp::get();
   MFCDocManager* manager = app ? app->getDocManager() : nullptr;
-  if (!manager) return false;
-  return manager->DoPromptFileName(name, replace ? kSaveFileTitle : kSaveFileCopyTitle, 0, false, m_pDocTemplate);
+  // A document outside an application (a headless playback) asks through a manager of its
+  // own: the same dialog and journal value, without the application's templates.
+  MFCDocManager standalone;
+  if (!manager) manager = &standalone;
+  return manager->DoPromptFileName(name, replace ? kSaveFileTitle : kSaveFileCopyTitle, kSaveFlags, false,
+                                   m_pDocTemplate);
 }
 
 bool MFCDoc::checkSaveTarget(bool pathGiven, bool sketchGuard, bool inPlaceGuard, bool& saveAsInstead,

@@ -3,7 +3,11 @@
 #include "shell/MFCDocTemplate.h"
 
 #include "model/ADocument.h"
+#include "model/DocumentHistory.h"
+#include "shell/BogusMFCDoc.h"
 #include "shell/MFCDoc.h"
+#include "shell/MFCFamDoc.h"
+#include "tarnel/FileName.h"
 #include "tarnel/DebugModeTable.h"
 
 #include <cwctype>
@@ -64,21 +68,14 @@ MFCDoc* MFCDocTemplate::OpenDocumentFile(const AString& path, bool) {
     m_lastError = "this kind of document is not available";
     return nullptr;
   }
-  Owner<MFCDoc> doc(new MFCDoc);
+  Owner<MFCDoc> doc(CreateNewDocument());
   doc->setDocTemplate(this);
   bool ok;
   if (!path.isEmpty()) {
     ok = doc->OnOpenDocument(path);
     if (ok) doc->SetPathName(path);
-  } else if (!m_templateFileName.isEmpty()) {
-    // A new document starts as a copy of the template file, untitled.
-    ok = doc->OnOpenDocument(m_templateFileName);
-    if (ok) {
-      doc->SetPathName(AString());
-      doc->SetModifiedFlag(false);
-    }
   } else {
-    ok = doc->OnNewDocument(UT_Metric);
+    ok = openNewDocument(*doc);
   }
   if (!ok) {
     m_lastError = doc->getLastError();
@@ -87,6 +84,31 @@ MFCDoc* MFCDocTemplate::OpenDocumentFile(const AString& path, bool) {
   MFCDoc* raw = doc.get();
   m_documents.append(std::move(doc));
   return raw;
+}
+
+MFCDoc* MFCDocTemplate::CreateNewDocument() const {
+  if (m_loadHeadersOnly) return new BogusMFCDoc;
+  if (isFamilyTemplate()) return new MFCFamDoc;
+  return new MFCDoc;
+}
+
+bool MFCDocTemplate::openNewDocument(MFCDoc& doc) const {
+  // A template file that is gone makes a new document as if none were set.
+  AString templateFile = m_templateFileName;
+  std::error_code ec;
+  if (!templateFile.isEmpty() && !std::filesystem::is_regular_file(fileNameBytes(templateFile), ec))
+    templateFile = AString();
+  if (templateFile.isEmpty()) return doc.OnNewDocument(UT_Metric);
+  // A new document starts as an untitled copy of the template file, whose first episode
+  // it does not keep: its own first episode is the one it starts with.
+  if (!doc.OnOpenDocument(templateFile)) return false;
+  doc.SetPathName(AString());
+  doc.SetModifiedFlag(false);
+  ADocument* model = doc.getADocument();
+  model->getHistoryForWrite().clearFirstEpisode();
+  model->getHistoryForWrite().markCurrentEpisodeUsed();
+  if (auto* family = dynamic_cast<MFCFamDoc*>(&doc)) return family->makeNewFamily(templateFile);
+  return true;
 }
 
 MFCDoc* MFCDocTemplate::openReadyDocument(ADocument* model) {

@@ -38,6 +38,9 @@ public:
   /// or the file opened; null when the template is not user visible or opening fails (the
   /// reason in getLastError()).
   MFCDoc* OpenDocumentFile(const AString& path, bool makeVisible = true);
+  /// The document object a file of this template is read into: a header reader while
+  /// headers only are loaded, a family document for family files, else a project's.
+  MFCDoc* CreateNewDocument() const;
   /// A new document of this template around `model`, made elsewhere (taken); no path.
   MFCDoc* openReadyDocument(ADocument* model);
   /// Opens without updating frames (loading set for the call); null when it fails.
@@ -74,6 +77,9 @@ public:
   const std::string& getLastError() const { return m_lastError; }
 
 private:
+  /// Makes `doc` a new document: from the template file when it exists, else empty.
+  bool openNewDocument(MFCDoc& doc) const;
+
   unsigned m_menuId;
   std::vector<AString> m_strings;
   bool m_loading = false;

@@ -46,6 +46,7 @@ enum class ShellDialog : int {
   Lighting = 21,     ///< LightMgrDialog of `document` (it opens its own transactions)
   TimeDatePlace = 22, ///< TimeDatePlaceDialog of `document` (it opens its own transactions)
   AddView = 23,      ///< the Views dialog placing a view of `document` on the sheet of `canvas`
+  FileName = 24,     ///< the file dialog of the document manager: `file`, in and out
 };
 
 /// What a dialog is given and gives back; each dialog reads and sets the fields it names.
@@ -77,6 +78,15 @@ struct ShellDialogData {
   AString sheetName;             ///< SheetTitle: in and out
   bool printSetupOnly = false;   ///< Print: the printer's setup only
   int printRange = 0;            ///< Print: out, 0 the current window
+  struct FileNameArgs {
+    AString path;                 ///< the proposed name in, the chosen path out
+    unsigned titleId = 0;         ///< the dialog's title string
+    unsigned flags = 0;           ///< OFN_ flags
+    bool open = true;             ///< an Open dialog, else Save As
+    AString filter;               ///< "Name|*.ext|...||"
+    AString defaultExtension;     ///< without its dot
+    int filterIndex = 0;          ///< in: the default type (1-based, 0 none); out: the chosen
+  } file;                        ///< FileName
 };
 
 class ShellExtensions {

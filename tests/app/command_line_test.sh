@@ -119,5 +119,37 @@ if [ "$rc" -ne 1 ] || ! grep -q "does not offer the function updateJoinOrders" "
   failures=$((failures + 1))
 fi
 
+# A journal played end to end, twice: the units changed through their dialog, Save As through
+# the file dialog's answer (a path beside the journal), another change undone, Save. The two
+# runs store the same bytes (the GUIDs seeded), a compound file holding "Contents" alone, and
+# the document read back has the units of the first change.
+journal="$(dirname "$0")/journals/units-save-undo.txt"
+for run in 1 2; do
+  dir="$top/played$run"
+  mkdir -p "$dir"
+  cp "$journal" "$dir/j.txt"
+  (cd "$dir" && ZOLMO_GUID_SEED=27 exec "$zolmo" --play j.txt) > "$dir/out" 2>&1
+  rc=$?
+  if [ "$rc" -ne 0 ] || [ ! -f "$dir/p.zmo" ]; then
+    echo "FAIL: the journal played end to end (run $run): exit $rc"
+    sed 's/^/    /' "$dir/out" | head -5
+    failures=$((failures + 1))
+  fi
+done
+if ! cmp -s "$top/played1/p.zmo" "$top/played2/p.zmo"; then
+  echo "FAIL: two plays of one journal stored different files"
+  failures=$((failures + 1))
+fi
+if command -v gsf > /dev/null &&
+  [ "$(gsf list "$top/played1/p.zmo" | awk 'NR > 1 && $1 == "f" { print $3 }')" != "Contents" ]; then
+  echo "FAIL: the played journal's file is no compound file holding \"Contents\" alone"
+  failures=$((failures + 1))
+fi
+if ! "$zolmo" --dump "$top/played1/p.zmo" 2> /dev/null | grep -q "^units: metric; lengths in metres"; then
+  echo "FAIL: the played journal's file does not hold the units it set"
+  failures=$((failures + 1))
+fi
+n=$((n + 1))
+
 [ "$failures" -eq 0 ] || { echo "$failures of the command line's cases failed"; exit 1; }
 echo "command line: all $((n + 1)) cases passed"

@@ -253,4 +253,87 @@ TEST_F(ControlEvents, ACheckBoxAlreadyInTheRecordedStateReplaysNoClick) {
   EXPECT_EQ(m_runs.back().check, 1);
 }
 
+// The views list (1070) of a journal older than "1.020" names views as they were then
+// titled; its items are converted before they are looked for, newer journals' are not.
+constexpr unsigned kViewsTemplate = 60102;
+constexpr int kViewsList = 1070;
+
+const bool viewsTemplateRegistered = [] {
+  using K = DialogControlTemplate;
+  registerDialogTemplate(DialogTemplate{kViewsTemplate,
+                                        {
+                                            {kViewsList, K::ListBox, L"", WS_GROUP},
+                                            {kSingle, K::ListBox, L"", WS_GROUP},
+                                            {IDOK, K::Button, L"OK", WS_GROUP},
+                                            {IDCANCEL, K::Button, L"Cancel"},
+                                        }});
+  return true;
+}();
+
+class ViewsListDialog : public ADialog {
+public:
+  explicit ViewsListDialog(std::vector<AString>* chosen) : ADialog(kViewsTemplate, nullptr), m_pChosen(chosen) {}
+  bool OnInitDialog() override {
+    for (const wchar_t* t : {L"Section: A", L"Elevation: North", L"Floor: Level 1", L"Section A"}) {
+      list(kViewsList)->AddString(t);
+      list(kSingle)->AddString(t);
+    }
+    return ADialog::OnInitDialog();
+  }
+  void OnOK() override {
+    for (int id : {kViewsList, kSingle}) {
+      const int row = list(id)->GetCurSel();
+      m_pChosen->push_back(row < 0 ? AString() : list(id)->GetText(row));
+    }
+    ADialog::OnOK();
+  }
+  CListBox* list(int id) const { return static_cast<CListBox*>(getControl(id)); }
+  std::vector<AString>* m_pChosen;
+};
+
+TEST(ViewsList, AnOldJournalsViewNamesAreConvertedInTheViewsListOnly) {
+  DialogJournalKit kit;
+  std::vector<AString> chosen;
+  const unsigned open = kit.command([&] {
+    ViewsListDialog d(&chosen);
+    d.doModal();
+  });
+  ScriptedAnswerSource user;
+  user.select(kViewsList, L"Floor: Level 1").select(kSingle, L"Floor: Level 1").push(IDOK);
+  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(open); });
+  const std::string version = "\"1.082\"";
+  ASSERT_NE(journal.find(version), std::string::npos) << journal;
+  struct Row {
+    const char* oldName;
+    const char* dataVersion;
+    const char* viewsList; // the views list's choice; the other list looks the name up as it is
+  };
+  const Row rows[] = {
+      {"Section A", "1.010", "Section: A"},
+      {"North Elevation", "1.010", "Elevation: North"},
+      {"Floor : Level 1", "1.010", "Floor: Level 1"},
+      {"Section A", "1.082", "Section A"},
+  };
+  for (const Row& r : rows) {
+    std::string text = replaced(journal, version, std::string("\"") + r.dataVersion + "\"");
+    // Both lists' lines name the old title; the second list's has it only where it is an item.
+    text = replaced(text, "\"Floor: Level 1\"", std::string("\"") + r.oldName + "\"");
+    text = replaced(text, "\"Floor: Level 1\"", std::string("\"") + r.oldName + "\"");
+    chosen.clear();
+    const JournalPlaybackResult result = DialogJournalKit::replay(text);
+    if (std::string(r.oldName) == "Section A") {
+      EXPECT_TRUE(result.finished) << r.dataVersion << ": " << result.message.astr();
+      ASSERT_EQ(chosen.size(), 2u) << r.dataVersion;
+      EXPECT_EQ(chosen[0].astr(), r.viewsList) << r.dataVersion;
+      EXPECT_EQ(chosen[1].astr(), "Section A") << "another list takes the name unchanged";
+    } else {
+      // The second list has no such item: the playback stops there, after the views list
+      // took its converted name.
+      EXPECT_TRUE(result.outOfSequence) << r.oldName;
+      EXPECT_NE(result.message.astr().find(std::string("string \"") + r.oldName + "\" not found"), std::string::npos)
+          << result.message.astr();
+    }
+  }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "shell/ShellCommands.h"
 #include "shell/ShellMerge.h"
 #include "support/NamedModules.h"
+#include "support/TestMainFrame.h"
 #include "tarnel/DebugModeTable.h"
 #include "vospin/ViewDisplayMgr.h"
 
@@ -150,6 +151,43 @@ TEST_F(DocumentRoutingTest, GotoDBViewActivatesTheWindowThatShowsTheViewOrOpensO
   setActiveCView(nullptr);
   m_shell.activateOwnCanvas();
   EXPECT_NE(getActiveCView(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The main frame routes to the active window and its document: it learns both when a window
+// becomes the active one, and forgets them when the window or the document goes.
+TEST_F(DocumentRoutingTest, TheMainFrameRoutesToTheActiveWindowAndItsDocument) {
+  MFCMainFrame& frame = testMainFrame();
+  EXPECT_EQ(frame.GetActiveView(), m_window->getCommandRoute());
+  EXPECT_EQ(frame.GetActiveDocument(), &m_shell);
+  // A document command given to the frame runs on the document: Undo undoes its step.
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  m_doc->setDisplayAccuracy(m_doc->getDisplayAccuracy() == 2 ? 3 : 2);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  const int steps = m_doc->getUndoMgr()->getNumUndoItems();
+  EXPECT_TRUE(isCommandEnabledOnRoute(frame, 57643));
+  frame.SendMessage(WM_COMMAND, MAKEWPARAM(57643, 0), 0);
+  runQueuedFunctions();
+  EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), steps - 1);
+  // No active window: nothing of this document is routed.
+  setActiveCView(nullptr);
+  EXPECT_EQ(frame.GetActiveView(), nullptr);
+  EXPECT_EQ(frame.GetActiveDocument(), nullptr);
+  EXPECT_FALSE(isCommandEnabledOnRoute(frame, 57643));
+  // A closed window is forgotten, and so is a document that goes.
+  MFCView* other = openWindow(m_view->id(), 200, 100);
+  EXPECT_EQ(frame.GetActiveView(), other->getCommandRoute());
+  m_shell.removeView(other);
+  EXPECT_EQ(frame.GetActiveView(), nullptr);
+  EXPECT_EQ(frame.GetActiveDocument(), nullptr);
+  {
+    MFCDoc gone;
+    frame.SetActiveView(nullptr, &gone);
+  }
+  EXPECT_EQ(frame.GetActiveDocument(), nullptr);
 }
 
 } // namespace

@@ -74,16 +74,15 @@ TEST_F(ViewDropTest, TheContextMenuHoldsTheToolsMenusThenTheViewsEntriesAndCance
   EXPECT_EQ(texts(m_window->buildContextMenu()), "&Finish|-|" + view + "-|&Cancel|");
   getDocEditMgr()->abortEditors(nullptr);
 
-  // The chosen entry goes to the main frame as a command; the next activating click is
-  // swallowed.
-  int ran = 0;
-  testMainFrame().onCommand(32782, [&](unsigned) { ++ran; }, [](CCmdUI& ui) { ui.Enable(true); });
+  // The chosen entry is posted to the main frame as a command (the frame routes it to the
+  // window, whose Zoom To Fit runs); the next activating click is swallowed.
   ScriptedAnswerSource answers{32782};
   ScopedAnswerSource installed(&answers);
   m_window->processMouse(MEK_RButtonUp, 0, 40, 50);
+  const Arr<unsigned> posted = getPostedCommands();
+  ASSERT_EQ(posted.size(), 1);
+  EXPECT_EQ(posted[0], 32782u);
   runQueuedFunctions();
-  testMainFrame().removeCommand(32782);
-  EXPECT_EQ(ran, 1);
   EXPECT_EQ(m_window->OnMouseActivate(), MFCView::kActivateAndEat);
   int x = 0, y = 0;
   Canvas::getLastEditorPoint(&x, &y);

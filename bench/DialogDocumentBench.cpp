@@ -1,0 +1,153 @@
+// The journaled dialog base on documents of 10^2 and 10^5 elements: the Units dialog opened
+// by its command, answered with a choice and OK, its transaction committed and undone; and
+// the same run recorded into a journal and replayed with nobody answering. Neither may grow
+// with the document: the dialog reads only the document's settings.
+
+#include "dialogs/UnitsDlg.h"
+#include "frame/AnswerSource.h"
+#include "frame/CmdTarget.h"
+#include "frame/MessageQueue.h"
+#include "frame/WinApp.h"
+#include "journal/JournalHost.h"
+#include "journal/JournalMgr.h"
+#include "journal/XJournal.h"
+#include "model/ADocument.h"
+#include "model/ControlledDocAccess.h"
+#include "model/ElemTable.h"
+#include "shell/CView.h"
+#include "shell/MFCDoc.h"
+#include "shell/MFCMainFrame.h"
+#include "tarnel/Owner.h"
+#include "views/DBView.h"
+#include "support/BenchElem.h"
+#include "undo/UndoMgrInterface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr unsigned kUnitsCommand = 32950;
+
+// A project of `n` elements with a window of its first view, the main frame's active one.
+struct Project {
+  std::unique_ptr<MFCDoc> shell = std::make_unique<MFCDoc>();
+  explicit Project(int64_t n) {
+    shell->OnNewDocument(UT_Imperial);
+    ADocument* doc = shell->getADocument();
+    ElementId view;
+    const ElemRecIterTestTrue everyElement;
+    ElemRecIterAll iter(everyElement);
+    for (doc->getElemTable().initIter(&iter); !iter.isDone() && !view.isValid(); iter.increment())
+      if (dynamic_cast<DBView*>(iter.getElement())) view = iter.elementId();
+    doc->getUndoMgrForWrite()->disableUndo(false);
+    for (int64_t i = 0; i < n; ++i) {
+      auto* e = new BenchElem(ControlledDocAccess(doc));
+      e->m_x = static_cast<double>(i);
+      doc->addElement(e);
+    }
+    doc->getUndoMgrForWrite()->enableUndo(false);
+    doc->setDBViewIdForNextWindow(view);
+    auto* window = static_cast<MFCView*>(shell->addView(Owner<CView>(new MFCView(shell.get()))));
+    window->setClientSize(800, 600);
+    setActiveCView(window);
+  }
+  ~Project() { setActiveCView(nullptr); }
+  ADocument* doc() const { return shell->getADocument(); }
+};
+
+MFCMainFrame& mainFrame() {
+  static MFCMainFrame* frame = [] {
+    auto* made = new MFCMainFrame(125);
+    made->create(false);
+    AfxSetMainWnd(made);
+    return made;
+  }();
+  return *frame;
+}
+
+// The main window as a played journal reaches it.
+class FrameHost : public JournalHost {
+public:
+  bool hasMainWindow() const override { return true; }
+  void pumpMessages() override { PumpMessages(); }
+  bool isCommandEnabled(unsigned id) override { return isCommandEnabledOnRoute(mainFrame(), id); }
+  void runCommand(unsigned id) override { mainFrame().OnCommand(id, 0); }
+};
+
+void giveUnitsCommand() {
+  mainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(kUnitsCommand, 0), 0);
+  PumpMessages();
+}
+
+// One user's answer: the length units, then OK.
+void answerUnits(ScriptedAnswerSource& user, bool decimal) {
+  user.select(UnitsDlg::kLength, decimal ? L"Decimal feet" : L"Feet and fractional inches").push(IDOK);
+}
+
+void BM_UnitsDialogAnswered(benchmark::State& state) {
+  mainFrame();
+  Project project(state.range(0));
+  bool decimal = true;
+  for (auto _ : state) {
+    ScriptedAnswerSource user;
+    answerUnits(user, decimal);
+    ScopedAnswerSource installed(&user);
+    giveUnitsCommand();
+    decimal = !decimal;
+  }
+  if (project.doc()->getAUnits().getDisplayUnitsType() != DUT_DecimalFeet &&
+      project.doc()->getAUnits().getDisplayUnitsType() != DUT_FeetFractionalInches)
+    state.SkipWithError("the dialog did not answer");
+  state.counters["elements"] = static_cast<double>(state.range(0));
+}
+
+void BM_UnitsDialogReplayed(benchmark::State& state) {
+  mainFrame();
+  Project project(state.range(0));
+  FrameHost host;
+  JournalHost::install(&host);
+  // The run recorded once: the command, its dialog and the answers.
+  std::string journal;
+  {
+    JournalMgr recorder;
+    JournalMgr* previous = JournalMgr::setAppJournalMgr(&recorder);
+    recorder.recordInto(&journal);
+    recorder.setRecordingState(JournalMgr::Recording);
+    ScriptedAnswerSource user;
+    answerUnits(user, true);
+    {
+      ScopedAnswerSource installed(&user);
+      giveUnitsCommand();
+    }
+    recorder.setRecordingState(JournalMgr::Off);
+    JournalMgr::setAppJournalMgr(previous);
+  }
+  ScopedAnswerSource nobody(nullptr);
+  bool played = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    project.doc()->getUndoMgrForWrite()->undoTransactions(1);
+    state.ResumeTiming();
+    JournalMgr player;
+    JournalMgr* previous = JournalMgr::setAppJournalMgr(&player);
+    JournalMgr::setScriptRunner(runJournalScript);
+    player.setPlaybackScript(AString(journal));
+    player.setPlayingState(JournalMgr::Playing);
+    played = played && player.lastPlaybackResult().finished;
+    player.setPlayingState(JournalMgr::Off);
+    JournalMgr::setAppJournalMgr(previous);
+  }
+  JournalHost::install(nullptr);
+  if (!played || project.doc()->getAUnits().getDisplayUnitsType() != DUT_DecimalFeet)
+    state.SkipWithError("the journal did not replay");
+  state.counters["journal_bytes"] = static_cast<double>(journal.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_UnitsDialogAnswered)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnitsDialogReplayed)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+

@@ -1,0 +1,168 @@
+// End to end on a real document through the main window: the units dialog answered, Save As
+// through the file dialog, Undo, Save. The run is recorded; its journal replays with nobody
+// answering into the same files and the same journal.
+
+#include "dialogs/UnitsDlg.h"
+#include "frame/AnswerSource.h"
+#include "frame/CmdTarget.h"
+#include "frame/MessageQueue.h"
+#include "journal/JournalHost.h"
+#include "frame/WinApp.h"
+#include "model/ADocument.h"
+#include "undo/UndoMgrInterface.h"
+#include "shell/CView.h"
+#include "shell/MFCDoc.h"
+#include "support/JournalTestKit.h"
+#include "support/TestMainFrame.h"
+#include "tarnel/AutoName.h"
+#include "tarnel/Owner.h"
+#include "views/DBView.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+// The view the run's window shows.
+class RunView : public DBView {
+  DECLARE_SERIAL(RunView)
+public:
+  RunView() = default;
+  explicit RunView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  ViewType getViewType() const override { return VT_ThreeD; }
+};
+IMPLEMENT_SERIAL(RunView, DBView)
+ADDTable RunView::describe() { return ADDTable(1); }
+
+namespace {
+
+constexpr unsigned kUnitsCommand = 32950, kSaveAs = 57604, kUndo = 57643, kSave = 57603;
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The notes a playback adds to the journal it records, whole lines.
+std::string withoutPlaybackNotes(std::string text) {
+  for (const char* note : {"' started journal file playback\r\n", "' finished journal file playback\r\n"}) {
+    const size_t at = text.find(note);
+    if (at == std::string::npos) continue;
+    const size_t start = text.rfind('\n', at) + 1;
+    text.erase(start, at - start + std::string(note).size());
+  }
+  return text;
+}
+
+// An imperial project with a window of its first view, the active window of the main frame.
+class OpenProject {
+public:
+  OpenProject() {
+    AutoName::seedGuids(29);
+    m_shell.OnNewDocument(UT_Imperial);
+    ADocument* doc = m_shell.getADocument();
+    doc->beginUndoTransaction(33041, ElementId(), false);
+    auto* view = new RunView(doc);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+    doc->setDBViewIdForNextWindow(view->id());
+    m_window = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
+    m_window->setClientSize(800, 600);
+    setActiveCView(m_window);
+  }
+  ~OpenProject() { setActiveCView(nullptr); }
+  MFCDoc& shell() { return m_shell; }
+  ADocument& doc() { return *m_shell.getADocument(); }
+
+private:
+  MFCDoc m_shell;
+  MFCView* m_window = nullptr;
+};
+
+// The program's main window as the journal sees it.
+class FrameHost : public JournalHost {
+public:
+  bool hasMainWindow() const override { return true; }
+  void pumpMessages() override { PumpMessages(); }
+  bool isCommandEnabled(unsigned id) override { return isCommandEnabledOnRoute(testMainFrame(), id); }
+  void runCommand(unsigned id) override { testMainFrame().OnCommand(id, 0); }
+};
+
+class DocumentRunEndToEnd : public ::testing::Test {
+protected:
+  DocumentRunEndToEnd() {
+    JournalHost::install(&m_host);
+    m_folder = fs::temp_directory_path() / ("zolmo-run-" + std::to_string(::getpid()));
+    fs::remove_all(m_folder);
+    fs::create_directories(m_folder);
+  }
+  ~DocumentRunEndToEnd() override {
+    JournalHost::install(nullptr);
+    std::error_code ec;
+    fs::remove_all(m_folder, ec);
+  }
+
+  // The commands reach the document through the main window, as menu commands do.
+  static void command(unsigned id) {
+    testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    PumpMessages();
+  }
+  // Units, Save As, Undo, Save: the file after Save As and after Save.
+  void commands(OpenProject& project, std::string* saved, std::string* savedAgain) {
+    command(kUnitsCommand);
+    EXPECT_EQ(project.doc().getAUnits().getDisplayUnitsType(), DUT_DecimalFeet);
+    command(kSaveAs);
+    *saved = readBytes(m_folder / "run.zmo");
+    command(kUndo);
+    EXPECT_EQ(project.doc().getAUnits().getDisplayUnitsType(), DUT_FeetFractionalInches);
+    command(kSave);
+    *savedAgain = readBytes(m_folder / "run.zmo");
+  }
+
+  FrameHost m_host;
+  fs::path m_folder;
+};
+
+TEST_F(DocumentRunEndToEnd, ARecordedRunReplaysIntoTheSameFilesAndJournal) {
+  std::string journal, replayedJournal, saved, savedAgain;
+  {
+    OpenProject project;
+    ScopedJournalMgr recording;
+    recording.startRecording();
+    ScriptedAnswerSource user;
+    user.select(UnitsDlg::kLength, L"Decimal feet").push(IDOK);
+    user.value(AString((m_folder / "run.zmo").wstring()));
+    {
+      ScopedAnswerSource answers(&user);
+      commands(project, &saved, &savedAgain);
+    }
+    journal = recording.stopRecording();
+    EXPECT_EQ(user.remaining(), 0);
+    EXPECT_EQ(project.shell().GetPathName().astr(), (m_folder / "run.zmo").string());
+    EXPECT_FALSE(project.shell().IsModified());
+  }
+  ASSERT_FALSE(saved.empty()) << journal;
+  EXPECT_NE(saved, savedAgain) << "Undo changed the units stored";
+  EXPECT_NE(journal.find("QelJrn.Data \"File Name\""), std::string::npos) << journal;
+  fs::remove(m_folder / "run.zmo");
+  {
+    // Nobody answers: every answer comes from the journal.
+    OpenProject project;
+    ScopedJournalMgr replay;
+    replay.startRecording();
+    ScopedAnswerSource nobody(nullptr);
+    const JournalPlaybackResult result = replay.playText(journal);
+    replayedJournal = replay.stopRecording();
+    EXPECT_TRUE(result.finished) << result.message.astr();
+    EXPECT_EQ(project.doc().getAUnits().getDisplayUnitsType(), DUT_FeetFractionalInches);
+    EXPECT_EQ(project.shell().GetPathName().astr(), (m_folder / "run.zmo").string());
+  }
+  EXPECT_EQ(readBytes(m_folder / "run.zmo"), savedAgain) << "the replay stores the very bytes";
+  EXPECT_EQ(withoutPlaybackNotes(replayedJournal), journal);
+}
+
+} // namespace
