@@ -11,6 +11,7 @@
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 #include "shell/CView.h"
+#include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
 #include "shell/PrintSettings.h"
 #include "shell/ShellExtensions.h"
@@ -239,6 +240,23 @@ TEST(PrintDialog, ThePrintCommandPrintsOnlyWhenTheDialogEndsWithOk) {
   EXPECT_EQ(pages(), 2);
   Options::instance().setString("PrintFolder", AString());
   std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// Print Setup of the application: the print dialog, for the printer's setup only; it prints
+// nothing and keeps nothing of a cancelled run.
+TEST(PrintDialog, PrintSetupShowsThePrintDialogForTheSetupOnly) {
+  FreshSettings fresh;
+  MFCApp app;
+  ScriptedAnswerSource user{IDCANCEL};
+  ScopedAnswerSource installed(&user);
+  EXPECT_TRUE(app.OnCmdMsg(57606, CN_COMMAND, nullptr));
+  ASSERT_EQ(user.questions().size(), 1u);
+  EXPECT_EQ(user.questions()[0].kind, DialogQuestion::Dialog);
+  EXPECT_EQ(user.questions()[0].id, QelPrintDlg::kTemplateId);
 }
 
 } // namespace
