@@ -13,13 +13,13 @@
 #include "journal/XJournal.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
-#include "model/ElemTable.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
 #include "tarnel/Owner.h"
 #include "views/DBView.h"
 #include "support/BenchElem.h"
+#include "support/BenchViews.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <benchmark/benchmark.h>
@@ -37,11 +37,9 @@ struct Project {
   explicit Project(int64_t n) {
     shell->OnNewDocument(UT_Imperial);
     ADocument* doc = shell->getADocument();
-    ElementId view;
-    const ElemRecIterTestTrue everyElement;
-    ElemRecIterAll iter(everyElement);
-    for (doc->getElemTable().initIter(&iter); !iter.isDone() && !view.isValid(); iter.increment())
-      if (dynamic_cast<DBView*>(iter.getElement())) view = iter.elementId();
+    doc->beginUndoTransaction(33041, ElementId(), false);
+    const ElementId view = (new BenchTypedView(doc, VT_ThreeD))->id();
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     doc->getUndoMgrForWrite()->disableUndo(false);
     for (int64_t i = 0; i < n; ++i) {
       auto* e = new BenchElem(ControlledDocAccess(doc));
