@@ -1,8 +1,8 @@
 // The graphic view window on a real document of the headless shell: a full redraw of a
 // plan view of 10^3 and 10^5 lines at 800 x 600 through OpenGL (with the read-back alone
-// for its share) and through the device context, a 300 dpi page in one and in 2 x 2 tiles,
-// a button through the window's input road while a journal records and while none does,
-// and Delete of 10^3 selected elements.
+// for its share) and through the device context, a wheel zoom step with its redraw, a
+// 300 dpi page in one and in 2 x 2 tiles, a button through the window's input road while
+// a journal records and while none does, and Delete of 10^3 selected elements.
 
 #include "support/BenchViews.h"
 #include "canvas/Canvas.h"
@@ -113,6 +113,21 @@ void BM_RedrawDeviceContext(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RedrawDeviceContext)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One wheel step in and out again, each with the redraw it asks for, through the device
+// context.
+void BM_ZoomStep(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  f.setDisplay(false, false);
+  f.redraw();
+  bool in = true;
+  for (auto _ : state) {
+    f.window->onMouseWheel(0, in ? 120 : -120, 400, 300);
+    f.redraw();
+    in = !in;
+  }
+}
+BENCHMARK(BM_ZoomStep)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The read-back alone of one 800 x 600 frame: its share of an OpenGL redraw.
 void BM_ReadBack800x600(benchmark::State& state) {

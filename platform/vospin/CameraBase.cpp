@@ -40,8 +40,27 @@ bool CameraBase::makeRenderingContextCurrent(ADC* dc) {
   bool printing = dc && dc->isPrinting() && m_printPrepared;
   int w = printing ? m_printHeader.biWidth : m_width;
   int h = printing ? m_printHeader.biHeight : m_height;
-  return m_pContext->makeCurrent(w, h);
+  if (!m_pContext->makeCurrent(w, h)) return false;
+  // The first context made current tells which OpenGL the machine has.
+  std::string& stored = storedVersionInfo();
+  if (stored.empty()) {
+    auto text = [](GLenum name) {
+      const GLubyte* value = glGetString(name);
+      return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+    };
+    stored = "Vendor: " + text(GL_VENDOR) + "\r\nRenderer: " + text(GL_RENDERER) + "\r\nVersion: " + text(GL_VERSION);
+  }
+  return true;
 }
+
+std::string& CameraBase::storedVersionInfo() {
+  static std::string info;
+  return info;
+}
+
+bool getStoredOpenGLVersionInfo() { return !CameraBase::storedVersionInfo().empty(); }
+
+AString getOpenGLVersionInfo() { return AString(CameraBase::storedVersionInfo().c_str()); }
 
 bool CameraBase::isRenderingContextCurrent() const { return m_pContext.get() && m_pContext->isCurrent(); }
 

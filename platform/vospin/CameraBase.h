@@ -6,10 +6,12 @@
 #pragma once
 
 #include "gl/PixelImage.h"
+#include "tarnel/AString.h"
 #include "tarnel/Owner.h"
 #include "tarnel/VecMath.h"
 #include "vospin/ADC.h"
 
+#include <string>
 #include <vector>
 
 class GLContext;
@@ -21,6 +23,10 @@ struct BitmapInfoHeader {
   int biHeight = 0;
   int biBitCount = 24;
 };
+
+/// Whether a rendering context has told which OpenGL the machine has, and what it told.
+bool getStoredOpenGLVersionInfo();
+AString getOpenGLVersionInfo();
 
 class CameraBase {
 public:
@@ -36,6 +42,9 @@ public:
   /// Releases the rendering context and the print memory.
   void destroy();
   bool hasDisplayContext() const { return m_pContext.get() != nullptr; }
+  /// What the first context made current reported of the OpenGL it runs on (vendor,
+  /// renderer, version, lines ending CR LF); empty until one was.
+  static std::string& storedVersionInfo();
   /// Makes the context current with a framebuffer of the print bitmap's size while
   /// printing, else of the window's; false without a context.
   bool makeRenderingContextCurrent(ADC* dc);

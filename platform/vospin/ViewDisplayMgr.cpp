@@ -7,11 +7,14 @@
 IMPLEMENT_SERIAL(ViewDisplayMgr, AObject)
 
 ADDTable ViewDisplayMgr::describe() {
-  return ADDTable(1)
+  return ADDTable(2)
       .field<&ViewDisplayMgr::m_polygonMode>("m_polygonMode")
       .field<&ViewDisplayMgr::m_useGDI>("m_useGDI")
       .field<&ViewDisplayMgr::m_renderType>("m_renderType")
-      .field<&ViewDisplayMgr::m_useOpenGL>("m_useOpenGL");
+      .field<&ViewDisplayMgr::m_useOpenGL>("m_useOpenGL")
+      .field<&ViewDisplayMgr::m_lighting>("m_lighting")
+      .field<&ViewDisplayMgr::m_showNormals>("m_showNormals")
+      .field<&ViewDisplayMgr::m_hiddenLineRemoval>("m_hiddenLineRemoval");
 }
 
 IMPLEMENT_SERIAL(IckyExcludedCategoriesSetPtrWrapper, AObject)

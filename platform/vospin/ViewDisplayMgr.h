@@ -36,12 +36,24 @@ public:
   /// The view's model graphics are drawn with OpenGL.
   bool getUseOpenGL() const { return m_useOpenGL; }
   void setUseOpenGL(bool on) { m_useOpenGL = on; }
+  /// OpenGL's switches: the document's lights, the polygons' normals shown, hidden-line
+  /// removal.
+  bool getLighting() const { return m_lighting; }
+  void setLighting(bool on) { m_lighting = on; }
+  bool getShowNormals() const { return m_showNormals; }
+  void setShowNormals(bool on) { m_showNormals = on; }
+  bool getHiddenLineRemoval() const { return m_hiddenLineRemoval; }
+  void setHiddenLineRemoval(bool on) { m_hiddenLineRemoval = on; }
 
 private:
   int32_t m_polygonMode = PolygonMode::kLine;
   bool m_useGDI = false;
   int32_t m_renderType = VDRT_Drawn;
   bool m_useOpenGL = false;
+  // Stored from version 2 on; older data reads all three as off.
+  bool m_lighting = false;
+  bool m_showNormals = false;
+  bool m_hiddenLineRemoval = false;
 };
 
 /// The categories hidden in one view: all annotation categories, all model categories,

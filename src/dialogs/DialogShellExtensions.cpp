@@ -5,6 +5,7 @@
 #include "dialogs/FamilyBaseUI.h"
 #include "dialogs/LightMgrDialog.h"
 #include "dialogs/NewProjectDlg.h"
+#include "dialogs/CategoryVisibilityDialog.h"
 #include "dialogs/OpenViewNotificationDlg.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/ProjectionDialog.h"
@@ -20,6 +21,7 @@
 #include "frame/AnswerSource.h"
 #include "frame/FrameMessages.h"
 #include "model/ADocument.h"
+#include "views/DBView.h"
 #include "shell/MFCDoc.h"
 #include "views/Viewer.h"
 
@@ -123,6 +125,15 @@ int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) 
     viewsdialog views(doc, add ? viewsdialog::kAddToSheetMode : viewsdialog::kOpenMode, nullptr);
     views.setCanvas(data.canvas);
     return views.doModal();
+  }
+  case ShellDialog::CategoryVisibility: {
+    ADocument* doc = data.document ? data.document->getADocument() : nullptr;
+    auto* view = doc ? dynamic_cast<DBView*>(doc->getElement(ElementId(data.element))) : nullptr;
+    if (!view) return IDCANCEL;
+    CategoryVisibilityDialog visibility(nullptr);
+    visibility.m_pDoc = doc;
+    visibility.m_pView = view;
+    return visibility.doModal();
   }
   case ShellDialog::VersionInfo: {
     VersionInfoDlg version(data.text, nullptr);

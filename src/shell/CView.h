@@ -205,6 +205,8 @@ public:
   PixelImage& getSurface() { return m_surface; }
   /// A client-area context for one redraw: the recording one, emptied each time.
   ADC* getClientDC() override;
+  /// Maps a context of the client area as drawing does: page units of one pixel, y up.
+  void OnPrepareDC(ADC* dc) const;
   /// What the last redraw through a client-area context drew.
   const ADC* getLastClientDC() const { return m_pClientDC.get(); }
 
@@ -315,6 +317,7 @@ private:
   void registerZoomCommands();
   void registerDisplayCommands();
   void registerEditingCommands();
+  void registerDocumentDialogCommands();
   /// The copy of Cut and Copy in its own transaction; false when nothing was copied.
   bool copySelection(const Arr<ElementId>& ids);
   int m_clientWidth = 800;

@@ -8,10 +8,13 @@
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
 #include "shell/CView.h"
+#include "vospin/ADC.h"
+#include "vospin/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -25,11 +28,15 @@ std::map<const MFCView*, WindowControls>& registry() {
   return windows;
 }
 
-// GDI's text alignment bits, which the editors pass.
-constexpr int kAlignHorizontal = 6;
-constexpr int kAlignRight = 2;
-constexpr int kAlignCentre = 6;
-constexpr int kAlignBottom = 8;
+// The smallest box, in pixels, whatever its text.
+constexpr int kMinWidth = 86;
+constexpr int kMinHeight = 26;
+// A combo box is measured at least with this text, and gets its button and list besides.
+constexpr std::wstring_view kComboPlaceholder = L"Hack Hack";
+constexpr int kComboButtonWidth = 20;
+constexpr int kComboListHeight = 100;
+// The text layout's kind for a box around one line.
+constexpr int kOneLineBox = 6;
 
 class ShellControlMaker : public CanvasControlMaker {
 public:
@@ -104,68 +111,98 @@ void ShellEditBox::typeChar(wchar_t ch) {
 }
 
 bool ShellEditBox::open(CanvasInterface* canvas, const AString& text, const double* position,
-                        int alignment, const double* extent) {
+                        int alignment, const double* direction, bool combo) {
   if (!attach(canvas)) return false;
   m_text = text;
+  m_openedText = text;
   for (int i = 0; i < 3; ++i) {
     m_position[i] = position ? position[i] : 0.0;
-    m_extent[i] = extent ? extent[i] : 0.0;
+    m_direction[i] = direction ? direction[i] : 0.0;
   }
   m_alignment = alignment;
-  place(static_cast<Canvas*>(canvas));
+  m_combo = combo;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (computeControlRect(static_cast<Canvas*>(canvas), layoutText(), &left, &top, &right, &bottom)) {
+    // A combo box has its drop-down button on the right and its list below.
+    if (combo) {
+      right += kComboButtonWidth;
+      bottom += kComboListHeight;
+    }
+    setRect(left, top, right - left, bottom - top);
+  }
   takeFocus();
   return true;
 }
 
-// The window maps client pixels to page units; its inverse is read off the mapping of the
-// client origin and one pixel along each axis.
-void ShellEditBox::place(Canvas* canvas) {
+AString ShellEditBox::layoutText() const {
+  if (m_combo && m_openedText.wstr().size() < kComboPlaceholder.size()) return AString(kComboPlaceholder);
+  return m_openedText;
+}
+
+bool ShellEditBox::computeControlRect(Canvas* canvas, const AString& text, int* left, int* top,
+                                      int* right, int* bottom) const {
   MFCView* window = getWindow();
-  if (!canvas || !window) return;
-  double origin[3], alongX[3], alongY[3];
-  window->clientToPage(0, 0, origin);
-  window->clientToPage(1, 0, alongX);
-  window->clientToPage(0, 1, alongY);
-  double unitX = alongX[0] - origin[0], unitY = alongY[1] - origin[1];
-  if (unitX == 0.0 || unitY == 0.0) return;
-  double page[3], size[3];
-  canvas->modelToPage(m_position, page);
-  canvas->modelToPageVector(m_extent, size);
-  double x = (page[0] - origin[0]) / unitX, y = (page[1] - origin[1]) / unitY;
-  double width = std::max(1.0, std::fabs(size[0] / unitX));
-  double height = std::max(1.0, std::fabs(size[1] / unitY));
-  int horizontal = m_alignment & kAlignHorizontal;
-  if (horizontal == kAlignCentre)
-    x -= width / 2;
-  else if (horizontal == kAlignRight)
-    x -= width;
-  if (m_alignment & kAlignBottom) y -= height;
-  setRect(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
-          static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+  if (!canvas || !window || getMFCView(canvas) != window) return false;
+  ADC dc;
+  window->OnPrepareDC(&dc);
+  int w = 0, h = 0;
+  dc.GetTextExtent(text.wstr(), &w, &h);
+  w = std::max(w, kMinWidth);
+  h = std::max(h, kMinHeight);
+  const int descent = ADC::kLineHeight - ADC::kAscent;
+  // The box's size in the model as the view shows it now, laid out as the text would be.
+  const double scale = canvas->modelToPageScale();
+  if (!(scale > 0.0) || !std::isfinite(scale)) return false;
+  double layout[3][3];
+  if (!computeLayout(canvas->getGView(), m_alignment, kOneLineBox, m_position, m_direction, nullptr, true,
+                     w / scale, h / scale, descent / scale, layout))
+    return false;
+  double anchor[3], page[3];
+  for (int i = 0; i < 3; ++i) anchor[i] = layout[0][i] - layout[2][i] / 2;
+  canvas->modelToPage(anchor, page);
+  if (!std::isfinite(page[0]) || !std::isfinite(page[1])) return false;
+  const int pageLeft = static_cast<int>(page[0] - w / 2);
+  const int pageTop = static_cast<int>(page[1] + h / 2) - 3;
+  double corners[2][2] = {{double(pageLeft), double(pageTop)}, {double(pageLeft + w), double(pageTop - h)}};
+  for (auto& corner : corners) dc.LPtoDP(&corner[0], &corner[1]);
+  *left = static_cast<int>(std::lround(corners[0][0])) - 2;
+  *top = static_cast<int>(std::lround(corners[0][1])) - 1;
+  *right = static_cast<int>(std::lround(corners[1][0])) + 2;
+  *bottom = static_cast<int>(std::lround(corners[1][1])) + 1;
+  return true;
+}
+
+// Only the top-left corner follows the view: the box keeps the size it opened with.
+void ShellEditBox::follow(Canvas* canvas) {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (!computeControlRect(canvas, layoutText(), &left, &top, &right, &bottom)) return;
+  int oldLeft = 0, oldTop = 0, oldRight = 0, oldBottom = 0;
+  getRect(&oldLeft, &oldTop, &oldRight, &oldBottom);
+  setRect(left, top, oldRight - oldLeft, oldBottom - oldTop);
 }
 
 // --- the three controls ------------------------------------------------------------------------
 
 bool ShellTextControl::create(CanvasInterface* canvas, const AString& text, const double* position,
-                              int alignment, const double* extent, bool) {
-  return open(canvas, text, position, alignment, extent);
+                              int alignment, const double* direction, bool) {
+  return open(canvas, text, position, alignment, direction, false);
 }
 
 int ShellTextControl::onViewChanged(CanvasInterface* canvas) {
-  place(dynamic_cast<Canvas*>(canvas));
+  follow(dynamic_cast<Canvas*>(canvas));
   return 0;
 }
 
 bool ShellComboControl::create(CanvasInterface* canvas, const AString& text,
                                const Arr<AString>& choices, const double* position, int alignment,
-                               const double* extent, bool) {
-  if (!open(canvas, text, position, alignment, extent)) return false;
+                               const double* direction, bool) {
+  if (!open(canvas, text, position, alignment, direction, true)) return false;
   m_choices = choices;
   return true;
 }
 
 int ShellComboControl::onViewChanged(CanvasInterface* canvas) {
-  place(dynamic_cast<Canvas*>(canvas));
+  follow(dynamic_cast<Canvas*>(canvas));
   return 0;
 }
 

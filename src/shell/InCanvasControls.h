@@ -48,24 +48,39 @@ public:
   /// A typed character: printable ones are appended, Backspace (8) takes the last away.
   void typeChar(wchar_t ch);
 
+  /// The box's rectangle in client pixels for a text placed at the box's model position
+  /// as the canvas shows it now: the text's extent, at least 86 by 26 pixels, centred on
+  /// the text layout's box and enlarged by 2 pixels left and right and 1 above and below.
+  /// False when the canvas is not the box's window's.
+  bool computeControlRect(Canvas* canvas, const AString& text, int* left, int* top, int* right,
+                          int* bottom) const;
+
 protected:
+  /// Opens the box for `text` at the model `position` along the model `direction`, aligned
+  /// as a text is; a combo box measures at least its placeholder and adds its button and
+  /// its list to the rectangle.
   bool open(CanvasInterface* canvas, const AString& text, const double* position, int alignment,
-            const double* extent);
-  /// Places the box again at its model position as the canvas now shows it.
-  void place(Canvas* canvas);
+            const double* direction, bool combo);
+  /// The view changed: the box moves to its model position and keeps its size.
+  void follow(Canvas* canvas);
 
 private:
+  /// The text the box is measured with: the text it opened with, for a combo box at least
+  /// the placeholder's nine characters.
+  AString layoutText() const;
   AString m_text;
+  AString m_openedText;
   double m_position[3] = {0, 0, 0};
-  double m_extent[3] = {0, 0, 0};
+  double m_direction[3] = {0, 0, 0};
   int m_alignment = 0;
+  bool m_combo = false;
   int m_focusRequests = 0;
 };
 
 class ShellTextControl : public MFCTextControl, public ShellEditBox {
 public:
   bool create(CanvasInterface* canvas, const AString& text, const double* position, int alignment,
-              const double* extent, bool flag) override;
+              const double* direction, bool flag) override;
   AString getWindowText() const override { return getText(); }
   void setWindowText(const AString& text) override { setText(text); }
   void setFocus() override { takeFocus(); }

@@ -36,7 +36,7 @@ const unsigned short kRaytraceViewName[] = {'F', 'O', 'O', 'O', 'O', 0};
 constexpr double kDefaultLightPosition[3] = {0.0, 0.0, 10.0};
 
 /// What a display-settings command changes.
-enum class DisplayChange { ToggleGDI, ToggleOpenGL, PolygonMode, RenderType };
+enum class DisplayChange { ToggleGDI, ToggleOpenGL, PolygonMode, RenderType, ToggleLighting, ToggleNormals, ToggleHLR };
 
 struct DisplayCommand {
   int id;
@@ -50,6 +50,9 @@ constexpr DisplayCommand kDisplayCommands[] = {
     {32906, DisplayChange::PolygonMode, PolygonMode::kFill},    // "&Shaded"
     {32907, DisplayChange::PolygonMode, PolygonMode::kLine},    // "&Wireframe"
     {32908, DisplayChange::PolygonMode, PolygonMode::kPoint},   // "&Points"
+    {33015, DisplayChange::ToggleLighting, 0},                  // "&Lighting"
+    {33016, DisplayChange::ToggleNormals, 0},                   // "Display &Normals"
+    {33033, DisplayChange::ToggleHLR, 0},                       // "&HLR"
     {32921, DisplayChange::RenderType, 1},                      // "&Wireframe" (render)
     {32923, DisplayChange::RenderType, 2},                      // "&Hidden Line"
     {32922, DisplayChange::RenderType, 3},                      // "&Shading"
@@ -90,6 +93,18 @@ void MFCView::registerDisplayCommands() {
           case DisplayChange::PolygonMode:
             ui.Enable(openGL());
             ui.SetCheck(d && d->getPolygonMode() == c.value);
+            break;
+          case DisplayChange::ToggleLighting:
+            ui.Enable(openGL());
+            ui.SetCheck(d && d->getLighting());
+            break;
+          case DisplayChange::ToggleNormals:
+            ui.Enable(openGL());
+            ui.SetCheck(d && d->getShowNormals());
+            break;
+          case DisplayChange::ToggleHLR:
+            ui.Enable(openGL());
+            ui.SetCheck(d && d->getHiddenLineRemoval());
             break;
           case DisplayChange::RenderType: {
             bool on = notDrafting();
@@ -243,6 +258,15 @@ bool MFCView::onDisplayCommand(int id) {
     break;
   case DisplayChange::RenderType:
     display->setViewDisplayRenderType(command->value);
+    break;
+  case DisplayChange::ToggleLighting:
+    display->setLighting(!display->getLighting());
+    break;
+  case DisplayChange::ToggleNormals:
+    display->setShowNormals(!display->getShowNormals());
+    break;
+  case DisplayChange::ToggleHLR:
+    display->setHiddenLineRemoval(!display->getHiddenLineRemoval());
     break;
   }
   doc->endOrAbortUndoTransaction(EoaType::kEnd, id);

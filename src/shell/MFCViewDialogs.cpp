@@ -4,24 +4,48 @@
 
 #include "canvas/Canvas.h"
 #include "model/ADocument.h"
+#include "model/Register.h"
 #include "shell/MFCDoc.h"
 #include "shell/ShellExtensions.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
+#include "vospin/CameraBase.h"
 
 namespace {
 constexpr int kProjectionCommand = 32941;
+constexpr int kVisibilityCommand = 33175;
+constexpr int kOpenGLVersionCommand = 33180;
 } // namespace
 
 void MFCView::registerViewDialogCommands() {
-  // A camera to edit: the window's view has one.
+  // The camera of a 3D view.
   m_commands.onCommand(
       kProjectionCommand, [this](unsigned) { onProjection(); },
       [this](CCmdUI& ui) {
         Canvas* canvas = getCanvas();
         DBView* view = canvas ? canvas->getDBView() : nullptr;
-        ui.Enable(view && view->getViewerId().isValid());
+        ui.Enable(view && view->getViewType() == VT_ThreeD && view->getViewerId().isValid());
       });
+  // The categories the window's view hides; the dialog brackets its changes itself.
+  m_commands.onCommand(kVisibilityCommand, [this](unsigned) {
+    MFCDoc* shell = GetDocument();
+    Canvas* canvas = getCanvas();
+    DBView* view = canvas ? canvas->getDBView() : nullptr;
+    if (!shell || !shell->getADocument() || !view) return;
+    ShellDialogData data;
+    data.document = shell;
+    data.element = view->id().asInt();
+    runShellDialog(ShellDialog::CategoryVisibility, data);
+  });
+  // What the machine's OpenGL told of itself, once a window had drawn with it.
+  m_commands.onCommand(
+      kOpenGLVersionCommand,
+      [](unsigned) {
+        ShellDialogData data;
+        data.text = AString(getOpenGLVersionInfo().wstr() + L"\r\n\r\n" + qelVersionString().wstr());
+        runShellDialog(ShellDialog::VersionInfo, data);
+      },
+      [](CCmdUI& ui) { ui.Enable(getStoredOpenGLVersionInfo()); });
 }
 
 // Every move the dialog makes goes straight to the camera inside this one transaction:

@@ -7,13 +7,18 @@
 #include "canvas/ModScope.h"
 #include "model/ADocument.h"
 #include "model/DocumentExchange.h"
+#include "model/BuildingModules.h"
 #include "model/Element.h"
+#include "model/Register.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
+#include "shell/ShellExtensions.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 #include "views/DBViewInfo.h"
+
+#include <string>
 
 namespace {
 
@@ -22,6 +27,12 @@ constexpr unsigned kLockedObjectsDeleted = 10909;
 constexpr int kUnnamedTransaction = -2;
 // The building module is asked at most this many times for more elements to copy.
 constexpr int kLastCopyPass = 10;
+constexpr int kLinkCommand = 33279;
+constexpr int kAddViewCommand = 33132;
+constexpr int kFamilyTypesCommand = 33203;
+constexpr int kFamilyDeleteCommand = 33225;
+// The building module's family dialogs, given the document.
+using FamilyDialogFn = void (*)(ADocument* doc);
 
 DBView* activeViewElement() {
   Canvas* canvas = getActiveMFCViewCanvas();
@@ -159,4 +170,50 @@ void MFCView::registerEditingCommands() {
   m_commands.onCommand(33226, [this](unsigned) {
     if (ADocument* doc = GetDocument()->getADocument()) doc->getUndoMgrForWrite()->flushUndoManager();
   });
+  registerDocumentDialogCommands();
+}
+
+// The document's dialogs that the window opens: the linked drawing files of its drawing,
+// a view to add to its sheet, and the family's types or the families to delete, which the
+// building module shows.
+void MFCView::registerDocumentDialogCommands() {
+  auto isFamily = [this] {
+    ADocument* doc = GetDocument()->getADocument();
+    return doc && doc->getOwnerFamilyId().isValid();
+  };
+  m_commands.onCommand(kLinkCommand, [this](unsigned) {
+    Canvas* canvas = getCanvas();
+    if (!GetDocument()->getADocument() || !canvas) return;
+    ShellDialogData data;
+    data.document = GetDocument();
+    data.element = canvas->getDBDrawingId().asInt();
+    runShellDialog(ShellDialog::LinkedFiles, data);
+  });
+  m_commands.onCommand(
+      kAddViewCommand,
+      [this](unsigned) {
+        Canvas* canvas = getCanvas();
+        if (!GetDocument()->getADocument() || !canvas) return;
+        ShellDialogData data;
+        data.document = GetDocument();
+        data.canvas = canvas;
+        runShellDialog(ShellDialog::AddView, data);
+      },
+      [this, isFamily](CCmdUI& ui) { ui.Enable(getCanvas() && getCanvas()->getViewType() == VT_Drafting && !isFamily()); });
+  auto moduleDialog = [this](const char* name) {
+    ADocument* doc = GetDocument()->getADocument();
+    if (!doc) return;
+    auto dialog = buildingModules::lookupDllFncAs<FamilyDialogFn>(kBriskoDll, name);
+    if (!dialog) {
+      dbgWarn(__LINE__, __FILE__, (std::string(name) + " is missing").c_str(), "the dialog is not shown");
+      return;
+    }
+    dialog(doc);
+  };
+  m_commands.onCommand(
+      kFamilyTypesCommand, [moduleDialog](unsigned) { moduleDialog("doFamilyTypeDialog"); },
+      [isFamily](CCmdUI& ui) { ui.Enable(isFamily()); });
+  m_commands.onCommand(
+      kFamilyDeleteCommand, [moduleDialog](unsigned) { moduleDialog("doFamilyDeleteDialog"); },
+      [isFamily](CCmdUI& ui) { ui.Enable(!isFamily()); });
 }

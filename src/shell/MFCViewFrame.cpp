@@ -75,10 +75,14 @@ ADC* MFCView::getClientDC() {
   if (m_surface.getWidth() != m_clientWidth || m_surface.getHeight() != m_clientHeight)
     m_surface.resize(m_clientWidth, m_clientHeight);
   m_pClientDC->setSurface(&m_surface);
-  m_pClientDC->setResolution(m_clientWidth, m_clientHeight);
-  m_pClientDC->SetMapMode(ADC::kMapText);
-  m_pClientDC->setFlipYTransform();
+  OnPrepareDC(m_pClientDC.get());
   return m_pClientDC.get();
+}
+
+void MFCView::OnPrepareDC(ADC* dc) const {
+  dc->setResolution(m_clientWidth, m_clientHeight);
+  dc->SetMapMode(ADC::kMapText);
+  dc->setFlipYTransform();
 }
 
 void MFCView::OnDraw(ADC* dc) {
@@ -92,6 +96,8 @@ void MFCView::OnDraw(ADC* dc) {
     showRaytracedImage();
     return;
   }
+  // The view's lighting switch is the camera's while it draws the view.
+  if (display && canvas->getUseOpenGL()) getCamera()->setLighting(display->getLighting());
   m_inDraw = true;
   canvas->onDraw(2, dc);
   m_inDraw = false;
@@ -150,11 +156,9 @@ bool MFCView::OnCmdMsg(unsigned id, int code, void* extra) {
       if (tail->processUpdateCommand(command, &ui)) return true;
     }
   }
-  // The window's own commands; one that ends document editing ends it first. The
-  // framework's routing to the document, the frame and the application follows the
-  // window's when it declines.
-  CCmdUI probe(id);
-  if (!m_commands.dispatchOwn(id, CN_UPDATE_COMMAND_UI, &probe)) return false;
+  // A command no tool took that ends document editing ends it first, whoever handles it
+  // next: the window's own commands, or, when the window declines, the document, the
+  // frame and the application on the framework's route.
   if (code == CN_COMMAND && doc && getDocTailEditor() && ::killDocCommand(command)) doc->endEditing(-3);
   return m_commands.dispatchOwn(id, code, extra);
 }

@@ -47,6 +47,8 @@ enum class ShellDialog : int {
   TimeDatePlace = 22, ///< TimeDatePlaceDialog of `document` (it opens its own transactions)
   AddView = 23,      ///< the Views dialog placing a view of `document` on the sheet of `canvas`
   FileName = 24,     ///< the file dialog of the document manager: `file`, in and out
+  CategoryVisibility = 25, ///< Visibility of the view `element` of `document` (its own transactions)
+  LinkedFiles = 26,  ///< the linked drawing files of `document`'s drawing `element`
 };
 
 /// What a dialog is given and gives back; each dialog reads and sets the fields it names.
@@ -56,7 +58,7 @@ struct ShellDialogData {
   bool createProjectTemplate = false; ///< NewProject: out
   bool accuRenderChanged = false; ///< Options: out
   AString text;                  ///< DontShowAgain: the message; VersionInfo: the text
-  int element = -1;              ///< Projection: the camera element's id
+  int element = -1;              ///< Projection: the camera element's id; CategoryVisibility: the view's
   bool checked = false;          ///< DontShowAgain: the check box, in and out
   MFCDoc* document = nullptr;    ///< MemoryUsage and the document's dialogs: the document
   Canvas* canvas = nullptr;      ///< AddView: the active canvas, whose sheet takes the view

@@ -124,6 +124,9 @@ TEST_F(ChildFrameTest, DisplayCommandsChangeTheViewsSettingsUndoably) {
     bool gdi;
     bool openGL;
     int32_t renderType;
+    bool lighting = false;
+    bool normals = false;
+    bool hlr = false;
   };
   const ViewDisplayMgr before = *display();
   const Case cases[] = {
@@ -135,6 +138,10 @@ TEST_F(ChildFrameTest, DisplayCommandsChangeTheViewsSettingsUndoably) {
       {32909, PolygonMode::kLine, false, true, 0},    // Use OpenGL
       {32923, PolygonMode::kLine, false, true, 2},    // Hidden Line
       {33041, PolygonMode::kLine, false, true, 4},    // Shading with Edges
+      {33015, PolygonMode::kLine, false, true, 4, true},              // Lighting
+      {33016, PolygonMode::kLine, false, true, 4, true, true},        // Display Normals
+      {33033, PolygonMode::kLine, false, true, 4, true, true, true},  // HLR
+      {33015, PolygonMode::kLine, false, true, 4, false, true, true}, // Lighting off
   };
   int invalidations = m_window->getInvalidations();
   for (const Case& c : cases) {
@@ -145,6 +152,9 @@ TEST_F(ChildFrameTest, DisplayCommandsChangeTheViewsSettingsUndoably) {
     EXPECT_EQ(display()->getUseGDI(), c.gdi) << c.command;
     EXPECT_EQ(display()->getUseOpenGL(), c.openGL) << c.command;
     EXPECT_EQ(display()->getViewDisplayRenderType(), c.renderType) << c.command;
+    EXPECT_EQ(display()->getLighting(), c.lighting) << c.command;
+    EXPECT_EQ(display()->getShowNormals(), c.normals) << c.command;
+    EXPECT_EQ(display()->getHiddenLineRemoval(), c.hlr) << c.command;
     // The command invalidates the window (the document's update after the transaction may
     // as well).
     EXPECT_GT(m_window->getInvalidations(), invalidations);

@@ -17,9 +17,8 @@
 
 namespace {
 
-// A command that keeps the running tool (as a view's display commands do), routed to the
-// active window and its document before the frame's handler asks.
-constexpr unsigned kAskCommand = 33015;
+// A command that keeps the running tool: the frame routes it past the tool first.
+constexpr unsigned kAskCommand = 33094;
 
 // A tool that notes where each click lands in the model.
 class ClickTool : public Editor {

@@ -14,6 +14,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -185,6 +186,76 @@ TEST_F(OpenGLCameraTest, AParallelViewGetsTheOrthographicMatrixOfItsClientAreaAn
     EXPECT_EQ(std::vector<float>(clear, clear + 4), (std::vector<float>{1, 1, 1, 1})) << "white clears to white";
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   });
+}
+
+namespace {
+
+/// Column-major 4 x 4 matrices as OpenGL keeps them.
+using Mat4 = std::array<double, 16>;
+Mat4 identity4() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+Mat4 times(const Mat4& a, const Mat4& b) {
+  Mat4 out{};
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k) out[4 * c + r] += a[4 * k + r] * b[4 * c + k];
+  return out;
+}
+/// The matrix of a transform: its axes and origin as the columns, (0, 0, 0, 1) below.
+Mat4 of(const Trf& t) {
+  const Vec3 x = t.getXAxis(), y = t.getYAxis(), z = t.getZAxis(), o = t.getOrigin();
+  return {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, o.x, o.y, o.z, 1};
+}
+
+} // namespace
+
+TEST_F(OpenGLCameraTest, APerspectiveViewMultipliesItsFiveFactorsIntoTheProjectionAndLeavesTheModelView) {
+  ASSERT_TRUE(camera()->hasDisplayContext());
+  Viewer* viewer = m_plan->getViewer();
+  ASSERT_NE(viewer, nullptr) << "the view has a camera";
+  const double d = 7.5;
+  transaction([&] { viewer->setProjDist(d); });
+  // A view frame that is not the model's own, so that its inverse shows.
+  double origin[3] = {3, -2, 1}, right[3] = {0, 1, 0}, up[3] = {0, 0, 1};
+  transaction([&] { m_plan->setViewFrameInfo(0.05, origin, nullptr, right, up); });
+  m_canvas->updateModelToProjTransformInfo();
+  ADC* dc = m_window->getClientDC();
+  OpenGLCamera* cam = camera();
+  cam->preDrawCanvas(m_canvas, dc);
+  Viewport* viewport = m_canvas->getDBDrawing()->getViewport(0);
+  GView g;
+  m_canvas->initGView(&g, viewport);
+  g.setProjectionMethodType(2);
+  const double e = 4.0;
+  g.setDepthScale(e);
+  cam->preDrawViewport(m_canvas, dc, viewport, m_plan, &g, true, 0, 0);
+  double projection[16], modelView[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  cam->postDrawViewport();
+  cam->postDrawCanvas(m_canvas, dc, 0, 0);
+
+  // The client area on the page as it is: (0, -600) to (800, 0), not taken into projection.
+  const double lx = 0, ly = -600, hx = 800, hy = 0;
+  const double n = 0.5 * e, f = cam->getFar() * e;
+  const Mat4 ortho = {2 / (hx - lx), 0, 0, 0, 0, 2 / (hy - ly), 0, 0, 0, 0, -2 / (f - n), 0,
+                      -(hx + lx) / (hx - lx), -(hy + ly) / (hy - ly), -(f + n) / (f - n), 1};
+  Mat4 toPage = of(g.getProjToPageTrf());
+  toPage[10] = 1;  // the z axis's third component
+  toPage[14] = 0;  // the origin's third component
+  const Mat4 scale = {e, 0, 0, 0, 0, e, 0, 0, 0, 0, e, 0, 0, 0, 0, 1};
+  // Rows (d, 0, 0, 0), (0, d, 0, 0), (0, 0, d, d^2), (0, 0, -1, 0).
+  const Mat4 perspective = {d, 0, 0, 0, 0, d, 0, 0, 0, 0, d, -1, 0, 0, d * d, 0};
+  double o[3], dir[3], h[3], v[3];
+  m_plan->getViewFrameInfo(nullptr, o, dir, h, v);
+  const Trf frame(Vec3{h[0], h[1], h[2]}, Vec3{v[0], v[1], v[2]}, Vec3{dir[0], dir[1], dir[2]},
+                  Vec3{o[0], o[1], o[2]});
+  const Mat4 expected = times(times(times(times(times(identity4(), ortho), toPage), scale), perspective),
+                              of(frame.inverse()));
+  for (int i = 0; i < 16; ++i)
+    EXPECT_NEAR(projection[i], expected[i], 1e-5 * (1 + std::fabs(expected[i]))) << i;
+  // The whole transform is in the projection: the model view stays the identity.
+  const Mat4 none = identity4();
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(modelView[i], none[i], 1e-7) << i;
 }
 
 TEST_F(OpenGLCameraTest, BackFacesAreCulledUnlessTheViewsParameterSaysOtherwise) {

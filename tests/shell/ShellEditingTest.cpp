@@ -92,28 +92,33 @@ TEST_F(ShellEditingTest, EndEditingLeavesATransientElementOnlyForTheCommandsThat
 }
 
 TEST_F(ShellEditingTest, ACommandEndsTheViewToolUnlessItIsAWindowCommand) {
-  auto* tool = new CommandTool(m_doc);
-  startEditor(&m_shell, tool, 32776);
   struct Case {
     int command;
     bool endsViewTool;
     bool handled;
     bool reachesTool;
+    bool endsDocTool;
   };
   const Case cases[] = {
-      {32780, true, true, false},   // the zoom tool's own command: handled by ending it
-      {33100, true, true, true},    // the document tool handles it
-      {33101, true, false, true},   // nobody does
-      {0xE132, false, false, true}, // a window-menu command leaves the view tool running
-      {0xF020, false, false, true}, // so does a system-menu one
+      {32780, true, true, false, false},   // the zoom tool's own command: handled by ending it
+      {33100, true, true, true, false},    // the document tool handles it
+      {33101, true, false, true, true},    // nobody does: the document tool ends first
+      {0xE132, false, false, true, false}, // a window-menu command leaves the view tool running
+      {0xF020, false, false, true, false}, // so does a system-menu one
   };
   for (const Case& c : cases) {
+    getDocEditMgr()->abortEditors(nullptr);
+    auto* tool = new CommandTool(m_doc);
+    startEditor(&m_shell, tool, 32776);
     startViewEditor(m_window, newZoomRegionEditor(), 32780);
-    tool->commands.clear();
     EXPECT_EQ(MFCView::killViewCommand(c.command), c.endsViewTool) << c.command;
     EXPECT_EQ(m_window->onCommand(c.command), c.handled) << c.command;
     EXPECT_EQ(getViewEditMgr()->getRoot() == nullptr, c.endsViewTool) << c.command;
-    EXPECT_EQ(!tool->commands.empty(), c.reachesTool) << c.command;
+    const bool docToolEnded = getDocEditMgr()->getRoot() == nullptr;
+    EXPECT_EQ(docToolEnded, c.endsDocTool) << c.command;
+    if (!docToolEnded) {
+      EXPECT_EQ(!tool->commands.empty(), c.reachesTool) << c.command;
+    }
     getViewEditMgr()->abortEditors(nullptr);
   }
 }

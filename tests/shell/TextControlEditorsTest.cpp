@@ -382,7 +382,8 @@ TEST_F(TextEditorsTest, TheDebugButtonsSitBesideTheBoxAndFollowTheView) {
   m_canvas->setProjToPageScale(m_canvas->projToPageScale() * 2);
   int l1, t1, r1, b1;
   box()->getRect(&l1, &t1, &r1, &b1);
-  EXPECT_NEAR(r1 - l1, 2 * (r0 - l0), 1) << "the box keeps its model extent";
+  EXPECT_EQ(r1 - l1, r0 - l0) << "the box keeps its size on a zoom";
+  EXPECT_EQ(b1 - t1, b0 - t0) << "the box keeps its size on a zoom";
   expectBeside("after a zoom");
   retype(L"600");
   EXPECT_TRUE(ok->click());
@@ -501,4 +502,55 @@ TEST_F(TextEditorsTest, ABoxOutlivingItsWindowLiesOverNothing) {
   EXPECT_TRUE(getInCanvasControls(m_window).empty());
   getDocEditMgr()->abortEditors(nullptr);  // deleting the box touches no window
   EXPECT_EQ(g_calls.aborted, 1);
+}
+
+TEST_F(TextEditorsTest, BoxesAreSizedByTheirTextAndOnlyMoveWithTheView) {
+  // The fixed font is 8 pixels a character and 16 high; a box is at least 86 x 26 and
+  // grows by 2 pixels each side and 1 above and below; a combo box measures at least
+  // "Hack Hack" and adds 20 for its button and 100 for its list.
+  const struct {
+    const char* what;
+    bool combo;
+    const wchar_t* text;
+    int width, height;
+  } cases[] = {
+      {"an empty edit", false, L"", 90, 28},
+      {"an edit of 11 characters", false, L"12345678901", 92, 28},
+      {"a short combo is as wide as the placeholder's", true, L"abc", 110, 128},
+      {"a combo of the placeholder's length", true, L"Hack Hack", 110, 128},
+      {"a long combo grows with its text", true, L"A long level name", 160, 128},
+  };
+  Arr<AString> choices{AString("x")};
+  for (const auto& c : cases) {
+    m_host = new HostTool([&](CanvasInterface* canvas) -> Editor* {
+      if (c.combo) {
+        auto* e = new ChoiceEditor;
+        e->create(canvas, AString(c.text), choices, kAt, 6, kExtent);
+        return e;
+      }
+      auto* e = new DoubleProbe;
+      e->TextControlEditor::create(canvas, AString(c.text), kAt, 6, kExtent);
+      return e;
+    });
+    startEditor(&m_shell, m_host, 33000);
+    ASSERT_NE(box(), nullptr) << c.what;
+    int l, t, r, b;
+    box()->getRect(&l, &t, &r, &b);
+    EXPECT_EQ(r - l, c.width) << c.what;
+    EXPECT_EQ(b - t, c.height) << c.what;
+    // Centred on the origin, which the fixture's view shows at some client point.
+    double page[3];
+    m_canvas->modelToPage(kAt, page);
+    EXPECT_NEAR((l + (c.combo ? r - 20 : r)) / 2.0, page[0], 1.0) << c.what;
+    // A zoom moves the box to where the origin is shown now, its size unchanged.
+    m_canvas->setProjToPageScale(m_canvas->projToPageScale() * 3);
+    int l1, t1, r1, b1;
+    box()->getRect(&l1, &t1, &r1, &b1);
+    EXPECT_EQ(r1 - l1, c.width) << c.what << " after a zoom";
+    EXPECT_EQ(b1 - t1, c.height) << c.what << " after a zoom";
+    m_canvas->modelToPage(kAt, page);
+    EXPECT_NEAR((l1 + (c.combo ? r1 - 20 : r1)) / 2.0, page[0], 1.0) << c.what << " after a zoom";
+    getDocEditMgr()->abortEditors(nullptr);
+    m_canvas->setProjToPageScale(m_canvas->projToPageScale() / 3);
+  }
 }

@@ -3,7 +3,11 @@
 
 #include "CanvasFixture.h"
 
+#include "model/Register.h"
 #include "shell/OpenGLCamera.h"
+#include "shell/ShellExtensions.h"
+#include "support/NamedModules.h"
+#include "vospin/CameraBase.h"
 #include "views/ViewTestKit.h"
 #include "vospin/ViewDisplayMgr.h"
 
@@ -50,6 +54,17 @@ TEST_F(ViewDisplayCommandsTest, EnablingFollowsTheBackEndTheViewTypeAndTheRaytra
       {"show hidden edges never", m_window, 32924, false},
       {"polygon offset fill always", m_window, 33064, true},
       {"deactivate view without an active viewport", m_window, 33185, false},
+      {"lighting needs OpenGL", m_window, 33015, false},
+      {"normals need OpenGL", m_window, 33016, false},
+      {"hidden-line removal needs OpenGL", m_window, 33033, false},
+      {"projection settings not in a plan view", plan, 32941, false},
+      {"projection settings not in a drafting view", drafting, 32941, false},
+      {"visibility always", plan, 33175, true},
+      {"add view only on a sheet", m_window, 33132, false},
+      {"add view on a project's sheet", drafting, 33132, true},
+      {"family types only in a family", m_window, 33203, false},
+      {"family delete in a project", m_window, 33225, true},
+      {"link always", plan, 33279, true},
   };
   for (const Case& c : cases) EXPECT_EQ(state(c.window, c.id).m_bEnabled, c.enabled) << c.what;
 
@@ -58,6 +73,10 @@ TEST_F(ViewDisplayCommandsTest, EnablingFollowsTheBackEndTheViewTypeAndTheRaytra
   EXPECT_TRUE(state(m_window, 32906).m_bEnabled);
   EXPECT_EQ(state(m_window, 32907).m_nCheck, 1) << "lines are the first mode";
   EXPECT_EQ(state(m_window, 32909).m_nCheck, 1);
+  for (int id : {33015, 33016, 33033}) {
+    EXPECT_TRUE(state(m_window, id).m_bEnabled) << id;
+    EXPECT_EQ(state(m_window, id).m_nCheck, 0) << id << ": off at first";
+  }
   // Twice returns to the first state, as two transactions of their own.
   int items = m_doc->getUndoMgr()->getNumUndoItems();
   ASSERT_TRUE(m_window->onCommand(32909));
@@ -75,4 +94,66 @@ TEST_F(ViewDisplayCommandsTest, TheCamerasSwitchesChangeNoDocument) {
   EXPECT_TRUE(m_window->getCamera()->getShowHiddenEdges());
   EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), items);
   EXPECT_EQ(m_window->getInvalidations(), invalidations + 2);
+}
+
+namespace {
+
+/// Answers every dialog as cancelled and notes what it was given.
+class ShownDialogs : public ShellExtensions {
+public:
+  ShownDialogs() { ShellExtensions::install(this); }
+  ~ShownDialogs() override { ShellExtensions::install(nullptr); }
+  int runDialog(ShellDialog dialog, ShellDialogData& data) override {
+    shown.push_back({dialog, data});
+    return IDCANCEL;
+  }
+  std::vector<std::pair<ShellDialog, ShellDialogData>> shown;
+};
+
+int g_familyDialogs = 0;
+void countFamilyDialog(ADocument*) { ++g_familyDialogs; }
+
+} // namespace
+
+TEST_F(ViewDisplayCommandsTest, TheWindowsDialogCommandsOpenTheirDialogsOnItsViewAndDocument) {
+  MFCView* sheet = windowOf(ViewType(6));
+  ShownDialogs dialogs;
+  // Visibility of the window's own view.
+  ASSERT_TRUE(m_window->onCommand(33175));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].first, ShellDialog::CategoryVisibility);
+  EXPECT_EQ(dialogs.shown[0].second.document, &m_shell);
+  EXPECT_EQ(dialogs.shown[0].second.element, m_view->id().asInt());
+  // The linked files of the window's drawing, and a view to add to the sheet's window.
+  ASSERT_TRUE(sheet->onCommand(33279));
+  ASSERT_TRUE(sheet->onCommand(33132));
+  ASSERT_EQ(dialogs.shown.size(), 3u);
+  EXPECT_EQ(dialogs.shown[1].first, ShellDialog::LinkedFiles);
+  EXPECT_EQ(dialogs.shown[1].second.element, sheet->getCanvas()->getDBDrawingId().asInt());
+  EXPECT_EQ(dialogs.shown[2].first, ShellDialog::OpenView);
+  EXPECT_EQ(dialogs.shown[2].second.viewsMode, 2);
+  EXPECT_EQ(dialogs.shown[2].second.canvas, sheet->getCanvas());
+  // The OpenGL version is known once a context was current; its text ends with the build.
+  if (getStoredOpenGLVersionInfo()) {
+    ASSERT_TRUE(m_window->onCommand(33180));
+    ASSERT_EQ(dialogs.shown.size(), 4u);
+    EXPECT_EQ(dialogs.shown[3].first, ShellDialog::VersionInfo);
+    const std::wstring text = dialogs.shown[3].second.text.wstr();
+    EXPECT_EQ(text.find(getOpenGLVersionInfo().wstr()), 0u);
+    EXPECT_NE(text.find(L"\r\n\r\n" + qelVersionString().wstr()), std::wstring::npos);
+  }
+}
+
+TEST_F(ViewDisplayCommandsTest, FamilyDialogsAreTheModulesAndRefusedWithoutIt) {
+  NamedModules modules;
+  g_familyDialogs = 0;
+  modules.offer("doFamilyDeleteDialog", &countFamilyDialog);
+  ASSERT_TRUE(m_window->onCommand(33225));
+  EXPECT_EQ(g_familyDialogs, 1);
+  modules.offer<void (*)(ADocument*)>("doFamilyDeleteDialog", nullptr);
+  ASSERT_TRUE(m_window->onCommand(33225));
+  EXPECT_EQ(g_familyDialogs, 1);
+  bool warned = false;
+  for (const std::string& w : warnings()) warned = warned || w.find("doFamilyDeleteDialog is missing") != std::string::npos;
+  EXPECT_TRUE(warned);
 }

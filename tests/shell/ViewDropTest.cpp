@@ -74,8 +74,15 @@ TEST_F(ViewDropTest, TheContextMenuHoldsTheToolsMenusThenTheViewsEntriesAndCance
   EXPECT_EQ(texts(m_window->buildContextMenu()), "&Finish|-|" + view + "-|&Cancel|");
   getDocEditMgr()->abortEditors(nullptr);
 
-  // The chosen entry is posted to the main frame as a command (the frame routes it to the
-  // window, whose Zoom To Fit runs); the next activating click is swallowed.
+  // The chosen entry goes to the main frame as a command, which routes it to the active
+  // window first: Zoom To Fit is the window's. The next activating click is swallowed.
+  int ran = 0;
+  testMainFrame().onCommand(32782, [&](unsigned) { ++ran; }, [](CCmdUI& ui) { ui.Enable(true); });
+  setActiveCView(m_window);
+  m_window->zoomFit();
+  double fitLow[3], fitHigh[3], low[3], high[3];
+  m_canvas->getProjRect(fitLow, fitHigh);
+  m_window->zoomBy(2.0);
   ScriptedAnswerSource answers{32782};
   ScopedAnswerSource installed(&answers);
   m_window->processMouse(MEK_RButtonUp, 0, 40, 50);
@@ -83,6 +90,13 @@ TEST_F(ViewDropTest, TheContextMenuHoldsTheToolsMenusThenTheViewsEntriesAndCance
   ASSERT_EQ(posted.size(), 1);
   EXPECT_EQ(posted[0], 32782u);
   runQueuedFunctions();
+  testMainFrame().removeCommand(32782);
+  EXPECT_EQ(ran, 0) << "the window took the command before the frame";
+  m_canvas->getProjRect(low, high);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(low[i], fitLow[i], 1e-9) << "the window zoomed to fit";
+    EXPECT_NEAR(high[i], fitHigh[i], 1e-9) << "the window zoomed to fit";
+  }
   EXPECT_EQ(m_window->OnMouseActivate(), MFCView::kActivateAndEat);
   int x = 0, y = 0;
   Canvas::getLastEditorPoint(&x, &y);

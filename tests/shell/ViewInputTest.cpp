@@ -12,6 +12,7 @@
 #include "support/JournalTestKit.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/DebugModeTable.h"
+#include "views/ActionUI.h"
 
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ public:
   bool processCommand(int id) override {
     commands.push_back(id);
     return takes == id;
+  }
+  bool processUpdateCommand(int id, ActionUI* ui) override {
+    if (id != takes) return false;
+    ui->setEnabled(true);
+    return true;
   }
   std::vector<std::pair<int, unsigned>> heard;
   std::vector<unsigned> chars;
@@ -206,4 +212,61 @@ TEST_F(ViewInputTest, TheCommandRoadEndsTheViewToolFirstAndOffersTheRestToTheToo
   startViewTool(m_window, &newZoomRegionEditor, 32780);
   route->OnCmdMsg(32780, CN_UPDATE_COMMAND_UI, &ui);
   EXPECT_EQ(ui.m_nCheck, 1) << "the running view tool's command is marked";
+}
+
+TEST_F(ViewInputTest, TheMainFrameRoutesThroughTheActiveWindowThenItsDocumentThenItself) {
+  MFCMainFrame& frame = testMainFrame();
+  setActiveCView(m_window);
+  ASSERT_EQ(frame.GetActiveView(), m_window->getCommandRoute());
+  std::vector<std::string> reached;
+  // Probes on the document's and the frame's maps, some on ids the window handles too.
+  constexpr unsigned kDocOnly = 40101, kFrameOnly = 40102, kDocAndFrame = 40103, kCascade = 57650;
+  for (unsigned id : {kDocOnly, kDocAndFrame})
+    m_shell.onCommand(id, [&](unsigned) { reached.push_back("document"); });
+  for (unsigned id : {kFrameOnly, kDocAndFrame, kCascade, 32782u})
+    frame.onCommand(id, [&](unsigned) { reached.push_back("frame"); });
+  const struct {
+    const char* what;
+    unsigned id;
+    const char* handler;  // who took it
+    bool viewToolRuns;    // after the command
+    bool docToolRuns;
+  } cases[] = {
+      {"the window's own zoom, which the frame has too", 32782, "window", false, true},
+      {"the document's command", kDocOnly, "document", false, false},
+      {"the document before the frame", kDocAndFrame, "document", false, false},
+      {"the frame's own command", kFrameOnly, "frame", false, false},
+      {"a window-menu command keeps both tools", kCascade, "frame", true, true},
+      {"the running tool's command", 33400, "tool", false, true},
+  };
+  for (const auto& c : cases) {
+    reached.clear();
+    getDocEditMgr()->abortEditors(nullptr);
+    auto* tool = startTool();
+    tool->takes = 33400;
+    startViewTool(m_window, &newZoomRegionEditor, 32780);
+    ASSERT_NE(getViewEditMgr()->getRoot(), nullptr);
+    const bool ran = routeCommandWithUpdate(frame, c.id);
+    const bool toolRuns = getDocEditMgr()->getRoot() != nullptr;
+    std::string handler = reached.empty() ? "window" : reached.front();
+    if (reached.empty() && toolRuns && !tool->commands.empty() && tool->commands.back() == tool->takes)
+      handler = "tool";
+    EXPECT_TRUE(ran) << c.what;
+    EXPECT_EQ(handler, c.handler) << c.what;
+    EXPECT_LE(reached.size(), 1u) << c.what << ": one handler only";
+    EXPECT_EQ(getViewEditMgr()->getRoot() != nullptr, c.viewToolRuns) << c.what;
+    EXPECT_EQ(toolRuns, c.docToolRuns) << c.what;
+    if (!c.docToolRuns) {
+      EXPECT_EQ(m_shell.getRestartCommand(), 33000) << c.what << ": the tool restarts";
+    }
+    getViewEditMgr()->abortEditors(nullptr);
+  }
+  // Without an active window the frame reaches no document.
+  setActiveCView(nullptr);
+  EXPECT_EQ(frame.GetActiveView(), nullptr);
+  EXPECT_EQ(frame.GetActiveDocument(), nullptr);
+  reached.clear();
+  EXPECT_FALSE(routeCommandWithUpdate(frame, kDocOnly));
+  EXPECT_TRUE(reached.empty());
+  for (unsigned id : {kFrameOnly, kDocAndFrame, kCascade, 32782u}) frame.removeCommand(id);
 }

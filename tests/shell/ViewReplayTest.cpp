@@ -1,0 +1,157 @@
+// End to end through a view window of a new project: a user's wheel zoom, a scroll, a pick
+// with the modify tool and a display command from the menu are recorded, and the journal
+// replayed on the window put back as it was gives the same view, selection and settings.
+
+#include "CanvasFixture.h"
+
+#include "canvas/CanvasJournalLink.h"
+#include "canvas/DragEditors.h"
+#include "canvas/Editor.h"
+#include "canvas/ModScope.h"
+#include "canvas/PickEditor.h"
+#include "frame/CmdTarget.h"
+#include "journal/JournalHost.h"
+#include "shell/ShellCommands.h"
+#include "shell/ShellJournal.h"
+#include "shell/WindowJournal.h"
+#include "support/JournalTestKit.h"
+#include "support/TestMainFrame.h"
+#include "vospin/ViewDisplayMgr.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kUseOpenGL = 32909;
+
+/// Selects with the document's selection.
+class SelectTool : public PickEditor {
+public:
+  explicit SelectTool(ADocument* doc) : PickEditor(doc->getModScope(), nullptr) {}
+  int statusPrompt() override { return 0; }
+};
+
+class FrameHost : public JournalHost {
+public:
+  bool hasMainWindow() const override { return true; }
+  void pumpMessages() override { runQueuedFunctions(); }
+  bool isCommandEnabled(unsigned id) override { return isCommandEnabledOnRoute(testMainFrame(), id); }
+  void runCommand(unsigned id) override { testMainFrame().OnCommand(id, 0); }
+};
+
+/// What the replay must give again.
+struct ViewState {
+  double lb[3], rt[3];
+  bool selected;
+  bool openGL;
+};
+
+class ViewReplayTest : public CanvasFixture {
+protected:
+  ViewReplayTest() {
+    registerCanvasEditors();
+    registerCanvasJournal();
+    registerShellJournal();
+    registerWindowJournal();
+    JournalHost::install(&m_host);
+    testMainFrame();
+    setActiveCView(m_window);
+    // A plan of twenty pixels a model unit, and an element to pick.
+    double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
+    m_doc->beginUndoTransaction(33041, ElementId(), false);
+    m_view->setViewFrameInfo(0.05, origin, nullptr, right, up);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+    m_canvas->updateModelToProjTransformInfo();
+    m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
+    double pageOrigin[3] = {100, -150, 0};
+    m_canvas->setProjToPageOrigin(pageOrigin);
+    m_element = addMovable(m_doc, 1, 1, true)->id();
+    m_scale = m_canvas->projToPageScale();
+  }
+  ~ViewReplayTest() override {
+    getDocEditMgr()->abortEditors(nullptr);
+    JournalHost::install(nullptr);
+  }
+
+  void startTool() {
+    getDocEditMgr()->abortEditors(nullptr);
+    startEditor(&m_shell, new SelectTool(m_doc), 32776);
+  }
+  /// The window as the user found it: the first zoom and pan, nothing selected, GDI.
+  void restore() {
+    getDocEditMgr()->abortEditors(nullptr);
+    if (display()->getUseOpenGL()) m_doc->getUndoMgrForWrite()->undoTransactions(1);
+    ASSERT_FALSE(display()->getUseOpenGL());
+    m_canvas->setProjToPageScale(m_scale);
+    double pageOrigin[3] = {100, -150, 0};
+    m_canvas->setProjToPageOrigin(pageOrigin);
+    m_doc->getModScope()->clearSelected();
+    startTool();
+  }
+  const ViewDisplayMgr* display() const {
+    auto* view = dynamic_cast<DBView*>(m_doc->getElement(m_view->id()));
+    return view->getViewDisplayMgr();
+  }
+  ViewState state() const {
+    ViewState s{};
+    m_canvas->getProjRect(s.lb, s.rt);
+    s.selected = m_doc->getModScope()->contains(m_element);
+    s.openGL = display()->getUseOpenGL();
+    return s;
+  }
+  // The user's run: a wheel turn, a line to the right, a click on the element, Use OpenGL.
+  void userRun() {
+    m_window->onMouseWheel(0, 120, 200, 150);
+    m_window->onHScroll(1, 0);
+    double model[3] = {1.5, 1, 0}, page[3];
+    m_canvas->modelToPage(model, page);
+    const int x = int(std::lround(page[0])), y = int(std::lround(-page[1]));
+    m_window->processMouse(MEK_MouseMove, 0, x, y);
+    m_window->processMouse(MEK_LButtonDown, 0x1, x, y);
+    m_window->processMouse(MEK_LButtonUp, 0, x, y);
+    testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(kUseOpenGL, 0), 0);
+    runQueuedFunctions();
+  }
+
+  FrameHost m_host;
+  ElementId m_element;
+  double m_scale = 1.0;
+};
+
+} // namespace
+
+TEST_F(ViewReplayTest, ARecordedSessionReplaysToTheSameViewSelectionAndSettings) {
+  std::string recorded;
+  ViewState user{};
+  {
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    startTool();
+    userRun();
+    recorded = journal.stopRecording();
+    user = state();
+  }
+  ASSERT_TRUE(user.selected) << "the click picked the element";
+  ASSERT_TRUE(user.openGL) << "the menu's command reached the window";
+  EXPECT_NE(recorded.find("QelJrn.Wheel"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("Scroll"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("QelJrn.LButtonDown"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("ID_DEBUG_OPENGL_USE"), std::string::npos) << recorded;
+
+  restore();
+  const ViewState before = state();
+  EXPECT_NE(before.lb[0], user.lb[0]) << "the replay starts from the first view";
+  JournalPlaybackResult replayed;
+  {
+    ScopedJournalMgr journal;
+    replayed = journal.playText(recorded);
+  }
+  EXPECT_TRUE(replayed.finished) << replayed.message.astr();
+  const ViewState again = state();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(again.lb[i], user.lb[i], 1e-9) << i;
+    EXPECT_NEAR(again.rt[i], user.rt[i], 1e-9) << i;
+  }
+  EXPECT_TRUE(again.selected);
+  EXPECT_TRUE(again.openGL);
+}
