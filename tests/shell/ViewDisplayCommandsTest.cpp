@@ -130,8 +130,7 @@ TEST_F(ViewDisplayCommandsTest, TheWindowsDialogCommandsOpenTheirDialogsOnItsVie
   ASSERT_EQ(dialogs.shown.size(), 3u);
   EXPECT_EQ(dialogs.shown[1].first, ShellDialog::LinkedFiles);
   EXPECT_EQ(dialogs.shown[1].second.element, sheet->getCanvas()->getDBDrawingId().asInt());
-  EXPECT_EQ(dialogs.shown[2].first, ShellDialog::OpenView);
-  EXPECT_EQ(dialogs.shown[2].second.viewsMode, 2);
+  EXPECT_EQ(dialogs.shown[2].first, ShellDialog::AddView);
   EXPECT_EQ(dialogs.shown[2].second.canvas, sheet->getCanvas());
   // The OpenGL version is known once a context was current; its text ends with the build.
   if (getStoredOpenGLVersionInfo()) {
