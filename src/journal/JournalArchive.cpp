@@ -7,6 +7,7 @@
 #include "journal/JournalMgr.h"
 #include "journal/JournalOutput.h"
 
+#include <charconv>
 #include <cmath>
 
 JournalArchive::JournalArchive(JournalOutput& output) : m_pOutput(&output), m_isWriting(true) {}
@@ -18,7 +19,11 @@ AString JournalArchive::formatDouble(double value) {
   // Fixed point would write these as words a script reads as empty, that is 0.
   if (std::isnan(value)) return AString(L"\"NaN\"");
   if (std::isinf(value)) return AString(value < 0 ? L"\"-Infinity\"" : L"\"Infinity\"");
-  return AString::format(L"%.14f", value);
+  // Fixed point with 14 decimals, as "%.14f" writes it, without the formatting machinery's
+  // cost: the largest double needs 309 digits before the point.
+  char text[400];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 14);
+  return AString(std::wstring(text, written.ptr));
 }
 
 void JournalArchive::beginLine(const AString& name) {

@@ -2,6 +2,7 @@
 
 #include "shell/MFCApp.h"
 
+#include "frame/AnswerSource.h"
 #include "frame/Environment.h"
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
@@ -21,6 +22,7 @@
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/ObjectMemoryUsageProfile.h"
+#include "tarnel/AutoName.h"
 #include "tarnel/Options.h"
 
 #include <cwctype>
@@ -38,6 +40,31 @@ constexpr unsigned kJournalPlayback = 33037;
 constexpr int kNoSplash = 35;
 constexpr const char* kClassesRoot = "HKEY_CLASSES_ROOT";
 constexpr const char* kProbeKey = "Zolmo Writable Key";
+constexpr unsigned kFirstRecentFile = 57616;
+constexpr unsigned kLastRecentFile = 57631;
+constexpr int kLoadTemplateQuestion = 10657;
+constexpr int kAskForFamilyTemplate = 16;
+constexpr unsigned kNewTitle = 38580;
+
+// The folder the family templates of a kind are looked for in: families in the templates
+// path, titleblocks and annotation symbols in their own folders under it.
+AString familyTemplatesFolder(int kind) {
+  const std::string root = Options::instance().getTemplatePath().astr();
+  switch (kind) {
+  case 1: return AString(root + "/Titleblocks");
+  case 2: return AString(root + "/Annotation Symbols");
+  default: return AString(root);
+  }
+}
+
+// Every model view window of every document the templates hold.
+template <typename F> void forEachModelWindow(MFCDocManager* manager, F&& f) {
+  if (!manager) return;
+  for (int t = 0; t < manager->templateCount(); ++t)
+    for (MFCDoc* doc : manager->getTemplate(t)->documents())
+      for (int v = 0; v < doc->getViewCount(); ++v)
+        if (auto* view = dynamic_cast<MFCView*>(doc->getView(v))) f(view);
+}
 
 bool equalsNoCase(const AString& a, const wchar_t* b) {
   const std::wstring& s = a.wstr();
@@ -152,6 +179,7 @@ bool MFCApp::InitInstance(const std::vector<AString>& args) {
     m_pStore.reset(new SettingsFileStore(SettingsFile::defaultPath()));
     m_pPreviousStore = Options::setStore(m_pStore.get());
     Options::instance().loadOptions();
+    m_recentFiles.load(SettingsFile::defaultPath());
   }
   applyFreshRunSettings();
 
@@ -210,6 +238,7 @@ bool MFCApp::InitInstance(const std::vector<AString>& args) {
 
 int MFCApp::ExitInstance() {
   recordSystemCall(AString(L"ATLExit"));
+  if (m_pStore) m_recentFiles.save(SettingsFile::defaultPath());
   return CWinApp::ExitInstance();
 }
 
@@ -340,6 +369,7 @@ MFCDoc* MFCApp::OpenDocumentFile(const AString& path) {
   MFCDoc* doc = m_pDocManager->OpenDocumentFile(path);
   if (!doc && !m_pDocManager->getLastError().empty())
     std::fprintf(stderr, "zolmo: %s\n", m_pDocManager->getLastError().c_str());
+  if (doc && !doc->GetPathName().isEmpty()) m_recentFiles.add(doc->GetPathName());
   return doc;
 }
 
@@ -359,6 +389,81 @@ void MFCApp::OnFileNewChooseTemplate() {
   data.createProjectTemplate = false;
   if (runShellDialog(ShellDialog::NewProject, data) != IDOK) return;
   newFromTemplate(data.useTemplate ? data.templateFile : AString(), data.createProjectTemplate);
+}
+
+void MFCApp::doNewFamily(int kind) {
+  AString templateFile;
+  bool chooseFile = true;
+  if (DebugModeTable::isSet(kAskForFamilyTemplate)) {
+    MessageBoxIdScope named(kLoadTemplateQuestion);
+    chooseFile = AfxMessageBox(static_cast<unsigned>(kLoadTemplateQuestion), MB_YESNO) == IDYES;
+  }
+  if (chooseFile) {
+    MFCDocTemplate* templates = getFamilyTemplateTemplate();
+    const AString extension = templates ? templates->getDocString(MFCDocTemplate::FilterExt) : AString();
+    const AString filterName = templates ? templates->getDocString(MFCDocTemplate::FilterName) : AString();
+    if (extension.isEmpty() || filterName.isEmpty()) return;
+    // The journaled file dialog: the chosen path is a "File Name" value, replaced by the
+    // recorded one while a journal plays.
+    JournalDataFileNameAnswer value;
+    value.answer(IDCANCEL);
+    if (!shellJournalIsPlaying()) {
+      DialogQuestion question;
+      question.kind = DialogQuestion::FileChooser;
+      question.id = kNewTitle;
+      question.text = AString(familyTemplatesFolder(kind).wstr() + L"/*" + extension.wstr() + L"\n" +
+                              filterName.wstr() + L"|*" + extension.wstr() + L"||");
+      AnswerSource* source = getAnswerSource();
+      std::optional<AString> chosen = source ? source->answerValue(question) : std::nullopt;
+      if (chosen && !chosen->isEmpty()) {
+        value.answer(IDOK);
+        value.m_path = *chosen;
+      }
+    }
+    value.lookAhead(JournalData::MC_Replace);
+    if (value.answer() != IDOK || value.m_path.isEmpty()) return;
+    templateFile = value.m_path;
+  }
+  MFCDocTemplate* family = getFamilyTemplate();
+  DBG_ASSERT_MSG(family != nullptr, "the family template exists");
+  if (!family) return;
+  family->assignTemplateFileName(templateFile);
+  family->OpenDocumentFile(AString());
+}
+
+bool MFCApp::OnOpenRecentFile(unsigned id) {
+  const int index = static_cast<int>(id) - static_cast<int>(kFirstRecentFile);
+  JournalDataMRUFileName value;
+  if (index >= 0 && index < m_recentFiles.size()) value.m_path = m_recentFiles[index];
+  value.lookAhead(JournalData::MC_Replace);
+  if (shellJournalIsPlaying()) {
+    // The recorded file must be there: a journal naming a file that has gone stops.
+    if (value.m_path.isEmpty() || !AutoName::fileExists(value.m_path)) {
+      JournalMgr::reportOutOfSequenceAndStopPlayback(AString(L"the recent file \"") + value.m_path +
+                                                     AString(L"\" does not exist"));
+      return false;
+    }
+    return OpenDocumentFile(value.m_path) != nullptr;
+  }
+  if (value.m_path.isEmpty()) return false;
+  if (!AutoName::fileExists(value.m_path)) {
+    // The framework's handling of a recent file that has gone: say so, forget it.
+    AfxMessageBox(AString(L"Cannot open the file ") + value.m_path + AString(L"."), MB_OK);
+    m_recentFiles.remove(index);
+    return false;
+  }
+  return OpenDocumentFile(value.m_path) != nullptr;
+}
+
+void MFCApp::onZoomAllAll() {
+  forEachModelWindow(m_pDocManager.get(), [](MFCView* view) { view->zoomFit(); });
+}
+
+void MFCApp::onRefresh() {
+  forEachModelWindow(m_pDocManager.get(), [](MFCView* view) {
+    view->invalidate(true);
+    view->updateWindow();
+  });
 }
 
 void MFCApp::onFileOpen() {
@@ -463,6 +568,19 @@ void MFCApp::addCommands() {
   onCommand(57600, [this](unsigned) { OnFileNew(); });
   onCommand(33179, [this](unsigned) { OnFileNewChooseTemplate(); });
   onCommand(57601, [this](unsigned) { onFileOpen(); });
+  onCommand(32983, [this](unsigned) { doNewFamily(0); });
+  onCommand(33140, [this](unsigned) { doNewFamily(1); });
+  onCommand(33339, [this](unsigned) { doNewFamily(2); });
+  for (unsigned id = kFirstRecentFile; id <= kLastRecentFile; ++id)
+    onCommand(id, [this](unsigned command) { OnOpenRecentFile(command); },
+              [this, id](CCmdUI& ui) {
+                // A replayed pick names its file by the journal's value, whatever this
+                // run's list holds.
+                ui.Enable(JournalMgr::isNowPlaying() || static_cast<int>(id - kFirstRecentFile) < m_recentFiles.size());
+              });
+  onCommand(33151, [this](unsigned) { onZoomAllAll(); },
+            [this](CCmdUI& ui) { ui.Enable(m_pDocManager && m_pDocManager->templateCount() > 0); });
+  onCommand(33087, [this](unsigned) { onRefresh(); });
   onCommand(57664, [this](unsigned) { OnAppAbout(); });
   // The framework's print setup: the print dialog showing the printer's setup only.
   onCommand(57606, [](unsigned) {

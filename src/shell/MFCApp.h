@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frame/WinApp.h"
+#include "settings/SettingsStore.h"
 #include "shell/AccuRenderTk.h"
 #include "shell/MFCDocManager.h"
 #include "shell/MFCDocTemplate.h"
@@ -92,6 +93,19 @@ public:
   void onDebugTestRetrival();
   void onDebugTimerStart();
   void onDebugTimerStop();
+  /// File New Family (kind 0), Titleblock (1) or Annotation Symbol (2): a family from the
+  /// family template chosen in the journaled file dialog (or none, when asked under debug
+  /// switch 16 and refused).
+  void doNewFamily(int kind);
+  /// The recent file of command `id` (57616 up), through the journal's "MRUFileName";
+  /// false when nothing opened.
+  bool OnOpenRecentFile(unsigned id);
+  /// Fit All: every model view window of every document zooms to fit.
+  void onZoomAllAll();
+  /// Refresh: every model view window of every document is redrawn at once.
+  void onRefresh();
+  /// The recent files, newest first (each document opened goes first).
+  RecentFileList& recentFiles() { return m_recentFiles; }
   bool dblClkToBrowse() const { return m_dblClkToBrowse; }
 
   MFCMainFrame* getMainFrame() const;
@@ -134,4 +148,5 @@ private:
   int m_accuRenderWarning = 0;
   OptionsStore* m_pPreviousStore = nullptr;
   Owner<OptionsStore> m_pStore;
+  RecentFileList m_recentFiles;
 };

@@ -7,7 +7,12 @@
 #include "frame/MessageQueue.h"
 #include "frame/SystemServices.h"
 #include "journal/JournalEvent.h"
+#include "canvas/CanvasBase.h"
+#include "model/ADocument.h"
+#include "views/DBView.h"
+#include "shell/CView.h"
 #include "shell/DesignBar.h"
+#include "shell/MFCDoc.h"
 #include "shell/MFCChildFrame.h"
 #include "shell/MFCTreeView.h"
 #include "shell/ShellExtensions.h"
@@ -26,6 +31,10 @@ constexpr unsigned kHelpFinder = 11;
 constexpr unsigned kDesignBarCommand = 32774;
 constexpr unsigned kTextLabelsCommand = 32926;
 constexpr unsigned kTrainingCommand = 33342;
+constexpr unsigned kNewWindowCommand = 57648;
+constexpr unsigned kUndoButton = 33032;
+constexpr unsigned kRedoButton = 33031;
+constexpr int kFamilyTypesViewType = 7;
 
 // Menu 125: the main window without a document.
 CMenu mainMenu() {
@@ -123,6 +132,8 @@ bool MFCMainFrame::create(bool toScreen) {
       },
       [this](CCmdUI& ui) { ui.SetCheck(m_textLabels ? 1 : 0); });
   onCommand(kTrainingCommand, [this](unsigned) { onTraining(); });
+  onCommand(kNewWindowCommand, [this](unsigned) { onNewWindow(); },
+            [this](CCmdUI& ui) { ui.Enable(isNewWindowEnabled()); });
   onCommand(57667, [this](unsigned) { WinHelp(0, kHelpFinder); });
   onCommand(57671, [this](unsigned) { WinHelp(0, kHelpFinder); });
   onCommand(57670, [this](unsigned) { WinHelp(0, kHelpFinder); });
@@ -253,6 +264,42 @@ void MFCMainFrame::onTraining() {
   SendMessage(WM_CANCELMODE);
   if (!HtmlHelp(GetSafeHwnd(), m_installedFolder + AString(L"/Training.chm"), HH_DISPLAY_TOPIC, 0))
     AfxMessageBox(AString(L"Unable to launch help."), MB_OK);
+}
+
+void MFCMainFrame::onNewWindow() {
+  CView* active = getActiveCView();
+  MFCDoc* doc = active ? active->GetDocument() : nullptr;
+  CanvasBase* canvas = active ? active->getCanvasBase() : nullptr;
+  if (!doc || !canvas || !doc->getADocument()) {
+    AfxMessageBox(AString(L"Command failed."), MB_OK);
+    return;
+  }
+  doc->openViewWindow(canvas->getDBViewId(), canvas->getViewDataType());
+}
+
+bool MFCMainFrame::isNewWindowEnabled() const {
+  CView* active = getActiveCView();
+  CanvasBase* canvas = active ? active->getCanvasBase() : nullptr;
+  MFCDoc* doc = active ? active->GetDocument() : nullptr;
+  ADocument* model = doc ? doc->getADocument() : nullptr;
+  if (!canvas || !model) return true;
+  auto* view = dynamic_cast<DBView*>(model->getElement(canvas->getDBViewId()));
+  return !view || view->getViewType() != kFamilyTypesViewType;
+}
+
+bool MFCMainFrame::onToolbarDropDown(unsigned buttonId) {
+  if (buttonId != kUndoButton && buttonId != kRedoButton) return false;
+  MFCView* view = getActiveMFCView();
+  MFCDoc* doc = view ? view->GetDocument() : nullptr;
+  DBG_ASSERT_MSG(!view || doc, "the active window has a document");
+  if (!doc || !doc->getADocument()) return false;
+  CToolBar& bar = m_pToolBar->m_toolBar;
+  int index = 0;
+  for (size_t i = 0; i < bar.buttons().size(); ++i)
+    if (bar.buttons()[i].id == buttonId) index = static_cast<int>(i);
+  // The headless toolbar lays its buttons out 24 pixels wide from the frame's left edge.
+  const CRect button{index * 24, 0, index * 24 + 24, 24};
+  return openShellUndoList(doc->getADocument(), buttonId == kUndoButton, &bar, index, button);
 }
 
 LRESULT MFCMainFrame::onQueuedFunction(WPARAM wParam, LPARAM lParam) {

@@ -78,6 +78,14 @@ public:
   /// The help of the frame: maps the framework's help commands onto HTML Help.
   void WinHelp(uintptr_t data, unsigned command);
   void onTraining();
+  /// New Window: another window of the active window's view (the framework's failure
+  /// message without an active window of a document).
+  void onNewWindow();
+  /// Disabled while the active canvas shows a family-types view.
+  bool isNewWindowEnabled() const;
+  /// The standard toolbar's drop-down arrow of Undo (33032) or Redo (33031): the undo list
+  /// of the active document under the button, unless one is open; true when it opened.
+  bool onToolbarDropDown(unsigned buttonId);
 
   /// Runs a posted function one journal-event level deeper.
   LRESULT onQueuedFunction(WPARAM wParam, LPARAM lParam);

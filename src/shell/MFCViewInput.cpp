@@ -20,6 +20,8 @@
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 
+#include <optional>
+
 namespace {
 
 constexpr unsigned kKeyShift = 0x4;
@@ -122,9 +124,12 @@ void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
     canvas->getModelPoint(x, y, e.position);
     canvas->getViewVectors(e.orientation[0], e.orientation[1], e.orientation[2]);
     bool replayed = e.isJournaled();
+    // The event stays open while the window handles it: the values its handling passes
+    // (its position, what it picks) are its own.
+    std::optional<WindowEventScope> mouseEvent;
     if (!e.isFake() && (isButton(kind) || e.isJournaled() ||
                         DebugModeTable::isSet(debugMode::kJournalEveryMouseEvent))) {
-      if (journal.isRecording()) journal.recordMouse(kind, e.flags, x, y);
+      mouseEvent.emplace(JournalMouse::record(kind, e.flags, x, y));
       e.journal(true);
     }
     if (replayed && isButton(kind)) {

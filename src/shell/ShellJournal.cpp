@@ -38,8 +38,8 @@ void JournalDataFileNameAnswer::serialize(JournalArchive& ar) {
 }
 
 void JournalDropFiles::write(JournalOutput& out) {
-  out << (AString(L"QelJrn.DropFiles ") + m_target + AString(L" , ") + JournalItem::vbQuote(m_viewName) +
-          AString(L"\n"));
+  out << (AString(L"QelJrn.DropFiles ") + m_target + AString(L" , \"") + JournalItem::vbQuote(m_viewName) +
+          AString(L"\"\n"));
 }
 
 void JournalDropFiles::play() {
@@ -169,7 +169,10 @@ void registerShellJournal() {
     JournalDataClass::add(AString(L"Dropped File Name"), true);
     registerShellDocumentJournalValues();
     XJournal::addVerb(AString(L"DropFiles"), [](XJournal& x, const XJournal::Args& args) {
-      AString target = args.size() > 0 && !args[0].isMissing() ? x.textArg(args, 0) : AString(L"MainWnd");
+      // The main window is the bare word MainWnd, a name the script never declares: it
+      // reads as empty.
+      AString target = args.size() > 0 && !args[0].isMissing() ? x.textArg(args, 0) : AString();
+      if (target.isEmpty()) target = AString(L"MainWnd");
       AString view = args.size() > 1 ? x.textArg(args, 1) : AString();
       x.addOpen(new JournalDropFiles(&x.file(), target, view));
       return JournalValue();

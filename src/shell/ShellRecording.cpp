@@ -38,9 +38,10 @@ RecordingBracket RecordingBracket::sysCommand(unsigned nID) {
 }
 
 RecordingBracket RecordingBracket::dropFiles() {
-  // The paths are the drop's values; the drop's own line waits for the journal's reader to
-  // take its bare target word.
-  return RecordingBracket(nullptr);
+  // The drop's line names the main window by a bare word; its paths follow as its values.
+  JournalFile* file = JournalMgr::recordingFile();
+  if (!file) return RecordingBracket(nullptr);
+  return RecordingBracket(std::make_unique<JournalDropFiles>(file, AString(L"MainWnd"), AString()));
 }
 
 bool shellJournalIsPlaying() { return JournalMgr::isNowPlaying(); }

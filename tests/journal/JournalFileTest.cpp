@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +171,19 @@ TEST(JournalRecording, NotANumberAndInfinitiesAreWrittenInAFormThatReadsBack) {
     EXPECT_EQ(JournalArchive::formatDouble(d), AString(L"\"") + AString(word) + AString(L"\""));
   }
   EXPECT_EQ(JournalArchive::formatDouble(0.1), AString(L"0.10000000000000"));
+}
+
+// Finite values are written as the C library's "%.14f" writes them, digit for digit:
+// stored journals compare their text.
+TEST(JournalRecording, FiniteValuesAreWrittenWithFourteenDecimalsAsPrintfWritesThem) {
+  const double values[] = {0.0, -0.0, 1.0 / 3.0, -2.5, 0.000000000000005, 0.000000000000015, 1e-300,
+                           123456789.123456789, -9007199254740993.0, 1e21, 1.7976931348623157e308,
+                           std::numeric_limits<double>::denorm_min(), 70.0, 0.49999999999999994};
+  for (double v : values) {
+    char expected[400];
+    std::snprintf(expected, sizeof expected, "%.14f", v);
+    EXPECT_EQ(JournalArchive::formatDouble(v).astr(), std::string(expected)) << v;
+  }
 }
 
 TEST(JournalRecording, DiagnosticsOfTwoLinesBecomeTwoCommentLines) {

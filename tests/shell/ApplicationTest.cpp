@@ -2,6 +2,7 @@
 #include "frame/Environment.h"
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
+#include "frame/SystemServices.h"
 #include "journal/JournalMgr.h"
 #include "settings/KeyValueStore.h"
 #include "settings/SettingsFile.h"
@@ -11,17 +12,35 @@
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
 #include "shell/ShellExtensions.h"
+#include "shell/ShellJournal.h"
+#include "journal/JournalHost.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/Options.h"
+#include "model/ADocument.h"
+#include "views/DBView.h"
+#include "tarnel/ADDTable.h"
+#include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+/// A model view for the application's windows.
+class AppTestView : public DBView {
+  DECLARE_SERIAL(AppTestView)
+public:
+  AppTestView() = default;
+  explicit AppTestView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  ViewType getViewType() const override { return VT_ThreeD; }
+};
+IMPLEMENT_SERIAL(AppTestView, DBView)
+ADDTable AppTestView::describe() { return ADDTable(0); }
 
 namespace {
 
@@ -97,6 +116,27 @@ protected:
     for (const DialogQuestion& q : m_answers.questions())
       if (q.kind == DialogQuestion::MessageBox) ids.push_back(q.id);
     return ids;
+  }
+  /// The program's journal host while the test plays journals through the application.
+  struct ShellHostScope {
+    ShellHostScope() { JournalHost::install(&host); }
+    ~ShellHostScope() { JournalHost::install(nullptr); }
+    ShellJournalHost host;
+  };
+  /// A command of the test's own: a model window for every document that has none (a
+  /// headless new project opens none by itself).
+  static constexpr unsigned kOpenWindows = 35990;
+  void openWindowsCommand() {
+    m_app->onCommand(kOpenWindows, [this](unsigned) {
+      for (int t = 0; t < m_app->getDocManager()->templateCount(); ++t)
+        for (MFCDoc* doc : m_app->getDocManager()->getTemplate(t)->documents())
+          if (ADocument* model = doc->getADocument(); model && doc->getViewCount() == 0) {
+            model->beginUndoTransaction(1, ElementId(), false);
+            auto* view = new AppTestView(model);
+            model->endOrAbortUndoTransaction(EoaType::kEnd, 1);
+            doc->openViewWindow(view->id(), ViewDataType(0));
+          }
+    });
   }
   std::vector<std::string> recordedCommands() const {
     std::vector<std::string> out;
@@ -278,6 +318,139 @@ TEST_F(ApplicationTest, CommandsWithoutWhatTheyNeedEndQuietly) {
   EXPECT_TRUE(isCommandEnabledOnRoute(*app.getMainFrame(), 33036));
   EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33363)) << "the panel item stays grey";
   EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33366)) << "pause needs a playing journal";
+}
+
+// The application's own commands in one recorded run: Fit All and Refresh over every
+// document, New Window, a recent file, a new family refused its template, a drop on the main
+// window. Replayed from the journal on a fresh run (whose recent list is empty) they give the
+// same documents and windows and record the same journal again.
+TEST_F(ApplicationTest, TheApplicationsCommandsReplayIntoTheSameRunAndJournal) {
+  const fs::path recent = m_root / "Recent.zmo";
+  const fs::path dropped = m_root / "Dropped.zmo";
+  fs::copy_file(m_root / "install" / "templates" / "Metric.zte", recent);
+  fs::copy_file(m_root / "install" / "templates" / "Metric.zte", dropped);
+  auto windows = [this] {
+    std::vector<int> counts;
+    for (int t = 0; t < m_app->getDocManager()->templateCount(); ++t)
+      for (MFCDoc* doc : m_app->getDocManager()->getTemplate(t)->documents()) counts.push_back(doc->getViewCount());
+    return counts;
+  };
+  auto redraws = [this] {
+    int n = 0;
+    for (int t = 0; t < m_app->getDocManager()->templateCount(); ++t)
+      for (MFCDoc* doc : m_app->getDocManager()->getTemplate(t)->documents())
+        for (int v = 0; v < doc->getViewCount(); ++v)
+          if (auto* view = dynamic_cast<MFCView*>(doc->getView(v))) n += view->getInvalidations();
+    return n;
+  };
+  auto send = [this](unsigned id) { m_app->getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+  ShellHostScope host;
+
+  MFCApp& app = start({});
+  ASSERT_TRUE(m_started);
+  openWindowsCommand();
+  send(kOpenWindows);
+  app.recentFiles().add(AString(recent.string()));
+  send(57616);
+  ASSERT_EQ(documents(), 2);
+  send(kOpenWindows);
+  const int before = redraws();
+  send(33151);
+  send(33087);
+  EXPECT_GE(redraws(), before + 2) << "both documents' windows";
+  ASSERT_NE(getActiveMFCView(), nullptr);
+  const int views = getActiveMFCView()->GetDocument()->getViewCount();
+  send(57648);
+  EXPECT_EQ(getActiveMFCView()->GetDocument()->getViewCount(), views + 1);
+  // Under debug switch 16 (for the replay too) a new family asks whether to load a template.
+  DebugModeTable::setMode(16, true);
+  m_answers.push(IDNO);
+  send(32983);
+  EXPECT_EQ(m_app->getFamilyTemplate()->documents().size(), 1u) << "a family without a template file";
+  dropFilesOnWindow(app.getMainFrame()->GetSafeHwnd(), {AString(dropped.string())});
+  ASSERT_EQ(documents(), 4);
+  const std::vector<int> recordedWindows = windows();
+  app.OnJournalStop();
+  const std::string first = m_journal;
+  for (const char* line : {"QelJrn.Data \"MRUFileName\"", " , 33151 , ID_ZOOM_ALL_ALL", " , 33087 , ID_REFRESH", " , 57648 , ",
+                           " , 32983 , ", "QelJrn.DropFiles MainWnd , \"\"\r\n", "\"Dropped File Name\""})
+    EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+
+  const fs::path journal = m_root / "commands.txt";
+  std::ofstream(journal, std::ios::binary) << first;
+  start({AString(journal.string())});
+  ASSERT_TRUE(m_started);
+  openWindowsCommand();
+  EXPECT_EQ(m_app->Run(), 0);
+  EXPECT_TRUE(m_app->journalMgr()->lastPlaybackResult().finished) << m_app->journalMgr()->lastPlaybackResult().message.astr();
+  EXPECT_EQ(windows(), recordedWindows);
+  EXPECT_EQ(m_app->recentFiles().size(), 2) << "the replayed opens are recent files too";
+  m_app->OnJournalStop();
+  // The same statements, line for line; the comments (the playback's notes) aside.
+  auto statements = [](const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      const std::string line = text.substr(at, end - at);
+      const size_t first = line.find_first_not_of(' ');
+      if (first != std::string::npos && line[first] != '\'') lines.push_back(line);
+      at = end + 1;
+    }
+    return lines;
+  };
+  EXPECT_EQ(statements(m_journal), statements(first));
+}
+
+// A recent file that has gone: a replay stops naming it; a run says so and forgets it.
+TEST_F(ApplicationTest, ARecentFileThatHasGoneStopsAReplayAndLeavesTheList) {
+  ShellHostScope host;
+  MFCApp& app = start({});
+  const fs::path gone = m_root / "Gone.zmo";
+  app.recentFiles().add(AString(gone.string()));
+  m_answers.push(IDOK);
+  EXPECT_FALSE(app.OnOpenRecentFile(57616));
+  EXPECT_EQ(app.recentFiles().size(), 0);
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_FALSE(app.OnOpenRecentFile(57617)) << "no such entry";
+
+  const fs::path journal = m_root / "gone.txt";
+  std::ofstream(journal) << "' a recent file that has gone\n"
+                            "Set QelJrn = QelJournalScript\n"
+                            "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"\n"
+                            "  QelJrn.Command \"Recent , 57616 , 57616\"\n"
+                            "    QelJrn.Data \"MRUFileName\" , \"" << gone.string() << "\"\n"
+                            "  QelJrn.Return\n"
+                            "QelJrn.Return\n";
+  start({AString(journal.string())});
+  m_app->Run();
+  const JournalPlaybackResult& result = m_app->journalMgr()->lastPlaybackResult();
+  EXPECT_FALSE(result.finished);
+  EXPECT_NE(result.message.astr().find("Gone.zmo"), std::string::npos) << result.message.astr();
+  EXPECT_EQ(documents(), 0);
+}
+
+// The Undo and Redo buttons' drop-downs reach the undo list through the seam; other buttons
+// and a run without an active document open nothing.
+TEST_F(ApplicationTest, TheUndoButtonsDropDownsOpenTheUndoList) {
+  struct UndoLists : DialogDouble {
+    bool openUndoList(ADocument* doc, bool undo, CToolBar* bar, int index, const CRect& button) override {
+      opened.push_back({undo, index, button.left});
+      return true;
+    }
+    std::vector<std::tuple<bool, int, int>> opened;
+  } lists;
+  ShellExtensions::install(&lists);
+  MFCApp& app = start({});
+  openWindowsCommand();
+  app.getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(kOpenWindows, 0), 0);
+  ASSERT_NE(getActiveMFCView(), nullptr);
+  EXPECT_TRUE(app.getMainFrame()->onToolbarDropDown(33032));
+  EXPECT_TRUE(app.getMainFrame()->onToolbarDropDown(33031));
+  EXPECT_FALSE(app.getMainFrame()->onToolbarDropDown(57600));
+  EXPECT_EQ(lists.opened, (std::vector<std::tuple<bool, int, int>>{{true, 11, 264}, {false, 12, 288}}));
+  ShellExtensions::install(&m_dialogs);
 }
 
 TEST_F(ApplicationTest, TemplatesOpenTheirOwnKindsOnly) {

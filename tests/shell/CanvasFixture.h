@@ -64,6 +64,18 @@ public:
   std::vector<std::string> comments;
 };
 
+/// The mouse events of a recorded journal (its "QelJrn.MouseMove", "QelJrn.LButtonDown" ...
+/// lines).
+inline size_t recordedMouseLines(const std::string& journal) {
+  size_t n = 0;
+  for (size_t at = journal.find("QelJrn."); at != std::string::npos; at = journal.find("QelJrn.", at + 7)) {
+    const size_t end = journal.find(' ', at);
+    const std::string verb = journal.substr(at + 7, end == std::string::npos ? std::string::npos : end - at - 7);
+    if (verb == "MouseMove" || verb.find("Button") != std::string::npos) ++n;
+  }
+  return n;
+}
+
 class CanvasFixture : public ::testing::Test {
 protected:
   explicit CanvasFixture(UnitsType units = UT_Metric) {

@@ -5,6 +5,7 @@
 
 #include "canvas/Editor.h"
 #include "canvas/ViewEditors.h"
+#include "support/JournalTestKit.h"
 #include "tarnel/AString.h"
 #include "tarnel/DebugModeTable.h"
 
@@ -234,6 +235,8 @@ TEST_F(EditorTest, FlagsAndIdentities) {
 TEST_F(EditorTest, TheViewChoosesTheStackAndBuildsTheEvent) {
   ScriptedJournal journal;
   CanvasJournal::set(&journal);
+  ScopedJournalMgr recording;
+  recording.startRecording();
   auto* tool = new LogEditor("tool");
   tool->answers["up"] = -1;
   startEditor(&m_shell, tool, 33000);
@@ -253,7 +256,7 @@ TEST_F(EditorTest, TheViewChoosesTheStackAndBuildsTheEvent) {
     g_log.clear();
     m_window->processMouse(c.kind, c.keys, 20, 30);
     EXPECT_TRUE(logged(c.logs)) << c.what;
-    EXPECT_EQ(journal.mice.size(), c.recorded) << c.what;
+    EXPECT_EQ(recordedMouseLines(recording.recorded()), c.recorded) << c.what;
   }
   int x = 0, y = 0;
   Canvas::getLastEditorPoint(&x, &y);

@@ -135,8 +135,10 @@ TEST_F(ViewInputTest, WhatIsRecordedAndWhenTheMiddleButtonRunsTheDynamicView) {
     journal.older = c.playingVersion ? c.playingVersion : "";
     CanvasJournal::set(&journal);
     DebugModeTable::setMode(11, c.debugEveryMouse);
+    ScopedJournalMgr recording;
+    if (!journal.playing) recording.startRecording();
     m_window->processMouse(c.kind, c.keys, 5, 6);
-    EXPECT_EQ(journal.mice.size(), c.recorded) << c.what;
+    EXPECT_EQ(recordedMouseLines(recording.recorded()), c.recorded) << c.what;
     EXPECT_EQ(getViewEditMgr()->getRoot() != nullptr, c.dynamicView) << c.what;
     getViewEditMgr()->abortEditors(nullptr);
     CanvasJournal::set(nullptr);

@@ -4,6 +4,8 @@
 /// becomes a call with its texts, numbers and True / False.
 #pragma once
 
+#include <cctype>
+
 #include "journal/JournalEvent.h"
 #include "journal/JournalFile.h"
 #include "journal/JournalMgr.h"
@@ -148,6 +150,8 @@ public:
         i = stop == std::string::npos ? text.size() : stop;
         if (word == "True" || word == "False")
           args->push_back(JournalValue(word == "True"));
+        else if (std::isalpha(static_cast<unsigned char>(word[0])))
+          args->push_back(JournalValue()); // a name the script never declares: empty
         else
           args->push_back(JournalValue(std::stod(word)));
         expectValue = false;
