@@ -430,10 +430,12 @@ bool DBView::insertVisibleElement(ElementId elemId) {
   Element* element = getOtherElement(elemId);
   if (element && maybeVisibleInView(element)) {
     auto [it, added] = m_visibleElems.insertAt(ViewElemRec(elemId));
+    if (added && m_recordIndex.isBuilt()) m_recordIndex.insert(elemId, &*it);
     it->setDirty(nullptr);
     m_dirtyIds.insert(elemId);
     return true;
   }
+  m_recordIndex.erase(elemId);
   return m_visibleElems.erase(ViewElemRec(elemId)) || changed;
 }
 
@@ -441,13 +443,28 @@ bool DBView::removeVisibleElements(const Arr<ElementId>& ids) {
   bool removed = false;
   for (ElementId elemId : ids)
     if (m_visibleElems.erase(ViewElemRec(elemId))) {
+      m_recordIndex.erase(elemId);
       notePickIndexStale(elemId);
       removed = true;
     }
   return removed;
 }
 
-bool DBView::isElementVisible(ElementId elemId) const { return getDrawnElems().contains(ViewElemRec(elemId)); }
+bool DBView::isElementVisible(ElementId elemId) const { return findDrawnRecord(elemId) != nullptr; }
+
+const ViewElemRec* DBView::findDrawnRecord(ElementId id) const {
+  if (hasSeparateDrawnElems()) return getDrawnElems().find(ViewElemRec(id));
+  if (!m_recordIndex.isBuilt()) {
+    m_recordIndex.startBuild(static_cast<size_t>(m_visibleElems.size()));
+    for (const ViewElemRec& rec : m_visibleElems) m_recordIndex.insert(rec.getId(), &rec);
+  }
+  const ViewElemRec* rec = m_recordIndex.find(id);
+#ifndef NDEBUG
+  // A writer of the set that left the index behind shows here, before its pointer is used.
+  DBG_ASSERT_MSG(rec == m_visibleElems.find(ViewElemRec(id)), "the record index follows the visible set");
+#endif
+  return rec;
+}
 
 void DBView::onElementsChanged(const Arr<ElementId>& changed, const Arr<ElementId>& deleted, bool open,
                                Arr<DisplayInfo>* displayInfos) {
@@ -469,7 +486,7 @@ void DBView::onElementsChanged(const Arr<ElementId>& changed, const Arr<ElementI
     DBG_ASSERT_MSG(m_fresh, "the active view hands over graphics of a view that is not fresh");
     for (DisplayInfo& info : *displayInfos) {
       ElementId e = info.getElementId();
-      const ViewElemRec* rec = getDrawnElems().find(ViewElemRec(e));
+      const ViewElemRec* rec = findDrawnRecord(e);
       if (!rec) {
         info = DisplayInfo(Owner<GRep>(), e);
       } else if (rec->getSpecGRep()) {
@@ -551,6 +568,8 @@ void DBView::cleanDBView() {
     }
     if (hasSeparateDrawnElems())
       dbgWarn(__LINE__, __FILE__, "generateAllGReps: Modifying VisibleElems when DrawnElems are different");
+    else
+      m_recordIndex.erase(rec.getId());
     return drawn.impl().erase(it);
   };
   try {
@@ -631,7 +650,7 @@ GRep* DBView::generateViewSpecificGRep(Element* element, bool* ok, qel::Set<Elem
 }
 
 GRep* DBView::getGRep(ElementId elemId, bool fallBack) const {
-  const ViewElemRec* rec = getDrawnElems().find(ViewElemRec(elemId));
+  const ViewElemRec* rec = findDrawnRecord(elemId);
   if (!rec) return nullptr;
   if (rec->isDirty()) dbgWarn(__LINE__, __FILE__, "Attempt to use dirty view-specific GRep");
   if (rec->getSpecGRep()) return rec->getSpecGRep();

@@ -20,6 +20,7 @@
 #include "tarnel/QelSet.h"
 #include "tarnel/Trf.h"
 #include "views/ViewElemRec.h"
+#include "views/ViewRecordIndex.h"
 #include "vospin/GPoint.h"
 #include "vospin/GRep.h"
 #include "vospin/ViewDisplayMgr.h"
@@ -336,7 +337,13 @@ private:
   void setFresh(bool fresh);
   bool insertVisibleElement(ElementId id);
   bool removeVisibleElements(const Arr<ElementId>& ids);
-  void clearVisibleElements() { m_visibleElems.clear(); }
+  void clearVisibleElements() {
+    m_visibleElems.clear();
+    m_recordIndex.reset();
+  }
+  /// The drawn record of the element, or null: through the hashed index when the drawn set
+  /// is the view's own.
+  const ViewElemRec* findDrawnRecord(ElementId id) const;
   /// Regenerates a dirty record; the record's graphics, else the element's base graphics,
   /// else null. `shown` becomes false when the element cannot show in the view (its
   /// category is hidden, it says it is not visible, or making its graphics failed): then
@@ -381,6 +388,9 @@ private:
   bool m_fresh = false;
   bool m_clean = false;
   qel::Set<ViewElemRec> m_visibleElems;
+  // The records of m_visibleElems by id: filled by the first look-up, kept by every writer
+  // of the set, forgotten when the set is emptied or read.
+  mutable ViewRecordIndex m_recordIndex;
   bool m_named = true;
   AString m_viewName;
   ElementId m_sheetViewportId;

@@ -459,6 +459,8 @@ void DBView::installDefaultExcludedCategories() {
 }
 
 void DBView::postRead(uint32_t version) {
+  // The set was read in place: the index points into what it held before.
+  m_recordIndex.reset();
   if (!m_pExcludedCategoriesWrapper) m_pExcludedCategoriesWrapper.reset(new IckyExcludedCategoriesSetPtrWrapper);
   if (!m_pViewDisplayMgr) m_pViewDisplayMgr.reset(new ViewDisplayMgr);
   if (version < 5) m_pExcludedCategoriesWrapper->getSetForWrite().insert(kLights);

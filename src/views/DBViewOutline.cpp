@@ -162,7 +162,9 @@ void DBView::projectOutlineInView(Outline* outline) const {
 // Picking
 
 bool DBView::isPointClippedByView(const Vec3& point, const Vec3& direction, double tolerance) const {
+  // Every point pick asks: one allocation for the six planes a camera can have at most.
   Arr<Vec3> planes;
+  planes.reserve(12);
   getClipPlanes(&planes);
   DBG_ASSERT_MSG(planes.size() % 2 == 0, "clip planes come in pairs of point and normal");
   for (int i = 0; i + 1 < planes.size(); i += 2) {
@@ -261,9 +263,8 @@ void DBView::updatePickIndex() {
     return;
   }
   // The records that changed since the index last saw them, each as it stands now.
-  const qel::Set<ViewElemRec>& drawn = getDrawnElems();
   for (ElementId id : m_pickIndexStale) {
-    const ViewElemRec* rec = drawn.find(ViewElemRec(id));
+    const ViewElemRec* rec = findDrawnRecord(id);
     GRep* g = !rec ? nullptr : rec->getSpecGRep() ? rec->getSpecGRep() : m_pADoc->getGRep(id);
     if (!g)
       m_pPickIndex->remove(id);
@@ -305,9 +306,8 @@ void DBView::addPicksOfCandidates(const std::vector<ElementId>& candidates, Pick
   DBG_ASSERT_MSG(viewer, "picking in a view without its camera");
   bool perspective = viewer->getProjectionMethodType() == PMT_Perspective;
   bool showSecret = viewCanvasLink().showSecretNodes(m_pADoc);
-  const qel::Set<ViewElemRec>& drawn = getDrawnElems();
   for (ElementId candidate : candidates) {
-    const ViewElemRec* found = drawn.find(ViewElemRec(candidate));
+    const ViewElemRec* found = findDrawnRecord(candidate);
     if (!found) continue;
     const ViewElemRec& rec = *found;
     GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : m_pADoc->getGRep(rec.getId());

@@ -6,15 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
-constexpr int kLeafSize = 8;
-
-// What a node whose items all left holds: no query meets it.
-bool isEmpty(const ViewPickIndex::Box& b) {
-  return b.lo[0] == std::numeric_limits<double>::infinity() && b.hi[0] == -std::numeric_limits<double>::infinity();
-}
+// What a box whose items all left holds: no query meets it.
+bool isEmpty(const ViewPickIndex::Box& b) { return b.lo[0] > b.hi[0]; }
 
 ViewPickIndex::Box emptyBox() {
   constexpr double inf = std::numeric_limits<double>::infinity();
@@ -26,6 +23,16 @@ void grow(ViewPickIndex::Box& box, const ViewPickIndex::Box& by) {
     box.lo[a] = std::min(box.lo[a], by.lo[a]);
     box.hi[a] = std::max(box.hi[a], by.hi[a]);
   }
+}
+
+// The nearest floats at or below, at or above the value: a float box so made holds the box.
+float floatBelow(double v) {
+  float f = static_cast<float>(v);
+  return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+float floatAbove(double v) {
+  float f = static_cast<float>(v);
+  return static_cast<double>(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
 }
 } // namespace
 
@@ -49,52 +56,111 @@ void ViewPickIndex::build(std::vector<std::pair<ElementId, Box>> boxed) {
   for (auto& [id, box] : boxed) m_items.push_back(Item{id, box, true});
   m_leafOf.assign(m_items.size(), -1);
   m_nodes.reserve(m_items.size() / 2 + 2);
-  if (!m_items.empty()) buildNode(0, static_cast<int>(m_items.size()), -1);
+  if (!m_items.empty()) buildNode(0, static_cast<int>(m_items.size()), -1, 0);
   m_where.reserve(m_items.size());
   for (int i = 0; i < static_cast<int>(m_items.size()); ++i) m_where[m_items[i].id] = i;
 }
 
-int ViewPickIndex::buildNode(int begin, int end, int parent) {
+void ViewPickIndex::setSlotBox(Node& node, int slot, const Box& box) {
+  for (int a = 0; a < 3; ++a) {
+    if (isEmpty(box)) {
+      node.lo[a][slot] = std::numeric_limits<float>::infinity();
+      node.hi[a][slot] = -std::numeric_limits<float>::infinity();
+    } else {
+      node.lo[a][slot] = floatBelow(box.lo[a]);
+      node.hi[a][slot] = floatAbove(box.hi[a]);
+    }
+  }
+}
+
+ViewPickIndex::Box ViewPickIndex::slotBox(const Node& node, int slot) const {
+  Box box;
+  for (int a = 0; a < 3; ++a) {
+    box.lo[a] = node.lo[a][slot];
+    box.hi[a] = node.hi[a][slot];
+  }
+  return box;
+}
+
+ViewPickIndex::Box ViewPickIndex::nodeBox(const Node& node) const {
+  Box box = emptyBox();
+  for (int k = 0; k < kWidth; ++k)
+    if (node.child[k] != kNoChild) {
+      Box b = slotBox(node, k);
+      if (!isEmpty(b)) grow(box, b);
+    }
+  return box;
+}
+
+int ViewPickIndex::buildNode(int begin, int end, int parent, int slotInParent) {
   int index = static_cast<int>(m_nodes.size());
   m_nodes.push_back(Node());
   m_nodes[index].parent = parent;
-  Box box = m_items[begin].box;
-  for (int i = begin + 1; i < end; ++i) grow(box, m_items[i].box);
-  m_nodes[index].box = box;
-  if (end - begin <= kLeafSize) {
-    m_nodes[index].first = begin;
-    m_nodes[index].count = end - begin;
-    for (int i = begin; i < end; ++i) m_leafOf[i] = index;
-    return index;
+  m_nodes[index].slotInParent = slotInParent;
+  // Up to four parts: the range halved at the median of its longest axis, each half again.
+  auto split = [this](int b, int e) {
+    Box box = m_items[b].box;
+    for (int i = b + 1; i < e; ++i) grow(box, m_items[i].box);
+    int axis = 0;
+    for (int a = 1; a < 3; ++a)
+      if (box.hi[a] - box.lo[a] > box.hi[axis] - box.lo[axis]) axis = a;
+    int mid = (b + e) / 2;
+    std::nth_element(m_items.begin() + b, m_items.begin() + mid, m_items.begin() + e,
+                     [axis](const Item& x, const Item& y) {
+                       return x.box.lo[axis] + x.box.hi[axis] < y.box.lo[axis] + y.box.hi[axis];
+                     });
+    return mid;
+  };
+  int bounds[kWidth + 1];
+  int parts = 0;
+  if (end - begin <= kWidth) {
+    for (int i = begin; i <= end; ++i) bounds[parts++] = i;
+    --parts;
+  } else {
+    int mid = split(begin, end);
+    int q1 = mid - begin >= 2 ? split(begin, mid) : begin + (mid - begin) / 2;
+    int q3 = end - mid >= 2 ? split(mid, end) : mid + (end - mid) / 2;
+    bounds[0] = begin;
+    bounds[1] = q1;
+    bounds[2] = mid;
+    bounds[3] = q3;
+    bounds[4] = end;
+    parts = kWidth;
   }
-  // Split at the median of the longest axis.
-  int axis = 0;
-  for (int a = 1; a < 3; ++a)
-    if (box.hi[a] - box.lo[a] > box.hi[axis] - box.lo[axis]) axis = a;
-  int mid = (begin + end) / 2;
-  std::nth_element(m_items.begin() + begin, m_items.begin() + mid, m_items.begin() + end,
-                   [axis](const Item& a, const Item& b) {
-                     return a.box.lo[axis] + a.box.hi[axis] < b.box.lo[axis] + b.box.hi[axis];
-                   });
-  int left = buildNode(begin, mid, index);
-  int right = buildNode(mid, end, index);
-  m_nodes[index].first = left;
-  m_nodes[index].count = -right; // an inner node: its two children
+  for (int k = 0; k < kWidth; ++k) {
+    m_nodes[index].child[k] = kNoChild;
+    setSlotBox(m_nodes[index], k, emptyBox());
+  }
+  for (int k = 0; k < parts; ++k) {
+    int b = bounds[k], e = bounds[k + 1];
+    if (e - b == 1) {
+      m_nodes[index].child[k] = -1 - b;
+      m_leafOf[b] = index * kWidth + k;
+      setSlotBox(m_nodes[index], k, m_items[b].box);
+    } else if (e - b > 1) {
+      int child = buildNode(b, e, index, k);
+      m_nodes[index].child[k] = child;
+      // The child's slots hold floats already: their union is exact.
+      Box box = nodeBox(m_nodes[child]);
+      setSlotBox(m_nodes[index], k, box);
+    }
+  }
   return index;
 }
 
-void ViewPickIndex::refit(int node) {
-  for (; node >= 0; node = m_nodes[node].parent) {
-    Node& n = m_nodes[node];
-    Box box = emptyBox();
-    if (n.count > 0) {
-      for (int i = n.first; i < n.first + n.count; ++i)
-        if (m_items[i].live) grow(box, m_items[i].box);
-    } else {
-      grow(box, m_nodes[n.first].box);
-      grow(box, m_nodes[-n.count].box);
-    }
-    n.box = box;
+void ViewPickIndex::refitItem(int item) {
+  int node = m_leafOf[item] / kWidth, slot = m_leafOf[item] % kWidth;
+  setSlotBox(m_nodes[node], slot, m_items[item].live ? m_items[item].box : emptyBox());
+  // Up the tree while the boxes change: a small move inside a node's box stops at once.
+  while (m_nodes[node].parent >= 0) {
+    Box box = nodeBox(m_nodes[node]);
+    Node& parent = m_nodes[m_nodes[node].parent];
+    int at = m_nodes[node].slotInParent;
+    Box before = slotBox(parent, at);
+    setSlotBox(parent, at, box);
+    Box after = slotBox(parent, at);
+    if (std::memcmp(&before, &after, sizeof(Box)) == 0) break;
+    node = m_nodes[node].parent;
   }
 }
 
@@ -111,7 +177,7 @@ void ViewPickIndex::eraseBoxed(ElementId id) {
   if (at >= 0) {
     m_items[at].live = false;
     ++m_dead;
-    refit(m_leafOf[at]);
+    refitItem(at);
     return;
   }
   // Out of the side list: its last entry takes the place.
@@ -130,7 +196,7 @@ void ViewPickIndex::update(ElementId id, const Box& box) {
     int at = where->second;
     if (at >= 0) {
       m_items[at].box = box;
-      refit(m_leafOf[at]);
+      refitItem(at);
     } else {
       m_extra[static_cast<size_t>(-1 - at)].second = box;
     }
@@ -172,18 +238,23 @@ std::vector<std::pair<ElementId, ViewPickIndex::Box>> ViewPickIndex::boxedElemen
 template <class Test> void ViewPickIndex::query(const Test& test, std::vector<ElementId>& out) const {
   out = m_unboxed;
   if (!m_nodes.empty()) {
-    int stack[64];
+    // Each level holds a node's four children: the depth stays below 16 for 2^31 items.
+    int stack[3 * 16 + 4];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
       const Node& node = m_nodes[stack[--top]];
-      if (isEmpty(node.box) || !test(node.box)) continue;
-      if (node.count > 0) {
-        for (int i = node.first; i < node.first + node.count; ++i)
-          if (m_items[i].live && test(m_items[i].box)) out.push_back(m_items[i].id);
-      } else {
-        stack[top++] = node.first;
-        stack[top++] = -node.count;
+      for (int k = 0; k < kWidth; ++k) {
+        const int32_t child = node.child[k];
+        if (child == kNoChild || node.lo[0][k] > node.hi[0][k]) continue;
+        Box box = slotBox(node, k);
+        if (!test(box)) continue;
+        if (child >= 0) {
+          stack[top++] = child;
+        } else {
+          const Item& item = m_items[static_cast<size_t>(-1 - child)];
+          if (item.live && test(item.box)) out.push_back(item.id);
+        }
       }
     }
   }

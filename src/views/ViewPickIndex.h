@@ -10,6 +10,7 @@
 #include "tarnel/ElementId.h"
 #include "tarnel/Outline.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -44,11 +45,17 @@ public:
   const std::vector<ElementId>& unboxedElements() const { return m_unboxed; }
 
 private:
-  struct Node {
-    Box box;
-    int first = 0;   // a leaf's first item, or an inner node's left child
-    int count = 0;   // a leaf's item count, or minus an inner node's right child
-    int parent = -1; // the root has none
+  static constexpr int kWidth = 4;
+  static constexpr int32_t kNoChild = INT32_MIN;
+  // Four slots, each an inner node (>= 0) or an item (-1 - item) with its box: the boxes
+  // lie side by side as floats rounded outwards, so that a node is two cache lines and a
+  // tree of 10^5 elements nine levels deep. An item's exact box is tested last.
+  struct alignas(64) Node {
+    float lo[3][kWidth];
+    float hi[3][kWidth];
+    int32_t child[kWidth];
+    int32_t parent = -1; // the root has none
+    int32_t slotInParent = 0;
   };
   struct Item {
     ElementId id;
@@ -56,14 +63,19 @@ private:
     bool live = true; // false: the element left, the slot stays until the next build
   };
   void build(std::vector<std::pair<ElementId, Box>> boxed);
-  int buildNode(int begin, int end, int parent);
-  void refit(int node);
+  int buildNode(int begin, int end, int parent, int slotInParent);
+  void setSlotBox(Node& node, int slot, const Box& box);
+  Box slotBox(const Node& node, int slot) const;
+  Box nodeBox(const Node& node) const;
+  /// The item's box changed (or it left): its slot and the boxes above it follow, as far
+  /// as they change.
+  void refitItem(int item);
   void eraseUnboxed(ElementId id);
   void eraseBoxed(ElementId id);
   template <class Test> void query(const Test& test, std::vector<ElementId>& out) const;
 
   std::vector<Item> m_items;
-  std::vector<int> m_leafOf; // per item, its leaf
+  std::vector<int> m_leafOf; // per item, its node times the width plus its slot
   std::vector<Node> m_nodes;
   // Elements boxed after the tree was built, tested one by one.
   std::vector<std::pair<ElementId, Box>> m_extra;

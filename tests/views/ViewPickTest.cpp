@@ -380,4 +380,42 @@ TEST_F(OpenViewPickTest, ThePickIndexKeptThroughChangesAnswersAsAWalkOfTheRecord
   }
 }
 
+TEST_F(OpenViewPickTest, PicksFollowDeletionsUndoAndRedoAndNeverFindADeletedElement) {
+  // Ids only: undo may bring back another object than the one deleted. The kept element
+  // draws its view-specific line from the origin to (1, 0, 0).
+  const ElementId kept = addElem({10, 10, 0}, {12, 10, 0}, GElement::kModelObjectType, Gen::Specific)->id();
+  const ElementId gone = addElem({20, 10, 0}, {22, 10, 0})->id();
+  const Vec3 atKept{0.5, 30, 0}, atGone{21, 30, 0};
+  const std::vector<ElementId> none, onlyKept{kept}, onlyGone{gone};
+  UndoMgrInterface* undo = m_doc->getUndoMgrForWrite();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool goneThere;
+  };
+  const Step steps[] = {
+      {"first picks", [] {}, true},
+      {"deleted", [&] { begin(); m_doc->deleteElementAndChildren(gone); end(); }, false},
+      {"deletion undone", [&] { undo->undoTransactions(1); }, true},
+      {"deletion redone", [&] { undo->redoTransactions(1); }, false},
+      {"undone again", [&] { undo->undoTransactions(1); }, true},
+      {"the kept one changed", [&] { change(kept); }, true},
+      {"that change undone", [&] { undo->undoTransactions(1); }, true},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(pickedByView(m_view, atGone, 0.5), step.goneThere ? onlyGone : none) << step.what;
+    EXPECT_EQ(pickedByView(m_view, atKept, 0.5), onlyKept) << step.what;
+    EXPECT_EQ(m_view->isElementVisible(gone), step.goneThere) << step.what;
+    EXPECT_EQ(m_view->getGRep(gone, true) != nullptr, step.goneThere) << step.what;
+    EXPECT_NE(m_view->getGRep(kept, false), nullptr) << step.what; // its own graphics
+  }
+  // A new element where the deleted one stood is found, and only it.
+  begin();
+  m_doc->deleteElementAndChildren(gone);
+  end();
+  VTElem* added = addElem({20, 10, 0}, {22, 10, 0});
+  EXPECT_EQ(pickedByView(m_view, atGone, 0.5), std::vector<ElementId>{added->id()});
+}
+
 } // namespace
