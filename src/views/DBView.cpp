@@ -31,6 +31,7 @@
 #include "vospin/DisplayInfo.h"
 #include "vospin/StyleSettings.h"
 
+#include <algorithm>
 #include <exception>
 
 IMPLEMENT_VALUE_CLASS(ViewElemRec)
@@ -423,18 +424,25 @@ bool DBView::insertVisibleElement(ElementId elemId) {
   if (hasSeparateDrawnElems()) {
     if (const ViewElemRec* drawn = getDrawnElems().find(ViewElemRec(elemId))) {
       drawn->setDirty(nullptr);
-      m_dirtyIds.insert(elemId);
+      m_dirtyIds.push_back(elemId);
       changed = true;
     }
   }
   Element* element = getOtherElement(elemId);
   if (element && maybeVisibleInView(element)) {
-    auto [it, added] = m_visibleElems.insertAt(ViewElemRec(elemId));
-    if (added && m_recordIndex.isBuilt()) m_recordIndex.insert(elemId, &*it);
-    it->setDirty(nullptr);
-    m_dirtyIds.insert(elemId);
+    // A record already there is found by the hash, when it is built (a rebuilt set fills
+    // without it); a new one walks the ordered set.
+    const ViewElemRec* rec = m_recordIndex.isBuilt() ? findVisibleRecord(elemId) : nullptr;
+    if (!rec) {
+      auto [it, added] = m_visibleElems.insertAt(ViewElemRec(elemId));
+      if (m_recordIndex.isBuilt()) m_recordIndex.insert(elemId, &*it);
+      rec = &*it;
+    }
+    rec->setDirty(nullptr);
+    m_dirtyIds.push_back(elemId);
     return true;
   }
+  if (m_recordIndex.isBuilt() && !findVisibleRecord(elemId)) return changed;
   m_recordIndex.erase(elemId);
   return m_visibleElems.erase(ViewElemRec(elemId)) || changed;
 }
@@ -442,7 +450,7 @@ bool DBView::insertVisibleElement(ElementId elemId) {
 bool DBView::removeVisibleElements(const Arr<ElementId>& ids) {
   bool removed = false;
   for (ElementId elemId : ids)
-    if (m_visibleElems.erase(ViewElemRec(elemId))) {
+    if ((!m_recordIndex.isBuilt() || findVisibleRecord(elemId)) && m_visibleElems.erase(ViewElemRec(elemId))) {
       m_recordIndex.erase(elemId);
       notePickIndexStale(elemId);
       removed = true;
@@ -454,6 +462,10 @@ bool DBView::isElementVisible(ElementId elemId) const { return findDrawnRecord(e
 
 const ViewElemRec* DBView::findDrawnRecord(ElementId id) const {
   if (hasSeparateDrawnElems()) return getDrawnElems().find(ViewElemRec(id));
+  return findVisibleRecord(id);
+}
+
+const ViewElemRec* DBView::findVisibleRecord(ElementId id) const {
   if (!m_recordIndex.isBuilt()) {
     m_recordIndex.startBuild(static_cast<size_t>(m_visibleElems.size()));
     for (const ViewElemRec& rec : m_visibleElems) m_recordIndex.insert(rec.getId(), &rec);
@@ -493,7 +505,7 @@ void DBView::onElementsChanged(const Arr<ElementId>& changed, const Arr<ElementI
         DBG_ASSERT_MSG(!rec->isDirty(), "a dirty record holds view-specific graphics");
         Owner<GRep> old;
         rec->setDirty(&old);
-        m_dirtyIds.insert(e);
+        m_dirtyIds.push_back(e);
         info = DisplayInfo(std::move(old), e);
       }
     }
@@ -553,33 +565,42 @@ void DBView::cleanDBView() {
   // drawn set is another's), else the records marked dirty since the last cleaning, which
   // are the only ones whose graphics can have changed.
   bool walkAll = m_walkAll || hasSeparateDrawnElems();
-  qel::Set<ElementId> dirty;
-  dirty.impl().swap(m_dirtyIds.impl());
+  // Marked in any order and maybe twice: taken once each, ascending.
+  std::vector<ElementId> dirty;
+  dirty.swap(m_dirtyIds);
+  std::sort(dirty.begin(), dirty.end());
+  dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
   m_walkAll = false;
-  auto visit = [&](qel::Set<ViewElemRec>::Impl::iterator it) {
-    const ViewElemRec& rec = *it;
+  // Regenerates the record; false when it must leave the set.
+  auto keep = [&](const ViewElemRec& rec) {
     bool wasDirty = rec.isDirty();
     bool shown = true;
     GRep* graphics = updateGRep(rec, &tweak, &shown);
     if (shown) {
       // An element without graphics stays in the set: what a rebuild would give.
       if (graphics && wasDirty) tweak.insert(rec.getId());
-      return std::next(it);
+      return true;
     }
     if (hasSeparateDrawnElems())
       dbgWarn(__LINE__, __FILE__, "generateAllGReps: Modifying VisibleElems when DrawnElems are different");
     else
       m_recordIndex.erase(rec.getId());
-    return drawn.impl().erase(it);
+    return false;
   };
   try {
     if (walkAll) {
       // Erasing a record while walking the set: step past it first.
-      for (auto it = drawn.impl().begin(); it != drawn.impl().end();) it = visit(it);
+      for (auto it = drawn.impl().begin(); it != drawn.impl().end();)
+        it = keep(*it) ? std::next(it) : drawn.impl().erase(it);
+    } else if (!hasSeparateDrawnElems() && m_recordIndex.isBuilt()) {
+      // The dirty records through the hash; only one that leaves walks the ordered set.
+      for (ElementId e : dirty)
+        if (const ViewElemRec* rec = findVisibleRecord(e))
+          if (!keep(*rec)) drawn.erase(ViewElemRec(e));
     } else {
       for (ElementId e : dirty) {
         auto it = drawn.impl().find(ViewElemRec(e));
-        if (it != drawn.impl().end()) visit(it);
+        if (it != drawn.impl().end() && !keep(*it)) drawn.impl().erase(it);
       }
     }
   } catch (...) {
@@ -595,6 +616,11 @@ void DBView::cleanDBView() {
   } else {
     for (ElementId e : dirty) notePickIndexStale(e);
     for (ElementId e : tweak) notePickIndexStale(e);
+  }
+  // The buffer serves the next cleaning, unless records were marked meanwhile.
+  if (m_dirtyIds.empty() && dirty.capacity() <= 4096) {
+    dirty.clear();
+    m_dirtyIds.swap(dirty);
   }
   for (ElementId e : tweak)
     if (Element* element = getOtherElement(e)) element->tweakGReps(this, tweak);

@@ -344,6 +344,8 @@ private:
   /// The drawn record of the element, or null: through the hashed index when the drawn set
   /// is the view's own.
   const ViewElemRec* findDrawnRecord(ElementId id) const;
+  /// The record of the element in the view's own visible set, or null, through the index.
+  const ViewElemRec* findVisibleRecord(ElementId id) const;
   /// Regenerates a dirty record; the record's graphics, else the element's base graphics,
   /// else null. `shown` becomes false when the element cannot show in the view (its
   /// category is hidden, it says it is not visible, or making its graphics failed): then
@@ -399,14 +401,16 @@ private:
 
   bool m_inCleanDBView = false;
   // The records marked dirty since the last cleaning, and whether the next cleaning must
-  // walk every record (the set was rebuilt, read, or a cleaning stopped half-way).
-  qel::Set<ElementId> m_dirtyIds;
+  // walk every record (the set was rebuilt, read, or a cleaning stopped half-way). In the
+  // order marked, repeats allowed: a vector kept from cleaning to cleaning allocates nothing.
+  std::vector<ElementId> m_dirtyIds;
   bool m_walkAll = true;
   // Built by the first pick of a clean view and kept with the records: the ids whose
   // records changed since the index last saw them are brought up to date by the next pick.
   // Dropped with the visible set (and on every change when the drawn set is another's).
   Owner<ViewPickIndex> m_pPickIndex;
   std::vector<ElementId> m_pickIndexStale;
+  std::vector<ElementId> m_pickCandidates; // a buffer kept from pick to pick
   Owner<VHLRStuff> m_pVHLRStuff;
   int32_t m_lastViewTransactionId = -1;
   // The rendering document and raytracing view, made on demand.

@@ -236,9 +236,13 @@ void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pic
   // The picks made here stand at the end of the caller's array, one per raw hit made here.
   int firstHit = rawHits->size();
   int firstPick = picks->size();
-  std::vector<ElementId> candidates;
+  // The candidates' buffer of the last pick is reused; a pick made from inside this one
+  // (an element's callback) finds none there and makes its own.
+  std::vector<ElementId> candidates = std::move(m_pickCandidates);
+  candidates.clear();
   pickCandidates(*picker, candidates);
   addPicksOfCandidates(candidates, picker, filter, pointClipped, picks, rawHits);
+  if (candidates.capacity() <= 4096) m_pickCandidates = std::move(candidates);
   // Hits hidden behind the front face along the ray go, with their picks.
   if (rawHits->size() > firstHit && pointPick && doObjectsAppearSolid() &&
       !DebugModeTable::isSet(debugMode::kPickBehindFrontFace))

@@ -236,7 +236,7 @@ std::vector<std::pair<ElementId, ViewPickIndex::Box>> ViewPickIndex::boxedElemen
 }
 
 template <class Test> void ViewPickIndex::query(const Test& test, std::vector<ElementId>& out) const {
-  out = m_unboxed;
+  out.assign(m_unboxed.begin(), m_unboxed.end());
   if (!m_nodes.empty()) {
     // Each level holds a node's four children: the depth stays below 16 for 2^31 items.
     int stack[3 * 16 + 4];
@@ -250,6 +250,10 @@ template <class Test> void ViewPickIndex::query(const Test& test, std::vector<El
         Box box = slotBox(node, k);
         if (!test(box)) continue;
         if (child >= 0) {
+          // Both lines of the child at once, rather than one after the other.
+          const char* at = reinterpret_cast<const char*>(&m_nodes[static_cast<size_t>(child)]);
+          __builtin_prefetch(at);
+          __builtin_prefetch(at + 64);
           stack[top++] = child;
         } else {
           const Item& item = m_items[static_cast<size_t>(-1 - child)];
