@@ -264,8 +264,7 @@ ColGridDlg::~ColGridDlg() = default;
 
 bool ColGridDlg::OnInitDialog() {
   m_grid.setDialogCore(dialogCore());
-  m_grid.controlId(kGrid);
-  m_grid.Initialize();
+  m_grid.initToUserControl(kGrid, this);
   m_label = AString::loadString(m_pSource->getLabelId());
   const bool result = ADialog::OnInitDialog();
   m_grid.sizeColsEvenly(1, -1);

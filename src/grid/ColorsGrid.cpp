@@ -191,8 +191,7 @@ void ColorsDlg::saveWidths() {
 
 bool ColorsDlg::OnInitDialog() {
   m_grid.setDialogCore(dialogCore());
-  m_grid.controlId(kGrid);
-  m_grid.Initialize();
+  m_grid.initToUserControl(kGrid, this);
   const bool result = ADialog::OnInitDialog();
   m_grid.setColsOrSizeEvenly(savedWidths(), 0, -1);
   return result;

@@ -127,8 +127,7 @@ DraftPensDlg::~DraftPensDlg() {
 
 bool DraftPensDlg::OnInitDialog() {
   m_grid.setDialogCore(dialogCore());
-  m_grid.controlId(kGrid);
-  m_grid.Initialize();
+  m_grid.initToUserControl(kGrid, this);
   const bool result = APropertyPage::OnInitDialog();
   m_grid.setColWidths(savedWidths());
   return result;

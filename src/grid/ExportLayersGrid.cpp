@@ -226,8 +226,7 @@ ExportLayersDlg::~ExportLayersDlg() = default;
 
 bool ExportLayersDlg::OnInitDialog() {
   m_pGrid->setDialogCore(dialogCore());
-  m_pGrid->controlId(kGrid);
-  m_pGrid->Initialize();
+  m_pGrid->initToUserControl(kGrid, this);
   const bool result = ADialog::OnInitDialog();
   m_pGrid->sizeColsEvenly(0, -1);
   return result;

@@ -70,6 +70,8 @@ void LineStyleGrid::fillFromLineStyle(const LineStyle& style) {
         value.setValue(text);
       }
     }
+    // The row number names the row in the journal: the rows' texts repeat.
+    setRowHeader(r, AString::format(L"%d", r));
     StoreStyleRowCol(static_cast<unsigned long>(r), 1, type, GridStyle::Override);
     StoreStyleRowCol(static_cast<unsigned long>(r), 2, value, GridStyle::Override);
   }
@@ -145,8 +147,7 @@ LineStylePropDlg::~LineStylePropDlg() {
 
 bool LineStylePropDlg::OnInitDialog() {
   m_grid.setDialogCore(dialogCore());
-  m_grid.controlId(kGrid);
-  m_grid.Initialize();
+  m_grid.initToUserControl(kGrid, this);
   const bool result = ADialog::OnInitDialog();
   m_grid.setColsOrSizeEvenly(savedWidths(), 1, -1);
   return result;

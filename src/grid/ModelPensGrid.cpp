@@ -177,8 +177,7 @@ ModelPensDlg::~ModelPensDlg() {
 
 bool ModelPensDlg::OnInitDialog() {
   m_grid.setDialogCore(dialogCore());
-  m_grid.controlId(kGrid);
-  m_grid.Initialize();
+  m_grid.initToUserControl(kGrid, this);
   const bool result = APropertyPage::OnInitDialog();
   m_grid.setColsOrSizeEvenly(savedWidths(), 1, -1);
   return result;

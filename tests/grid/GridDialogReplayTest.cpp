@@ -1,0 +1,215 @@
+// Each grid dialog recorded as a user edits its grid through the document's command, then
+// replayed with nobody answering on the document as it was: the same end each time.
+
+#include "dialogs/APropertySheet.h"
+#include "dialogs/DialogJournalKit.h"
+#include "dialogs/NamingDialogs.h"
+#include "frame/ControlDriver.h"
+#include "grid/ColGrid.h"
+#include "grid/ColorsGrid.h"
+#include "grid/DraftPensGrid.h"
+#include "grid/ExportLayersGrid.h"
+#include "grid/GridDialogKit.h"
+#include "grid/LineStylePropDlg.h"
+#include "grid/ModelPensGrid.h"
+#include "model/ADocument.h"
+#include "shell/MFCApp.h"
+#include "shell/MFCDoc.h"
+#include "tarnel/ExportLayers.h"
+#include "undo/UndoMgrInterface.h"
+#include "vospin/ColorTable.h"
+#include "vospin/LineStyleTable.h"
+#include "vospin/PenWidthTable.h"
+#include "vospin/StyleSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class Page> Page* pageOf(ADialog& d) {
+  auto* sheet = dynamic_cast<APropertySheet*>(&d);
+  for (int i = 0; sheet && i < sheet->getPageCount(); ++i)
+    if (auto* page = dynamic_cast<Page*>(sheet->getPage(i))) return page;
+  return nullptr;
+}
+
+class GridDialogReplay : public testing::Test {
+protected:
+  GridDialogReplay() {
+    char pattern[] = "/tmp/zolmo-gridreplay-XXXXXX";
+    m_dir = ::mkdtemp(pattern);
+    setExportLayerFolder(m_dir);
+    m_shell.OnNewDocument(UT_Imperial);
+    m_doc = m_shell.getADocument();
+    m_doc->beginUndoTransaction(33041, ElementId(), false);
+    StyleSettings* styles = m_doc->getStyleSettingsForWrite();
+    ColorTable& colors = styles->getColorTableForWrite();
+    colors.addColor(AString(L"Blue"), 0xFF0000, ColorId(-902));
+    colors.addColor(AString(L"Red"), 0x0000FF, ColorId(-901));
+    LineStyle mine;
+    mine.setName(AString(L"Mine"));
+    mine.addSegment(LineSegmentType::Dash, 0.25 / 12);
+    mine.addSegment(LineSegmentType::Space, 0.125 / 12);
+    LineStyleId id;
+    styles->getLineStyleTableForWrite().addLineStyle(mine, LineStyleId(), &id);
+    mine.setName(AString(L"Other"));
+    styles->getLineStyleTableForWrite().addLineStyle(mine, LineStyleId(), &id);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  }
+  ~GridDialogReplay() override {
+    setExportLayerFolder("");
+    std::error_code ec;
+    fs::remove_all(m_dir, ec);
+  }
+
+  /// What the dialogs can change, as one text: colours, line patterns, pens and the file.
+  std::string state() const {
+    std::ostringstream out;
+    const StyleSettings& styles = m_doc->getStyleSettings();
+    for (const AString& name : styles.getColorTable().getAllColors())
+      out << name.astr() << "=" << styles.getColorTable().getColorIdx(name).asInt() << ","
+          << styles.getColorTable().getColorVal(name) << ";";
+    out << "\n";
+    const LineStyleTable& patterns = styles.getLineStyleTable();
+    for (const AString& name : patterns.getAllLineStyles()) {
+      LineStyle style;
+      patterns.getLineStyle(patterns.getIndex(name), &style);
+      out << name.astr() << ":";
+      for (const LineSegment& s : style.getSegments()) out << int(s.getType()) << "/" << s.getLength() << " ";
+      out << ";";
+    }
+    out << "\n";
+    const PenWidthTable& pens = styles.getPenWidthTable();
+    Arr<double> scales;
+    pens.getPenScales(&scales);
+    for (int pen = 1; pen <= PenWidthTable::kPenCount; ++pen) {
+      double w = 0;
+      pens.getDraftPen(pen, &w);
+      out << w << " ";
+      for (double scale : scales) {
+        pens.getModelPen(pen, scale, &w);
+        out << scale << ":" << w << " ";
+      }
+    }
+    out << "\n";
+    std::ifstream in(m_dir + "/ExportLayers.txt", std::ios::binary);
+    out << std::string(std::istreambuf_iterator<char>(in), {});
+    return out.str();
+  }
+
+  MFCApp m_app;  // it journals the message boxes' answers
+  std::string m_dir;
+  MFCDoc m_shell;
+  ADocument* m_doc = nullptr;
+};
+
+ColGrid& patternsOf(ADialog& d) { return dynamic_cast<ColGridDlg&>(d).grid(); }
+GridUser::Action click(std::function<AGrid&(ADialog&)> grid, const wchar_t* name, int nameCol, int col) {
+  return [=](ADialog& d) {
+    AGrid& g = grid(d);
+    const int row = rowOf(g, AString(name), nameCol);
+    ASSERT_GE(row, 1) << AString(name).astr();
+    ASSERT_TRUE(GridDriver(g).click(static_cast<unsigned long>(row), static_cast<unsigned long>(col)));
+  };
+}
+
+TEST_F(GridDialogReplay, ARecordedEditReplaysIntoTheLiveDialogsGrid) {
+  struct Case {
+    const char* dialog;
+    unsigned command;
+    std::function<void(GridUser&)> script;
+    bool undoable;  // the export layers write a file, in no transaction
+  };
+  auto colors = [](ADialog& d) -> AGrid& { return dynamic_cast<ColorsDlg&>(d).grid(); };
+  const Case cases[] = {
+      {"Colors", 33098,
+       [&](GridUser& u) {
+         u.then(click(colors, L"Blue", 0, 1), ColorsDlg::kRename)
+             .then([](ADialog& d) { ControlDriver::type(d, RenameDlg::kNewName, AString(L"Navy")); }, IDOK)
+             .press(IDOK);
+       },
+       true},
+      {"Line Patterns", 33120,
+       [](GridUser& u) {
+         u.then(click(patternsOf, L"Other", 1, 1), ColGridDlg::kDelete).answerBox(IDYES).press(IDOK);
+       },
+       true},
+      {"Line Style Properties", 33120,
+       [](GridUser& u) {
+         u.then(click(patternsOf, L"Mine", 1, 2), ColGridDlg::kEdit)
+             .then(
+                 [](ADialog& d) {
+                   ASSERT_TRUE(typeInto(dynamic_cast<LineStylePropDlg&>(d).grid(), 1, 2, L"1/2\""));
+                 },
+                 IDOK)
+             .press(IDOK);
+       },
+       true},
+      {"Annotation Line Weights", 32946,
+       [](GridUser& u) {
+         u.then(
+             [](ADialog& d) {
+               ControlDriver::selectTab(d, AFX_IDC_TAB_CONTROL, 1);
+               ASSERT_TRUE(typeInto(pageOf<DraftPensDlg>(d)->grid(), 5, 1, L"0.0100\""));
+             },
+             IDOK);
+       },
+       true},
+      {"Model Line Weights", 32946,
+       [](GridUser& u) {
+         u.then([](ADialog& d) { ASSERT_TRUE(typeInto(pageOf<ModelPensDlg>(d)->grid(), 3, 1, L"0.0200\"")); },
+                IDOK);
+       },
+       true},
+      {"Export Layers", 33251,
+       [](GridUser& u) {
+         u.then(
+              [](ADialog& d) {
+                ExportLayersGrid& grid = dynamic_cast<ExportLayersDlg&>(d).grid();
+                AString name;
+                int row = 1;
+                while (row <= grid.getRowCount() && !grid.isCategoryRow(row, &name)) ++row;
+                ASSERT_TRUE(typeInto(grid, row + 1 <= grid.getRowCount() ? row + 1 : row, 1, L"MINE"));
+              },
+              IDOK);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    DialogJournalKit kit;
+    const unsigned command = kit.command([&] { m_shell.OnCmdMsg(c.command, CN_COMMAND, nullptr); });
+    const std::string before = state();
+    GridUser user;
+    c.script(user);
+    std::string journal;
+    {
+      ScopedAnswerSource installed(&user);
+      ScopedJournalMgr recording;
+      recording.startRecording();
+      DialogJournalKit::give(command);
+      journal = recording.stopRecording();
+    }
+    EXPECT_EQ(user.remaining(), 0);
+    const std::string after = state();
+    ASSERT_TRUE(after != before);
+    EXPECT_NE(journal.find("QelJrn.Grid \"Control; "), std::string::npos) << journal;
+
+    if (c.undoable) m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1);
+    else fs::remove(m_dir + "/ExportLayers.txt");
+    ASSERT_TRUE(state() == before);
+    const JournalPlaybackResult r = DialogJournalKit::replay(journal);
+    EXPECT_TRUE(r.finished) << r.message.astr() << "\n" << journal;
+    EXPECT_TRUE(state() == after) << journal;
+  }
+}
+
+} // namespace
