@@ -166,9 +166,10 @@ struct LayerFolder {
   std::string dir;
 };
 
+// Categories of ten subcategories each: 10^2, 10^3 and 10^4 of them.
 void BM_ExportLayersLoadAndFill(benchmark::State& state) {
   Project project;
-  project.addCategories(1000, 10);
+  project.addCategories(static_cast<int>(state.range(0)), 10);
   LayerFolder folder;
   {
     ExportLayersGrid grid(project.doc);
@@ -182,8 +183,9 @@ void BM_ExportLayersLoadAndFill(benchmark::State& state) {
     grid.load();
     benchmark::DoNotOptimize(grid.getRowCount());
   }
+  state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ExportLayersLoadAndFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportLayersLoadAndFill)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_ExportLayersSave(benchmark::State& state) {
   Project project;

@@ -18,8 +18,8 @@
 #include <string>
 #include <unordered_map>
 
-// The user categories by name: a look-up by name and the top-level categories of each type
-// in name order, kept by the record's additions and deletions and by the categories that
+// The user categories by name: a look-up by name, the top-level categories of each type
+// in name order and the subcategories of each category, kept by the record's additions and deletions and by the categories that
 // changed, which the next look-up reads again.
 struct CategoryTracking::NameIndex {
   struct NoCaseLess {
@@ -38,12 +38,17 @@ struct CategoryTracking::NameIndex {
     CategoryType type;
     bool topLevel;
     bool notShown;
+    ElementId parent;
   };
 
   void add(ElementId id, const Category& c) {
     remove(id);
-    entries.emplace(id, Entry{c.getName(), c.getCategoryType(), !c.isSubcategory(), c.isNotShownToUsers()});
-    if (c.isSubcategory()) return;
+    entries.emplace(id, Entry{c.getName(), c.getCategoryType(), !c.isSubcategory(), c.isNotShownToUsers(),
+                              c.getParentId()});
+    if (c.isSubcategory()) {
+      children[c.getParentId()].insert(id);
+      return;
+    }
     topLevel.emplace(c.getName(), id);
     byType[c.getCategoryType()].emplace(c.getName(), id);
   }
@@ -59,6 +64,9 @@ struct CategoryTracking::NameIndex {
           break;
         }
       byType[e.type].erase(std::make_pair(e.name, id));
+    } else if (auto list = children.find(e.parent); list != children.end()) {
+      list->second.erase(id);
+      if (list->second.empty()) children.erase(list);
     }
     entries.erase(it);
   }
@@ -66,6 +74,8 @@ struct CategoryTracking::NameIndex {
   std::unordered_map<ElementId, Entry> entries;
   std::multimap<AString, ElementId, NoCaseLess> topLevel;
   std::map<CategoryType, std::set<std::pair<AString, ElementId>, ByName>> byType;
+  // In ascending id order, as the record keeps its ids.
+  std::unordered_map<ElementId, std::set<ElementId>> children;
 };
 
 IMPLEMENT_SERIAL(CategoryTracking, AppInfo)
@@ -137,10 +147,13 @@ void CategoryTracking::getCategoryIds(CategoryType type, bool skipFlagged,
 void CategoryTracking::getSubcategoryIds(ElementId parent, bool skipFlagged,
                                          Arr<ElementId>* ids) const {
   if (!parent.isValid()) return;
-  for (ElementId id : m_categoryIds) {
-    const Category& c = categoryOf(id);
-    if (c.getParentId() == parent && (!skipFlagged || !c.isNotShownToUsers())) ids->append(id);
-  }
+  // From the index: a walk of every user category for each parent made listing all
+  // subcategories grow with the square of their number.
+  const NameIndex& index = nameIndex();
+  auto list = index.children.find(parent);
+  if (list == index.children.end()) return;
+  for (ElementId id : list->second)
+    if (!skipFlagged || !index.entries.at(id).notShown) ids->append(id);
 }
 
 void CategoryTracking::getCategoriesByName(CategoryType type, bool skipFlagged,
