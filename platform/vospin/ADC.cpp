@@ -80,6 +80,7 @@ uint32_t ADC::lineColour(uint32_t background, const DCLine& line, bool underlay)
   if (line.m_drawMode == 1) return background & 0x00FFFFFF;
   if (line.m_hilite == 1) return makeColour(0, 0, 255);
   if (line.m_hilite == 2) return makeColour(0, 128, 255);
+  if (line.m_hasColour) return line.m_colour & 0x00FFFFFF;
   if (underlay) return makeColour(128, 128, 128);
   if (line.m_elementFaint > 0 || line.m_viewportFaint > 0) return makeColour(192, 192, 192);
   return plainLineColour(background);

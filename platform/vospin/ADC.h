@@ -27,6 +27,13 @@ struct DCLine {
   bool m_underlay = false;
   /// The clip was set when the line was drawn.
   bool m_clipped = false;
+  /// A colour and a line style drawn over the element's own (invalid: none), with the
+  /// colour's value when the style tables know it, and the per-view mark.
+  ElementId m_colorId;
+  ElementId m_lineStyleId;
+  bool m_hasColour = false;
+  uint32_t m_colour = 0;
+  int m_perView = 0;
 };
 
 /// The six numbers of a world transform: device = (x eM11 + y eM21 + eDx, x eM12 + y eM22 + eDy).

@@ -2,11 +2,14 @@
 
 #include "vospin/ADC.h"
 #include "vospin/CameraBase.h"
+#include "vospin/ColorData.h"
+#include "vospin/ColorTable.h"
 #include "vospin/DrawerDC.h"
 #include "vospin/GCurve.h"
 #include "vospin/GFilter.h"
 #include "vospin/GNode.h"
 #include "vospin/GRep.h"
+#include "vospin/StyleSettings.h"
 #include "vospin/GView.h"
 
 #include <GL/gl.h>
@@ -44,6 +47,10 @@ void Drawer::drawCurve(const GCurve& curve) const {
   Trf pushed = m_view ? m_view->getPushedModelTrf() : Trf();
   DrawnCurve drawn;
   drawn.m_element = m_element;
+  if (m_pDCState) {
+    drawn.m_colorId = m_pDCState->overrideColour;
+    drawn.m_lineStyleId = m_pDCState->overrideLineStyle;
+  }
   drawn.m_tag = curve.getTag() != -1 ? curve.getTag() : m_tag;
   drawn.m_arc = dynamic_cast<const GArc*>(&curve) != nullptr;
   drawn.m_start = pushed.transformPoint(curve.evaluate(t0));
@@ -78,6 +85,7 @@ void Drawer::drawCurveToDC(const GCurve& curve) const {
   line.m_drawMode = m_view ? m_view->getDrawMode() : 0;
   line.m_elementFaint = state.elementFaint;
   line.m_viewportFaint = state.viewportFaint;
+  applyOverride(line);
   state.dc->drawLine(line);
 }
 
@@ -96,6 +104,7 @@ void Drawer::drawCurveToOpenGL(const GCurve& curve) const {
   line.m_drawMode = m_view ? m_view->getDrawMode() : 0;
   line.m_elementFaint = state.elementFaint;
   line.m_viewportFaint = state.viewportFaint;
+  applyOverride(line);
   uint32_t colour = ADC::lineColour(state.bkColor, line, false);
   glColor3ub(static_cast<GLubyte>(colourRed(colour)), static_cast<GLubyte>(colourGreen(colour)),
              static_cast<GLubyte>(colourBlue(colour)));
@@ -103,4 +112,17 @@ void Drawer::drawCurveToOpenGL(const GCurve& curve) const {
   glVertex3d(a.x, a.y, a.z);
   glVertex3d(b.x, b.y, b.z);
   glEnd();
+}
+
+void Drawer::applyOverride(DCLine& line) const {
+  const DrawerDCState& state = *m_pDCState;
+  line.m_colorId = state.overrideColour;
+  line.m_lineStyleId = state.overrideLineStyle;
+  line.m_perView = state.overridePerView;
+  ColorData data;
+  if (state.overrideColour.isValid() && state.styles &&
+      state.styles->getColorTable().getColorData(state.overrideColour, &data)) {
+    line.m_hasColour = true;
+    line.m_colour = data.getColor();
+  }
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+struct DCLine;
 class GCurve;
 class GNode;
 class GView;
@@ -21,6 +22,9 @@ struct DrawerDCState;
 /// and how many transforms were pushed when it was drawn.
 struct DrawnCurve {
   ElementId m_element;
+  /// The colour and line style drawn over the element's own (invalid: none).
+  ElementId m_colorId;
+  ElementId m_lineStyleId;
   int32_t m_tag = -1;
   bool m_arc = false;
   Vec3 m_start;
@@ -85,6 +89,8 @@ public:
 
 private:
   void drawCurveToDC(const GCurve& curve) const;
+  /// The overriding colour and line style of the context state into `line`.
+  void applyOverride(DCLine& line) const;
   void drawCurveToOpenGL(const GCurve& curve) const;
 
   GView* m_view = nullptr;

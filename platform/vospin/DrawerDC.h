@@ -38,6 +38,11 @@ struct DrawerDCState {
   int viewportFaint = 0;
   bool showSecretNodes = false;
   bool styleOverridden = false;
+  /// While a style overrider is set, what it answered for the element being drawn: its
+  /// colour and line style (invalid: the element's own) and whether it is a view to mark.
+  ElementId overrideColour;
+  ElementId overrideLineStyle;
+  int overridePerView = 0;
   /// Curves that reached the context through this state.
   int drawnCurves = 0;
 

@@ -30,6 +30,7 @@
 #include "vospin/ViewDisplayMgr.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -325,6 +326,9 @@ void Canvas::drawOneElement(ADC* dc, GRep* g, Drawer* drawer, const Selection* s
   state->drawAll = drawAll;
   state->elementFaint = 0;
   state->styleOverridden = false;
+  state->overrideColour = ElementId();
+  state->overrideLineStyle = ElementId();
+  state->overridePerView = 0;
   state->showSecretNodes = false;
   DBView* view = getCurrentDBView();
   DBG_ASSERT_MSG(view, "drawing an element without a current view");
@@ -333,6 +337,17 @@ void Canvas::drawOneElement(ADC* dc, GRep* g, Drawer* drawer, const Selection* s
   ADocument* doc = getADocument();
   if (id.isValid()) {
     state->styleOverridden = m_pCurrentStyleOverrider != nullptr;
+    if (m_pCurrentStyleOverrider) {
+      // The overrider (the merge's colours) answers for every element drawn; the flag of a
+      // pre-highlight lets it mark the element under the cursor.
+      std::unique_ptr<StyleOverridingInfo> info(
+          m_pCurrentStyleOverrider->getOverridingInfo(view, id, state->getPrehiliting() && state->hasPicks));
+      if (info) {
+        state->overrideColour = info->m_colorId;
+        state->overrideLineStyle = info->m_lineStyleId;
+        state->overridePerView = info->m_perView;
+      }
+    }
     if (ModScope* scope = doc->getModScope()) state->showSecretNodes = scope->showSecretNodes(id);
     if (doc->inSketchMode() && faintWhileEditingSketch(doc, id)) state->elementFaint += 2;
     if (!rubber && view->getElementVisibility(id) == 3 && isLightColour(m_bkColor)) {

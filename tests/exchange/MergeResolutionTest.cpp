@@ -5,10 +5,26 @@
 #include "exchange/ConflictResolutionState.h"
 #include "exchange/GhostElement.h"
 #include "tarnel/DebugModeTable.h"
+#include "tarnel/ADDTable.h"
 #include "undo/UndoMgr.h"
+#include "views/DBView.h"
+#include "vospin/ViewDisplayMgr.h"
+
+#include <memory>
 
 #include <set>
 #include <string>
+
+/// A plan view of the merged copies, to draw in.
+class MergeView : public DBView {
+  DECLARE_SERIAL(MergeView)
+public:
+  MergeView() = default;
+  explicit MergeView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  ViewType getViewType() const override { return ViewType(1); }
+};
+IMPLEMENT_SERIAL(MergeView, DBView)
+ADDTable MergeView::describe() { return ADDTable(1); }
 
 namespace {
 
@@ -16,24 +32,27 @@ constexpr unsigned kProperties = 33288, kClear = 33289, kAccept = 33290, kReject
                    kUndelete = 33359, kChoose = 33362, kAcceptAll = 1388, kRejectAll = 33326, kApply = 1390,
                    kFinish = 1389, kQuit = 1391, kLegend = 1416, kModify = 32776;
 
-// The shared project holds 1, 2, 3 and 6. Both copies change 1; the other copy changes 2,
-// deletes 3, adds 5 and adds 7 on 6; the active copy adds 4 on 3 and deletes 6.
+// The shared project holds 1, 2, 3, 6 and 9. Both copies change 1; the other copy changes
+// 2, deletes 3 and 9, adds 5 and adds 7 on 6; the active copy adds 4 on 3 and 8, and
+// deletes 6.
 class MergeResolution : public MergeFixture {
 protected:
   void SetUp() override {
     begin(A());
-    for (int tag : {1, 2, 3, 6}) add(A(), tag, tag * 10);
+    for (int tag : {1, 2, 3, 6, 9}) add(A(), tag, tag * 10);
     end(A());
     const AString theirs = makeOtherCopy([this](ADocument* doc) {
       change(doc, 1, 11);
       change(doc, 2, 21);
       remove(doc, 3);
+      remove(doc, 9);
       add(doc, 5, 50);
       add(doc, 7, 70, {6});
     });
     begin(A());
     change(A(), 1, 12);
     add(A(), 4, 40, {3});
+    add(A(), 8, 80);
     remove(A(), 6);
     end(A());
     ASSERT_TRUE(startMerge(theirs));
@@ -112,6 +131,72 @@ TEST_F(MergeResolution, EachToolResolvesTheElementsItFits) {
   }
   m->state(true) = start[0];
   m->state(false) = start[1];
+}
+
+TEST_F(MergeResolution, EveryElementAndGhostIsColouredByItsMergeState) {
+  ADocumentMerge* m = merge();
+  A()->beginUndoTransaction(33041, ElementId(), false);
+  auto* view = new MergeView(A());
+  A()->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  const ElementId black(-49), blue(-50), red(-52), green(-53), darkRed(-54), grey(-57), dash(-12), marked(-10),
+      none(-1);
+  struct Row {
+    const char* what;
+    int tag;
+    bool ghost;
+    ElementId colour, line;
+  };
+  auto check = [&](const std::vector<Row>& rows) {
+    for (const Row& r : rows) {
+      const ElementId id = r.ghost ? ghostOf(A(), r.tag) : idOf(A(), r.tag);
+      ASSERT_TRUE(id.isValid()) << r.what;
+      std::unique_ptr<StyleOverridingInfo> info(m->getStyleOverrider()->getOverridingInfo(view, id, false));
+      EXPECT_EQ(info->m_colorId, r.colour) << r.what;
+      EXPECT_EQ(info->m_lineStyleId, r.line) << r.what;
+      EXPECT_EQ(info->m_perView, 0) << r.what;
+    }
+  };
+  check({
+      {"an untouched element", 2, false, black, none},
+      {"a plain addition", 8, false, black, marked},
+      {"an unresolved addition conflict", 4, false, red, marked},
+      {"a change made in both", 1, false, red, marked},
+      {"its paired ghost", 1, true, darkRed, marked},
+      {"the paired ghost of a change made there only", 2, true, blue, none},
+      {"a member of a conflict group", 3, false, darkRed, dash},
+      {"a member of a plain deletion group", 9, false, blue, dash},
+      {"the ghost of a plain addition there", 5, true, blue, marked},
+      {"the ghost of an addition conflict there", 7, true, darkRed, marked},
+      {"the ghost of a conflict group member there", 6, true, red, dash},
+  });
+  // The element under the cursor that is changed in both shows green while pre-highlighted;
+  // its partner does not.
+  m->setHighlightedElement(idOf(A(), 1));
+  std::unique_ptr<StyleOverridingInfo> lit(m->getStyleOverrider()->getOverridingInfo(view, idOf(A(), 1), true));
+  EXPECT_EQ(lit->m_colorId, green);
+  std::unique_ptr<StyleOverridingInfo> partner(m->getStyleOverrider()->getOverridingInfo(view, ghostOf(A(), 1), true));
+  EXPECT_EQ(partner->m_colorId, darkRed);
+  m->setHighlightedElement(ElementId());
+
+  ASSERT_TRUE(m->resolve(0, true, idOf(A(), 1)));
+  ASSERT_TRUE(m->resolve(3, true, idOf(A(), 4)));
+  ASSERT_TRUE(m->resolve(0, true, ghostOf(A(), 7)));
+  check({
+      {"a kept element", 1, false, black, marked},
+      {"a discarded addition", 4, false, blue, dash},
+      {"a discarded group member", 3, false, blue, dash},
+      {"the ghost of an addition discarded there", 7, true, grey, dash},
+      {"the ghost of a group member discarded there", 6, true, grey, dash},
+  });
+  // A view of neither document gets no override.
+  MFCDoc stranger;
+  stranger.OnNewDocument(UT_Metric);
+  stranger.getADocument()->beginUndoTransaction(33041, ElementId(), false);
+  auto* foreign = new MergeView(stranger.getADocument());
+  stranger.getADocument()->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  std::unique_ptr<StyleOverridingInfo> outside(m->getStyleOverrider()->getOverridingInfo(foreign, idOf(A(), 1), false));
+  EXPECT_EQ(outside->m_colorId, none);
+  EXPECT_EQ(outside->m_lineStyleId, none);
 }
 
 TEST_F(MergeResolution, CommandsAreEnabledAsTheMergeGoesOn) {
