@@ -1,6 +1,7 @@
-// The merge through the shell: a second merge refused while one runs (also from the save
-// path), the active document's own file of another history named "your version", a
-// Resolve undone from the other document, and an Apply that fails part way.
+// The merge through the shell: what a file's header tells of its history, a second merge
+// refused while one runs (also from the save path), the active document's own file of
+// another history named "your version", a Resolve undone from the other document, and an
+// Apply that fails part way.
 #include "MergeFixture.h"
 
 #include "exchange/ConflictResolutionState.h"
@@ -8,6 +9,7 @@
 #include "undo/UndoMgr.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -47,6 +49,42 @@ protected:
     return false;
   }
 };
+
+TEST_F(MergeShell, AFilesHeaderTellsWhetherItSharesTheHistoryAndBringsAnEpisode) {
+  const AString theirs = prepare();
+  const AString own((m_dir / "own.zmo").string());
+  ASSERT_TRUE(m_active.OnSaveDocument(own));
+  const AString strangers((m_dir / "stranger.zmo").string());
+  {
+    MFCDoc stranger;
+    stranger.setDocTemplate(&m_template);
+    stranger.OnNewDocument(UT_Metric);
+    begin(stranger.getADocument());
+    add(stranger.getADocument(), 7, 70);
+    end(stranger.getADocument());
+    ASSERT_TRUE(stranger.OnSaveDocument(strangers));
+  }
+  const AString damaged((m_dir / "damaged.zmo").string());
+  std::ofstream(damaged.astr()) << "not a project";
+  struct Row {
+    const char* what;
+    AString path;
+    bool shares, newEpisode;
+  };
+  const std::vector<Row> rows = {
+      {"the document's own file", own, true, false},
+      {"a copy changed elsewhere", theirs, true, true},
+      {"a project of another history", strangers, false, false},
+      {"a damaged file", damaged, false, false},
+      {"no file", AString((m_dir / "none.zmo").string()), false, false},
+  };
+  for (const Row& r : rows) {
+    const ADocumentMerge::HistoryComparison c = ADocumentMerge::compareHistoryWithFile(&m_active, r.path);
+    EXPECT_EQ(c.sharesHistory, r.shares) << r.what;
+    EXPECT_EQ(c.hasNewEpisode, r.newEpisode) << r.what;
+  }
+  EXPECT_TRUE(m_template.documents().empty()) << "only the headers were read";
+}
 
 TEST_F(MergeShell, ASecondMergeIsRefusedWhileOneRunsAndTheFirstGoesOn) {
   const AString theirs = prepare();
