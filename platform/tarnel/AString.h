@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -78,3 +79,6 @@ int astrnicmp(const wchar_t* a, const wchar_t* b, size_t count);
 /// UTF-8 <-> wide conversion used at files and the console.
 std::string toUtf8(std::wstring_view text);
 std::wstring fromUtf8(std::string_view utf8);
+/// Appends the UTF-8 form of `codePoint`, which must lie below 0x110000 (a surrogate gets
+/// its three-byte form).
+void appendUtf8(std::string& out, uint32_t codePoint);
