@@ -22,6 +22,8 @@
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 
+#include "support/NamedModules.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -345,6 +347,9 @@ TEST_F(ApplicationTest, TheApplicationsCommandsReplayIntoTheSameRunAndJournal) {
   };
   auto send = [this](unsigned id) { m_app->getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
   ShellHostScope host;
+  // The stand-in modules make no families: the building module's maker is the test's.
+  NamedModules modules;
+  modules.offer("createNewFamily", +[](ADocument*, const AString&) { return true; });
 
   MFCApp& app = start({});
   ASSERT_TRUE(m_started);
