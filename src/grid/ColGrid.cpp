@@ -3,7 +3,6 @@
 
 #include "grid/ColGrid.h"
 
-#include "dialogs/DialogTemplate.h"
 #include "dialogs/NamingDialogs.h"
 #include "dialogs/StdMessage.h"
 #include "grid/GridExchange.h"
@@ -19,21 +18,10 @@ constexpr unsigned kNameInUse = 10010;
 constexpr unsigned kDeleteRow = 10229;
 
 const bool s_template = [] {
-  using K = DialogControlTemplate;
-  using D = ColGridDlg;
-  registerDialogTemplate(DialogTemplate{D::kTemplateId,
-                                        {{D::kGrid, K::Custom, L"", WS_GROUP, L"GXWND"},
-                                         {D::kImport, K::Button, L"&Import...", WS_GROUP | WS_DISABLED},
-                                         {D::kExport, K::Button, L"E&xport", WS_DISABLED},
-                                         {D::kNew, K::Button, L"&New"},
-                                         {D::kEdit, K::Button, L"&Edit..."},
-                                         {D::kDelete, K::Button, L"&Delete"},
-                                         {D::kRename, K::Button, L"&Rename"},
-                                         {IDOK, K::Button, L"OK", WS_GROUP},
-                                         {IDCANCEL, K::Button, L"Cancel"},
-                                         {0, K::Static, L"Name:"},
-                                         {D::kLabel, K::Static, L""}},
-                                        L""});
+  DialogTemplate t{ColGridDlg::kTemplateId, namedListControls(ColGridDlg::kGrid, L"E&xport"), L""};
+  t.controls.append({0, DialogControlTemplate::Static, L"Name:"});
+  t.controls.append({ColGridDlg::kLabel, DialogControlTemplate::Static, L""});
+  registerDialogTemplate(t);
   return true;
 }();
 

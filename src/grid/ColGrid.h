@@ -7,6 +7,7 @@
 
 #include "dialogs/ADialog.h"
 #include "grid/AGrid.h"
+#include "grid/NamedListDialog.h"
 
 class ADocument;
 class ColGrid;
@@ -118,17 +119,11 @@ private:
   ColGridSource* m_pSource;
 };
 
-class ColGridDlg : public ADialog {
+class ColGridDlg : public ADialog, public NamedListButtons {
 public:
   static constexpr unsigned kTemplateId = 297;
   static constexpr int kGrid = 1234;
   static constexpr int kLabel = 1235;
-  static constexpr int kNew = 3;
-  static constexpr int kEdit = 32779;
-  static constexpr int kDelete = 1138;
-  static constexpr int kRename = 1031;
-  static constexpr int kImport = 1140;
-  static constexpr int kExport = 1141;
 
   ColGridDlg(ColGridSource* source, CWnd* parent);
   ~ColGridDlg() override;

@@ -4,7 +4,6 @@
 #include "grid/ColorsGrid.h"
 
 #include "dialogs/ACommonDialogs.h"
-#include "dialogs/DialogTemplate.h"
 #include "dialogs/NamingDialogs.h"
 #include "dialogs/StdMessage.h"
 #include "grid/GridExchange.h"
@@ -25,19 +24,8 @@ constexpr unsigned kNameInUse = 10010;
 constexpr unsigned kColorRefused = 38602;
 
 const bool s_template = [] {
-  using K = DialogControlTemplate;
-  using D = ColorsDlg;
-  registerDialogTemplate(DialogTemplate{D::kTemplateId,
-                                        {{D::kGrid, K::Custom, L"", WS_GROUP, L"GXWND"},
-                                         {D::kImport, K::Button, L"&Import...", WS_GROUP | WS_DISABLED},
-                                         {D::kExport, K::Button, L"&Export", WS_DISABLED},
-                                         {D::kNew, K::Button, L"&New"},
-                                         {D::kEdit, K::Button, L"&Edit..."},
-                                         {D::kDelete, K::Button, L"&Delete"},
-                                         {D::kRename, K::Button, L"&Rename"},
-                                         {IDOK, K::Button, L"OK", WS_GROUP},
-                                         {IDCANCEL, K::Button, L"Cancel"}},
-                                        L"Colors"});
+  registerDialogTemplate(
+      DialogTemplate{ColorsDlg::kTemplateId, namedListControls(ColorsDlg::kGrid, L"&Export"), L"Colors"});
   return true;
 }();
 

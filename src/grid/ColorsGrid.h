@@ -6,6 +6,7 @@
 
 #include "dialogs/ADialog.h"
 #include "grid/AGrid.h"
+#include "grid/NamedListDialog.h"
 #include "tarnel/Err.h"
 #include "vospin/StyleIds.h"
 
@@ -50,16 +51,10 @@ public:
   void OnGridInitialUpdate() override;
 };
 
-class ColorsDlg : public ADialog {
+class ColorsDlg : public ADialog, public NamedListButtons {
 public:
   static constexpr unsigned kTemplateId = 237;
   static constexpr int kGrid = 1159;
-  static constexpr int kNew = 3;
-  static constexpr int kEdit = 32779;
-  static constexpr int kDelete = 1138;
-  static constexpr int kRename = 1031;
-  static constexpr int kImport = 1140;
-  static constexpr int kExport = 1141;
 
   ColorsDlg(ADocument* doc, CWnd* parent);
   ~ColorsDlg() override;

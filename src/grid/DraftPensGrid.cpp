@@ -5,7 +5,6 @@
 #include "dialogs/DialogTemplate.h"
 #include "grid/GridExchange.h"
 #include "model/ADocument.h"
-#include "params/Conversions.h"
 #include "tarnel/AUnits.h"
 #include "tarnel/Debug.h"
 #include "vospin/PenWidthTable.h"
@@ -13,7 +12,6 @@
 
 namespace {
 
-constexpr int kAccuracy = 4;
 constexpr double kUnsetWidth = 0.00025;
 
 const bool s_template = [] {
@@ -33,22 +31,7 @@ const bool s_template = [] {
 
 } // namespace
 
-void formatSheetLength(const AUnits& units, double width, AString* text) {
-  formatLength(convertToDecSheetUnits(units.getDisplayUnitsType()), kAccuracy, width, text, false, false, false,
-               false);
-}
-
-bool isSheetLength(const AUnits& units, const AString& text, double* width, int* messageId) {
-  return isLength(convertToDecSheetUnits(units.getDisplayUnitsType()), kAccuracy, text, width, messageId, true,
-                  nullptr, false, false, true);
-}
-
 // --- the grid -----------------------------------------------------------------------------------
-
-void DraftPensGrid::OnGridInitialUpdate() {
-  AGrid::OnGridInitialUpdate();
-  GetParam()->setColTracking(1);
-}
 
 void DraftPensGrid::fill(const PenWidthTable& table) {
   GridUnlock unlock(this, true);
@@ -83,19 +66,6 @@ void DraftPensGrid::apply(PenWidthTable& table) {
   }
 }
 
-bool DraftPensGrid::OnValidateCell(unsigned long row, unsigned long col) {
-  if (!AGrid::OnValidateCell(row, col)) return false;
-  GridControl* control = GetCurrentCellControl();
-  if (!control) return true;
-  double width = 0;
-  int message = 0;
-  if (!isSheetLength(*m_pUnits, control->getText(), &width, &message)) {
-    SetWarningText(AString::loadString(message));
-    return false;
-  }
-  return true;
-}
-
 bool DraftPensGrid::colToDescriptor(int col, AString* out) {
   if (col == 0) *out = AString(L"NameCol");
   else if (col == 1) *out = AString(L"ValueCol");
@@ -117,28 +87,15 @@ Arr<int>& DraftPensDlg::savedWidths() {
   return s_widths;
 }
 
-DraftPensDlg::DraftPensDlg(ADocument* doc) : APropertyPage(kTemplateId, kCaption), m_pDoc(doc) {
-  m_grid.setUnits(&doc->getAUnits());
-}
+DraftPensDlg::DraftPensDlg(ADocument* doc) : SheetPensPage(kTemplateId, kCaption, doc, m_grid) {}
 
 DraftPensDlg::~DraftPensDlg() {
   if (m_grid.isInitialized()) m_grid.getColWidths(&savedWidths());
 }
 
 bool DraftPensDlg::OnInitDialog() {
-  m_grid.setDialogCore(dialogCore());
-  m_grid.initToUserControl(kGrid, this);
+  attachGrid();
   const bool result = APropertyPage::OnInitDialog();
   m_grid.setColWidths(savedWidths());
   return result;
-}
-
-void DraftPensDlg::DoDataExchange(CDataExchange* dx) {
-  DDV_AGridWnd(dx, m_grid);
-  if (!dx->m_bSaveAndValidate) {
-    m_grid.fill(m_pDoc->getStyleSettings().getPenWidthTable());
-    return;
-  }
-  m_grid.apply(m_pDoc->getStyleSettingsForWrite()->getPenWidthTableForWrite());
-  m_pDoc->onStylesChanged();
 }

@@ -4,8 +4,6 @@
 
 #include "dialogs/ACommonDialogs.h"
 #include "dialogs/DialogTemplate.h"
-#include "grid/DraftPensGrid.h"
-#include "grid/GridExchange.h"
 #include "model/ADocument.h"
 #include "params/ScaleText.h"
 #include "tarnel/AUnits.h"
@@ -31,11 +29,6 @@ const bool s_template = [] {
 }();
 
 } // namespace
-
-void ModelPensGrid::OnGridInitialUpdate() {
-  AGrid::OnGridInitialUpdate();
-  GetParam()->setColTracking(1);
-}
 
 void ModelPensGrid::setScaleHeader(int col, double scale) {
   AString text;
@@ -149,17 +142,6 @@ bool ModelPensGrid::deleteActiveScale() {
   return RemoveCols(static_cast<unsigned long>(col), static_cast<unsigned long>(col));
 }
 
-bool ModelPensGrid::OnValidateCell(unsigned long row, unsigned long col) {
-  if (!AGrid::OnValidateCell(row, col)) return false;
-  GridControl* control = GetCurrentCellControl();
-  if (!control) return true;
-  double width = 0;
-  int message = 0;
-  if (isSheetLength(*m_pUnits, control->getText(), &width, &message)) return true;
-  SetWarningText(AString::loadString(message));
-  return false;
-}
-
 // --- the page -----------------------------------------------------------------------------------
 
 Arr<int>& ModelPensDlg::savedWidths() {
@@ -167,30 +149,17 @@ Arr<int>& ModelPensDlg::savedWidths() {
   return s_colWidths;
 }
 
-ModelPensDlg::ModelPensDlg(ADocument* doc) : APropertyPage(kTemplateId, kCaption), m_pDoc(doc) {
-  m_grid.setUnits(&doc->getAUnits());
-}
+ModelPensDlg::ModelPensDlg(ADocument* doc) : SheetPensPage(kTemplateId, kCaption, doc, m_grid) {}
 
 ModelPensDlg::~ModelPensDlg() {
   if (m_grid.isInitialized()) m_grid.getColWidths(&savedWidths());
 }
 
 bool ModelPensDlg::OnInitDialog() {
-  m_grid.setDialogCore(dialogCore());
-  m_grid.initToUserControl(kGrid, this);
+  attachGrid();
   const bool result = APropertyPage::OnInitDialog();
   m_grid.setColsOrSizeEvenly(savedWidths(), 1, -1);
   return result;
-}
-
-void ModelPensDlg::DoDataExchange(CDataExchange* dx) {
-  DDV_AGridWnd(dx, m_grid);
-  if (!dx->m_bSaveAndValidate) {
-    m_grid.fill(m_pDoc->getStyleSettings().getPenWidthTable());
-    return;
-  }
-  m_grid.apply(m_pDoc->getStyleSettingsForWrite()->getPenWidthTableForWrite());
-  m_pDoc->onStylesChanged();
 }
 
 void ModelPensDlg::onCommand(int id) {

@@ -3,22 +3,16 @@
 /// column per scale (largest first), a page of the line-weights sheet.
 #pragma once
 
-#include "dialogs/APropertySheet.h"
-#include "grid/AGrid.h"
+#include "grid/SheetPensGrid.h"
 
 #include <vector>
 
-class ADocument;
-class AUnits;
-class PenWidthTable;
-
-class ModelPensGrid : public AGrid {
+class ModelPensGrid : public SheetPensGrid {
 public:
-  explicit ModelPensGrid(const AUnits* units = nullptr) : m_pUnits(units) {}
-  void setUnits(const AUnits* units) { m_pUnits = units; }
+  explicit ModelPensGrid(const AUnits* units = nullptr) : SheetPensGrid(units) {}
 
-  void fill(const PenWidthTable& table);
-  void apply(PenWidthTable& table);
+  void fill(const PenWidthTable& table) override;
+  void apply(PenWidthTable& table) override;
   /// Inserts a column for `scale` at its place, with the widths of the next larger scale
   /// (of the former first column when it goes first); none when the scale is there already
   /// or is no positive number. The column, or -1.
@@ -28,16 +22,12 @@ public:
   /// The scale of a column, read back from its header.
   double scaleOfColumn(int col);
 
-  void OnGridInitialUpdate() override;
-  bool OnValidateCell(unsigned long row, unsigned long col) override;
-
 private:
   void setScaleHeader(int col, double scale);
   /// The width a cell stands for: the table's own while its text is the one it was filled
   /// with, else the text read as a length.
   bool widthOf(int pen, int col, double scale, double* width);
 
-  const AUnits* m_pUnits;
   struct Filled {
     double scale;
     std::vector<AString> texts;    // by pen
@@ -46,11 +36,10 @@ private:
   std::vector<Filled> m_filled;
 };
 
-class ModelPensDlg : public APropertyPage {
+class ModelPensDlg : public SheetPensPage {
 public:
   static constexpr unsigned kTemplateId = 229;
   static constexpr unsigned kCaption = 229;
-  static constexpr int kGrid = 1137;
   static constexpr int kAddScale = 1139;
   static constexpr int kDeleteScale = 1377;
 
@@ -62,11 +51,9 @@ public:
 
 protected:
   bool OnInitDialog() override;
-  void DoDataExchange(CDataExchange* dx) override;
 
 private:
   void onAddScale();
 
-  ADocument* m_pDoc;
   ModelPensGrid m_grid;
 };
