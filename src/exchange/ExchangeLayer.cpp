@@ -6,10 +6,12 @@
 #include "exchange/DrawingExport.h"
 #include "exchange/DrawingImport.h"
 #include "exchange/LinkedFileInfo.h"
+#include "exchange/LinkedFilesDialog.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
-#include "model/ADocument.h"
 #include "model/DocumentExchange.h"
+#include "shell/MFCDoc.h"
+#include "shell/ShellExtensions.h"
 #include "shell/ShellPaste.h"
 #include "views/DBDrawing.h"
 
@@ -80,7 +82,20 @@ Owner<DocumentExchange> makeExchange(ADocument* doc) {
 
 } // namespace
 
+namespace {
+
+// The view window's Link command: the linked files of the window's drawing.
+int runLinkedFilesDialog(ShellDialogData& data) {
+  ADocument* doc = data.document ? data.document->getADocument() : nullptr;
+  if (!doc || !ElementId(data.element).isValid()) return IDCANCEL;
+  linkedfilesdialog dialog(doc, ElementId(data.element), nullptr);
+  return dialog.doModal();
+}
+
+} // namespace
+
 void registerExchangeLayer() {
   DocumentExchange::setMaker(&makeExchange);
   setShellMergeMaker(&makeDocumentMerge);
+  registerShellDialogRunner(ShellDialog::LinkedFiles, &runLinkedFilesDialog);
 }

@@ -2,8 +2,14 @@
 
 #include "shell/ShellExtensions.h"
 
+#include <map>
+
 namespace {
 ShellExtensions* s_pExtensions = nullptr;
+std::map<ShellDialog, ShellDialogRunner>& runners() {
+  static std::map<ShellDialog, ShellDialogRunner> registered;
+  return registered;
+}
 } // namespace
 
 ShellExtensions::~ShellExtensions() = default;
@@ -12,7 +18,15 @@ ShellExtensions* ShellExtensions::get() { return s_pExtensions; }
 void ShellExtensions::install(ShellExtensions* extensions) { s_pExtensions = extensions; }
 
 int runShellDialog(ShellDialog dialog, ShellDialogData& data) {
+  if (auto it = runners().find(dialog); it != runners().end()) return it->second(data);
   return s_pExtensions ? s_pExtensions->runDialog(dialog, data) : IDCANCEL;
+}
+
+void registerShellDialogRunner(ShellDialog dialog, ShellDialogRunner runner) {
+  if (runner)
+    runners()[dialog] = runner;
+  else
+    runners().erase(dialog);
 }
 
 CView* createShellViewOfKind(int viewDataType, MFCDoc* document) {

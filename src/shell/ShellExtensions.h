@@ -140,8 +140,13 @@ public:
   virtual bool routeCommandToDialogBars(unsigned /*id*/, int /*code*/, void* /*extra*/) { return false; }
 };
 
-/// The dialog through the registered extensions; IDCANCEL when there are none.
+/// The dialog through the runner registered for its kind, else through the registered
+/// extensions; IDCANCEL when there are neither.
 int runShellDialog(ShellDialog dialog, ShellDialogData& data);
+/// A dialog of a layer above the dialogs (the exchange's linked files): registered for its
+/// kind, it runs before the extensions are asked. Null withdraws it.
+using ShellDialogRunner = int (*)(ShellDialogData& data);
+void registerShellDialogRunner(ShellDialog dialog, ShellDialogRunner runner);
 /// A window of the view kind; null (refused) with no extensions or no such kind.
 CView* createShellViewOfKind(int viewDataType, MFCDoc* document);
 bool warnIfManyOpenViews(MFCDoc* document);

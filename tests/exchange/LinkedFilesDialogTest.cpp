@@ -12,6 +12,7 @@
 #include "model/Register.h"
 #include "os/DynamicModule.h"
 #include "shell/MFCDoc.h"
+#include "shell/ShellExtensions.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -291,6 +292,24 @@ TEST_F(LinkedFilesDialogTest, WithoutTheModulesReloadNothingChangesAndTheUserIsT
   EXPECT_EQ(links()->getNumLinks(), 3);
   EXPECT_EQ(m_user.m_messages, (std::vector<unsigned>{38735}));
   registerTesting::resetDllFncResolution();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinkedFilesDialogTest, TheViewWindowsLinkCommandOpensTheDialogOnItsDrawing) {
+  m_user.m_paths.push_back(m_files[0]);
+  m_user.m_steps = {press(linkedfilesdialog::kAddLink), press(IDOK)};
+  ShellDialogData data;
+  data.document = &m_shell;
+  data.element = m_drawing.asInt();
+  EXPECT_EQ(runShellDialog(ShellDialog::LinkedFiles, data), IDOK);
+  EXPECT_EQ(links()->getNumLinks(), 1);
+  // Without a drawing there is nothing to show: the dialog does not open.
+  data.element = -1;
+  EXPECT_EQ(runShellDialog(ShellDialog::LinkedFiles, data), IDCANCEL);
+  EXPECT_TRUE(m_user.m_steps.empty());
 }
 
 } // namespace
