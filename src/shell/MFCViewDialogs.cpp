@@ -5,6 +5,7 @@
 #include "canvas/Canvas.h"
 #include "model/ADocument.h"
 #include "model/Register.h"
+#include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
 #include "shell/ShellExtensions.h"
 #include "undo/UndoMgrInterface.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr int kProjectionCommand = 32941;
 constexpr int kVisibilityCommand = 33175;
 constexpr int kOpenGLVersionCommand = 33180;
+constexpr int kTimeDatePlaceCommand = 33216;
 } // namespace
 
 void MFCView::registerViewDialogCommands() {
@@ -37,6 +39,19 @@ void MFCView::registerViewDialogCommands() {
     data.element = view->id().asInt();
     runShellDialog(ShellDialog::CategoryVisibility, data);
   });
+  // The document's times, dates and places for raytracing; the dialog opens its own
+  // transactions. Offered while the rendering library is there.
+  m_commands.onCommand(
+      kTimeDatePlaceCommand,
+      [this](unsigned) {
+        MFCDoc* shell = GetDocument();
+        Canvas* canvas = getCanvas();
+        if (!shell || !shell->getADocument() || !canvas || !canvas->getDBView()) return;
+        ShellDialogData data;
+        data.document = shell;
+        runShellDialog(ShellDialog::TimeDatePlace, data);
+      },
+      [](CCmdUI& ui) { ui.Enable(MFCApp::get() && MFCApp::get()->getAccuRenderTk()); });
   // What the machine's OpenGL told of itself, once a window had drawn with it.
   m_commands.onCommand(
       kOpenGLVersionCommand,

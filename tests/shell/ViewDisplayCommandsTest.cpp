@@ -65,6 +65,7 @@ TEST_F(ViewDisplayCommandsTest, EnablingFollowsTheBackEndTheViewTypeAndTheRaytra
       {"family types only in a family", m_window, 33203, false},
       {"family delete in a project", m_window, 33225, true},
       {"link always", plan, 33279, true},
+      {"time, date and place needs the rendering library", m_window, 33216, false},
   };
   for (const Case& c : cases) EXPECT_EQ(state(c.window, c.id).m_bEnabled, c.enabled) << c.what;
 
@@ -132,12 +133,17 @@ TEST_F(ViewDisplayCommandsTest, TheWindowsDialogCommandsOpenTheirDialogsOnItsVie
   EXPECT_EQ(dialogs.shown[1].second.element, sheet->getCanvas()->getDBDrawingId().asInt());
   EXPECT_EQ(dialogs.shown[2].first, ShellDialog::AddView);
   EXPECT_EQ(dialogs.shown[2].second.canvas, sheet->getCanvas());
+  // The document's times, dates and places.
+  ASSERT_TRUE(m_window->onCommand(33216));
+  ASSERT_EQ(dialogs.shown.size(), 4u);
+  EXPECT_EQ(dialogs.shown[3].first, ShellDialog::TimeDatePlace);
+  EXPECT_EQ(dialogs.shown[3].second.document, &m_shell);
   // The OpenGL version is known once a context was current; its text ends with the build.
   if (getStoredOpenGLVersionInfo()) {
     ASSERT_TRUE(m_window->onCommand(33180));
-    ASSERT_EQ(dialogs.shown.size(), 4u);
-    EXPECT_EQ(dialogs.shown[3].first, ShellDialog::VersionInfo);
-    const std::wstring text = dialogs.shown[3].second.text.wstr();
+    ASSERT_EQ(dialogs.shown.size(), 5u);
+    EXPECT_EQ(dialogs.shown[4].first, ShellDialog::VersionInfo);
+    const std::wstring text = dialogs.shown[4].second.text.wstr();
     EXPECT_EQ(text.find(getOpenGLVersionInfo().wstr()), 0u);
     EXPECT_NE(text.find(L"\r\n\r\n" + qelVersionString().wstr()), std::wstring::npos);
   }
