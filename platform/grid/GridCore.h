@@ -114,7 +114,7 @@ public:
   bool SetCurrentCell(unsigned long row, unsigned long col);
   /// Sets the current cell to itself: the edit is stored and the cell left (OnLeftCell) and
   /// loaded again, without a move.
-  bool RepeatCurrentCell();
+  virtual bool RepeatCurrentCell();
   /// Whether (row, col) may become the current cell.
   bool canBeCurrent(unsigned long row, unsigned long col);
   void RegisterControl(unsigned id, std::unique_ptr<GridControl> control);

@@ -159,8 +159,11 @@ void GotoViewDialog::onNotification(int id, unsigned code) {
 ElementId switchToAppropriateViewUI(ADocument* doc, Owner<GFilter>* firstFilter, const AString* firstMessage,
                                     Owner<GFilter>* secondFilter, const AString* secondMessage,
                                     const AString* onlySecondMessage, bool* cancelled) {
+  // The active window counts only when it shows this document: another document's view of
+  // the same id is not this document's.
   ElementId active;
-  if (CanvasBase* canvas = viewCanvasLink().getActiveCanvas()) active = viewCanvasLink().getDBViewId(canvas);
+  if (CanvasBase* canvas = viewCanvasLink().getActiveCanvas(); canvas && viewCanvasLink().getADocument(canvas) == doc)
+    active = viewCanvasLink().getDBViewId(canvas);
   const DBView* activeView = dbViewOf(doc, active);
   if (activeView) {
     const GFilter* second = secondFilter ? secondFilter->get() : nullptr;

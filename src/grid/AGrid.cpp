@@ -309,6 +309,13 @@ void AGrid::OnInitCurrentCell(unsigned long row, unsigned long col) {
   --m_suppressMoves;
 }
 
+bool AGrid::RepeatCurrentCell() {
+  ++m_suppressMoves;
+  bool ok = GridCore::RepeatCurrentCell();
+  --m_suppressMoves;
+  return ok;
+}
+
 void AGrid::OnMovedCurrentCell(unsigned long row, unsigned long col) {
   // The kit reports a move right after setting the cell up: that move is recorded once.
   const bool recorded = m_moveRecorded;

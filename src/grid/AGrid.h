@@ -107,6 +107,8 @@ public:
   bool OnEndEditing(unsigned long row, unsigned long col) override;
   bool OnCanceledEditing(unsigned long row, unsigned long col) override;
   void OnInitCurrentCell(unsigned long row, unsigned long col) override;
+  /// Loading the current cell again is the program's own step, never a recorded move.
+  bool RepeatCurrentCell() override;
   void OnMovedCurrentCell(unsigned long row, unsigned long col) override;
   bool OnLButtonDblClkRowCol(unsigned long row, unsigned long col) override;
   bool OnClickedButtonRowCol(unsigned long row, unsigned long col) override;

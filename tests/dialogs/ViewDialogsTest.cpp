@@ -278,7 +278,9 @@ protected:
       return active.isValid() ? reinterpret_cast<CanvasBase*>(const_cast<ActiveLink*>(this)) : nullptr;
     }
     ElementId getDBViewId(const CanvasBase*) const override { return active; }
+    ADocument* getADocument(const CanvasInterface*) const override { return shown; }
     ElementId active;
+    ADocument* shown = nullptr;  // the document of the active window
     ViewCanvasLink* m_previous = nullptr;
   } m_link;
 
@@ -297,6 +299,7 @@ protected:
       shown.push_back(q.window->GetDlgItem(GotoViewDialog::kMainMessage)->GetWindowText());
       lists->push_back(shown);
     };
+    if (!m_link.shown) m_link.shown = m_doc;
     ElementId result = switchToAppropriateViewUI(m_doc, m_normal, parallelOnly, cancelled);
     if (asked) *asked = user.questions();
     return result;
@@ -311,6 +314,7 @@ TEST_F(GotoView, TheActiveViewThatQualifiesNeedsNoDialog) {
     bool parallelOnly;
     bool dialog;
   } cases[] = {{plan, false, false}, {plan, true, false}, {angled, false, false}, {angled, true, true}};
+  m_link.shown = m_doc;
   for (const Case& c : cases) {
     m_link.active = c.active->id();
     ScriptedAnswerSource user{IDCANCEL};
@@ -320,6 +324,16 @@ TEST_F(GotoView, TheActiveViewThatQualifiesNeedsNoDialog) {
     EXPECT_EQ(id, c.active->id());
     EXPECT_EQ(cancelled, c.dialog);
   }
+  // A window of another document showing a view of the same id is not this document's
+  // active view: the dialog asks, and a cancel chooses nothing.
+  int other = 0;
+  m_link.shown = reinterpret_cast<ADocument*>(&other);
+  m_link.active = plan->id();
+  ScriptedAnswerSource user{IDCANCEL};
+  bool cancelled = false;
+  EXPECT_EQ(run(user, false, &cancelled), ElementId());
+  EXPECT_EQ(user.questions().size(), 1u);
+  EXPECT_TRUE(cancelled);
 }
 
 TEST_F(GotoView, ListsAndMessagesFollowWhatTheFiltersFind) {
