@@ -45,6 +45,11 @@ CWnd* AfxGetMainWnd() {
 
 void AfxSetMainWnd(CWnd* wnd) { s_pThreadMainWnd = wnd; }
 
+void AfxForgetMainWnd(const CWnd* wnd) {
+  if (s_pApp && s_pApp->m_pMainWnd == wnd) s_pApp->m_pMainWnd = nullptr;
+  if (s_pThreadMainWnd == wnd) s_pThreadMainWnd = nullptr;
+}
+
 bool CFrameWnd::OnCmdMsg(unsigned id, int code, void* extra) {
   if (m_pActiveView && m_pActiveView->OnCmdMsg(id, code, extra)) return true;
   if (m_pActiveDocument && m_pActiveDocument->OnCmdMsg(id, code, extra)) return true;

@@ -18,6 +18,9 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 /// Sets the thread's main window for a program without an application object (not owned).
 void AfxSetMainWnd(CWnd* wnd);
+/// A window that is being deleted stops being the main window, the application's or the
+/// thread's, so that no later look-up reaches it.
+void AfxForgetMainWnd(const CWnd* wnd);
 
 /// A frame window: commands route to the active view, then the active document, then the
 /// frame's own map, then the application. Only the active chain is asked, whatever the

@@ -103,7 +103,9 @@ MFCMainFrame::MFCMainFrame(unsigned frameResourceId)
     : m_frameResourceId(frameResourceId), m_pToolBar(new ToolBarInfo) {}
 
 MFCMainFrame::~MFCMainFrame() {
-  if (AfxGetMainWnd() == this) AfxSetMainWnd(nullptr);
+  // Forgotten whether or not the window was destroyed already: the documents that close
+  // after the frame ask for it.
+  AfxForgetMainWnd(this);
   DestroyWindow();
 }
 

@@ -61,6 +61,8 @@ protected:
     m_doc->beginUndoTransaction(33041, ElementId(), false);
     m_view->setViewFrameInfo(0.05, origin, nullptr, right, up);
     m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+    // Undo and redo put other copies of the view in place: it is looked up by its id.
+    m_viewId = m_view->id();
     m_canvas->updateModelToProjTransformInfo();
     m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
     double pageOrigin[3] = {100, -150, 0};
@@ -89,7 +91,7 @@ protected:
     startTool();
   }
   const ViewDisplayMgr* display() const {
-    auto* view = dynamic_cast<DBView*>(m_doc->getElement(m_view->id()));
+    auto* view = dynamic_cast<DBView*>(m_doc->getElement(m_viewId));
     return view->getViewDisplayMgr();
   }
   ViewState state() const {
@@ -115,6 +117,7 @@ protected:
 
   FrameHost m_host;
   ElementId m_element;
+  ElementId m_viewId;
   double m_scale = 1.0;
 };
 
