@@ -8,17 +8,12 @@
 #include "grid/AGridView.h"
 #include "grid/GridDriver.h"
 #include "grid/ScheduleData.h"
+#include "grid/ScheduleTestKit.h"
 #include "grid/ScheduleHtml.h"
-#include "model/ADocument.h"
-#include "model/ControlledDocAccess.h"
-#include "model/Register.h"
-#include "model/TestElements.h"
-#include "os/DynamicModule.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCHtmlView.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
-#include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +26,7 @@
 
 namespace {
 
-constexpr ElementId kPanels(-2000170), kMark(-1001203), kWidth(-1010301), kHeight(-1010300);
-constexpr int kName = 33041;
+using namespace schedule_test;
 
 class PageTestView : public DBView {
   DECLARE_SERIAL(PageTestView)
@@ -45,35 +39,11 @@ public:
 IMPLEMENT_SERIAL(PageTestView, DBView)
 ADDTable PageTestView::describe() { return ADDTable(1); }
 
-void* mauvel(const char* name) {
-  std::string failure;
-  ModuleHandle module = systemModuleLoader().load(buildingModulePath(kMauvelDll), failure);
-  return module ? systemModuleLoader().symbol(module, name) : nullptr;
-}
-
 /// Panels with a mark and a width, and a schedule of mark, width and height shown as a
 /// page (and, for grouping, as a grid too).
-class Project {
+class Project : public PanelSchedule<PageTestView> {
 public:
-  explicit Project(const std::vector<std::pair<AString, double>>& panels) {
-    m_shell.OnNewDocument(UT_Metric);
-    m_doc = m_shell.getADocument();
-    m_doc->beginUndoTransaction(kName, ElementId(), false);
-    for (const auto& [mark, width] : panels) {
-      auto* e = new TestElem(ControlledDocAccess(m_doc));
-      e->m_categoryId = kPanels;
-      m_doc->addElement(e);
-      e->setParamAString(kMark, mark);
-      e->setParamDouble(kWidth, width);
-      m_panels.push_back(e->id());
-    }
-    m_view = new PageTestView(m_doc);
-    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
-    const ElementId fields[] = {kMark, kWidth, kHeight};
-    reinterpret_cast<void (*)(DBView*, ElementId, const ElementId*, int)>(mauvel("zolmoDefineSchedule"))(m_view, kPanels,
-                                                                                                         fields, 3);
-  }
-  ~Project() { reinterpret_cast<void (*)(ADocument*)>(mauvel("zolmoForgetSchedules"))(m_doc); }
+  using PanelSchedule::PanelSchedule;
 
   MFCHtmlView* openPage() {
     m_doc->setDBViewIdForNextWindow(m_view->id());
@@ -97,11 +67,6 @@ public:
     const std::string a = address.astr();
     return a.rfind("file://", 0) == 0 ? a.substr(7) : std::string();
   }
-
-  MFCDoc m_shell;
-  ADocument* m_doc = nullptr;
-  PageTestView* m_view = nullptr;
-  std::vector<ElementId> m_panels;
 };
 
 TEST(ScheduleHtmlView, NavigatesOnceThenReloadsOnlyOnANewStamp) {

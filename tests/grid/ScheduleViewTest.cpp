@@ -8,12 +8,8 @@
 #include "grid/GridDriver.h"
 #include "grid/GridViewDialogBar.h"
 #include "grid/ScheduleData.h"
+#include "grid/ScheduleTestKit.h"
 #include "grid/ScheduleDefinitions.h"
-#include "model/ADocument.h"
-#include "model/ControlledDocAccess.h"
-#include "model/Register.h"
-#include "model/TestElements.h"
-#include "os/DynamicModule.h"
 #include "shell/CArchive.h"
 #include "shell/MFCDoc.h"
 #include "support/DocumentFiles.h"
@@ -21,7 +17,6 @@
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
-#include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +26,7 @@
 
 namespace {
 
-constexpr ElementId kPanels(-2000170), kMark(-1001203), kWidth(-1010301), kHeight(-1010300);
-constexpr int kName = 33041;
+using namespace schedule_test;
 
 class ScheduleTestView : public DBView {
   DECLARE_SERIAL(ScheduleTestView)
@@ -45,45 +39,16 @@ public:
 IMPLEMENT_SERIAL(ScheduleTestView, DBView)
 ADDTable ScheduleTestView::describe() { return ADDTable(1); }
 
-void* mauvel(const char* name) {
-  std::string failure;
-  ModuleHandle module = systemModuleLoader().load(buildingModulePath(kMauvelDll), failure);
-  return module ? systemModuleLoader().symbol(module, name) : nullptr;
-}
-
 /// One project with panels and a schedule of their mark, width and height in a window.
-class Project {
+class Project : public PanelSchedule<ScheduleTestView> {
 public:
-  explicit Project(const std::vector<std::pair<const wchar_t*, double>>& panels) {
-    m_shell.OnNewDocument(UT_Metric);
-    m_doc = m_shell.getADocument();
-    m_doc->beginUndoTransaction(kName, ElementId(), false);
-    for (auto [mark, width] : panels) {
-      auto* e = new TestElem(ControlledDocAccess(m_doc));
-      e->m_categoryId = kPanels;
-      m_doc->addElement(e);
-      e->setParamAString(kMark, mark);
-      e->setParamDouble(kWidth, width);
-      m_panels.push_back(e->id());
-    }
-    m_view = new ScheduleTestView(m_doc);
-    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
-    const ElementId fields[] = {kMark, kWidth, kHeight};
-    define()(m_view, kPanels, fields, 3);
+  explicit Project(const std::vector<std::pair<AString, double>>& panels) : PanelSchedule(panels) {
     m_doc->setDBViewIdForNextWindow(m_view->id());
     m_window = static_cast<AGridView*>(m_shell.addView(Owner<CView>(new AGridView(&m_shell))));
     m_window->OnInitialUpdate();
     setActiveCView(m_window);
   }
-  ~Project() {
-    setActiveCView(nullptr);
-    reinterpret_cast<void (*)(ADocument*)>(mauvel("zolmoForgetSchedules"))(m_doc);
-  }
-  static void (*define())(DBView*, ElementId, const ElementId*, int) {
-    return reinterpret_cast<void (*)(DBView*, ElementId, const ElementId*, int)>(mauvel("zolmoDefineSchedule"));
-  }
-
-  TestElem* panel(int i) const { return static_cast<TestElem*>(m_doc->getElement(m_panels[static_cast<size_t>(i)])); }
+  ~Project() { setActiveCView(nullptr); }
   double width(int i) const {
     double w = 0;
     panel(i)->getParamDouble(kWidth, &w);
@@ -92,11 +57,7 @@ public:
   const ScheduleData& table() const { return *m_window->getScheduleData(); }
   AString cell(unsigned long row, unsigned long col) const { return m_window->GetValueRowCol(row, col); }
 
-  MFCDoc m_shell;
-  ADocument* m_doc = nullptr;
-  ScheduleTestView* m_view = nullptr;
   AGridView* m_window = nullptr;
-  std::vector<ElementId> m_panels;
 };
 
 // Grid rows: 3 and 4 the header rows, data from 5; grid columns: 4 the indent, 5 Mark,
@@ -389,7 +350,7 @@ namespace {
 TEST(ScheduleView, ColumnsSharingANameAreRecordedByTheirPosition) {
   Project p({{L"P1", 1.0}});
   const ElementId twice[] = {kWidth, kWidth};
-  Project::define()(p.m_view, kPanels, twice, 2);
+  defineSchedule()(p.m_view, kPanels, twice, 2);
   AGridView& v = *p.m_window;
   v.OnUpdate();
   AString d;
@@ -544,7 +505,7 @@ TEST(ScheduleDefinitions, ADocumentStoredWithoutThemReadsWithNone) {
   EXPECT_TRUE(address.isEmpty());
   // Defined afterwards, the schedule shows.
   const ElementId fields[] = {kMark};
-  Project::define()(view, kPanels, fields, 1);
+  defineSchedule()(view, kPanels, fields, 1);
   ASSERT_NE(v.getScheduleData(), nullptr);
   EXPECT_EQ(v.getScheduleData()->getColCount(), 2);
 }
