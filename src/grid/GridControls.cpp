@@ -71,20 +71,6 @@ bool EditControl::getControlText(AString& display, const AString& stored, const 
   return validateControlText(m_access, display, stored.c_str(), style);
 }
 
-SpinControl::SpinControl(GridCore* grid, unsigned id, const ControlledDocAccess& access)
-    : GridEditControl(grid, id), m_access(access) {}
-
-AString SpinControl::loadText(const AString& stored, const GridStyle& style) {
-  AString text = stored;
-  formatControlText(m_access, text, stored.c_str(), style);
-  return text;
-}
-
-bool SpinControl::getControlText(AString& display, const AString& stored, const GridStyle& style) {
-  if (!GridEditControl::getControlText(display, stored, style)) return false;
-  return validateControlText(m_access, display, stored.c_str(), style);
-}
-
 // --- the combo box ---
 
 ComboControl::ComboControl(GridCore* grid) : GridComboControl(grid, kCtrlCombo) {}

@@ -30,15 +30,10 @@ private:
   ControlledDocAccess m_access;
 };
 
-/// The same with spin arrows, for whole numbers.
-class SpinControl : public GridEditControl {
+/// The same with spin arrows, for whole numbers: it reads and shows its text as the field does.
+class SpinControl : public EditControl {
 public:
-  SpinControl(GridCore* grid, unsigned id, const ControlledDocAccess& access);
-  AString loadText(const AString& stored, const GridStyle& style) override;
-  bool getControlText(AString& display, const AString& stored, const GridStyle& style) override;
-
-private:
-  ControlledDocAccess m_access;
+  using EditControl::EditControl;
 };
 
 /// A drop-down list of the parameter's choices of the moment.
