@@ -106,6 +106,36 @@ void GLine::boundCurve(double start, double end) {
   m_end = b;
 }
 
+namespace conic_frame {
+
+Vec3 point(const Vec3& center, const Vec3& xAxis, const Vec3& yAxis, double r1, double r2, double angle) {
+  return vecAdd(center, vecAdd(vecScale(xAxis, r1 * std::cos(angle)), vecScale(yAxis, r2 * std::sin(angle))));
+}
+
+Vec3 derivative(const Vec3& xAxis, const Vec3& yAxis, double r1, double r2, double angle) {
+  return vecAdd(vecScale(xAxis, -r1 * std::sin(angle)), vecScale(yAxis, r2 * std::cos(angle)));
+}
+
+void flip(GPoint& yAxis, double& startAngle, double& endAngle) {
+  yAxis = vecScale(yAxis, -1.0);
+  const double start = -endAngle, end = -startAngle;
+  startAngle = start;
+  endAngle = end;
+}
+
+void transform(const Trf& trf, GPoint& center, GPoint& xAxis, GPoint& yAxis, double& r1, double& r2) {
+  const Vec3 x = trf.transformVector(vecScale(xAxis, r1));
+  const Vec3 y = trf.transformVector(vecScale(yAxis, r2));
+  center = trf.transformPoint(center);
+  r1 = vecLength(x);
+  r2 = vecLength(y);
+  Vec3 ux, uy;
+  if (vecUnit(x, ux)) xAxis = ux;
+  if (vecUnit(y, uy)) yAxis = uy;
+}
+
+} // namespace conic_frame
+
 IMPLEMENT_SERIAL(GArc, GCurve)
 
 ADDTable GArc::describe() {
@@ -118,20 +148,14 @@ ADDTable GArc::describe() {
       .field<&GArc::m_endAngle>("m_endAngle");
 }
 
-Vec3 GArc::evaluate(double t) const {
-  Vec3 offset = vecAdd(vecScale(m_xAxis, std::cos(t)), vecScale(m_yAxis, std::sin(t)));
-  return vecAdd(m_center, vecScale(offset, m_radius));
-}
+Vec3 GArc::evaluate(double t) const { return conic_frame::point(m_center, m_xAxis, m_yAxis, m_radius, m_radius, t); }
 
 void GArc::getEndParams(double* start, double* end) const {
   if (start) *start = m_startAngle;
   if (end) *end = m_endAngle;
 }
 
-Vec3 GArc::derivative(double t) const {
-  Vec3 d = vecAdd(vecScale(m_xAxis, -std::sin(t)), vecScale(m_yAxis, std::cos(t)));
-  return vecScale(d, m_radius);
-}
+Vec3 GArc::derivative(double t) const { return conic_frame::derivative(m_xAxis, m_yAxis, m_radius, m_radius, t); }
 
 void GArc::getVecs(Vec3* xAxis, Vec3* yAxis, Vec3* normal, Vec3* center) const {
   if (xAxis) *xAxis = m_xAxis;
@@ -157,22 +181,12 @@ Vec3 GArc::projectPoint(const Vec3& point) const {
   return evaluate(angle);
 }
 
-void GArc::flip() {
-  // The same points run the other way round: mirror the frame's y axis.
-  m_yAxis = vecScale(m_yAxis, -1.0);
-  double start = -m_endAngle, end = -m_startAngle;
-  m_startAngle = start;
-  m_endAngle = end;
-}
+void GArc::flip() { conic_frame::flip(m_yAxis, m_startAngle, m_endAngle); }
 
 void GArc::transform(const Trf& trf) {
-  Vec3 x = trf.transformVector(vecScale(m_xAxis, m_radius));
-  Vec3 y = trf.transformVector(vecScale(m_yAxis, m_radius));
-  m_center = trf.transformPoint(m_center);
-  m_radius = vecLength(x);
-  Vec3 ux, uy;
-  if (vecUnit(x, ux)) m_xAxis = ux;
-  if (vecUnit(y, uy)) m_yAxis = uy;
+  // A circle keeps one radius: the one its x axis gives.
+  double yRadius = m_radius;
+  conic_frame::transform(trf, m_center, m_xAxis, m_yAxis, m_radius, yRadius);
 }
 
 void GArc::boundCurve(double start, double end) {

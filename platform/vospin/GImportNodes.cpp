@@ -5,7 +5,6 @@
 #include "tarnel/Trf.h"
 #include "vospin/Exporter.h"
 
-#include <cmath>
 
 IMPLEMENT_SERIAL(GEllipse, GCurve)
 
@@ -21,8 +20,7 @@ ADDTable GEllipse::describe() {
 }
 
 Vec3 GEllipse::evaluate(double t) const {
-  return vecAdd(m_center, vecAdd(vecScale(m_xAxis, m_radius1 * std::cos(t)),
-                                 vecScale(m_yAxis, m_radius2 * std::sin(t))));
+  return conic_frame::point(m_center, m_xAxis, m_yAxis, m_radius1, m_radius2, t);
 }
 
 void GEllipse::getEndParams(double* start, double* end) const {
@@ -31,25 +29,13 @@ void GEllipse::getEndParams(double* start, double* end) const {
 }
 
 Vec3 GEllipse::derivative(double t) const {
-  return vecAdd(vecScale(m_xAxis, -m_radius1 * std::sin(t)), vecScale(m_yAxis, m_radius2 * std::cos(t)));
+  return conic_frame::derivative(m_xAxis, m_yAxis, m_radius1, m_radius2, t);
 }
 
-void GEllipse::flip() {
-  m_yAxis = vecScale(m_yAxis, -1.0);
-  const double start = -m_endAngle, end = -m_startAngle;
-  m_startAngle = start;
-  m_endAngle = end;
-}
+void GEllipse::flip() { conic_frame::flip(m_yAxis, m_startAngle, m_endAngle); }
 
 void GEllipse::transform(const Trf& trf) {
-  const Vec3 x = trf.transformVector(vecScale(m_xAxis, m_radius1));
-  const Vec3 y = trf.transformVector(vecScale(m_yAxis, m_radius2));
-  m_center = trf.transformPoint(m_center);
-  m_radius1 = vecLength(x);
-  m_radius2 = vecLength(y);
-  Vec3 ux, uy;
-  if (vecUnit(x, ux)) m_xAxis = ux;
-  if (vecUnit(y, uy)) m_yAxis = uy;
+  conic_frame::transform(trf, m_center, m_xAxis, m_yAxis, m_radius1, m_radius2);
 }
 
 void GEllipse::boundCurve(double start, double end) {
