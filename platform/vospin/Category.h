@@ -26,6 +26,12 @@ enum CategoryFlag : int32_t {
   /// Styles lines drawn inside annotation symbols (title blocks, section and callout heads)
   /// rather than elements of the model; kept with the category for the modules that draw them.
   CF_SymbolLines = 8,
+  /// The user may not give the category another name, or delete it; set only by those who
+  /// forbid it, so that categories of older documents stay the user's to change.
+  CF_NoRename = 16,
+  CF_NoDelete = 32,
+  /// The category is switched off in the views.
+  CF_Hidden = 64,
 };
 
 class Category : public AObject {
@@ -45,6 +51,14 @@ public:
   void setFlags(int32_t flags) { m_flags = flags; }
   bool hasFlag(CategoryFlag flag) const { return (m_flags & flag) != 0; }
   bool isNotShownToUsers() const { return hasFlag(CF_NotShownToUsers); }
+  bool getAllowRename() const { return !hasFlag(CF_NoRename); }
+  void setAllowRename(bool allow) { setFlag(CF_NoRename, !allow); }
+  bool getAllowDelete() const { return !hasFlag(CF_NoDelete); }
+  void setAllowDelete(bool allow) { setFlag(CF_NoDelete, !allow); }
+  bool isCategoryVisible() const { return !hasFlag(CF_Hidden); }
+  void setCategoryVisible(bool visible) { setFlag(CF_Hidden, !visible); }
+  void setVisibleToUser(bool visible) { setFlag(CF_NotShownToUsers, !visible); }
+  void setFlag(CategoryFlag flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~flag); }
 
   friend bool operator==(const Category& a, const Category& b) {
     return a.m_parentId == b.m_parentId && a.m_name == b.m_name &&

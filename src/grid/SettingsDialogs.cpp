@@ -6,6 +6,11 @@
 #include "grid/LineStyleColGridSource.h"
 #include "grid/MaterialColGridSource.h"
 #include "grid/ModelPensGrid.h"
+#include "grid/ObjectStylesDlg.h"
+#include "model/ADocument.h"
+#include "params/CategoryUtil.h"
+#include "vospin/CategoryTableInterface.h"
+#include "vospin/StyleSettings.h"
 #include "shell/MFCDoc.h"
 
 #include <memory>
@@ -49,6 +54,24 @@ bool runGridSettingsDialog(ShellDialog dialog, ShellDialogData& data, int* answe
     std::unique_ptr<ColGridSource> source(createMaterialColGridSource(doc));
     data.transactionName = source->getCaptionId();
     ColGridDlg dlg(source.get(), nullptr);
+    *answer = dlg.doModal();
+    return true;
+  }
+  case ShellDialog::ObjectStyles: {
+    if (!doc) return false;
+    const ShellDialogData::ObjectStylesArgs& a = data.styles;
+    const CategoryType type = a.mode == 2 ? CT_Annotation : CT_Model;
+    qel::Set<ElementId> included, excluded;
+    for (int id : a.listed) included.insert(ElementId(id));
+    for (int id : a.leftOut) excluded.insert(ElementId(id));
+    if (a.listTagCategories) {
+      Arr<ElementId> annotation;
+      doc->getStyleSettings().getCategoryTable()->getCategoryIds(CT_Annotation, true, &annotation);
+      for (ElementId id : annotation)
+        if (isTagCategory(id)) included.insert(id);
+    }
+    ObjectStylesDlg dlg(doc, type, included, excluded, static_cast<unsigned>(a.helpId), a.flags,
+                        static_cast<unsigned>(a.captionId), nullptr);
     *answer = dlg.doModal();
     return true;
   }

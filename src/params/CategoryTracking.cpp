@@ -78,6 +78,31 @@ struct CategoryTracking::NameIndex {
   std::unordered_map<ElementId, std::set<ElementId>> children;
 };
 
+// The style elements by the category they style, and each one's category, kept by the
+// record's additions and deletions. A style element's category never changes, but undo
+// may put other elements under the ids: a look-up that finds its answer stale rebuilds.
+struct CategoryTracking::StyleIndex {
+  void add(ElementId style, ElementId category) {
+    remove(style);
+    categoryOf.emplace(style, category);
+    byCategory[category].insert(style);
+  }
+  void remove(ElementId style) {
+    auto it = categoryOf.find(style);
+    if (it == categoryOf.end()) return;
+    auto list = byCategory.find(it->second);
+    if (list != byCategory.end()) {
+      list->second.erase(style);
+      if (list->second.empty()) byCategory.erase(list);
+    }
+    categoryOf.erase(it);
+  }
+
+  std::unordered_map<ElementId, ElementId> categoryOf;
+  // In ascending id order: the first is the category's style.
+  std::unordered_map<ElementId, std::set<ElementId>> byCategory;
+};
+
 IMPLEMENT_SERIAL(CategoryTracking, AppInfo)
 
 ADDTable CategoryTracking::describe() {
@@ -129,9 +154,29 @@ const GStyleElem& CategoryTracking::styleElemOf(ElementId id) const {
   return *element;
 }
 
+CategoryTracking::StyleIndex& CategoryTracking::styleIndex() const {
+  if (!m_pStyleIndex) {
+    m_pStyleIndex = std::make_unique<StyleIndex>();
+    for (ElementId id : m_styleIds) m_pStyleIndex->add(id, styleElemOf(id).getCategoryForStyle());
+  }
+  return *m_pStyleIndex;
+}
+
 ElementId CategoryTracking::getStyleId(ElementId category) const {
-  for (ElementId id : m_styleIds)
-    if (styleElemOf(id).getCategoryForStyle() == category) return id;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const StyleIndex& index = styleIndex();
+    auto list = index.byCategory.find(category);
+    if (list == index.byCategory.end() || list->second.empty()) {
+      // Nothing indexed for the category: true as long as every tracked style is indexed.
+      if (index.categoryOf.size() == static_cast<size_t>(m_styleIds.size())) return ElementId();
+    } else {
+      const ElementId id = *list->second.begin();
+      const auto* element = dynamic_cast<const GStyleElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
+      if (m_styleIds.contains(id) && element && element->getCategoryForStyle() == category) return id;
+    }
+    m_pStyleIndex.reset();
+  }
+  // Rebuilt from the tracked ids and still not found.
   return ElementId();
 }
 
@@ -200,6 +245,7 @@ void CategoryTracking::onElementChanging(ElementId id) {
 
 void CategoryTracking::dropRunTimeIndexes() {
   m_pNameIndex.reset();
+  m_pStyleIndex.reset();
   m_changedCategories.clear();
 }
 
@@ -219,9 +265,10 @@ Err CategoryTracking::onElementAddition(ElementId id, ADocument* doc) {
     preTouchAppInfo();
     m_categoryIds.insert(id);
     if (m_pNameIndex && category->getCategory()) m_pNameIndex->add(id, *category->getCategory());
-  } else if (dynamic_cast<GStyleElem*>(element)) {
+  } else if (auto* style = dynamic_cast<GStyleElem*>(element)) {
     preTouchAppInfo();
     m_styleIds.insert(id);
+    if (m_pStyleIndex) m_pStyleIndex->add(id, style->getCategoryForStyle());
   }
   return ErrSuccess;
 }
@@ -238,6 +285,7 @@ Err CategoryTracking::onElementDeletion(const Arr<ElementId>& deleted, ADocument
     if (m_styleIds.contains(id)) {
       preTouchAppInfo();
       m_styleIds.erase(id);
+      if (m_pStyleIndex) m_pStyleIndex->remove(id);
     }
   }
   return ErrSuccess;

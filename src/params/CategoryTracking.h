@@ -34,7 +34,8 @@ public:
   const qel::Set<ElementId>& getCategoryIds() const { return m_categoryIds; }
   const qel::Set<ElementId>& getStyleIds() const { return m_styleIds; }
 
-  /// The first style element (in ascending id order) of `category`, or -1.
+  /// The first style element (in ascending id order) of `category`, or -1; from an index
+  /// by category, so that listing every category's style stays linear.
   ElementId getStyleId(ElementId category) const;
   /// Appends the user top-level categories of `type`; `skipFlagged` leaves out those not
   /// shown to users.
@@ -70,6 +71,9 @@ private:
   /// The user categories by name, made by the first look-up and kept from then on.
   struct NameIndex;
   const NameIndex& nameIndex() const;
+  /// The style elements of each category, made by the first look-up of a style.
+  struct StyleIndex;
+  StyleIndex& styleIndex() const;
 
   /// A tracked id must name an element of its kind (a broken invariant otherwise).
   const Category& categoryOf(ElementId id) const;
@@ -80,6 +84,7 @@ private:
   ADocument* m_pADoc = nullptr;
   // Run time only, never stored: a copy of the record starts without it.
   mutable std::unique_ptr<NameIndex> m_pNameIndex;
+  mutable std::unique_ptr<StyleIndex> m_pStyleIndex;
   // Categories whose record may have changed since the index read them.
   mutable std::vector<ElementId> m_changedCategories;
 };

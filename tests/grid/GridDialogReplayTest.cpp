@@ -12,6 +12,9 @@
 #include "grid/GridDialogKit.h"
 #include "grid/LineStylePropDlg.h"
 #include "grid/ModelPensGrid.h"
+#include "grid/ObjectStylesDlg.h"
+#include "dialogs/NewSubcategoryDlg.h"
+#include "vospin/CategoryTableInterface.h"
 #include "model/ADocument.h"
 #include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
@@ -100,6 +103,19 @@ protected:
       }
     }
     out << "\n";
+    // The model categories' styles, with every subcategory and its name.
+    const CategoryTableInterface& categories = *styles.getCategoryTable();
+    Arr<ElementId> ids;
+    categories.getCategoryIds(CT_Model, true, &ids);
+    for (ElementId id : ids) {
+      Arr<ElementId> all{id};
+      categories.getSubcategoryIds(id, true, &all);
+      for (ElementId c : all) {
+        const GStyle* g = categories.getGStyle(c);
+        out << categories.getCategory(c)->getName().astr() << ":" << (g ? g->getPenNumber() : -2) << ";";
+      }
+    }
+    out << "\n";
     std::ifstream in(m_dir + "/ExportLayers.txt", std::ios::binary);
     out << std::string(std::istreambuf_iterator<char>(in), {});
     return out.str();
@@ -167,6 +183,20 @@ TEST_F(GridDialogReplay, ARecordedEditReplaysIntoTheLiveDialogsGrid) {
        [](GridUser& u) {
          u.then([](ADialog& d) { ASSERT_TRUE(typeInto(pageOf<ModelPensDlg>(d)->grid(), 3, 1, L"0.0200\"")); },
                 IDOK);
+       },
+       true},
+      {"Object Styles", 32947,
+       [](GridUser& u) {
+         auto grid = [](ADialog& d) -> AGrid& { return dynamic_cast<ObjectStylesDlg&>(d).grid(); };
+         u.then(
+              [=](ADialog& d) {
+                AGrid& g = grid(d);
+                ASSERT_TRUE(typeInto(g, rowOf(g, AString(L"Walls")), PenNumberCol, L"9"));
+                ASSERT_TRUE(GridDriver(g).click(static_cast<unsigned long>(rowOf(g, AString(L"    Panel Cut"))), 2));
+              },
+              ObjectStylesDlg::kNewSubcategory)
+             .then([](ADialog& d) { ControlDriver::type(d, NewSubcategoryDlg::kName, AString(L"Hidden")); }, IDOK)
+             .press(IDOK);
        },
        true},
       {"Export Layers", 33251,
