@@ -37,6 +37,15 @@ void activateChildFrame(CView* window) {
     activateGraphicView(graphic);
   else
     setActiveCView(window);
+  // A switch to another document's window tells both documents, the one left first. The
+  // new window is already the active one, so what the documents open meanwhile (the
+  // browser's frame) finds it so and activates nothing again.
+  MFCDoc* activated = window ? window->GetDocument() : nullptr;
+  MFCDoc* deactivated = previous ? previous->GetDocument() : nullptr;
+  if (activated != deactivated) {
+    if (deactivated) deactivated->onDeactivateDoc(activated);
+    if (activated) activated->onActivateDoc(deactivated);
+  }
   if (!canvas) return;
   canvas->setTimeStamp();
   if (auto* drawn = dynamic_cast<Canvas*>(canvas)) drawn->popupRaytraceImageDirtyMBox();

@@ -279,6 +279,7 @@ MFCDoc* MFCDoc::ofDocument(const ADocument* doc) {
 }
 
 MFCDoc::~MFCDoc() {
+  if (MFCMainFrame* frame = MFCMainFrame::get()) frame->closeProjectBrowser(this);
   liveDocuments().erase(this);
   DeleteContents();
   // The main frame's command route must not keep a document that is gone.

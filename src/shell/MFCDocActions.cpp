@@ -174,6 +174,8 @@ void MFCDoc::onProjectBrowser() {
 }
 
 void MFCDoc::closeBrowserWindows() {
+  // The browser's frame goes, whichever document it shows.
+  if (MFCMainFrame* frame = MFCMainFrame::get()) frame->closeProjectBrowser();
   // The browser's window: the one that shows the model's browser view.
   for (int i = getViewCount() - 1; i >= 0; --i) {
     CanvasBase* canvas = getCanvasBaseOfView(getView(i));

@@ -35,6 +35,11 @@ using AddFamilyToDocumentFn = Err (*)(ADocument* target, ADocument* family, cons
 
 void MFCDoc::gotoDBView(ElementId view, ViewDataType viewDataType, bool skipDraftingBases) {
   m_gotoRequests.append(GotoDBViewRequest{view, viewDataType, skipDraftingBases});
+  // The browser's view has its own frame, which opening finds or makes.
+  if (static_cast<int>(viewDataType) == kBrowserViewKind) {
+    openViewWindow(view, viewDataType);
+    return;
+  }
   for (int i = 0; i < getViewCount(); ++i) {
     CanvasBase* canvas = getCanvasBaseOfView(getView(i));
     if (!canvas || canvas->getDBViewId() != view) continue;
@@ -53,6 +58,8 @@ CView* MFCDoc::openViewWindow(ElementId view, ViewDataType viewDataType) {
     // while the main frame says it is shown.
     MFCMainFrame* frame = MFCMainFrame::get();
     if (!frame || !frame->m_browserShown) return nullptr;
+    frame->openProjectBrowser(this);
+    return nullptr;
   }
   m_pADoc->setDBViewIdForNextWindow(view);
   CView* window = nullptr;
@@ -94,7 +101,9 @@ void MFCDoc::showBrowserView() {
   for (ElementId id : m_pADoc->getAllDBViews()) {
     auto* view = dynamic_cast<DBView*>(m_pADoc->getElement(id));
     if (view && static_cast<int>(view->getViewType()) == kBrowserViewType) {
-      m_pADoc->gotoDBView(id, false, true);
+      // The browser's view is shown in the browser's frame, never in a model window: a
+      // model window would be activated again while this document is being activated.
+      gotoDBView(id, static_cast<ViewDataType>(kBrowserViewKind), false);
       return;
     }
   }

@@ -103,6 +103,7 @@ MFCMainFrame::MFCMainFrame(unsigned frameResourceId)
     : m_frameResourceId(frameResourceId), m_pToolBar(new ToolBarInfo) {}
 
 MFCMainFrame::~MFCMainFrame() {
+  m_pOwnBrowserFrame.reset();
   // Forgotten whether or not the window was destroyed already: the documents that close
   // after the frame ask for it.
   AfxForgetMainWnd(this);
@@ -302,6 +303,28 @@ bool MFCMainFrame::onToolbarDropDown(unsigned buttonId) {
   // The headless toolbar lays its buttons out 24 pixels wide from the frame's left edge.
   const CRect button{index * 24, 0, index * 24 + 24, 24};
   return openShellUndoList(doc->getADocument(), buttonId == kUndoButton, &bar, index, button);
+}
+
+MFCDockableFrame* MFCMainFrame::openProjectBrowser(MFCDoc* doc) {
+  MFCDockableFrame* shown = m_pProjectBrowserFrame;
+  if (shown && !shown->isClosed() && shown->getTreeView() && shown->getTreeView()->GetDocument() == doc) return shown;
+  // One browser at a time: the one made for another document goes first.
+  if (m_pOwnBrowserFrame) {
+    forgetProjectBrowserFrame(m_pOwnBrowserFrame.get());
+    m_pOwnBrowserFrame.reset();
+  }
+  m_pOwnBrowserFrame.reset(new MFCDockableFrame(Owner<MFCTreeView>(new MFCTreeView(doc))));
+  setProjectBrowserFrame(m_pOwnBrowserFrame.get());
+  m_pOwnBrowserFrame->getTreeView()->OnUpdate();
+  return m_pOwnBrowserFrame.get();
+}
+
+void MFCMainFrame::closeProjectBrowser(const MFCDoc* doc) {
+  auto shows = [doc](const MFCDockableFrame* frame) {
+    return frame && (!doc || (frame->getTreeView() && frame->getTreeView()->GetDocument() == doc));
+  };
+  if (shows(m_pProjectBrowserFrame)) m_pProjectBrowserFrame = nullptr;
+  if (shows(m_pOwnBrowserFrame.get())) m_pOwnBrowserFrame.reset();
 }
 
 LRESULT MFCMainFrame::onQueuedFunction(WPARAM wParam, LPARAM lParam) {

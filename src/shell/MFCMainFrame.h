@@ -15,6 +15,7 @@
 class CanvasBase;
 class DesignBar;
 class MFCDockableFrame;
+class MFCDoc;
 
 /// The private message of posted work: wParam the function, lParam its argument.
 constexpr unsigned WM_QUEUED_FUNCTION = 0x8001;
@@ -117,6 +118,13 @@ public:
   void forgetProjectBrowserFrame(MFCDockableFrame* frame) {
     if (m_pProjectBrowserFrame == frame) m_pProjectBrowserFrame = nullptr;
   }
+  /// The browser's view of the document: its tree in the browser's dockable frame, which
+  /// the frame makes (and owns) or keeps when it already shows this document. It never
+  /// becomes a child frame, so opening it activates no window.
+  MFCDockableFrame* openProjectBrowser(MFCDoc* doc);
+  /// The browser's frame goes (when this frame made it, it is destroyed); given a document,
+  /// only when the browser shows that document.
+  void closeProjectBrowser(const MFCDoc* doc = nullptr);
 
   bool m_browserShown = true;
   CanvasBase* m_pActiveCanvas = nullptr;
@@ -134,6 +142,7 @@ private:
   int m_width = 0;
   int m_height = 0;
   MFCDockableFrame* m_pProjectBrowserFrame = nullptr;
+  Owner<MFCDockableFrame> m_pOwnBrowserFrame;
   Owner<DesignBar> m_pDesignBar;
 };
 
