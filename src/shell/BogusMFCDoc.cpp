@@ -19,8 +19,6 @@ void BogusMFCDoc::Serialize(CArchive& ar) {
 }
 
 bool BogusMFCDoc::OnOpenDocument(const AString& path) {
-  m_firstEpisodeGuid = AString();
-  m_currentEpisodeGuid = AString();
   DocumentFileHeader header;
   if (!readDocumentHeader(fileNameBytes(path), header)) {
     setLastError("Failed to open " + shortName(path) + ": it has no readable document header");

@@ -17,6 +17,8 @@ public:
   /// Reads the header of the file at `path` (the file is never written, no handle kept);
   /// false, with the reason in getLastError(), when it has none.
   bool OnOpenDocument(const AString& path) override;
+  /// Reads the header again; a file without one leaves the GUIDs read before.
+  bool revertToFile(const AString& path) override { return OnOpenDocument(path); }
   /// A header reader makes no new document.
   bool OnNewDocument(UnitsType units = UT_Metric) override;
 

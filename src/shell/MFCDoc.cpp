@@ -332,6 +332,10 @@ void MFCDoc::Serialize(CArchive& ar) {
   }
 
   DBG_ASSERT_MSG(!m_pADoc, "loading into a shell document that has a model");
+  bindModel(readModel(ar));
+}
+
+Owner<ADocument> MFCDoc::readModel(CArchive& ar) {
   DocumentFileHeader header = DocumentFileHeader::load(ar);
   uint64_t size = header.modelSize;
   if (size != ar.remaining())
@@ -345,6 +349,11 @@ void MFCDoc::Serialize(CArchive& ar) {
   if (!lookupDllFnc(kMauvelDll, "reloadLinkedInstances"))
     throw Archive::Exception(std::string("the building module ") + kMauvelDll +
                              " is missing or cannot be loaded (reloadLinkedInstances)");
+  return model;
+}
+
+void MFCDoc::bindModel(Owner<ADocument> model) {
+  DBG_ASSERT_MSG(!m_pADoc, "binding a model to a shell document that has one");
   // Bound and reopened while this object holds it, so that the windows it opens find it;
   // a failure on the way leaves this object without a model, as before.
   m_pADoc = model.get();
@@ -446,6 +455,34 @@ bool MFCDoc::OnOpenDocument(const AString& path) {
     m_lastError = "Failed to open " + shortName(path) + ": " + e.what();
     return false;
   }
+  SetModifiedFlag(false);
+  SetPathName(path);
+  return true;
+}
+
+bool MFCDoc::revertToFile(const AString& path) {
+  m_lastError.clear();
+  // The whole file is read and checked before this document lets go of anything: a file
+  // that fails to read leaves the document, its model and its windows as they were.
+  Owner<ADocument> fresh;
+  try {
+    CArchive ar = readDocumentContents(fileNameBytes(path));
+    fresh = readModel(ar);
+  } catch (const Archive::Exception& e) {
+    m_lastError = "Failed to revert to " + shortName(path) + ": " + e.what();
+    return false;
+  }
+  // The windows close with the model they show; the old model is kept until the new one
+  // is bound, and comes back should binding fail.
+  ADocument* old = releaseModel();
+  try {
+    bindModel(std::move(fresh));
+  } catch (const Archive::Exception& e) {
+    m_pADoc = old;
+    m_lastError = "Failed to revert to " + shortName(path) + ": " + e.what();
+    return false;
+  }
+  ADocument::destroyADocument(old);
   SetModifiedFlag(false);
   SetPathName(path);
   return true;

@@ -110,6 +110,11 @@ public:
   /// Reads the document file at `path` into this document (which loses its model first).
   /// False, with the reason in getLastError(), when the file cannot be read.
   virtual bool OnOpenDocument(const AString& path);
+  /// Reads the document file at `path` again in place of the model this document holds,
+  /// which goes only once the file has been read whole and bound. False, with the reason in
+  /// getLastError(), when the file cannot be read: the document keeps its model, windows,
+  /// path and modified flag.
+  virtual bool revertToFile(const AString& path);
   /// Stores the model in the file at `path`; on success the document is saved there and
   /// not modified. False, with the reason in getLastError(), when the store fails.
   virtual bool OnSaveDocument(const AString& path);
@@ -121,6 +126,9 @@ public:
   bool saveDocumentTo(StorageRoot& root, const AString& path);
   /// The document stream: the header, then the model.
   virtual void Serialize(CArchive& ar);
+  /// The model of a document stream (the header, then the model), read and checked without
+  /// touching any document. Throws Archive::Exception.
+  static Owner<ADocument> readModel(CArchive& ar);
   /// The document stream of the file at `path`: the stream "Contents" of a compound file,
   /// or the whole of a file of the earlier flat form; its header and checksum are checked
   /// before it is read whole. Throws Archive::Exception; the file is never written.
@@ -370,6 +378,8 @@ public:
   bool onFileSaveAs() override;
 
 private:
+  /// Binds a read model to this document, which holds none, and reopens its windows.
+  void bindModel(Owner<ADocument> model);
   /// The document's message map (MFCDocCommands.cpp), and the commands of its views,
   /// saving, editing, settings, families and merging (MFCDocActions.cpp).
   void registerCommands();

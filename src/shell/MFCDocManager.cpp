@@ -142,8 +142,14 @@ bool MFCDocManager::queryUserToRevert(const MFCDoc* doc) {
                        MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
-void MFCDocManager::revertDocument(MFCDoc* doc, const AString& path) {
-  if (doc->OnOpenDocument(path)) doc->updateAllViews(nullptr, 0, nullptr);
+bool MFCDocManager::revertDocument(MFCDoc* doc, const AString& path) {
+  if (!doc->revertToFile(path)) {
+    // The document stays as it was; the user is told why the file was not read.
+    AfxMessageBox(AString(doc->getLastError()), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  doc->updateAllViews(nullptr, 0, nullptr);
+  return true;
 }
 
 MFCDoc* MFCDocManager::OpenDocumentFile(const AString& path) {

@@ -44,7 +44,9 @@ public:
   MFCDoc* findOpenedDocument(const AString& path) const;
   static bool documentIsSameAsFile(const MFCDoc* doc);
   static bool queryUserToRevert(const MFCDoc* doc);
-  static void revertDocument(MFCDoc* doc, const AString& path);
+  /// Reads the document again from `path`, then updates its views. A file that fails to
+  /// read is reported in a message box and leaves the document as it was: false.
+  static bool revertDocument(MFCDoc* doc, const AString& path);
 
   /// The path of a DDE open command "[open(NAME)]" (quotes around NAME removed where there
   /// are both); none for any other command or an open without a name.

@@ -176,7 +176,8 @@ bool MFCDoc::mergeWithFile(const AString& givenPath, bool lookForOpenCopy, bool 
     if (!MFCDocManager::documentIsSameAsFile(other) && other->IsModified() &&
         messageBox(kUnsavedChangesLost, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, other->GetPathName()) == IDNO)
       return false;
-    MFCDocManager::revertDocument(other, path);
+    // A copy whose file no longer reads is not merged; it keeps what it held.
+    if (!MFCDocManager::revertDocument(other, path)) return false;
   } else {
     other = docTemplate->OpenDocumentFile(path, true);
     if (!other) return false;

@@ -517,6 +517,70 @@ TEST_F(ApplicationTest, FileDialogFiltersAndTheRevertQuestion) {
   EXPECT_FALSE(doc->IsModified()) << "reverted";
 }
 
+// Reverting to a file that fails to read keeps the document whole: the same model, its
+// window, its path and its modified flag; the user is told why, and a later revert to a
+// readable file still works.
+TEST_F(ApplicationTest, RevertingToAFileThatFailsToReadKeepsTheDocument) {
+  MFCApp& app = start({AString(L"/Embedding")});
+  openWindowsCommand();
+  const fs::path project = m_root / "p.zmo";
+  fs::copy_file(m_root / "install" / "templates" / "Metric.zte", project);
+  MFCDoc* doc = app.OpenDocumentFile(AString(project.string()));
+  ASSERT_NE(doc, nullptr);
+  app.getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(kOpenWindows, 0), 0);
+  ASSERT_EQ(doc->getViewCount(), 1);
+  ADocument* const model = doc->getADocument();
+  const AString path = doc->GetPathName();
+
+  // A readable document stream, stored flat, damaged in three ways.
+  std::string contents;
+  {
+    MFCDoc source;
+    ASSERT_TRUE(source.OnNewDocument(UT_Metric));
+    CArchive ar(CArchive::store);
+    source.Serialize(ar);
+    contents = ar.getBuffer();
+  }
+  std::string flipped = contents;
+  flipped[flipped.size() / 2] ^= 0x5a;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"not a document", "not a document"},
+      {"truncated", contents.substr(0, contents.size() / 2)},
+      {"a damaged byte", flipped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(project, std::ios::binary | std::ios::trunc) << c.bytes;
+    doc->SetModifiedFlag(true);
+    const size_t asked = m_answers.questions().size();
+    m_answers.push(IDYES);
+    EXPECT_EQ(app.OpenDocumentFile(AString(project.string())), doc);
+    ASSERT_EQ(m_answers.questions().size(), asked + 2) << "the revert question, then why it failed";
+    EXPECT_EQ(m_answers.questions()[asked].id, 10663u);
+    EXPECT_NE(m_answers.questions().back().text.astr().find("Failed to revert to p.zmo"), std::string::npos)
+        << m_answers.questions().back().text.astr();
+    EXPECT_EQ(doc->getADocument(), model);
+    EXPECT_EQ(doc->getViewCount(), 1);
+    EXPECT_TRUE(doc->IsModified()) << "the unsaved work is still there";
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_FALSE(doc->getLastError().empty());
+  }
+
+  std::ofstream(project, std::ios::binary | std::ios::trunc) << contents;
+  doc->SetModifiedFlag(true);
+  const size_t asked = m_answers.questions().size();
+  m_answers.push(IDYES);
+  EXPECT_EQ(app.OpenDocumentFile(AString(project.string())), doc);
+  ASSERT_EQ(m_answers.questions().size(), asked + 1) << "only the revert question";
+  EXPECT_NE(doc->getADocument(), nullptr);
+  EXPECT_NE(doc->getADocument(), model) << "read again";
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->GetPathName(), path);
+}
+
 TEST(DocManager, DdeOpenCommandsAndPathsTooLong) {
   struct {
     const wchar_t* command;
