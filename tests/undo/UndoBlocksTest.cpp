@@ -307,4 +307,60 @@ TEST_F(UndoBlocksTest, AnInternalAbortWithoutItsMarkerStopsAtTheEnclosingTransac
   EXPECT_EQ(m_undo->getNumUndoItems(), 1);
 }
 
+// What a merge of two documents asks of each document's undo manager: a record that asks
+// its own manager to undo or redo while that manager is undoing is ignored (the partner of
+// a pair finds the first document busy); the redo records can be destroyed for good; and
+// one transaction inside an open block is undone and redone alone, the block staying open.
+TEST_F(UndoBlocksTest, WhatAMergeAsksOfTheUndoManager) {
+  // A record that calls back into the manager that holds it, as a partner record would
+  // when the partner is the document being undone.
+  struct CallsBack : UndoItem {
+    explicit CallsBack(UndoMgr* undo) : m_undo(undo) {}
+    void undo(bool) override {
+      ++m_calls;
+      m_undo->undoTransactions(1);
+      m_undo->redoTransactions(1);
+    }
+    UndoMgr* m_undo;
+    int m_calls = 0;
+  };
+  commit(1.5);
+  begin();
+  change(m_a, 2.0);
+  auto* record = new CallsBack(m_undo);
+  m_undo->addUndoItem(Owner<UndoItem>(record));
+  end();
+  commit(3.0);
+  const int steps = m_undo->getNumUndoItems();
+  m_undo->undoTransactions(2);
+  EXPECT_EQ(record->m_calls, 1);
+  EXPECT_EQ(a(), 1.5) << "two steps back, no third from inside";
+  EXPECT_EQ(m_undo->getNumUndoItems(), steps - 2);
+  m_undo->redoTransactions(1);
+  EXPECT_EQ(record->m_calls, 2);
+  EXPECT_EQ(a(), 2.0);
+  EXPECT_EQ(m_undo->getNumRedoItems(), 1);
+
+  m_undo->destroyRedoItems();
+  EXPECT_EQ(m_undo->getNumRedoItems(), 0);
+  m_undo->redoTransactions(1);
+  EXPECT_EQ(a(), 2.0) << "nothing is left to redo";
+  commit(4.0);
+  m_undo->undoTransactions(1);
+  EXPECT_EQ(a(), 2.0) << "the history goes on from there";
+
+  beginBlock();
+  commit(5.0);
+  commit(6.0);
+  m_undo->undoTransactions(1);
+  EXPECT_EQ(a(), 5.0);
+  EXPECT_EQ(m_undo->getNumBlockTransactions(), 1) << "the block is still open";
+  m_undo->redoTransactions(1);
+  EXPECT_EQ(a(), 6.0);
+  EXPECT_EQ(m_undo->getNumBlockTransactions(), 2);
+  endBlock();
+  m_undo->undoRedoTransactionBlock(true);
+  EXPECT_EQ(a(), 2.0) << "the whole block goes as one";
+}
+
 } // namespace
