@@ -4,7 +4,6 @@
 
 #include "undo/UndoTestDocument.h"
 
-#include "shell/MFCDoc.h"
 #include "undo/UndoItem.h"
 #include "undo/UndoSizeMgr.h"
 
@@ -143,7 +142,6 @@ TEST_F(UndoBlocksTest, AbortingABlockOfTwoUndoesAndRemovesBothAndClosesTheBlock)
   EXPECT_EQ(blockCountAtCurrent(), 0);
   EXPECT_TRUE(m_undo->getBlockStarts().isEmpty());
   EXPECT_EQ(m_undo->getSizeMgr().getPushedCount(), 0);
-  EXPECT_TRUE(m_shell->IsModified());
 }
 
 TEST_F(UndoBlocksTest, AbortingTheBlockOfAModeLeavesTheModeAndClosesItsBlockOnce) {

@@ -1,23 +1,13 @@
-// The undo manager on a real document: its switches, the records the write barriers make
-// (at most one per object and transaction, holding the state from before), the folds of
-// deletions into earlier records, the transaction protocol with undo, redo, abort and
-// append, the transaction names and their journaling, the save location, and the view
-// state of the active window.
+// The undo manager on a document of the model alone: its switches, the records the write
+// barriers make (at most one per object and transaction, holding the state from before), the
+// folds of deletions into earlier records, the transaction protocol with undo, redo, abort
+// and append, the save location, and the debug trace.
 
 #include "undo/UndoTestDocument.h"
 
-#include "canvas/Canvas.h"
-#include "canvas/UndoCanvas.h"
-#include "journal/JournalData.h"
-#include "journal/JournalMgr.h"
-#include "support/JournalTestKit.h"
 #include "regen/RegenStepRepository.h"
-#include "shell/CView.h"
-#include "shell/MFCDoc.h"
 #include "tarnel/DebugModeTable.h"
 #include "undo/UndoItem.h"
-#include "views/LightMgr.h"
-#include "vospin/StyleSettings.h"
 
 namespace {
 
@@ -123,60 +113,6 @@ TEST_F(UndoMgrTest, DeletionsFoldIntoTheEarlierRecordsOfTheirTransaction) {
   EXPECT_EQ(m_undo->getItemCount(), records);
 }
 
-TEST_F(UndoMgrTest, ARecordAndTheDocumentDataAreCopiedOncePerTransaction) {
-  auto* lights = getAppInfoAs<LightMgr>(m_doc, AIT_LightMgr);
-  ASSERT_NE(lights, nullptr);
-  begin();
-  lights->setAmbientLight(0.5);
-  lights->setAmbientLight(0.7);
-  m_doc->setDisplayAccuracy(3);
-  m_doc->setDisplayAccuracy(4);
-  m_doc->setOwnerFamilyId(ElementId(42));
-  Arr<const UndoItem*> open = m_undo->getOpenRecords();
-  ASSERT_EQ(open.size(), 2);
-  auto* record = dynamic_cast<const UndoAppInfo*>(open[0]);
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->getInfoType(), AIT_LightMgr);
-  auto* savedLights = dynamic_cast<const LightMgr*>(record->getSavedAppInfo());
-  ASSERT_NE(savedLights, nullptr);
-  EXPECT_NE(savedLights, lights);
-  EXPECT_DOUBLE_EQ(savedLights->getAmbientLight(), 0.2);
-  auto* docData = dynamic_cast<const UndoDocItem*>(open[1]);
-  ASSERT_NE(docData, nullptr);
-  EXPECT_EQ(docData->getSavedUnits().getDisplayAccuracy(), 2);
-  EXPECT_EQ(docData->getSavedOwnerFamilyId(), ElementId());
-  ASSERT_NE(docData->getSavedStyleSettings(), nullptr);
-  EXPECT_NE(docData->getSavedStyleSettings(), &m_doc->getStyleSettings());
-  abort();
-  EXPECT_EQ(m_doc->getOwnerFamilyId(), ElementId());
-  // Setting an owner family enters a mode without the block that modes hold.
-  EXPECT_TRUE(hasWarning(takeWarnings(), "unmatched begin/end transaction blocks after undo!"));
-}
-
-TEST_F(UndoMgrTest, AbortPutsBackWhatTheTransactionChanged) {
-  ElementId modified = add();
-  ElementId deleted = add();
-  UndoElem* deletedObject = elem(deleted);
-  int undoable = m_undo->getNumUndoItems();
-  begin();
-  change(modified, 9.0);
-  remove(deleted);
-  ElementId created = add();
-  getAppInfoAs<LightMgr>(m_doc, AIT_LightMgr)->setAmbientLight(0.9);
-  m_doc->setDisplayAccuracy(5);
-  abort();
-
-  ASSERT_NE(elem(modified), nullptr);
-  EXPECT_EQ(elem(modified)->m_value, 1.0);
-  EXPECT_EQ(elem(deleted), deletedObject) << "the deleted element itself comes back";
-  EXPECT_FALSE(m_doc->isElementValid(created));
-  EXPECT_DOUBLE_EQ(getAppInfoAs<LightMgr>(m_doc, AIT_LightMgr)->getAmbientLight(), 0.2);
-  EXPECT_EQ(m_doc->getDisplayAccuracy(), 2);
-  EXPECT_EQ(m_undo->getNumUndoItems(), undoable);
-  EXPECT_TRUE(m_undo->isTransactionClean());
-  EXPECT_TRUE(m_undo->getOpenTransactions().isEmpty());
-}
-
 TEST_F(UndoMgrTest, UndoRedoAndCommitMoveThePositionBetweenMarkers) {
   ElementId id = add();
   m_undo->flushUndoManager();
@@ -275,71 +211,6 @@ TEST_F(UndoMgrTest, AnAppendedCommitWithNothingToJoinThrowsTheHistoryAway) {
   EXPECT_EQ(m_undo->getItemCount(), 0);
   EXPECT_EQ(m_undo->getNumUndoItems(), 0);
   EXPECT_EQ(elem(id)->m_value, 3.0) << "the change stays, and cannot be undone";
-}
-
-TEST_F(UndoMgrTest, TransactionNamesAreWhatFollowsTheFirstLineBreak) {
-  ElementId id = add();
-  begin(33142);
-  change(id, 2.0);
-  end(33142);
-  begin(38641);
-  change(id, 3.0);
-  end(38641);
-  EXPECT_EQ(m_undo->getUndoTransactionName(0), AString("Apply"));
-  EXPECT_EQ(m_undo->getUndoTransactionName(1), AString("Clipping"));
-  EXPECT_EQ(m_undo->getUndoTransactionName(99), AString());
-  EXPECT_EQ(m_shell->getUndoMenuText(), AString("&Undo Apply\tCtrl+Z"));
-  // Undoing a merge transaction ("Apply") redraws every view in full.
-  m_undo->undoTransactions(1);
-  EXPECT_EQ(m_shell->getLastUpdateHint(), 1);
-  EXPECT_EQ(m_shell->getRedoMenuText(), AString("&Redo Apply\tCtrl+Y"));
-  m_undo->undoTransactions(1);
-  EXPECT_EQ(m_shell->getLastUpdateHint(), 0);
-}
-
-TEST_F(UndoMgrTest, TheSaveLocationFollowsUndoAndRedo) {
-  ElementId id = add();
-  begin();
-  change(id, 2.0);
-  end();
-  EXPECT_TRUE(m_shell->IsModified());
-  m_undo->setCurrSaveLoc();
-  EXPECT_TRUE(m_undo->isAtCurrSaveLoc());
-  EXPECT_FALSE(m_shell->IsModified());
-
-  m_undo->undoTransactions(1);
-  EXPECT_FALSE(m_undo->isAtCurrSaveLoc());
-  EXPECT_TRUE(m_shell->IsModified());
-  m_undo->redoTransactions(1);
-  EXPECT_TRUE(m_undo->isAtCurrSaveLoc());
-  EXPECT_FALSE(m_shell->IsModified());
-
-  // A commit after an undo past the save location drops it for good.
-  m_undo->undoTransactions(1);
-  begin();
-  change(id, 5.0);
-  end();
-  m_undo->undoTransactions(1);
-  EXPECT_FALSE(m_undo->isAtCurrSaveLoc());
-  EXPECT_TRUE(m_shell->IsModified());
-}
-
-// Before: a save before the first record stayed "reached" when the size limit dropped the
-// oldest transactions, so undoing everything left cleared the modified flag of a document
-// that was not in its saved state.
-TEST_F(UndoMgrTest, TrimmingPastASaveBeforeTheFirstRecordDropsTheSaveLocation) {
-  ElementId id = add();
-  m_undo->flushUndoManager();
-  m_undo->setCurrSaveLoc();
-  for (int i = 0; i < 101; ++i) {
-    begin();
-    change(id, i);
-    end();
-  }
-  m_undo->undoTransactions(100);
-  EXPECT_EQ(elem(id)->m_value, 0.0);
-  EXPECT_FALSE(m_undo->isAtCurrSaveLoc());
-  EXPECT_TRUE(m_shell->IsModified());
 }
 
 TEST_F(UndoMgrTest, TheUserMayChangeOnlyTheElementsRegisteredForIt) {
@@ -475,59 +346,6 @@ TEST_F(UndoMgrTest, TransactionsNestToThreeAndRefuseARecordingOneWithoutAppend) 
   EXPECT_TRUE(hasWarning(takeWarnings(), "Trying to end non-existent transaction"));
 }
 
-TEST_F(UndoMgrTest, ATransactionOpensWithTheViewOfTheActiveWindow) {
-  ElementId id = add();
-  ElementId view = addView();
-  CView* window = openActiveWindow(view);
-  Canvas* canvas = getActiveCanvas();
-  ASSERT_NE(canvas, nullptr);
-  double start[3] = {1.0, 1.0, 0.0};
-  canvas->setProjToPageScale(2.0);
-  canvas->setProjToPageOrigin(start);
-  begin();
-  change(id, 2.0);
-  Arr<const UndoItem*> open = m_undo->getOpenRecords();
-  ASSERT_EQ(open.size(), 2);
-  auto* viewRecord = dynamic_cast<const UndoCanvas*>(open[0]);
-  ASSERT_NE(viewRecord, nullptr);
-  EXPECT_TRUE(open[0]->isViewItem());
-  EXPECT_EQ(viewRecord->getSavedScale(), 2.0);
-  end();
-  int titles = window->getFrameTitleUpdates();
-
-  // The user zooms and pans after the change: undo shows the view as it was when the
-  // transaction began, having saved the user's view for Previous View; redo puts back the
-  // view the undo left.
-  double later[3] = {5.0, 5.0, 0.0};
-  canvas->setProjToPageScale(8.0);
-  canvas->setProjToPageOrigin(later);
-  int saved = canvas->getPrevViewCount();
-  m_undo->undoTransactions(1);
-  EXPECT_EQ(canvas->projToPageScale(), 2.0);
-  double origin[3];
-  canvas->getProjToPageOrigin(origin);
-  EXPECT_EQ(origin[0], 1.0);
-  EXPECT_EQ(canvas->getPrevViewCount(), saved + 1);
-  EXPECT_GT(window->getFrameTitleUpdates(), titles) << "the window titles are updated";
-  canvas->setProjToPageScale(4.0);
-  m_undo->redoTransactions(1);
-  EXPECT_EQ(canvas->projToPageScale(), 8.0);
-  EXPECT_EQ(elem(id)->m_value, 2.0);
-}
-
-TEST_F(UndoMgrTest, InDebugMode4EachCommitShowsWhatItRecorded) {
-  ElementId id = add();
-  openActiveWindow(addView());
-  int updates = m_shell->getUpdateAllViewsCount();
-  DebugModeTable::ScopedMode show(4, true);
-  begin();
-  change(id, 2.0);
-  end();
-  // The views are updated for the display and again after the message box.
-  EXPECT_GE(m_shell->getUpdateAllViewsCount(), updates + 2);
-  EXPECT_EQ(elem(id)->m_value, 2.0);
-}
-
 TEST_F(UndoMgrTest, TheTraceFollowsEveryStepWhileDebugMode1IsSet) {
   static std::string s_trace;
   s_trace.clear();
@@ -551,103 +369,5 @@ TEST_F(UndoMgrTest, TheTraceFollowsEveryStepWhileDebugMode1IsSet) {
   EXPECT_EQ(s_trace.find("redo: "), std::string::npos) << "nothing once the switch is off";
 }
 
-TEST_F(UndoMgrTest, ClosingAWindowDropsItsViewRecordsAndTheTransactionsLeftEmpty) {
-  ElementId id = add();
-  ElementId view = addView();
-  CView* window = openActiveWindow(view);
-  begin(kName);
-  change(id, 2.0);
-  end(kName);
-  // A transaction that holds only its view record.
-  begin(38641);
-  m_undo->beginUndoInternalTransaction();
-  m_undo->endOrAbortUndoInternalTransaction(EoaType::kEnd);
-  end(38641);
-  int undoable = m_undo->getNumUndoItems();
-  ASSERT_EQ(m_undo->getUndoTransactionNameId(0), 38641);
-
-  m_shell->removeView(window);
-  EXPECT_EQ(m_undo->getNumUndoItems(), undoable - 1);
-  EXPECT_EQ(m_undo->getUndoTransactionNameId(0), kName);
-  for (const UndoItem* item = m_undo->getFirst(); item; item = item->getNext())
-    EXPECT_EQ(dynamic_cast<const UndoCanvas*>(item), nullptr);
-  m_undo->undoTransactions(1);
-  EXPECT_EQ(elem(id)->m_value, 1.0);
-}
-
-class JournaledUndoTest : public UndoDocTest {
-protected:
-  /// The recorded value lines of that name.
-  int recordedNamed(const std::string& name) {
-    int n = 0;
-    for (size_t at = 0; (at = m_journal.recorded().find("QelJrn.Data \"" + name + "\"", at)) !=
-                        std::string::npos;
-         ++at)
-      ++n;
-    return n;
-  }
-
-  ScopedJournalMgr m_journal;
-};
-
-TEST_F(JournaledUndoTest, EachCommitIsJournaledWithItsName) {
-  m_journal.startRecording();
-  ElementId id = add();
-  begin(38641);
-  change(id, 2.0);
-  end(38641);
-  ASSERT_EQ(recordedNamed("Transaction Successful"), 2);
-  EXPECT_NE(m_journal.recorded().find("QelJrn.Data \"Transaction Successful\"  _\r\n"
-                                      "          , \"Apply\"\r\n"),
-            std::string::npos)
-      << m_journal.recorded();
-}
-
-TEST_F(JournaledUndoTest, AJournalOlderThan1015RecordsNoValueForTheDisplayCommands) {
-  m_journal.startRecording();
-  ElementId id = add();
-  int before = recordedNamed("Transaction Successful");
-  m_journal.mgr().setPlayingState(JournalMgr::Playing);
-  m_journal.mgr().setPlayingDataVersion(AString("1.010"));
-  begin(32921);
-  change(id, 2.0);
-  end(32921);
-  EXPECT_EQ(recordedNamed("Transaction Successful"), before);
-  m_journal.mgr().setPlayingDataVersion(AString("1.015"));
-  begin(32921);
-  change(id, 3.0);
-  end(32921);
-  EXPECT_EQ(recordedNamed("Transaction Successful"), before + 1);
-}
-
-TEST_F(JournaledUndoTest, AReplayedMultipleUndoTakesItsCountFromTheJournal) {
-  ElementId id = add();
-  for (double v : {2.0, 3.0, 4.0}) {
-    begin();
-    change(id, v);
-    end();
-  }
-  m_journal.startRecording();
-  m_undo->performMultiUndo(true, 1);
-  EXPECT_EQ(elem(id)->m_value, 3.0);
-  ASSERT_EQ(recordedNamed("NumberUndoRedoOps"), 1);
-  EXPECT_NE(m_journal.recorded().find("QelJrn.Command \" , 33153 , ID_SIMULATE_MULTIUNDO\""), std::string::npos)
-      << m_journal.recorded();
-  EXPECT_NE(m_journal.recorded().find(", 1.00000000000000\r\n"), std::string::npos);
-  m_journal.stopRecording();
-
-  // Replayed from a journal, each command's count is the recorded one.
-  m_journal.onTestEvent([&](int which) {
-    if (which == 1) m_shell->OnSimulateMultiUndo();
-    if (which == 2) m_shell->OnSimulateMultiRedo();
-  });
-  auto result = m_journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"",
-                                "  QelJrn.TestEvent 1", "    QelJrn.Data \"NumberUndoRedoOps\" , 2",
-                                "  QelJrn.Return", "  QelJrn.TestEvent 2",
-                                "    QelJrn.Data \"NumberUndoRedoOps\" , 3", "  QelJrn.Return",
-                                "QelJrn.Return"});
-  EXPECT_EQ(elem(id)->m_value, 4.0);
-  EXPECT_TRUE(result.finished) << result.message.astr();
-}
 
 } // namespace

@@ -4,16 +4,12 @@
 
 #include "undo/UndoTestDocument.h"
 
-#include "canvas/Canvas.h"
 #include "kelgar/GeomTable.h"
 #include "kelgar/Geometry.h"
 #include "model/DocumentHistory.h"
 #include "model/ElemTable.h"
 #include "tarnel/FieldImage.h"
-#include "shell/CView.h"
 #include "undo/UndoItem.h"
-#include "views/UndoDBView.h"
-#include "views/DBView.h"
 #include "vospin/GRep.h"
 
 namespace {
@@ -26,13 +22,11 @@ bool sameHistory(const ElementHistory& a, const ElementHistory& b) {
 class UndoRecordsTest : public UndoDocTest {
 protected:
   /// The newest element record of `id` in the whole history.
-  const UndoElementBase* latestRecordOf(ElementId id, bool view = false) {
+  const UndoElementBase* latestRecordOf(ElementId id) {
     const UndoElementBase* found = nullptr;
     for (const UndoItem* item = m_undo->getFirst(); item; item = item->getNext()) {
       auto* rec = const_cast<UndoItem*>(item)->asUndoElementBase();
-      if (!rec || rec->getElementId() != id) continue;
-      if (view != (dynamic_cast<const UndoDBView*>(rec) != nullptr)) continue;
-      found = rec;
+      if (rec && rec->getElementId() == id) found = rec;
     }
     return found;
   }
@@ -175,45 +169,6 @@ TEST_F(UndoRecordsTest, ARecordCopyIsIndependentAndItsTableLeadsIntoItsOwnGraphi
   EXPECT_EQ(copy->getElement()->getGeometryFromId(0), copiedGroup->getNode(0));
   EXPECT_NE(copiedGroup->getNode(0), graphicsNode(id));
   EXPECT_EQ(copiedGroup->getNode(0)->getTag(), 9);
-}
-
-TEST_F(UndoRecordsTest, AViewCreationRecordSavesTheFrameOnlyWhenUndone) {
-  ElementId view = addView();
-  auto* rec = dynamic_cast<const UndoDBView*>(latestRecordOf(view, true));
-  ASSERT_NE(rec, nullptr);
-  EXPECT_EQ(rec->getAction(), UEA_Create);
-  EXPECT_EQ(rec->getSavedFrame().scale, 0.0) << "a creation keeps no frame";
-  double scale = 0.0;
-  dynamic_cast<DBView*>(m_doc->getElement(view))->getViewFrameInfo(&scale, nullptr, nullptr,
-                                                                   nullptr, nullptr);
-  m_undo->undoTransactions(1);
-  EXPECT_FALSE(m_doc->isElementValid(view));
-  EXPECT_EQ(rec->getSavedFrame().scale, scale);
-  m_undo->redoTransactions(1);
-  ASSERT_TRUE(m_doc->isElementValid(view));
-}
-
-TEST_F(UndoRecordsTest, AViewFrameChangeIsUndoneAndRedone) {
-  ElementId id = addView();
-  auto* view = dynamic_cast<DBView*>(m_doc->getElement(id));
-  double origin[3] = {1.0, 2.0, 3.0};
-  begin();
-  view->setViewFrameInfo(0.5, origin, nullptr, nullptr, nullptr);
-  view->setViewFrameInfo(0.25, nullptr, nullptr, nullptr, nullptr);
-  // One frame record per transaction, and the camera that follows the frame.
-  EXPECT_EQ(openTags(), tagOf("d", id) + tagOf("R", view->getViewerId())) << "one frame record per transaction";
-  end();
-  m_undo->undoTransactions(1);
-  view = dynamic_cast<DBView*>(m_doc->getElement(id));
-  double scale = 0.0;
-  double now[3];
-  view->getViewFrameInfo(&scale, now, nullptr, nullptr, nullptr);
-  EXPECT_EQ(scale, 0.05);
-  EXPECT_EQ(now[0], 0.0);
-  m_undo->redoTransactions(1);
-  view->getViewFrameInfo(&scale, now, nullptr, nullptr, nullptr);
-  EXPECT_EQ(scale, 0.25);
-  EXPECT_EQ(now[2], 3.0);
 }
 
 // Within an episode, undoing a change puts the element's episode stamps back too. Once the

@@ -8,7 +8,6 @@
 
 #include "model/ADocumentFailure.h"
 #include "model/ElementHistory.h"
-#include "undo/UndoLayers.h"
 
 namespace {
 
@@ -136,41 +135,6 @@ TEST_F(UndoRoadsTest, RedoGivesBackTheHistoriesOfTheTransaction) {
   EXPECT_TRUE(stored() == after);
 }
 
-TEST_F(UndoRoadsTest, AViewMadeOrChangedAndThenDeletedInOneTransactionIsUndone) {
-  enum Road { Made, FrameChanged, ElementChangedThenFrame };
-  for (Road road : {Made, FrameChanged, ElementChangedThenFrame}) {
-    SCOPED_TRACE(testing::Message() << "road " << road);
-    ElementId existing = road == Made ? ElementId() : addView();
-    std::string before = stored();
-    const int32_t counter = m_doc->identifierSource().last();
-    const int steps = m_undo->getNumUndoItems();
-    begin();
-    ElementId view = existing;
-    if (road == Made) {
-      view = (new UndoTestView(m_doc))->id();
-    } else {
-      auto* v = dynamic_cast<DBView*>(m_doc->getElement(view));
-      if (road == ElementChangedThenFrame) {
-        m_doc->registerElementForUserChange(view);
-        m_undo->preTouchElement(view);
-      }
-      m_undo->preTouchDBView(view);
-      double origin[3] = {1.0, 2.0, 3.0}, horz[3] = {0.0, 1.0, 0.0}, vert[3] = {0.0, 0.0, 1.0};
-      v->setViewFrameInfo(2.0, origin, nullptr, horz, vert);
-    }
-    remove(view);
-    end();
-    if (m_undo->getNumUndoItems() > steps) m_undo->undoTransactions(1);
-    // The id the made view took is not handed out again.
-    const int32_t now = m_doc->identifierSource().last();
-    m_doc->identifierSource().setLast(counter);
-    EXPECT_TRUE(stored() == before);
-    m_doc->identifierSource().setLast(now);
-    if (m_undo->getNumRedoItems() > 0) m_undo->redoTransactions(1);
-    EXPECT_EQ(m_doc->getElement(view), nullptr);
-  }
-}
-
 TEST_F(UndoRoadsTest, TheCloseDeletesTheElementsMarkedMoribundAndNoOthers) {
   // Marked out of id order, marked and cleared, marked in a transaction that was aborted
   // (the flag stays, and the next transaction that records anything deletes it), marked
@@ -211,25 +175,5 @@ TEST_F(UndoRoadsTest, TheCloseDeletesTheElementsMarkedMoribundAndNoOthers) {
 } // namespace
 
 namespace {
-
-TEST_F(UndoRoadsTest, WithoutTheViewAndWindowLayersNoViewOrWindowRecordIsMade) {
-  ElementId id = add();
-  ElementId view = addView();
-  openActiveWindow(view);
-  setUndoViewRecords(nullptr);
-  setUndoWindowRecords(nullptr);
-  begin();
-  change(id, 2.0);
-  double origin[3] = {1.0, 2.0, 3.0};
-  auto* dbView = dynamic_cast<DBView*>(m_doc->getElement(view));
-  dbView->setViewFrameInfo(3.0, origin, nullptr, nullptr, nullptr);
-  // The frame goes through the view's camera, an element with a record of its own.
-  EXPECT_EQ(openTags(), tagOf("R", id) + tagOf("R", dbView->getViewerId()))
-      << "the elements' records alone";
-  end();
-  m_undo->undoTransactions(1);
-  EXPECT_EQ(elem(id)->m_value, 1.0);
-  registerUndoLayers();
-}
 
 } // namespace

@@ -1,17 +1,11 @@
 #include "undo/UndoTestDocument.h"
 
-#include "canvas/UndoCanvas.h"
-#include "dialogs/DialogUndoHooks.h"
-#include "journal/JournalUndoHooks.h"
 #include "kelgar/GeomTable.h"
 #include "kelgar/Geometry.h"
-#include "shell/CView.h"
-#include "shell/MFCDoc.h"
-#include "shell/ShellUndoHooks.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
+#include "support/TestShell.h"
 #include "undo/UndoItem.h"
-#include "views/UndoDBView.h"
 #include "vospin/GRep.h"
 
 IMPLEMENT_SERIAL(UndoElem, Element)
@@ -23,31 +17,28 @@ void UndoElem::getOtherElementsToMarkUserTouched(Arr<ElementId>* ids) const {
   for (ElementId id : m_touchesToo) ids->append(id);
 }
 
-IMPLEMENT_SERIAL(UndoTestView, DBView)
-ADDTable UndoTestView::describe() { return ADDTable(1); }
-
-void registerUndoLayers() {
-  registerViewUndoRecords();
-  registerWindowUndoRecords();
-  registerShellUndoHooks();
-  registerJournalUndoHooks();
-  registerDialogUndoHooks();
+namespace {
+std::unique_ptr<ShellDocument> makeTestShell(ADocument** doc) {
+  auto shell = std::make_unique<TestShell>();
+  *doc = shell->newProject(UT_Metric);
+  return shell;
 }
+} // namespace
 
-UndoDocTest::UndoDocTest() {
-  registerUndoLayers();
+UndoDocTest::UndoDocTest() : UndoDocTest(makeTestShell) {}
+
+UndoDocTest::UndoDocTest(ShellMaker make) {
   m_warnings.emplace();
-  m_shell = std::make_unique<MFCDoc>();
-  m_shell->OnNewDocument(UT_Metric);
-  m_doc = m_shell->getADocument();
+  m_shell = make(&m_doc);
   m_undo = dynamic_cast<UndoMgr*>(m_doc->getUndoMgrForWrite());
 }
 
 UndoDocTest::~UndoDocTest() {
-  setActiveCView(nullptr);
   m_shell.reset();
   for (const std::string& w : m_warnings->reports()) ADD_FAILURE() << "unexpected warning: " << w;
 }
+
+bool UndoDocTest::modified() const { return shell<TestShell>().m_modified; }
 
 void UndoDocTest::begin(int nameId, ElementId user, bool append) {
   m_doc->beginUndoTransaction(nameId, user, append);
@@ -102,20 +93,6 @@ int32_t UndoDocTest::graphicsTag(ElementId id) const {
   auto* geometry = grep ? dynamic_cast<GGroup*>(grep->getGeometry()) : nullptr;
   if (!geometry || geometry->getNodeCount() == 0) return -2;
   return geometry->getNode(0)->getTag();
-}
-
-ElementId UndoDocTest::addView() {
-  begin(kAddName);
-  auto* view = new UndoTestView(m_doc);
-  end(kAddName);
-  return view->id();
-}
-
-CView* UndoDocTest::openActiveWindow(ElementId view) {
-  m_doc->setDBViewIdForNextWindow(view);
-  CView* window = m_shell->addView(Owner<CView>(new MFCView(m_shell.get())));
-  setActiveCView(window);
-  return window;
 }
 
 std::string UndoDocTest::stored() const { return AArchive::store(*m_doc); }

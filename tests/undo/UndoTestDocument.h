@@ -1,6 +1,7 @@
 /// \file UndoTestDocument.h
-/// What the undo tests share: an element kind with stored fields and graphics, a view kind
-/// for windows, and the fixture of a real new project with its shell and the stand-ins.
+/// What the undo tests share: an element kind with stored fields and graphics, and the
+/// fixture of a new project on the model's own test shell. The views' and the shell's undo
+/// tests build on it with their own shells and records.
 #pragma once
 
 #include "model/ADocument.h"
@@ -8,7 +9,6 @@
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgr.h"
-#include "views/DBView.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-class CView;
-class MFCDoc;
+class ShellDocument;
 class UndoItem;
 
 /// An element with a value and a label of its own. A user change of it also changes the
@@ -49,25 +48,27 @@ public:
   int m_transientStateClears = 0;
 };
 
-/// A model view, so that windows can be opened on the document.
-class UndoTestView : public DBView {
-  DECLARE_SERIAL(UndoTestView)
-public:
-  UndoTestView() = default;
-  explicit UndoTestView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
-  ViewType getViewType() const override { return VT_ThreeD; }
-};
-
-/// A new project on the headless shell and the stand-in building modules, undo enabled as
-/// the program enables it, the user changing. Every developer warning is caught; a test
-/// that expects some takes them with takeWarnings(), and any left at the end fail it.
+/// A new project, undo enabled as the program enables it, the user changing. Every developer
+/// warning is caught; a test that expects some takes them with takeWarnings(), and any left
+/// at the end fail it.
 class UndoDocTest : public ::testing::Test {
 protected:
   static constexpr int kName = 33100;
   static constexpr int kAddName = 33101;
 
+  /// Makes a shell document with its new project and answers both.
+  using ShellMaker = std::unique_ptr<ShellDocument> (*)(ADocument** doc);
+
+  /// On the model's test shell.
   UndoDocTest();
+  /// On the shell document `make` makes.
+  explicit UndoDocTest(ShellMaker make);
   ~UndoDocTest() override;
+
+  /// The shell document, as the kind the fixture made.
+  template <class Shell> Shell& shell() const { return dynamic_cast<Shell&>(*m_shell); }
+  /// Whether the test shell's document is marked modified.
+  bool modified() const;
 
   // --- transactions, as an editor runs them ------------------------------------------------
   void begin(int nameId = kName, ElementId user = ElementId(), bool append = false);
@@ -95,12 +96,6 @@ protected:
   /// The tag of the element's geometry node, or -2 when it has none.
   int32_t graphicsTag(ElementId id) const;
 
-  // --- windows -------------------------------------------------------------------------------
-  /// A new view in a transaction of its own.
-  ElementId addView();
-  /// Opens a window on the view and makes it the active one.
-  CView* openActiveWindow(ElementId view);
-
   // --- what to look at -------------------------------------------------------------------------
   std::string stored() const;
   /// The tags of the open transaction's records, "(R5)(C6)".
@@ -108,14 +103,10 @@ protected:
   std::vector<std::string> takeWarnings();
 
   std::optional<ScopedWarnCapture> m_warnings;
-  std::unique_ptr<MFCDoc> m_shell;
+  std::unique_ptr<ShellDocument> m_shell;
   ADocument* m_doc = nullptr;
   UndoMgr* m_undo = nullptr;
 };
-
-/// Registers the view, window, shell, journal and dialog parts of undo, as the program does
-/// at its start.
-void registerUndoLayers();
 
 /// The tag of an element record, "(R5)" for a modification of element 5.
 std::string tagOf(const char* kind, ElementId id);

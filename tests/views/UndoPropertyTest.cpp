@@ -10,7 +10,7 @@
 // on the way back the comparison stores the document with the counter it had then. That is
 // the one stored value undo does not put back; redoing gives the end's counter exactly.
 
-#include "undo/UndoTestDocument.h"
+#include "views/UndoViewDocument.h"
 
 #include "model/ADocumentFailure.h"
 #include "views/LightMgr.h"
@@ -29,7 +29,7 @@ namespace {
          << then.size();
 }
 
-class UndoPropertyTest : public UndoDocTest, public ::testing::WithParamInterface<unsigned> {
+class UndoPropertyTest : public UndoViewDocTest, public ::testing::WithParamInterface<unsigned> {
 protected:
   struct Snapshot {
     std::string stored;
