@@ -4,10 +4,11 @@
 
 #include "canvas/Canvas.h"
 
-#include "canvas/CanvasJournal.h"
 #include "canvas/CanvasWindow.h"
 #include "canvas/Editor.h"
 #include "canvas/Selection.h"
+#include "journal/JournalData.h"
+#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "tarnel/Debug.h"
 #include "tarnel/Options.h"
@@ -176,7 +177,7 @@ void Canvas::getScreenRect(int* width, int* height) const {
 
 void Canvas::getPageRect(double* leftBottom, double* rightTop) const {
   double lb[3] = {0, 0, 0}, rt[3] = {0, 0, 0};
-  if (m_pWindow && !(CanvasJournal::get().isPlaying() && m_pWindow->getRecordedPageRect(lb, rt))) {
+  if (m_pWindow && !(JournalMgr::isNowPlaying() && m_pWindow->getRecordedPageRect(lb, rt))) {
     int w = 0, h = 0;
     m_pWindow->getClientSize(&w, &h);
     m_pWindow->clientToPage(0, h, lb);
@@ -249,8 +250,11 @@ void Canvas::setProjToPageScale(double scale) {
     dbgWarn(__LINE__, __FILE__, "Zoom scale modification rejected.");
     return;
   }
-  double value = scale;
-  if (CanvasJournal::pass("PageScale", "0.0", &value, 1, true)) {
+  JournalDataNamed<JournalDataDouble> journaled(L"PageScale", L"0.0");
+  journaled.m_value = scale;
+  const bool played = journaled.lookAhead(JournalData::MC_Replace);
+  const double value = journaled.m_value;
+  if (played) {
     // A played value is checked like a typed one.
     if (!std::isfinite(value) || value < 1e-5 || value > 1e12) {
       dbgWarn(__LINE__, __FILE__, "Zoom scale modification rejected.");
@@ -270,10 +274,11 @@ void Canvas::getProjToPageOrigin(double* origin) const {
 }
 
 void Canvas::setProjToPageOrigin(const double* origin) {
-  double value[3] = {origin[0], origin[1], origin[2]};
-  CanvasJournal::pass("PageOrigin", "0.0", value, 3, true);
+  JournalDataNamed<JournalDataPosition> journaled(L"PageOrigin", L"0.0");
+  for (int i = 0; i < 3; ++i) journaled.m_xyz[i] = origin[i];
+  journaled.lookAhead(JournalData::MC_Replace);
   Trf& trf = getBaseGView()->getProjToPageTrfForWrite();
-  trf = Trf(trf.getXAxis(), trf.getYAxis(), trf.getZAxis(), toVec(value));
+  trf = Trf(trf.getXAxis(), trf.getYAxis(), trf.getZAxis(), toVec(journaled.m_xyz));
   setCombinedTrf();
 }
 
@@ -314,7 +319,7 @@ void Canvas::zoomViewDynamic(int, int y1, int, int y2) {
   double lb[3], rt[3];
   getProjRect(lb, rt);
   Vec3 L = toVec(lb), R = toVec(rt), c1, c2;
-  if (CanvasJournal::get().isPlaying() && CanvasJournal::get().playingOlderThan("1.027")) {
+  if (JournalMgr::filePlayingIsOlderThan(AString(L"1.027"))) {
     c1 = vecSub(R, vecScale(vecSub(R, L), f));
     c2 = vecAdd(L, vecScale(vecSub(R, L), f));
   } else {
@@ -466,7 +471,7 @@ void Canvas::getPanZoomState(PanZoomState& state) const {
 }
 
 void Canvas::setPanZoomState(const PanZoomState& state) {
-  CanvasJournalMute mute;
+  JournalMuteGuard mute(true);
   setProjToPageScale(state.scale);
   setProjToPageOrigin(state.origin);
 }

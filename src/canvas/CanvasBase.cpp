@@ -1,5 +1,7 @@
 #include "canvas/CanvasBase.h"
 
+#include "canvas/CanvasCamera.h"
+#include "canvas/CanvasWindow.h"
 #include "canvas/ViewFrame.h"
 #include "model/ADocument.h"
 #include "tarnel/Debug.h"
@@ -8,6 +10,10 @@
 #include "views/DBView.h"
 #include "views/Viewport.h"
 #include "views/WindowState.h"
+
+CanvasWindow::~CanvasWindow() = default;
+CanvasCamera::~CanvasCamera() = default;
+ViewFrame::~ViewFrame() = default;
 
 namespace {
 // The state reserved for the next window; freed at exit when no window took it.

@@ -1,6 +1,6 @@
 /// \file CanvasJournalLink.h
-/// The canvases' side of the journal: their values recorded in the journal and played
-/// from it, and their value classes.
+/// The canvases' side of the journal: the names of their values, and the recording of a
+/// view window's mouse event, which the shell owns.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,9 @@
 /// sets it).
 using CanvasMouseRecorder = std::function<void(int kind, unsigned flags, int x, int y)>;
 void setCanvasMouseRecorder(CanvasMouseRecorder recorder);
+/// Records the event through the shell's recorder; nothing without one.
+void recordCanvasMouse(int kind, unsigned flags, int x, int y);
 
-/// Registers the canvases' values and the journal behind CanvasJournal.
+/// Registers the canvases' value names with the journal ("PageScale", "Position",
+/// "Selection", "EditText" ...).
 void registerCanvasJournal();

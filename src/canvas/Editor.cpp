@@ -3,7 +3,9 @@
 #include "canvas/Editor.h"
 
 #include "canvas/Canvas.h"
-#include "canvas/CanvasJournal.h"
+#include "canvas/CanvasJournalLink.h"
+#include "journal/JournalData.h"
+#include "journal/JournalMgr.h"
 #include "model/DocumentDialogs.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
@@ -36,10 +38,18 @@ unsigned MouseEvent::systemFlags() const {
 void MouseEvent::journal(bool openedByView) {
   if (!openedByView) {
     if (isJournaled() || isFake()) return;
-    if (CanvasJournal::get().isRecording()) CanvasJournal::get().recordMouse(kind, flags, x, y);
+    if (JournalMgr::isNowRecording()) recordCanvasMouse(kind, flags, x, y);
   }
-  CanvasJournal::pass("Position", "0.0", position, 3, false);
-  CanvasJournal::pass("Orientation", "0.0", &orientation[0][0], 9, false);
+  JournalDataNamed<JournalDataPosition> at(L"Position", L"0.0");
+  for (int i = 0; i < 3; ++i) at.m_xyz[i] = position[i];
+  at.lookAhead(JournalData::MC_Replace);
+  for (int i = 0; i < 3; ++i) position[i] = at.m_xyz[i];
+  JournalDataNamed<JournalDataOrientation> axes(L"Orientation", L"0.0");
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) axes.m_matrix[i][j] = orientation[i][j];
+  axes.lookAhead(JournalData::MC_Replace);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) orientation[i][j] = axes.m_matrix[i][j];
   flags |= MEF_Journaled;
 }
 

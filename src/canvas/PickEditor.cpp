@@ -5,8 +5,9 @@
 #include "canvas/PickEditor.h"
 
 #include "canvas/Canvas.h"
-#include "canvas/CanvasJournal.h"
 #include "canvas/Selection.h"
+#include "journal/JournalData.h"
+#include "journal/JournalFile.h"
 #include "model/ADocument.h"
 #include "model/BuildingModules.h"
 #include "model/Element.h"
@@ -23,6 +24,25 @@
 #include <string>
 
 namespace {
+
+// A change of the selection: its journaled number (one above the change), the candidate's
+// class (or "(no element)") and the pick's depth. Recorded while a journal is written; at
+// playback a different one stops the playback.
+void recordSelection(int changeType, const char* className, double pickDepth) {
+  JournalDataNamed<JournalDataSelection> value(L"Selection", L"1.006");
+  value.changeType(changeType);
+  value.className(AString(className));
+  value.pickDepth(pickDepth);
+  value.lookAhead(JournalData::MC_Compare);
+}
+
+// A click on a control, recorded and compared as a selection change is.
+void recordControl(const char* className, double pickDepth) {
+  JournalDataNamed<JournalDataControl> value(L"Control", L"1.006");
+  value.className(AString(className));
+  value.pickDepth(pickDepth);
+  value.lookAhead(JournalData::MC_Compare);
+}
 
 // The picking editors alive, so that the view can tell them of changed elements.
 std::set<PickEditor*>& liveEditors() {
@@ -272,7 +292,7 @@ void PickEditor::recordCandidatesComment() const {
     for (int tag : c.pick.getTagPath()) text += "-" + std::to_string(tag);
     text += " ";
   }
-  if (CanvasJournal::get().isRecording()) CanvasJournal::get().recordComment(text);
+  JournalFile::recordComment(AString(text));
 }
 
 EditorResult PickEditor::processMouseMove(MouseEvent* e) {
@@ -329,7 +349,7 @@ bool PickEditor::doControlHandling(int clickType, MouseEvent* e) {
   {
     // The journal compares the control clicked with the recorded one.
     const Element* element = doc->getElement(cand.pick.getElementId());
-    CanvasJournal::get().recordControl(
+    recordControl(
         element ? element->GetRuntimeClass()->m_lpszClassName : "(no element)",
         static_cast<double>(cand.pick.getTagPath().size()));
   }
@@ -451,7 +471,7 @@ void PickEditor::updateSelection(MouseEvent* e) {
   if (candidate) changed.reset(new Pick(*candidate));
   // The journal compares the change with the recorded one: its name, one above the change.
   const Element* element = candidate ? getADocument()->getElement(candidate->getElementId()) : nullptr;
-  CanvasJournal::get().recordSelection(
+  recordSelection(
       int(change) + 1, element ? element->GetRuntimeClass()->m_lpszClassName : "(no element)",
       static_cast<double>(candidate ? candidate->getTagPath().size() : 0));
   if (press) {
@@ -481,8 +501,7 @@ EditorResult PickEditor::processChildFinished(int code) {
 }
 
 EditorResult PickEditor::processMouseLeave() {
-  if (CanvasJournal::get().isRecording())
-    CanvasJournal::get().recordComment("MouseLeave: event not journaled");
+  JournalFile::recordComment(AString(L"MouseLeave: event not journaled"));
   clearCandidates();
   m_pPreHilite->clearSelected();
   m_positionKnown = false;
@@ -491,8 +510,7 @@ EditorResult PickEditor::processMouseLeave() {
 }
 
 EditorResult PickEditor::processKillFocus() {
-  if (CanvasJournal::get().isRecording())
-    CanvasJournal::get().recordComment("KillFocus: event not journaled");
+  JournalFile::recordComment(AString(L"KillFocus: event not journaled"));
   clearCandidates();
   m_pPreHilite->clearSelected();
   if (getCanvas()) dynamicRedrawRequest();

@@ -9,8 +9,9 @@
 #include "canvas/TextControlUI.h"
 
 #include "canvas/Canvas.h"
-#include "canvas/CanvasJournal.h"
 #include "canvas/CanvasMessage.h"
+#include "journal/JournalData.h"
+#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/DocumentDialogs.h"
 #include "model/MessageIds.h"
@@ -33,8 +34,7 @@ constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 20;
 
 bool playingOlderThan1047() {
-  CanvasJournal& journal = CanvasJournal::get();
-  return journal.isPlaying() && journal.playingOlderThan("1.047");
+  return JournalMgr::filePlayingIsOlderThan(AString(L"1.047"));
 }
 
 } // namespace
@@ -196,8 +196,10 @@ template <class C> EditorResult TextControlEditorTempl<C>::onLButtonDown(MouseEv
     return m_currentResult;
   }
   AString text = m_pControl->getWindowText().trimmed();
-  CanvasJournal::passText("EditText", "1.063", &text);
-  commit(text, true);
+  JournalDataNamed<JournalDataAttribute> journaled(L"EditText", L"1.063");
+  journaled.m_value = text;
+  journaled.lookAhead(JournalData::MC_Replace);
+  commit(journaled.m_value, true);
   return m_currentResult;
 }
 

@@ -5,7 +5,7 @@
 #include "canvas/UndoCanvas.h"
 
 #include "canvas/Canvas.h"
-#include "canvas/CanvasJournal.h"
+#include "journal/JournalMgr.h"
 #include "canvas/ModScope.h"
 #include "model/ADocument.h"
 #include "tarnel/Debug.h"
@@ -42,7 +42,7 @@ void UndoCanvas::undo(bool swap) {
   m_pCanvas->setActiveViewport(m_viewport);
   // Putting the view back is not the user's zoom or pan: nothing goes to the journal.
   auto putBack = [this] {
-    CanvasJournalMute mute;
+    JournalMuteGuard mute(true);
     m_pCanvas->setProjToPageScale(m_scale);
     m_pCanvas->setProjToPageOrigin(m_origin);
   };

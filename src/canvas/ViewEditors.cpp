@@ -5,7 +5,8 @@
 #include "canvas/ViewEditors.h"
 
 #include "canvas/Canvas.h"
-#include "canvas/CanvasJournal.h"
+#include "journal/JournalArchive.h"
+#include "journal/JournalData.h"
 #include "model/ADocument.h"
 #include "model/MessageIds.h"
 #include "tarnel/Debug.h"
@@ -19,6 +20,23 @@
 
 namespace {
 Vec3 toVec(const double* p) { return {p[0], p[1], p[2]}; }
+
+// The view's frame after a rotation: scale, origin, view, horizontal and vertical
+// directions, thirteen numbers.
+class RotatedFrame : public JournalData {
+public:
+  AString name() const override { return AString(L"ViewManipRotate"); }
+  AString version() const override { return AString(L"1.005"); }
+  void serialize(JournalArchive& ar) override {
+    for (double& value : m_frame) {
+      if (ar.isWriting())
+        ar.writeDouble(value);
+      else
+        ar.readDouble(value);
+    }
+  }
+  double m_frame[13] = {};
+};
 } // namespace
 
 // --- zoom region ---------------------------------------------------------------------------------
@@ -190,8 +208,13 @@ EditorResult DynamicViewEditor::onLButtonUp(MouseEvent* e) {
   ADocument* doc = getADocument();
   DBView* view = getDBView();
   double flags[3] = {double(m_panned), double(m_zoomed), double(m_rotated)};
-  const char* names[3] = {"ViewManipPanFlag", "ViewManipZoomFlag", "ViewManipRotateFlag"};
-  for (int i = 0; i < 3; ++i) CanvasJournal::pass(names[i], "1.005", &flags[i], 1, false);
+  const wchar_t* names[3] = {L"ViewManipPanFlag", L"ViewManipZoomFlag", L"ViewManipRotateFlag"};
+  for (int i = 0; i < 3; ++i) {
+    JournalDataNamed<JournalDataDouble> flag(names[i], L"1.005");
+    flag.m_value = flags[i];
+    flag.lookAhead(JournalData::MC_Replace);
+    flags[i] = flag.m_value;
+  }
   m_panned = flags[0] != 0.0;
   m_zoomed = flags[1] != 0.0;
   m_rotated = flags[2] != 0.0;
@@ -203,9 +226,10 @@ EditorResult DynamicViewEditor::onLButtonUp(MouseEvent* e) {
   if (m_zoomed) canvas->setProjToPageScale(canvas->projToPageScale());
   if (m_rotated) {
     // The frame: scale, origin, view, horizontal and vertical directions.
-    double frame[13];
+    RotatedFrame rotated;
+    double* frame = rotated.m_frame;
     view->getViewFrameInfo(&frame[0], &frame[1], &frame[4], &frame[7], &frame[10]);
-    if (CanvasJournal::pass("ViewManipRotate", "1.005", frame, 13, false)) {
+    if (rotated.lookAhead(JournalData::MC_Replace)) {
       view->setViewFrameInfo(frame[0], &frame[1], nullptr, &frame[7], &frame[10]);
       m_viewChanged = true;
     }

@@ -3,7 +3,6 @@
 // command that follows.
 
 #include "canvas/Canvas.h"
-#include "canvas/CanvasJournal.h"
 #include "canvas/Editor.h"
 #include "canvas/ModScope.h"
 #include "canvas/ViewEditors.h"
@@ -104,8 +103,7 @@ void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
   bool contextMenu = false;
   if (kind >= MEK_RButtonDown && (keyFlags & kKeyShift)) kind -= 3;
   else if (kind == MEK_RButtonUp) contextMenu = true;
-  CanvasJournal& journal = CanvasJournal::get();
-  bool older143 = journal.isPlaying() && journal.playingOlderThan("1.043");
+  bool older143 = JournalMgr::filePlayingIsOlderThan(AString(L"1.043"));
   // A middle press starts the dynamic view, replacing a running view tool, except in the
   // middle of the dynamic view's own drag.
   auto* dynamicView = dynamic_cast<DynamicViewEditor*>(getViewEditMgr()->getRoot());
@@ -248,8 +246,7 @@ void activateGraphicView(MFCView* view) {
   setActiveCView(view);
   if (!view || view == previous) return;
   Canvas* canvas = view->getCanvas();
-  CanvasJournal& journal = CanvasJournal::get();
-  bool older159 = journal.isPlaying() && journal.playingOlderThan("1.059");
+  bool older159 = JournalMgr::filePlayingIsOlderThan(AString(L"1.059"));
   if (Editor* tail = getViewTailEditor(); tail && !older159 && tail->restartOnViewSwitch())
     getViewEditMgr()->killEditors(canvas);
   if (Editor* tail = getDocTailEditor()) {

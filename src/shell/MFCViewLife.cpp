@@ -4,8 +4,8 @@
 // document are found by their titles for journal playback.
 
 #include "canvas/Canvas.h"
-#include "canvas/CanvasJournal.h"
 #include "canvas/Editor.h"
+#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
@@ -62,7 +62,7 @@ int MFCView::OnMouseActivate() {
 
 void MFCView::setFocus() {
   // A journal that plays leaves the focus where the replay put it.
-  if (CanvasJournal::get().isPlaying()) return;
+  if (JournalMgr::isNowPlaying()) return;
   m_focused = true;
 }
 

@@ -5,8 +5,10 @@
 // tiles. The headless printer writes each page as a new numbered PNG file.
 
 #include "canvas/Canvas.h"
-#include "canvas/CanvasJournal.h"
 #include "frame/MessageBox.h"
+#include "journal/JournalData.h"
+#include "journal/JournalFile.h"
+#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
@@ -59,14 +61,17 @@ void MFCView::setupResolution() {
   ADC dc;
   dc.setResolution(screen().width, screen().height);
   dc.setPixelsPerInch(screen().dpi);
-  double pair[2] = {double(dc.getDeviceCaps(ADC::kVertSize)), double(dc.getDeviceCaps(ADC::kVertRes))};
+  JournalDataNamed<JournalDataDouble2> journaled(L"Resolution", L"1.000");
+  double* pair = journaled.m_values;
+  pair[0] = double(dc.getDeviceCaps(ADC::kVertSize));
+  pair[1] = double(dc.getDeviceCaps(ADC::kVertRes));
   double device[2] = {pair[0], pair[1]};
-  CanvasJournal::pass("Resolution", "1.000", pair, 2, false);
+  journaled.lookAhead(JournalData::MC_Replace);
   if (!(std::isfinite(pair[0]) && std::isfinite(pair[1]) && pair[0] > 0 && pair[1] > 0)) {
     char line[160];
     std::snprintf(line, sizeof line, "' The recorded resolution %g mm / %g pixels is not usable; %g / %g is used",
                   pair[0], pair[1], device[0], device[1]);
-    CanvasJournal::get().recordComment(line);
+    JournalFile::recordComment(AString(line));
     pair[0] = device[0];
     pair[1] = device[1];
   }
@@ -83,12 +88,12 @@ bool MFCView::getRecordedPageRect(double* leftBottom, double* rightTop) const {
 }
 
 void MFCView::updatePageRect() {
-  double v[6] = {0, 0, 0, 0, 0, 0};
+  JournalDataNamed<JournalDataPosition2> journaled(L"PageRect", L"0.0");
   // The client rectangle itself, not a recorded one.
-  clientToPage(0, m_clientHeight, v);
-  clientToPage(m_clientWidth, 0, v + 3);
-  bool playing = CanvasJournal::get().isPlaying();
-  bool replaced = CanvasJournal::pass("PageRect", "0.0", v, 6, true);
+  clientToPage(0, m_clientHeight, journaled.m_first);
+  clientToPage(m_clientWidth, 0, journaled.m_second);
+  bool playing = JournalMgr::isNowPlaying();
+  bool replaced = journaled.lookAhead(JournalData::MC_Replace);
   if (replaced) {
     m_hasRecordedPageRect = true;
   } else if (playing) {
@@ -97,8 +102,8 @@ void MFCView::updatePageRect() {
     m_hasRecordedPageRect = false;
   }
   for (int i = 0; i < 3; ++i) {
-    m_recordedPageRect[0][i] = v[i];
-    m_recordedPageRect[1][i] = v[3 + i];
+    m_recordedPageRect[0][i] = journaled.m_first[i];
+    m_recordedPageRect[1][i] = journaled.m_second[i];
   }
   if (Canvas* canvas = getCanvas()) canvas->setPageRect();
 }

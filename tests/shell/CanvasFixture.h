@@ -3,10 +3,10 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/CanvasTestKit.h"
-#include "canvas/CanvasJournal.h"
 #include "model/ADocument.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
+#include "support/JournalTestKit.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -33,37 +33,6 @@ public:
   qel::Set<ElementId> underlays;
 };
 
-/// A journal that plays the values it is given, by name, and records the others.
-class ScriptedJournal : public CanvasJournal {
-public:
-  bool isPlaying() const override { return playing; }
-  bool isRecording() const override { return !playing; }
-  bool playingOlderThan(const char* version) const override {
-    return playing && older.size() && older < version;
-  }
-  bool lookAhead(const char* name, const char*, double* values, int count, bool) override {
-    passed.push_back(name);
-    if (!playing) return false;
-    auto it = played.find(name);
-    if (it == played.end()) return false;
-    for (int i = 0; i < count && i < int(it->second.size()); ++i) values[i] = it->second[i];
-    return true;
-  }
-  void recordMouse(int kind, unsigned flags, int, int) override { mice.push_back({kind, int(flags)}); }
-  void recordSelection(int change, const std::string& className, double depth) override {
-    selections.push_back(std::to_string(change) + " " + className + " " + std::to_string(int(depth)));
-  }
-  void recordComment(const std::string& line) override { comments.push_back(line); }
-
-  bool playing = false;
-  std::string older;
-  std::map<std::string, std::vector<double>> played;
-  std::vector<std::string> passed;
-  std::vector<std::pair<int, int>> mice;
-  std::vector<std::string> selections;
-  std::vector<std::string> comments;
-};
-
 /// The mouse events of a recorded journal (its "QelJrn.MouseMove", "QelJrn.LButtonDown" ...
 /// lines).
 inline size_t recordedMouseLines(const std::string& journal) {
@@ -87,10 +56,7 @@ protected:
     m_window = openWindow(m_view->id(), 400, 300);
     m_canvas = m_window->getCanvas();
   }
-  ~CanvasFixture() override {
-    CanvasJournal::set(nullptr);
-    setActiveCView(nullptr);
-  }
+  ~CanvasFixture() override { setActiveCView(nullptr); }
   std::vector<std::string> warnings() const { return m_warnings.reports(); }
   /// A window of `width` by `height` pixels on `view`, made the active one.
   MFCView* openWindow(ElementId view, int width, int height) {

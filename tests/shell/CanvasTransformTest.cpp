@@ -121,27 +121,30 @@ TEST_F(CanvasTransformTest, PreviousAndNextViewsWalkTheHistory) {
 }
 
 TEST_F(CanvasTransformTest, TheJournalReplacesZoomAndPanButNotAHistoryStep) {
-  ScriptedJournal journal;
-  CanvasJournal::set(&journal);
   m_canvas->setProjToPageScale(2.0);
   m_canvas->pushPrevView();
-  journal.playing = true;
-  journal.played["PageScale"] = {8.0};
-  journal.played["PageOrigin"] = {1, 2, 3};
-  m_canvas->setProjToPageScale(3.0);
-  EXPECT_EQ(m_canvas->projToPageScale(), 8.0);
-  double origin[3] = {0, 0, 0};
-  m_canvas->setProjToPageOrigin(origin);
-  m_canvas->getProjToPageOrigin(origin);
-  EXPECT_EQ(origin[1], 2.0);
-  size_t passed = journal.passed.size();
-  m_canvas->gotoPrevView();
-  EXPECT_EQ(m_canvas->projToPageScale(), 2.0);
-  EXPECT_EQ(journal.passed.size(), passed) << "a history step is kept out of the journal";
-  // A played scale is checked like a typed one.
-  journal.played["PageScale"] = {-1.0};
-  m_canvas->setProjToPageScale(3.0);
-  EXPECT_EQ(m_canvas->projToPageScale(), 2.0);
+  ScopedJournalMgr journal;
+  // The history step between the two scales takes no value: were it journaled, it would
+  // take the rejected scale and find no origin after it.
+  const JournalPlaybackResult played = journal.playEvent(
+      "1.082",
+      {"QelJrn.Data \"PageScale\" , 8", "QelJrn.Data \"PageOrigin\" , 1 , 2 , 3",
+       "QelJrn.Data \"PageScale\" , -1"},
+      [&] {
+        m_canvas->setProjToPageScale(3.0);
+        EXPECT_EQ(m_canvas->projToPageScale(), 8.0);
+        double origin[3] = {0, 0, 0};
+        m_canvas->setProjToPageOrigin(origin);
+        m_canvas->getProjToPageOrigin(origin);
+        EXPECT_EQ(origin[1], 2.0);
+        m_canvas->gotoPrevView();
+        EXPECT_EQ(m_canvas->projToPageScale(), 2.0);
+        // A played scale is checked like a typed one.
+        m_canvas->setProjToPageScale(3.0);
+        EXPECT_EQ(m_canvas->projToPageScale(), 2.0);
+      });
+  EXPECT_TRUE(played.finished) << "a history step is kept out of the journal: "
+                               << played.message.astr();
   EXPECT_EQ(warnings().size(), 1u);
 }
 
@@ -155,17 +158,22 @@ TEST_F(CanvasTransformTest, DynamicZoomAndTheWheelScaleTheVisibleRectangle) {
   } cases[] = {{300, 0, false, 3.0}, {0, 300, false, 1.0 / 3.0}, {150, 0, false, 2.0},
                {300, 0, true, 5.0}};
   for (const Case& c : cases) {
-    ScriptedJournal journal;
-    journal.playing = c.old;
-    journal.older = c.old ? "1.010" : "";
-    CanvasJournal::set(&journal);
     m_canvas->setProjToPageScale(1.0);
     projRect(lb, rt);
     double w = rt[0] - lb[0];
-    m_canvas->zoomViewDynamic(0, c.y1, 0, c.y2);
+    auto zoom = [&] {
+      // The rectangle the zoom computes, not a journaled one.
+      JournalMuteGuard mute(true);
+      m_canvas->zoomViewDynamic(0, c.y1, 0, c.y2);
+    };
+    if (c.old) {
+      ScopedJournalMgr journal;
+      EXPECT_TRUE(journal.playEvent("1.010", {}, zoom).finished);
+    } else {
+      zoom();
+    }
     projRect(lb, rt);
     EXPECT_NEAR((rt[0] - lb[0]) / w, c.factor, 1e-9) << c.y1 << " " << c.y2;
-    CanvasJournal::set(nullptr);
   }
   // The wheel: 120 zooms in by 1.15 and the point under the cursor stays under it.
   m_canvas->setProjToPageScale(1.0);

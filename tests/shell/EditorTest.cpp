@@ -233,8 +233,6 @@ TEST_F(EditorTest, FlagsAndIdentities) {
 // --- the graphic view's mouse rules ----------------------------------------------------------------
 
 TEST_F(EditorTest, TheViewChoosesTheStackAndBuildsTheEvent) {
-  ScriptedJournal journal;
-  CanvasJournal::set(&journal);
   ScopedJournalMgr recording;
   recording.startRecording();
   auto* tool = new LogEditor("tool");

@@ -5,7 +5,6 @@
 
 #include "CanvasFixture.h"
 
-#include "canvas/CanvasJournal.h"
 #include "canvas/CanvasJournalLink.h"
 #include "canvas/Editor.h"
 #include "frame/CmdTarget.h"
@@ -162,10 +161,22 @@ TEST_F(JournalEndToEnd, SelectionAndControlAreRecordedAndMustAgreeAtPlayback) {
     const char* recordedOther;
   };
   const Case cases[] = {
-      {[] { CanvasJournal::get().recordSelection(4, "Wall", 2); },
+      {[] {
+         // As a picking tool passes its change.
+         JournalDataNamed<JournalDataSelection> value(L"Selection", L"1.006");
+         value.changeType(4);
+         value.className(AString(L"Wall"));
+         value.pickDepth(2);
+         value.lookAhead(JournalData::MC_Compare);
+       },
        "QelJrn.Data \"Selection\"  _\r\n            , \"SEL_ADDED\", \"Wall\", 2.00000000000000\r\n",
        "QelJrn.Data \"Selection\" , \"SEL_ADDED\" , \"Door\" , 2\n"},
-      {[] { CanvasJournal::get().recordControl("(no element)", 0); },
+      {[] {
+         JournalDataNamed<JournalDataControl> value(L"Control", L"1.006");
+         value.className(AString(L"(no element)"));
+         value.pickDepth(0);
+         value.lookAhead(JournalData::MC_Compare);
+       },
        "QelJrn.Data \"Control\"  _\r\n            , \"(no element)\", 0.00000000000000\r\n",
        "QelJrn.Data \"Control\" , \"(no element)\" , 1\n"},
   };

@@ -17,6 +17,7 @@
 #include "vospin/ViewDisplayMgr.h"
 #include "vospin/GRep.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,8 +42,10 @@ public:
   std::vector<int> changes;
 };
 
-std::string selectionRecord(int name, const char* kind, int depth) {
-  return std::to_string(name) + " " + kind + " " + std::to_string(depth);
+// The value line of a selection change: its name, the element's class, the pick's depth.
+std::string selectionRecord(const char* name, const char* kind, int depth) {
+  return std::string("QelJrn.Data \"Selection\" , \"") + name + "\", \"" + kind + "\", " +
+         std::to_string(depth) + ".00000000000000";
 }
 
 class PickEditorTest : public CanvasFixture {
@@ -166,8 +169,8 @@ TEST_F(PickEditorTest, ClicksChangeTheSelectionAsTheModeAndControlSay) {
 
 TEST_F(PickEditorTest, EachClickJournalsItsSelectionChangeByName) {
   MovableElem* a = addMovable(m_doc, 0, 0, true);
-  ScriptedJournal journal;
-  CanvasJournal::set(&journal);
+  ScopedJournalMgr journal;
+  journal.startRecording();
   start();
   scope()->clearSelected();
   at(MEK_MouseMove, 0, 0.5, 0);
@@ -176,18 +179,18 @@ TEST_F(PickEditorTest, EachClickJournalsItsSelectionChangeByName) {
   at(MEK_MouseMove, 0, 0.5, 5);
   at(MEK_LButtonDown, 0x1, 0.5, 5);   // cleared, on nothing
   std::string kind = a->GetRuntimeClass()->m_lpszClassName;
-  EXPECT_EQ(journal.selections,
-            (std::vector<std::string>{selectionRecord(4, kind.c_str(), 0),
-                                      selectionRecord(1, kind.c_str(), 0),
-                                      selectionRecord(2, "(no element)", 0)}));
+  EXPECT_EQ(ScopedJournalMgr::valueLines(journal.stopRecording(), "Selection"),
+            (std::vector<std::string>{selectionRecord("SEL_ADDED", kind.c_str(), 0),
+                                      selectionRecord("SEL_UNCHANGED", kind.c_str(), 0),
+                                      selectionRecord("SEL_CLEARED", "(no element)", 0)}));
 }
 
 TEST_F(PickEditorTest, TabWalksTheCandidatesHighestIdFirst) {
   MovableElem* a = addMovable(m_doc, 0, 0, true);
   MovableElem* b = addMovable(m_doc, 0, 0, true);
   MovableElem* c = addMovable(m_doc, 0, 0, true);
-  ScriptedJournal journal;
-  CanvasJournal::set(&journal);
+  ScopedJournalMgr journal;
+  journal.startRecording();
   ModifyTool* tool = start();
   at(MEK_MouseMove, 0, 0.5, 0);
   Arr<const Pick*> cands;
@@ -205,10 +208,14 @@ TEST_F(PickEditorTest, TabWalksTheCandidatesHighestIdFirst) {
     m_window->processChar(9, k.ctrl, k.shift);
     EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), k.current);
   }
-  ASSERT_FALSE(journal.comments.empty());
+  const auto comments = ScopedJournalMgr::commentLines(journal.recorded());
+  const auto candidates = std::find_if(comments.begin(), comments.end(), [](const std::string& line) {
+    return line.rfind("Candidates", 0) == 0;
+  });
+  ASSERT_NE(candidates, comments.end()) << journal.recorded();
   std::string ids = std::to_string(c->id().asInt()) + " " + std::to_string(b->id().asInt()) +
                     " " + std::to_string(a->id().asInt()) + " ";
-  EXPECT_EQ(journal.comments[0], "Candidates (curIdx = 0): " + ids);
+  EXPECT_EQ(*candidates, "Candidates (curIdx = 0): " + ids);
   // A small move that keeps the candidates keeps the one chosen by Tab.
   int cx, cy;
   clientOf(0.5, 0, &cx, &cy);

@@ -67,14 +67,6 @@ public:
   const GroupHelper* getGroupHelper() const override { return highPriority ? &high : nullptr; }
 };
 
-class ControlJournal : public ScriptedJournal {
-public:
-  void recordControl(const std::string& className, double depth) override {
-    controls.push_back(className + " " + std::to_string(int(depth)));
-  }
-  std::vector<std::string> controls;
-};
-
 class PickRankTest : public CanvasFixture {
 protected:
   PickRankTest() {
@@ -204,8 +196,6 @@ TEST_F(PickRankTest, AHighPrioritySelectableGroupComesFirst) {
 }
 
 TEST_F(PickRankTest, WithDoubleClickToBrowseABrowsingControlRunsOnlyOnADoubleClick) {
-  ControlJournal journal;
-  CanvasJournal::set(&journal);
   MarkedElem* e = add(0, 0);
   constexpr int kGoToFloorPlan = 33008;  // opens no transaction
   draw(e, false, true, kGoToFloorPlan, GNodeFlags::kBrowse);
@@ -213,7 +203,8 @@ TEST_F(PickRankTest, WithDoubleClickToBrowseABrowsingControlRunsOnlyOnADoubleCli
   for (bool browse : {false, true}) {
     Options::instance().setBool("Double click to browse", browse);
     e->commands.clear();
-    journal.controls.clear();
+    ScopedJournalMgr journal;
+    journal.startRecording();
     at(MEK_MouseMove, 0, 0.5, 0);
     at(MEK_LButtonDown, 0x1, 0.5, 0);
     EXPECT_EQ(e->commands.size(), browse ? 0u : 1u) << browse;
@@ -221,8 +212,10 @@ TEST_F(PickRankTest, WithDoubleClickToBrowseABrowsingControlRunsOnlyOnADoubleCli
     at(MEK_MouseMove, 0, 0.51, 0);
     at(MEK_LButtonDblClk, 0x1, 0.51, 0);
     EXPECT_EQ(e->commands.back(), kGoToFloorPlan) << browse;
-    ASSERT_FALSE(journal.controls.empty());
-    EXPECT_EQ(journal.controls.front(), "MovableElem 2") << "the element's class and the pick's depth";
+    const auto controls = ScopedJournalMgr::valueLines(journal.stopRecording(), "Control");
+    ASSERT_FALSE(controls.empty());
+    EXPECT_EQ(controls.front(), "QelJrn.Data \"Control\" , \"MovableElem\", 2.00000000000000")
+        << "the element's class and the pick's depth";
   }
   EXPECT_TRUE(m_doc->getModScope()->isEmpty());
   (void)tool;

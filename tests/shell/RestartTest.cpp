@@ -299,8 +299,6 @@ TEST_F(RestartTest, ATransactionNamedMinusTwoTakesTheRunningToolsCommand) {
 TEST_F(RestartTest, AViewToolEndsOnASwitchOnlyWhenItAsksAndTheJournalIsNotOlder) {
   m_doc->setDBViewIdForNextWindow(m_view->id());
   auto* other = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
-  ScriptedJournal journal;
-  CanvasJournal::set(&journal);
   struct Case {
     const char* what;
     bool playing;
@@ -312,16 +310,22 @@ TEST_F(RestartTest, AViewToolEndsOnASwitchOnlyWhenItAsksAndTheJournalIsNotOlder)
       {"a journal older than 1.059 plays", true, "1.058", false},
   };
   for (const Case& c : cases) {
-    journal.playing = c.playing;
-    journal.older = c.older;
-    startViewEditor(m_window, newZoomRegionEditor(), 32780);
-    activateGraphicView(other);
-    EXPECT_EQ(getViewEditMgr()->getRoot() == nullptr, c.ends) << c.what;
-    getViewEditMgr()->abortEditors(nullptr);
-    journal.playing = false;
+    auto switchWindows = [&] {
+      // Only the version matters here, not the values the switch passes.
+      JournalMuteGuard mute(true);
+      startViewEditor(m_window, newZoomRegionEditor(), 32780);
+      activateGraphicView(other);
+      EXPECT_EQ(getViewEditMgr()->getRoot() == nullptr, c.ends) << c.what;
+      getViewEditMgr()->abortEditors(nullptr);
+    };
+    if (c.playing) {
+      ScopedJournalMgr journal;
+      EXPECT_TRUE(journal.playEvent(*c.older ? c.older : "1.082", {}, switchWindows).finished) << c.what;
+    } else {
+      switchWindows();
+    }
     activateGraphicView(m_window);
   }
-  CanvasJournal::set(nullptr);
 }
 
 TEST_F(RestartTest, AToolThatEndsAsItStartsHandsItsResultToTheRestart) {

@@ -28,21 +28,10 @@ int recordMessage(const CanvasMessage& message, unsigned style, unsigned) {
   return 1;
 }
 
-/// A journal that also passes text values: recorded while it records, replaced from
-/// `playedText` while it plays.
-class TextJournal : public ScriptedJournal {
-public:
-  bool lookAheadText(const char* name, const char* version, AString* value) override {
-    texts.emplace_back(name, version, value->astr());
-    if (!playing) return false;
-    auto it = playedText.find(name);
-    if (it == playedText.end()) return false;
-    *value = AString(it->second);
-    return true;
-  }
-  std::vector<std::tuple<std::string, std::string, std::string>> texts;
-  std::map<std::string, std::string> playedText;
-};
+/// The values a click in the view passes, as a journal holds them.
+const std::vector<std::string> kClickValues = {
+    "QelJrn.Data \"Position\" , 0 , 0 , 0",
+    "QelJrn.Data \"Orientation\" , 1 , 0 , 0 , 0 , 1 , 0 , 0 , 0 , 1"};
 
 /// What the building module's side of an editor was asked.
 struct Calls {
@@ -266,23 +255,29 @@ TEST_F(TextEditorsTest, EnterAndEscapeEndTheEditWithTheirResults) {
   };
   for (const auto& c : cases) {
     g_calls = Calls();
-    TextJournal journal;
-    journal.playing = !c.olderJournal.empty();
-    journal.older = c.olderJournal;
-    CanvasJournal::set(&journal);
-    openLength(c.okResult, c.cancelResult);
-    int updates = m_shell.getUpdateAllViewsCount();
-    type(c.keys);
-    EXPECT_EQ(m_host->finished, std::vector<int>{c.finished}) << c.what;
-    EXPECT_EQ(g_calls.validate, c.validate) << c.what;
-    EXPECT_EQ(g_calls.valueSet, c.valueSet) << c.what;
-    EXPECT_EQ(g_calls.cancelled, c.cancelled) << c.what;
-    if (c.valueSet) { EXPECT_NEAR(g_calls.value, c.value, 1e-12) << c.what; }
-    EXPECT_EQ(m_shell.getUpdateAllViewsCount() - updates, c.valueSet) << c.what;
-    EXPECT_TRUE(getInCanvasControls(m_window).empty()) << c.what;
-    EXPECT_TRUE(journal.texts.empty()) << c.what << ": Enter and Escape journal no text";
+    auto run = [&] {
+      openLength(c.okResult, c.cancelResult);
+      int updates = m_shell.getUpdateAllViewsCount();
+      type(c.keys);
+      EXPECT_EQ(m_host->finished, std::vector<int>{c.finished}) << c.what;
+      EXPECT_EQ(g_calls.validate, c.validate) << c.what;
+      EXPECT_EQ(g_calls.valueSet, c.valueSet) << c.what;
+      EXPECT_EQ(g_calls.cancelled, c.cancelled) << c.what;
+      if (c.valueSet) { EXPECT_NEAR(g_calls.value, c.value, 1e-12) << c.what; }
+      EXPECT_EQ(m_shell.getUpdateAllViewsCount() - updates, c.valueSet) << c.what;
+      EXPECT_TRUE(getInCanvasControls(m_window).empty()) << c.what;
+    };
+    ScopedJournalMgr journal;
+    if (c.olderJournal.empty()) {
+      journal.startRecording();
+      run();
+      EXPECT_TRUE(ScopedJournalMgr::valueLines(journal.stopRecording(), "EditText").empty())
+          << c.what << ": Enter and Escape journal no text";
+    } else {
+      const JournalPlaybackResult played = journal.playEvent(c.olderJournal, {}, run);
+      EXPECT_TRUE(played.finished) << c.what << ": " << played.message.astr();
+    }
     getDocEditMgr()->abortEditors(nullptr);
-    CanvasJournal::set(nullptr);
   }
 }
 
@@ -327,28 +322,33 @@ TEST_F(TextEditorsTest, AClickOutsideTheBoxCommitsTheJournaledText) {
   };
   for (const auto& c : cases) {
     g_calls = Calls();
-    TextJournal journal;
-    journal.playing = c.playing;
-    journal.older = c.older;
-    if (c.played) journal.playedText["EditText"] = c.played;
-    CanvasJournal::set(&journal);
-    openLength();
-    retype(L"  900 ");
-    click();
+    auto run = [&] {
+      openLength();
+      retype(L"  900 ");
+      click();
+    };
+    ScopedJournalMgr journal;
+    std::string recorded;
+    if (c.playing) {
+      std::vector<std::string> values = kClickValues;
+      if (c.played) values.push_back(std::string("QelJrn.Data \"EditText\" , \"") + c.played + "\"");
+      const JournalPlaybackResult played = journal.playEvent(c.older.empty() ? "1.082" : c.older, values, run);
+      EXPECT_TRUE(played.finished) << c.what << ": " << played.message.astr();
+    } else {
+      journal.startRecording();
+      run();
+      recorded = journal.stopRecording();
+    }
     EXPECT_EQ(m_host->finished, std::vector<int>{c.finished}) << c.what;
     EXPECT_EQ(g_calls.valueSet, c.valueSet) << c.what;
     EXPECT_EQ(g_calls.cancelled, c.cancelled) << c.what;
     if (c.valueSet) { EXPECT_NEAR(g_calls.value, c.value, 1e-12) << c.what; }
-    if (c.cancelled) {
-      EXPECT_TRUE(journal.texts.empty()) << c.what;
-    } else {
-      ASSERT_EQ(journal.texts.size(), 1u) << c.what;
-      EXPECT_EQ(journal.texts[0], std::make_tuple(std::string("EditText"), std::string("1.063"),
-                                                  std::string("900")))
-          << c.what;
+    if (!c.playing) {
+      EXPECT_EQ(ScopedJournalMgr::valueLines(recorded, "EditText"),
+                std::vector<std::string>{"QelJrn.Data \"EditText\" , \"900\""})
+          << c.what << ": the typed text, trimmed";
     }
     getDocEditMgr()->abortEditors(nullptr);
-    CanvasJournal::set(nullptr);
   }
 }
 

@@ -43,9 +43,9 @@ TEST_F(ViewEditorsTest, AZoomRegionNeedsADragAndZoomsToTheRectangle) {
 }
 
 TEST_F(ViewEditorsTest, APanDragIsOneUndoableTransactionAndItsFlagsAreJournaled) {
-  ScriptedJournal journal;
-  CanvasJournal::set(&journal);
   m_canvas->setProjToPageScale(1.0);
+  ScopedJournalMgr journal;
+  journal.startRecording();
   double before[3];
   m_canvas->getProjToPageOrigin(before);
   int items = undo()->getNumUndoItems();
@@ -62,12 +62,12 @@ TEST_F(ViewEditorsTest, APanDragIsOneUndoableTransactionAndItsFlagsAreJournaled)
   m_canvas->getProjToPageOrigin(moved);
   EXPECT_NEAR(moved[0] - before[0], 40.0, 1e-9);
   EXPECT_EQ(undo()->getNumUndoItems(), items + 1);
-  auto count = [&](const char* name) {
-    return std::count(journal.passed.begin(), journal.passed.end(), std::string(name));
-  };
-  EXPECT_EQ(count("ViewManipPanFlag"), 1);
-  EXPECT_EQ(count("ViewManipRotateFlag"), 1);
-  EXPECT_GE(count("PageOrigin"), 2) << "the final origin is journaled";
+  const std::string recorded = journal.stopRecording();
+  auto count = [&](const char* name) { return ScopedJournalMgr::valueLines(recorded, name).size(); };
+  EXPECT_EQ(count("ViewManipPanFlag"), 1u) << recorded;
+  EXPECT_EQ(count("ViewManipRotateFlag"), 1u);
+  EXPECT_EQ(count("ViewManipRotate"), 0u) << "no rotation, no frame";
+  EXPECT_GE(count("PageOrigin"), 2u) << "the final origin is journaled";
   getViewEditMgr()->killEditors(m_canvas);
   undo()->undoTransactions(1);
   m_canvas->getProjToPageOrigin(moved);

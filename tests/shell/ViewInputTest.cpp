@@ -4,7 +4,6 @@
 
 #include "CanvasFixture.h"
 
-#include "canvas/CanvasJournalLink.h"
 #include "canvas/Editor.h"
 #include "canvas/ViewEditors.h"
 #include "frame/Wnd.h"
@@ -130,24 +129,28 @@ TEST_F(ViewInputTest, WhatIsRecordedAndWhenTheMiddleButtonRunsTheDynamicView) {
       {"a middle press of a new journal", MEK_MButtonDown, 0x10 | MEF_Journaled, false, "1.043", 0, true},
   };
   for (const Case& c : cases) {
-    ScriptedJournal journal;
-    journal.playing = c.playingVersion != nullptr;
-    journal.older = c.playingVersion ? c.playingVersion : "";
-    CanvasJournal::set(&journal);
     DebugModeTable::setMode(11, c.debugEveryMouse);
     ScopedJournalMgr recording;
-    if (!journal.playing) recording.startRecording();
-    m_window->processMouse(c.kind, c.keys, 5, 6);
+    if (c.playingVersion) {
+      // What the version decides, without the values the press passes.
+      auto press = [&] {
+        JournalMuteGuard mute(true);
+        m_window->processMouse(c.kind, c.keys, 5, 6);
+        EXPECT_EQ(getViewEditMgr()->getRoot() != nullptr, c.dynamicView) << c.what;
+      };
+      EXPECT_TRUE(recording.playEvent(c.playingVersion, {}, press).finished) << c.what;
+    } else {
+      recording.startRecording();
+      m_window->processMouse(c.kind, c.keys, 5, 6);
+      EXPECT_EQ(getViewEditMgr()->getRoot() != nullptr, c.dynamicView) << c.what;
+    }
     EXPECT_EQ(recordedMouseLines(recording.recorded()), c.recorded) << c.what;
-    EXPECT_EQ(getViewEditMgr()->getRoot() != nullptr, c.dynamicView) << c.what;
     getViewEditMgr()->abortEditors(nullptr);
-    CanvasJournal::set(nullptr);
   }
 }
 
 TEST_F(ViewInputTest, TabRecordsThePointerFirstAndTheWheelIsRecordedEvenWhenItDoesNothing) {
   auto* tool = startTool();
-  registerCanvasJournal();
   ScopedJournalMgr journal;
   journal.startRecording();
   m_window->processMouse(MEK_MouseMove, 0, 70, 80);

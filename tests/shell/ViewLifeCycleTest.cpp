@@ -122,12 +122,11 @@ TEST_F(ViewLifeCycleTest, DestroyingTheToolsWindowEndsTheToolAndAnotherWindowLea
 }
 
 TEST_F(ViewLifeCycleTest, FocusStaysWhileAJournalPlaysAndWindowsAreFoundByTheirWholeTitle) {
-  ScriptedJournal journal;
-  journal.playing = true;
-  CanvasJournal::set(&journal);
-  m_window->setFocus();
+  {
+    ScopedJournalMgr journal;
+    EXPECT_TRUE(journal.playEvent("1.082", {}, [&] { m_window->setFocus(); }).finished);
+  }
   EXPECT_FALSE(m_window->hasFocus());
-  CanvasJournal::set(nullptr);
   m_window->setFocus();
   EXPECT_TRUE(m_window->hasFocus());
 

@@ -213,25 +213,40 @@ TEST_F(ViewPrintTest, APageIsRefusedWithAMessageWhileUpdatesAreHeldBack) {
 }
 
 TEST_F(ViewPrintTest, TheResolutionPassesThroughTheJournalAndAnUnusableOneKeepsTheScreens) {
-  ScriptedJournal journal;
-  CanvasJournal::set(&journal);
   MFCView::setScreen(1280, 1024, 96);
-  m_window->setupResolution();
+  {
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    m_window->setupResolution();
+    EXPECT_EQ(ScopedJournalMgr::valueLines(journal.stopRecording(), "Resolution"),
+              std::vector<std::string>{"QelJrn.Data \"Resolution\" , 271.00000000000000, 1024.00000000000000"});
+  }
   double screen = m_canvas->pageToMMScale();
   EXPECT_NEAR(screen, 271.0 / 1024, 1e-12);
-  journal.playing = true;
   struct Case {
     double mm, pixels, scale;
     bool comment;
   };
   const Case cases[] = {{300, 1200, 0.25, false}, {300, 0, screen, true}, {NAN, 1200, screen, true},
                         {300, INFINITY, screen, true}, {-3, 1200, screen, true}};
+  auto number = [](double v) {
+    // As the recorder writes them: the words NaN and Infinity as texts.
+    return std::isnan(v) ? std::string("\"NaN\"") : std::isinf(v) ? std::string("\"Infinity\"") : std::to_string(v);
+  };
   for (const Case& c : cases) {
-    journal.played["Resolution"] = {c.mm, c.pixels};
-    journal.comments.clear();
-    m_window->setupResolution();
+    // The journal plays while another records, which takes the comment.
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    const std::string value =
+        "QelJrn.Data \"Resolution\" , " + number(c.mm) + " , " + number(c.pixels);
+    const JournalPlaybackResult played =
+        journal.playEvent("1.082", {value}, [&] { m_window->setupResolution(); });
+    EXPECT_TRUE(played.finished) << value << ": " << played.message.astr();
     EXPECT_DOUBLE_EQ(m_canvas->pageToMMScale(), c.scale) << c.mm << " " << c.pixels;
-    EXPECT_EQ(journal.comments.size(), c.comment ? 1u : 0u);
+    size_t comments = 0;
+    for (const std::string& line : ScopedJournalMgr::commentLines(journal.stopRecording()))
+      comments += line.find("recorded resolution") != std::string::npos;
+    EXPECT_EQ(comments, c.comment ? 1u : 0u) << value;
   }
 }
 

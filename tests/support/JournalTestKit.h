@@ -107,6 +107,60 @@ public:
     return result;
   }
 
+  /// Plays a journal of data version `version` (as "1.082") holding one event, whose play
+  /// runs `fn`, with `values` (value lines, as "QelJrn.Data \"PageScale\" , 8") inside it.
+  JournalPlaybackResult playEvent(const std::string& version, const std::vector<std::string>& values,
+                                  const std::function<void()>& fn) {
+    onTestEvent([&](int) { fn(); });
+    std::vector<std::string> lines{"QelJrn.Version \"0.500 (alpha)\" , \"" + version + "\"",
+                                   "  QelJrn.TestEvent 1"};
+    for (const std::string& value : values) lines.push_back("    " + value);
+    lines.push_back("  QelJrn.Return");
+    lines.push_back("QelJrn.Return");
+    JournalPlaybackResult result = play(lines);
+    onTestEvent(nullptr);
+    return result;
+  }
+
+  /// The value lines named `name` of a journal, each with its continuations joined and
+  /// without its indentation: "QelJrn.Data \"PageScale\" , 8.00000000000000".
+  static std::vector<std::string> valueLines(const std::string& journal, const std::string& name) {
+    const std::string head = "QelJrn.Data \"" + name + "\"";
+    std::vector<std::string> out;
+    std::string current;
+    size_t start = 0;
+    while (start < journal.size()) {
+      size_t end = journal.find('\n', start);
+      std::string line = journal.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      start = end == std::string::npos ? journal.size() : end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      line.erase(0, line.find_first_not_of(' '));
+      const bool continued = line.size() >= 2 && line.compare(line.size() - 2, 2, " _") == 0;
+      if (continued) line.resize(line.size() - 2);
+      if (!current.empty()) {
+        while (current.back() == ' ') current.pop_back();
+        current += ' ';
+      }
+      current += line;
+      if (continued) continue;
+      if (current.compare(0, head.size(), head) == 0 &&
+          (current.size() == head.size() || current[head.size()] == ' '))
+        out.push_back(current);
+      current.clear();
+    }
+    return out;
+  }
+
+  /// The comment lines of a journal, without their quote and blank.
+  static std::vector<std::string> commentLines(const std::string& journal) {
+    std::vector<std::string> out;
+    for (const std::string& line : joinedLines(journal)) {
+      const size_t at = line.find_first_not_of(' ');
+      if (at != std::string::npos && line.compare(at, 2, "' ") == 0) out.push_back(line.substr(at + 2));
+    }
+    return out;
+  }
+
   /// "QelJrn.Verb args": texts in double quotes ("" a quote), numbers, True and False,
   /// separated by commas; an empty argument is a missing one.
   static bool parseLine(const std::string& text, std::string* verb, XJournal::Args* args) {
