@@ -3,6 +3,7 @@
 #include "app/Application.h"
 
 #include "app/Layers.h"
+#include "app/PlayHost.h"
 #include "frame/AnswerSource.h"
 #include "journal/JournalMgr.h"
 #include "model/ADocument.h"
@@ -69,6 +70,7 @@ int runApplication(int argc, char** argv) {
 
   initProcessTables();
   registerLayers();
+  if (!seedGuidsFromEnvironment()) return 1;
 
   ConsoleAnswers console;
   ScopedAnswerSource answers(&console);

@@ -53,6 +53,19 @@ ElementId firstView(ADocument& doc) {
 
 } // namespace
 
+bool seedGuidsFromEnvironment() {
+  const char* seed = std::getenv("ZOLMO_GUID_SEED");
+  if (!seed || !*seed) return true;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(seed, &end, 10);
+  if (*end != '\0') {
+    std::fprintf(stderr, "zolmo: ZOLMO_GUID_SEED is no number: %s\n", seed);
+    return false;
+  }
+  AutoName::seedGuids(value);
+  return true;
+}
+
 int playJournal(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
@@ -65,17 +78,7 @@ int playJournal(const std::string& path) {
   PlayHost host;
   JournalHost::install(&host);
 
-  // A run that must store the same files each time (a test playing a journal twice)
-  // fixes the GUIDs the documents take.
-  if (const char* seed = std::getenv("ZOLMO_GUID_SEED"); seed && *seed) {
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(seed, &end, 10);
-    if (*end != '\0') {
-      std::fprintf(stderr, "zolmo: ZOLMO_GUID_SEED is no number: %s\n", seed);
-      return 1;
-    }
-    AutoName::seedGuids(value);
-  }
+  if (!seedGuidsFromEnvironment()) return 1;
   MFCDoc project;
   if (!project.OnNewDocument(UT_Metric)) {
     std::fprintf(stderr, "zolmo: could not make a new document\n");
