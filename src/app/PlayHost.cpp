@@ -97,11 +97,17 @@ int playJournal(const std::string& path) {
 
   JournalMgr mgr;
   JournalMgr::setAppJournalMgr(&mgr);
-  mgr.setPlaybackFileName(AString(std::filesystem::absolute(path).wstring()));
+  // The run records its own journal beside the played one, as the application does, so
+  // that a replay can be compared with what it replayed.
+  const std::filesystem::path played = std::filesystem::absolute(path);
+  mgr.setRecordingFolder(AString(played.parent_path().wstring()));
+  mgr.setRecordingState(JournalMgr::Recording);
+  mgr.setPlaybackFileName(AString(played.wstring()));
   mgr.setAutoPlay(true);
   mgr.setPlayingState(JournalMgr::Playing);
   JournalPlaybackResult result = mgr.lastPlaybackResult();
   mgr.setPlayingState(JournalMgr::Off);
+  mgr.setRecordingState(JournalMgr::Off);
   JournalMgr::setAppJournalMgr(nullptr);
   PumpMessages();
   setActiveCView(nullptr);

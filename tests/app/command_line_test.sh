@@ -77,14 +77,15 @@ check='cmp -s victim.zmo victim.copy && [ "$(ls tmp)" = "zolmo-default-link.zmo"
 row "a link planted in the temporary folder" 0 "read back: identical" "tmp/victim.copy/victim.zmo" -- TMPDIR=@DIR@/tmp
 setup='' check=''
 
-# Journals played headless: to their end, out of sequence (naming the line), malformed.
+# Journals played headless: to their end, out of sequence (naming the line), malformed;
+# each run records its own journal beside the played one.
 head='printf "%s\\r\\n" "'"' a journal"'" "Dim QelJrn" "Set QelJrn = QelJournalScript"'
 setup="$head"' "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"" "  QelJrn.Data \"PageScale\" , 1" "QelJrn.Return" > j.txt'
-row "--play of a journal that plays"      0 "played to its end"     "j.txt" -- --play j.txt
+row "--play of a journal that plays"      0 "played to its end"     "j.txt/journal0001.txt" -- --play j.txt
 setup="$head"' "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"" "  QelJrn.Command \"Zoom , 99999 , 99999\"" "  QelJrn.Return" "QelJrn.Return" > j.txt'
-row "--play of a journal out of sequence" 103 "(journal line 5)"    "j.txt" -- --play j.txt
+row "--play of a journal out of sequence" 103 "(journal line 5)"    "j.txt/journal0001.txt" -- --play j.txt
 setup="$head"' "QelJrn.Return" > j.txt'
-row "--play of a malformed journal"       1 "journal line 4: QelJrn.Return before" "j.txt" -- --play j.txt
+row "--play of a malformed journal"       1 "journal line 4: QelJrn.Return before" "j.txt/journal0001.txt" -- --play j.txt
 row "--play of no file"                   1 "no journal file"       -   -- --play missing.txt
 
 # A link planted at the name the run once took, for the very process id it will have.
@@ -119,25 +120,41 @@ if [ "$rc" -ne 1 ] || ! grep -q "does not offer the function updateJoinOrders" "
   failures=$((failures + 1))
 fi
 
-# A journal played end to end, twice: the units changed through their dialog, Save As through
-# the file dialog's answer (a path beside the journal), another change undone, Save. The two
-# runs store the same bytes (the GUIDs seeded), a compound file holding "Contents" alone, and
-# the document read back has the units of the first change.
+# A journal played end to end, and its recording replayed: the units changed through their
+# dialog, Save As through the file dialog's answer (a path beside the journal), another
+# change undone, Save. The first run records the journal it plays, lines as played; the
+# second plays that recording in the same folder (so that every path is the same) and
+# records it again byte for byte; both store the same bytes (the GUIDs seeded), a compound
+# file holding "Contents" alone, and the document read back has the units of the first change.
 journal="$(dirname "$0")/journals/units-save-undo.txt"
+dir="$top/played"
+mkdir -p "$dir"
+cp "$journal" "$dir/j.txt"
 for run in 1 2; do
-  dir="$top/played$run"
-  mkdir -p "$dir"
-  cp "$journal" "$dir/j.txt"
   (cd "$dir" && ZOLMO_GUID_SEED=27 exec "$zolmo" --play j.txt) > "$dir/out" 2>&1
   rc=$?
-  if [ "$rc" -ne 0 ] || [ ! -f "$dir/p.zmo" ]; then
-    echo "FAIL: the journal played end to end (run $run): exit $rc"
+  if [ "$rc" -ne 0 ] || [ ! -f "$dir/p.zmo" ] || [ ! -f "$dir/journal0001.txt" ]; then
+    echo "FAIL: the journal played end to end and recorded (run $run): exit $rc"
     sed 's/^/    /' "$dir/out" | head -5
     failures=$((failures + 1))
   fi
+  mkdir -p "$top/played$run"
+  mv "$dir/p.zmo" "$dir/journal0001.txt" "$top/played$run/" 2> /dev/null
+  cp "$top/played1/journal0001.txt" "$dir/j.txt" 2> /dev/null
 done
+if ! diff <(grep -v "^ *'" "$journal" | tr -d '\r') <(grep -v "^ *'" "$top/played1/journal0001.txt" | tr -d '\r') \
+  > "$top/played/journal.diff"; then
+  echo "FAIL: the run's journal holds other lines than the played one"
+  sed 's/^/    /' "$top/played/journal.diff" | head -5
+  failures=$((failures + 1))
+fi
+if ! cmp -s "$top/played1/journal0001.txt" "$top/played2/journal0001.txt"; then
+  echo "FAIL: the replay of a recorded journal recorded another journal"
+  diff "$top/played1/journal0001.txt" "$top/played2/journal0001.txt" | sed 's/^/    /' | head -5
+  failures=$((failures + 1))
+fi
 if ! cmp -s "$top/played1/p.zmo" "$top/played2/p.zmo"; then
-  echo "FAIL: two plays of one journal stored different files"
+  echo "FAIL: a journal and the replay of its recording stored different files"
   failures=$((failures + 1))
 fi
 if command -v gsf > /dev/null &&
