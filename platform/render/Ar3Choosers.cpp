@@ -67,6 +67,26 @@ bool parseAr3Sun(const AString& text, CAr3Sun* sun) {
   return true;
 }
 
+AString formatAr3Environment(const CAr3Environment& environment) {
+  int rgb[3];
+  for (int i = 0; i < 3; ++i) rgb[i] = static_cast<int>(std::lround(environment.background[i] * 255.0));
+  return AString::format(L"%d, %d, %d, %.17g", rgb[0], rgb[1], rgb[2], environment.ambient);
+}
+
+bool parseAr3Environment(const AString& text, CAr3Environment* environment) {
+  const std::wstring& t = text.wstr();
+  double v[4];
+  size_t pos = 0;
+  for (int i = 0; i < 4; ++i)
+    if (!readNumber(t, &pos, i == 3, &v[i])) return false;
+  for (int i = 0; i < 3; ++i)
+    if (v[i] != std::floor(v[i]) || v[i] < 0 || v[i] > 255) return false;
+  if (v[3] < 0 || v[3] > 1) return false;
+  for (int i = 0; i < 3; ++i) environment->background[i] = v[i] / 255.0;
+  environment->ambient = v[3];
+  return true;
+}
+
 bool parseAr3Material(const AString& text, AString* location, AString* entry) {
   const std::wstring& t = text.wstr();
   const size_t cut = t.find(L'\n');
@@ -85,6 +105,14 @@ int CAr3Doc::UISunSettings(HWND) {
   CAr3Sun* sun = Sun();
   const std::optional<AString> answer = askSource(kAr3SunChooser, formatAr3Sun(*sun));
   return answer && parseAr3Sun(*answer, sun) ? 1 : 0;
+}
+
+int CAr3Doc::UIEnvironment(HWND) {
+  const std::optional<AString> answer = askSource(kAr3EnvironmentSettings, formatAr3Environment(m_environment));
+  CAr3Environment chosen = m_environment;
+  if (!answer || !parseAr3Environment(*answer, &chosen)) return 0;
+  m_environment = chosen;
+  return 1;
 }
 
 int CAr3Doc::UIMaterialLibrary(HWND, wchar_t* entry, int entrySize, wchar_t* location, int locationSize) {

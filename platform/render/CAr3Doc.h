@@ -17,6 +17,14 @@ class CAr3PointLight;
 class CAr3Sun;
 struct RTCSceneTy;
 
+/// The rendering environment of a document: the colour rays that hit nothing see (0 to 1
+/// each) and the share of light that reaches every surface without a lamp (0 to 1).
+struct CAr3Environment {
+  double background[3] = {0.62, 0.72, 0.86};
+  double ambient = 0.15;
+  bool operator==(const CAr3Environment&) const = default;
+};
+
 class CAr3Doc : public CAr3Base, public RenderGeometrySink {
 public:
   CAr3Doc();
@@ -45,6 +53,13 @@ public:
   /// `locationSize` - 1) written to the buffers. Cancelled without a source or a valid
   /// answer, or when a text does not fit its buffer.
   int UIMaterialLibrary(HWND owner, wchar_t* entry, int entrySize, wchar_t* location, int locationSize);
+  const CAr3Environment& GetEnvironment() const { return m_environment; }
+  void SetEnvironment(const CAr3Environment& environment) { m_environment = environment; }
+  /// The library's environment settings window of the document: modal over `owner`,
+  /// answered by the answer source (the values as `formatAr3Environment` writes them);
+  /// nonzero on OK, when the document takes the values. Without a source, or with no
+  /// valid answer, it is cancelled and nothing changes.
+  int UIEnvironment(HWND owner);
   /// Takes ownership of the light.
   void AddLight(CAr3Light* light);
   void RemoveAllLights();
@@ -73,6 +88,7 @@ private:
   void releaseScene();
 
   double m_scale = 1.0;
+  CAr3Environment m_environment;
   CAr3Sun* m_pSun = nullptr;
   std::vector<CAr3Light*> m_lights;
   std::vector<float> m_vertices;

@@ -119,6 +119,8 @@ struct Scene {
   V3 sunDir{0, 0, 1};
   bool sunUp = false;
   std::vector<const CAr3PointLight*> lights;
+  double ambient = kAmbient;
+  V3 sky = kSky;
 };
 
 Scene sceneOf(CAr3Doc& doc) {
@@ -126,6 +128,9 @@ Scene sceneOf(CAr3Doc& doc) {
   scene.geometry = doc.GetScene();
   scene.extent = doc.GetExtent();
   scene.metres = doc.GetScale() > 0 ? doc.GetScale() : 1.0;
+  const CAr3Environment& environment = doc.GetEnvironment();
+  scene.ambient = environment.ambient;
+  scene.sky = {environment.background[0], environment.background[1], environment.background[2]};
   if (const CAr3Sun* sun = doc.GetSun()) {
     double d[3];
     sun->GetDirection(d);
@@ -140,7 +145,7 @@ Scene sceneOf(CAr3Doc& doc) {
 // and every point light that it faces and sees.
 double lightAt(const Scene& scene, V3 start, V3 normal, long long* rays) {
   const float far = std::numeric_limits<float>::infinity();
-  double light = kAmbient;
+  double light = scene.ambient;
   if (scene.sunUp) {
     double facing = dot(normal, scene.sunDir);
     if (facing > 0 && !occluded(scene.geometry, start, scene.sunDir, far, rays)) light += kSun * facing;
@@ -163,13 +168,13 @@ double lightAt(const Scene& scene, V3 start, V3 normal, long long* rays) {
 
 // The colour a primary ray sees: the sky, or the lit surface it hits first.
 V3 shade(const Scene& scene, V3 origin, V3 direction, long long* rays) {
-  if (!scene.geometry) return kSky;
+  if (!scene.geometry) return scene.sky;
   RTCIntersectContext context;
   rtcInitIntersectContext(&context);
   RTCRayHit rh = makeRay(origin, direction, std::numeric_limits<float>::infinity());
   rtcIntersect1(scene.geometry, &context, &rh);
   ++*rays;
-  if (rh.hit.geomID == RTC_INVALID_GEOMETRY_ID) return kSky;
+  if (rh.hit.geomID == RTC_INVALID_GEOMETRY_ID) return scene.sky;
   V3 normal{rh.hit.Ng_x, rh.hit.Ng_y, rh.hit.Ng_z};
   unit(normal, &normal);
   if (dot(normal, direction) > 0) normal = mul(normal, -1.0); // the side facing the camera

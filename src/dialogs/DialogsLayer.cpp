@@ -15,6 +15,7 @@
 #include "dialogs/StdMessage.h"
 #include "dialogs/adocumentwarningdialog.h"
 #include "model/DocumentDialogs.h"
+#include "shell/CView.h"
 #include "shell/MFCDialogCore.h"
 
 namespace {
@@ -92,6 +93,12 @@ int canvasMessageBox(const CanvasMessage& message, unsigned style, unsigned help
   return request.messageBox(style, helpId);
 }
 
+// The view locators' window: the active graphic view's journaling core.
+MFCDialogCore* activeViewCore() {
+  MFCView* view = getActiveMFCView();
+  return view ? view->getDialogCore() : nullptr;
+}
+
 } // namespace
 
 void registerDialogsLayer() {
@@ -101,6 +108,7 @@ void registerDialogsLayer() {
   registerDialogUndoHooks();
   registerRenderDialogs();
   registerControlEvents();
+  setActiveViewCoreFinder(&activeViewCore);
   registerDialogBars();
   registerCommonDialogs();
   registerTimeDatePlaceDialog();

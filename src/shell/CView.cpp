@@ -2,9 +2,13 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/CanvasBase.h"
+#include "model/ADocument.h"
+#include "views/DBView.h"
 #include "shell/InCanvasControls.h"
+#include "shell/MFCDialogCore.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
+#include "shell/MFCViewWnd.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
 #include "vospin/ADC.h"
@@ -102,12 +106,22 @@ void CView::createCanvas(Owner<CanvasBase> canvas) {
 }
 
 MFCView::MFCView(MFCDoc* doc) : CView(doc) {
-  DBG_ASSERT_MSG(doc->getADocument(), "a view window of a document without model");
-  createCanvas(Owner<CanvasBase>(new Canvas(doc->getADocument(), this, this)));
+  ADocument* model = doc->getADocument();
+  DBG_ASSERT_MSG(model, "a view window of a document without model");
+  // A window the document opens for a schedule or the browser shows no model view: it
+  // gets no canvas and stays passive.
+  m_nonGraphic = model->getDBViewIdForNextWindow().isValid() && model->getViewDataTypeForNextWindow() != VDT_ModelView;
+  if (!m_nonGraphic) createCanvas(Owner<CanvasBase>(new Canvas(model, this, this)));
   registerZoomCommands();
   registerDisplayCommands();
   registerEditingCommands();
+  m_pViewWnd.reset(new MFCViewWnd(this));
+  m_pViewWnd->Create(AString(L"MFCView"), AString(), nullptr, 0, true);
+  m_pDialogCore.reset(new MFCDialogCore(m_pViewWnd.get(), MFCDialogCore::kViewDialogId, true,
+                                        JournalDialog::View, MFCDialogCore::NotModal));
 }
+
+CWnd* MFCView::getViewWnd() const { return m_pViewWnd.get(); }
 
 MFCView::~MFCView() {
   detachInCanvasControls(this);
@@ -121,6 +135,7 @@ Canvas* MFCView::getCanvas() const { return static_cast<Canvas*>(getCanvasBase()
 CanvasBase* getCanvasBaseOfView(CView* view) { return view ? view->getCanvasBase() : nullptr; }
 
 void MFCView::getVisibleProjRect(double* leftBottom, double* rightTop) const {
+  if (!getCanvas()) return CView::getVisibleProjRect(leftBottom, rightTop);
   double lb[3], rt[3];
   getCanvas()->getProjRect(lb, rt);
   for (int i = 0; i < 3; ++i) {
@@ -168,6 +183,7 @@ void MFCView::zoomFit() {
 // The wheel's turn is recorded first, whatever it then does; x and y are the pointer's
 // place (the headless screen is the client area).
 void MFCView::onMouseWheel(unsigned keyFlags, int delta, int x, int y) {
+  if (!getCanvas()) return;
   WindowEventScope event(JournalMouseWheel::record(static_cast<int>(keyFlags), static_cast<short>(delta), x, y));
   constexpr unsigned kShift = 0x4, kControl = 0x8;
   if ((keyFlags & (kShift | kControl)) != 0 || delta == 0) return;

@@ -24,6 +24,9 @@ class MFCDoc;
 class MFCView;
 class Symbol;
 class CMenu;
+class CWnd;
+class MFCDialogCore;
+class MFCViewWnd;
 struct MenuItem;
 
 /// A graphic view window on the main frame's command route: it hands every command and
@@ -118,6 +121,15 @@ public:
   ~MFCView() override;
 
   Canvas* getCanvas() const;
+  /// The window was opened for a view that is no model view (a schedule, the browser): it
+  /// has no canvas, draws nothing, takes no input and handles no command of its own.
+  bool isNonGraphic() const { return m_nonGraphic; }
+  /// The window's framework window, the parent of its in-canvas controls; live while the
+  /// view window is.
+  CWnd* getViewWnd() const;
+  /// The window's journaling core (a view's: dialog id 100003, journaled), which records
+  /// what the user does to the controls over it as field events of their ids.
+  MFCDialogCore* getDialogCore() const { return m_pDialogCore.get(); }
 
   /// The client area's size in pixels (settable: the headless window has no screen).
   void setClientSize(int width, int height);
@@ -340,8 +352,11 @@ private:
   Owner<OpenGLCamera> m_pOpenGLCamera;
   Owner<ADC> m_pClientDC;
   PixelImage m_surface;
+  Owner<MFCViewWnd> m_pViewWnd;
+  Owner<MFCDialogCore> m_pDialogCore;
 
   bool m_inDraw = false;
+  bool m_nonGraphic = false;
   bool m_eatActivatingClick = false;
   int m_defaultSizeHandlings = 0;
   bool m_hasRecordedPageRect = false;
@@ -360,6 +375,7 @@ private:
   bool showRaytracedImage();
   void onRaytrace();
   void onAddDefaultLight();
+  void onEnvironment();
   bool onDisplayCommand(int id);
   /// The settings dialogs of the window's view (MFCViewDialogs.cpp), registered with the
   /// window's commands: Projection.

@@ -1,13 +1,20 @@
 // The headless in-canvas controls. Each control joins the graphic view window of the
-// canvas it is opened over; the window lists its controls (a control leaves the list when
-// it is deleted, and the list goes when the window closes) and knows which edit box has the
-// focus, which is where typed characters go.
+// canvas it is opened over, as a child window of the view's framework window; the view
+// lists its controls (a control leaves the list when it is deleted, and the list goes when
+// the window closes) and knows which edit box has the focus, which is where typed
+// characters go.
 
 #include "shell/InCanvasControls.h"
 
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
+#include "frame/MessageQueue.h"
+#include "journal/JournalMgr.h"
 #include "shell/CView.h"
+#include "shell/JournalControl.h"
+#include "shell/MFCDialogCore.h"
+#include "shell/WindowJournal.h"
+#include "tarnel/Debug.h"
 #include "vospin/ADC.h"
 #include "vospin/TextLayout.h"
 
@@ -65,27 +72,26 @@ ShellControl::~ShellControl() {
 }
 
 void ShellControl::getRect(int* left, int* top, int* right, int* bottom) const {
-  *left = m_rect[0];
-  *top = m_rect[1];
-  *right = m_rect[2];
-  *bottom = m_rect[3];
+  const CRect& rect = controlWnd().GetWindowRect();
+  *left = rect.left;
+  *top = rect.top;
+  *right = rect.right;
+  *bottom = rect.bottom;
 }
 
-bool ShellControl::attach(CanvasInterface* canvasInterface) {
+bool ShellControl::attach(CanvasInterface* canvasInterface, const wchar_t* className, unsigned id) {
   Canvas* canvas = dynamic_cast<Canvas*>(canvasInterface);
   MFCView* window = canvas ? getMFCView(canvas) : nullptr;
   if (!window || m_pWindow) return false;
+  if (!controlWnd().Create(AString(className), AString(), window->getViewWnd(), id, true)) return false;
+  controlWnd().ModifyStyle(0, WS_CHILD | WS_VISIBLE);
   m_pWindow = window;
   registry()[window].controls.push_back(this);
-  m_visible = true;
   return true;
 }
 
 void ShellControl::setRect(int left, int top, int width, int height) {
-  m_rect[0] = left;
-  m_rect[1] = top;
-  m_rect[2] = left + width;
-  m_rect[3] = top + height;
+  controlWnd().MoveWindow(CRect{left, top, left + width, top + height});
 }
 
 // --- ShellEditBox ------------------------------------------------------------------------------
@@ -97,23 +103,85 @@ bool ShellEditBox::hasFocus() const {
 
 void ShellEditBox::takeFocus() {
   ++m_focusRequests;
-  if (getWindow()) registry()[getWindow()].focused = this;
+  if (!getWindow()) return;
+  registry()[getWindow()].focused = this;
+  controlWnd().SetFocus();
+}
+
+void ShellEditBox::pressKey(wchar_t ch) {
+  // One press, as the keyboard sends it: the key, then its character (scan code of
+  // Enter's kind, repeat count 1). The key may end the edit and delete the box: the
+  // character goes by the handle, which then finds nothing.
+  const HWND hwnd = controlWnd().GetSafeHwnd();
+  if (hwnd == 0) return;
+  constexpr LPARAM kKeyData = 0x1C0001;
+  ::SendMessage(hwnd, WM_KEYDOWN, static_cast<WPARAM>(ch), kKeyData);
+  ::SendMessage(hwnd, WM_CHAR, static_cast<WPARAM>(ch), kKeyData);
 }
 
 void ShellEditBox::typeChar(wchar_t ch) {
-  std::wstring text = m_text.wstr();
+  std::wstring text = getText().wstr();
   if (ch == L'\b') {
-    if (!text.empty()) text.pop_back();
+    if (text.empty()) return;
+    text.pop_back();
   } else if (ch >= L' ' && ch != 127) {
     text.push_back(ch);
+  } else {
+    return;
   }
-  m_text = AString(text);
+  setText(AString(text));
+  controlWnd().notifyParent(m_combo ? CBN_EDITCHANGE : EN_CHANGE);
+}
+
+// Enter ends the edit with the box's text, so it is what the journal keeps (the text
+// recorded with it when it changed). Escape is not recorded as a field character: the
+// field's replay always ends with Enter, which would commit the text the user cancelled.
+void ShellEditBox::forwardEnterOrEscape(unsigned ch, unsigned repeatCount, unsigned flags) {
+  MFCView* view = getWindow();
+  if (!view) {
+    dbgWarn(__LINE__, __FILE__, "expected MFCView");
+    return;
+  }
+  std::unique_ptr<JournalControl> event;
+  if (ch == 13 && view->getDialogCore())
+    event = view->getDialogCore()->fieldCharMessage(controlWnd().GetDlgCtrlID(), ch, repeatCount, flags);
+  WindowEventScope scope(std::move(event));
+  // The view's editors may close the box: nothing of it is used after.
+  view->getViewWnd()->SendMessage(WM_CHAR, ch, repeatCount);
+}
+
+bool ShellEditBox::handleKeyMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_KEYDOWN && message != WM_CHAR) return false;
+  const unsigned ch = static_cast<unsigned>(wParam);
+  const bool enterOrEscape = ch == 13 || ch == 27;
+  if (message == WM_KEYDOWN) {
+    // While recording or running free, the key-down forwards; a playing journal sends
+    // characters only.
+    if (!enterOrEscape || JournalMgr::isNowPlaying()) return false;
+  } else if (!enterOrEscape) {
+    typeChar(static_cast<wchar_t>(ch));
+    return true;
+  } else if (!JournalMgr::isNowPlaying()) {
+    return false;
+  }
+  forwardEnterOrEscape(ch, static_cast<unsigned>(lParam & 0xFFFF), static_cast<unsigned>(lParam >> 16));
+  return true;
+}
+
+LRESULT ShellEditWnd::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+  if (m_pBox->handleKeyMessage(message, wParam, lParam)) return 0;
+  return CEdit::WindowProc(message, wParam, lParam);
+}
+
+LRESULT ShellComboWnd::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+  if (m_pBox->handleKeyMessage(message, wParam, lParam)) return 0;
+  return CComboBox::WindowProc(message, wParam, lParam);
 }
 
 bool ShellEditBox::open(CanvasInterface* canvas, const AString& text, const double* position,
                         int alignment, const double* direction, bool combo) {
-  if (!attach(canvas)) return false;
-  m_text = text;
+  if (!attach(canvas, combo ? L"COMBOBOX" : L"EDIT", kInCanvasBoxId)) return false;
+  setText(text);
   m_openedText = text;
   for (int i = 0; i < 3; ++i) {
     m_position[i] = position ? position[i] : 0.0;
@@ -198,6 +266,8 @@ bool ShellComboControl::create(CanvasInterface* canvas, const AString& text,
                                const double* direction, bool) {
   if (!open(canvas, text, position, alignment, direction, true)) return false;
   m_choices = choices;
+  for (const AString& choice : choices) m_combo.AddString(choice);
+  setText(text);
   return true;
 }
 
@@ -208,15 +278,16 @@ int ShellComboControl::onViewChanged(CanvasInterface* canvas) {
 
 bool ShellComboControl::selectChoice(int index) {
   if (index < 0 || index >= m_choices.size()) return false;
-  setText(m_choices[index]);
-  return true;
+  // The user's pick in the list: the list tells the view window.
+  return m_combo.select(index);
 }
 
 bool ShellButtonControl::create(CanvasInterface* canvas, const AString& caption, int commandId,
                                 int x, int y, int width, int height) {
-  if (!attach(canvas)) return false;
+  if (!attach(canvas, L"BUTTON", static_cast<unsigned>(commandId))) return false;
   m_caption = caption;
   m_commandId = commandId;
+  m_button.SetWindowText(caption);
   setRect(x, y, width, height);
   return true;
 }
@@ -224,8 +295,10 @@ bool ShellButtonControl::create(CanvasInterface* canvas, const AString& caption,
 bool ShellButtonControl::click() {
   MFCView* window = getWindow();
   if (!window || !isVisible()) return false;
-  // The command may end the edit and delete this button: nothing of it is read after.
-  return sendControlCommand(window, m_commandId);
+  // The click's notification, as the button sends it to its parent; the command may end
+  // the edit and delete this button: nothing of it is read after.
+  return window->getViewWnd()->SendMessage(WM_COMMAND, MAKEWPARAM(m_commandId, BN_CLICKED),
+                                           m_button.GetSafeHwnd()) != 0;
 }
 
 // --- the window's side -------------------------------------------------------------------------
@@ -248,9 +321,8 @@ ShellEditBox* getFocusedEditBox(const MFCView* window) {
 void typeIntoView(MFCView* window, const AString& keys) {
   for (wchar_t ch : keys.wstr()) {
     ShellEditBox* box = getFocusedEditBox(window);
-    bool forTheBox = box && box->isVisible() && ch != L'\r' && ch != 27;
-    if (forTheBox)
-      box->typeChar(ch);
+    if (box && box->isVisible())
+      box->pressKey(ch);
     else
       window->processChar(static_cast<unsigned>(ch), false, false);
   }
@@ -265,6 +337,9 @@ bool sendControlCommand(MFCView* window, int commandId) {
 void detachInCanvasControls(MFCView* window) {
   auto it = registry().find(window);
   if (it == registry().end()) return;
-  for (ShellControl* control : it->second.controls) control->m_pWindow = nullptr;
+  for (ShellControl* control : it->second.controls) {
+    control->controlWnd().DestroyWindow();
+    control->m_pWindow = nullptr;
+  }
   registry().erase(it);
 }

@@ -9,6 +9,7 @@
 #include "shell/CView.h"
 #include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
+#include "shell/MFCViewWnd.h"
 #include "shell/OpenGLCamera.h"
 #include "shell/ShellExtensions.h"
 #include "frame/MessageBox.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kRaytraceCommand = 33217;
 constexpr int kRecalcRaytraceCommand = 33331;
+constexpr int kEnvironmentCommand = 33215;
 constexpr int kAddDefaultLightCommand = 33193;
 constexpr int kPolyOffsetFillCommand = 33064;
 constexpr int kShowHiddenEdgesCommand = 32924;
@@ -142,6 +144,9 @@ void MFCView::registerDisplayCommands() {
   m_commands.onCommand(
       kRecalcRaytraceCommand, [this](unsigned) { onRaytrace(); },
       [raytraceAvailable, raytraced](CCmdUI& ui) { ui.Enable(raytraceAvailable() && raytraced()); });
+  m_commands.onCommand(
+      kEnvironmentCommand, [this](unsigned) { onEnvironment(); },
+      [raytraceAvailable, raytraced](CCmdUI& ui) { ui.Enable(raytraceAvailable() && raytraced()); });
   m_commands.onCommand(kAddDefaultLightCommand, [this](unsigned) { onAddDefaultLight(); });
   // The camera's own switches change no document.
   m_commands.onCommand(
@@ -221,6 +226,20 @@ void MFCView::onRaytrace() {
   canvas->onRender();
   doc->endOrAbortUndoTransaction(EoaType::kEnd, kRaytraceCommand);
   invalidate(false);
+}
+
+// The rendering library's environment window of the view's rendering document, owned by
+// this window; what it changes is the library's. A command that reaches a view without a
+// rendering document (a journal, a stale menu) is refused.
+void MFCView::onEnvironment() {
+  Canvas* canvas = getCanvas();
+  DBView* view = canvas ? canvas->getDBView() : nullptr;
+  AccuRenderDoc* renderDoc = view ? view->getAccuRenderDocForWrite() : nullptr;
+  if (!renderDoc) {
+    dbgWarn(__LINE__, __FILE__, "Environment needs a view with a rendering document.", "the command is ignored");
+    return;
+  }
+  renderDoc->UIEnvironment(getViewWnd()->GetSafeHwnd());
 }
 
 void MFCView::onAddDefaultLight() {

@@ -55,6 +55,7 @@ void MFCView::setClientSize(int width, int height) {
 }
 
 void MFCView::OnInitialUpdate() {
+  if (m_nonGraphic) return;
   ADocument* doc = GetDocument()->getADocument();
   UndoMgrInterface* undo = doc ? doc->getUndoMgrForWrite() : nullptr;
   if (undo) undo->disableUndo(false);
@@ -87,8 +88,12 @@ void MFCView::OnPrepareDC(ADC* dc) const {
 
 void MFCView::OnDraw(ADC* dc) {
   Canvas* canvas = getCanvas();
+  if (!canvas) {
+    DBG_ASSERT_MSG(m_nonGraphic, "a graphic view window without canvas draws");
+    return;
+  }
   ADocument* doc = GetDocument()->getADocument();
-  if (!canvas || !doc || !dc || m_inDraw || isDrawingImproper()) return;
+  if (!doc || !dc || m_inDraw || isDrawingImproper()) return;
   if (!doc->getGraphicsMgr()->canUpdateNow()) return;
   DBView* view = canvas->getDBView();
   const ViewDisplayMgr* display = view ? view->getViewDisplayMgr() : nullptr;
@@ -135,6 +140,9 @@ bool MFCView::OnCmdMsg(unsigned id, int code, void* extra) {
   MFCDoc* doc = GetDocument();
   if (id == kHelpCommand) return doc && doc->OnCmdMsg(id, code, extra);
   if (doc && doc->disableCommandIfNeeded(id, code, extra)) return true;
+  // A window without canvas has no tools and no commands: the document and the frame
+  // handle what comes its way.
+  if (!getCanvas()) return false;
   const int command = static_cast<int>(id);
   if (code == CN_COMMAND) {
     EditMgr* views = getViewEditMgr();

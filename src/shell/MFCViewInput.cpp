@@ -9,6 +9,7 @@
 #include "model/ADocument.h"
 #include "model/MessageIds.h"
 #include "shell/CView.h"
+#include "shell/MFCViewWnd.h"
 #include "shell/MFCDoc.h"
 #include "shell/ShellCommands.h"
 #include "shell/ShellJournal.h"
@@ -51,8 +52,9 @@ bool applicationHasFocus() {
   CWnd* focus = CWnd::GetFocus();
   if (!focus) return true;
   CWnd* main = AfxGetMainWnd();
+  // The view windows' own windows (and the controls over them) are the application's.
   for (CWnd* w = focus; w; w = w->GetParent())
-    if (w == main) return true;
+    if (w == main || dynamic_cast<MFCViewWnd*>(w)) return true;
   return false;
 }
 
@@ -93,7 +95,7 @@ void MFCView::handOnResult(int result) {
 }
 
 void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
-  if (getActiveMFCView() != this || kind < 0 || kind > 9) return;
+  if (getActiveMFCView() != this || kind < 0 || kind > 9 || !getCanvas()) return;
   if (JournalMgr::isNowRunningInteractively() && !applicationHasFocus()) return;
   s_editorView = this;
   Canvas::setLastEditorPoint(x, y);
@@ -151,6 +153,7 @@ void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
 }
 
 void MFCView::processChar(unsigned ch, bool ctrl, bool shift) {
+  if (!getCanvas()) return;
   // Only journaled keys (Tab) record; the pointer's place goes into the journal first, as
   // a marked move, so that the key replays where the pointer was.
   std::unique_ptr<JournalKey> key = JournalKey::record(ch, ctrl, shift);
@@ -166,7 +169,7 @@ void MFCView::processChar(unsigned ch, bool ctrl, bool shift) {
 }
 
 void MFCView::processMetaKey(unsigned key, bool down) {
-  if (key != 16 && key != 17) return;
+  if ((key != 16 && key != 17) || !getCanvas()) return;
   if (EditMgr* stack = chooseMouseStack(GetDocument())) handOnResult(stack->processMetaKey(getCanvas(), key, down));
   refreshPromptAndCursor();
 }
@@ -175,6 +178,7 @@ void MFCView::processMetaKey(unsigned key, bool down) {
 // is pending stays.
 void MFCView::onKillFocus() {
   m_focused = false;
+  if (!getCanvas()) return;
   if (EditMgr* stack = chooseMouseStack(GetDocument())) {
     int result = stack->processMouseLeave(getCanvas());
     if (result != 0) GetDocument()->setRestart(result, false);
@@ -246,6 +250,8 @@ void activateGraphicView(MFCView* view) {
   setActiveCView(view);
   if (!view || view == previous) return;
   Canvas* canvas = view->getCanvas();
+  // A window without canvas takes no tool: the running ones keep theirs.
+  if (!canvas) return;
   bool older159 = JournalMgr::filePlayingIsOlderThan(AString(L"1.059"));
   if (Editor* tail = getViewTailEditor(); tail && !older159 && tail->restartOnViewSwitch())
     getViewEditMgr()->killEditors(canvas);

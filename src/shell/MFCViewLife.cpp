@@ -68,7 +68,10 @@ void MFCView::setFocus() {
 
 bool MFCView::OnUpdate(CView* /*sender*/, long hint) {
   Canvas* canvas = getCanvas();
-  if (!canvas) return true;
+  if (!canvas) {
+    DBG_ASSERT_MSG(m_nonGraphic, "a graphic view window without canvas is updated");
+    return true;
+  }
   if (!canvas->getDBView() || !canvas->getDBDrawing()) {
     // The view or its sheet is gone: the window closes.
     destroyFrame();

@@ -107,8 +107,11 @@ void MFCView::enableScrollBars(bool show) {
 
 bool MFCView::OnScroll(unsigned code, int position, bool) {
   Canvas* canvas = getCanvas();
-  DBG_ASSERT_MSG(canvas, "a graphic view without canvas");
-  if (!canvas) return true;
+  // The scroll bars of a window without canvas pan nothing.
+  if (!canvas) {
+    DBG_ASSERT_MSG(m_nonGraphic, "a graphic view without canvas");
+    return true;
+  }
   canvas->pushPrevView();
   // Hidden bars have no scroll information: their position counts as 0.
   int x = 0, y = 0;
@@ -130,6 +133,12 @@ void MFCView::scroll(int code, int position, int dx, int dy) {
 }
 
 void MFCView::resize(int sizeType, int cx, int cy, bool replaying) {
+  if (!getCanvas()) {
+    // Nothing of a window without canvas depends on its size, nor is replayed.
+    if (!replaying) ++m_defaultSizeHandlings;
+    setClientSize(cx, cy);
+    return;
+  }
   WindowEventScope event(JournalView::recordSize(getCanvasBase(), sizeType, cx, cy));
   // Headless there is no framework to size the window: the client area is what the size
   // message says, replayed or not; only the default handling is skipped on a replay.

@@ -11,6 +11,7 @@
 #include "kelgar/PlanarFace.h"
 #include "model/ADocument.h"
 #include "params/ParamId.h"
+#include "render/Ar3Choosers.h"
 #include "render/Ar3Image.h"
 #include "render/CAr3Light.h"
 #include "render/CAr3Sun.h"
@@ -526,3 +527,35 @@ TEST_F(Rendering, ActivatingTheWindowOffersToRecalculateOnlyAfterAChange) {
 }
 
 } // namespace
+
+TEST_F(Rendering, TheEnvironmentCommandOpensTheLibrarysWindowAfterARaytrace) {
+  MFCApp app;
+  app.setAccuRenderTk(Owner<AccuRenderTk>(new AccuRenderTk));
+  auto enabled = [this] {
+    CCmdUI ui(33215);
+    return m_window->OnCmdMsg(33215, CN_UPDATE_COMMAND_UI, &ui) && ui.m_bEnabled;
+  };
+  EXPECT_FALSE(enabled()) << "only after a raytrace";
+  {
+    ScopedAnswerSource none(nullptr);
+    EXPECT_TRUE(m_window->onCommand(33217));
+  }
+  EXPECT_EQ(renderType(), VDRT_Raytraced);
+  EXPECT_TRUE(enabled());
+  const int items = m_doc->getUndoMgr()->getNumUndoItems();
+  struct Case {
+    const wchar_t* answer; // null: cancelled
+    double ambient;
+  } cases[] = {{L"0, 0, 0, 0.5", 0.5}, {nullptr, 0.5}, {L"0, 0, 0, 7", 0.5}};
+  for (const Case& c : cases) {
+    ScriptedAnswerSource user;
+    if (c.answer) user.value(c.answer);
+    ScopedAnswerSource installed(&user);
+    EXPECT_TRUE(m_window->onCommand(33215));
+    ASSERT_EQ(user.questions().size(), 1u);
+    EXPECT_EQ(user.questions()[0].kind, kAr3EnvironmentSettings);
+    ASSERT_NE(renderDoc(), nullptr);
+    EXPECT_EQ(renderDoc()->GetEnvironment().ambient, c.ambient);
+  }
+  EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), items) << "the library's settings are no change of the document";
+}

@@ -99,3 +99,41 @@ TEST(Ar3Choosers, TheMaterialLibraryFillsTheBuffersOnlyWithAWholePick) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Ar3Choosers, TheEnvironmentSettingsTakeAValidAnswerAndRefuseTheRest) {
+  struct Row {
+    const wchar_t* answer; // null: the source has no value
+    bool taken;
+  };
+  const Row rows[] = {
+      {L"0, 0, 0, 0.5", true},     {L" 255 ,128, 0, 1", true}, {nullptr, false},
+      {L"0, 0, 0", false},         {L"256, 0, 0, 0.5", false}, {L"0, -1, 0, 0.5", false},
+      {L"0, 0, 0.5, 0.5", false},  {L"0, 0, 0, 1.5", false},   {L"0, 0, 0, nan", false},
+  };
+  for (const Row& r : rows) {
+    CAr3Doc doc;
+    const CAr3Environment before = doc.GetEnvironment();
+    ScriptedAnswerSource user;
+    if (r.answer) user.value(r.answer);
+    ScopedAnswerSource installed(&user);
+    const char* what = r.answer ? "answered" : "none";
+    EXPECT_EQ(doc.UIEnvironment(0) != 0, r.taken) << what;
+    ASSERT_EQ(user.questions().size(), 1u);
+    EXPECT_EQ(user.questions()[0].kind, kAr3EnvironmentSettings);
+    EXPECT_EQ(user.questions()[0].text, AString(L"158, 184, 219, 0.14999999999999999")) << "shown: the current values";
+    if (r.taken) {
+      CAr3Environment expected;
+      ASSERT_TRUE(parseAr3Environment(AString(r.answer), &expected));
+      EXPECT_EQ(doc.GetEnvironment(), expected);
+    } else {
+      EXPECT_EQ(doc.GetEnvironment(), before) << "a cancelled window changes nothing";
+    }
+  }
+  ScopedAnswerSource nobody(nullptr);
+  CAr3Doc doc;
+  EXPECT_EQ(doc.UIEnvironment(0), 0);
+}
+
+} // namespace

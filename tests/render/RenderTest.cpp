@@ -250,3 +250,21 @@ TEST_F(Rendering, TheDocumentOwnsItsSunAndLights) {
 }
 
 } // namespace
+
+TEST_F(Rendering, TheEnvironmentGivesTheBackgroundAndTheAmbientLight) {
+  auto before = parallelView(-1, 0, 0);
+  ASSERT_TRUE(before->StartRaytracing(nullptr, nullptr, 0, nullptr));
+  const int ambientOnly = grey(*before, 32, 24);
+  CAr3Environment environment;
+  environment.background[0] = 1.0;
+  environment.background[1] = 0.0;
+  environment.background[2] = 0.0;
+  environment.ambient = 0.3;
+  m_doc->SetEnvironment(environment);
+  auto after = parallelView(-1, 0, 0);
+  ASSERT_TRUE(after->StartRaytracing(nullptr, nullptr, 0, nullptr));
+  EXPECT_NEAR(grey(*after, 32, 24), 2 * ambientOnly, 2) << "twice the ambient share";
+  EXPECT_FALSE(isSky(*after, 1, 1)) << "the old sky is gone";
+  const uint8_t* rgb = after->GetImage().pixel(1, 1);
+  EXPECT_EQ(std::vector<int>({rgb[0], rgb[1], rgb[2]}), std::vector<int>({255, 0, 0}));
+}

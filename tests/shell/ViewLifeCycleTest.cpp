@@ -144,3 +144,58 @@ TEST_F(ViewLifeCycleTest, FocusStaysWhileAJournalPlaysAndWindowsAreFoundByTheirW
   EXPECT_EQ(findCanvasByTitle(document, AString(std::wstring(view.c_str()) + L" ")), nullptr);
   EXPECT_EQ(findCanvasByTitle(AString(L""), view), nullptr);
 }
+
+// A view that a schedule or the browser shows: the document opens no model window for it.
+class ListingView : public DBView {
+  DECLARE_SERIAL(ListingView)
+public:
+  ListingView() = default;
+  ListingView(ADocument* doc, int dataType) : DBView(doc, ElementId(), ElementId()), m_dataType(dataType) {}
+  ViewType getViewType() const override { return VT_ThreeD; }
+  ViewDataType getViewDataType() const override { return static_cast<ViewDataType>(m_dataType); }
+  int m_dataType = 1;
+};
+IMPLEMENT_SERIAL(ListingView, DBView)
+ADDTable ListingView::describe() { return ADDTable(1); }
+
+TEST_F(ViewLifeCycleTest, AWindowOfANonModelViewHasNoCanvasAndStaysPassive) {
+  for (int dataType : {1, 2, 3}) {
+    ListingView* listing = nullptr;
+    transaction([&] { listing = new ListingView(m_doc, dataType); });
+    // The document's tool runs in the graphic window.
+    setActiveCView(m_window);
+    auto* tool = new IdleTool;
+    startEditor(&m_shell, tool, 33041);
+    ASSERT_EQ(tool->getCanvas(), m_canvas);
+
+    MFCView* passive = openWindow(listing->id(), 300, 200);
+    EXPECT_TRUE(passive->isNonGraphic()) << dataType;
+    EXPECT_EQ(passive->getCanvas(), nullptr) << dataType;
+    passive->OnInitialUpdate();
+    EXPECT_TRUE(m_doc->getUndoMgr()->isUndoEnabled()) << dataType;
+    // Activation hands the stacks no canvas: the tool keeps its window.
+    activateGraphicView(passive);
+    passive->OnActivateView(true, passive, m_window);
+    EXPECT_EQ(tool->getCanvas(), m_canvas) << dataType;
+    EXPECT_EQ(getDocTailEditor(), tool) << dataType;
+    // Drawing, updating, input, scrolling and resizing do nothing; its own commands are
+    // the document's to handle.
+    const int invalidations = passive->getInvalidations();
+    passive->OnDraw(passive->getClientDC());
+    EXPECT_TRUE(passive->OnUpdate(nullptr, 1)) << dataType;
+    passive->processMouse(MEK_LButtonDown, 0x1, 10, 10);
+    passive->processChar(13, false, false);
+    passive->onMouseWheel(0, 120, 10, 10);
+    passive->onHScroll(1, 0);
+    passive->resize(0, 320, 240);
+    EXPECT_EQ(passive->getInvalidations(), invalidations) << dataType;
+    EXPECT_FALSE(passive->OnCmdMsg(32782, CN_COMMAND, nullptr)) << dataType << ": Zoom To Fit";
+    EXPECT_EQ(getDocTailEditor(), tool) << dataType << ": no input reached the tool";
+    EXPECT_EQ(findCanvasByTitle(AString(L"Untitled"), AString(L"x")), nullptr);
+    // Closing it leaves the tool running in the graphic window.
+    passive->destroyFrame();
+    EXPECT_EQ(getDocTailEditor(), tool) << dataType;
+    getDocEditMgr()->abortEditors(nullptr);
+    setActiveCView(m_window);
+  }
+}

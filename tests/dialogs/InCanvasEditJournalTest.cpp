@@ -1,0 +1,221 @@
+// Enter in an in-canvas edit or combo box, end to end: the user's text and Enter are
+// recorded as the box's field event in the view window's journaling core, and the journal
+// replayed on a fresh edit gives the tool the same text through the same Enter.
+
+#include "canvas/Canvas.h"
+#include "canvas/Editor.h"
+#include "canvas/TextControlUI.h"
+#include "dialogs/JournalControls.h"
+#include "frame/CmdTarget.h"
+#include "frame/MessageQueue.h"
+#include "journal/JournalHost.h"
+#include "model/ADocument.h"
+#include "shell/CView.h"
+#include "shell/InCanvasControls.h"
+#include "shell/MFCDialogCore.h"
+#include "shell/MFCDoc.h"
+#include "support/JournalTestKit.h"
+#include "support/TestMainFrame.h"
+#include "tarnel/DebugModeTable.h"
+#include "tarnel/Owner.h"
+#include "views/DBView.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+class EditJournalView : public DBView {
+  DECLARE_SERIAL(EditJournalView)
+public:
+  EditJournalView() = default;
+  explicit EditJournalView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  ViewType getViewType() const override { return VT_ThreeD; }
+};
+IMPLEMENT_SERIAL(EditJournalView, DBView)
+ADDTable EditJournalView::describe() { return ADDTable(1); }
+
+namespace {
+
+const double kAt[3] = {0.0, 0.0, 0.0};
+const double kExtent[3] = {1.0, 0.25, 0.0};
+
+// What the tool was handed: the texts set and how its edits finished.
+struct Outcome {
+  std::vector<std::wstring> texts;
+  std::vector<int> finished;
+  bool operator==(const Outcome&) const = default;
+};
+Outcome g_outcome;
+
+class NumberEditor : public TextDoubleEditor {
+public:
+  int statusPrompt() override { return -1; }
+  bool textSet(CanvasInterface* canvas, AString text) override {
+    g_outcome.texts.push_back(text.wstr());
+    return TextDoubleEditor::textSet(canvas, text);
+  }
+  bool valueSet(CanvasInterface*, double) override { return true; }
+};
+
+class ChoiceEditor : public ComboControlEditor {
+public:
+  int statusPrompt() override { return -1; }
+  bool validate(AString, CanvasMessage*) override { return true; }
+  bool textSet(CanvasInterface*, AString text) override {
+    g_outcome.texts.push_back(text.wstr());
+    return true;
+  }
+};
+
+class HostTool : public Editor {
+public:
+  explicit HostTool(std::function<Editor*(CanvasInterface*)> open) : m_open(std::move(open)) {}
+  int statusPrompt() override { return -1; }
+  EditorResult onLoadEditor() override {
+    linkSubEditor(m_open(getCanvasInterface()));
+    return 0;
+  }
+  EditorResult onChildFinished(int code) override {
+    g_outcome.finished.push_back(code);
+    return 0;
+  }
+
+private:
+  std::function<Editor*(CanvasInterface*)> m_open;
+};
+
+class FrameHost : public JournalHost {
+public:
+  bool hasMainWindow() const override { return true; }
+  void pumpMessages() override { PumpMessages(); }
+  bool isCommandEnabled(unsigned id) override { return isCommandEnabledOnRoute(testMainFrame(), id); }
+  void runCommand(unsigned id) override { testMainFrame().OnCommand(id, 0); }
+};
+
+class InCanvasEditJournal : public ::testing::Test {
+protected:
+  InCanvasEditJournal() {
+    JournalHost::install(&m_host);
+    m_shell.OnNewDocument(UT_Metric);
+    ADocument* doc = m_shell.getADocument();
+    doc->beginUndoTransaction(33041, ElementId(), false);
+    auto* view = new EditJournalView(doc);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+    doc->setDBViewIdForNextWindow(view->id());
+    m_window = static_cast<MFCView*>(m_shell.addView(Owner<CView>(new MFCView(&m_shell))));
+    m_window->setClientSize(400, 300);
+    setActiveCView(m_window);
+    g_outcome = Outcome();
+  }
+  ~InCanvasEditJournal() override {
+    getDocEditMgr()->abortEditors(nullptr);
+    setActiveCView(nullptr);
+    JournalHost::install(nullptr);
+  }
+  void open(bool combo) {
+    getDocEditMgr()->abortEditors(nullptr);
+    startEditor(&m_shell, new HostTool([combo](CanvasInterface* canvas) -> Editor* {
+                  if (combo) {
+                    auto* e = new ChoiceEditor;
+                    e->create(canvas, AString("Level 1"), Arr<AString>{AString("Level 1"), AString("Level 2")}, kAt,
+                              6, kExtent);
+                    return e;
+                  }
+                  auto* e = new NumberEditor;
+                  e->create(canvas, 2.5, kAt, 0, kExtent);
+                  return e;
+                }),
+                33000);
+  }
+  ShellEditBox* box() const { return getFocusedEditBox(m_window); }
+
+  FrameHost m_host;
+  MFCDoc m_shell;
+  MFCView* m_window = nullptr;
+};
+
+} // namespace
+
+TEST_F(InCanvasEditJournal, TheBoxesAreControlsOfTheViewWindowWithTheirIds) {
+  DebugModeTable::ScopedMode buttons(18, true);
+  open(false);
+  CWnd* viewWnd = m_window->getViewWnd();
+  ASSERT_TRUE(viewWnd && viewWnd->IsWindow());
+  ASSERT_NE(box(), nullptr);
+  EXPECT_EQ(viewWnd->GetDlgItem(2000), &box()->controlWnd());
+  EXPECT_EQ(box()->controlWnd().GetClassName().wstr(), L"EDIT");
+  ASSERT_NE(viewWnd->GetDlgItem(1), nullptr) << "the OK button by its command id";
+  EXPECT_EQ(viewWnd->GetDlgItem(1)->GetWindowText().wstr(), L"OK");
+  EXPECT_EQ(m_window->getDialogCore()->dialogId(), MFCDialogCore::kViewDialogId);
+  EXPECT_EQ(m_window->getDialogCore()->windowType(), JournalDialog::View);
+  getDocEditMgr()->abortEditors(nullptr);
+  EXPECT_EQ(viewWnd->GetDlgItem(2000), nullptr) << "a closed edit leaves no control behind";
+}
+
+TEST_F(InCanvasEditJournal, EnterRecordsTheFieldAndReplaysIntoTheSameText) {
+  const struct {
+    const char* what;
+    bool combo;
+    std::wstring keys;
+    const char* head;  // the event's two lines in the journal
+    const char* tail;
+    std::wstring text;
+  } cases[] = {
+      {"an edit box", false, L"\b\b\b\b7.25\r", "QelJrn.Edit \"View , 100003 , 100003\" _", ", \"2000 , 2000\" , \"Select\" , \"7.25\"", L"7.25"},
+      {"a combo box", true, L"\b2\r", "QelJrn.ComboBox \"View , 100003 , 100003\" _", ", \"2000 , 2000\" , \"Change\" , \"Level 2\"", L"Level 2"},
+  };
+  for (const auto& c : cases) {
+    g_outcome = Outcome();
+    std::string recorded;
+    {
+      ScopedJournalMgr journal;
+      journal.startRecording();
+      open(c.combo);
+      typeIntoView(m_window, AString(c.keys));
+      recorded = journal.stopRecording();
+    }
+    const Outcome user = g_outcome;
+    EXPECT_EQ(user.texts, std::vector<std::wstring>{c.text}) << c.what;
+    EXPECT_EQ(user.finished, std::vector<int>{1}) << c.what;
+    const size_t head = recorded.find(c.head);
+    ASSERT_NE(head, std::string::npos) << c.what << "\n" << recorded;
+    EXPECT_NE(recorded.find(c.tail, head), std::string::npos) << c.what << "\n" << recorded;
+    EXPECT_EQ(m_window->getDialogCore()->pendingHandlerCount(), 0) << c.what;
+
+    // The replay opens the same edit with its first text; the journal types and enters.
+    g_outcome = Outcome();
+    open(c.combo);
+    JournalPlaybackResult replayed;
+    {
+      ScopedJournalMgr journal;
+      replayed = journal.playText(recorded);
+    }
+    EXPECT_TRUE(replayed.finished) << c.what << ": " << replayed.message.astr();
+    EXPECT_EQ(g_outcome, user) << c.what;
+    EXPECT_EQ(box(), nullptr) << c.what;
+  }
+}
+
+TEST_F(InCanvasEditJournal, OnlyAChangedTextEnteredIsRecorded) {
+  // Escape is no field of the box: its replay would end with Enter and commit what the
+  // user cancelled.
+  const struct {
+    const char* what;
+    std::wstring keys;
+  } cases[] = {
+      {"Enter on the first text", L"\r"},
+      {"Escape after typing", L"\b9\x1b"},
+  };
+  for (const auto& c : cases) {
+    std::string recorded;
+    {
+      ScopedJournalMgr journal;
+      journal.startRecording();
+      open(false);
+      typeIntoView(m_window, AString(c.keys));
+      recorded = journal.stopRecording();
+    }
+    EXPECT_EQ(box(), nullptr) << c.what << ": the key ended the edit";
+    EXPECT_EQ(recorded.find("QelJrn.Edit"), std::string::npos) << c.what << "\n" << recorded;
+  }
+}
