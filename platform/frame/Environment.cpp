@@ -13,7 +13,16 @@ std::set<unsigned>& keysDown() {
   return keys;
 }
 int64_t s_fixedTime = -1;
+int s_cursorX = 0;
+int s_cursorY = 0;
 } // namespace
+
+void FrameEnvironment::setCursorPos(int x, int y) {
+  s_cursorX = x;
+  s_cursorY = y;
+}
+int FrameEnvironment::cursorX() { return s_cursorX; }
+int FrameEnvironment::cursorY() { return s_cursorY; }
 
 int FrameEnvironment::screenWidth() { return s_width; }
 int FrameEnvironment::screenHeight() { return s_height; }
@@ -43,4 +52,6 @@ void FrameEnvironment::reset() {
   s_height = 1200;
   releaseAllKeys();
   s_fixedTime = -1;
+  s_cursorX = 0;
+  s_cursorY = 0;
 }

@@ -38,6 +38,11 @@ public:
   /// Fixes the clock at `seconds`; a negative value gives the real clock back.
   static void setCurrentTime(int64_t seconds);
 
+  /// The mouse cursor's position on the screen (SetCursorPos, GetCursorPos): 0, 0 unless set.
+  static void setCursorPos(int x, int y);
+  static int cursorX();
+  static int cursorY();
+
   /// Puts every setting back to its default.
   static void reset();
 };

@@ -1,5 +1,20 @@
 #include "tarnel/UIEmulator.h"
 
+AString UIEmulatorItem::describe() const {
+  switch (kind) {
+  case MenuBar: return AString::format(L"menu %u", id);
+  case ContextMenu: return AString::format(L"context menu %u", id);
+  case MouseMove: return AString::format(L"mouse %d %d 0x%x", x, y, flags);
+  case OpenMenu: return AString::format(L"open menu %u kind %u", id, flags);
+  case CheckBox: return AString::format(L"check box %u", id);
+  case EditBox: return AString::format(L"edit %u \"%ls\"", id, text.c_str());
+  case ListBox: return AString::format(L"list %u \"%ls\"", id, text.c_str());
+  case PushButton: return AString::format(L"button %u", id);
+  case RadioButton: return AString::format(L"radio button %u", id);
+  }
+  return AString();
+}
+
 UIEmulator* UIEmulator::getInstance(int pauseCommand) {
   static UIEmulator emulator;
   emulator.m_pauseCommand = pauseCommand;

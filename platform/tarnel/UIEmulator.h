@@ -1,13 +1,44 @@
 /// \file UIEmulator.h
 /// The user-interface emulator of training playback, which would move the mouse to what a
 /// lesson's next event uses and show it. No emulator exists here: this one records what it
-/// is asked to show, answers that it was shown, and makes no input of its own.
+/// is asked to show, answers that it was shown, and makes no input of its own. A lesson
+/// may be paused and resumed; the playback waits between events while it is paused.
 #pragma once
 
 #include "tarnel/AString.h"
 
 #include <cstdint>
 #include <vector>
+
+/// What the emulator shows before an event acts: the menu command, control or point the
+/// event is about to use.
+struct UIEmulatorItem {
+  enum Kind {
+    MenuBar,     ///< the menu-bar item of a command
+    ContextMenu, ///< the context-menu item of a command on a document window
+    MouseMove,   ///< the mouse moving to a point of a window
+    OpenMenu,    ///< the menu open at the moment (its handle, window and popup index)
+    CheckBox,
+    EditBox,
+    ListBox,
+    PushButton,
+    RadioButton
+  };
+  Kind kind = MenuBar;
+  /// The window the item belongs to (the control, the view, the frame).
+  uintptr_t window = 0;
+  /// The command id, or the control id.
+  unsigned id = 0;
+  /// The text an edit or list item shows.
+  AString text;
+  int x = 0;
+  int y = 0;
+  /// The mouse event's system flags, or the open menu's kind.
+  unsigned flags = 0;
+
+  /// A line naming the item ("menu 33037", "edit 1001 \"4\"", ...), as the emulator notes it.
+  AString describe() const;
+};
 
 class UIEmulator {
 public:
@@ -18,12 +49,19 @@ public:
   int pauseCommand() const { return m_pauseCommand; }
   /// Records the item and answers that it was shown.
   bool animate(const AString& item);
+  bool animate(const UIEmulatorItem& item) { return animate(item.describe()); }
   const std::vector<AString>& animated() const { return m_animated; }
   void clear() { m_animated.clear(); }
   /// Whether a mouse message is the emulator's own input: never, it makes none.
-  bool isOwnInput(uintptr_t extraInfo) const { return false; }
+  bool isOwnInput(uintptr_t /*extraInfo*/) const { return false; }
+
+  /// A paused lesson shows nothing more until it is resumed.
+  void pause() { m_paused = true; }
+  void resume() { m_paused = false; }
+  bool isPaused() const { return m_paused; }
 
 private:
   int m_pauseCommand = 0;
+  bool m_paused = false;
   std::vector<AString> m_animated;
 };

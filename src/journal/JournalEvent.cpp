@@ -5,6 +5,7 @@
 
 #include "journal/JournalFile.h"
 #include "journal/JournalMgr.h"
+#include "tarnel/UIEmulator.h"
 
 int journalEventDepth = 1;
 
@@ -12,6 +13,15 @@ JournalEvent::JournalEvent(JournalFile* file)
     : JournalItem(file), m_start(std::chrono::steady_clock::now()) {}
 
 JournalEvent::~JournalEvent() = default;
+
+void JournalEvent::setUIItem(std::unique_ptr<UIEmulatorItem> item) { m_pUIItem = std::move(item); }
+
+bool JournalEvent::animate() {
+  if (!m_pFile || m_pFile->getMode() != 1) return true;
+  UIEmulator* emulator = m_pFile->getUIEmulator();
+  UIEmulatorItem* item = uiItem();
+  return emulator && item ? emulator->animate(*item) : false;
+}
 
 void JournalEvent::begin(int depth) {
   if (!m_pFile) return;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+struct UIEmulatorItem;
+
 /// The number of journal events in progress, 1 when none is. Whoever records an event
 /// raises it around the event: top-level events begin at depth 2.
 extern int journalEventDepth;
@@ -33,6 +35,14 @@ public:
   /// Replays the action. The base has none: a report that stops the playback.
   virtual void play();
   virtual bool isHint() const { return false; }
+  /// What a training playback shows before the event acts (null: nothing yet).
+  virtual UIEmulatorItem* uiItem() const { return m_pUIItem.get(); }
+  /// Gives the event its item (null removes it: nothing is shown).
+  void setUIItem(std::unique_ptr<UIEmulatorItem> item);
+  /// Shows the event's item before it acts: outside training playback there is nothing to
+  /// show and the answer is true; in training playback the emulator's answer, or false when
+  /// the event has no item or the file no emulator.
+  bool animate();
 
   /// Appends a child (owned).
   void addChild(JournalEvent* child);
@@ -64,6 +74,7 @@ protected:
   JournalEvent* firstPendingChild();
 
   std::vector<std::unique_ptr<JournalEvent>> m_children;
+  std::unique_ptr<UIEmulatorItem> m_pUIItem;
   JournalEvent* m_pParent = nullptr;
   int m_serial = 0;
   bool m_inModalScope = false;

@@ -16,6 +16,9 @@
 #include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
 #include "model/Register.h"
+#include "tarnel/Debug.h"
+#include "tarnel/Hook.h"
+#include "tarnel/UIEmulator.h"
 
 #include <filesystem>
 #include <system_error>
@@ -35,6 +38,12 @@ JournalFile::JournalFile(bool recording, int mode, std::unique_ptr<JournalOutput
       m_engineVersion(kEngineVersion),
       m_dataVersion(recording ? JournalData::getCurrentVersion() : AString(L"0.000")) {
   m_pFile = this;
+  if (mode == 1) {
+    if (recording) dbgCrash(__LINE__, __FILE__, "CBT mode set for recording!");
+    // The emulator's parameter is the command that pauses the lesson.
+    m_pEmulator = UIEmulator::getInstance(33366);
+    m_pEmulator->resume();
+  }
   if (!m_output) m_output = std::make_unique<JournalOutput>();
   std::error_code ec;
   auto cwd = std::filesystem::current_path(ec);
@@ -42,6 +51,8 @@ JournalFile::JournalFile(bool recording, int mode, std::unique_ptr<JournalOutput
 }
 
 JournalFile::~JournalFile() {
+  // A lesson paused when its playback ended does not leave the next one paused.
+  if (m_pEmulator) m_pEmulator->resume();
   // The output closes the journal before the tree goes.
   m_output.reset();
 }
@@ -176,7 +187,18 @@ void JournalFile::checkAbort() const {
   if (m_abort) throw JournalAbortPlayback();
 }
 
-void JournalFile::pumpMessages() { JournalHost::get().pumpMessages(); }
+void JournalFile::pumpMessages() {
+  JournalHost::get().pumpMessages();
+  if (!m_pEmulator || !m_pEmulator->isPaused() || m_abort) return;
+  // A paused lesson waits for its Continue, which arrives as a posted command. The pump has
+  // run everything that waited: with nothing left that could continue it, the lesson goes
+  // on rather than waiting for ever, and says so.
+  JournalHost::get().pumpMessages();
+  if (!m_pEmulator->isPaused() || m_abort) return;
+  Hook::logDiagnosticMessage(AString(L"training playback paused with nothing to continue it: continuing"));
+  if (JournalMgr* mgr = JournalMgr::appJournalMgr()) mgr->resumePlayback();
+  m_pEmulator->resume();
+}
 
 JournalModalGuard::JournalModalGuard(JournalFile& file, JournalEvent* modalEvent)
     : m_file(file), m_savedModal(file.m_modal), m_pSavedEvent(file.m_pCurrentModal) {

@@ -11,13 +11,16 @@
 #include <string>
 
 class JournalHint;
+class UIEmulator;
 
 class JournalFile : public JournalEvent {
 public:
   /// The engine version every journal names.
   static const wchar_t* const kEngineVersion;
 
-  /// Recording files write into `output`; playing files take none.
+  /// Recording files write into `output`; playing files take none. Mode 1 is training
+  /// playback, whose file takes the process's UI emulator; a recording file in mode 1 is a
+  /// broken invariant.
   JournalFile(bool recording, int mode, std::unique_ptr<JournalOutput> output = nullptr);
   ~JournalFile() override;
 
@@ -26,6 +29,8 @@ public:
   /// pending event, say) tells by it that a later file is another one, wherever it lives.
   uint64_t getFileSerial() const { return m_fileSerial; }
   int getMode() const { return m_mode; }
+  /// The emulator of a training playback (null otherwise).
+  UIEmulator* getUIEmulator() const { return m_pEmulator; }
 
   // --- recording ---------------------------------------------------------------------------
   JournalOutput& output() { return *m_output; }
@@ -74,6 +79,8 @@ public:
   JournalHint* nextPendingHint();
   bool peekAhead(const AString& name);
   void checkAbort() const;
+  /// Runs the messages that wait, between played events; while a training lesson is paused
+  /// it waits on for the command that continues it.
   void pumpMessages();
 
   JournalEvent* getPlayingEvent() const { return m_pPlaying; }
@@ -92,6 +99,7 @@ private:
   uint64_t m_fileSerial;
   bool m_recording;
   int m_mode;
+  UIEmulator* m_pEmulator = nullptr;
   bool m_modal = false;
   JournalEvent* m_pCurrentModal = nullptr;
   AString m_engineVersion;

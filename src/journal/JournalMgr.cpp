@@ -3,6 +3,7 @@
 
 #include "journal/JournalMgr.h"
 
+#include "frame/AnswerSource.h"
 #include "journal/JournalFile.h"
 #include "journal/JournalHost.h"
 #include "journal/JournalRunner.h"
@@ -112,6 +113,19 @@ void JournalMgr::resumePlayback() {
 void JournalMgr::setPlaybackFileName(const AString& path) {
   m_playbackSource = path;
   m_isFileName = true;
+}
+
+bool JournalMgr::selectFileToPlay(AString* chosen) {
+  DialogQuestion question;
+  question.kind = DialogQuestion::FileChooser;
+  question.id = 10150;
+  question.text = AString::loadString(10150);
+  AnswerSource* source = getAnswerSource();
+  std::optional<AString> path = source ? source->answerValue(question) : std::nullopt;
+  if (!path || path->isEmpty()) return false;
+  setPlaybackFileName(*path);
+  if (chosen) *chosen = *path;
+  return true;
 }
 
 void JournalMgr::setPlaybackScript(const AString& text) {

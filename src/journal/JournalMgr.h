@@ -92,6 +92,9 @@ public:
   const AString& getRecordingPath() const { return m_recordingPath; }
 
   void setPlaybackFileName(const AString& path);
+  /// Asks for a journal to play (the file chooser, not journaled): on a choice it becomes
+  /// the playback file name, is copied into `chosen` when given, and the answer is true.
+  bool selectFileToPlay(AString* chosen = nullptr);
   void setPlaybackScript(const AString& text);
   bool isFileName() const { return m_isFileName; }
   bool isAutoPlay() const { return m_isAutoPlay; }

@@ -13,6 +13,8 @@
 #include "settings/KeyValueStore.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
+#include "shell/CBTPanel.h"
+#include "shell/CBTServer.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
@@ -121,6 +123,9 @@ MFCApp::MFCApp() {
 }
 
 MFCApp::~MFCApp() {
+  // The training panel and the servers its clients hold go before what they reach.
+  CCBTDebugThread::reclaim();
+  if (s_pApp == this) CBTServerModule::instance().exit();
   if (m_pMainFrame && m_pMainFrame->IsWindow()) m_pMainFrame->DestroyWindow();
   m_pAccuRenderTk.reset();
   if (m_pJournalMgr && m_pJournalMgr->isRecording()) m_pJournalMgr->setRecordingState(JournalMgr::Off);
@@ -142,6 +147,29 @@ JournalMgr* MFCApp::journalMgr() {
   }
   return m_pJournalMgr.get();
 }
+
+bool MFCApp::replaceJournalMgr(Owner<JournalMgr>&& mgr) {
+  // The manager playing is inside its own run (the Play command's handler): deleting it
+  // would pull the playback from under itself.
+  if (m_pJournalMgr && m_pJournalMgr->isPlaying()) return false;
+  if (m_pJournalMgr && JournalMgr::appJournalMgr() == m_pJournalMgr.get()) JournalMgr::setAppJournalMgr(nullptr);
+  m_pJournalMgr.reset();
+  m_pJournalMgr.take(mgr);
+  JournalMgr::setAppJournalMgr(m_pJournalMgr.get());
+  return true;
+}
+
+bool MFCApp::ATLInit() { return CBTServerModule::instance().init(); }
+
+void MFCApp::ATLRegisterObjects() { CBTServerModule::instance().registerClassObjects(); }
+
+void MFCApp::ATLUpdateRegistry() {
+  CBTServerModule::instance().updateRegistry(AString(m_installedFolder.astr() + "/zolmo"));
+}
+
+void MFCApp::ATLExit() { CBTServerModule::instance().exit(); }
+
+void MFCApp::OnOpenCBTDebug() { m_cbtDebugThreadStarted = startCBTDebugThread(); }
 
 void MFCApp::applyFreshRunSettings() {
   Options& options = Options::instance();
@@ -170,7 +198,7 @@ bool MFCApp::InitInstance(const std::vector<AString>& args) {
   m_dblClkToBrowse = true;
   // 6 to 8: object embedding and the executable's server module are recorded entry points.
   recordSystemCall(AString(L"AfxOleInit"));
-  recordSystemCall(AString(L"ATLInit"));
+  ATLInit();
 
   // 9 and 10: the installed folder in the registry, the recent files and the options.
   if (!SettingsRoot::get().empty()) {
@@ -197,7 +225,7 @@ bool MFCApp::InitInstance(const std::vector<AString>& args) {
   m_registryWritable = isRegistryWritable();
   if (m_registryWritable) {
     KeyValueStore::instance().recordRegistration(AString(L"COleObjectFactory::RegisterAll"));
-    KeyValueStore::instance().recordRegistration(AString(L"ATLRegisterObjects"));
+    ATLRegisterObjects();
   }
 
   // 14 and 15: the main frame, 95 % of the screen, taking dropped files.
@@ -224,7 +252,7 @@ bool MFCApp::InitInstance(const std::vector<AString>& args) {
   // 23.
   if (m_registryWritable) {
     KeyValueStore::instance().recordRegistration(AString(L"UpdateRegistry OAT_DOC_OBJECT_SERVER"));
-    KeyValueStore::instance().recordRegistration(AString(L"ATLUpdateRegistry"));
+    ATLUpdateRegistry();
     KeyValueStore::instance().recordRegistration(AString(L"COleObjectFactory::UpdateRegistryAll"));
   }
   // 24 to 29.
@@ -237,7 +265,7 @@ bool MFCApp::InitInstance(const std::vector<AString>& args) {
 }
 
 int MFCApp::ExitInstance() {
-  recordSystemCall(AString(L"ATLExit"));
+  ATLExit();
   if (m_pStore) m_recentFiles.save(SettingsFile::defaultPath());
   return CWinApp::ExitInstance();
 }
@@ -598,7 +626,7 @@ void MFCApp::addCommands() {
   onCommand(33038, {}, playing);
   onCommand(33366, [this](unsigned) { OnJournalPausePlayback(); }, playing);
   onCommand(33367, [this](unsigned) { OnJournalContinuePlauback(); }, playing);
-  onCommand(33363, [](unsigned) {}, [](CCmdUI& ui) { ui.Enable(false); });
+  onCommand(33363, [this](unsigned) { OnOpenCBTDebug(); }, [](CCmdUI& ui) { ui.Enable(false); });
   onCommand(33364, [this](unsigned) {
     if (m_pMainFrame) {
       m_pMainFrame->EnableWindow(true);

@@ -110,6 +110,19 @@ public:
 
   MFCMainFrame* getMainFrame() const;
   JournalMgr* journalMgr();
+  /// Puts `mgr` in place of the application's journal manager, deleting the one it had
+  /// (whose recording is closed). While a journal plays its manager cannot go: false, and
+  /// `mgr` is left with the caller.
+  bool replaceJournalMgr(Owner<JournalMgr>&& mgr);
+
+  // --- the executable's server module (the training server) -------------------------------
+  bool ATLInit();
+  void ATLRegisterObjects();
+  void ATLUpdateRegistry();
+  void ATLExit();
+  /// The training panel's thread (the menu item is always greyed).
+  void OnOpenCBTDebug();
+  bool m_cbtDebugThreadStarted = false;
   AccuRenderTk* getAccuRenderTk() const { return m_pAccuRenderTk.get(); }
   /// Puts a rendering toolkit in place of the one made at start-up (null: none).
   void setAccuRenderTk(Owner<AccuRenderTk> toolkit) { m_pAccuRenderTk = std::move(toolkit); }
