@@ -15,6 +15,7 @@
 #include "shell/MFCDialogCore.h"
 #include "shell/WindowJournal.h"
 #include "tarnel/Debug.h"
+#include "tarnel/UIEmulator.h"
 
 #include <cwctype>
 
@@ -298,6 +299,21 @@ void JournalDialogControl::replayNotification(MFCDialogCore* core, CWnd* control
 }
 
 namespace {
+// A training lesson shows the control an event is about to act on, once per event, before
+// it acts; a plain playback shows nothing.
+void showInLesson(JournalEvent& event, UIEmulatorItem::Kind kind, CWnd* control, const AString& text = AString()) {
+  JournalFile* file = JournalMgr::playingFile();
+  if (!file || file->getMode() != 1 || event.uiItem()) return;
+  auto item = std::make_unique<UIEmulatorItem>();
+  item->kind = kind;
+  item->window = control->GetSafeHwnd();
+  item->id = control->GetDlgCtrlID();
+  item->text = text;
+  event.setUIItem(std::move(item));
+  control->SetFocus();
+  event.animate();
+}
+
 // The text a button shows, taken when the event records (the descriptor names it).
 AString buttonText(MFCDialogCore* core, unsigned id) {
   CWnd* window = core ? core->dialogWindow() : nullptr;
@@ -328,6 +344,7 @@ void JournalCheckBox::play() {
   CWnd* control = nullptr;
   MFCDialogCore* core = playCore(&control);
   if (!core) return;
+  showInLesson(*this, UIEmulatorItem::CheckBox, control);
   control->SetFocus();
   auto* button = dynamic_cast<CButton*>(control);
   if (!button || (button->GetCheck() != 0) == m_checked) return;
@@ -422,6 +439,7 @@ void JournalEdit::play() {
   if (!core) return;
   auto* edit = dynamic_cast<CEdit*>(control);
   if (!edit) return;
+  showInLesson(*this, UIEmulatorItem::EditBox, control, m_text);
   edit->SetSel(0, -1);
   edit->SetFocus();
   edit->ReplaceSel(m_text);
@@ -472,6 +490,7 @@ void JournalListBox::play() {
   if (!core) return;
   auto* list = dynamic_cast<CListBox*>(control);
   if (!list) return;
+  showInLesson(*this, UIEmulatorItem::ListBox, control, m_text);
   list->SetFocus();
   auto* checks = dynamic_cast<CCheckListBox*>(list);
   // Splits a check prefix off an item; false (playback stopped) for an unknown prefix.
@@ -543,6 +562,7 @@ void JournalPushButton::play() {
   MFCDialogCore* core = playCore(&control);
   if (!core) return;
   control->SetFocus();
+  showInLesson(*this, UIEmulatorItem::PushButton, control);
   replayNotification(core, control, BN_CLICKED);
 }
 
@@ -564,6 +584,7 @@ void JournalRadioButton::play() {
   if (!core) return;
   auto* radio = dynamic_cast<CButton*>(control);
   if (!radio) return;
+  showInLesson(*this, UIEmulatorItem::RadioButton, control);
   radio->SetCheck(1);
   for (CWnd* other : core->dialogWindow()->getDlgGroup(control)) {
     auto* button = dynamic_cast<CButton*>(other);

@@ -5,7 +5,10 @@
 #include "journal/JournalFile.h"
 #include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
+#include "journal/JournalArchive.h"
+#include "journal/JournalData.h"
 #include "journal/JournalOutput.h"
+#include "tarnel/UIEmulator.h"
 
 namespace {
 constexpr unsigned kJournalStop = 33036;
@@ -20,6 +23,44 @@ bool isNeverReplayed(unsigned id) {
     return true;
   default:
     return false;
+  }
+}
+// How a training lesson shows the command about to run: a value the program never writes,
+// which a lesson may place before a command. Its values are written by name.
+class JournalDataCommandOrigin : public JournalData {
+public:
+  enum Origin : int { Invalid = 0, MenuBar = 1, ToolBar = 2, ShortCut = 3 };
+  AString name() const override { return AString(L"CommandOrigin"); }
+  AString version() const override { return AString(L"0.0"); }
+  void serialize(JournalArchive& ar) override {
+    static const wchar_t* const names[] = {L"Invalid", L"MenuBar", L"ToolBar", L"ShortCut"};
+    if (ar.isWriting()) {
+      ar.writeString(AString(names[m_origin >= 0 && m_origin < 4 ? m_origin : 0]));
+      return;
+    }
+    AString text;
+    ar.readString(text);
+    m_origin = Invalid;
+    for (int i = 0; i < 4; ++i)
+      if (text == AString(names[i])) m_origin = i;
+  }
+  int m_origin = MenuBar;
+};
+
+// The item a training lesson shows before the command runs, from the lesson's origin of
+// the command (the menu bar when it names none).
+std::unique_ptr<UIEmulatorItem> commandItem(unsigned id) {
+  JournalDataCommandOrigin origin;
+  if (origin.peekAhead()) origin.lookAhead(JournalData::MC_Replace);
+  auto item = std::make_unique<UIEmulatorItem>();
+  item->id = id;
+  switch (origin.m_origin) {
+  case JournalDataCommandOrigin::MenuBar: item->kind = UIEmulatorItem::MenuBar; return item;
+  case JournalDataCommandOrigin::ShortCut:
+    item->kind = UIEmulatorItem::ContextMenu;
+    item->window = JournalHost::get().activeDocumentWindow();
+    return item;
+  default: return nullptr; // a toolbar button is not shown
   }
 }
 } // namespace
@@ -63,6 +104,10 @@ void JournalCommand::play() {
     JournalMgr::reportOutOfSequenceAndStopPlayback(
         AString(L"command not enabled \"") + descriptor() + AString(L"\""), m_line);
     return;
+  }
+  if (m_pFile && m_pFile->getMode() == 1 && !uiItem()) {
+    setUIItem(commandItem(m_commandId));
+    animate();
   }
   host.runCommand(m_commandId);
 }

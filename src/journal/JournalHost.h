@@ -6,6 +6,8 @@
 
 #include "tarnel/AString.h"
 
+#include <cstdint>
+
 /// The journal's one door to windows, dialogs and documents. Every operation has a
 /// headless answer: no main window, nothing to pump, no command enabled, no document.
 class JournalHost {
@@ -24,6 +26,9 @@ public:
   virtual void runCommand(unsigned /*commandId*/) {}
   /// The path name of the active view's document; empty when there is none.
   virtual AString activeDocumentPath() const { return AString(); }
+  /// An identity of the active document window (a training lesson shows its context menu
+  /// there); 0 when there is none.
+  virtual uintptr_t activeDocumentWindow() const { return 0; }
   /// An identity of the modal window on top (null when none is open); a played event
   /// meant for a modal dialog checks it is still the one on top.
   virtual const void* modalTop() const { return nullptr; }

@@ -2,10 +2,13 @@
 
 #include "shell/ShellJournal.h"
 
+#include "tarnel/UIEmulator.h"
+
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
 #include "frame/WinApp.h"
 #include "journal/JournalArchive.h"
+#include "journal/JournalFile.h"
 #include "journal/JournalItem.h"
 #include "journal/JournalMgr.h"
 #include "journal/JournalOutput.h"
@@ -17,6 +20,7 @@
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
 #include "shell/WindowJournal.h"
+#include "tarnel/UIEmulator.h"
 
 void JournalDataMessageBox::serialize(JournalArchive& ar) {
   JournalDataAnswerBox::serialize(ar);
@@ -97,7 +101,20 @@ void JournalMouse::write(JournalOutput& out) {
 }
 
 void JournalMouse::play() {
-  if (MFCView* view = getActiveMFCView()) view->processMouse(m_kind, m_flags | kJournaledBit, m_x, m_y);
+  MFCView* view = getActiveMFCView();
+  if (!view) return;
+  // A training lesson first moves the mouse to where the event happens.
+  if (m_pFile && m_pFile->getMode() == 1 && !uiItem()) {
+    auto item = std::make_unique<UIEmulatorItem>();
+    item->kind = UIEmulatorItem::MouseMove;
+    item->window = reinterpret_cast<uintptr_t>(view);
+    item->flags = m_flags;
+    item->x = m_x;
+    item->y = m_y;
+    setUIItem(std::move(item));
+    animate();
+  }
+  view->processMouse(m_kind, m_flags | kJournaledBit, m_x, m_y);
 }
 
 std::unique_ptr<JournalMouseWheel> JournalMouseWheel::record(int flags, short delta, int x, int y) {
@@ -152,6 +169,11 @@ void ShellJournalHost::runCommand(unsigned commandId) {
 AString ShellJournalHost::activeDocumentPath() const {
   MFCView* view = getActiveMFCView();
   return view && view->GetDocument() ? view->GetDocument()->GetPathName() : AString();
+}
+
+uintptr_t ShellJournalHost::activeDocumentWindow() const {
+  // The active view window stands for its document window.
+  return reinterpret_cast<uintptr_t>(getActiveMFCView());
 }
 
 const void* ShellJournalHost::modalTop() const { return MFCDialogCore::s_pModalTop; }

@@ -128,6 +128,7 @@ public:
   bool isCommandEnabled(unsigned commandId) override;
   void runCommand(unsigned commandId) override;
   AString activeDocumentPath() const override;
+  uintptr_t activeDocumentWindow() const override;
   const void* modalTop() const override;
   void showReport(const AString& message) override;
 };
