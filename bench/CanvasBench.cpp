@@ -21,10 +21,11 @@
 #include "vospin/ADC.h"
 #include "vospin/Pick.h"
 #include "vospin/Picker.h"
+#include "vospin/ViewDisplayMgr.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -36,9 +37,17 @@ public:
   int statusPrompt() override { return 0; }
 };
 
-/// n elements on a grid in a plan view shown in a 400 x 300 window.
+// The time the calling thread ran: on a machine shared with other work the wall clock also
+// counts the time it waited for a core.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+/// n elements on a grid in a plan view shown in a 400 x 300 window; shown solid when asked.
 struct Fixture {
-  explicit Fixture(int n) {
+  explicit Fixture(int n, bool solid = false) {
     setDbgWarnSink([](const std::string&) {});
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
@@ -51,6 +60,7 @@ struct Fixture {
       ids.append(e->id());
     }
     view = new BenchTypedView(doc, VT_ThreeD);
+    if (solid) view->getViewDisplayMgrForWrite()->setPolygonMode(PolygonMode::kFill);
     double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
     view->setViewFrameInfo(0.05, origin, nullptr, right, up);
     // The window's default drawing is made inside the transaction.
@@ -77,10 +87,10 @@ struct Fixture {
   int side = 1;
 };
 
-Fixture& fixture(int n) {
-  static std::map<int, std::unique_ptr<Fixture>> made;
-  auto& slot = made[n];
-  if (!slot) slot.reset(new Fixture(n));
+Fixture& fixture(int n, bool solid = false) {
+  static std::map<std::pair<int, bool>, std::unique_ptr<Fixture>> made;
+  auto& slot = made[{n, solid}];
+  if (!slot) slot.reset(new Fixture(n, solid));
   return *slot;
 }
 
@@ -201,10 +211,9 @@ void BM_MarkActiveViewAfterTenChanged(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
   Arr<ElementId> ten = spreadTen(f);
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    double start = threadSeconds();
     f.view->onElementsChanged(ten, Arr<ElementId>(), true, nullptr);
-    auto stop = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    state.SetIterationTime(threadSeconds() - start);
     f.view->cleanDBView();
     f.canvas->redrawRequest(1);
     f.canvas->processRedrawRequest();
@@ -225,6 +234,20 @@ void BM_PointPickNothingChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_PointPickNothingChanged)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The same in a view shown solid: the hits behind the front face along the ray are dropped,
+// so the pick also looks for that face.
+void BM_PointPickNothingChangedSolid(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)), true);
+  pickAt(f, 0, 0);
+  int found = 0, i = 0;
+  for (auto _ : state) {
+    found += pickAt(f, (i * 13) % f.side, (i * 29) % f.side);
+    ++i;
+  }
+  benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_PointPickNothingChangedSolid)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // A transaction that moves ten selected elements (with its regeneration and the views'
 // update), then the first point pick after it, each timed on its own.
 void moveTenAndPick(benchmark::State& state, bool timeMove) {
@@ -240,18 +263,18 @@ void moveTenAndPick(benchmark::State& state, bool timeMove) {
   for (auto _ : state) {
     double v[3] = {0.001 * sign, 0, 0};
     sign = -sign;
-    auto start = std::chrono::steady_clock::now();
+    double start = threadSeconds();
     f.doc->beginUndoTransaction(38527, ElementId(), false);
     MoveHelper::movePicks(f.doc, selected, v, nullptr);
     // The line element's move keeps no atoms: its new graphics reach the views as an
     // element's regenerated appearance would.
     f.doc->changeAppearance(ten);
     f.doc->endOrAbortUndoTransaction(EoaType(1), 38527);
-    auto moved = std::chrono::steady_clock::now();
+    double moved = threadSeconds();
     benchmark::DoNotOptimize(pickAt(f, (i * 13) % f.side, (i * 29) % f.side));
-    auto picked = std::chrono::steady_clock::now();
+    double picked = threadSeconds();
     ++i;
-    state.SetIterationTime(std::chrono::duration<double>(timeMove ? moved - start : picked - moved).count());
+    state.SetIterationTime(timeMove ? moved - start : picked - moved);
     f.canvas->redrawRequest(1);
     f.canvas->processRedrawRequest();
   }

@@ -69,16 +69,18 @@ void Outline::expand(double d) {
 }
 
 namespace {
-// The slab test: the parameter range of the line inside the box, clipped to [lo, hi].
-bool slabs(const Vec3& o, const Vec3& d, const Outline& box, double lo, double hi) {
+// The slab test: the parameter range of the line inside the box grown by `grow` on every
+// side, clipped to [lo, hi].
+bool slabs(const Vec3& o, const Vec3& d, const Outline& box, double grow, double lo, double hi) {
   if (box.isEmpty()) return false;
   double orig[3] = {o.x, o.y, o.z}, dir[3] = {d.x, d.y, d.z};
   for (int i = 0; i < 3; ++i) {
+    const double mn = box.minAt(i) - grow, mx = box.maxAt(i) + grow;
     if (std::fabs(dir[i]) < 1e-15) {
-      if (orig[i] < box.minAt(i) || orig[i] > box.maxAt(i)) return false;
+      if (orig[i] < mn || orig[i] > mx) return false;
       continue;
     }
-    double t1 = (box.minAt(i) - orig[i]) / dir[i], t2 = (box.maxAt(i) - orig[i]) / dir[i];
+    double t1 = (mn - orig[i]) / dir[i], t2 = (mx - orig[i]) / dir[i];
     if (t1 > t2) std::swap(t1, t2);
     lo = std::max(lo, t1);
     hi = std::min(hi, t2);
@@ -90,11 +92,16 @@ bool slabs(const Vec3& o, const Vec3& d, const Outline& box, double lo, double h
 
 bool lineIntersectBox(const Vec3& origin, const Vec3& direction, const Outline& box) {
   double inf = std::numeric_limits<double>::infinity();
-  return slabs(origin, direction, box, -inf, inf);
+  return slabs(origin, direction, box, 0.0, -inf, inf);
+}
+
+bool lineIntersectBox(const Vec3& origin, const Vec3& direction, const Outline& box, double grow) {
+  double inf = std::numeric_limits<double>::infinity();
+  return slabs(origin, direction, box, grow, -inf, inf);
 }
 
 bool rayIntersectBox(const Vec3& origin, const Vec3& direction, const Outline& box, double from) {
-  return slabs(origin, direction, box, from, std::numeric_limits<double>::infinity());
+  return slabs(origin, direction, box, 0.0, from, std::numeric_limits<double>::infinity());
 }
 
 int bboxPositionWithRespectToPlane(const Outline& box, const Vec3& planePoint, const Vec3& normal) {

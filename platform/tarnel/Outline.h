@@ -45,6 +45,9 @@ private:
 
 /// Whether the unbounded line through `origin` along `direction` meets the box.
 bool lineIntersectBox(const Vec3& origin, const Vec3& direction, const Outline& box);
+/// The same against the box grown by `grow` on every side (as `expand` grows it), without
+/// making the grown box.
+bool lineIntersectBox(const Vec3& origin, const Vec3& direction, const Outline& box, double grow);
 /// Whether the ray from `origin` along `direction` (parameters from `from` on) meets the box.
 bool rayIntersectBox(const Vec3& origin, const Vec3& direction, const Outline& box, double from = 0.0);
 /// -1 when the box lies wholly on the negative side of the plane (point, normal), 1 wholly

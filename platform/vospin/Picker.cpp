@@ -17,6 +17,11 @@ Picker::Picker(const Outline& area, const Vec3& direction, bool crossing)
   if (!vecUnit(direction, m_direction)) m_direction = {0, 0, 1};
 }
 
+const Outline& Picker::getAreaBox() const {
+  static const Outline none;
+  return m_areaBox ? *m_areaBox : none;
+}
+
 bool PickFilter::allowElement(const Element*) const { return true; }
 
 bool PickFilter::allowPick(const ADocument*, const Pick&, const Vec3&, int32_t) const { return true; }
@@ -130,11 +135,8 @@ void GRep::pick(Picker& picker, bool, bool, Arr<GPick>& hits) const {
     hits.append(hit);
     return;
   }
-  if (hasBBox()) {
-    Outline grown = getBBox();
-    grown.expand(picker.getTolerance());
-    if (!lineIntersectBox(picker.getPoint(), picker.getDirection(), grown)) return;
-  }
+  if (hasBBox() && !lineIntersectBox(picker.getPoint(), picker.getDirection(), getBBox(), picker.getTolerance()))
+    return;
   Arr<int> tags;
   int first = hits.size();
   PickRay ray{&picker, picker.getPoint(), picker.getDirection(), picker.getTolerance(), Trf()};

@@ -10,6 +10,7 @@
 #include "tarnel/VecMath.h"
 
 #include <cstdint>
+#include <optional>
 
 class ADocument;
 class Element;
@@ -82,7 +83,8 @@ public:
   Vec3 getPoint() const { return m_point; }
   Vec3 getDirection() const { return m_direction; }
   double getTolerance() const { return m_tolerance; }
-  const Outline& getAreaBox() const { return m_areaBox; }
+  /// The area of an area pick (empty for a point pick).
+  const Outline& getAreaBox() const;
 
   uint32_t getFlags() const { return m_flags; }
   void setFlags(uint32_t flags) { m_flags = flags; }
@@ -94,8 +96,15 @@ public:
   bool getPerElementFlag() const { return m_perElement; }
   void setPerElementFlag(bool on) { m_perElement = on; }
 
-  void setExcludedCategories(const qel::Set<ElementId>& categories) { m_excluded = categories; }
-  const qel::Set<ElementId>& getExcludedCategories() const { return m_excluded; }
+  /// The categories left out, copied.
+  void setExcludedCategories(const qel::Set<ElementId>& categories) {
+    m_excluded = categories;
+    m_lentExcluded = nullptr;
+  }
+  /// The same without a copy, for the caller's scope: the picker answers with `categories`
+  /// until the loan ends (null), and the caller ends it before the set can go.
+  void lendExcludedCategories(const qel::Set<ElementId>* categories) { m_lentExcluded = categories; }
+  const qel::Set<ElementId>& getExcludedCategories() const { return m_lentExcluded ? *m_lentExcluded : m_excluded; }
 
   /// The order of two hits of one ray by their geometry: negative when `a` comes first.
   /// The hit nearer the ray comes first, then the one nearer the viewer; hits that differ
@@ -112,12 +121,14 @@ private:
   Vec3 m_point{};
   Vec3 m_direction{0, 0, 1};
   double m_tolerance = 0.0;
-  Outline m_areaBox;
+  // Only an area pick makes its box: a point pick, made on every mouse move, allocates nothing.
+  std::optional<Outline> m_areaBox;
   uint32_t m_flags = 0;
   int32_t m_target = 0;
   int32_t m_filterValue = 0;
   bool m_perElement = false;
   qel::Set<ElementId> m_excluded;
+  const qel::Set<ElementId>* m_lentExcluded = nullptr;
   Vec3 m_picked{};
 };
 

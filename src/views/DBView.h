@@ -411,6 +411,7 @@ private:
   Owner<ViewPickIndex> m_pPickIndex;
   std::vector<ElementId> m_pickIndexStale;
   std::vector<ElementId> m_pickCandidates; // a buffer kept from pick to pick
+  Arr<GPick> m_pickHits;                    // the same for hits no caller asked for
   Owner<VHLRStuff> m_pVHLRStuff;
   int32_t m_lastViewTransactionId = -1;
   // The rendering document and raytracing view, made on demand.

@@ -161,11 +161,10 @@ void DBView::projectOutlineInView(Outline* outline) const {
 // -------------------------------------------------------------------------------------------
 // Picking
 
-bool DBView::isPointClippedByView(const Vec3& point, const Vec3& direction, double tolerance) const {
-  // Every point pick asks: one allocation for the six planes a camera can have at most.
-  Arr<Vec3> planes;
-  planes.reserve(12);
-  getClipPlanes(&planes);
+namespace {
+// Whether the point lies outside one of the planes (point, normal pairs) the pick line runs
+// along, by more than the tolerance.
+bool isPointClippedByPlanes(const Arr<Vec3>& planes, const Vec3& point, const Vec3& direction, double tolerance) {
   DBG_ASSERT_MSG(planes.size() % 2 == 0, "clip planes come in pairs of point and normal");
   for (int i = 0; i + 1 < planes.size(); i += 2) {
     const Vec3& n = planes[i + 1];
@@ -174,6 +173,19 @@ bool DBView::isPointClippedByView(const Vec3& point, const Vec3& direction, doub
   }
   return false;
 }
+} // namespace
+
+bool DBView::isPointClippedByView(const Vec3& point, const Vec3& direction, double tolerance) const {
+  // Every point pick asks: the planes' buffer is kept from call to call (a call made while
+  // one runs finds it taken and makes its own).
+  thread_local Arr<Vec3> kept;
+  Arr<Vec3> planes = std::move(kept);
+  planes.reserve(12);
+  getClipPlanes(&planes);
+  bool clipped = isPointClippedByPlanes(planes, point, direction, tolerance);
+  kept = std::move(planes);
+  return clipped;
+}
 
 bool DBView::doObjectsAppearSolid() const {
   DBG_ASSERT_MSG(m_pViewDisplayMgr, "a view without its display settings");
@@ -181,11 +193,15 @@ bool DBView::doObjectsAppearSolid() const {
 }
 
 namespace {
-// Restores the picker's mode flags on every exit.
+// Restores the picker's mode flags on every exit, and ends the loan of the view's excluded
+// categories: the picker never holds them past the pick.
 class PickerFlagsScope {
 public:
   explicit PickerFlagsScope(Picker& picker) : m_picker(picker), m_flags(picker.getFlags()) {}
-  ~PickerFlagsScope() { m_picker.setFlags(m_flags); }
+  ~PickerFlagsScope() {
+    m_picker.setFlags(m_flags);
+    m_picker.lendExcludedCategories(nullptr);
+  }
   PickerFlagsScope(const PickerFlagsScope&) = delete;
   PickerFlagsScope& operator=(const PickerFlagsScope&) = delete;
 
@@ -224,15 +240,22 @@ void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pic
       pointPick && isPointClippedByView(picker->getPoint(), picker->getDirection(), picker->getTolerance());
   DBG_ASSERT_MSG(m_pADoc, "picking in a view without its document");
   cleanDBView();
-  picker->setExcludedCategories(m_pExcludedCategoriesWrapper->getSet());
+  // Lent, not copied: a copy would allocate a node per excluded category on every pick.
+  picker->lendExcludedCategories(&m_pExcludedCategoriesWrapper->getSet());
   uint32_t mode = picker->getFlags();
   DBG_ASSERT_MSG(!(mode & PickFlags::kWithPoint) || mode == PickFlags::kWithPoint,
                  "picks that carry their point come alone");
   DBG_ASSERT_MSG(!((mode & PickFlags::kWholeElements) && (mode & PickFlags::kEdges)),
                  "whole-element picks and edge picks do not mix");
   if (mode & (PickFlags::kWholeElements | PickFlags::kWithPoint)) picker->setFlags(mode | PickFlags::kEdges);
+  // Without the caller's array the hits go into a buffer kept from pick to pick, taken
+  // out while this pick runs (as the candidates' buffer below).
   Arr<GPick> localHits;
-  if (!rawHits) rawHits = &localHits;
+  if (!rawHits) {
+    localHits = std::move(m_pickHits);
+    localHits.clear();
+    rawHits = &localHits;
+  }
   // The picks made here stand at the end of the caller's array, one per raw hit made here.
   int firstHit = rawHits->size();
   int firstPick = picks->size();
@@ -247,6 +270,10 @@ void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pic
   if (rawHits->size() > firstHit && pointPick && doObjectsAppearSolid() &&
       !DebugModeTable::isSet(debugMode::kPickBehindFrontFace))
     cullHitsBehindFrontFace(*picker, picks, rawHits, firstHit, firstPick);
+  if (rawHits == &localHits && localHits.vec().capacity() <= 256) {
+    localHits.clear();
+    m_pickHits = std::move(localHits);
+  }
 }
 
 void DBView::updatePickIndex() {
@@ -378,10 +405,10 @@ void DBView::cullHitsBehindFrontFace(const Picker& picker, OwnerArr<Pick>* picks
 Face* DBView::findFrontFace(const Vec3& point, const Vec3& direction, double* param) const {
   Face* best = nullptr;
   double bestT = 0;
-  for (const ViewElemRec& rec : getDrawnElems()) {
+  auto look = [&](const ViewElemRec& rec) {
     GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
-    if (!g || g->getObjectType() == OT_Annotation || !g->hasBBox() || !g->getGeometry()) continue;
-    if (!lineIntersectBox(point, direction, g->getBBox())) continue;
+    if (!g || g->getObjectType() == OT_Annotation || !g->hasBBox() || !g->getGeometry()) return;
+    if (!lineIntersectBox(point, direction, g->getBBox())) return;
     Arr<const PlanarFace*> faces;
     collectFaces(g->getGeometry(), faces);
     for (const PlanarFace* face : faces) {
@@ -393,6 +420,16 @@ Face* DBView::findFrontFace(const Vec3& point, const Vec3& direction, double* pa
         bestT = t;
       }
     }
+  };
+  if (m_pPickIndex && m_pickIndexStale.empty()) {
+    // The index is current: only the records whose boxes the line meets, in the ascending
+    // order of a walk (the first of equally near faces wins either way).
+    std::vector<ElementId> ids;
+    m_pPickIndex->queryLine(point, direction, 0.0, ids);
+    for (ElementId id : ids)
+      if (const ViewElemRec* rec = findDrawnRecord(id)) look(*rec);
+  } else {
+    for (const ViewElemRec& rec : getDrawnElems()) look(rec);
   }
   if (best && param) *param = bestT;
   return best;

@@ -55,7 +55,7 @@ void ViewPickIndex::build(std::vector<std::pair<ElementId, Box>> boxed) {
   m_items.reserve(boxed.size());
   for (auto& [id, box] : boxed) m_items.push_back(Item{id, box, true});
   m_leafOf.assign(m_items.size(), -1);
-  m_nodes.reserve(m_items.size() / 2 + 2);
+  m_nodes.reserve(m_items.size() / (kWidth - 1) + 2);
   if (!m_items.empty()) buildNode(0, static_cast<int>(m_items.size()), -1, 0);
   m_where.reserve(m_items.size());
   for (int i = 0; i < static_cast<int>(m_items.size()); ++i) m_where[m_items[i].id] = i;
@@ -92,39 +92,44 @@ ViewPickIndex::Box ViewPickIndex::nodeBox(const Node& node) const {
   return box;
 }
 
+int ViewPickIndex::split(int begin, int end) {
+  Box box = m_items[begin].box;
+  for (int i = begin + 1; i < end; ++i) grow(box, m_items[i].box);
+  int axis = 0;
+  for (int a = 1; a < 3; ++a)
+    if (box.hi[a] - box.lo[a] > box.hi[axis] - box.lo[axis]) axis = a;
+  int mid = (begin + end) / 2;
+  std::nth_element(m_items.begin() + begin, m_items.begin() + mid, m_items.begin() + end,
+                   [axis](const Item& x, const Item& y) {
+                     return x.box.lo[axis] + x.box.hi[axis] < y.box.lo[axis] + y.box.hi[axis];
+                   });
+  return mid;
+}
+
+void ViewPickIndex::cut(int parts, int* bounds) {
+  if (parts < 2) return;
+  const int begin = bounds[0], end = bounds[parts];
+  const int half = parts / 2;
+  bounds[half] = end - begin >= 2 ? split(begin, end) : begin + (end - begin) / 2;
+  cut(half, bounds);
+  cut(half, bounds + half);
+}
+
 int ViewPickIndex::buildNode(int begin, int end, int parent, int slotInParent) {
   int index = static_cast<int>(m_nodes.size());
   m_nodes.push_back(Node());
   m_nodes[index].parent = parent;
   m_nodes[index].slotInParent = slotInParent;
-  // Up to four parts: the range halved at the median of its longest axis, each half again.
-  auto split = [this](int b, int e) {
-    Box box = m_items[b].box;
-    for (int i = b + 1; i < e; ++i) grow(box, m_items[i].box);
-    int axis = 0;
-    for (int a = 1; a < 3; ++a)
-      if (box.hi[a] - box.lo[a] > box.hi[axis] - box.lo[axis]) axis = a;
-    int mid = (b + e) / 2;
-    std::nth_element(m_items.begin() + b, m_items.begin() + mid, m_items.begin() + e,
-                     [axis](const Item& x, const Item& y) {
-                       return x.box.lo[axis] + x.box.hi[axis] < y.box.lo[axis] + y.box.hi[axis];
-                     });
-    return mid;
-  };
+  // One slot per item when they fit, else as many parts as slots, each halved again.
   int bounds[kWidth + 1];
   int parts = 0;
   if (end - begin <= kWidth) {
     for (int i = begin; i <= end; ++i) bounds[parts++] = i;
     --parts;
   } else {
-    int mid = split(begin, end);
-    int q1 = mid - begin >= 2 ? split(begin, mid) : begin + (mid - begin) / 2;
-    int q3 = end - mid >= 2 ? split(mid, end) : mid + (end - mid) / 2;
     bounds[0] = begin;
-    bounds[1] = q1;
-    bounds[2] = mid;
-    bounds[3] = q3;
-    bounds[4] = end;
+    bounds[kWidth] = end;
+    cut(kWidth, bounds);
     parts = kWidth;
   }
   for (int k = 0; k < kWidth; ++k) {
@@ -238,8 +243,8 @@ std::vector<std::pair<ElementId, ViewPickIndex::Box>> ViewPickIndex::boxedElemen
 template <class Test> void ViewPickIndex::query(const Test& test, std::vector<ElementId>& out) const {
   out.assign(m_unboxed.begin(), m_unboxed.end());
   if (!m_nodes.empty()) {
-    // Each level holds a node's four children: the depth stays below 16 for 2^31 items.
-    int stack[3 * 16 + 4];
+    // Each level holds at most a node's children: the depth stays below 16 for 2^31 items.
+    int stack[kWidth * 16 + kWidth];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
@@ -250,10 +255,9 @@ template <class Test> void ViewPickIndex::query(const Test& test, std::vector<El
         Box box = slotBox(node, k);
         if (!test(box)) continue;
         if (child >= 0) {
-          // Both lines of the child at once, rather than one after the other.
+          // All lines of the child at once, rather than one after the other.
           const char* at = reinterpret_cast<const char*>(&m_nodes[static_cast<size_t>(child)]);
-          __builtin_prefetch(at);
-          __builtin_prefetch(at + 64);
+          for (size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(at + line);
           stack[top++] = child;
         } else {
           const Item& item = m_items[static_cast<size_t>(-1 - child)];

@@ -45,11 +45,12 @@ public:
   const std::vector<ElementId>& unboxedElements() const { return m_unboxed; }
 
 private:
-  static constexpr int kWidth = 4;
+  static constexpr int kWidth = 8;
   static constexpr int32_t kNoChild = INT32_MIN;
-  // Four slots, each an inner node (>= 0) or an item (-1 - item) with its box: the boxes
-  // lie side by side as floats rounded outwards, so that a node is two cache lines and a
-  // tree of 10^5 elements nine levels deep. An item's exact box is tested last.
+  // Eight slots, each an inner node (>= 0) or an item (-1 - item) with its box: the boxes
+  // lie side by side as floats rounded outwards, so that a node is four cache lines fetched
+  // together and a tree of 10^5 elements six levels deep (each level a dependent miss once
+  // the tree outgrows the caches). An item's exact box is tested last.
   struct alignas(64) Node {
     float lo[3][kWidth];
     float hi[3][kWidth];
@@ -64,6 +65,10 @@ private:
   };
   void build(std::vector<std::pair<ElementId, Box>> boxed);
   int buildNode(int begin, int end, int parent, int slotInParent);
+  /// Halves the items in [begin, end) at the median of their longest axis; the middle.
+  int split(int begin, int end);
+  /// Cuts [bounds[0], bounds[parts]) into `parts` (a power of two) by repeated halving.
+  void cut(int parts, int* bounds);
   void setSlotBox(Node& node, int slot, const Box& box);
   Box slotBox(const Node& node, int slot) const;
   Box nodeBox(const Node& node) const;

@@ -419,3 +419,66 @@ TEST_F(OpenViewPickTest, PicksFollowDeletionsUndoAndRedoAndNeverFindADeletedElem
 }
 
 } // namespace
+
+namespace {
+
+// A wall face across the pick ray, at depth y, as the element's base graphics.
+void giveWallAt(ADocument* doc, ElementId id, double y, double x = 0) {
+  auto* rep = new GRep;
+  rep->setObjectType(OT_Model);
+  rep->setElementId(id);
+  auto* geometry = new GGroup;
+  geometry->addNode(Owner<GNode>(
+      new PlanarFace(Arr<GPoint>{Vec3{x - 5, y, -5}, Vec3{x + 5, y, -5}, Vec3{x + 5, y, 5}, Vec3{x - 5, y, 5}})));
+  rep->setGeometry(Owner<GNode>(geometry));
+  rep->setBBox(BBoxComputer());
+  ControlledDocAccess(doc).addGRep(id, rep);
+}
+
+TEST_F(OpenViewPickTest, ASolidViewFindsTheFrontFaceOfWallsAddedMovedAndUndoneAfterItsIndexWasMade) {
+  begin();
+  m_doc->registerElementForUserChange(m_view->id());
+  m_view->getViewDisplayMgrForWrite()->setPolygonMode(PolygonMode::kFill);
+  end();
+  const ElementId line = addElem({0, 10, -1}, {0, 10, 1})->id();
+  for (int i = 0; i < 40; ++i) addElem({30.0 + i, 10, 0}, {31.0 + i, 10, 0}); // elsewhere
+  const Vec3 at{0, 20, 0};
+  const std::vector<ElementId> seen{line};
+  ASSERT_EQ(pickedByView(m_view, at, 0.1), seen) << "nothing in front yet; the index is made here";
+
+  begin();
+  auto* wall = new VTElem(ControlledDocAccess(m_doc));
+  m_doc->addElement(wall);
+  giveWallAt(m_doc, wall->id(), 5);
+  end();
+  const ElementId wallId = wall->id();
+  UndoMgrInterface* undo = m_doc->getUndoMgrForWrite();
+  // The wall's base graphics are replaced directly: only what its records hold moves.
+  auto moveWall = [&](double y, double x) {
+    begin();
+    m_doc->changeAppearance(Arr<ElementId>{wallId});
+    giveWallAt(m_doc, wallId, y, x);
+    end();
+  };
+  const std::vector<ElementId> onlyWall{wallId}, both{line, wallId};
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const std::vector<ElementId>& picked;
+  };
+  const Step steps[] = {
+      {"a wall added in front", [] {}, onlyWall},
+      {"the wall moved aside", [&] { moveWall(5, 40); }, seen},
+      {"the wall moved back in front", [&] { moveWall(5, 0); }, onlyWall},
+      {"the wall moved behind the line", [&] { moveWall(15, 0); }, both},
+      {"the wall in front again", [&] { moveWall(5, 0); }, onlyWall},
+      {"the wall deleted", [&] { begin(); m_doc->deleteElementAndChildren(wallId); end(); }, seen},
+      {"the deletion undone", [&] { undo->undoTransactions(1); }, onlyWall},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(pickedByView(m_view, at, 0.1), step.picked) << step.what;
+  }
+}
+
+} // namespace
