@@ -1,12 +1,15 @@
 // The Undo drop-down list's multi-step undo: one release that undoes 10^3 steps at once,
 // against 10^3 single undos of the same steps, on a real document of the headless shell.
-// Each step changes one display setting in a transaction of its own. The history keeps its
-// last 100 steps, and the list shows the rows its window holds: the release undoes those.
+// Each step changes one display setting in a transaction of its own. The history is made to
+// keep every step (it keeps 100 by default); the list shows the rows its window holds, and
+// the release undoes those.
 
 #include "dialogs/UndoListDlg.h"
 #include "model/ADocument.h"
 #include "shell/MFCDoc.h"
+#include "undo/UndoMgr.h"
 #include "undo/UndoMgrInterface.h"
+#include "undo/UndoSizeMgr.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,7 @@ struct Doc {
   explicit Doc(int steps) {
     shell->OnNewDocument(UT_Metric);
     doc = shell->getADocument();
+    if (auto* mgr = dynamic_cast<UndoMgr*>(doc->getUndoMgrForWrite())) mgr->getSizeMgr().set(steps + 1, USM_Transactions);
     for (int i = 0; i < steps; ++i) {
       doc->beginUndoTransaction(kName, ElementId(), false);
       doc->setDisplayAccuracy(1 + i % 7);
