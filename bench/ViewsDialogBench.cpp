@@ -70,6 +70,6 @@ void BM_ViewsDialogAddToSheetList(benchmark::State& state) {
   state.SetComplexityN(views);
 }
 
-BENCHMARK(BM_ViewsDialogAddToSheetList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ViewsDialogAddToSheetList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

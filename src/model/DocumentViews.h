@@ -82,6 +82,8 @@ public:
                              const qel::Set<ElementId>& open, Arr<DisplayInfo>* displayInfos) = 0;
   /// Whether the document holds its view record (a document being read may not yet).
   virtual bool hasViewRecord() const = 0;
+  /// A view built its visible elements: it is told of changes from now on.
+  virtual void noteFreshView(ElementId /*id*/) {}
 
 protected:
   /// Tells a record that elements are going, as the document does.

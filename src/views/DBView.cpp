@@ -5,6 +5,8 @@
 
 #include "views/DBView.h"
 
+#include "model/DocumentViews.h"
+
 #include "model/ElemTable.h"
 #include "views/ImportedDrawing.h"
 #include "kelgar/VHLR.h"
@@ -415,6 +417,7 @@ void DBView::refresh() {
     if (maybeVisibleInView(element)) insertVisibleElement(element->id());
   }
   setFresh(true);
+  if (DocumentViews* views = m_pADoc->getDocumentViews()) views->noteFreshView(id());
   if (wasFilled) dbgWarn(__LINE__, __FILE__, "Unfresh view is not empty");
 }
 

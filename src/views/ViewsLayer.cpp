@@ -22,6 +22,10 @@
 #include "views/Viewport.h"
 #include "vospin/GFilter.h"
 
+#include <set>
+#include <utility>
+#include <vector>
+
 /// Named, not hidden: the drawing sheet lets it tell a sheet of another family its document.
 class ViewsOfDocument : public DocumentViews {
 public:
@@ -49,10 +53,13 @@ public:
       DBDrawingInfo* sheets = getOrCreateAppInfo<DBDrawingInfo>(m_pDoc, AIT_DBDrawingInfo);
       sheets->getAllDBDrawingsForWrite().insert(e->id());
     }
-    if (dynamic_cast<DBView*>(e)) {
+    if (auto* view = dynamic_cast<DBView*>(e)) {
       DBViewInfo* views = getAppInfoAs<DBViewInfo>(m_pDoc, AIT_DBViewInfo);
       DBG_ASSERT_MSG(views, "the document has its views");
+      const bool inStep = m_freshScanned && m_knownViewCount == views->getAllDBViews().size();
       views->getAllDBViewsForWrite().insert(e->id());
+      if (inStep) m_knownViewCount = views->getAllDBViews().size();
+      if (view->isFresh()) m_freshViews.insert(e->id());
       m_pDoc->getUndoMgrForWrite()->createUndoDBView(e->id(), UEA_Create);
     }
   }
@@ -97,7 +104,10 @@ public:
   void deleteDBView(ElementId id) override {
     DBViewInfo* views = getAppInfoAs<DBViewInfo>(m_pDoc, AIT_DBViewInfo);
     if (!views) return;
+    const bool inStep = m_freshScanned && m_knownViewCount == views->getAllDBViews().size();
     views->getAllDBViewsForWrite().erase(id);
+    if (inStep) m_knownViewCount = views->getAllDBViews().size();
+    m_freshViews.erase(id);
   }
 
   void getViewsOnDrawings(const qel::Set<ElementId>& drawings,
@@ -147,16 +157,42 @@ public:
                      const qel::Set<ElementId>& open, Arr<DisplayInfo>* displayInfos) override {
     m_graphics->addChangedElements(changed);
     if (!hasViewRecord()) return;
-    for (ElementId id : getAllDBViews()) {
+    // Only the views that may be fresh, in id order: telling every view of every added
+    // element made building a document of many views grow with the square of their number.
+    // The copy keeps the walk safe from a view that a change makes fresh.
+    const std::vector<ElementId> candidates(freshViews().begin(), freshViews().end());
+    for (ElementId id : candidates) {
+      if (!getAllDBViews().contains(id)) continue;
       auto* view = dynamic_cast<DBView*>(m_pDoc->getElement(id));
       // A view that is not fresh builds its visible elements when it is next used.
       if (view && view->isFresh()) view->onElementsChanged(changed, deleted, open.contains(id), displayInfos);
     }
   }
 
+  void noteFreshView(ElementId id) override { m_freshViews.insert(id); }
+
 private:
+  /// Every view that is fresh, and others that were: a view turns fresh when it builds its
+  /// visible elements (it says so) or comes in fresh as an added element; a replacing view
+  /// comes in not fresh. The views of the record are walked again whenever its count is
+  /// not the one kept here, as after reading or after its record was replaced.
+  const std::set<ElementId>& freshViews() {
+    const qel::Set<ElementId>& all = getAllDBViews();
+    if (!m_freshScanned || m_knownViewCount != all.size()) {
+      for (ElementId id : all)
+        if (auto* view = dynamic_cast<DBView*>(m_pDoc->getElement(id)); view && view->isFresh())
+          m_freshViews.insert(id);
+      m_knownViewCount = all.size();
+      m_freshScanned = true;
+    }
+    return m_freshViews;
+  }
+
   ADocument* m_pDoc;
   Owner<GraphicsMgr> m_graphics;
+  std::set<ElementId> m_freshViews;
+  bool m_freshScanned = false;
+  decltype(std::declval<qel::Set<ElementId>>().size()) m_knownViewCount = 0;
 };
 
 namespace {
