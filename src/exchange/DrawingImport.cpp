@@ -6,7 +6,9 @@
 
 #include "exchange/DrawingImport.h"
 
+#include "dialogs/ACommonDialogs.h"
 #include "dialogs/StdMessage.h"
+#include "journal/JournalMgr.h"
 #include "exchange/ImportSymbol.h"
 #include "exchange/LinkedFileInfo.h"
 #include "model/ADocument.h"
@@ -27,6 +29,8 @@
 #include "vospin/MaterialData.h"
 #include "vospin/StyleSettings.h"
 #include "vospin/ViewDisplayMgr.h"
+
+#include <filesystem>
 
 #include <memory>
 #include <optional>
@@ -116,33 +120,60 @@ Err makeCategories(ADocument* doc, ImportSymbol* master, const ImportReturnData&
 
 bool importExportFileDialog(bool open, unsigned flags, AString* path, AString* fileName, AString* extension,
                             InterfaceFileType* type, unsigned titleId) {
-  ImportExportFileDialog dialog;
-  dialog.m_open = open;
-  dialog.m_flags = flags;
-  dialog.m_titleId = titleId;
-  dialog.m_filterId = open ? 33189 : 33188;
-  dialog.m_initialName = fileName ? replaceSeparators(*fileName) : AString();
-  DialogQuestion question;
-  question.kind = DialogQuestion::Dialog;
-  question.id = titleId;
-  question.text = AString::loadString(titleId);
-  question.buttons.append({1, AString("OK")});
-  question.buttons.append({2, AString("Cancel")});
-  question.dialog = &dialog;
-  AnswerSource* source = getAnswerSource();
-  const std::optional<int> answer = source ? source->answer(question) : std::nullopt;
-  if (!answer || *answer != 1 || dialog.m_path.isEmpty()) return true;
-  const std::wstring full = dialog.m_path.wstr();
-  const size_t slash = full.find_last_of(L"/\\");
-  const std::wstring name = slash == std::wstring::npos ? full : full.substr(slash + 1);
-  const size_t dot = name.find_last_of(L'.');
-  if (path) *path = AString(full);
-  if (fileName) *fileName = AString(name);
-  if (extension) *extension = AString(dot == std::wstring::npos ? std::wstring() : name.substr(dot + 1));
+  // The choice is journaled as a file dialog's, so that a recorded import or export plays
+  // back with the same file.
+  JournalDataFileDialog chosen;
+  chosen.answer(IDCANCEL);
+  JournalDataFileType chosenType;
+  if (JournalMgr::isNowRunningInteractively()) {
+    ImportExportFileDialog dialog;
+    dialog.m_open = open;
+    dialog.m_flags = flags;
+    dialog.m_titleId = titleId;
+    dialog.m_filterId = open ? 33189 : 33188;
+    dialog.m_initialName = fileName ? replaceSeparators(*fileName) : AString();
+    DialogQuestion question;
+    question.kind = DialogQuestion::Dialog;
+    question.id = titleId;
+    question.text = AString::loadString(titleId);
+    question.buttons.append({1, AString("OK")});
+    question.buttons.append({2, AString("Cancel")});
+    question.dialog = &dialog;
+    AnswerSource* source = getAnswerSource();
+    const std::optional<int> answer = source ? source->answer(question) : std::nullopt;
+    if (answer && *answer == 1 && !dialog.m_path.isEmpty()) {
+      const std::wstring full = dialog.m_path.wstr();
+      const size_t slash = full.find_last_of(L"/\\");
+      const std::wstring name = slash == std::wstring::npos ? full : full.substr(slash + 1);
+      const size_t dot = name.find_last_of(L'.');
+      chosen.answer(IDOK);
+      chosen.m_pathName = AString(full);
+      chosen.m_fileName = AString(name);
+      chosen.m_ext = AString(dot == std::wstring::npos ? std::wstring() : name.substr(dot + 1));
+      chosen.m_fileTitle = AString(dot == std::wstring::npos ? name : name.substr(0, dot));
+      chosenType.m_value = AString::format(L"%d", dialog.m_filterIndex);
+    }
+  }
+  chosen.lookAhead(JournalData::MC_Replace);
+  if (chosen.answer() == IDOK && open && JournalMgr::isNowPlaying()) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(chosen.m_pathName.wstr()), ec)) {
+      JournalMgr::reportOutOfSequenceAndStopPlayback(
+          AString::format(L"journal failure: requested file %s does not exist", chosen.m_pathName.c_str()));
+      chosen.answer(IDCANCEL);
+    }
+  }
+  chosenType.lookAhead(JournalData::MC_Replace);
+  if (chosen.answer() != IDOK || chosen.m_pathName.isEmpty()) return true;
+  if (path) *path = chosen.m_pathName;
+  if (fileName) *fileName = chosen.m_fileName;
+  if (extension) *extension = chosen.m_ext;
   if (type) {
     static const InterfaceFileType importTypes[] = {IFT_DwgR14, IFT_DxfR14};
     static const InterfaceFileType exportTypes[] = {IFT_DwgR14, IFT_Dwg2000, IFT_DxfR14, IFT_Dxf2000};
-    const int i = dialog.m_filterIndex - 1;
+    int filterIndex = 1;
+    if (!chosenType.m_value.toInt(filterIndex)) filterIndex = 1;
+    const int i = filterIndex - 1;
     if (open && i >= 0 && i < 2) *type = importTypes[i];
     if (!open && i >= 0 && i < 4) *type = exportTypes[i];
   }

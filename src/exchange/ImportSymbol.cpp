@@ -328,7 +328,11 @@ void ImportSymbol::clearData(bool all) {
 void MasterImportSymbol::resetMaster(ADocument* doc) {
   if (doc) eraseSlaveSymbols(doc);
   preTouchElement();
+  // The emptied master still belongs to the view it was read into: an unloaded link is
+  // read again into that view's drawing, not into whichever drawing comes first.
+  const ElementId view = getDBViewId();
   reset(doc != nullptr);
+  setDBViewId(view);
 }
 
 void MasterImportSymbol::eraseSlaveSymbols(ADocument* doc) {

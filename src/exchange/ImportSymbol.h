@@ -169,7 +169,8 @@ public:
   MasterImportSymbol(const ControlledDocAccess& access, const AString& name) : ImportSymbol(access, name) {}
 
   bool isImportedDrawingMaster() const override { return true; }
-  /// Empties the master for a reload; with a document its slaves are deleted first.
+  /// Empties the master for a reload, keeping the view it belongs to; with a document its
+  /// slaves are deleted first.
   void resetMaster(ADocument* doc);
   /// The master and every symbol it depends on.
   void linkSymbol() override;

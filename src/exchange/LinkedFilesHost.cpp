@@ -36,8 +36,8 @@ public:
       }
     if (!master || index < 0) return false;
     const AString fullName = links->getFullName(index);
-    // The drawing whose view the file was read into; an unloaded symbol has forgotten its
-    // view, and is read into the document's first drawing.
+    // The drawing whose view the file was read into (an unloaded symbol keeps it); one of
+    // an older document that lost its view is read into the document's first drawing.
     ElementId drawingId = getDBDrawingIDFromDBViewID(doc, master->getDBViewId(), false);
     for (ElementId view : doc->getAllDBViews()) {
       if (drawingId.isValid()) break;

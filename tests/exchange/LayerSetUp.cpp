@@ -8,6 +8,7 @@
 #include "journal/JournalLayer.h"
 #include "dialogs/DialogsLayer.h"
 #include "exchange/ExchangeLayer.h"
+#include "grid/GridLayer.h"
 
 namespace {
 const bool registered = [] {
@@ -17,6 +18,7 @@ const bool registered = [] {
   registerShellLayer();
   testMainFrame();
   registerDialogsLayer();
+  registerGridLayer();
   registerExchangeLayer();
   return true;
 }();

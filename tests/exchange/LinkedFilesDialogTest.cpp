@@ -2,6 +2,7 @@
 // removed and turned into imports, each button a step inside the dialog's one undo step;
 // the sizes and states it shows, which buttons it offers, and Cancel taking all back.
 
+#include "dialogs/DialogJournalKit.h"
 #include "exchange/ImportSymbol.h"
 #include "exchange/LinkedFileInfo.h"
 #include "exchange/LinkedFilesDialog.h"
@@ -310,6 +311,71 @@ TEST_F(LinkedFilesDialogTest, TheViewWindowsLinkCommandOpensTheDialogOnItsDrawin
   data.element = -1;
   EXPECT_EQ(runShellDialog(ShellDialog::LinkedFiles, data), IDCANCEL);
   EXPECT_TRUE(m_user.m_steps.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinkedFilesDialogTest, AnUnloadedLinkReloadsIntoTheDrawingItWasLinkedInto) {
+  // A second view whose drawing is not the document's first: the link goes there.
+  m_doc->beginUndoTransaction(kName, ElementId(), false);
+  auto* elevation = new LinkView(m_doc);
+  const ElementId elevationDrawing = makeDefaultDBDrawingAndViewportForDBView(m_doc, elevation->id());
+  m_doc->regenerate();
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
+  ASSERT_NE(getDBDrawingIDFromDBViewID(m_doc, *m_doc->getAllDBViews().begin(), false), elevationDrawing);
+  m_drawing = elevationDrawing;
+  m_user.m_paths.push_back(m_files[0]);
+  m_user.m_steps = {press(linkedfilesdialog::kAddLink), selectRows(1, 1), press(linkedfilesdialog::kUnload),
+                    press(linkedfilesdialog::kReload), press(IDOK)};
+  ASSERT_EQ(run(), IDOK);
+  ASSERT_EQ(links()->getNumLinks(), 1);
+  EXPECT_EQ(links()->getStatus(0), LFS_Loaded);
+  auto* master = dynamic_cast<MasterImportSymbol*>(m_doc->getElement(links()->getSymbolId(0)));
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(master->getDBViewId(), elevation->id());
+}
+
+TEST_F(LinkedFilesDialogTest, ARecordedRunReplaysToTheSameLinks) {
+  // What the run leaves: each link's file, status and the view its drawing was read into.
+  auto state = [&] {
+    std::string out;
+    for (int i = 0; links() && i < links()->getNumLinks(); ++i) {
+      auto* master = dynamic_cast<MasterImportSymbol*>(m_doc->getElement(links()->getSymbolId(i)));
+      out += links()->getFileNameOnly(i).astr() + " " + std::to_string(links()->getStatus(i)) + " " +
+             std::to_string(master ? master->getDBViewId().asInt() : -2) + ";";
+    }
+    return out + std::to_string(masters());
+  };
+  DialogJournalKit kit;
+  const unsigned command = kit.command([&] { run(); });
+  const std::string before = state();
+  for (int i = 0; i < 3; ++i) {
+    m_user.m_paths.push_back(m_files[static_cast<size_t>(i)]);
+    m_user.m_steps.push_back(press(linkedfilesdialog::kAddLink));
+  }
+  // The second file's row, found by its name when played.
+  m_user.m_steps.insert(m_user.m_steps.end(), {selectRows(2, 2), press(linkedfilesdialog::kUnload),
+                                               selectRows(3, 3), press(linkedfilesdialog::kImport), press(IDOK)});
+  std::string journal;
+  {
+    ScopedJournalMgr recording;
+    recording.startRecording();
+    DialogJournalKit::give(command);
+    journal = recording.stopRecording();
+  }
+  EXPECT_TRUE(m_user.m_steps.empty());
+  const std::string after = state();
+  EXPECT_EQ(after, "file0.dxf 0 133;file1.dxf 1 133;3") << journal;
+  ASSERT_NE(after, before);
+  EXPECT_NE(journal.find("file1.dxf"), std::string::npos) << journal;
+
+  m_doc->getUndoMgrForWrite()->undoRedoTransactionBlock(true);
+  ASSERT_EQ(state(), before);
+  const JournalPlaybackResult r = DialogJournalKit::replay(journal);
+  EXPECT_TRUE(r.finished) << r.message.astr() << "\n" << journal;
+  EXPECT_EQ(state(), after) << journal;
 }
 
 } // namespace
