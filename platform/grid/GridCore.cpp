@@ -169,6 +169,17 @@ void GridCore::ResizeColWidthsToFit(unsigned long col) {
   SetColWidth(col, col, width);
 }
 
+bool GridCore::IsScrollBarShown(bool vertical) {
+  const ScrollBarMode mode = GetScrollBarMode(vertical);
+  if (mode != ScrollBarAsNeeded) return mode == ScrollBarAlways;
+  // As needed: when what the grid holds is longer than its rectangle.
+  const unsigned long count = vertical ? GetRowCount() : GetColCount();
+  const int room = vertical ? m_rectHeight : m_rectWidth;
+  int used = 0;
+  for (unsigned long i = 0; i <= count && used <= room; ++i) used += vertical ? GetRowHeight(i) : GetColWidth(i);
+  return used > room;
+}
+
 unsigned long GridCore::GetLastVisibleRow() {
   unsigned long rows = GetRowCount();
   int used = 0;

@@ -91,6 +91,12 @@ public:
   void SetTopRow(unsigned long row) { m_topRow = row; }
   unsigned long GetLastVisibleRow();
   unsigned long GetLastVisibleCol();
+  /// How a scroll bar shows: while the rows (columns) do not all fit, always, or never.
+  enum ScrollBarMode : int { ScrollBarAsNeeded = 0, ScrollBarAlways = 1, ScrollBarNever = 2 };
+  void SetScrollBarMode(bool vertical, ScrollBarMode mode) { (vertical ? m_vScrollBar : m_hScrollBar) = mode; }
+  ScrollBarMode GetScrollBarMode(bool vertical) const { return vertical ? m_vScrollBar : m_hScrollBar; }
+  /// Whether the bar shows now.
+  bool IsScrollBarShown(bool vertical);
 
   // --- drawing ---
   /// The update lock: nothing draws while it is on; returns the previous state, and
@@ -189,6 +195,8 @@ private:
   int m_zoom = 100;
   int m_rectWidth = 640, m_rectHeight = 480;
   unsigned long m_topRow = 0;
+  ScrollBarMode m_vScrollBar = ScrollBarAsNeeded;
+  ScrollBarMode m_hScrollBar = ScrollBarAsNeeded;
   bool m_lockUpdate = false;
   unsigned long m_redraws = 0, m_drawnCells = 0;
   bool m_hasCurrent = false;

@@ -76,6 +76,7 @@ void LinkedFilesGrid::OnGridInitialUpdate() {
   setColumnHeader(kStatusCol, AString(L"Status"));
   setColumnHeader(kSizeCol, AString(L"Size"));
   setColumnHeader(kPathCol, AString(L"Saved Path"));
+  SetScrollBarMode(true, ScrollBarAlways);
 }
 
 void LinkedFilesGrid::showText(int row, int col, const AString& text) {

@@ -121,6 +121,7 @@ protected:
     linkedfilesdialog dialog(m_doc, m_drawing, nullptr);
     int result = dialog.doModal();
     m_rows = dialog.grid().getRowCount();
+    m_verticalBar = dialog.grid().IsScrollBarShown(true);
     m_statusTexts.clear();
     for (int r = 1; r <= m_rows; ++r) m_statusTexts.push_back(dialog.grid().getCellString(r, 2).astr());
     return result;
@@ -153,6 +154,7 @@ protected:
   std::filesystem::path m_dir;
   std::vector<std::string> m_files;
   int m_rows = 0;
+  bool m_verticalBar = false;
   std::vector<std::string> m_statusTexts;
 };
 
@@ -265,6 +267,7 @@ TEST_F(LinkedFilesDialogTest, RowButtonsAreOfferedOnlyWithARowToActOn) {
                     }};
   run();
   EXPECT_EQ(before, std::vector<bool>(4, false)) << "no current cell, no row";
+  EXPECT_EQ(m_verticalBar, true) << "the vertical scroll bar is always shown";
   EXPECT_EQ(after, std::vector<bool>(4, true));
 }
 

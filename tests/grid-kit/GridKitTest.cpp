@@ -235,3 +235,30 @@ TEST(GridKit, ButtonsAndFitting) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GridKit, AScrollBarShowsAsItsModeSays) {
+  // Rows of 20 pixels in a rectangle of 100: the header and four rows fit, a fifth does not.
+  struct Case {
+    unsigned long rows;
+    GridCore::ScrollBarMode mode;
+    bool shown;
+  };
+  const Case cases[] = {
+      {4, GridCore::ScrollBarAsNeeded, false}, {5, GridCore::ScrollBarAsNeeded, true},
+      {0, GridCore::ScrollBarAlways, true},    {50, GridCore::ScrollBarNever, false},
+  };
+  for (const Case& c : cases) {
+    GridCore grid;
+    grid.Initialize();
+    grid.SetGridRect(300, 100);
+    grid.SetRowCount(c.rows);
+    grid.SetColCount(2);
+    grid.SetScrollBarMode(true, c.mode);
+    EXPECT_EQ(grid.IsScrollBarShown(true), c.shown) << c.rows << " rows, mode " << c.mode;
+    EXPECT_FALSE(grid.IsScrollBarShown(false)) << "three columns of 64 fit in 300";
+  }
+}
+
+} // namespace
