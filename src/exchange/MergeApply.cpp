@@ -267,7 +267,9 @@ Err ADocumentMerge::apply(ADocument* doc, const qel::Set<ElementId>& deleteHere,
   {
     ElemRecIterTestTrue every;
     ElemRecIterAll it(every);
-    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) all.insert(it.elementId());
+    // The walk meets the ids in ascending order: each goes straight to the end of the set.
+    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment())
+      all.impl().emplace_hint(all.end(), it.elementId());
   }
   Err r = makeElementsConsistent(toArr(touched), doc, all);
   if (r != ErrSuccess) return r;

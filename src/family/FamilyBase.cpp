@@ -6,6 +6,7 @@
 
 #include "model/ADocument.h"
 #include "model/DocumentViews.h"
+#include "model/ElemTable.h"
 #include "model/MessageIds.h"
 #include "params/CategoryToIdMap.h"
 #include "params/Symbol.h"
@@ -237,10 +238,20 @@ void addNewElementToFamily(ADocument* doc, FamilyBase* family, const ElementId& 
 Err makeElementFamilyConsistent(Element* element, ADocument* doc, const qel::Set<ElementId>& ids) {
   ControlledConstDocAccess access(doc);
   ElementId own = element->getFamilyId();
-  for (ElementId id : ids) {
-    if (id == own) continue;
+  auto leave = [&](ElementId id) {
+    if (id == own) return;
     if (FamilyBase* other = familyOf(access, id))
       if (other->containsElementId(element->id())) other->removeElement(element->id());
+  };
+  // The families among the ids, in ascending order: through the document's few family
+  // elements when the set is larger (a set of every element of the document), so that
+  // making many elements consistent does not walk the document once for each.
+  const Arr<ElementId> families = doc->getElemTable().familyElementIds();
+  if (families.size() < ids.size()) {
+    for (ElementId id : families)
+      if (ids.contains(id)) leave(id);
+  } else {
+    for (ElementId id : ids) leave(id);
   }
   if (!own.isValid()) return ErrSuccess;
   if (FamilyBase* family = familyOf(access, own)) {

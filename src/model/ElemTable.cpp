@@ -4,6 +4,7 @@
 
 #include "model/ElemTable.h"
 
+#include "family/FamilyBase.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/DocumentHistory.h"
@@ -288,11 +289,27 @@ void ElemTable::postRead(uint32_t) {
   if (!m_pExtendedIds) m_pExtendedIds.reset(new UpgradeElementHistorySet());
   keepCounterPast(m_elemArr.lastId());
   m_regenUpdated.clear();
+  m_families.clear();
   m_elemArr.forEach([this](const ElemRec& rec) { noteRegenUpdates(rec.id(), rec.getElement()); });
 }
 
 void ElemTable::noteRegenUpdates(ElementId id, const Element* element) {
   if (element && hasOwnRegenUpdates(*element)) m_regenUpdated.insert(id);
+  if (dynamic_cast<const FamilyBase*>(element)) m_families.insert(id);
+}
+
+Arr<ElementId> ElemTable::familyElementIds() const {
+  // Ids whose element went, or gave way to one of another kind, are dropped on the way.
+  Arr<ElementId> ids;
+  for (auto it = m_families.begin(); it != m_families.end();) {
+    if (dynamic_cast<const FamilyBase*>(getElement(*it))) {
+      ids.append(*it);
+      ++it;
+    } else {
+      it = m_families.impl().erase(it);
+    }
+  }
+  return ids;
 }
 
 ElementId ElemTable::nextWithRegenUpdates(qel::Set<ElementId>::const_iterator it) const {
@@ -459,6 +476,7 @@ void ElemTable::deleteElement(ElementId id, DocumentHistory* history, const Cont
   rec->m_pElement.reset();
   m_elemArr.erase(id);
   m_regenUpdated.erase(id);
+  m_families.erase(id);
 }
 
 ElemRecIterAll* ElemTable::initIter(ElemRecIterAll* iter) const {

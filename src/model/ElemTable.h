@@ -206,6 +206,10 @@ public:
   ElementId firstWithRegenUpdates() const;
   /// The next such id after `after`; an element added meanwhile beyond `after` is met too.
   ElementId nextWithRegenUpdates(ElementId after) const;
+  /// The ids of the family elements (FamilyBase) of the table, in ascending order: noted as
+  /// they come into the table, so that finding them costs what the table holds of them
+  /// rather than what it holds.
+  Arr<ElementId> familyElementIds() const;
   bool isInUpgrade() const { return m_inUpgrade; }
   /// Whether a keyed step of the upgrade is open, and the key of the current (or last) one.
   bool isInUpgradeStep() const { return m_inStep; }
@@ -247,6 +251,8 @@ private:
   /// they come into the table (added, put in place, read); some may have gone since.
   mutable qel::Set<ElementId> m_regenUpdated;
   void noteRegenUpdates(ElementId id, const Element* element);
+  /// Ids of family elements, noted as they come into the table; some may have gone since.
+  mutable qel::Set<ElementId> m_families;
   ElementId nextWithRegenUpdates(qel::Set<ElementId>::const_iterator it) const;
 };
 

@@ -69,6 +69,44 @@ TEST_F(FamilyDoc, MovingAnElementBetweenFamiliesAndMakingItConsistent) {
   EXPECT_EQ(getEffectiveCategoryId(orphan), ElementId(-2000011));
 }
 
+// Given every element of the document, the families among them are found through the
+// document's own family elements, also one that came back by undo after its deletion: the
+// element leaves each family of the set but its own, stays where the set does not reach,
+// and joins its own.
+TEST_F(FamilyDoc, MakingConsistentWithEveryElementReachesTheFamiliesAmongThem) {
+  TestFamily* first = addFamily();
+  TestFamily* second = addFamily();
+  TestFamily* third = addFamily();
+  const ElementId firstId = first->id();
+  FamilyTestElem* elem = addElem(second->id());
+  for (int i = 0; i < 20; ++i) addElem();
+  begin();
+  Arr<ElementId> gone{firstId};
+  m_doc->deleteElementsAndChildren(gone);
+  end();
+  ASSERT_EQ(m_doc->getElement(firstId), nullptr);
+  undo();
+  first = dynamic_cast<TestFamily*>(m_doc->getElement(firstId));
+  ASSERT_NE(first, nullptr) << "the family came back";
+
+  begin();
+  // Its own family lets it go as the first and the third take it.
+  addNewElementToFamily(m_doc, first, elem->id());
+  addNewElementToFamily(m_doc, third, elem->id());
+  ASSERT_FALSE(second->containsElementId(elem->id()));
+  qel::Set<ElementId> every;
+  ElemRecIterTestTrue all;
+  ElemRecIterAll it(all);
+  for (m_doc->getElemTable().initIter(&it); !it.isDone(); it.increment())
+    if (it.elementId() != third->id()) every.insert(it.elementId());
+  ASSERT_GT(every.size(), 20);
+  EXPECT_EQ(makeElementFamilyConsistent(elem, m_doc, every), ErrSuccess);
+  end();
+  EXPECT_FALSE(first->containsElementId(elem->id())) << "a family of the set lets it go";
+  EXPECT_TRUE(third->containsElementId(elem->id())) << "a family outside the set keeps it";
+  EXPECT_TRUE(second->containsElementId(elem->id())) << "its own family takes it";
+}
+
 TEST_F(FamilyDoc, TheDeletableParameterIsTheFamilysFlagOfItsMember) {
   const ElementId kDeletable(-1004004);
   TestFamily* family = addFamily();
