@@ -268,7 +268,9 @@ int ADocumentMerge::findChangesAndConflicts(const qel::Set<ElementId>& activeOnl
   for (ElementId e : corr.m_unpairedActive) classify(true, e);
   for (ElementId e : corr.m_unpairedOther) classify(false, e);
 
-  for (const auto& [otherId, activeId] : corr.m_otherToActive) {
+  // Only pairs whose element one copy may have changed are looked at: the correspondence
+  // noted them on its walk, so detection costs what was changed, not what the project holds.
+  for (const auto& [activeId, otherId] : corr.m_changeCandidates) {
     const ElemRec* a = active->getElemRec(activeId);
     const ElemRec* o = other->getElemRec(otherId);
     DBG_ASSERT_MSG(a && o, "both elements of a pair have records");
@@ -360,13 +362,19 @@ void ADocumentMerge::collectChangesPerView(int sideNumber, ADocument* doc) {
     if (s.isConflictGroup(g))
       for (ElementId id : groups[g]) candidates.append(id);
   if (candidates.isEmpty()) return;
-  ElemRecIterTestTrue all;
-  ElemRecIterAll it(all);
-  for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) {
-    const auto* view = dynamic_cast<const DBView*>(it.getElement());
+  // The document's index of its model views, in ascending id order as the element table
+  // holds them, so that the sets cost what the views and the conflicts are rather than a
+  // walk over every element.
+  const Arr<ElementId> views = [doc] {
+    Arr<ElementId> ids;
+    for (ElementId id : doc->getAllDBViews()) ids.append(id);
+    return ids;
+  }();
+  for (ElementId viewId : views) {
+    const auto* view = dynamic_cast<const DBView*>(doc->getElement(viewId));
     if (!view) continue;
     for (ElementId id : candidates)
-      if (view->isElementVisible(id)) s.addChangeToView(it.elementId(), id);
+      if (view->isElementVisible(id)) s.addChangeToView(viewId, id);
   }
 }
 

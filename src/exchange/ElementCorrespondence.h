@@ -3,11 +3,15 @@
 /// merge: pairs by original id and creation episode, and the elements each copy alone has.
 #pragma once
 
+#include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/QelMap.h"
 #include "tarnel/QelSet.h"
 
+#include <utility>
+
 class ADocument;
+class Element;
 class EpisodeCorrespondence;
 
 /// Built once when a merge starts; afterwards it only grows by pairs (style entries and
@@ -32,4 +36,14 @@ public:
   qel::Set<ElementId> m_unpairedOther;
   qel::Map<ElementId, ElementId> m_activeToOther;
   qel::Map<ElementId, ElementId> m_otherToActive;
+
+  /// The pairs (active id, other id) the construction made whose element either copy may
+  /// have changed on its own: every upgrade pair, and every pair of the walk whose element
+  /// was last changed in an episode only one copy has. Change detection looks at these
+  /// rather than at every pair, so that it costs what was changed.
+  Arr<std::pair<ElementId, ElementId>> m_changeCandidates;
+
+private:
+  /// addPair with the elements at hand (either may be null).
+  void addPair(ElementId active, const Element* a, ElementId other, const Element* o);
 };

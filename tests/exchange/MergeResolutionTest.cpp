@@ -26,6 +26,17 @@ public:
 IMPLEMENT_SERIAL(MergeView, DBView)
 ADDTable MergeView::describe() { return ADDTable(1); }
 
+/// A view of the kind that shows no model element.
+class MergeBlindView : public DBView {
+  DECLARE_SERIAL(MergeBlindView)
+public:
+  MergeBlindView() = default;
+  explicit MergeBlindView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  ViewType getViewType() const override { return ViewType(7); }
+};
+IMPLEMENT_SERIAL(MergeBlindView, DBView)
+ADDTable MergeBlindView::describe() { return ADDTable(1); }
+
 namespace {
 
 constexpr unsigned kProperties = 33288, kClear = 33289, kAccept = 33290, kReject = 33291, kDelete = 33358,
@@ -131,6 +142,40 @@ TEST_F(MergeResolution, EachToolResolvesTheElementsItFits) {
   }
   m->state(true) = start[0];
   m->state(false) = start[1];
+}
+
+// Each view of a copy records the conflicting elements it shows, and only those: a change
+// made in both copies in the view that shows it, not a plain change there, nothing in a
+// view that shows neither.
+using MergeViews = MergeFixture;
+TEST_F(MergeViews, AViewRecordsTheConflictsItShows) {
+  begin(A());
+  add(A(), 1, 10);
+  add(A(), 2, 20);
+  end(A());
+  A()->beginUndoTransaction(33041, ElementId(), false);
+  const ElementId blind = (new MergeBlindView(A()))->id();
+  const ElementId shows = (new MergeView(A()))->id();
+  A()->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  const AString theirs = makeOtherCopy([this](ADocument* doc) {
+    change(doc, 1, 11);
+    change(doc, 2, 21);
+  });
+  begin(A());
+  change(A(), 1, 12);
+  end(A());
+  auto view = [this](ElementId id) { return dynamic_cast<DBView*>(A()->getElement(id)); };
+  // As open windows keep them: up to date.
+  view(blind)->refresh();
+  view(shows)->refresh();
+  ASSERT_TRUE(view(shows)->isElementVisible(idOf(A(), 1)));
+  ASSERT_TRUE(view(shows)->isElementVisible(idOf(A(), 2)));
+  ASSERT_FALSE(view(blind)->isElementVisible(idOf(A(), 1)));
+  ASSERT_TRUE(startMerge(theirs));
+  const auto& perView = merge()->state(true).changesPerView();
+  ASSERT_EQ(perView.size(), 1) << "only the view that shows a conflict";
+  ASSERT_NE(perView.find(shows), nullptr);
+  EXPECT_EQ(*perView.find(shows), qel::Set<ElementId>{idOf(A(), 1)}) << "the change made in both, not the plain one";
 }
 
 TEST_F(MergeResolution, EveryElementAndGhostIsColouredByItsMergeState) {
