@@ -45,6 +45,8 @@ void DesignBar::setToolBarResource(unsigned toolbarId, std::vector<unsigned> com
   toolBarResources()[toolbarId] = std::move(commands);
 }
 
+void DesignBar::restoreToolBarResource(unsigned toolbarId) { toolBarResources().erase(toolbarId); }
+
 DesignBar::DesignBar() { addPaneSet(); }
 
 int DesignBar::create(int imageWidth, int imageHeight) {
@@ -118,8 +120,10 @@ int DesignBar::selectPaneSet(int index) {
     // A pane whose title string does not exist stays empty.
     if (title.isEmpty()) continue;
     auto it = toolBarResources().find(pane->m_toolbarId);
-    if (it != toolBarResources().end())
-      for (unsigned id : it->second) pane->m_toolBar.buttons().push_back(ToolBarButton{id, AString(), false});
+    const std::vector<unsigned>* commands =
+        it != toolBarResources().end() ? &it->second : getBuiltInToolBar(pane->m_toolbarId);
+    if (commands)
+      for (unsigned id : *commands) pane->m_toolBar.buttons().push_back(ToolBarButton{id, AString(), false});
   }
   return previous;
 }

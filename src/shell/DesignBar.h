@@ -80,9 +80,13 @@ public:
   /// The open pane of the shown set.
   const DesignBarPane* getOpenPane() const;
 
-  /// The buttons of a toolbar resource (command ids, 0 a separator); the main frame's
-  /// resources fill it. A toolbar with none gives an empty pane.
+  /// The buttons of a toolbar resource (command ids, 0 a separator) in place of the
+  /// program's own; a toolbar with none gives an empty pane. Restoring goes back to the
+  /// program's buttons.
   static void setToolBarResource(unsigned toolbarId, std::vector<unsigned> commands);
+  static void restoreToolBarResource(unsigned toolbarId);
+  /// The program's buttons of a toolbar resource, or null for a toolbar it does not have.
+  static const std::vector<unsigned>* getBuiltInToolBar(unsigned toolbarId);
 
 private:
   DesignBarPane& definedPane();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class DesignBarTest : public ::testing::Test {
@@ -62,6 +64,7 @@ TEST_F(DesignBarTest, ASketchSetAndBackReopensThePaneThatWasOpen) {
 
 TEST_F(DesignBarTest, LabelsChangeTheButtonSizeAndAnEmptyPaneHasNone) {
   DesignBar::setToolBarResource(415, {32776, 0});
+  DesignBar::setToolBarResource(409, {});
   m_bar.selectPaneSet(0);
   const DesignBarPane& basics = *m_bar.getCurrentSet().m_panes[0];
   m_bar.showTextLabels(true);
@@ -72,7 +75,66 @@ TEST_F(DesignBarTest, LabelsChangeTheButtonSizeAndAnEmptyPaneHasNone) {
   EXPECT_LT(basics.m_buttonWidth, labelled);
   // The other panes have no buttons: they get no size, and nothing breaks.
   EXPECT_EQ(m_bar.getCurrentSet().m_panes[1]->m_buttonWidth, 0);
-  DesignBar::setToolBarResource(415, {});
+  DesignBar::restoreToolBarResource(415);
+  DesignBar::restoreToolBarResource(409);
+}
+
+TEST_F(DesignBarTest, EachPaneShowsItsToolbarsButtonsWithTheirLabels) {
+  // Per set, its panes' labels in order ("|" a separator).
+  struct Case {
+    unsigned toolbar;
+    std::vector<const char*> panes;
+  };
+  const Case cases[] = {
+      {415,
+       {"Modify Wall Door Window Component Roof Floor Room Grid Lines C_Line Dimension Section Level Text",
+        "Modify Wall Door Window Column Component Roof Floor Ceiling Lines C_Line Stairs Ramp Room Area_Separation "
+        "Curtain_Grid Mullion Railing Railing_Grid Baluster/Rail",
+        "Modify Dimension Text Grid Level Lines C_Line Tag Symbol Room_Color Sheet Elevation Section Callout Schedule",
+        "Modify Mirror Rotate Split Align Edit_Wall_Joins Join_Roofs Lock_Objects Unlock_Objects"}},
+      {191,
+       {"Modify Dimension Lines Opening Region Extrusion Blend Revolve Sweep C_Line Control Text | Finish_Family "
+        "Quit"}},
+      {286, {"Modify Dimension Lines Control Text Label"}},
+      {732, {"Modify Dimension Lines C_Line | Finish_Sketch Quit_Sketch"}},
+      {734, {"Modify Dimension Lines C_Line Auto_Ceiling Pick_Walls | Finish_Sketch Quit_Sketch"}},
+      {736, {"Modify Dimension Lines C_Line Axis | Finish_Sketch Quit_Sketch"}},
+      {749, {"Modify Dimension Lines C_Line Run | Finish_Sketch Quit_Sketch"}},
+      {373, {"Properties | Choose Delete Undelete | Accept_All Reject_All Apply | Finish_Merge Quit_Merge"}},
+      {738, {"Modify Dimension Lines C_Line | Edit_Profile Finish_Sketch Quit_Sketch"}},
+      {739, {"Modify Dimension Lines C_Line | Edit_Path Finish_Sketch Quit_Sketch"}},
+      {742, {"Modify Dimension Lines C_Line | Edit_Top Finish_Sketch Quit_Sketch"}},
+      {743, {"Modify Dimension Lines C_Line | Edit_Base Finish_Sketch Quit_Sketch"}},
+      {746, {"Modify Dimension Lines C_Line | Pick_Walls Align_Eaves | Finish_Roof Quit_Sketch"}},
+      {433, {"Modify Dimension Lines C_Line Pick_Walls | Finish_Sketch Quit_Sketch"}},
+  };
+  for (const Case& c : cases) {
+    m_bar.selectPaneSet(m_bar.findPaneSet(c.toolbar));
+    m_bar.showTextLabels(true);
+    const auto& panes = m_bar.getCurrentSet().m_panes;
+    ASSERT_EQ(panes.size(), c.panes.size()) << c.toolbar;
+    for (size_t i = 0; i < panes.size(); ++i) {
+      std::string labels;
+      for (const ToolBarButton& b : panes[i]->m_toolBar.buttons()) {
+        std::string label = b.id == 0 ? "|" : b.label.astr();
+        for (char& ch : label)
+          if (ch == ' ') ch = '_';
+        labels += (labels.empty() ? "" : " ") + (label.empty() ? "?" + std::to_string(b.id) : label);
+      }
+      EXPECT_EQ(labels, c.panes[i]) << c.toolbar << " pane " << i;
+      // Every button is a command the main frame routes (no two alike in a pane).
+      std::vector<unsigned> ids;
+      for (const ToolBarButton& b : panes[i]->m_toolBar.buttons())
+        if (b.id) ids.push_back(b.id);
+      std::sort(ids.begin(), ids.end());
+      EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << c.toolbar;
+    }
+  }
+  // Without labels the buttons show their images only.
+  m_bar.selectPaneSet(0);
+  m_bar.showTextLabels(false);
+  EXPECT_TRUE(m_bar.getCurrentSet().m_panes[1]->m_toolBar.buttons()[1].label.isEmpty());
+  EXPECT_EQ(m_bar.getCurrentSet().m_panes[1]->m_toolBar.buttons()[1].id, 32771u) << "Wall";
 }
 
 TEST(DesignBarJournal, APaneIsSelectedByItsTitleInAnyCaseAndAnUnknownTitleStops) {
