@@ -30,8 +30,10 @@
 #include "model/DocumentHistory.h"
 #include "model/Register.h"
 #include "shell/CView.h"
+#include "shell/MFCChildFrame.h"
 #include "shell/MFCDocTemplate.h"
 #include "shell/MFCMainFrame.h"
+#include "shell/MFCTreeView.h"
 #include "shell/ShellCommands.h"
 #include "os/Compression.h"
 #include "storage/CompoundFile.h"
@@ -559,6 +561,11 @@ void MFCDoc::updateAllViews(CView* sender, long hint, AObject*) {
   ++m_updateAllViewsCount;
   m_lastUpdateHint = hint;
   updateViewWindows(this, sender, hint);
+  // The browser's tree is a view of the document too, kept in the main frame's frame.
+  MFCMainFrame* main = MFCMainFrame::get();
+  MFCDockableFrame* browser = main ? main->getProjectBrowserFrame() : nullptr;
+  if (MFCTreeView* tree = browser ? browser->getTreeView() : nullptr; tree && tree->GetDocument() == this)
+    tree->OnUpdate();
 }
 
 

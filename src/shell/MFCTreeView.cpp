@@ -304,6 +304,11 @@ void MFCTreeView::OnUpdate() {
   m_updating = true;
   // Copies: the rebuild frees every item.
   std::vector<StoredItem> stored;
+  // The item whose label is being edited is found again by its element, or the edit ends;
+  // the drop highlight goes (the next move sets it again).
+  const StoredItem edited{m_pEditedItem ? m_pEditedItem->id : ElementId(), m_pEditedItem ? m_pEditedItem->kind : -1};
+  m_pEditedItem = nullptr;
+  m_pDropHighlight = nullptr;
   if (m_pSelected) {
     stored.push_back({m_pSelected->id, m_pSelected->kind});
     if (Item* next = nextVisibleAfter(m_pSelected)) stored.push_back({next->id, next->kind});
@@ -315,6 +320,9 @@ void MFCTreeView::OnUpdate() {
   m_pSelected = nullptr;
   m_roots.clear();
   fill(false);
+  if (edited.kind >= 0)
+    m_pEditedItem = findItem(m_roots, [&](const Item* at) { return at->id == edited.id && at->kind == edited.kind; });
+  if (!m_pEditedItem) m_labelEditStarted = false;
   Item* selected = nullptr;
   for (const StoredItem& s : stored)
     if ((selected = findItem(m_roots, [&](const Item* at) { return at->id == s.id && at->kind == s.kind; })))
@@ -864,7 +872,10 @@ void MFCTreeView::doContextMenu(Item* item, unsigned chosen) {
 
 bool MFCTreeView::onBeginDrag(Item* item) {
   if (!isOkToDrag(item)) return false;
-  m_pSelected = item;
+  // The drop acts on the selection, and so does its replay: dragging another item selects
+  // it as the user's selection does (recorded), or the replay would drop the view selected
+  // before.
+  if (item != m_pSelected) onSelChanged(item);
   m_dragging = true;
   m_dragCursor = kDragNoCursor;
   m_pDropHighlight = nullptr;

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -464,11 +465,27 @@ protected:
               {">>Sheets>>", "A101", MFCTreeView::kViewItem, m_sheet->id(), false}};
     m_frame = std::make_unique<MFCDockableFrame>(Owner<MFCTreeView>(new MFCTreeView(&m_shell)));
     tree().setFiller([this](MFCTreeView& t, bool shortUpdate) { m_browserFiller(t, shortUpdate); });
+    // As the building module fills it: an element's item follows a rename of its element
+    // (its name when first filled gives the row's label), and the items of elements that
+    // have gone are left out.
     m_browserFiller = [this](MFCTreeView& t, bool shortUpdate) {
       if (shortUpdate) return;
       for (const Row& row : m_rows) {
         MFCTreeView::Item* parent = row.parent ? t.getHandleFromItemPath(AString(row.parent)) : nullptr;
-        t.addItem(parent, AString(row.label), row.kind, row.id)->expanded = row.expanded;
+        if (row.parent && !parent) continue;
+        AString label(row.label);
+        if (row.id.isValid()) {
+          Element* element = m_doc->getElement(row.id);
+          if (!element) continue;
+          AString now;
+          if (auto* view = dynamic_cast<DBView*>(element))
+            now = view->getTitle();
+          else
+            element->getName(&now);
+          auto seen = m_firstNames.try_emplace(row.id.asInt(), now).first;
+          if (seen->second != now) label = now;
+        }
+        t.addItem(parent, label, row.kind, row.id)->expanded = row.expanded;
       }
     };
     tree().OnUpdate();
@@ -491,6 +508,7 @@ protected:
   std::vector<Row> m_rows;
   std::unique_ptr<MFCDockableFrame> m_frame;
   std::function<void(MFCTreeView&, bool)> m_browserFiller;
+  std::map<int, AString> m_firstNames;
 };
 
 TEST_F(BrowserJournalTest, BrowserAndViewLinesAreWrittenByteForByte) {
