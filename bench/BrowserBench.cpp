@@ -1,0 +1,192 @@
+// The project browser and the window frames: the tree rebuilt with its selection kept
+// (10^3 and 10^4 items), a path looked up at depth 4 among 10^3 siblings on each level,
+// 10^3 browser selections replayed against recording them (folders only, so that the
+// document's own work is left out), and a window activation that switches documents of
+// 10^3 and 10^5 elements (its cost must not grow with the document).
+
+#include "support/BenchElem.h"
+#include "support/BenchViews.h"
+#include "frame/WinApp.h"
+#include "journal/JournalMgr.h"
+#include "model/ADocument.h"
+#include "model/ControlledDocAccess.h"
+#include "shell/CView.h"
+#include "shell/MFCChildFrame.h"
+#include "shell/MFCDoc.h"
+#include "shell/MFCMainFrame.h"
+#include "shell/MFCTreeView.h"
+#include "shell/ShellJournal.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+MFCMainFrame& mainFrame() {
+  static MFCMainFrame* frame = [] {
+    auto* f = new MFCMainFrame(125);
+    f->create(false);
+    AfxSetMainWnd(f);
+    return f;
+  }();
+  return *frame;
+}
+
+AString label(const char* prefix, int i) { return AString(prefix + std::to_string(i)); }
+
+/// A document and its browser frame, whose tree `fill` fills.
+struct BrowserFixture {
+  explicit BrowserFixture(MFCTreeView::Filler fill) {
+    setDbgWarnSink([](const std::string&) {});
+    mainFrame();
+    shell.OnNewDocument(UT_Metric);
+    frame = std::make_unique<MFCDockableFrame>(Owner<MFCTreeView>(new MFCTreeView(&shell)));
+    tree().setFiller(std::move(fill));
+    tree().OnUpdate();
+    mainFrame().setProjectBrowserFrame(frame.get());
+  }
+  ~BrowserFixture() { mainFrame().forgetProjectBrowserFrame(frame.get()); }
+  MFCTreeView& tree() { return *frame->getTreeView(); }
+
+  MFCDoc shell;
+  std::unique_ptr<MFCDockableFrame> frame;
+};
+
+// `folders` folders of equal share of `items` items in all.
+MFCTreeView::Filler foldersOf(int items, int folders) {
+  return [items, folders](MFCTreeView& t, bool shortUpdate) {
+    if (shortUpdate) return;
+    const int each = items / folders - 1;
+    for (int f = 0; f < folders; ++f) {
+      MFCTreeView::Item* folder = t.addItem(nullptr, label("Folder ", f), MFCTreeView::kFolderItem, ElementId());
+      folder->expanded = true;
+      for (int i = 0; i < each; ++i)
+        t.addItem(folder, label("View ", i), MFCTreeView::kViewItem, ElementId(1000 + f * each + i));
+    }
+  };
+}
+
+void BM_BrowserRebuildKeepsSelection(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  BrowserFixture fixture(foldersOf(items, 10));
+  MFCTreeView& tree = fixture.tree();
+  tree.selectItem(tree.getHandleFromItemPath(AString(">>Folder 5>>View 7>>")));
+  for (auto _ : state) {
+    tree.OnUpdate();
+    if (!tree.getSelectedItem() || tree.getSelectedItem()->label != AString("View 7"))
+      state.SkipWithError("the selection was not kept");
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
+BENCHMARK(BM_BrowserRebuildKeepsSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Four levels of `siblings` items each; the last item of each level holds the next level.
+void BM_PathLookupAtDepthFour(benchmark::State& state) {
+  const int siblings = static_cast<int>(state.range(0));
+  BrowserFixture fixture([siblings](MFCTreeView& t, bool shortUpdate) {
+    if (shortUpdate) return;
+    MFCTreeView::Item* parent = nullptr;
+    for (int level = 0; level < 4; ++level) {
+      MFCTreeView::Item* last = nullptr;
+      for (int i = 0; i < siblings; ++i) last = t.addItem(parent, label("Item ", i), MFCTreeView::kFolderItem, ElementId());
+      parent = last;
+    }
+  });
+  const std::string name = "Item " + std::to_string(siblings - 1);
+  const AString path(">>" + name + ">>" + name + ">>" + name + ">>" + name + ">>");
+  for (auto _ : state) {
+    MFCTreeView::Item* found = fixture.tree().getHandleFromItemPath(path);
+    if (!found) state.SkipWithError("the path names no item");
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_PathLookupAtDepthFour)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The selections of `events` folders, one after another, while a journal records.
+std::string recordSelections(BrowserFixture& fixture, int events, JournalMgr& mgr) {
+  std::string text;
+  mgr.recordInto(&text);
+  mgr.setRecordingState(JournalMgr::Recording);
+  MFCTreeView& tree = fixture.tree();
+  const auto& roots = tree.getRootItems();
+  for (int i = 0; i < events; ++i) tree.onSelChanged(roots[static_cast<size_t>(i) % roots.size()].get());
+  mgr.setRecordingState(JournalMgr::Off);
+  return text;
+}
+
+MFCTreeView::Filler folders(int count) {
+  return [count](MFCTreeView& t, bool shortUpdate) {
+    if (shortUpdate) return;
+    for (int i = 0; i < count; ++i) t.addItem(nullptr, label("Folder ", i), MFCTreeView::kFolderItem, ElementId());
+  };
+}
+
+void BM_RecordBrowserEvents(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  registerShellJournal();
+  BrowserFixture fixture(folders(100));
+  JournalMgr mgr;
+  JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
+  for (auto _ : state) benchmark::DoNotOptimize(recordSelections(fixture, events, mgr));
+  JournalMgr::setAppJournalMgr(previous);
+  state.SetItemsProcessed(state.iterations() * events);
+}
+BENCHMARK(BM_RecordBrowserEvents)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayBrowserEvents(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  registerShellJournal();
+  BrowserFixture fixture(folders(100));
+  JournalMgr mgr;
+  JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
+  const AString journal(recordSelections(fixture, events, mgr));
+  mgr.setAutoPlay(true);
+  for (auto _ : state) {
+    mgr.setPlaybackScript(journal);
+    mgr.setPlayingState(JournalMgr::Playing);
+    if (!mgr.lastPlaybackResult().finished) state.SkipWithError(mgr.lastPlaybackResult().message.astr().c_str());
+    mgr.setPlayingState(JournalMgr::Off);
+  }
+  JournalMgr::setAppJournalMgr(previous);
+  state.SetItemsProcessed(state.iterations() * events);
+}
+BENCHMARK(BM_ReplayBrowserEvents)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+/// A document of `elements` elements with one plan view in a window.
+struct WindowDocument {
+  explicit WindowDocument(int elements) {
+    shell.OnNewDocument(UT_Metric);
+    ADocument* doc = shell.getADocument();
+    doc->beginUndoTransaction(33041, ElementId(), false);
+    for (int i = 0; i < elements; ++i) doc->addElement(new BenchElem(ControlledDocAccess(doc)));
+    auto* view = new BenchTypedView(doc, ViewType(1));
+    doc->setDBViewIdForNextWindow(view->id());
+    window = shell.addView(Owner<CView>(new MFCView(&shell)));
+    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  }
+  MFCDoc shell;
+  CView* window = nullptr;
+};
+
+// Two documents of `elements` elements each; every activation switches documents.
+void BM_WindowActivation(benchmark::State& state) {
+  setDbgWarnSink([](const std::string&) {});
+  mainFrame();
+  const int elements = static_cast<int>(state.range(0));
+  WindowDocument first(elements), second(elements);
+  bool flip = false;
+  for (auto _ : state) {
+    activateChildFrame(flip ? first.window : second.window);
+    flip = !flip;
+  }
+  activateChildFrame(nullptr);
+  mainFrame().m_pActiveCanvas = nullptr;
+}
+BENCHMARK(BM_WindowActivation)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
