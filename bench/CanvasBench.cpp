@@ -66,7 +66,7 @@ struct Fixture {
     // The window's default drawing is made inside the transaction.
     doc->setDBViewIdForNextWindow(view->id());
     window = static_cast<MFCView*>(shell.addView(Owner<CView>(new MFCView(&shell))));
-    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     window->setClientSize(400, 300);
     setActiveCView(window);
     canvas = window->getCanvas();
@@ -184,7 +184,7 @@ void BM_MoveSelectedElementsInOneTransaction(benchmark::State& state) {
   for (auto _ : state) {
     f.doc->beginUndoTransaction(38527, ElementId(), false);
     MoveHelper::movePicks(f.doc, selected, v, nullptr);
-    f.doc->endOrAbortUndoTransaction(EoaType(1), 38527);
+    f.doc->endOrAbortUndoTransaction(EoaType::kEnd, 38527);
   }
 }
 BENCHMARK(BM_MoveSelectedElementsInOneTransaction)->Unit(benchmark::kMillisecond);
@@ -269,7 +269,7 @@ void moveTenAndPick(benchmark::State& state, bool timeMove) {
     // The line element's move keeps no atoms: its new graphics reach the views as an
     // element's regenerated appearance would.
     f.doc->changeAppearance(ten);
-    f.doc->endOrAbortUndoTransaction(EoaType(1), 38527);
+    f.doc->endOrAbortUndoTransaction(EoaType::kEnd, 38527);
     double moved = threadSeconds();
     benchmark::DoNotOptimize(pickAt(f, (i * 13) % f.side, (i * 29) % f.side));
     double picked = threadSeconds();

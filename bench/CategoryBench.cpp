@@ -54,7 +54,7 @@ struct BenchProject {
       table()->addCategory(
           Owner<Category>(new Category(ElementId(), AString::format(L"User category %d", i), CT_Model, 0)),
           Owner<GStyle>(new GStyle(1, ColorId(-49), LineStyleId(-1), MaterialId(-1))), ElementId());
-    doc->endOrAbortUndoTransaction(EoaType(1), 1);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
   }
   std::unique_ptr<MFCDoc> shell;
   ADocument* doc = nullptr;

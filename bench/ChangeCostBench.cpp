@@ -113,7 +113,7 @@ struct Doc {
   void changeTransaction(const Arr<ElementId>& touched, double value) {
     doc->beginUndoTransaction(touched, kName, false);
     for (ElementId id : touched) static_cast<CostElem*>(doc->getElement(id))->setX(value);
-    doc->endOrAbortUndoTransaction(EoaType(1), kName);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   }
 };
 
@@ -171,11 +171,11 @@ void BM_PreTouchCopy(benchmark::State& state) {
   for (auto _ : state) {
     static_cast<CostElem*>(d.doc->getElement(id))->setX(++value);
     state.PauseTiming();
-    d.doc->endOrAbortUndoTransaction(EoaType(2), kName);
+    d.doc->endOrAbortUndoTransaction(EoaType::kAbort, kName);
     d.doc->beginUndoTransaction(d.ids, kName, false);
     state.ResumeTiming();
   }
-  d.doc->endOrAbortUndoTransaction(EoaType(2), kName);
+  d.doc->endOrAbortUndoTransaction(EoaType::kAbort, kName);
 }
 // Storing one element: a document of 10^3 elements stored whole, less the empty
 // document, per element (an element alone refers to its document and is not stored apart).
@@ -278,7 +278,7 @@ void BM_AddThenDelete(benchmark::State& state) {
     Arr<ElementId> added;
     for (Element* e : made) added.append(e->id());
     d.doc->deleteElementsAndChildren(added);
-    d.doc->endOrAbortUndoTransaction(EoaType(1), kName);
+    d.doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   }
   state.SetItemsProcessed(m * state.iterations());
 }

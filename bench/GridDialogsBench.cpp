@@ -58,7 +58,7 @@ struct Project {
         table->addCategory(Owner<Category>(new Category(parent, AString::format(L"Part %d", s), CT_Model, 0)),
                            Owner<GStyle>(new GStyle(1, ColorId(-49), LineStyleId(-1), MaterialId(-1))), ElementId());
     }
-    doc->endOrAbortUndoTransaction(EoaType(1), 1);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
   }
   std::unique_ptr<MFCDoc> shell;
   ADocument* doc = nullptr;
@@ -144,7 +144,7 @@ void BM_ColGridApply(benchmark::State& state) {
   for (auto _ : state) {
     project.doc->beginUndoTransaction(1, ElementId(), false);
     grid.apply();
-    project.doc->endOrAbortUndoTransaction(EoaType(2), 1);
+    project.doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
   }
   state.SetComplexityN(state.range(0));
 }
@@ -221,7 +221,7 @@ void BM_VisibilityCheckChange(benchmark::State& state) {
   project.addCategories(1000, 0);
   project.doc->beginUndoTransaction(1, ElementId(), false);
   auto* view = new BenchGridView(project.doc);
-  project.doc->endOrAbortUndoTransaction(EoaType(1), 1);
+  project.doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
   CheckingSource source(state);
   ScopedAnswerSource installed(&source);
   CategoryVisibilityDialog dialog(nullptr);

@@ -69,7 +69,7 @@ struct Fixture {
     }
     view = new BenchTypedView(doc, ViewType(1));
     view->getViewDisplayMgrForWrite()->setPolygonMode(PolygonMode::kFill);
-    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     view->cleanDBView();
   }
   MFCDoc shell;

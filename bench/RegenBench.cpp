@@ -229,7 +229,7 @@ void BM_RegenHub(benchmark::State& state) {
     // Parameter 1 feeds the hub's step and so every child; parameter 2 reaches nothing.
     doc->markAtomTouched(Atom(AtomType::ElementParam, bench.elems[0]->id(), reachAll ? 1 : 2));
     doc->regenerate();
-    doc->endOrAbortUndoTransaction(EoaType(1), 1);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
   }
   report(state, n, reachAll ? n : 0);
 }
@@ -359,7 +359,7 @@ void BM_RegenDeleteHubChildren(benchmark::State& state) {
     ADocument* doc = bench->doc;
     doc->beginUndoTransaction(1, ElementId(), false);
     doc->deleteElementsWithoutCheckingChildren(children, 0);
-    doc->endOrAbortUndoTransaction(EoaType(1), 1);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
     const Arr<ElementId>& left = getUpdatedElemDep(doc)->getChildren(bench->elems[0]->id());
     if (left.size() != 1) state.SkipWithError("children were left in the hub's list");
     state.PauseTiming();

@@ -84,7 +84,7 @@ struct Scene {
       createLightElement(doc, at);
     }
     doc->regenerate();
-    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     doc->setDBViewIdForNextWindow(view->id());
     window = static_cast<MFCView*>(shell.addView(Owner<CView>(new MFCView(&shell))));
     window->setClientSize(640, 480);

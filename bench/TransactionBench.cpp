@@ -43,7 +43,7 @@ struct BenchDocument {
       if (stride > 0 && i >= stride) e->m_dependsOn = made[i - stride]->id();
       if (stride < 0 && i > 0) e->m_dependsOn = made[0]->id();
     }
-    doc->endOrAbortUndoTransaction(EoaType(1), 1);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
   }
   ~BenchDocument() {
     shell.reset();
@@ -84,7 +84,7 @@ void BM_TransactionAddChangeDelete(benchmark::State& state) {
       e->setX(-1);
       e->setMoribund(true);
     }
-    int result = doc->endOrAbortUndoTransaction(EoaType(1), 1);
+    int result = doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
     if (result != 4) state.SkipWithError("the moribund elements were not deleted");
     state.PauseTiming();
     next += 2 * edited;

@@ -82,7 +82,7 @@ struct Doc {
     for (int64_t i = 0; i < k; ++i) touched.append(ids[static_cast<int>(i * step)]);
     doc->beginUndoTransaction(touched, kName, false);
     for (ElementId id : touched) static_cast<BenchElem*>(doc->getElement(id))->setX(value);
-    doc->endOrAbortUndoTransaction(EoaType(1), kName);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   }
 };
 
@@ -160,7 +160,7 @@ void BM_AbortTransaction(benchmark::State& state) {
     d.doc->beginUndoTransaction(touched, kName, false);
     for (ElementId id : touched) static_cast<BenchElem*>(d.doc->getElement(id))->setX(7.0);
     state.ResumeTiming();
-    d.doc->endOrAbortUndoTransaction(EoaType(2), kName);
+    d.doc->endOrAbortUndoTransaction(EoaType::kAbort, kName);
   }
   state.SetItemsProcessed(k * state.iterations());
 }

@@ -54,7 +54,7 @@ struct Project {
     doc = shell->getADocument();
     doc->beginUndoTransaction(1, ElementId(), false);
     getOrCreateAppInfo<ElementTracking>(doc, AIT_ElementTracking)->trackElementType(kRooms, EOS_Elem, true);
-    doc->endOrAbortUndoTransaction(EoaType(1), 1);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
   }
   ~Project() {
     shell.reset();
@@ -77,7 +77,7 @@ void BM_AddNumberedInOneTransaction(benchmark::State& state) {
     state.ResumeTiming();
     project->doc->beginUndoTransaction(1, ElementId(), false);
     for (int i = 0; i < n; ++i) project->add();
-    project->doc->endOrAbortUndoTransaction(EoaType(1), 1);
+    project->doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
     state.PauseTiming();
     project.reset();
     state.ResumeTiming();
@@ -95,7 +95,7 @@ void BM_AddNumberedOnePerTransaction(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
       project->doc->beginUndoTransaction(1, ElementId(), false);
       project->add();
-      project->doc->endOrAbortUndoTransaction(EoaType(1), 1);
+      project->doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
     }
     state.PauseTiming();
     project.reset();

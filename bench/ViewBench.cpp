@@ -32,17 +32,11 @@ struct Fixture {
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);
-    int side = benchGridSide(n);
-    for (int i = 0; i < n; ++i) {
-      auto* e = new BenchLineElem(ControlledDocAccess(doc),
-                                  {static_cast<double>(i % side), 10.0, static_cast<double>(i / side)});
-      doc->addElement(e);
-      ids.append(e->id());
-    }
+    ids = addBenchLines(doc, n, [](double column, double row) { return Vec3{column, 10.0, row}; });
     view = new BenchTypedView(doc, VT_ThreeD);
-    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     view->cleanDBView();
-    this->side = side;
+    side = benchGridSide(n);
   }
   MFCDoc shell;
   ADocument* doc = nullptr;

@@ -45,19 +45,13 @@ struct Fixture {
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);
-    int side = benchGridSide(n);
-    for (int i = 0; i < n; ++i) {
-      auto* e = new BenchLineElem(ControlledDocAccess(doc),
-                                  {static_cast<double>(i % side), static_cast<double>(i / side), 0.0}, {0.5, 0.25, 0});
-      doc->addElement(e);
-      ids.append(e->id());
-    }
+    ids = addBenchLines(doc, n, [](double column, double row) { return Vec3{column, row, 0.0}; }, {0.5, 0.25, 0});
     view = new BenchTypedView(doc, VT_ThreeD);
     double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
     view->setViewFrameInfo(0.01, origin, nullptr, right, up);
     doc->setDBViewIdForNextWindow(view->id());
     window = static_cast<MFCView*>(shell.addView(Owner<CView>(new MFCView(&shell))));
-    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     window->setClientSize(800, 600);
     setActiveCView(window);
     canvas = window->getCanvas();
@@ -74,7 +68,7 @@ struct Fixture {
     ViewDisplayMgr* display = view->getViewDisplayMgrForWrite();
     display->setUseOpenGL(openGL);
     display->setUseGDI(gdi);
-    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   }
   void redraw() {
     canvas->redrawRequest(1);

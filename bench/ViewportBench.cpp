@@ -35,13 +35,7 @@ struct Sheet {
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);
-    int side = benchGridSide(n);
-    for (int i = 0; i < n; ++i) {
-      auto* e = new BenchLineElem(ControlledDocAccess(doc),
-                                  {static_cast<double>(i % side), 10.0, static_cast<double>(i / side)});
-      doc->addElement(e);
-      ids.append(e->id());
-    }
+    ids = addBenchLines(doc, n, [](double column, double row) { return Vec3{column, 10.0, row}; });
     auto* type = new ViewportAttributes(ControlledDocAccess(doc), ElementId(), ViewportAttributes::SL_Yes,
                                         true, true);
     doc->addSymbol(type);
@@ -49,7 +43,7 @@ struct Sheet {
     sheet = new BenchTypedView(doc, VT_Drafting);
     for (int k = 0; k < kPlaced; ++k) views.append(new BenchTypedView(doc, ViewType(1)));
     doc->regenerate();
-    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     doc->beginUndoTransaction(33041, ElementId(), false);
     drawing = static_cast<DBDrawing*>(doc->getElement(getDBDrawingIdFromActiveDBViewId(doc, sheet->id())));
     for (int k = 0; k < kPlaced; ++k) {
@@ -62,7 +56,7 @@ struct Sheet {
       view->setSheetViewportId(viewport->id());
     }
     doc->regenerate();
-    doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     for (DBView* view : views) view->cleanDBView();
     sheet->cleanDBView();
   }

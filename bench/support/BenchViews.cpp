@@ -1,5 +1,7 @@
 #include "support/BenchViews.h"
 
+#include "model/ADocument.h"
+#include "model/ControlledDocAccess.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Owner.h"
 #include "vospin/GCurve.h"
@@ -29,4 +31,15 @@ int benchGridSide(int n) {
   int side = 1;
   while (side * side < n) ++side;
   return side;
+}
+
+Arr<ElementId> addBenchLines(ADocument* doc, int n, Vec3 (*place)(double column, double row), const Vec3& extent) {
+  const int side = benchGridSide(n);
+  Arr<ElementId> ids;
+  for (int i = 0; i < n; ++i) {
+    auto* e = new BenchLineElem(ControlledDocAccess(doc), place(i % side, i / side), extent);
+    doc->addElement(e);
+    ids.append(e->id());
+  }
+  return ids;
 }

@@ -1,6 +1,6 @@
 /// \file BenchViews.h
 /// What the view benchmarks share: an element drawn as one short line, a view of a chosen
-/// type, and the side of the square grid their elements are laid out on.
+/// type, and the square grid their elements are laid out on.
 #pragma once
 
 #include "model/Element.h"
@@ -35,3 +35,9 @@ public:
 
 /// The side of the smallest square grid that holds n elements.
 int benchGridSide(int n);
+
+/// Adds n line elements along `extent` to the document, in its open transaction, on the
+/// square grid of benchGridSide(n): element i starts at place(i % side, i / side). Answers
+/// their ids in order.
+Arr<ElementId> addBenchLines(ADocument* doc, int n, Vec3 (*place)(double column, double row),
+                             const Vec3& extent = {0.5, 0, 0.5});

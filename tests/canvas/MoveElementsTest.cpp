@@ -99,7 +99,7 @@ HelpedElem* addHelped(ADocument* doc) {
   doc->beginUndoTransaction(33041, ElementId(), false);
   auto* e = new HelpedElem(ControlledDocAccess(doc));
   doc->addElement(e);
-  doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   e->helper.reset(new CountingHelper(e));
   return e;
 }
@@ -153,7 +153,7 @@ TEST_F(MoveElementsTest, AnElementOfASketchMovesAsTheSketchOwnerDecides) {
   m_doc->beginUndoTransaction(33041, ElementId(), false);
   auto* line = new SketchedElem(ControlledDocAccess(m_doc));
   m_doc->addElement(line);
-  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   line->helper.reset(new CountingHelper(line));
   TestSketchOwner sketchOwner(owner);
   line->m_sketch.owner = &sketchOwner;
@@ -183,7 +183,7 @@ TEST_F(MoveElementsTest, AnElementOfASketchMovesAsTheSketchOwnerDecides) {
     int before = line->moves;
     m_doc->beginUndoTransaction(38527, ElementId(), false);
     MoveHelper::movePicks(m_doc, picks, v, nullptr);
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 38527);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 38527);
     EXPECT_EQ(line->moves - before, c.moves) << c.what;
   }
   // The owner was asked without its own whole-element pick.
@@ -208,7 +208,7 @@ TEST_F(MoveElementsTest, TheAtomsAMoveWouldTouchComeFromAMoveOfThePicks) {
     m_doc->beginUndoTransaction(33041, ElementId(), false);
     auto* e = new AtomElem(ControlledDocAccess(m_doc));
     m_doc->addElement(e);
-    m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     return e;
   };
   AtomElem* group = add();

@@ -334,7 +334,7 @@ TEST_F(TransactionTest, TheDocumentCommandRestartsAtOnceOrAfterTheDialogsAnswer)
   beginTransaction();
   changeA();
   m_doc->postError(true, true, kPlain, qel::Set<ElementId>{m_a}, 0, nullptr, nullptr, 0);
-  m_doc->endOrAbortUndoTransaction(EoaType(1), kName);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   adocumentwarningdialog* dialog = getDocumentWarningDialog();
   ASSERT_NE(dialog, nullptr);
   EditMgr::restartDocCommand();

@@ -144,7 +144,7 @@ protected:
   void begin() { m_doc->beginUndoTransaction(kName, ElementId(), false); }
   void end() {
     m_doc->regenerate();
-    m_doc->endOrAbortUndoTransaction(EoaType(1), kName);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   }
 
   /// Elements A to H ('T' is a type), related as `relate` says.

@@ -489,7 +489,7 @@ TEST_F(CategoryTableTest, LookUpsByNameAgreeWithAWalkThroughChangesUndoRedoAndRe
   ASSERT_TRUE(renamed.isValid());
   read->beginUndoTransaction(1, ElementId(), false);
   readTable->getCategoryForWrite(renamed)->setName(L"Bays");
-  read->endOrAbortUndoTransaction(EoaType(1), 1);
+  read->endOrAbortUndoTransaction(EoaType::kEnd, 1);
   check(readTable, readTracking, 101);
 }
 

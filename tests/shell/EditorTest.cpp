@@ -362,7 +362,7 @@ TEST_F(EditorTest, PromptAndCursorFollowEveryDispatchAndTheDocumentsFailure) {
   ASSERT_EQ(m_doc->getDocFailureCursor(), 267);
   m_window->processMouse(MEK_MouseMove, 0, 10, 10);
   EXPECT_EQ(m_window->getCursor(), 267);
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 33041);
   m_window->processMouse(MEK_MouseMove, 0, 11, 10);
   EXPECT_EQ(m_window->getCursor(), 10062) << "the tool's own cursor again";
 }

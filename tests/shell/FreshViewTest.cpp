@@ -53,11 +53,11 @@ TEST_F(FreshViewTest, AFreshOpenViewHoldsWhatARebuildGivesAfterEveryRoad) {
   ASSERT_GT(all.size(), 100u) << "a new project's view holds its default elements";
   ASSERT_TRUE(all.count(drawn->id().asInt()));
 
-  setAccuracy(3, EoaType(1));
+  setAccuracy(3, EoaType::kEnd);
   EXPECT_TRUE(view()->isClean()) << "the window redrew the view at the transaction's end";
   expectHoldsWhatARebuildGives("a transaction ended normally");
 
-  setAccuracy(4, EoaType(2));
+  setAccuracy(4, EoaType::kAbort);
   expectHoldsWhatARebuildGives("an aborted transaction");
 
   undo()->undoTransactions(1);

@@ -378,7 +378,7 @@ Element* addLineAtDepth(ADocument* doc, double x0, double x1, double y, double z
   auto* e = new MovableElem(ControlledDocAccess(doc));
   doc->addElement(e);
   giveLineAtDepth(doc, e, x0, x1, y, z);
-  doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   return e;
 }
 
@@ -415,7 +415,7 @@ TEST_F(PickEditorTest, InSolidDisplayALineBehindAnOpaqueWallIsNoCandidate) {
   ControlledDocAccess(m_doc).addGRep(wall->id(), rep);
   wall->changeAppearance();
   m_view->getViewDisplayMgrForWrite()->setPolygonMode(PolygonMode::kFill);
-  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   Element* behind = addLineAtDepth(m_doc, 0, 2, 1, -10);
   ASSERT_TRUE(m_view->doObjectsAppearSolid());
 
@@ -443,7 +443,7 @@ TEST_F(PickEditorTest, AControlIsACandidateButNotTheCurrentCandidatesPick) {
   grip->m_y = 1;
   m_doc->addElement(grip);
   grip->drawGrip(GripElem::kGripCommand);
-  m_doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   MovableElem* line = addMovable(m_doc, 0.5, 1, true);
   ModifyTool* tool = start();
   at(MEK_MouseMove, 0, 1, 1);

@@ -478,7 +478,7 @@ TEST_F(ViewportTest, AViewportWhoseTypeIsNoViewportTypeIsBrokenData) {
     EXPECT_THROW(Owner<GRep>(viewport->generateGRep(m_sheet, &visible, nullptr)), DbgCrashException);
   }
   const ElementId id = viewport->id(), type = m_type->id();
-  m_doc->endOrAbortUndoTransaction(EoaType(2), 33041);
+  m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 33041);
   auto* kept = dynamic_cast<Viewport*>(m_doc->getElement(id));
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->getSymbolId(), type) << "the aborted change is gone";
