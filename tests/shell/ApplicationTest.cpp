@@ -22,6 +22,7 @@
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 
+#include "support/InstalledRun.h"
 #include "support/NamedModules.h"
 
 #include <gtest/gtest.h>
@@ -71,32 +72,14 @@ public:
 class ApplicationTest : public ::testing::Test {
 protected:
   ApplicationTest() {
-    m_root = fs::temp_directory_path() /
-             ("zolmo-app-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_root);
-    fs::create_directories(m_root / "settings");
-    fs::create_directories(m_root / "install" / "templates");
-    for (const char* f : {"support", "bin", "uni"}) fs::create_directories(m_root / "install" / "render" / f);
-    MFCDoc made;
-    made.OnNewDocument(UT_Metric);
-    made.OnSaveDocument(AString((m_root / "install" / "templates" / "Metric.zte").string()));
-    m_previousRoot = SettingsRoot::get();
-    SettingsRoot::set((m_root / "settings").string());
-    Options::instance().clear();
     ShellExtensions::install(&m_dialogs);
     runQueuedFunctions();
   }
   ~ApplicationTest() override {
     m_app.reset();
     ShellExtensions::install(nullptr);
-    Options::instance().clear();
-    SettingsRoot::set(m_previousRoot);
     DebugModeTable::clearAll();
     resetMessageQueue();
-    std::error_code ec;
-    fs::permissions(m_root / "settings", fs::perms::owner_all, ec);
-    fs::remove_all(m_root, ec);
   }
   MFCApp& start(std::vector<AString> args) {
     m_app.reset();
@@ -152,8 +135,8 @@ protected:
     return out;
   }
 
-  fs::path m_root;
-  std::string m_previousRoot;
+  InstalledRun m_run{"zolmo-app-"};
+  const fs::path& m_root = m_run.root();
   DialogDouble m_dialogs;
   ScriptedAnswerSource m_answers;
   ScopedAnswerSource m_installed{&m_answers};

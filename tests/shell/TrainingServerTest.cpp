@@ -20,6 +20,8 @@
 #include "tarnel/Options.h"
 #include "tarnel/UIEmulator.h"
 
+#include "support/InstalledRun.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,19 +65,6 @@ public:
   static constexpr unsigned kLessonStep = 35991;
 
   TrainingServerTest() {
-    m_root = fs::temp_directory_path() /
-             ("zolmo-cbt-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_root);
-    fs::create_directories(m_root / "settings");
-    fs::create_directories(m_root / "install" / "templates");
-    for (const char* f : {"support", "bin", "uni"}) fs::create_directories(m_root / "install" / "render" / f);
-    MFCDoc made;
-    made.OnNewDocument(UT_Metric);
-    made.OnSaveDocument(AString((m_root / "install" / "templates" / "Metric.zte").string()));
-    m_previousRoot = SettingsRoot::get();
-    SettingsRoot::set((m_root / "settings").string());
-    Options::instance().clear();
     KeyValueStore::instance().clearRegistrations();
     JournalHost::install(&m_host);
     resetMessageQueue();
@@ -83,15 +72,10 @@ public:
   ~TrainingServerTest() override {
     m_app.reset();
     JournalHost::install(nullptr);
-    Options::instance().clear();
-    SettingsRoot::set(m_previousRoot);
     DebugModeTable::clearAll();
     FrameEnvironment::reset();
     resetMessageQueue();
     UIEmulator::getInstance(33366)->clear();
-    std::error_code ec;
-    fs::permissions(m_root / "settings", fs::perms::owner_all, ec);
-    fs::remove_all(m_root, ec);
   }
 
   MFCApp& start() {
@@ -119,8 +103,8 @@ public:
     return lesson.string();
   }
 
-  fs::path m_root;
-  std::string m_previousRoot;
+  InstalledRun m_run{"zolmo-cbt-"};
+  const fs::path& m_root = m_run.root();
   ShellJournalHost m_host;
   ScriptedAnswerSource m_answers;
   ScopedAnswerSource m_installed{&m_answers};
