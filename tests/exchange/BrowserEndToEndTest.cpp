@@ -40,27 +40,6 @@
 #include <string>
 #include <vector>
 
-/// A type the browser lists, and its instances.
-class RunType : public Symbol {
-  DECLARE_SERIAL(RunType)
-public:
-  RunType() = default;
-  explicit RunType(const ControlledDocAccess& access) : Symbol(access) {}
-};
-IMPLEMENT_SERIAL(RunType, Symbol)
-ADDTable RunType::describe() { return ADDTable(1); }
-
-class RunInstance : public VTElem {
-  DECLARE_SERIAL(RunInstance)
-public:
-  RunInstance() = default;
-  RunInstance(const ControlledDocAccess& access, ElementId master) : VTElem(access), m_master(master) {}
-  ElementId getMasterSymbolId() const override { return m_master; }
-  ElementId m_master;
-};
-IMPLEMENT_SERIAL(RunInstance, VTElem)
-ADDTable RunInstance::describe() { return ADDTable(1).field<&RunInstance::m_master>("m_master"); }
-
 namespace {
 
 constexpr unsigned kCopy = MFCTreeView::kCopyCommand;
@@ -131,7 +110,7 @@ std::string storedProject() {
   auto* level1 = new VTView(doc, ViewType(1));
   auto* level2 = new VTView(doc, ViewType(1));
   auto* sheet = new VTView(doc, VT_Drafting);
-  auto* type = new RunType(ControlledDocAccess(doc));
+  auto* type = new VTType(ControlledDocAccess(doc));
   doc->addSymbol(type);
   type->reName(AString("Type A"));
   doc->regenerate();
@@ -140,7 +119,7 @@ std::string storedProject() {
   level1->renameView(AString("Level 1"), false);
   level2->renameView(AString("Level 2"), false);
   sheet->renameView(AString("A101"), false);
-  for (int i = 0; i < 2; ++i) doc->addElement(new RunInstance(ControlledDocAccess(doc), type->id()));
+  for (int i = 0; i < 2; ++i) doc->addElement(new VTInstance(ControlledDocAccess(doc), type->id()));
   double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
   doc->registerElementForUserChange(sheet->id());
   doc->registerElementForUserChange(sheet->getViewerId());

@@ -782,28 +782,6 @@ TEST_F(BrowserJournalTest, ClosingTheBrowserNeverAsksToSave) {
 
 // --- editing from the browser -------------------------------------------------------------------
 
-/// A type the browser lists.
-class BrowserType : public Symbol {
-  DECLARE_SERIAL(BrowserType)
-public:
-  BrowserType() = default;
-  explicit BrowserType(const ControlledDocAccess& access) : Symbol(access) {}
-};
-IMPLEMENT_SERIAL(BrowserType, Symbol)
-ADDTable BrowserType::describe() { return ADDTable(1); }
-
-/// An instance of a type.
-class TypeInstance : public VTElem {
-  DECLARE_SERIAL(TypeInstance)
-public:
-  TypeInstance() = default;
-  TypeInstance(const ControlledDocAccess& access, ElementId master) : VTElem(access), m_master(master) {}
-  ElementId getMasterSymbolId() const override { return m_master; }
-  ElementId m_master;
-};
-IMPLEMENT_SERIAL(TypeInstance, VTElem)
-ADDTable TypeInstance::describe() { return ADDTable(1).field<&TypeInstance::m_master>("m_master"); }
-
 /// A sheet with a number and a name; its title is both. A number another sheet has, or an
 /// empty one, is refused as the program's sheets refuse them.
 class NumberedSheet : public VTView {
@@ -892,15 +870,15 @@ protected:
     MFCTreeView::setElementMenu(376, {});
   }
 
-  BrowserType* addType(const char* name) {
-    auto* type = new BrowserType(ControlledDocAccess(m_doc));
+  VTType* addType(const char* name) {
+    auto* type = new VTType(ControlledDocAccess(m_doc));
     m_doc->addSymbol(type);
     type->reName(AString(name));
     return type;
   }
   void addInstances(ElementId type, int count) {
     begin();
-    for (int i = 0; i < count; ++i) m_doc->addElement(new TypeInstance(ControlledDocAccess(m_doc), type));
+    for (int i = 0; i < count; ++i) m_doc->addElement(new VTInstance(ControlledDocAccess(m_doc), type));
     end();
   }
   bool enabled(unsigned command) {
@@ -909,8 +887,8 @@ protected:
     return ui.m_bEnabled;
   }
 
-  BrowserType* m_typeA = nullptr;
-  BrowserType* m_typeB = nullptr;
+  VTType* m_typeA = nullptr;
+  VTType* m_typeB = nullptr;
   NumberedSheet* m_numbered = nullptr;
   VTView* m_onSheet = nullptr;
   Viewport* m_viewport = nullptr;

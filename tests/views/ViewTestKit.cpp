@@ -10,5 +10,11 @@ ADDTable VTElem::describe() {
 }
 int VTElem::s_generated = 0;
 
+IMPLEMENT_SERIAL(VTType, Symbol)
+ADDTable VTType::describe() { return ADDTable(1); }
+
+IMPLEMENT_SERIAL(VTInstance, VTElem)
+ADDTable VTInstance::describe() { return ADDTable(1).field<&VTInstance::m_master>("m_master"); }
+
 IMPLEMENT_SERIAL(VTView, DBView)
 ADDTable VTView::describe() { return ADDTable(1).field<&VTView::m_type>("m_type"); }

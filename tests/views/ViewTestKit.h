@@ -6,6 +6,7 @@
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
+#include "params/Symbol.h"
 #include "support/TestShell.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -62,6 +63,24 @@ public:
   ElementId m_category;
   Gen m_gen = Gen::Base;
   static int s_generated;
+};
+
+/// A type of elements, as the project browser lists types.
+class VTType : public Symbol {
+  DECLARE_SERIAL(VTType)
+public:
+  VTType() = default;
+  explicit VTType(const ControlledDocAccess& access) : Symbol(access) {}
+};
+
+/// An instance of a type.
+class VTInstance : public VTElem {
+  DECLARE_SERIAL(VTInstance)
+public:
+  VTInstance() = default;
+  VTInstance(const ControlledDocAccess& access, ElementId master) : VTElem(access), m_master(master) {}
+  ElementId getMasterSymbolId() const override { return m_master; }
+  ElementId m_master;
 };
 
 class VTView : public DBView {
