@@ -4,6 +4,9 @@
 
 #include "tarnel/ResourceSymbols.h"
 
+#include <string_view>
+#include <utility>
+
 JournalItem::~JournalItem() = default;
 
 void JournalItem::write(JournalOutput&) { throw JournalItemUnimplementedError(); }
@@ -31,6 +34,35 @@ AString JournalItem::vbQuote(const AString& text) {
     } else {
       out += c;
     }
+  }
+  return AString(std::move(out));
+}
+
+AString JournalItem::vbUnquote(const AString& quoted) {
+  static const std::pair<std::wstring_view, std::wstring_view> kBreaks[] = {
+      {L"\" & vbCrLf & \"", L"\r\n"}, {L"\" & vbCr & \"", L"\r"}, {L"\" & vbLf & \"", L"\n"}};
+  const std::wstring_view in = quoted.wstr();
+  std::wstring out;
+  out.reserve(in.size());
+  for (size_t i = 0; i < in.size();) {
+    if (in[i] != L'"') {
+      out += in[i++];
+      continue;
+    }
+    if (in.substr(i, 2) == L"\"\"") {
+      out += L'"';
+      i += 2;
+      continue;
+    }
+    bool matched = false;
+    for (const auto& [vb, text] : kBreaks)
+      if (in.substr(i, vb.size()) == vb) {
+        out += text;
+        i += vb.size();
+        matched = true;
+        break;
+      }
+    if (!matched) out += in[i++];
   }
   return AString(std::move(out));
 }

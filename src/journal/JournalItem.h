@@ -59,6 +59,9 @@ public:
   /// A text for inside a VBScript string literal: quotes doubled, CR LF, CR and LF as
   /// concatenations of vbCrLf, vbCr and vbLf.
   static AString vbQuote(const AString& text);
+  /// The text `vbQuote` made `quoted` from: doubled quotes and the line-break
+  /// concatenations read left to right, anything else kept as it stands.
+  static AString vbUnquote(const AString& quoted);
   /// `vbQuote` between double quotes: the whole literal.
   static AString vbLiteral(const AString& text);
   /// A text for a comment line: every line break is followed by a comment quote.

@@ -24,10 +24,14 @@
 
 void JournalDataMessageBox::serialize(JournalArchive& ar) {
   JournalDataAnswerBox::serialize(ar);
-  if (ar.isWriting())
+  if (ar.isWriting()) {
     ar.writeString(JournalItem::vbQuote(m_prompt));
-  else
-    ar.readString(m_prompt);
+    return;
+  }
+  // Read back as it was shown, so that a replay records the prompt as the first run did.
+  AString quoted;
+  ar.readString(quoted);
+  m_prompt = JournalItem::vbUnquote(quoted);
 }
 
 void JournalDataFileNameAnswer::serialize(JournalArchive& ar) {

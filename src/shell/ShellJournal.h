@@ -12,7 +12,7 @@
 
 /// A message box's answer and its prompt. The prompt is quoted for the script, then written
 /// as a string value, so that it stands quoted twice in the file (stored journals rely on
-/// it); it is read back as it stands and never compared.
+/// it); it is read back unquoted, as it was shown, and never compared.
 class JournalDataMessageBox : public JournalDataNamed<JournalDataAnswerBox> {
 public:
   JournalDataMessageBox() : JournalDataNamed(L"MessageBox", L"0.0") {}

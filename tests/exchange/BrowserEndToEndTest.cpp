@@ -267,18 +267,6 @@ protected:
     runQueuedFunctions();
   }
 
-  // The prompt of a "MessageBox" value is the box's text for the reader, quoted twice in
-  // the file and not read back as written: the answer before it is what must agree.
-  static std::string withoutPrompts(std::string text) {
-    const std::string marker = "QelJrn.Data \"MessageBox\"  _\r\n";
-    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
-      const size_t answer = text.find("\",", at + marker.size());
-      const size_t end = text.find("\r\n", at + marker.size());
-      if (answer != std::string::npos && answer < end) text.erase(answer + 1, end - answer - 1);
-    }
-    return text;
-  }
-
   static std::string withoutPlaybackNotes(std::string text) {
     for (const char* note : {"' started journal file playback\r\n", "' finished journal file playback\r\n"}) {
       size_t at = text.find(note);
@@ -335,7 +323,7 @@ TEST_F(BrowserEndToEnd, ARecordedBrowserRunReplaysIntoTheSameProjectTreeAndWindo
     replayedState = project->state();
   }
   EXPECT_EQ(replayedState, recordedState);
-  EXPECT_EQ(withoutPrompts(withoutPlaybackNotes(second)), withoutPrompts(first));
+  EXPECT_EQ(withoutPlaybackNotes(second), first);
   EXPECT_NE(first.find("\"MessageBox\"  _\r\n            , \"IDYES\""), std::string::npos) << first;
   for (const char* line : {"QelJrn.Browser \"SelChange\"", "QelJrn.Browser \"EditLabel\"", "\"DropSelectionTo\"",
                            "QelJrn.DesignBar \"SelectPane\"", "QelJrn.Activate", "QelJrn.Close"})

@@ -43,7 +43,11 @@ TEST(JournalQuoting, TextsStayInsideTheirLiteralAndCommentsStayComments) {
   for (const Case& c : cases) {
     EXPECT_EQ(JournalItem::vbQuote(AString(c.text)), AString(c.vb)) << AString(c.text).astr();
     EXPECT_EQ(JournalItem::commentQuote(AString(c.text)), AString(c.comment));
+    EXPECT_EQ(JournalItem::vbUnquote(JournalItem::vbQuote(AString(c.text))), AString(c.text));
   }
+  // A text that holds the concatenation's letters itself reads back as it was.
+  const AString tricky(L"a\" & vbLf & \"b\"\"");
+  EXPECT_EQ(JournalItem::vbUnquote(JournalItem::vbQuote(tricky)), tricky);
 }
 
 /// Values of n doubles, recorded inside one command.
