@@ -10,22 +10,11 @@
 #include "journal/JournalHost.h"
 #include "shell/MFCDoc.h"
 #include "support/JournalTestKit.h"
+#include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"
 
 #include <functional>
 #include <string>
-
-/// The program's main window as the journal sees it.
-class DialogFrameHost : public JournalHost {
-public:
-  bool hasMainWindow() const override { return true; }
-  void pumpMessages() override {
-    runQueuedFunctions();
-    PumpMessages();
-  }
-  bool isCommandEnabled(unsigned id) override { return isCommandEnabledOnRoute(testMainFrame(), id); }
-  void runCommand(unsigned id) override { testMainFrame().OnCommand(id, 0); }
-};
 
 /// Commands 34001.. of the test frame run what the test gives them.
 class DialogJournalKit {
@@ -69,6 +58,6 @@ public:
   }
 
 private:
-  DialogFrameHost m_host;
+  TestFrameHost m_host;
   std::vector<unsigned> m_commands;
 };

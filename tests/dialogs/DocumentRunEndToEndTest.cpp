@@ -13,6 +13,7 @@
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "support/JournalTestKit.h"
+#include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/AutoName.h"
 #include "tarnel/Owner.h"
@@ -83,15 +84,6 @@ private:
   MFCView* m_window = nullptr;
 };
 
-// The program's main window as the journal sees it.
-class FrameHost : public JournalHost {
-public:
-  bool hasMainWindow() const override { return true; }
-  void pumpMessages() override { PumpMessages(); }
-  bool isCommandEnabled(unsigned id) override { return isCommandEnabledOnRoute(testMainFrame(), id); }
-  void runCommand(unsigned id) override { testMainFrame().OnCommand(id, 0); }
-};
-
 class DocumentRunEndToEnd : public ::testing::Test {
 protected:
   DocumentRunEndToEnd() {
@@ -123,7 +115,7 @@ protected:
     *savedAgain = readBytes(m_folder / "run.zmo");
   }
 
-  FrameHost m_host;
+  TestFrameHost m_host;
   fs::path m_folder;
 };
 

@@ -15,6 +15,7 @@
 #include "shell/MFCDialogCore.h"
 #include "shell/MFCDoc.h"
 #include "support/JournalTestKit.h"
+#include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/Owner.h"
@@ -84,14 +85,6 @@ private:
   std::function<Editor*(CanvasInterface*)> m_open;
 };
 
-class FrameHost : public JournalHost {
-public:
-  bool hasMainWindow() const override { return true; }
-  void pumpMessages() override { PumpMessages(); }
-  bool isCommandEnabled(unsigned id) override { return isCommandEnabledOnRoute(testMainFrame(), id); }
-  void runCommand(unsigned id) override { testMainFrame().OnCommand(id, 0); }
-};
-
 class InCanvasEditJournal : public ::testing::Test {
 protected:
   InCanvasEditJournal() {
@@ -129,7 +122,7 @@ protected:
   }
   ShellEditBox* box() const { return getFocusedEditBox(m_window); }
 
-  FrameHost m_host;
+  TestFrameHost m_host;
   MFCDoc m_shell;
   MFCView* m_window = nullptr;
 };

@@ -27,6 +27,8 @@
 #include "shell/ShellCommands.h"
 #include "shell/ShellJournal.h"
 #include "support/JournalTestKit.h"
+#include "support/PlaceViewTool.h"
+#include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
@@ -45,55 +47,6 @@ namespace {
 constexpr unsigned kCopy = MFCTreeView::kCopyCommand;
 constexpr unsigned kDelete = MFCTreeView::kDeleteCommand;
 constexpr int kTransaction = 33041;
-constexpr int kAddView = 33132;
-
-/// The placing tool the module hands out: a click puts the viewport down and ends the
-/// placing transaction.
-class PlaceTool : public Editor {
-public:
-  PlaceTool(ADocument* doc, Viewport* viewport) : m_doc(doc), m_id(viewport->id()) {}
-  int statusPrompt() override { return 0; }
-  EditorResult onLButtonUp(MouseEvent* e) override {
-    if (auto* viewport = dynamic_cast<Viewport*>(m_doc->getElement(m_id))) viewport->setOffset(e->position);
-    m_doc->regenerate();
-    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kAddView);
-    m_done = true;
-    return -1;
-  }
-  void onAbortEditor() override {
-    if (!m_done) m_doc->endOrAbortUndoTransaction(EoaType::kAbort, kAddView);
-    m_done = true;
-  }
-  static Editor* make(ADocument* doc, Viewport* viewport) {
-    ++s_started;
-    return new PlaceTool(doc, viewport);
-  }
-  static inline int s_started = 0;
-
-private:
-  ADocument* m_doc;
-  ElementId m_id;
-  bool m_done = false;
-};
-
-void setPlaceViewEditor(buildingModules::NewPlaceViewEditorFn maker) {
-  using SetFn = void (*)(buildingModules::NewPlaceViewEditorFn);
-  std::string failure;
-  ModuleHandle mauvel = systemModuleLoader().load(executableDirectory() + "/Mauvel.so", failure);
-  ASSERT_NE(mauvel, nullptr) << failure;
-  auto set = reinterpret_cast<SetFn>(systemModuleLoader().symbol(mauvel, "zolmoSetPlaceViewEditor"));
-  ASSERT_NE(set, nullptr);
-  set(maker);
-}
-
-// The program's main window as the journal sees it.
-class FrameHost : public JournalHost {
-public:
-  bool hasMainWindow() const override { return true; }
-  void pumpMessages() override { runQueuedFunctions(); }
-  bool isCommandEnabled(unsigned id) override { return isCommandEnabledOnRoute(testMainFrame(), id); }
-  void runCommand(unsigned id) override { testMainFrame().OnCommand(id, 0); }
-};
 
 /// The stored project: two plans, a sheet with its drawing, a type of two instances and
 /// the viewport type that placed views take.
@@ -206,7 +159,7 @@ protected:
     registerCanvasJournal();
     registerShellJournal();
     JournalHost::install(&m_host);
-    setPlaceViewEditor(&PlaceTool::make);
+    setPlaceViewEditor(&PlaceViewTool::make);
     m_stored = storedProject();
     resetPane();
   }
@@ -279,7 +232,7 @@ protected:
 
   // The application: message boxes are journaled through it.
   MFCApp m_app;
-  FrameHost m_host;
+  TestFrameHost m_host;
   std::string m_stored;
   bool m_selected = false, m_copyOpened = false, m_placing = false;
   size_t m_asked = 0;
@@ -288,7 +241,7 @@ protected:
 TEST_F(BrowserEndToEnd, ARecordedBrowserRunReplaysIntoTheSameProjectTreeAndWindows) {
   std::string first, second;
   std::vector<std::string> recordedState, replayedState;
-  const int placingsBefore = PlaceTool::s_started;
+  const int placingsBefore = PlaceViewTool::s_made;
   {
     ScopedJournalMgr journal;
     auto project = std::make_unique<OpenProject>(m_stored);
@@ -307,7 +260,7 @@ TEST_F(BrowserEndToEnd, ARecordedBrowserRunReplaysIntoTheSameProjectTreeAndWindo
     EXPECT_EQ(project->item(">>Families>>Other Types>>Type A>>"), nullptr) << "the type went";
     EXPECT_FALSE(project->m_doc->getUndoMgr()->isInATransaction());
   }
-  EXPECT_EQ(PlaceTool::s_started, placingsBefore + 1);
+  EXPECT_EQ(PlaceViewTool::s_made, placingsBefore + 1);
   resetPane();
   {
     ScopedJournalMgr journal;

@@ -12,6 +12,7 @@
 #include "journal/JournalHost.h"
 #include "shell/ShellCommands.h"
 #include "support/JournalTestKit.h"
+#include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"
 
 namespace {
@@ -33,15 +34,6 @@ public:
 
 private:
   std::vector<double>* m_pSeen;
-};
-
-// The program's main window as the journal sees it.
-class FrameHost : public JournalHost {
-public:
-  bool hasMainWindow() const override { return true; }
-  void pumpMessages() override { runQueuedFunctions(); }
-  bool isCommandEnabled(unsigned id) override { return isCommandEnabledOnRoute(testMainFrame(), id); }
-  void runCommand(unsigned id) override { testMainFrame().OnCommand(id, 0); }
 };
 
 class JournalEndToEnd : public CanvasFixture {
@@ -94,7 +86,7 @@ protected:
     return text;
   }
 
-  FrameHost m_host;
+  TestFrameHost m_host;
   std::vector<int> m_answers;
   std::vector<double> m_clicks;
 };

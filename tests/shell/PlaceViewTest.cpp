@@ -21,6 +21,7 @@
 #include "shell/ShellJournal.h"
 #include "shell/WindowJournal.h"
 #include "support/JournalTestKit.h"
+#include "support/PlaceViewTool.h"
 #include "support/TestMainFrame.h"
 #include "views/DBDrawing.h"
 #include "views/GViewport.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr int kAddView = 33132;
 constexpr int kMove = 38527;
 
 // The title tag of the building module: a short line along the baseline, 0.05 high.
@@ -65,54 +65,6 @@ public:
     return systemModuleLoader().symbol(module, name);
   }
 };
-
-/// The placing editor a test hands the Mauvel module: the viewport follows the mouse, a
-/// click ends the placing transaction, Escape (an abort) gives it up.
-class PlaceTool : public Editor {
-public:
-  PlaceTool(ADocument* doc, Viewport* viewport) : m_doc(doc), m_id(viewport->id()) {}
-  int statusPrompt() override { return 0; }
-  EditorResult onMouseMove(MouseEvent* e) override {
-    auto* viewport = dynamic_cast<Viewport*>(m_doc->getElement(m_id));
-    if (!viewport) return -2;
-    viewport->setOffset(e->position);
-    m_doc->regenerate();
-    return 0;
-  }
-  EditorResult onLButtonUp(MouseEvent* e) override {
-    onMouseMove(e);
-    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kAddView);
-    m_done = true;
-    return -1;
-  }
-  void onAbortEditor() override {
-    if (!m_done) m_doc->endOrAbortUndoTransaction(EoaType::kAbort, kAddView);
-    m_done = true;
-  }
-
-  static Editor* make(ADocument* doc, Viewport* viewport) {
-    ++s_made;
-    return new PlaceTool(doc, viewport);
-  }
-  static inline int s_made = 0;
-
-private:
-  ADocument* m_doc;
-  ElementId m_id;
-  bool m_done = false;
-};
-
-using SetPlaceViewEditorFn = void (*)(buildingModules::NewPlaceViewEditorFn);
-
-/// Hands the stand-in module the placing editor (null: none).
-void setPlaceViewEditor(buildingModules::NewPlaceViewEditorFn maker) {
-  std::string failure;
-  ModuleHandle mauvel = systemModuleLoader().load(executableDirectory() + "/Mauvel.so", failure);
-  ASSERT_NE(mauvel, nullptr) << failure;
-  auto set = reinterpret_cast<SetPlaceViewEditorFn>(systemModuleLoader().symbol(mauvel, "zolmoSetPlaceViewEditor"));
-  ASSERT_NE(set, nullptr);
-  set(maker);
-}
 
 /// A modify tool: it selects and drags what it pressed on.
 class ModifyTool : public PickEditor {
@@ -165,7 +117,7 @@ protected:
     m_sheetCanvas->setProjToPageScale(1000.0 / m_sheetCanvas->modelToProjScale());
     double pan[3] = {-900, -1500, 0};
     m_sheetCanvas->setProjToPageOrigin(pan);
-    setPlaceViewEditor(&PlaceTool::make);
+    setPlaceViewEditor(&PlaceViewTool::make);
   }
   ~PlaceViewTest() override {
     getDocEditMgr()->abortEditors(nullptr);
@@ -241,13 +193,13 @@ TEST_F(PlaceViewTest, PlacedViewsAreNumberedByTheViewportsBeforeThem) {
 TEST_F(PlaceViewTest, AViewAlreadyOnASheetIsNotPlacedAgain) {
   placeAt(m_plan, 1, 1);
   int items = undo()->getNumUndoItems();
-  int made = PlaceTool::s_made;
+  int made = PlaceViewTool::s_made;
   int viewports = sheetDrawing()->getViewports().size();
   EXPECT_FALSE(m_sheetCanvas->placeDBView(m_plan->id()));
   EXPECT_FALSE(undo()->isInATransaction()) << "no transaction";
   EXPECT_EQ(undo()->getNumUndoItems(), items);
   EXPECT_EQ(sheetDrawing()->getViewports().size(), viewports);
-  EXPECT_EQ(PlaceTool::s_made, made);
+  EXPECT_EQ(PlaceViewTool::s_made, made);
   bool told = false;
   for (const std::string& w : warnings())
     if (w.find("That view is currently in another Drawing Sheet.") != std::string::npos) told = true;
@@ -270,7 +222,7 @@ TEST_F(PlaceViewTest, WithoutAPlacingEditorThePlacingIsGivenUp) {
     if (w.find("no editor to place the view") != std::string::npos) told = true;
   EXPECT_TRUE(told);
   // Escape during the placing gives it up the same way.
-  setPlaceViewEditor(&PlaceTool::make);
+  setPlaceViewEditor(&PlaceViewTool::make);
   EXPECT_TRUE(m_sheetCanvas->placeDBView(planId));
   EXPECT_TRUE(undo()->isInATransaction());
   getDocEditMgr()->abortEditors(m_sheetCanvas);

@@ -15,6 +15,7 @@
 #include "shell/ShellJournal.h"
 #include "shell/WindowJournal.h"
 #include "support/JournalTestKit.h"
+#include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"
 #include "vospin/ViewDisplayMgr.h"
 
@@ -29,14 +30,6 @@ class SelectTool : public PickEditor {
 public:
   explicit SelectTool(ADocument* doc) : PickEditor(doc->getModScope(), nullptr) {}
   int statusPrompt() override { return 0; }
-};
-
-class FrameHost : public JournalHost {
-public:
-  bool hasMainWindow() const override { return true; }
-  void pumpMessages() override { runQueuedFunctions(); }
-  bool isCommandEnabled(unsigned id) override { return isCommandEnabledOnRoute(testMainFrame(), id); }
-  void runCommand(unsigned id) override { testMainFrame().OnCommand(id, 0); }
 };
 
 /// What the replay must give again.
@@ -115,7 +108,7 @@ protected:
     runQueuedFunctions();
   }
 
-  FrameHost m_host;
+  TestFrameHost m_host;
   ElementId m_element;
   ElementId m_viewId;
   double m_scale = 1.0;
