@@ -49,17 +49,6 @@ std::string readBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The notes a playback adds to the journal it records, whole lines.
-std::string withoutPlaybackNotes(std::string text) {
-  for (const char* note : {"' started journal file playback\r\n", "' finished journal file playback\r\n"}) {
-    const size_t at = text.find(note);
-    if (at == std::string::npos) continue;
-    const size_t start = text.rfind('\n', at) + 1;
-    text.erase(start, at - start + std::string(note).size());
-  }
-  return text;
-}
-
 // An imperial project with a window of its first view, the active window of the main frame.
 class OpenProject {
 public:

@@ -220,16 +220,6 @@ protected:
     runQueuedFunctions();
   }
 
-  static std::string withoutPlaybackNotes(std::string text) {
-    for (const char* note : {"' started journal file playback\r\n", "' finished journal file playback\r\n"}) {
-      size_t at = text.find(note);
-      if (at == std::string::npos) continue;
-      size_t start = text.rfind('\n', at) + 1;
-      text.erase(start, at - start + std::string(note).size());
-    }
-    return text;
-  }
-
   // The application: message boxes are journaled through it.
   MFCApp m_app;
   TestFrameHost m_host;

@@ -75,17 +75,6 @@ protected:
     startEditor(&m_shell, new ClickTool(&m_clicks), 33000);
   }
 
-  static std::string withoutPlaybackNotes(std::string text) {
-    // The whole line of each note, whatever its indentation.
-    for (const char* note : {"' started journal file playback\r\n", "' finished journal file playback\r\n"}) {
-      size_t at = text.find(note);
-      if (at == std::string::npos) continue;
-      size_t start = text.rfind('\n', at) + 1;
-      text.erase(start, at - start + std::string(note).size());
-    }
-    return text;
-  }
-
   TestFrameHost m_host;
   std::vector<int> m_answers;
   std::vector<double> m_clicks;

@@ -240,3 +240,15 @@ private:
   JournalMgr* m_previous;
   std::string m_recorded;
 };
+
+/// A replay's recording without the two notes a playback adds to it, whole lines whatever
+/// their indentation: what is left must equal the journal that was played.
+inline std::string withoutPlaybackNotes(std::string text) {
+  for (const char* note : {"' started journal file playback\r\n", "' finished journal file playback\r\n"}) {
+    const size_t at = text.find(note);
+    if (at == std::string::npos) continue;
+    const size_t start = text.rfind('\n', at) + 1;
+    text.erase(start, at - start + std::string(note).size());
+  }
+  return text;
+}
