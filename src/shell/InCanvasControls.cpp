@@ -168,15 +168,13 @@ bool ShellEditBox::handleKeyMessage(unsigned message, WPARAM wParam, LPARAM lPar
   return true;
 }
 
-LRESULT ShellEditWnd::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+template <class Control>
+LRESULT ShellBoxWnd<Control>::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
   if (m_pBox->handleKeyMessage(message, wParam, lParam)) return 0;
-  return CEdit::WindowProc(message, wParam, lParam);
+  return Control::WindowProc(message, wParam, lParam);
 }
-
-LRESULT ShellComboWnd::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
-  if (m_pBox->handleKeyMessage(message, wParam, lParam)) return 0;
-  return CComboBox::WindowProc(message, wParam, lParam);
-}
+template class ShellBoxWnd<CEdit>;
+template class ShellBoxWnd<CComboBox>;
 
 bool ShellEditBox::open(CanvasInterface* canvas, const AString& text, const double* position,
                         int alignment, const double* direction, bool combo) {

@@ -19,23 +19,19 @@ constexpr unsigned kInCanvasBoxId = 2000;
 /// recorded as a field character of the box; other characters edit the text, which tells
 /// the view window as a typed edit does. While a journal plays the character message
 /// forwards the two keys, else the key-down message does.
-class ShellEditWnd : public CEdit {
+template <class Control>
+class ShellBoxWnd : public Control {
 public:
-  explicit ShellEditWnd(ShellEditBox* box) : m_pBox(box) {}
+  explicit ShellBoxWnd(ShellEditBox* box) : m_pBox(box) {}
   LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
 
 private:
   ShellEditBox* m_pBox;
 };
-
-class ShellComboWnd : public CComboBox {
-public:
-  explicit ShellComboWnd(ShellEditBox* box) : m_pBox(box) {}
-  LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-  ShellEditBox* m_pBox;
-};
+using ShellEditWnd = ShellBoxWnd<CEdit>;
+using ShellComboWnd = ShellBoxWnd<CComboBox>;
+extern template class ShellBoxWnd<CEdit>;
+extern template class ShellBoxWnd<CComboBox>;
 
 /// What the three kinds of control share: the view window they lie over (null once it has
 /// closed), their rectangle in its client pixels and whether they show.
