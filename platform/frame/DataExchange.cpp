@@ -32,6 +32,16 @@ void CDataExchange::Fail() {
   throw DataExchangeFailure();
 }
 
+bool runDataExchange(CWnd* window, bool saveAndValidate, const std::function<void(CDataExchange*)>& exchange) {
+  CDataExchange dx(window, saveAndValidate);
+  try {
+    exchange(&dx);
+  } catch (const DataExchangeFailure&) {
+    return false;
+  }
+  return true;
+}
+
 void DDX_Text(CDataExchange* dx, unsigned id, AString& value) {
   CWnd* c = dx->PrepareCtrl(id);
   if (!c) return;

@@ -6,9 +6,11 @@
 
 #include "tarnel/AString.h"
 
+#include <functional>
+
 class CWnd;
 
-/// Thrown by `Fail` to leave the exchange; `UpdateData` catches it.
+/// Thrown by `Fail` to leave the exchange; `runDataExchange` catches it.
 struct DataExchangeFailure {};
 
 class CDataExchange {
@@ -23,6 +25,10 @@ public:
   bool m_bSaveAndValidate;
   CWnd* m_pLastCtrl = nullptr;
 };
+
+/// One exchange of `window`'s controls and fields, which `exchange` (the window's
+/// `DoDataExchange`) names: false when a value was refused, its control then has the focus.
+bool runDataExchange(CWnd* window, bool saveAndValidate, const std::function<void(CDataExchange*)>& exchange);
 
 void DDX_Text(CDataExchange* dx, unsigned id, AString& value);
 /// An integer: "Please enter an integer." when the text does not read as one.

@@ -73,13 +73,7 @@ bool ADialog::isControlOffered(int id) const {
 // --- data exchange ------------------------------------------------------------------------------
 
 bool ADialog::UpdateData(bool saveAndValidate) {
-  CDataExchange dx(this, saveAndValidate);
-  try {
-    DoDataExchange(&dx);
-  } catch (const DataExchangeFailure&) {
-    return false;
-  }
-  return true;
+  return runDataExchange(this, saveAndValidate, [this](CDataExchange* dx) { DoDataExchange(dx); });
 }
 
 // --- the window ---------------------------------------------------------------------------------

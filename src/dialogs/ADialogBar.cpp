@@ -54,13 +54,7 @@ ADialogBar* ADialogBar::findBar(unsigned templateId) {
 }
 
 bool ADialogBar::updateData(bool saveAndValidate) {
-  CDataExchange dx(this, saveAndValidate);
-  try {
-    DoDataExchange(&dx);
-  } catch (const DataExchangeFailure&) {
-    return false;
-  }
-  return true;
+  return runDataExchange(this, saveAndValidate, [this](CDataExchange* dx) { DoDataExchange(dx); });
 }
 
 bool ADialogBar::createBar(CFrameWnd* frame) {

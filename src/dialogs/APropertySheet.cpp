@@ -209,13 +209,7 @@ bool APropertyPage::createPage(APropertySheet* sheet) {
 }
 
 bool APropertyPage::UpdateData(bool saveAndValidate) {
-  CDataExchange dx(this, saveAndValidate);
-  try {
-    DoDataExchange(&dx);
-  } catch (const DataExchangeFailure&) {
-    return false;
-  }
-  return true;
+  return runDataExchange(this, saveAndValidate, [this](CDataExchange* dx) { DoDataExchange(dx); });
 }
 
 bool APropertyPage::OnSetActive() {
