@@ -1,0 +1,344 @@
+// A user's run of the application, recorded, then played unattended on a fresh start-up:
+// a new project, a model window opened, a tool placing marks where the user clicks in it,
+// an undo, and a message box answered through the journal. The replay records a journal
+// equal to the first (the playback's own notes aside), a replay of that recording records
+// it again byte for byte, and all three runs store the same document.
+
+#include "frame/AnswerSource.h"
+#include "frame/MessageBox.h"
+#include "frame/MessageQueue.h"
+#include "journal/JournalMgr.h"
+#include "model/ADocument.h"
+#include "model/ControlledDocAccess.h"
+#include "model/ElemTable.h"
+#include "model/Element.h"
+#include "canvas/Editor.h"
+#include "shell/CView.h"
+#include "shell/MFCApp.h"
+#include "shell/MFCDoc.h"
+#include "shell/MFCMainFrame.h"
+#include "shell/ShellExtensions.h"
+#include "tarnel/ADDTable.h"
+#include "tarnel/AutoName.h"
+#include "tarnel/DebugModeTable.h"
+#include "undo/UndoMgrInterface.h"
+#include "views/DBView.h"
+
+#include "support/InstalledRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+/// The model view the run opens its window on.
+class RunView : public DBView {
+  DECLARE_SERIAL(RunView)
+public:
+  RunView() = default;
+  explicit RunView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  ViewType getViewType() const override { return VT_ThreeD; }
+};
+IMPLEMENT_SERIAL(RunView, DBView)
+ADDTable RunView::describe() { return ADDTable(1); }
+
+/// A stored mark where the user clicked; kept once the user says so.
+class ClickMark : public Element {
+  DECLARE_SERIAL(ClickMark)
+public:
+  ClickMark() = default;
+  explicit ClickMark(const ControlledDocAccess& access) : Element(access) {}
+  void move(const double* const v, Arr<Atom>* atoms) override {
+    if (atoms) return;
+    preTouchElement();
+    m_x += v[0];
+    m_y += v[1];
+  }
+  void keep() {
+    preTouchElement();
+    m_kept = 1;
+  }
+  double m_x = 0.0;
+  double m_y = 0.0;
+  int m_kept = 0;
+};
+IMPLEMENT_SERIAL(ClickMark, Element)
+ADDTable ClickMark::describe() {
+  return ADDTable(1).field<&ClickMark::m_x>("m_x").field<&ClickMark::m_y>("m_y").field<&ClickMark::m_kept>("m_kept");
+}
+
+namespace {
+
+constexpr unsigned kOpenWindow = 35990;
+constexpr unsigned kMarkTool = 35991;
+constexpr unsigned kKeepMarks = 35992;
+constexpr unsigned kUndo = 57643;
+constexpr int kMarkTransaction = 33041;
+
+std::vector<ClickMark*> marksOf(ADocument* doc) {
+  std::vector<ClickMark*> marks;
+  const ElemRecIterTestTrue every;
+  ElemRecIterAll iter(every);
+  for (doc->getElemTable().initIter(&iter); !iter.isDone(); iter.increment())
+    if (auto* mark = dynamic_cast<ClickMark*>(iter.getElement())) marks.push_back(mark);
+  return marks;
+}
+
+// Each press places a mark at the model point under the pointer, one undoable step each.
+class MarkTool : public Editor {
+public:
+  explicit MarkTool(ADocument* doc) : m_pDoc(doc) {}
+  int statusPrompt() override { return 10019; }
+  EditorResult onLButtonDown(MouseEvent* e) override {
+    m_pDoc->beginUndoTransaction(kMarkTransaction, ElementId(), false);
+    auto* mark = new ClickMark(ControlledDocAccess(m_pDoc));
+    mark->m_x = e->position[0];
+    mark->m_y = e->position[1];
+    m_pDoc->addElement(mark);
+    m_pDoc->endOrAbortUndoTransaction(EoaType::kEnd, kMarkTransaction);
+    return 0;
+  }
+  EditorResult onLButtonUp(MouseEvent*) override { return 0; }
+
+private:
+  ADocument* m_pDoc;
+};
+
+// What one run left: its journal's bytes, the stored form of its project, how it played.
+struct RunResult {
+  std::string journal;
+  std::string stored;
+  std::vector<std::pair<double, double>> marks;
+  bool played = false;
+  std::string message;
+};
+
+std::string fileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The playback's own notes: where it started and finished, whatever their indentation.
+std::string withoutPlaybackNotes(const std::string& text) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(at, end - at);
+    const size_t first = line.find_first_not_of(' ');
+    const bool note = first != std::string::npos &&
+                      (line.compare(first, 34, "' started journal file playback of") == 0 ||
+                       line.compare(first, 33, "' finished journal file playback\r") == 0);
+    if (!note) out += line;
+    at = end;
+  }
+  return out;
+}
+
+class RecordedRunReplayTest : public ::testing::Test {
+protected:
+  RecordedRunReplayTest() {
+    ShellExtensions::install(nullptr);
+    runQueuedFunctions();
+    // The script host notes once per process, at its first playback, that it registers no
+    // type library: a playback before the run's takes that note.
+    static bool hostNoted = false;
+    if (!hostNoted) {
+      const RunResult first = replay("' a first playback\r\nDim QelJrn\r\nSet QelJrn = QelJournalScript\r\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\r\n"
+             "QelJrn.Return\r\n",
+             "first-playback");
+      EXPECT_TRUE(first.played) << first.message;
+      hostNoted = true;
+    }
+  }
+  ~RecordedRunReplayTest() override {
+    if (m_app) {
+      getDocEditMgr()->abortEditors(nullptr);
+      m_app->ExitInstance();
+    }
+    m_app.reset();
+    DebugModeTable::clearAll();
+    resetMessageQueue();
+  }
+
+  // A fresh start-up of the application on `args`, its GUIDs seeded alike each time, with
+  // the run's own commands: a model window on the project, the marking tool, and the
+  // question whether to keep the marks (Yes keeps them all, No throws them away).
+  MFCApp& start(std::vector<AString> args, std::string* memory) {
+    if (m_app) {
+      getDocEditMgr()->abortEditors(nullptr);
+      m_app->ExitInstance();
+    }
+    m_app.reset();
+    resetMessageQueue();
+    AutoName::seedGuids(27);
+    m_app.reset(new MFCApp);
+    m_app->m_installedFolder = AString((m_root / "install").string());
+    m_app->m_pJournalMemory = memory;
+    m_app->onCommand(kOpenWindow, [this](unsigned) {
+      MFCDoc* doc = project();
+      ADocument* model = doc->getADocument();
+      model->beginUndoTransaction(1, ElementId(), false);
+      auto* view = new RunView(model);
+      model->endOrAbortUndoTransaction(EoaType::kEnd, 1);
+      doc->openViewWindow(view->id(), ViewDataType(0));
+    });
+    m_app->onCommand(kMarkTool, [this](unsigned) {
+      startEditor(project(), new MarkTool(project()->getADocument()), kMarkTool);
+    });
+    m_app->onCommand(kKeepMarks, [this](unsigned) {
+      ADocument* model = project()->getADocument();
+      const bool keep = AfxMessageBox(AString(L"Keep the \"marks\"?"), MB_YESNO) == IDYES;
+      model->beginUndoTransaction(kMarkTransaction, ElementId(), false);
+      for (ClickMark* mark : marksOf(model)) {
+        if (keep) {
+          model->registerElementForUserChange(mark->id());
+          mark->keep();
+        }
+        else model->deleteElementAndChildren(mark->id());
+      }
+      model->endOrAbortUndoTransaction(EoaType::kEnd, kMarkTransaction);
+    });
+    EXPECT_TRUE(m_app->InitInstance(args));
+    return *m_app;
+  }
+  MFCDoc* project() const {
+    const auto& docs = m_app->getBuildingTemplate()->documents();
+    return docs.empty() ? nullptr : docs.front();
+  }
+  void send(unsigned id) { m_app->getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+  // What the run left: the project stored to a file of its own, its marks.
+  void collect(RunResult& run, const std::string& name) {
+    MFCDoc* doc = project();
+    ASSERT_NE(doc, nullptr);
+    for (ClickMark* mark : marksOf(doc->getADocument())) run.marks.emplace_back(mark->m_x, mark->m_y);
+    const fs::path stored = m_root / (name + ".zmo");
+    ASSERT_TRUE(doc->OnSaveDocument(AString(stored.string())));
+    run.stored = fileBytes(stored);
+  }
+
+  // The user at the screen: the project the start-up makes, a window on it, three clicks
+  // with the marking tool, the last one undone, and Yes to keeping the marks.
+  RunResult userRun() {
+    RunResult run;
+    std::string memory;
+    start({}, &memory);
+    send(kOpenWindow);
+    MFCView* window = getActiveMFCView();
+    EXPECT_NE(window, nullptr);
+    if (!window) return run;
+    send(kMarkTool);
+    for (auto [x, y] : {std::pair{70, 46}, {120, 80}, {200, 150}}) {
+      window->processMouse(1, 1, x, y);
+      window->processMouse(2, 0, x, y);
+    }
+    send(kUndo);
+    m_answers.push(IDYES);
+    send(kKeepMarks);
+    runQueuedFunctions();
+    m_app->OnJournalStop();
+    run.journal = memory;
+    run.played = true;
+    collect(run, "user");
+    return run;
+  }
+
+  // An unattended start-up on the journal `text` (stored as `name`.txt), recording into a
+  // file beside it as the application does.
+  RunResult replay(const std::string& text, const std::string& name) {
+    RunResult run;
+    const fs::path journal = m_root / (name + ".txt");
+    std::ofstream(journal, std::ios::binary) << text;
+    start({AString(journal.string())}, nullptr);
+    m_app->Run();
+    const JournalPlaybackResult& result = m_app->journalMgr()->lastPlaybackResult();
+    run.played = result.finished;
+    run.message = result.message.astr();
+    const fs::path recorded = m_app->journalMgr()->getRecordingPath().astr();
+    m_app->OnJournalStop();
+    run.journal = fileBytes(recorded);
+    fs::remove(recorded);
+    if (project()) collect(run, name);
+    return run;
+  }
+
+  InstalledRun m_run{"zolmo-replay-"};
+  const fs::path& m_root = m_run.root();
+  ScriptedAnswerSource m_answers;
+  ScopedAnswerSource m_installed{&m_answers};
+  std::unique_ptr<MFCApp> m_app;
+};
+
+TEST_F(RecordedRunReplayTest, AReplayOnAFreshStartRecordsTheSameJournalAndStoresTheSameProject) {
+  const RunResult user = userRun();
+  for (const char* line : {"QelJrn.Command \" , 35990 , 35990\"", "QelJrn.LButtonDown    1 ,     70 ,     46\r\n",
+                           "QelJrn.LButtonUp    0 ,    200 ,    150\r\n", "QelJrn.Data \"Position\"", " , 57643 , ",
+                           "QelJrn.Data \"MessageBox\"  _\r\n            , \"IDYES\""})
+    EXPECT_NE(user.journal.find(line), std::string::npos) << line << "\n" << user.journal;
+  ASSERT_EQ(user.marks.size(), 2u) << "three clicks, the last undone";
+  EXPECT_NE(user.marks[0], user.marks[1]);
+
+  const RunResult first = replay(user.journal, "run");
+  ASSERT_TRUE(first.played) << first.message;
+  EXPECT_EQ(withoutPlaybackNotes(first.journal), user.journal);
+  EXPECT_EQ(first.marks, user.marks);
+  EXPECT_TRUE(first.stored == user.stored) << "the replay stored another project";
+
+  const RunResult second = replay(first.journal, "run");
+  ASSERT_TRUE(second.played) << second.message;
+  EXPECT_EQ(second.journal, first.journal);
+  EXPECT_TRUE(second.stored == user.stored) << "the replay of the replay stored another project";
+}
+
+// The comparison catches what a faulty replay would do. Each journal is the user's with one
+// change a faulty replay would make: a press at other coordinates, a press without its
+// recorded position (its position then taken from the pointer), the message box's answer
+// lost or another one. Its replay records another journal, stores another project, or stops.
+TEST_F(RecordedRunReplayTest, AReplayThatDiffersFromTheRunIsCaught) {
+  const RunResult user = userRun();
+  ASSERT_FALSE(user.journal.empty());
+  auto replace = [&](const std::string& from, const std::string& to) {
+    std::string text = user.journal;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  // The first press's recorded values, its position and orientation, whole lines.
+  const size_t values = user.journal.find("    QelJrn.Data \"Position\"");
+  const size_t valuesEnd = user.journal.find("    QelJrn.Data \"Transaction Successful\"", values);
+  const std::string firstValues = user.journal.substr(values, valuesEnd - values);
+  const std::string firstPress = "QelJrn.LButtonDown    1 ,     70 ,     46\r\n";
+  const std::string answer = "    QelJrn.Data \"MessageBox\"  _\r\n            , \"IDYES\", \"Keep the \"\"\"\"marks\"\"\"\"?\"\r\n";
+  enum Caught { Journal = 1, Project = 2, Stopped = 4 };
+  struct Case {
+    const char* what;
+    std::string journal;
+    int caught;
+  };
+  const Case cases[] = {
+      {"a press at other coordinates", replace(firstPress, "QelJrn.LButtonDown    1 ,     90 ,     46\r\n"), Journal},
+      {"a press without its position", replace(firstPress + firstValues, firstPress), Stopped},
+      {"the message box's answer lost", replace(answer, ""), Journal | Project | Stopped},
+      {"another answer to the message box", replace("\"IDYES\"", "\"IDNO\""), Journal | Project},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = replay(c.journal, "changed");
+    int caught = 0;
+    if (withoutPlaybackNotes(run.journal) != user.journal) caught |= Journal;
+    if (run.stored != user.stored) caught |= Project;
+    if (!run.played) caught |= Stopped;
+    EXPECT_EQ(caught & c.caught, c.caught) << c.what << ": caught as " << caught << "\n" << run.message;
+  }
+}
+
+} // namespace
