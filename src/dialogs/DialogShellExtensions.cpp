@@ -3,6 +3,7 @@
 #include "dialogs/ACommonDialogs.h"
 #include "dialogs/ADialogBar.h"
 #include "dialogs/FamilyBaseUI.h"
+#include "dialogs/InitialUnitsDlg.h"
 #include "dialogs/LightMgrDialog.h"
 #include "dialogs/NewProjectDlg.h"
 #include "dialogs/CategoryVisibilityDialog.h"
@@ -134,6 +135,10 @@ int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) 
     visibility.m_pDoc = doc;
     visibility.m_pView = view;
     return visibility.doModal();
+  }
+  case ShellDialog::InitialUnits: {
+    InitialUnitsDlg units(nullptr);
+    return units.doModal();
   }
   case ShellDialog::VersionInfo: {
     VersionInfoDlg version(data.text, nullptr);

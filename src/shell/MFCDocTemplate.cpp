@@ -7,6 +7,7 @@
 #include "shell/BogusMFCDoc.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCFamDoc.h"
+#include "shell/ShellExtensions.h"
 #include "tarnel/FileName.h"
 #include "tarnel/DebugModeTable.h"
 
@@ -17,6 +18,12 @@ namespace {
 std::wstring lower(std::wstring s) {
   for (wchar_t& c : s) c = static_cast<wchar_t>(std::towlower(c));
   return s;
+}
+// Without a template the user chooses the unit system: Imperial is the dialog's OK, and
+// anything else (Metric, Escape, no dialogs at all) is metric.
+UnitsType askInitialUnits() {
+  ShellDialogData data;
+  return runShellDialog(ShellDialog::InitialUnits, data) == IDOK ? UT_Imperial : UT_Metric;
 }
 // The debug switch that shows family templates.
 constexpr int kFamilyTemplatesVisible = 16;
@@ -98,7 +105,7 @@ bool MFCDocTemplate::openNewDocument(MFCDoc& doc) const {
   std::error_code ec;
   if (!templateFile.isEmpty() && !std::filesystem::is_regular_file(fileNameBytes(templateFile), ec))
     templateFile = AString();
-  if (templateFile.isEmpty()) return doc.OnNewDocument(UT_Metric);
+  if (templateFile.isEmpty()) return doc.OnNewDocument(askInitialUnits());
   // A new document starts as an untitled copy of the template file, whose first episode
   // it does not keep: its own first episode is the one it starts with.
   if (!doc.OnOpenDocument(templateFile)) return false;

@@ -49,6 +49,7 @@ enum class ShellDialog : int {
   FileName = 24,     ///< the file dialog of the document manager: `file`, in and out
   CategoryVisibility = 25, ///< Visibility of the view `element` of `document` (its own transactions)
   LinkedFiles = 26,  ///< the linked drawing files of `document`'s drawing `element`
+  InitialUnits = 27, ///< the unit system of a project without template: IDOK imperial, else metric
 };
 
 /// What a dialog is given and gives back; each dialog reads and sets the fields it names.

@@ -9,6 +9,8 @@
 #include "tarnel/AArchive.h"
 #include "shell/MFCDocTemplate.h"
 #include "shell/MFCFamDoc.h"
+#include "shell/ShellExtensions.h"
+#include "frame/AnswerSource.h"
 #include "support/NamedModules.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -152,6 +154,49 @@ TEST_F(DocumentKinds, ANewDocumentFromATemplateFileStartsItsOwnHistory) {
   MFCDoc* fresh = projects.OpenDocumentFile(AString());
   ASSERT_NE(fresh, nullptr) << projects.getLastError();
   EXPECT_NE(fresh->getADocument(), nullptr);
+}
+
+// The seam's dialogs, answering the initial units as told and noting what was asked.
+struct UnitsQuestion : ShellExtensions {
+  int runDialog(ShellDialog dialog, ShellDialogData&) override {
+    asked.push_back(dialog);
+    return answer;
+  }
+  std::vector<ShellDialog> asked;
+  int answer = IDOK;
+};
+
+TEST_F(DocumentKinds, OnlyANewProjectWithoutTemplateAsksItsUnitSystem) {
+  MFCDocTemplate projects(126, 126, false);
+  {
+    // No dialogs at all: metric, as a headless program makes it.
+    ScriptedAnswerSource user{IDOK};
+    ScopedAnswerSource installed(&user);
+    MFCDoc* made = projects.OpenDocumentFile(AString());
+    ASSERT_NE(made, nullptr) << projects.getLastError();
+    EXPECT_EQ(made->getADocument()->getAUnits().getUnitsType(), UT_Metric);
+    EXPECT_EQ(user.remaining(), 1);
+  }
+  UnitsQuestion dialogs;
+  ShellExtensions::install(&dialogs);
+  struct Uninstall {
+    ~Uninstall() { ShellExtensions::install(nullptr); }
+  } uninstall;
+  for (int answer : {IDOK, IDCANCEL}) {
+    dialogs.answer = answer;
+    MFCDoc* made = projects.OpenDocumentFile(AString());
+    ASSERT_NE(made, nullptr) << projects.getLastError();
+    EXPECT_EQ(made->getADocument()->getAUnits().getUnitsType(), answer == IDOK ? UT_Imperial : UT_Metric);
+  }
+  EXPECT_EQ(dialogs.asked, (std::vector<ShellDialog>{ShellDialog::InitialUnits, ShellDialog::InitialUnits}));
+  // A template file gives the template's units and asks nothing; opening a file neither.
+  dialogs.asked.clear();
+  projects.assignTemplateFileName(savedProject("metric.zte"));
+  MFCDoc* fromTemplate = projects.OpenDocumentFile(AString());
+  ASSERT_NE(fromTemplate, nullptr) << projects.getLastError();
+  EXPECT_EQ(fromTemplate->getADocument()->getAUnits().getUnitsType(), UT_Metric);
+  ASSERT_NE(projects.OpenDocumentFile(path("metric.zte")), nullptr) << projects.getLastError();
+  EXPECT_TRUE(dialogs.asked.empty());
 }
 
 TEST_F(DocumentKinds, TheHeaderReaderTakesTheGuidsAndNoModel) {
