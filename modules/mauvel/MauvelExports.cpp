@@ -4,7 +4,10 @@
 
 #include "../StandInCalls.h"
 #include "model/BuildingModules.h"
+#include "shell/ModuleToolHost.h"
 #include "tarnel/Err.h"
+
+#include <dlfcn.h>
 
 #include <map>
 #include <type_traits>
@@ -12,7 +15,7 @@
 class ImportFileData;
 
 namespace {
-StandInCalls<14> s_calls({"setImgClkCallback", "processLClickStateImage", "onNewDocumentMauvel", "createImportInstance",
+StandInCalls<15> s_calls({"createDefaultView3d", "setImgClkCallback", "processLClickStateImage", "onNewDocumentMauvel", "createImportInstance",
                           "explodeImportIntoSketch", "reloadLinkedInstances",
                          "updateSketchesAfterDeletion", "sketchEditMgrInSketchMode",
                          "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
@@ -156,3 +159,12 @@ static_assert(std::is_same_v<decltype(&sketchEditMgrOnDoFileSave),
                              buildingModules::SketchEditMgrOnDoFileSaveFn>);
 static_assert(std::is_same_v<decltype(&newPlaceViewEditor), buildingModules::NewPlaceViewEditorFn>);
 static_assert(std::is_same_v<decltype(&setImgClkCallback), buildingModules::SetImgClkCallbackFn>);
+
+// The default 3D view, made by the program's tool host where there is one (a program
+// without the shell has no views to open, and makes none).
+ZOLMO_MODULE_EXPORT void createDefaultView3d(ADocument* document) {
+  s_calls.note(__func__);
+  using HostFn = ModuleToolHost* (*)();
+  static auto host = reinterpret_cast<HostFn>(dlsym(RTLD_DEFAULT, "zolmoToolHost"));
+  if (host && document) host()->createDefaultView3d(document);
+}

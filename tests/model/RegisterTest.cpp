@@ -321,7 +321,10 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
   const std::set<std::string> exportedForSchedules = {
       "getScheduleData", "scheduleEditOk", "scheduleCommit", "scheduleGroupHeaders",
       "scheduleUngroupHeaders", "scheduleStoreWidth", "onExportSchedule", "getScheduleHTML"};
+  // The Wall tool and the default 3D view it draws in.
+  const std::set<std::string> exportedForTools = {"newManyWallEditor", "createDefaultView3d"};
   std::set<std::string> all = exported;
+  all.insert(exportedForTools.begin(), exportedForTools.end());
   all.insert(exportedForCopies.begin(), exportedForCopies.end());
   all.insert(exportedForMerge.begin(), exportedForMerge.end());
   all.insert(exportedForDrawings.begin(), exportedForDrawings.end());
