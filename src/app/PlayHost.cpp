@@ -110,6 +110,8 @@ int playJournal(const std::string& path) {
   mgr.setRecordingState(JournalMgr::Off);
   JournalMgr::setAppJournalMgr(nullptr);
   PumpMessages();
+  // A tool the journal left running ends with its document, as closing a document ends it.
+  project.endEditing(-3);
   setActiveCView(nullptr);
   frame->SetActiveView(nullptr, nullptr);
   JournalHost::install(nullptr);

@@ -120,7 +120,8 @@ if [ "$rc" -ne 1 ] || ! grep -q "does not offer the function updateJoinOrders" "
   failures=$((failures + 1))
 fi
 
-# A journal played end to end, and its recording replayed: the units changed through their
+# A journal played end to end, and its recording replayed: the default 3D view opened and a
+# wall placed in it by the Wall tool from two clicks, the units changed through their
 # dialog, Save As through the file dialog's answer (a path beside the journal), another
 # change undone, Save. The first run records the journal it plays, lines as played; the
 # second plays that recording in the same folder (so that every path is the same) and
@@ -164,6 +165,10 @@ if command -v gsf > /dev/null &&
 fi
 if ! "$zolmo" --dump "$top/played1/p.zmo" 2> /dev/null | grep -q "^units: metric; lengths in metres"; then
   echo "FAIL: the played journal's file does not hold the units it set"
+  failures=$((failures + 1))
+fi
+if [ "$("$zolmo" --dump "$top/played1/p.zmo" 2> /dev/null | grep -c "^id = [0-9]* StandInWall$")" != 1 ]; then
+  echo "FAIL: the played journal's file does not hold the one wall its tool placed"
   failures=$((failures + 1))
 fi
 n=$((n + 1))
