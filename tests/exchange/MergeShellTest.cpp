@@ -1,15 +1,20 @@
 // The merge through the shell: what a file's header tells of its history, a second merge
 // refused while one runs (also from the save path), the active document's own file of
 // another history named "your version", a Resolve undone from the other document, and an
-// Apply that fails part way.
+// Apply that fails part way, and an open copy whose file no longer reads.
 #include "MergeFixture.h"
+#include "support/InstalledRun.h"
 
 #include "exchange/ConflictResolutionState.h"
+#include "shell/CArchive.h"
+#include "shell/MFCApp.h"
+#include "shell/MFCDocManager.h"
 #include "shell/ShellExtensions.h"
 #include "undo/UndoMgr.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -206,6 +211,102 @@ TEST_F(MergeShell, AnApplyThatFailsLeavesBothDocumentsAndBothStatesAsTheyWere) {
   const Snapshot merged{{1, {12, {}}}, {2, {20, {}}}, {3, {30, {}}}};
   EXPECT_EQ(snapshot(A()), merged);
   EXPECT_EQ(snapshot(O()), merged);
+}
+
+// The file to merge is open as a document of its own, found through the application:
+// the merge reads it again first. When that file no longer reads, the merge stops before
+// anything changes: the active document leaves no undo trace and starts no merge, and the
+// open copy keeps its model, its unsaved change and its modified flag.
+class MergeOpenCopy : public MergeFixture {
+protected:
+  ~MergeOpenCopy() override { m_app.reset(); }
+
+  InstalledRun m_run{"zolmo-merge-"};
+  std::unique_ptr<MFCApp> m_app;
+};
+
+TEST_F(MergeOpenCopy, AnOpenCopyWhoseFileFailsToRevertStopsTheMergeAndChangesNothing) {
+  begin(A());
+  add(A(), 1, 10);
+  end(A());
+  const AString shared((m_dir / "shared.zmo").string());
+  ASSERT_TRUE(m_active.OnSaveDocument(shared));
+  const AString theirs((m_dir / "theirs.zmo").string());
+  std::filesystem::copy_file(shared.astr(), theirs.astr());
+  // A readable document stream, stored flat and damaged, in place of the copy's file.
+  std::string contents;
+  {
+    CArchive ar(CArchive::store);
+    m_active.Serialize(ar);
+    contents = ar.getBuffer();
+  }
+  std::string damaged = contents;
+  damaged[damaged.size() / 2] ^= 0x5a;
+
+  m_app.reset(new MFCApp);
+  m_app->m_installedFolder = AString((m_run.root() / "install").string());
+  ASSERT_TRUE(m_app->InitInstance({AString(L"/Embedding")}));
+  MFCDoc* active = m_app->OpenDocumentFile(shared);
+  ASSERT_NE(active, nullptr);
+  ADocument* ours = active->getADocument();
+  begin(ours);
+  change(ours, 1, 12);
+  end(ours);
+
+  const struct {
+    const char* what;
+    bool modified;
+    std::string bytes;
+  } rows[] = {
+      {"an unchanged copy, a damaged byte", false, damaged},
+      {"a copy with unsaved work, a damaged byte", true, damaged},
+      {"a copy with unsaved work, a truncated file", true, contents.substr(0, contents.size() / 2)},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::filesystem::remove(theirs.astr());
+    std::filesystem::copy_file(shared.astr(), theirs.astr());
+    MFCDoc* copy = m_app->OpenDocumentFile(theirs);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, active);
+    ADocument* model = copy->getADocument();
+    if (r.modified) {
+      begin(model);
+      change(model, 1, 11);
+      end(model);
+      copy->SetModifiedFlag(true);
+    }
+    const Snapshot ourBefore = snapshot(ours), theirBefore = snapshot(model);
+    const int ourSteps = ours->getUndoMgr()->getNumUndoItems();
+    const int theirSteps = model->getUndoMgr()->getNumUndoItems();
+    const size_t documents = m_app->getBuildingTemplate()->documents().size();
+    std::ofstream(theirs.astr(), std::ios::binary | std::ios::trunc) << r.bytes;
+
+    const size_t asked = m_answers.questions().size();
+    // The question whether to lose the copy's unsaved work: yes.
+    if (r.modified) m_answers.push(IDYES);
+    EXPECT_FALSE(active->mergeWithFile(theirs, true, false));
+    ASSERT_EQ(m_answers.questions().size(), asked + (r.modified ? 2 : 1));
+    if (r.modified) {
+      EXPECT_EQ(m_answers.questions()[asked].id, 38638u);
+    }
+    const std::string why = m_answers.questions().back().text.astr();
+    EXPECT_NE(why.find("Failed to revert to theirs.zmo"), std::string::npos) << why;
+
+    EXPECT_FALSE(active->isInMerge());
+    EXPECT_EQ(active->getMergePartner(), nullptr);
+    EXPECT_EQ(snapshot(ours), ourBefore);
+    EXPECT_EQ(ours->getUndoMgr()->getNumUndoItems(), ourSteps);
+    EXPECT_EQ(ours->getUndoMgr()->getNumBlockTransactions(), 0);
+    EXPECT_EQ(copy->getADocument(), model) << "the copy keeps its model";
+    EXPECT_EQ(snapshot(model), theirBefore);
+    EXPECT_EQ(model->getUndoMgr()->getNumUndoItems(), theirSteps);
+    EXPECT_EQ(copy->IsModified(), r.modified);
+    EXPECT_EQ(copy->GetPathName(), MFCDocManager::expandPathName(theirs));
+    EXPECT_FALSE(copy->isInMerge());
+    EXPECT_EQ(m_app->getBuildingTemplate()->documents().size(), documents) << "no document opened instead";
+    m_app->getBuildingTemplate()->closeDocument(copy);
+  }
 }
 
 } // namespace
