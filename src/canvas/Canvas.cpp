@@ -702,11 +702,15 @@ bool Canvas::boxMeetsProjRect(const Outline& box, const Trf& modelToProj, const 
 
 void Canvas::relinquishToUndrawList(Owner<GRep> rep) {
   if (!rep) return;
-  std::pair<int64_t, const GRep*> key{rep->getElementId().asInt(), rep.get()};
-  m_undraw[key] = std::move(rep);
+  const int64_t id = rep->getElementId().asInt();
+  m_undraw.push_back(UndrawEntry{id, std::move(rep)});
 }
 
-void Canvas::emptyUndrawList() { m_undraw.clear(); }
+void Canvas::emptyUndrawList() {
+  m_undraw.clear();
+  // The room of an unusually long list (a large move) goes back.
+  if (m_undraw.capacity() > 4096) m_undraw.shrink_to_fit();
+}
 
 namespace {
 ActiveCanvasSource s_activeCanvasSource = nullptr;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 class ADC;
 class CanvasWindow;
@@ -288,8 +289,14 @@ private:
   void drawDynamic(ADC* dc);
 
   CanvasWindow* m_pWindow;
-  /// Ordered by element id, then address: the list owns its entries.
-  std::map<std::pair<int64_t, const GRep*>, Owner<GRep>> m_undraw;
+  /// What the next dynamic redraw erases; the list owns its entries. Kept in arrival order
+  /// and put in element-id order (then address) when drawn, so that handing graphics over
+  /// allocates nothing once the list has grown to its usual size.
+  struct UndrawEntry {
+    int64_t elementId;
+    Owner<GRep> rep;
+  };
+  std::vector<UndrawEntry> m_undraw;
   ViewRotationTechnique m_rotationTechnique = VRT_Turntable;
   uint32_t m_bkColor = 0x00FFFFFF;
   bool m_blackOnWhite = false;

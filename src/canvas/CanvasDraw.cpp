@@ -29,7 +29,9 @@
 #include "vospin/Pick.h"
 #include "vospin/ViewDisplayMgr.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -407,8 +409,11 @@ void Canvas::drawDynamic(ADC* dc) {
   if (!m_undraw.empty()) {
     DrawerDCState state;
     Owner<Drawer> drawer = createDrawer(getGView(), view, dc, GraphicsAPI::kDC, 1, false, &state);
+    std::sort(m_undraw.begin(), m_undraw.end(), [](const UndrawEntry& a, const UndrawEntry& b) {
+      return a.elementId != b.elementId ? a.elementId < b.elementId : std::less<const GRep*>()(a.rep.get(), b.rep.get());
+    });
     Arr<GRep*> undraw;
-    for (auto& entry : m_undraw) undraw.append(entry.second.get());
+    for (auto& entry : m_undraw) undraw.append(entry.rep.get());
     int mode = getGView()->setDrawMode(1);
     dc->setRubberBand(true);
     drawGReps(dc, undraw, drawer.get(), m_pHiliteDrawn.get(), 1, true);
@@ -446,9 +451,8 @@ void Canvas::relinquishToUndrawList(Arr<DisplayInfo>& infos) {
   for (DisplayInfo& info : infos) {
     DBG_ASSERT_MSG(info.getElementId().isValid(), "a view handed over graphics of no element");
     if (!info.getGRep()) continue;
-    Owner<GRep> old = info.takeGRep();
-    std::pair<int64_t, const GRep*> key{info.getElementId().asInt(), old.get()};
-    if (m_undraw.count(key) == 0) m_undraw[key] = std::move(old);
+    // Each graphics has one owner, so no entry can come twice.
+    m_undraw.push_back(UndrawEntry{info.getElementId().asInt(), info.takeGRep()});
   }
 }
 
