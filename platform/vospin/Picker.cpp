@@ -6,6 +6,7 @@
 #include "vospin/GRep.h"
 
 #include <cmath>
+#include <optional>
 
 Picker::Picker(const Vec3& point, const Vec3& direction, double tolerance)
     : m_point(point), m_tolerance(tolerance) {
@@ -37,7 +38,11 @@ struct PickRay {
   Vec3 origin;
   Vec3 direction;
   double tolerance;
-  Trf toModel; // from the walked nodes' frame back to the graphics'
+  // From the walked nodes' frame back to the graphics'; null for the graphics' own frame,
+  // so that a pick of plain graphics builds no transform.
+  const Trf* toModel;
+
+  Vec3 toModelPoint(const Vec3& p) const { return toModel ? toModel->transformPoint(p) : p; }
 };
 
 // The hit's target kinds, hit flags and special point, judged in the graphics' frame.
@@ -51,7 +56,7 @@ void classifyHit(const GNode* node, const GBitmap* bitmap, const PickRay& ray, G
     double t0 = 0, t1 = 0;
     curve->getEndParams(&t0, &t1);
     for (double t : {t0, t1})
-      if (distanceFromRay(ray.toModel.transformPoint(curve->evaluate(t)), picker.getPoint(),
+      if (distanceFromRay(ray.toModelPoint(curve->evaluate(t)), picker.getPoint(),
                           picker.getDirection()) <= picker.getTolerance())
         hit.m_specPoint = true;
   } else {
@@ -69,7 +74,7 @@ void addHit(const GNode* node, const GRep& rep, const Arr<int>& tags, const Pick
   hit.m_elementId = rep.getElementId();
   hit.m_tags = tags;
   hit.m_param = t;
-  hit.m_point = ray.toModel.transformPoint(p);
+  hit.m_point = ray.toModelPoint(p);
   hit.m_objectType = rep.getObjectType();
   auto* bitmap = dynamic_cast<const GBitmap*>(node);
   hit.m_onControl = bitmap && bitmap->isControl();
@@ -86,11 +91,13 @@ void pickNode(const GNode* node, const PickRay& ray, const GRep& rep, Arr<int>& 
     Trf frame;
     if (group->getPickFrame(&frame)) {
       PickRay local = ray;
+      std::optional<Trf> toModel;
       if (!frame.isIdentity()) {
         Trf inverse = frame.inverse();
         local.origin = inverse.transformPoint(ray.origin);
         local.direction = inverse.transformVector(ray.direction);
-        local.toModel = ray.toModel.compose(frame);
+        toModel.emplace(ray.toModel ? ray.toModel->compose(frame) : frame);
+        local.toModel = &*toModel;
       }
       int before = hits.size();
       for (int i = 0; i < group->getNodeCount(); ++i) pickNode(group->getNode(i), local, rep, tags, hits);
@@ -139,7 +146,7 @@ void GRep::pick(Picker& picker, bool, bool, Arr<GPick>& hits) const {
     return;
   Arr<int> tags;
   int first = hits.size();
-  PickRay ray{&picker, picker.getPoint(), picker.getDirection(), picker.getTolerance(), Trf()};
+  PickRay ray{&picker, picker.getPoint(), picker.getDirection(), picker.getTolerance(), nullptr};
   for (int i = 0; i < getNodeCount(); ++i) pickNode(getNode(i), ray, *this, tags, hits);
   if (getGeometry()) pickNode(getGeometry(), ray, *this, tags, hits);
   if (hits.size() > first) picker.setPickedPoint(hits[hits.size() - 1].m_point);
