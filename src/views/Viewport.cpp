@@ -11,6 +11,7 @@
 #include "params/ScaleText.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
+#include "tarnel/VecMath.h"
 #include "views/ActionUI.h"
 #include "views/DBDrawing.h"
 #include "views/DBView.h"
@@ -87,19 +88,13 @@ Viewport::Viewport(ADocument* doc, ElementId drawingId, ElementId viewId, Elemen
 
 Viewport::~Viewport() = default;
 
-namespace {
-void copyOut(const GPoint& p, double* out) {
-  if (!out) return;
-  Vec3 v = p;
-  out[0] = v.x;
-  out[1] = v.y;
-  out[2] = v.z;
+void Viewport::getOffset(double* out) const {
+  if (out) vecToArray(m_offset, out);
 }
-} // namespace
 
-void Viewport::getOffset(double* out) const { copyOut(m_offset, out); }
-
-void Viewport::getLabelOffset(double* out) const { copyOut(m_labelOffset, out); }
+void Viewport::getLabelOffset(double* out) const {
+  if (out) vecToArray(m_labelOffset, out);
+}
 
 DBView* Viewport::getDBView() const {
   return m_dbViewId.isValid() ? dynamic_cast<DBView*>(getOtherElement(m_dbViewId)) : nullptr;
