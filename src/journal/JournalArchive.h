@@ -5,6 +5,8 @@
 
 #include "tarnel/AString.h"
 
+#include <string>
+
 class JournalHint;
 class JournalOutput;
 
@@ -41,6 +43,9 @@ private:
 
   int m_count = 0;
   JournalOutput* m_pOutput = nullptr;
+  /// The value line being written, in the journal's bytes (the output's scratch line): the
+  /// output takes it whole at its end.
+  std::string* m_pLine = nullptr;
   JournalHint* m_pHint = nullptr;
   bool m_isWriting;
   bool m_checkMismatches = false;

@@ -50,7 +50,8 @@ bool JournalData::pickUpHint(int criteria) {
 }
 
 void JournalData::dropHint() {
-  if (getFinalVersion() != getCurrentVersion()) return;
+  static const AString current = getCurrentVersion();
+  if (getFinalVersion() != current) return;
   JournalFile* file = JournalMgr::recordingFile();
   if (!file) return;
   JournalArchive ar(file->output());

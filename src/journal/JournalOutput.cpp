@@ -10,6 +10,13 @@ constexpr wchar_t kHigh[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The byte of a character outside Latin-1's printable range, or '?' when it has none.
+char highByte(wchar_t c) {
+  for (int i = 0; i < 32; ++i)
+    if (kHigh[i] && kHigh[i] == c) return static_cast<char>(0x80 + i);
+  return '?';
+}
 } // namespace
 
 JournalOutput::~JournalOutput() {
@@ -18,29 +25,39 @@ JournalOutput::~JournalOutput() {
 }
 
 void JournalOutput::appendWindows1252(std::string& bytes, std::wstring_view text) {
-  for (wchar_t c : text) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      bytes += static_cast<char>(c);
-      continue;
-    }
-    char byte = '?';
-    for (int i = 0; i < 32; ++i)
-      if (kHigh[i] && kHigh[i] == c) byte = static_cast<char>(0x80 + i);
-    bytes += byte;
-  }
+  // Sized once and written in place: the journal writes most of its text through here.
+  const size_t at = bytes.size();
+  bytes.resize(at + text.size());
+  char* out = bytes.data() + at;
+  for (wchar_t c : text)
+    *out++ = c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? static_cast<char>(c) : highByte(c);
 }
 
-JournalOutput& JournalOutput::operator<<(const AString& text) {
-  std::wstring_view rest = text.view();
+JournalOutput& JournalOutput::operator<<(std::wstring_view rest) {
   while (!rest.empty()) {
     if (m_atLineStart) {
       m_buffer.append(static_cast<size_t>(m_indent), ' ');
       m_atLineStart = false;
     }
     size_t lf = rest.find(L'\n');
-    std::wstring_view piece = rest.substr(0, lf);
-    appendWindows1252(m_buffer, piece);
+    appendWindows1252(m_buffer, rest.substr(0, lf));
     if (lf == std::wstring_view::npos) break;
+    m_buffer += "\r\n";
+    m_atLineStart = true;
+    rest.remove_prefix(lf + 1);
+  }
+  return *this;
+}
+
+JournalOutput& JournalOutput::writeAscii(std::string_view rest) {
+  while (!rest.empty()) {
+    if (m_atLineStart) {
+      m_buffer.append(static_cast<size_t>(m_indent), ' ');
+      m_atLineStart = false;
+    }
+    size_t lf = rest.find('\n');
+    m_buffer.append(rest.substr(0, lf));
+    if (lf == std::string_view::npos) break;
     m_buffer += "\r\n";
     m_atLineStart = true;
     rest.remove_prefix(lf + 1);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class JournalOutput {
 public:
@@ -26,14 +27,25 @@ public:
 
   /// Writes text; "\n" ends a line (CR LF in the file); every line starts with the
   /// current indentation.
-  JournalOutput& operator<<(const AString& text);
-  JournalOutput& operator<<(const wchar_t* text) { return *this << AString(text); }
+  JournalOutput& operator<<(std::wstring_view text);
+  JournalOutput& operator<<(const AString& text) { return *this << text.view(); }
+  JournalOutput& operator<<(const wchar_t* text) { return *this << std::wstring_view(text); }
+  /// Text already in the journal's code page (digits, words of the grammar, a line put
+  /// together with appendWindows1252), written as `operator<<` writes text.
+  JournalOutput& writeAscii(std::string_view text);
   void printf(const wchar_t* fmt, ...);
 
   int getIndent() const { return m_indent; }
   void indent(int by = 2) { m_indent += by; }
   /// Never below 0.
   void outdent(int by = 2) { m_indent = m_indent > by ? m_indent - by : 0; }
+
+  /// Storage for a line its writer puts together in the journal's code page before
+  /// writing it whole (with writeAscii), emptied; its capacity is reused from line to line.
+  std::string& scratchLine() {
+    m_scratch.clear();
+    return m_scratch;
+  }
 
   /// Hands the buffered bytes to the file or the memory.
   void flush();
@@ -49,6 +61,7 @@ private:
   std::FILE* m_pFile = nullptr;
   bool m_dead = false;
   std::string m_buffer;
+  std::string m_scratch;
   int m_indent = 0;
   bool m_atLineStart = true;
 };

@@ -22,6 +22,9 @@
 #include "shell/WindowJournal.h"
 #include "tarnel/UIEmulator.h"
 
+#include <charconv>
+#include <string_view>
+
 void JournalDataMessageBox::serialize(JournalArchive& ar) {
   JournalDataAnswerBox::serialize(ar);
   if (ar.isWriting()) {
@@ -100,8 +103,32 @@ std::unique_ptr<JournalMouse> JournalMouse::record(int kind, unsigned flags, int
 
 const wchar_t* JournalMouse::kindName(int kind) { return kind >= 0 && kind <= 9 ? kMouseKinds[kind] : L""; }
 
+namespace {
+// An int right-aligned in `width` columns, as "%<width>d" writes it; returns the end.
+char* appendPadded(char* out, int value, int width) {
+  char digits[16];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+  for (int length = static_cast<int>(written.ptr - digits); length < width; ++length) *out++ = ' ';
+  for (const char* c = digits; c != written.ptr; ++c) *out++ = *c;
+  return out;
+}
+} // namespace
+
+// Written for every recorded button and most moves: built in place, without the formatter,
+// as "QelJrn.%ls %4d , %6d , %6d\n" would write it.
 void JournalMouse::write(JournalOutput& out) {
-  out.printf(L"QelJrn.%ls %4d , %6d , %6d\n", kindName(m_kind), static_cast<int>(m_flags & ~kJournaledBit), m_x, m_y);
+  char line[96];
+  char* at = line;
+  for (const char* c = "QelJrn."; *c; ++c) *at++ = *c;
+  for (const wchar_t* c = kindName(m_kind); *c; ++c) *at++ = static_cast<char>(*c);
+  *at++ = ' ';
+  at = appendPadded(at, static_cast<int>(m_flags & ~kJournaledBit), 4);
+  for (int i = 0; i < 2; ++i) {
+    for (const char* c = " , "; *c; ++c) *at++ = *c;
+    at = appendPadded(at, i == 0 ? m_x : m_y, 6);
+  }
+  *at++ = '\n';
+  out.writeAscii(std::string_view(line, static_cast<size_t>(at - line)));
 }
 
 void JournalMouse::play() {

@@ -8,6 +8,7 @@
 #include "journal/JournalHost.h"
 #include "journal/JournalItem.h"
 #include "journal/JournalMgr.h"
+#include "journal/JournalOutput.h"
 #include "model/Register.h"
 #include "support/JournalTestKit.h"
 #include "tarnel/Debug.h"
@@ -18,9 +19,12 @@
 #include <cstdio>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -188,6 +192,131 @@ TEST(JournalRecording, FiniteValuesAreWrittenWithFourteenDecimalsAsPrintfWritesT
     std::snprintf(expected, sizeof expected, "%.14f", v);
     EXPECT_EQ(JournalArchive::formatDouble(v).astr(), std::string(expected)) << v;
   }
+}
+
+// Values within about 92233 of 0 take a path of their own; every rounding there, ties
+// included, must come out as "%.14f" writes it.
+TEST(JournalRecording, CoordinatesAndUnitVectorsRoundAsPrintfRoundsThem) {
+  std::vector<double> values;
+  // Ties of the fourteenth decimal: odd multiples of 2^-15 and of 2^-16 scaled to 14
+  // decimals fall on halves; their neighbours just off them.
+  for (int odd = 1; odd < 400; odd += 2) {
+    const double tie = odd / 32768.0;
+    values.insert(values.end(), {tie, -tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1.0), odd / 65536.0});
+  }
+  // The range's edges, the smallest values and a spread of mantissas and exponents.
+  values.insert(values.end(), {89999.99999999999, -89999.99999999999, 90000.0, 5e-15, 4.9999999999999996e-15,
+                               1.5e-14, 2.5e-14, std::numeric_limits<double>::denorm_min(),
+                               std::numeric_limits<double>::min(), 0.1, 0.7, 1.0 / 3.0, 2.0 / 3.0, 1.0});
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 20000; ++i) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    const double mantissa = static_cast<double>(state >> 11) / 9007199254740992.0;
+    const int exponent = static_cast<int>(state % 70) - 52;
+    values.push_back((i & 1 ? -1 : 1) * std::ldexp(mantissa, exponent));
+  }
+  int wrong = 0;
+  for (double v : values) {
+    char expected[400];
+    std::snprintf(expected, sizeof expected, "%.14f", v);
+    if (JournalArchive::formatDouble(v).astr() != expected && ++wrong < 5)
+      ADD_FAILURE() << expected << " written as " << JournalArchive::formatDouble(v).astr();
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// The journal is 8-bit text in Windows-1252 with CR LF line ends, each line indented.
+TEST(JournalRecording, TextIsWrittenInTheCodePageWithIndentedCrLfLines) {
+  struct Case {
+    const wchar_t* text;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {L"plain\n", "  plain\r\n"},
+      {L"caf\u00e9 \u00ff\n", "  caf\xe9 \xff\r\n"},
+      {L"\u20ac \u2122 \u0178\n", "  \x80 \x99 \x9f\r\n"},      // the code page's own 0x80-0x9F
+      {L"\u4e2d \u0081 \u0100\n", "  ? ? ?\r\n"},                // nothing to stand for them
+      {L"a\nb\n\nc", "  a\r\n  b\r\n  \r\n  c"},
+  };
+  for (const Case& c : cases) {
+    std::string memory;
+    {
+      JournalOutput out(&memory);
+      out.indent();
+      out << AString(c.text);
+    }
+    EXPECT_EQ(memory, std::string(c.bytes)) << AString(c.text).astr();
+  }
+  // Text in pieces, wide and narrow, continues the line it is on.
+  std::string memory;
+  {
+    JournalOutput out(&memory);
+    out.indent(4);
+    out << L"x = ";
+    out.writeAscii("12 _\n, 13");
+    out << L"\n";
+  }
+  EXPECT_EQ(memory, "    x = 12 _\r\n    , 13\r\n");
+}
+
+/// A value line with a name and a text that the journal must quote and convert.
+class QuotedText : public JournalDataNamed<JournalData> {
+public:
+  QuotedText() : JournalDataNamed(L"Say \"\u00e9\"", L"0.0") {}
+  void serialize(JournalArchive& ar) override {
+    AString text(L"caf\u00e9\r\n\"\u20ac\"");
+    bool yes = true;
+    double d = -0.5;
+    if (!ar.isWriting()) return;
+    ar.writeString(text);
+    ar.writeBool(yes);
+    ar.writeDouble(d);
+    ar.writeBool(!yes);
+  }
+};
+
+TEST(JournalRecording, ValueLinesQuoteAndConvertTheirNameAndTexts) {
+  ScopedJournalMgr journal;
+  journal.startRecording();
+  auto command = JournalCommand::recordId(57600);
+  int depth = ++journalEventDepth;
+  command->begin(depth);
+  QuotedText().lookAhead(1);
+  command->end(depth);
+  --journalEventDepth;
+  const std::string text = journal.stopRecording();
+  EXPECT_NE(text.find("    QelJrn.Data \"Say \"\"\xe9\"\"\"  _\r\n"
+                      "            , \"caf\xe9\" & vbCrLf & \"\"\"\x80\"\"\", 1, -0.50000000000000 _\r\n"
+                      "            , 0\r\n"),
+            std::string::npos)
+      << text;
+}
+
+// A journal of a run that crashes holds every value line written before the crash: each
+// is in the file as soon as it is written, not when the journal closes.
+TEST(JournalRecording, EachValueLineIsInTheFileAsSoonAsItIsWritten) {
+  fs::path dir = fs::temp_directory_path() / "zolmo-journal-flushed";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  JournalMgr mgr;
+  JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
+  mgr.setRecordingFolder(AString(dir.wstring()));
+  mgr.setRecordingState(JournalMgr::Recording);
+  auto command = JournalCommand::recordId(57600);
+  int depth = ++journalEventDepth;
+  command->begin(depth);
+  auto onDisk = [&] {
+    std::ifstream in(fs::path(mgr.getRecordingPath().wstr()), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_NE(onDisk().find("QelJrn.Command"), std::string::npos) << "the event's line";
+  ValueLines(2).lookAhead(1);
+  EXPECT_NE(onDisk().find("            , 1.00000000000000, 2.00000000000000\r\n"), std::string::npos) << onDisk();
+  command->end(depth);
+  --journalEventDepth;
+  mgr.setRecordingState(JournalMgr::Off);
+  JournalMgr::setAppJournalMgr(previous);
+  fs::remove_all(dir);
 }
 
 TEST(JournalRecording, DiagnosticsOfTwoLinesBecomeTwoCommentLines) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+
 namespace {
 
 // Records one event as a window records it: one level deeper while it runs.
@@ -34,6 +37,29 @@ TEST(ShellJournalEvents, KeyMouseWheelAndDesignBarLines) {
   EXPECT_NE(text.find("QelJrn.Wheel      0 , -120 ,      5 ,      6"), std::string::npos);
   EXPECT_NE(text.find("QelJrn.DesignBar \"SelectPane\" , \"The \"\"Basics\"\"\""), std::string::npos) << text;
   EXPECT_EQ(text.find("MouseMove"), std::string::npos);
+}
+
+// The mouse line is put together by hand; it must read as "QelJrn.%ls %4d , %6d , %6d"
+// writes it, for numbers wider than their columns and negative ones too.
+TEST(ShellJournalEvents, MouseLinesAreWrittenAsTheirFormatWritesThem) {
+  struct Case {
+    int kind;
+    unsigned flags;
+    int x, y;
+  };
+  const Case cases[] = {{0, 0, 0, 0},          {2, 0x25, -1, 999999},        {9, 0xFFFFFFFFu, 1234567, -123456},
+                        {4, 12345, INT_MIN, INT_MAX}, {7, 0x20, -99999, 5}};
+  registerShellJournal();
+  for (const Case& c : cases) {
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    recordOne(JournalMouse::record(c.kind, c.flags, c.x, c.y));
+    const std::string text = journal.stopRecording();
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "  QelJrn.%s %4d , %6d , %6d\r\n",
+                  AString(JournalMouse::kindName(c.kind)).astr().c_str(), static_cast<int>(c.flags & ~0x20u), c.x, c.y);
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+  }
 }
 
 TEST(ShellJournalEvents, AKeyLineNamingNoJournaledKeyStopsThePlaybackNamingTheLine) {
