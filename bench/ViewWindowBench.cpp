@@ -2,7 +2,7 @@
 // plan view of 10^3 and 10^5 lines at 800 x 600 through OpenGL (with the read-back alone
 // for its share) and through the device context, a wheel zoom step with its redraw, a
 // 300 dpi page in one and in 2 x 2 tiles, a button through the window's input road while
-// a journal records and while none does, and Delete of 10^3 selected elements.
+// a journal records (into memory or a file) and while none does, and Delete of 10^3 selected elements.
 
 #include "support/BenchViews.h"
 #include "canvas/Canvas.h"
@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -161,27 +162,53 @@ void BM_PrintPage300dpi(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintPage300dpi)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// A button pressed and released through the window's input road, recorded or not.
+// A button pressed and released through the window's input road: not recorded (0),
+// recorded into memory (1), or into a journal file as a real run records it (2), with the
+// file's flushes after its action and value lines.
 void BM_ProcessMouseButton(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
-  const bool recording = state.range(1) != 0;
+  const int recording = static_cast<int>(state.range(1));
   startEditor(&f.shell, new IdleTool, 33000);
   registerCanvasJournal();
   JournalMgr mgr;
   JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
   std::string recorded;
-  mgr.recordInto(&recorded);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zolmo-bench-journal";
+  if (recording == 2) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    mgr.setRecordingFolder(AString(folder.wstring()));
+  } else {
+    mgr.recordInto(&recorded);
+  }
   if (recording) mgr.setRecordingState(JournalMgr::Recording);
+  int64_t pairs = 0;
   for (auto _ : state) {
     f.window->processMouse(MEK_LButtonDown, 0x1, 400, 300);
     f.window->processMouse(MEK_LButtonUp, 0, 400, 300);
     if (recorded.size() > (1u << 20)) recorded.clear();
+    // A new journal every 2000 pairs (about 2 MB), so that the disk does not fill.
+    if (recording == 2 && ++pairs % 2000 == 0) {
+      state.PauseTiming();
+      mgr.setRecordingState(JournalMgr::Off);
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directories(folder);
+      mgr.setRecordingState(JournalMgr::Recording);
+      state.ResumeTiming();
+    }
   }
   mgr.setRecordingState(JournalMgr::Off);
   JournalMgr::setAppJournalMgr(previous);
   getDocEditMgr()->abortEditors(nullptr);
+  if (recording == 2) std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_ProcessMouseButton)->Args({1000, 0})->Args({1000, 1})->Args({100000, 0})->Args({100000, 1});
+BENCHMARK(BM_ProcessMouseButton)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 2})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({100000, 2});
 
 // Delete of 10^3 selected elements of a 10^3 view, undone between runs.
 void BM_DeleteSelection(benchmark::State& state) {
