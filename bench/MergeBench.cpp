@@ -5,7 +5,10 @@
 // Run at 10^3 and 10^5 elements with 10^2 changes, so the ratio shows what grows with the
 // project rather than with the changes, and at 10^5 elements with 10^4 changes, so the
 // ratio shows how each grows with the changes. One pass over the element table is
-// measured beside them, as the yardstick of what a walk over the project costs.
+// measured beside them, as the yardstick of what a walk over the project costs. The read of
+// the other copy's file alone is measured beside the whole start, so that the start's own
+// part is their difference, and so is the dependency graph a freshly read copy builds whole
+// at its first use, which the first Apply of a merge pays.
 
 #include "support/BenchElem.h"
 
@@ -13,6 +16,7 @@
 #include "frame/AnswerSource.h"
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
+#include "regen/ElemDep.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCDocTemplate.h"
 #include "undo/UndoMgrInterface.h"
@@ -201,6 +205,34 @@ void BM_MergeStart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MergeStart)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The read the start begins with: the other copy's file opened as a document of its own.
+void BM_MergeOpenOtherCopy(benchmark::State& state) {
+  MergePair& pair = pairOf(state);
+  for (auto _ : state) {
+    MFCDoc* theirs = pair.openTheirs();
+    state.PauseTiming();
+    pair.m_template.closeDocument(theirs);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MergeOpenOtherCopy)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A freshly read copy has no dependency graph until something asks it: the first deletion
+// closure or regeneration builds it whole, whatever it then asks of it.
+void BM_MergeOtherCopyFirstGraph(benchmark::State& state) {
+  MergePair& pair = pairOf(state);
+  for (auto _ : state) {
+    state.PauseTiming();
+    MFCDoc* theirs = pair.openTheirs();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(getUpdatedElemDep(theirs->getADocument()));
+    state.PauseTiming();
+    pair.m_template.closeDocument(theirs);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MergeOtherCopyFirstGraph)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Apply of every plain change and of the conflicts accepted from the active copy.
 void BM_MergeApply(benchmark::State& state) {
