@@ -2,11 +2,12 @@
 // the tool's target kinds and the hits' flags, by their geometry, high-priority groups
 // first; and controls that browse, the journaled control, the editor's dump.
 
-#include "CanvasFixture.h"
+#include "CanvasTestKit.h"
 
 #include "canvas/ModScope.h"
 #include "canvas/PickEditor.h"
 #include "model/ControlledDocAccess.h"
+#include "support/JournalTestKit.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/Options.h"
 #include "vospin/BBoxComputer.h"
@@ -67,7 +68,7 @@ public:
   const GroupHelper* getGroupHelper() const override { return highPriority ? &high : nullptr; }
 };
 
-class PickRankTest : public CanvasFixture {
+class PickRankTest : public CanvasKitTest {
 protected:
   PickRankTest() {
     double origin0[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
@@ -99,13 +100,13 @@ protected:
   }
   RankTool* start(bool curvesFirst = false) {
     auto* tool = new RankTool(m_doc, curvesFirst);
-    startEditor(&m_shell, tool, 32776);
+    startTool(tool, 32776);
     return tool;
   }
   void at(int kind, unsigned keys, double x, double y) {
     double model[3] = {x, y, 0}, page[3];
     m_canvas->modelToPage(model, page);
-    m_window->processMouse(kind, keys, int(std::lround(page[0])), int(std::lround(-page[1])));
+    mouse(kind, keys, int(std::lround(page[0])), int(std::lround(-page[1])));
   }
   /// The candidates' element ids and last tags, "id:tag".
   std::vector<std::string> order(const RankTool* tool) const {
