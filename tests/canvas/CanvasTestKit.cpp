@@ -85,6 +85,12 @@ int CanvasKitTest::mouse(int kind, unsigned flags, int x, int y) {
   return stack->processMouseEvent(s_active, &e);
 }
 
+int CanvasKitTest::key(unsigned ch, bool ctrl, bool shift) {
+  EditMgr* stack = getViewEditMgr()->getRoot() ? getViewEditMgr() : getDocEditMgr();
+  if (!stack->getRoot()) return 0;
+  return stack->processChar(s_active, ch, shift, ctrl);
+}
+
 int CanvasKitTest::startTool(Editor* tool, int command) { return getDocEditMgr()->restart(tool, command); }
 
 void giveLineGraphics(ADocument* doc, Element* element, const Vec3& a, const Vec3& b) {

@@ -110,6 +110,9 @@ protected:
   /// vectors of the client point in the active canvas, to the view's tool stack, else the
   /// document's. Answers the tool's result (0 when no tool runs).
   int mouse(int kind, unsigned flags, int x, int y);
+  /// Hands a typed character to the running tool as the window does, to the same stack as
+  /// the mouse. Answers the tool's result (0 when no tool runs).
+  int key(unsigned ch, bool ctrl, bool shift);
   /// Starts `tool` (taken over) on the document's tool stack for `command`.
   int startTool(Editor* tool, int command);
   /// Gives `element` model graphics of one line from a to b (inside a transaction).

@@ -1,15 +1,17 @@
-// Picking, selecting and moving by mouse and key events through the headless window: the
-// candidates under the cursor, their order and Tab, the selection a click makes, and a drag
-// that moves an element in one undoable transaction.
+// Picking, selecting and moving by mouse and key events, handed to the tools as the window
+// hands them: the candidates under the cursor, their order and Tab, the selection a click
+// makes, and a drag that moves an element in one undoable transaction.
 
-#include "CanvasFixture.h"
+#include "CanvasTestKit.h"
 
 #include "canvas/DragEditors.h"
 #include "canvas/ModScope.h"
 #include "canvas/PickEditor.h"
 #include "canvas/Selection.h"
+#include "support/JournalTestKit.h"
 #include "views/SimpleDragEditorFactory.h"
 #include "vospin/BBoxComputer.h"
+#include "vospin/GCurve.h"
 #include "kelgar/PlanarFace.h"
 #include "vospin/GBitmap.h"
 #include "vospin/GNode.h"
@@ -48,7 +50,7 @@ std::string selectionRecord(const char* name, const char* kind, int depth) {
          std::to_string(depth) + ".00000000000000";
 }
 
-class PickEditorTest : public CanvasFixture {
+class PickEditorTest : public CanvasKitTest {
 protected:
   PickEditorTest() {
     registerCanvasEditors();
@@ -78,11 +80,11 @@ protected:
   void at(int kind, unsigned keys, double x, double y) {
     int cx, cy;
     clientOf(x, y, &cx, &cy);
-    m_window->processMouse(kind, keys, cx, cy);
+    mouse(kind, keys, cx, cy);
   }
   ModifyTool* start() {
     auto* tool = new ModifyTool(m_doc);
-    startEditor(&m_shell, tool, 32776);
+    startTool(tool, 32776);
     return tool;
   }
   ModScope* scope() { return m_doc->getModScope(); }
@@ -205,7 +207,7 @@ TEST_F(PickEditorTest, TabWalksTheCandidatesHighestIdFirst) {
   } cases[] = {{false, false, b->id()}, {false, false, a->id()}, {false, false, c->id()},
                {true, false, a->id()}, {false, true, a->id()}};
   for (const Case& k : cases) {
-    m_window->processChar(9, k.ctrl, k.shift);
+    key(9, k.ctrl, k.shift);
     EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), k.current);
   }
   const auto comments = ScopedJournalMgr::commentLines(journal.recorded());
@@ -219,7 +221,7 @@ TEST_F(PickEditorTest, TabWalksTheCandidatesHighestIdFirst) {
   // A small move that keeps the candidates keeps the one chosen by Tab.
   int cx, cy;
   clientOf(0.5, 0, &cx, &cy);
-  m_window->processMouse(MEK_MouseMove, 0, cx + 1, cy);
+  mouse(MEK_MouseMove, 0, cx + 1, cy);
   EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), a->id());
   // A change of the element takes it out of the candidates.
   PickEditor::onElementsChanged(Arr<ElementId>{a->id()});
@@ -252,7 +254,7 @@ TEST_F(PickEditorTest, ASinglePickOnNothingFinishesWithTheIdInvalid) {
   for (const Case& c : cases) {
     auto* pick = new SingleElementPickEditor(nullptr, &result, 9, -1, position, 0);
     EXPECT_EQ(pick->statusPrompt(), 0);
-    startEditor(&m_shell, pick, 33000);
+    startTool(pick, 33000);
     at(MEK_MouseMove, 0, c.x, c.y);
     at(MEK_LButtonDown, 0x1, c.x, c.y);
     EXPECT_EQ(getDocEditMgr()->getRoot(), nullptr);
@@ -461,7 +463,7 @@ TEST_F(PickEditorTest, AControlIsACandidateButNotTheCurrentCandidatesPick) {
       EXPECT_EQ(tool->getCurrentCandidate(), nullptr) << "a control has no current candidate's pick";
     else
       EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), line->id());
-    m_window->processChar(9, false, false);
+    key(9, false, false);
     EXPECT_NE(tool->currentCandidateIsControl(), control) << "Tab moves to the other one";
   }
 }
