@@ -10,6 +10,7 @@
 #include "views/Viewport.h"
 #include "vospin/ADC.h"
 #include "vospin/GView.h"
+#include "vospin/LightData.h"
 #include "vospin/ViewDisplayMgr.h"
 
 #include <GL/gl.h>
@@ -272,6 +273,26 @@ TEST_F(OpenGLCameraTest, BackFacesAreCulledUnlessTheViewsParameterSaysOtherwise)
       }
     });
   }
+}
+
+TEST_F(OpenGLCameraTest, LightsPastWhatOpenGLHasStayOffWithAWarningAndThoseOnAreSwitchedOffAfter) {
+  ASSERT_TRUE(camera()->hasDisplayContext());
+  ADC* dc = m_window->getClientDC();
+  camera()->preDrawCanvas(m_canvas, dc);
+  const int max = CameraBase::maxLights();
+  std::vector<LightData> lights(static_cast<size_t>(max + 2));
+  std::vector<const LightData*> pointers;
+  for (const LightData& light : lights) pointers.push_back(&light);
+  camera()->setLighting(true);
+  camera()->invokeLights(pointers, 0.25, max + 2);
+  EXPECT_EQ(camera()->getNumLightsOn(), max);
+  for (int i = 0; i < max; ++i) EXPECT_TRUE(glIsEnabled(GL_LIGHT0 + i)) << i;
+  bool warned = false;
+  for (const std::string& w : warnings()) warned |= w.find("lights") != std::string::npos;
+  EXPECT_TRUE(warned);
+  camera()->postDrawViewport();
+  for (int i = 0; i < max; ++i) EXPECT_FALSE(glIsEnabled(GL_LIGHT0 + i)) << i;
+  camera()->postDrawCanvas(m_canvas, dc, 0, 0);
 }
 
 TEST_F(OpenGLCameraTest, ClipVectorsComeInPairsAndEachPairIsAPlaneSwitchedOffAfterTheViewport) {
