@@ -24,6 +24,12 @@ constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_CHAR = 0x0102;
 constexpr unsigned WM_COMMAND = 0x0111;
 constexpr unsigned WM_SYSCOMMAND = 0x0112;
+// The menu loop's messages to the menu's owner (frame/MenuLoop.h).
+constexpr unsigned WM_INITMENUPOPUP = 0x0117;
+constexpr unsigned WM_MENUSELECT = 0x011F;
+constexpr unsigned WM_ENTERIDLE = 0x0121;
+constexpr unsigned WM_ENTERMENULOOP = 0x0211;
+constexpr unsigned WM_EXITMENULOOP = 0x0212;
 constexpr unsigned WM_DROPFILES = 0x0233;
 constexpr unsigned WM_HELPHITTEST = 0x0366;
 constexpr unsigned WM_KICKIDLE = 0x036A;
@@ -66,7 +72,23 @@ constexpr int CN_COMMAND = 0;
 constexpr int CN_UPDATE_COMMAND_UI = -1;
 
 // System commands.
+constexpr unsigned SC_SIZE = 0xF000;
+constexpr unsigned SC_MOVE = 0xF010;
+constexpr unsigned SC_MINIMIZE = 0xF020;
+constexpr unsigned SC_MAXIMIZE = 0xF030;
 constexpr unsigned SC_CLOSE = 0xF060;
+constexpr unsigned SC_RESTORE = 0xF120;
+
+// Why a modal loop idles (WM_ENTERIDLE's wParam).
+constexpr unsigned MSGF_DIALOGBOX = 0;
+constexpr unsigned MSGF_MENU = 2;
+
+// Menu item flags, as WM_MENUSELECT reports them in the high word of wParam.
+constexpr unsigned MF_GRAYED = 0x0001;
+constexpr unsigned MF_CHECKED = 0x0008;
+constexpr unsigned MF_POPUP = 0x0010;
+constexpr unsigned MF_HILITE = 0x0080;
+constexpr unsigned MF_SYSMENU = 0x2000;
 
 // Show commands.
 constexpr int SW_HIDE = 0;
@@ -108,6 +130,9 @@ enum MessageBoxStyle : unsigned {
 
 inline unsigned LOWORD(uintptr_t v) { return static_cast<unsigned>(v & 0xFFFF); }
 inline unsigned HIWORD(uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFF); }
+inline LPARAM MAKELPARAM(unsigned low, unsigned high) {
+  return static_cast<LPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
+}
 inline WPARAM MAKEWPARAM(unsigned low, unsigned high) {
   return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
 }

@@ -21,7 +21,22 @@ void collect(const std::vector<MenuItem>& items, std::vector<unsigned>& ids) {
       ids.push_back(item.id);
   }
 }
+bool pathTo(const std::vector<MenuItem>& items, unsigned id, std::vector<int>& path) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    path.push_back(static_cast<int>(i));
+    const MenuItem& item = items[i];
+    if (item.isPopup() ? pathTo(item.popup, id, path) : item.id == id) return true;
+    path.pop_back();
+  }
+  return false;
+}
 } // namespace
+
+std::vector<int> CMenu::findPath(unsigned id) const {
+  std::vector<int> path;
+  if (id == 0 || !pathTo(m_items, id, path)) path.clear();
+  return path;
+}
 
 const MenuItem* CMenu::findCommand(unsigned id) const { return findIn(m_items, id); }
 

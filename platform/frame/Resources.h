@@ -28,6 +28,9 @@ public:
   const MenuItem* findCommand(unsigned id) const;
   /// Every command id of the menu, popups included, in menu order.
   std::vector<unsigned> commandIds() const;
+  /// The positions leading to the command's first item: one per level, from the top;
+  /// empty when the menu has no such command.
+  std::vector<int> findPath(unsigned id) const;
 
 private:
   std::vector<MenuItem> m_items;

@@ -2,6 +2,7 @@
 
 #include "frame/WinApp.h"
 
+#include "frame/MenuLoop.h"
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
 #include "tarnel/Debug.h"
@@ -56,6 +57,14 @@ bool CFrameWnd::OnCmdMsg(unsigned id, int code, void* extra) {
   if (CWnd::OnCmdMsg(id, code, extra)) return true;
   CWinApp* app = AfxGetApp();
   return app && app->OnCmdMsg(id, code, extra);
+}
+
+LRESULT CFrameWnd::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITMENUPOPUP) {
+    if (HIWORD(static_cast<uintptr_t>(lParam)) == 0) updateMenuFromRoute(static_cast<HMENU>(wParam), *this);
+    return 0;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
 }
 
 CWinApp::CWinApp() {

@@ -28,6 +28,10 @@ void AfxForgetMainWnd(const CWnd* wnd);
 class CFrameWnd : public CWnd {
 public:
   bool OnCmdMsg(unsigned id, int code, void* extra) override;
+  /// A popup of the frame's menu about to open (WM_INITMENUPOPUP) takes the state of each
+  /// of its items from the command route: what nothing enables is greyed. The system menu
+  /// is left as it is.
+  LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
 
   /// The active view and its document (either may be null); not owned.
   void SetActiveView(CCmdTarget* view, CCmdTarget* document = nullptr) {

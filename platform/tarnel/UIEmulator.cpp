@@ -5,7 +5,9 @@ AString UIEmulatorItem::describe() const {
   case MenuBar: return AString::format(L"menu %u", id);
   case ContextMenu: return AString::format(L"context menu %u", id);
   case MouseMove: return AString::format(L"mouse %d %d 0x%x", x, y, flags);
-  case OpenMenu: return AString::format(L"open menu %u kind %u", id, flags);
+  case OpenMenu:
+    return text.isEmpty() ? AString::format(L"open menu %u kind %u", id, flags)
+                          : AString::format(L"open menu %u kind %u \"%ls\"", id, flags, text.c_str());
   case CheckBox: return AString::format(L"check box %u", id);
   case EditBox: return AString::format(L"edit %u \"%ls\"", id, text.c_str());
   case ListBox: return AString::format(L"list %u \"%ls\"", id, text.c_str());
@@ -24,4 +26,14 @@ UIEmulator* UIEmulator::getInstance(int pauseCommand) {
 bool UIEmulator::animate(const AString& item) {
   m_animated.push_back(item);
   return true;
+}
+
+bool UIEmulator::animate(const UIEmulatorItem& item) {
+  const bool shown = animate(item.describe());
+  if (item.kind == UIEmulatorItem::MenuBar && m_menuOpener) {
+    // A copy: the opener may set another one while it runs.
+    MenuOpener opener = m_menuOpener;
+    opener(item.id);
+  }
+  return shown;
 }

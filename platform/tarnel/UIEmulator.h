@@ -8,6 +8,7 @@
 #include "tarnel/AString.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 /// What the emulator shows before an event acts: the menu command, control or point the
@@ -27,9 +28,11 @@ struct UIEmulatorItem {
   Kind kind = MenuBar;
   /// The window the item belongs to (the control, the view, the frame).
   uintptr_t window = 0;
-  /// The command id, or the control id.
+  /// The open menu's handle.
+  uintptr_t menu = 0;
+  /// The command id, the control id, or the open menu's position in its parent.
   unsigned id = 0;
-  /// The text an edit or list item shows.
+  /// The text an edit or list item shows, or the open menu's title.
   AString text;
   int x = 0;
   int y = 0;
@@ -49,7 +52,15 @@ public:
   int pauseCommand() const { return m_pauseCommand; }
   /// Records the item and answers that it was shown.
   bool animate(const AString& item);
-  bool animate(const UIEmulatorItem& item) { return animate(item.describe()); }
+  /// Records the item; a command's menu-bar item then has the menus opened down to it
+  /// (by the menu opener) and closed again without a choice, since the event runs the
+  /// command itself.
+  bool animate(const UIEmulatorItem& item);
+
+  /// What opens the menus down to a command on the program's main window: set by the
+  /// window that owns them; none by default.
+  using MenuOpener = std::function<void(unsigned command)>;
+  void setMenuOpener(MenuOpener opener) { m_menuOpener = std::move(opener); }
   const std::vector<AString>& animated() const { return m_animated; }
   void clear() { m_animated.clear(); }
   /// Whether a mouse message is the emulator's own input: never, it makes none.
@@ -64,4 +75,5 @@ private:
   int m_pauseCommand = 0;
   bool m_paused = false;
   std::vector<AString> m_animated;
+  MenuOpener m_menuOpener;
 };

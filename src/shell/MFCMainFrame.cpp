@@ -7,6 +7,8 @@
 #include "frame/MessageQueue.h"
 #include "frame/SystemServices.h"
 #include "journal/JournalEvent.h"
+#include "journal/JournalFile.h"
+#include "journal/JournalMgr.h"
 #include "canvas/CanvasBase.h"
 #include "model/ADocument.h"
 #include "views/DBView.h"
@@ -18,12 +20,17 @@
 #include "shell/ShellExtensions.h"
 #include "shell/ShellRecording.h"
 #include "tarnel/Debug.h"
+#include "tarnel/UIEmulator.h"
 
 #include <cwctype>
 
 namespace {
 
 long s_queuedRun = 0;
+// From a popup's opening until the menu loop first waits for input or ends.
+bool s_menuOpen = false;
+// The command that pauses a playback: the parameter the emulator is taken with.
+constexpr int kPausePlaybackCommand = 33366;
 // The system's limit of a dropped path: longer ones are cut by the shell's query.
 constexpr unsigned kMaxDroppedPath = 260;
 constexpr unsigned kHelpContext = 1;
@@ -140,6 +147,11 @@ bool MFCMainFrame::create(bool toScreen) {
   onCommand(57667, [this](unsigned) { WinHelp(0, kHelpFinder); });
   onCommand(57671, [this](unsigned) { WinHelp(0, kHelpFinder); });
   onCommand(57670, [this](unsigned) { WinHelp(0, kHelpFinder); });
+  // A lesson's emulator shows a command of the menu by opening the main window's menus
+  // down to it; whichever frame is the main window when it asks.
+  UIEmulator::getInstance(kPausePlaybackCommand)->setMenuOpener([](unsigned command) {
+    if (MFCMainFrame* frame = MFCMainFrame::get()) frame->showMenuOf(command);
+  });
   if (toScreen) sizeToScreen();
   return true;
 }
@@ -173,6 +185,21 @@ bool MFCMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
 LRESULT MFCMainFrame::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_QUEUED_FUNCTION: return onQueuedFunction(wParam, lParam);
+  case WM_ENTERMENULOOP:
+    CFrameWnd::WindowProc(message, wParam, lParam);
+    onEnterMenuLoop(wParam != 0);
+    return 0;
+  case WM_INITMENUPOPUP: {
+    const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+    onInitMenuPopup(static_cast<HMENU>(wParam), static_cast<int>(LOWORD(static_cast<uintptr_t>(lParam))),
+                    HIWORD(static_cast<uintptr_t>(lParam)) != 0);
+    return result;
+  }
+  case WM_EXITMENULOOP:
+    CFrameWnd::WindowProc(message, wParam, lParam);
+    onExitMenuLoop();
+    return 0;
+  case WM_ENTERIDLE: OnEnterIdle(static_cast<unsigned>(wParam), static_cast<HWND>(lParam)); return 0;
   case WM_SYSCOMMAND: {
     // Closing the main window is Exit; the other system commands are the framework's.
     if ((static_cast<unsigned>(wParam) & 0xFFF0) != SC_CLOSE) return 0;
@@ -325,6 +352,62 @@ void MFCMainFrame::closeProjectBrowser(const MFCDoc* doc) {
   };
   if (shows(m_pProjectBrowserFrame)) m_pProjectBrowserFrame = nullptr;
   if (shows(m_pOwnBrowserFrame.get())) m_pOwnBrowserFrame.reset();
+}
+
+bool MFCMainFrame::isMenuOpen() { return s_menuOpen; }
+
+void MFCMainFrame::onEnterMenuLoop(bool trackedPopup) {
+  m_menuState = MenuTrackingState{};
+  s_menuOpen = false;
+  m_menuLoopKind = trackedPopup ? MenuTrackingState::TrackedPopup : MenuTrackingState::MenuBar;
+  m_menuState.kind = m_menuLoopKind;
+}
+
+void MFCMainFrame::onInitMenuPopup(HMENU popup, int index, bool systemMenu) {
+  m_menuState.menu = popup;
+  m_menuState.owner = GetSafeHwnd();
+  m_menuState.index = index;
+  // The kind is the popup's own: a popup opened after the system menu in the same loop is
+  // of the loop's kind again. A popup opened outside a loop is of none and is not shown.
+  m_menuState.kind = systemMenu ? MenuTrackingState::SystemMenu : m_menuLoopKind;
+  s_menuOpen = true;
+}
+
+void MFCMainFrame::onExitMenuLoop() {
+  m_menuState = MenuTrackingState{};
+  m_menuLoopKind = MenuTrackingState::None;
+  s_menuOpen = false;
+}
+
+void MFCMainFrame::OnEnterIdle(unsigned reason, HWND) {
+  if (reason != MSGF_MENU || !s_menuOpen) return;
+  // The open menu is shown once, at the first wait after it opened.
+  s_menuOpen = false;
+  if (m_menuState.kind == MenuTrackingState::None) return;
+  JournalFile* file = JournalMgr::playingFile();
+  UIEmulator* emulator = file && file->getMode() != 0 ? file->getUIEmulator() : nullptr;
+  if (!emulator) return;
+  UIEmulatorItem item;
+  item.kind = UIEmulatorItem::OpenMenu;
+  item.window = m_menuState.owner;
+  item.menu = m_menuState.menu;
+  item.id = static_cast<unsigned>(m_menuState.index);
+  item.flags = static_cast<unsigned>(m_menuState.kind);
+  if (const MenuItem* open = openMenuOfHandle(static_cast<HMENU>(m_menuState.menu))) item.text = open->text;
+  emulator->animate(item);
+}
+
+unsigned MFCMainFrame::trackFrameMenu(const MenuWalk& walk, const CMenu* popup) {
+  if (walk.source == MenuWalk::Popup && !popup) return 0;
+  return trackMenu(*this, walk.source == MenuWalk::Popup ? *popup : m_menu, walk);
+}
+
+void MFCMainFrame::showMenuOf(unsigned command) {
+  if (!IsWindow()) return;
+  const std::vector<int> path = m_menu.findPath(command);
+  if (path.empty()) return;
+  // Shown, not chosen: the lesson's event runs the command itself.
+  trackFrameMenu(MenuWalk{MenuWalk::MenuBar, {path}, false, {}});
 }
 
 LRESULT MFCMainFrame::onQueuedFunction(WPARAM wParam, LPARAM lParam) {

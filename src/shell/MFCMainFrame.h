@@ -4,6 +4,7 @@
 /// (message 0x8001), which it runs one journal-event level deeper.
 #pragma once
 
+#include "frame/MenuLoop.h"
 #include "frame/Resources.h"
 #include "frame/WinApp.h"
 #include "tarnel/AString.h"
@@ -44,6 +45,9 @@ struct MenuTrackingState {
   HWND owner = 0;
   int index = 0;
   int kind = 0;
+
+  enum Kind : int { None = 0, MenuBar = 1, SystemMenu = 2, TrackedPopup = 3 };
+  bool operator==(const MenuTrackingState&) const = default;
 };
 
 class MFCMainFrame : public CFrameWnd {
@@ -99,6 +103,25 @@ public:
   /// The handle the standard toolbar's buttons come with (replaced by none when recorded).
   HWND getToolBarHandle() const { return m_toolBarWindow.GetSafeHwnd(); }
   const MenuTrackingState& getMenuState() const { return m_menuState; }
+  /// Whether a menu has opened and the menu loop has not yet waited for input since.
+  static bool isMenuOpen();
+
+  // --- menu tracking: which menu is open, shown to a training lesson's emulator ---------------
+  /// The menu loop starts: the state is cleared and takes the loop's kind (a tracked popup
+  /// or the menu bar).
+  void onEnterMenuLoop(bool trackedPopup);
+  /// A popup opens: its handle, the frame and its position in its parent; the system menu
+  /// is of kind 2, any other popup of the loop's kind.
+  void onInitMenuPopup(HMENU popup, int index, bool systemMenu);
+  void onExitMenuLoop();
+  /// The menu loop waits for input: the first time after a popup opened, a training lesson's
+  /// emulator is shown the open menu.
+  void OnEnterIdle(unsigned reason, HWND window);
+  /// Walks the frame's menu (its bar, its system menu, or the given popup for a track call).
+  unsigned trackFrameMenu(const MenuWalk& walk, const CMenu* popup = nullptr);
+  /// Opens the menu bar's popups down to the command and closes them without a choice: how
+  /// a lesson's emulator shows a command of the menu. Nothing for a command not on it.
+  void showMenuOf(unsigned command);
 
   /// The frame's size after create (0 until sized to the screen).
   int getWidth() const { return m_width; }
@@ -139,6 +162,7 @@ private:
   CWnd m_toolBarWindow;
   CWnd m_statusBar;
   MenuTrackingState m_menuState;
+  int m_menuLoopKind = MenuTrackingState::None;
   int m_width = 0;
   int m_height = 0;
   MFCDockableFrame* m_pProjectBrowserFrame = nullptr;
