@@ -74,6 +74,35 @@ void BM_RouteCommandWithUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteCommandWithUpdate)->Arg(1)->Arg(10)->Arg(100);
 
+// The same command through the program's main frame, which asks its dialog bars and the
+// browser first, then the active view and document of `windows` open child windows.
+void BM_RouteCommandThroughMainFrame(benchmark::State& state) {
+  CWinApp* app = AfxGetApp();
+  std::unique_ptr<CWinApp> own;
+  if (!app) {
+    own.reset(new CWinApp);
+    app = own.get();
+  }
+  long runs = 0;
+  app->onCommand(40100, [&runs](unsigned) { ++runs; }, [](CCmdUI& ui) { ui.Enable(true); });
+  MFCMainFrame& frame = mainFrame();
+  std::vector<std::unique_ptr<CFrameWnd>> children;
+  std::vector<std::unique_ptr<CCmdTarget>> views, docs;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    children.emplace_back(new CFrameWnd);
+    children.back()->Create(AString(L"MDIChild"), AString(), &frame);
+    views.emplace_back(new CCmdTarget);
+    docs.emplace_back(new CCmdTarget);
+    for (unsigned id = 41000; id < 41050; ++id) views.back()->onCommand(id, [](unsigned) {});
+  }
+  frame.SetActiveView(views.back().get(), docs.back().get());
+  for (auto _ : state) benchmark::DoNotOptimize(routeCommandWithUpdate(frame, 40100));
+  state.SetItemsProcessed(state.iterations());
+  frame.SetActiveView(nullptr, nullptr);
+  app->removeCommand(40100);
+}
+BENCHMARK(BM_RouteCommandThroughMainFrame)->Arg(1)->Arg(10)->Arg(100);
+
 // The folders a run is given: settings, and the installed folder with its template.
 struct RunFolders {
   RunFolders() {
