@@ -153,6 +153,12 @@ void JournalFile::closeEvent(int line) {
   checkAbort();
   event->playChildren(true);
   checkAbort();
+  // The event and everything under it have played, and every earlier top-level event
+  // played at its own Return: nothing refers to them any more (reports name their lines
+  // while they play), so a long journal keeps only what is still to play.
+  m_pPlaying = this;
+  m_children.clear();
+  m_cursor = 0;
 }
 
 void JournalFile::playPendingChildren(JournalEvent* modalEvent) {

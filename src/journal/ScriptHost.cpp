@@ -110,11 +110,11 @@ bool Scripting::run(bool breakFirst, const AString& source, bool isFileName) {
       text.insert(0, L"Stop\n");
       firstLine = 0;
     }
-  } else {
-    text = source.wstr();
   }
 
-  if (!m_engine->parse(text, firstLine)) reportScriptFailure(m_engine->failure());
+  // A script given as text is parsed where it stands: the program keeps nothing of it.
+  std::wstring_view script = isFileName ? std::wstring_view(text) : source.view();
+  if (!m_engine->parse(script, firstLine)) reportScriptFailure(m_engine->failure());
 
   m_running = true;
   bool ranToEnd = false;

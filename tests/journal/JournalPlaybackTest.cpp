@@ -287,6 +287,28 @@ TEST_F(JournalPlayback, ALongJournalsValuesAreFoundWithoutRewalkingItsStart) {
   EXPECT_EQ(sum, kValues * (kValues - 1) / 2.0);
 }
 
+TEST_F(JournalPlayback, APlayedTopLevelEventIsReleasedAndALaterBadLineIsStillNamed) {
+  // Under the file stays only what is still to play: each event finds itself alone there,
+  // with its own values, and a value one of them lacks is still reported at its line.
+  std::vector<int> siblings;
+  std::vector<double> got;
+  m_journal.onTestEvent([&](int) {
+    siblings.push_back(JournalMgr::playingFile()->childCount());
+    JournalDataNamed<JournalDataDouble> v(L"Probe", L"0.0");
+    if (v.lookAhead(JournalData::MC_Replace)) got.push_back(v.m_value);
+  });
+  auto r = m_journal.play({kVersion, "  QelJrn.TestEvent 1", "    QelJrn.Data \"Probe\" , 1",
+                           "  QelJrn.Return", "  QelJrn.Data \"PageScale\" , 1",
+                           "  QelJrn.TestEvent 2", "    QelJrn.Data \"Probe\" , 2",
+                           "  QelJrn.Return", "  QelJrn.TestEvent 3", "  QelJrn.Return",
+                           "QelJrn.Return"});
+  EXPECT_EQ(siblings, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(got, (std::vector<double>{1.0, 2.0}));
+  EXPECT_FALSE(r.finished);
+  EXPECT_NE(contains(r).find("JournalData \"Probe\" not found in file"), std::string::npos) << contains(r);
+  EXPECT_NE(contains(r).find("(journal line 9)"), std::string::npos) << contains(r);
+}
+
 } // namespace
 
 namespace {
