@@ -7,12 +7,13 @@
 
 #include "tarnel/AString.h"
 
+#include <algorithm>
 #include <charconv>
+#include <deque>
 #include <cstdint>
 #include <cmath>
 #include <iterator>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace script {
 
@@ -48,12 +49,51 @@ const wchar_t* const kUnsupportedWords[] = {
     L"execute", L"executeglobal", L"me", L"byval",  L"byref",
 };
 
-bool isUnsupportedWord(const std::wstring& f) {
-  // Every name of a journal is asked about: a hashed set, not a walk over the words.
-  static const std::unordered_set<std::wstring> words(std::begin(kUnsupportedWords),
-                                                      std::end(kUnsupportedWords));
-  return words.count(f) != 0;
+// Hashes and compares names without case, so that a name is looked up as the text spells
+// it, without making its folded copy first. Tables keep their names folded.
+struct FoldedHash {
+  using is_transparent = void;
+  size_t operator()(std::wstring_view name) const noexcept {
+    size_t h = 14695981039346656037ull;
+    for (wchar_t c : name) {
+      h ^= static_cast<size_t>(fold(c));
+      h *= 1099511628211ull;
+    }
+    return h;
+  }
+};
+struct FoldedEqual {
+  using is_transparent = void;
+  bool operator()(std::wstring_view a, std::wstring_view b) const noexcept {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+  }
+};
+using NameIndex = std::unordered_map<std::wstring, int, FoldedHash, FoldedEqual>;
+
+// The words the parser knows, in any case.
+enum class Word { None, Dim, Set, Stop, Call, Rem, True, False, VbCrLf, VbCr, VbLf, Unsupported };
+
+Word wordOf(std::wstring_view name) {
+  // Every name of a journal is asked about: one hashed look-up, no copy of the name.
+  static const std::unordered_map<std::wstring, Word, FoldedHash, FoldedEqual> words = [] {
+    std::unordered_map<std::wstring, Word, FoldedHash, FoldedEqual> table{
+        {L"dim", Word::Dim},       {L"set", Word::Set},     {L"stop", Word::Stop},
+        {L"call", Word::Call},     {L"rem", Word::Rem},     {L"true", Word::True},
+        {L"false", Word::False},   {L"vbcrlf", Word::VbCrLf}, {L"vbcr", Word::VbCr},
+        {L"vblf", Word::VbLf}};
+    for (const wchar_t* w : kUnsupportedWords) table.emplace(w, Word::Unsupported);
+    return table;
+  }();
+  auto it = words.find(name);
+  return it == words.end() ? Word::None : it->second;
 }
+
+bool isConstant(Word w) { return w == Word::VbCrLf || w == Word::VbCr || w == Word::VbLf; }
+// Words that are no name: statements, truth values and the words of the full language.
+bool isReserved(Word w) { return w != Word::None && !isConstant(w); }
 
 // --- tokens ---------------------------------------------------------------------------------
 
@@ -163,24 +203,24 @@ public:
       ++m_pos;
       t.kind = Tok::String;
       for (;;) {
-        if (m_pos >= m_text.size() || m_text[m_pos] == L'\n' || m_text[m_pos] == L'\r') {
-          m_pos = m_pos < m_text.size() ? m_pos : m_text.size();
-          fail(1033, "unterminated string");
+        // The run of plain characters up to the next quote, taken whole.
+        size_t run = m_pos;
+        wchar_t d = 0;
+        while (m_pos < m_text.size()) {
+          d = m_text[m_pos];
+          if (d == L'"' || d == L'\n' || d == L'\r' || d == 0) break;
+          ++m_pos;
         }
-        wchar_t d = m_text[m_pos++];
-        if (d == L'"') {
-          if (m_pos < m_text.size() && m_text[m_pos] == L'"') {
-            t.str += L'"';
-            ++m_pos;
-            continue;
-          }
-          break;
+        t.str.append(m_text.data() + run, m_pos - run);
+        if (m_pos >= m_text.size() || d == L'\n' || d == L'\r') fail(1033, "unterminated string");
+        if (d == 0) fail(errc::kSyntax, "invalid character (NUL) in a string");
+        ++m_pos;
+        if (m_pos < m_text.size() && m_text[m_pos] == L'"') {
+          t.str += L'"';
+          ++m_pos;
+          continue;
         }
-        if (d == 0) {
-          --m_pos;
-          fail(errc::kSyntax, "invalid character (NUL) in a string");
-        }
-        t.str += d;
+        break;
       }
       return t;
     }
@@ -291,10 +331,10 @@ struct ProgramData {
   std::vector<Variant> literals;
   // Member names, each once however often the text names it (by its folded name).
   std::vector<std::wstring> members;
-  std::unordered_map<std::wstring, int> memberIndex;
+  NameIndex memberIndex;
   std::vector<MemberCache> memberCache;  // one per member, for the run
   std::vector<Symbol> symbols;
-  std::unordered_map<std::wstring, int> symbolIndex;
+  NameIndex symbolIndex;
   std::vector<Variant> variables;  // one per symbol, for the run
 };
 
@@ -333,48 +373,51 @@ private:
     unexpected("the end of the statement");
   }
 
-  static bool isWord(const Token& t, const wchar_t* word) {
-    if (t.kind != Tok::Name) return false;
-    size_t n = std::char_traits<wchar_t>::length(word);
-    if (t.text.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-      if (fold(t.text[i]) != word[i]) return false;
-    return true;
-  }
-
-  static bool isConstantName(const std::wstring& f) {
-    return f == L"vbcrlf" || f == L"vbcr" || f == L"vblf";
-  }
-  static bool isReserved(const std::wstring& f) {
-    return f == L"dim" || f == L"set" || f == L"stop" || f == L"call" || f == L"rem" ||
-           f == L"true" || f == L"false" || isUnsupportedWord(f);
-  }
 
   // A name that may be declared or assigned: not a keyword, not a constant.
   int targetSymbol(const Token& t, bool declaring) {
-    std::wstring f = folded(t.text);
-    if (isConstantName(f))
+    const Word w = wordOf(t.text);
+    if (isConstant(w))
       failAt(t, declaring ? errc::kNameRedefined : errc::kIllegalAssignment,
              declaring ? "the constant '" + narrow(t.text) + "' cannot be declared"
                        : "illegal assignment to the constant '" + narrow(t.text) + "'");
-    if (isReserved(f)) failAt(t, errc::kSyntax, "expected a name, found the word '" + narrow(t.text) + "'");
-    return symbol(t.text, f);
+    if (isReserved(w)) failAt(t, errc::kSyntax, "expected a name, found the word '" + narrow(t.text) + "'");
+    return symbol(t.text);
   }
 
-  int symbol(std::wstring_view display, const std::wstring& f) {
-    auto [it, inserted] = m_symbolIndex.try_emplace(f, static_cast<int>(m_symbols.size()));
-    if (inserted) {
+  // The symbol of a name, made at its first use, where it keeps the text's spelling.
+  int symbol(std::wstring_view display) {
+    Recent& recent = recentSlot(m_recentSymbols, display);
+    if (recent.text == display) return recent.index;
+    auto it = m_symbolIndex.find(display);
+    int index = 0;
+    if (it != m_symbolIndex.end()) {
+      index = it->second;
+    } else {
+      index = static_cast<int>(m_symbols.size());
+      m_symbolIndex.emplace(folded(display), index);
       Symbol s;
       s.display = std::wstring(display);
       m_symbols.push_back(std::move(s));
     }
-    return it->second;
+    recent = Recent{display, index};
+    return index;
   }
 
   int member(std::wstring_view name) {
-    auto [it, inserted] = m_memberIndex.try_emplace(folded(name), static_cast<int>(m_members.size()));
-    if (inserted) m_members.emplace_back(name);
-    return it->second;
+    Recent& recent = recentSlot(m_recentMembers, name);
+    if (recent.text == name) return recent.index;
+    auto it = m_memberIndex.find(name);
+    int index = 0;
+    if (it != m_memberIndex.end()) {
+      index = it->second;
+    } else {
+      index = static_cast<int>(m_members.size());
+      m_memberIndex.emplace(folded(name), index);
+      m_members.emplace_back(name);
+    }
+    recent = Recent{name, index};
+    return index;
   }
 
   int addNode(Node n) {
@@ -395,14 +438,14 @@ private:
       if (atOp(L':')) failAt(m_tok, errc::kSyntax, "several statements on one line (':') are not supported");
       unexpected("a statement");
     }
-    std::wstring f = folded(first.text);
-    if (f == L"rem") {
+    const Word w = wordOf(first.text);
+    if (w == Word::Rem) {
       m_lex.skipLine();
       advance();
       expectEnd();
       return;
     }
-    if (f == L"dim") {
+    if (w == Word::Dim) {
       advance();
       for (;;) {
         if (m_tok.kind != Tok::Name) unexpected("a name to declare");
@@ -418,12 +461,12 @@ private:
       expectEnd();
       return;
     }
-    if (f == L"stop") {
+    if (w == Word::Stop) {
       advance();
       expectEnd();
       return;
     }
-    if (f == L"set") {
+    if (w == Word::Set) {
       advance();
       if (m_tok.kind != Tok::Name) unexpected("a name after Set");
       Token target = m_tok;
@@ -438,7 +481,7 @@ private:
       m_stmts.push_back(Stmt{StmtKind::Set, first.line, s, value});
       return;
     }
-    if (f == L"call") {
+    if (w == Word::Call) {
       advance();
       if (m_tok.kind != Tok::Name) unexpected("a name after Call");
       int ref = chain(true, 0);
@@ -446,11 +489,11 @@ private:
       m_stmts.push_back(Stmt{StmtKind::Call, first.line, -1, ref});
       return;
     }
-    if (isReserved(f)) {
-      if (f == L"true" || f == L"false") unexpected("a statement");
+    if (isReserved(w)) {
+      if (w == Word::True || w == Word::False) unexpected("a statement");
       failAt(first, errc::kSyntax, "the statement '" + narrow(first.text) + "' is not supported");
     }
-    if (isConstantName(f)) {
+    if (isConstant(w)) {
       advance();
       if (atOp(L'=')) failAt(first, errc::kIllegalAssignment, "illegal assignment to the constant '" + narrow(first.text) + "'");
       failAt(first, errc::kSyntax, "'" + narrow(first.text) + "' is a constant, not a statement");
@@ -479,7 +522,7 @@ private:
   int statementCall() {
     Token first = m_tok;
     Node n{NodeKind::Ref};
-    n.name = symbol(first.text, folded(first.text));
+    n.name = symbol(first.text);
     int current = -1;
     advance();
     for (;;) {
@@ -489,11 +532,11 @@ private:
         Lexer::State atParen = m_lex.save();
         Token paren = m_tok;
         advance();
-        std::vector<int> list = argumentList(L')', 1);
+        const size_t list = argumentList(L')', 1);
         if (!atOp(L')')) unexpected("')'");
         advance();
         if (atOp(L'.') || atEnd()) {
-          if (atEnd() && list.size() > 1)
+          if (atEnd() && m_pending.size() - list > 1)
             failAt(paren, errc::kSyntax,
                    "a call used as a statement takes its arguments without parentheses");
           n.call = true;
@@ -510,6 +553,7 @@ private:
           continue;
         }
         // The parentheses were the first argument: read the arguments again from there.
+        m_pending.resize(list);
         m_lex.restore(atParen);
         m_tok = paren;
         break;
@@ -527,40 +571,43 @@ private:
       break;
     }
     n.call = true;
-    std::vector<int> list;
-    if (!atEnd()) list = argumentList(0, 1);
+    const size_t list = atEnd() ? m_pending.size() : argumentList(0, 1);
     expectEnd();
     setArgs(n, list);
     return addNode(n);
   }
 
-  void setArgs(Node& n, const std::vector<int>& list) {
+  // The node's arguments are the pending ones from `list` on, which they leave.
+  void setArgs(Node& n, size_t list) {
     n.argBegin = static_cast<int>(m_args.size());
-    m_args.insert(m_args.end(), list.begin(), list.end());
+    m_args.insert(m_args.end(), m_pending.begin() + static_cast<std::ptrdiff_t>(list), m_pending.end());
     n.argEnd = static_cast<int>(m_args.size());
+    m_pending.resize(list);
   }
 
   // Arguments separated by ',' up to `close` (')') or the end of the statement (0); an
-  // argument left out is -1.
-  std::vector<int> argumentList(wchar_t close, int depth) {
-    std::vector<int> list;
+  // argument left out is -1. They are appended to the pending arguments (a list inside an
+  // argument has left again by the time its argument is appended); returns where they start.
+  size_t argumentList(wchar_t close, int depth) {
+    const size_t list = m_pending.size();
     auto atClose = [&] { return close ? atOp(close) : atEnd(); };
     if (atClose()) return list;
     for (;;) {
       if (atOp(L',')) {
-        list.push_back(-1);
+        m_pending.push_back(-1);
         advance();
         if (atClose()) {
-          list.push_back(-1);
+          m_pending.push_back(-1);
           return list;
         }
         continue;
       }
-      list.push_back(expression(depth));
+      const int value = expression(depth);
+      m_pending.push_back(value);
       if (atOp(L',')) {
         advance();
         if (atClose()) {
-          list.push_back(-1);
+          m_pending.push_back(-1);
           return list;
         }
         continue;
@@ -572,13 +619,12 @@ private:
   // a.b(x).c in a value: '(' after a name or member is always its argument list.
   int chain(bool allowCall, int depth) {
     Node n{NodeKind::Ref};
-    std::wstring f = folded(m_tok.text);
-    n.name = symbol(m_tok.text, f);
+    n.name = symbol(m_tok.text);
     advance();
     for (;;) {
       if (atOp(L'(')) {
         advance();
-        std::vector<int> list = argumentList(L')', depth + 1);
+        const size_t list = argumentList(L')', depth + 1);
         if (!atOp(L')')) unexpected("')'");
         advance();
         n.call = true;
@@ -605,10 +651,12 @@ private:
       refuseOperator();
       return first;
     }
-    std::vector<int> parts{first};
+    const size_t parts = m_pending.size();
+    m_pending.push_back(first);
     while (atOp(L'&')) {
       advance();
-      parts.push_back(term(depth));
+      const int next = term(depth);
+      m_pending.push_back(next);
     }
     refuseOperator();
     Node n{NodeKind::Concat};
@@ -627,7 +675,7 @@ private:
         break;
       }
     }
-    if (m_tok.kind == Tok::Name && isUnsupportedWord(folded(m_tok.text)))
+    if (m_tok.kind == Tok::Name && wordOf(m_tok.text) == Word::Unsupported)
       failAt(m_tok, errc::kSyntax, "the operator '" + narrow(m_tok.text) + "' is not supported");
   }
 
@@ -658,18 +706,18 @@ private:
       return node;
     }
     if (m_tok.kind == Tok::Name) {
-      std::wstring f = folded(m_tok.text);
-      if (f == L"true" || f == L"false") {
-        int node = literal(Variant(f == L"true"));
+      const Word w = wordOf(m_tok.text);
+      if (w == Word::True || w == Word::False) {
+        int node = literal(Variant(w == Word::True));
         advance();
         return node;
       }
-      if (f == L"vbcrlf" || f == L"vbcr" || f == L"vblf") {
-        int node = literal(Variant(f == L"vbcrlf" ? L"\r\n" : f == L"vbcr" ? L"\r" : L"\n"));
+      if (isConstant(w)) {
+        int node = literal(Variant(w == Word::VbCrLf ? L"\r\n" : w == Word::VbCr ? L"\r" : L"\n"));
         advance();
         return node;
       }
-      if (isReserved(f))
+      if (isReserved(w))
         failAt(m_tok, errc::kSyntax, "the word '" + narrow(m_tok.text) + "' is not supported in a value");
       return chain(false, depth + 1);
     }
@@ -677,7 +725,16 @@ private:
   }
 
   int number(const Token& t) {
-    std::string digits = narrow(t.text);
+    // The digits are plain ASCII: copied byte by byte, on the stack for every usual length.
+    char stack[64];
+    std::string heap;
+    char* text = stack;
+    if (t.text.size() > sizeof stack) {
+      heap.resize(t.text.size());
+      text = heap.data();
+    }
+    for (size_t i = 0; i < t.text.size(); ++i) text[i] = static_cast<char>(t.text[i]);
+    const std::string_view digits(text, t.text.size());
     bool integral = digits.find_first_of(".eE") == std::string::npos;
     if (integral) {
       int32_t v = 0;
@@ -687,7 +744,7 @@ private:
     double d = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
     if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(d))
-      failAt(t, errc::kOverflow, "the number " + digits + " is out of range");
+      failAt(t, errc::kOverflow, "the number " + std::string(digits) + " is out of range");
     return literal(Variant(d));
   }
 
@@ -698,9 +755,22 @@ private:
   std::vector<int>& m_args;
   std::vector<Variant>& m_literals;
   std::vector<std::wstring>& m_members;
-  std::unordered_map<std::wstring, int>& m_memberIndex;
+  NameIndex& m_memberIndex;
   std::vector<Symbol>& m_symbols;
-  std::unordered_map<std::wstring, int>& m_symbolIndex;
+  NameIndex& m_symbolIndex;
+  // Arguments and parts of values being read, innermost last: one array for every list.
+  std::vector<int> m_pending;
+  // The names met last, as the text spells them: a journal names the same object and the
+  // same few members on every line, which are then found without hashing.
+  struct Recent {
+    std::wstring_view text;
+    int index = -1;
+  };
+  Recent m_recentSymbols[8];
+  Recent m_recentMembers[8];
+  static Recent& recentSlot(Recent* recent, std::wstring_view text) {
+    return recent[(text.size() * 7 + static_cast<size_t>(text.front()) + static_cast<size_t>(text.back())) & 7];
+  }
 };
 
 } // namespace
@@ -735,6 +805,13 @@ bool Interpreter::parse(std::wstring_view text, int firstLine) {
   m_failure = ScriptFailure{};
   m_program.reset();
   auto program = std::make_unique<Program>();
+  // A journal is about one statement a line with a few values each: the arrays are sized
+  // once from the number of lines, rather than copied as they grow through a long text.
+  const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), L'\n')) + 1;
+  program->stmts.reserve(lines);
+  program->nodes.reserve(lines * 3);
+  program->args.reserve(lines * 2);
+  program->literals.reserve(lines * 2);
   try {
     Parser parser(text, firstLine, *program);
     parser.parseAll();
@@ -763,6 +840,36 @@ namespace {
 struct Evaluator {
   ProgramData& p;
   int line;
+  // The argument arrays of the calls in progress, one per nesting level, kept from call to
+  // call so that a call allocates no array (a deque: deeper levels leave outer ones put).
+  std::deque<std::vector<Variant>> argumentArrays;
+  size_t callDepth = 0;
+
+  // The arguments of one call, in the array of its level, emptied again when the call ends.
+  struct Arguments {
+    Evaluator& eval;
+    std::vector<Variant>& list;
+    Arguments(Evaluator& e, const Node& n) : eval(e), list(e.level()) {
+      try {
+        for (int i = n.argBegin; i < n.argEnd; ++i) {
+          int a = eval.p.args[static_cast<size_t>(i)];
+          list.push_back(a < 0 ? Variant::missing() : eval.value(a));
+        }
+      } catch (...) {
+        release();
+        throw;
+      }
+    }
+    ~Arguments() { release(); }
+    void release() {
+      list.clear();
+      if (eval.callDepth > 0 && &eval.argumentArrays[eval.callDepth - 1] == &list) --eval.callDepth;
+    }
+  };
+  std::vector<Variant>& level() {
+    if (callDepth == argumentArrays.size()) argumentArrays.emplace_back();
+    return argumentArrays[callDepth++];
+  }
 
   Variant value(int index) {
     Node& n = p.nodes[static_cast<size_t>(index)];
@@ -800,23 +907,13 @@ struct Evaluator {
     return Variant();
   }
 
-  std::vector<Variant> arguments(const Node& n) {
-    std::vector<Variant> list;
-    list.reserve(static_cast<size_t>(n.argEnd - n.argBegin));
-    for (int i = n.argBegin; i < n.argEnd; ++i) {
-      int a = p.args[static_cast<size_t>(i)];
-      list.push_back(a < 0 ? Variant::missing() : value(a));
-    }
-    return list;
-  }
-
   Variant ref(Node& n, bool asStatement) {
     if (n.a < 0) {
       Symbol& s = p.symbols[static_cast<size_t>(n.name)];
       switch (s.binding) {
       case Binding::GlobalMember: {
-        std::vector<Variant> list = arguments(n);
-        return s.object->invoke(s.memberId, list, line);
+        Arguments args(*this, n);
+        return s.object->invoke(s.memberId, args.list, line);
       }
       case Binding::NamedItem:
         if (n.call && (asStatement || n.argEnd > n.argBegin))
@@ -843,8 +940,8 @@ struct Evaluator {
     }
     if (cache.id < 0)
       runtimeError(errc::kNoSuchMember, "the object '" + baseName(n.a) + "' has no member '" + narrow(name) + "'");
-    std::vector<Variant> list = arguments(n);
-    return object->invoke(cache.id, list, line);
+    Arguments args(*this, n);
+    return object->invoke(cache.id, args.list, line);
   }
 
   std::string baseName(int index) const {
@@ -914,7 +1011,7 @@ bool Interpreter::run() {
     ~Running() { flag = false; }
   } running(m_running);
 
-  Evaluator eval{p, 0};
+  Evaluator eval{p, 0, {}, 0};
   for (const Stmt& st : p.stmts) {
     eval.line = st.line;
     try {

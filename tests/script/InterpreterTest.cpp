@@ -128,6 +128,33 @@ TEST(Interpreter, NamesAreFoundWithoutRegardToCase) {
             "Version@3(s\"a\"|s\"b\") Data@5(i1) Data@6(s\"\\r\\n\")");
 }
 
+TEST(Interpreter, NamesAlikeInLengthAndEndsStayApart) {
+  // Names of one length and the same first and last letters: each keeps its own member or
+  // variable, and only a spelling in another case is the same name.
+  RecordingObject o{{L"Data", L"Dota", L"Echo"}};
+  o.on(L"Echo", [](auto& args, int) { return args.empty() ? Variant() : args[0]; });
+  Interpreter interp;
+  interp.addNamedItem(L"o", &o);
+  ASSERT_TRUE(interp.parse(L"axb = 1\nayb = 2\no.Data axb, ayb, AXB\no.Dota 3\no.DATA 4\no.dota 5"))
+      << interp.failure().message();
+  ASSERT_TRUE(interp.run()) << interp.failure().message();
+  EXPECT_EQ(show(o.calls), "Data@3(i1|i2|i1) Dota@4(i3) Data@5(i4) Dota@6(i5)");
+}
+
+TEST(Interpreter, CallsInsideArgumentsAndJoinsKeepTheirOwnArguments) {
+  RecordingObject o{{L"Data", L"Echo"}};
+  o.on(L"Echo", [](auto& args, int) { return args.empty() ? Variant() : args[0]; });
+  Interpreter interp;
+  interp.addNamedItem(L"o", &o);
+  ASSERT_TRUE(interp.parse(L"o.Data \"a\" & o.Echo(\"b\", o.Echo(1, 2)) & \"c\", o.Echo(3), , 4"))
+      << interp.failure().message();
+  for (int run = 0; run < 2; ++run) {
+    o.calls.clear();
+    ASSERT_TRUE(interp.run()) << interp.failure().message();
+    EXPECT_EQ(show(o.calls), "Echo@1(i1|i2) Echo@1(s\"b\"|i1) Echo@1(i3) Data@1(s\"abc\"|i3|m|i4)");
+  }
+}
+
 TEST(Interpreter, GlobalMembersOfTheHostNeedNoPrefix) {
   Fixture f;
   f.calls(L"HostCreateObject \"Some.Server\"\nSet x = XJournal");
