@@ -37,27 +37,41 @@ std::wstring decodeWindows1252(std::string_view bytes) {
   thread_local Converter converter("WCHAR_T", "WINDOWS-1252");
   std::wstring out;
   out.resize(bytes.size());
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  char* outPtr = reinterpret_cast<char*>(out.data());
-  size_t outLeft = out.size() * sizeof(wchar_t);
-  iconv_t cd = converter.get();
-  while (inLeft > 0) {
-    if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) break;
-    if (errno == EILSEQ || errno == EINVAL) {
-      // A byte the code page leaves undefined: keep it as the character of that value.
-      unsigned char b = static_cast<unsigned char>(*in);
-      wchar_t c = undefinedIn1252(b) ? static_cast<wchar_t>(b) : L'?';
-      *reinterpret_cast<wchar_t*>(outPtr) = c;
-      outPtr += sizeof(wchar_t);
-      outLeft -= sizeof(wchar_t);
-      ++in;
-      --inLeft;
-      continue;
+  wchar_t* outStart = out.data();
+  wchar_t* at = outStart;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    // The code page's first half is ASCII: such bytes are their own characters, and a
+    // journal is mostly made of them.
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+      *at++ = static_cast<wchar_t>(bytes[i++]);
+    size_t high = i;
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= 0x80) ++i;
+    if (high == i) break;
+    // The other half through the code page's table.
+    char* in = const_cast<char*>(bytes.data() + high);
+    size_t inLeft = i - high;
+    char* outPtr = reinterpret_cast<char*>(at);
+    size_t outLeft = inLeft * sizeof(wchar_t);
+    iconv_t cd = converter.get();
+    while (inLeft > 0) {
+      if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) break;
+      if (errno == EILSEQ || errno == EINVAL) {
+        // A byte the code page leaves undefined: keep it as the character of that value.
+        unsigned char b = static_cast<unsigned char>(*in);
+        wchar_t c = undefinedIn1252(b) ? static_cast<wchar_t>(b) : L'?';
+        *reinterpret_cast<wchar_t*>(outPtr) = c;
+        outPtr += sizeof(wchar_t);
+        outLeft -= sizeof(wchar_t);
+        ++in;
+        --inLeft;
+        continue;
+      }
+      throw std::runtime_error("iconv failed to read Windows-1252 text");
     }
-    throw std::runtime_error("iconv failed to read Windows-1252 text");
+    at = reinterpret_cast<wchar_t*>(outPtr);
   }
-  out.resize(out.size() - outLeft / sizeof(wchar_t));
+  out.resize(static_cast<size_t>(at - outStart));
   return out;
 }
 

@@ -48,6 +48,8 @@ public:
   double doubleValue() const { return std::get<double>(m_value); }
   const std::wstring& stringValue() const { return std::get<std::wstring>(m_value); }
   ScriptObject* objectValue() const { return std::get<ScriptObject*>(m_value); }
+  /// Moves the text out of a String value, which is left an empty text.
+  std::wstring takeString() { return std::move(std::get<std::wstring>(m_value)); }
 
   /// Text: numbers as the automation writes them ("0.1", "1E+20", "-3"), True / False,
   /// Empty as "". Objects and missing arguments are a type mismatch.

@@ -4,6 +4,7 @@
 
 #include "tarnel/ResourceSymbols.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -93,10 +94,19 @@ AString JournalItem::commentQuote(const AString& text) {
 bool JournalItem::idOfSymbol(const AString& symbol, int& id) { return resourceSymbolToId(symbol, id); }
 
 bool JournalItem::idOfDescriptor(const AString& descriptor, int& id) {
-  const std::wstring& d = descriptor.wstr();
+  const std::wstring_view d = descriptor.view();
   size_t blank = d.find_last_of(L' ');
-  AString word = blank == std::wstring::npos ? descriptor : AString(d.substr(blank + 1));
-  return idOfSymbol(word, id);
+  const std::wstring_view word = blank == std::wstring_view::npos ? d : d.substr(blank + 1);
+  // A command without a symbol is written in decimal: read at once, as no symbol is made
+  // of digits alone. Longer numbers take the general way, which refuses what overflows.
+  if (!word.empty() && word.size() <= 9 &&
+      std::all_of(word.begin(), word.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
+    int value = 0;
+    for (wchar_t c : word) value = value * 10 + (c - L'0');
+    id = value;
+    return true;
+  }
+  return idOfSymbol(AString(word), id);
 }
 
 AString JournalItem::symbolOfId(int id) { return resourceIdToSymbol(id); }

@@ -21,6 +21,7 @@ public:
   JournalValue(int n) : m_type(Number), m_number(n) {}
   JournalValue(double n) : m_type(Number), m_number(n) {}
   JournalValue(const AString& text) : m_type(Text), m_text(text) {}
+  JournalValue(AString&& text) : m_type(Text), m_text(std::move(text)) {}
   JournalValue(const wchar_t* text) : m_type(Text), m_text(text) {}
 
   Type type() const { return m_type; }

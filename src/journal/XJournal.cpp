@@ -68,7 +68,7 @@ script::Variant XJournal::invoke(int id, std::vector<script::Variant>& args, int
     case script::Variant::Type::Bool: values.emplace_back(a.boolValue()); break;
     case script::Variant::Type::Int: values.emplace_back(static_cast<int>(a.intValue())); break;
     case script::Variant::Type::Double: values.emplace_back(a.doubleValue()); break;
-    case script::Variant::Type::String: values.emplace_back(AString(a.stringValue())); break;
+    case script::Variant::Type::String: values.emplace_back(AString(a.takeString())); break;
     case script::Variant::Type::Object:
       throw script::ScriptError::ofNumber(script::errc::kTypeMismatch,
                                           "an object is no journal value");
@@ -90,7 +90,8 @@ JournalValue XJournal::call(const AString& verb, const Args& args, int line) {
   int id = verbTable().find(verb.wstr());
   if (id < 0) {
     m_line = line;
-    m_verb = verb;
+    m_verbId = -1;
+    m_unknownVerb = verb;
     fail(AString(L"QelJrn.") + verb + AString(L" is no journal verb"));
   }
   return callVerb(id, args, line);
@@ -99,18 +100,22 @@ JournalValue XJournal::call(const AString& verb, const Args& args, int line) {
 JournalValue XJournal::callVerb(int id, const Args& args, int line) {
   auto& [name, verb] = verbTable().verbs[static_cast<size_t>(id)];
   m_line = line;
-  m_verb = name;
+  m_verbId = id;
   if (!JournalMgr::isNowPlaying()) fail(AString(L"QelJrn.") + name + AString(L" while no journal plays"));
   return verb(*this, args);
 }
 
 void XJournal::fail(const AString& message) const { throw JournalScriptError(m_line, message); }
 
+const AString& XJournal::verbName() const {
+  return m_verbId >= 0 ? verbTable().verbs[static_cast<size_t>(m_verbId)].first : m_unknownVerb;
+}
+
 JournalFile& XJournal::file() {
   if (!m_pFile) {
     if (m_closed)
-      fail(AString(L"QelJrn.") + m_verb + AString(L" after the journal's last QelJrn.Return"));
-    fail(AString(L"QelJrn.") + m_verb + AString(L" before QelJrn.Version"));
+      fail(AString(L"QelJrn.") + verbName() + AString(L" after the journal's last QelJrn.Return"));
+    fail(AString(L"QelJrn.") + verbName() + AString(L" before QelJrn.Version"));
   }
   return *m_pFile;
 }
@@ -153,34 +158,34 @@ void XJournal::closeCurrent() {
 
 AString XJournal::textArg(const Args& args, size_t i) const {
   if (i >= args.size() || args[i].isMissing())
-    fail(AString::format(L"QelJrn.%s: argument %d is missing", m_verb.c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d is missing", verbName().c_str(), static_cast<int>(i + 1)));
   return args[i].toText();
 }
 
 int XJournal::intArg(const Args& args, size_t i) const {
   int v = 0;
   if (i >= args.size() || args[i].isMissing())
-    fail(AString::format(L"QelJrn.%s: argument %d is missing", m_verb.c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d is missing", verbName().c_str(), static_cast<int>(i + 1)));
   if (!args[i].toInt(v))
-    fail(AString::format(L"QelJrn.%s: argument %d: type mismatch", m_verb.c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d: type mismatch", verbName().c_str(), static_cast<int>(i + 1)));
   return v;
 }
 
 double XJournal::doubleArg(const Args& args, size_t i) const {
   double v = 0;
   if (i >= args.size() || args[i].isMissing())
-    fail(AString::format(L"QelJrn.%s: argument %d is missing", m_verb.c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d is missing", verbName().c_str(), static_cast<int>(i + 1)));
   if (!args[i].toDouble(v))
-    fail(AString::format(L"QelJrn.%s: argument %d: type mismatch", m_verb.c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d: type mismatch", verbName().c_str(), static_cast<int>(i + 1)));
   return v;
 }
 
 bool XJournal::boolArg(const Args& args, size_t i) const {
   bool v = false;
   if (i >= args.size() || args[i].isMissing())
-    fail(AString::format(L"QelJrn.%s: argument %d is missing", m_verb.c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d is missing", verbName().c_str(), static_cast<int>(i + 1)));
   if (!args[i].toBool(v))
-    fail(AString::format(L"QelJrn.%s: argument %d: type mismatch", m_verb.c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d: type mismatch", verbName().c_str(), static_cast<int>(i + 1)));
   return v;
 }
 

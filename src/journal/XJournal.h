@@ -73,7 +73,10 @@ private:
   /// The journal's last Return has been called.
   bool m_closed = false;
   int m_line = 0;
-  AString m_verb;
+  /// The verb being called (its number in the table), or the name of one that is none.
+  int m_verbId = -1;
+  AString m_unknownVerb;
+  const AString& verbName() const;
 };
 
 /// Runs a journal's text (or the file it names) on the process's script host

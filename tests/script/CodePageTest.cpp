@@ -22,6 +22,24 @@ TEST(CodePage, KeepsEveryByteOfTheJournal) {
   EXPECT_EQ(encodeWindows1252(text), all);
 }
 
+TEST(CodePage, PlainAndOtherBytesTakeTurnsAnywhereInTheText) {
+  struct Case {
+    std::string bytes;
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {"\xE9", L"\u00E9"},
+      {"\xE9x", L"\u00E9x"},
+      {"x\x81", L"x\x81"},
+      {"\x81\x80x\x9D", L"\x81\u20ACx\x9D"},
+      {std::string("a\0\xE9\0b", 5), std::wstring(L"a\0\u00E9\0b", 5)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decodeWindows1252(c.bytes), c.text);
+    EXPECT_EQ(encodeWindows1252(c.text), c.bytes);
+  }
+}
+
 TEST(CodePage, WritesAQuestionMarkForWhatTheCodePageCannotHold) {
   EXPECT_EQ(encodeWindows1252(L"x\u4E2D\u0416y"), "x??y");
   EXPECT_EQ(decodeWindows1252(""), L"");
