@@ -114,11 +114,16 @@ MFCTreeView::Item* MFCTreeView::getHandleFromItemPath(const AString& path) const
     std::wstring_view label = rest.substr(0, end);
     rest.remove_prefix(end + kSeparator.size());
     found = nullptr;
-    for (const Owner<Item>& item : *level)
-      if (item->label.view() == label) {
+    // Siblings' labels mostly differ at their ends ("View 17", "View 18"): the length and
+    // the last character turn most of them away before their whole texts are compared.
+    const wchar_t last = label.back();
+    for (const Owner<Item>& item : *level) {
+      const std::wstring_view candidate = item->label.view();
+      if (candidate.size() == label.size() && candidate.back() == last && candidate == label) {
         found = item.get();
         break;
       }
+    }
     if (!found) return nullptr;
     level = &found->children;
   }
