@@ -7,6 +7,8 @@
 #include "tarnel/ElementId.h"
 #include "tarnel/QelClosure.h"
 
+#include <cstddef>
+
 class Pick {
 public:
   /// Nothing picked.
@@ -27,6 +29,11 @@ public:
   bool equalTo(const Pick& other) const {
     return m_elementId == other.m_elementId && m_tagPath == other.m_tagPath;
   }
+
+  // Picks are made and freed on every mouse move, one per hit: their memory comes from a
+  // short free list kept per thread before the general heap is asked.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
 
 private:
   ElementId m_elementId;

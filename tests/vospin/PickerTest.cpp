@@ -3,12 +3,14 @@
 #include "vospin/GBitmap.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
+#include "vospin/Pick.h"
 #include "vospin/Picker.h"
 #include "vospin/ViewDisplayMgr.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace {
 Owner<GRep> makeRep() {
@@ -128,6 +130,57 @@ TEST(GRepPick, AGroupPicksItsNodesInItsOwnFrameAndItsOwnShapeWhenTheyMiss) {
       EXPECT_NEAR(hits[0].m_point.x, c.x, 1e-12);
     }
   }
+}
+
+TEST(GRepPick, ANestedGroupsFrameFollowsItsOuterGroupsAndAPlainNodeItsGraphics) {
+  // Two moved groups one inside the other shift their line by 200; a line beside them
+  // stays in the graphics' own frame.
+  GRep rep;
+  rep.setElementId(ElementId(7));
+  auto* outer = new MovedGroup;
+  auto* inner = new MovedGroup;
+  inner->addNode(Owner<GNode>(new GLine({0, 0, 0}, {10, 0, 0})));
+  outer->addNode(Owner<GNode>(inner));
+  rep.addNode(Owner<GNode>(outer));
+  rep.addNode(Owner<GNode>(new GLine({0, 20, 0}, {10, 20, 0})));
+  struct Case {
+    Vec3 at;
+    int hits;
+    double x;
+  } cases[] = {{{205, 0, 10}, 1, 205}, {{105, 0, 10}, 0, 0}, {{5, 20, 10}, 1, 5}};
+  for (const Case& c : cases) {
+    Picker picker(c.at, {0, 0, 1}, 0.1);
+    Arr<GPick> hits;
+    rep.pick(picker, true, false, hits);
+    ASSERT_EQ(hits.size(), c.hits) << c.at.x << "," << c.at.y;
+    if (c.hits) {
+      EXPECT_NEAR(hits[0].m_point.x, c.x, 1e-12);
+    }
+  }
+}
+
+TEST(PickMemory, PicksFreedAndMadeAgainHoldOnlyTheirOwnValuesInAnyThread) {
+  // Picks freed here are made again at once, also past the number a thread keeps, and
+  // picks made in one thread may be freed in another.
+  for (int round = 0; round < 3; ++round) {
+    OwnerArr<Pick> picks;
+    for (int i = 0; i < 300; ++i)
+      picks.append(Owner<Pick>(i % 2 ? new Pick(ElementId(i)) : new Pick(Arr<int>{i, round, 1})));
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_EQ(picks[i]->getElementId(), ElementId(i));
+      EXPECT_EQ(picks[i]->getTagPath(), i % 2 ? Arr<int>() : (Arr<int>{i, round, 1}));
+    }
+  }
+  OwnerArr<Pick> made;
+  std::thread maker([&] {
+    for (int i = 0; i < 100; ++i) made.append(Owner<Pick>(new Pick(ElementId(i))));
+  });
+  maker.join();
+  std::thread freer([&] { made.clear(); });
+  freer.join();
+  EXPECT_EQ(made.size(), 0);
+  Owner<Pick> again(new Pick(ElementId(3)));
+  EXPECT_TRUE(again->isWholeElement());
 }
 
 TEST(ExcludedCategories, HideOnlyListedValidCategories) {
