@@ -36,6 +36,66 @@ float floatAbove(double v) {
 }
 } // namespace
 
+void ViewPickIndex::IdMap::clear() {
+  m_slots.clear();
+  m_size = 0;
+  m_mask = 0;
+  m_shift = 32;
+}
+
+void ViewPickIndex::IdMap::reserve(size_t n) {
+  size_t slots = 16;
+  while (slots < 2 * n) slots *= 2;
+  if (slots > m_slots.size()) rehash(slots);
+}
+
+void ViewPickIndex::IdMap::rehash(size_t slots) {
+  std::vector<Slot> old = std::move(m_slots);
+  m_slots.assign(slots, Slot{0, kFree});
+  m_mask = slots - 1;
+  m_shift = 32u - static_cast<unsigned>(__builtin_ctzll(slots));
+  m_size = 0;
+  for (const Slot& slot : old)
+    if (slot.value != kFree) set(ElementId(slot.key), slot.value);
+}
+
+int* ViewPickIndex::IdMap::find(ElementId id) {
+  if (m_slots.empty()) return nullptr;
+  for (size_t i = slotOf(id);; i = (i + 1) & m_mask) {
+    Slot& slot = m_slots[i];
+    if (slot.value == kFree) return nullptr;
+    if (slot.key == id.asInt()) return &slot.value;
+  }
+}
+
+void ViewPickIndex::IdMap::set(ElementId id, int value) {
+  if (2 * (m_size + 1) > m_slots.size()) rehash(m_slots.empty() ? 16 : 2 * m_slots.size());
+  size_t i = slotOf(id);
+  while (m_slots[i].value != kFree && m_slots[i].key != id.asInt()) i = (i + 1) & m_mask;
+  if (m_slots[i].value == kFree) ++m_size;
+  m_slots[i] = Slot{id.asInt(), value};
+}
+
+void ViewPickIndex::IdMap::erase(ElementId id) {
+  if (m_slots.empty()) return;
+  size_t i = slotOf(id);
+  while (m_slots[i].value != kFree && m_slots[i].key != id.asInt()) i = (i + 1) & m_mask;
+  if (m_slots[i].value == kFree) return;
+  // Backward shift: the entries after the hole that may fill it move up, so that no probe
+  // chain is broken.
+  size_t hole = i;
+  for (size_t j = (hole + 1) & m_mask; m_slots[j].value != kFree; j = (j + 1) & m_mask) {
+    size_t home = slotOf(ElementId(m_slots[j].key));
+    bool movable = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
+    if (movable) {
+      m_slots[hole] = m_slots[j];
+      hole = j;
+    }
+  }
+  m_slots[hole] = Slot{0, kFree};
+  --m_size;
+}
+
 ViewPickIndex::Box ViewPickIndex::boxOf(const Outline& o) {
   return {{o.minAt(0), o.minAt(1), o.minAt(2)}, {o.maxAt(0), o.maxAt(1), o.maxAt(2)}};
 }
@@ -53,12 +113,11 @@ void ViewPickIndex::build(std::vector<std::pair<ElementId, Box>> boxed) {
   m_where.clear();
   m_dead = 0;
   m_items.reserve(boxed.size());
-  for (auto& [id, box] : boxed) m_items.push_back(Item{id, box, true});
-  m_leafOf.assign(m_items.size(), -1);
+  for (auto& [id, box] : boxed) m_items.push_back(Item{id, -1, box, true});
   m_nodes.reserve(m_items.size() / (kWidth - 1) + 2);
   if (!m_items.empty()) buildNode(0, static_cast<int>(m_items.size()), -1, 0);
   m_where.reserve(m_items.size());
-  for (int i = 0; i < static_cast<int>(m_items.size()); ++i) m_where[m_items[i].id] = i;
+  for (int i = 0; i < static_cast<int>(m_items.size()); ++i) m_where.set(m_items[i].id, i);
 }
 
 void ViewPickIndex::setSlotBox(Node& node, int slot, const Box& box) {
@@ -140,7 +199,7 @@ int ViewPickIndex::buildNode(int begin, int end, int parent, int slotInParent) {
     int b = bounds[k], e = bounds[k + 1];
     if (e - b == 1) {
       m_nodes[index].child[k] = -1 - b;
-      m_leafOf[b] = index * kWidth + k;
+      m_items[b].leaf = index * kWidth + k;
       setSlotBox(m_nodes[index], k, m_items[b].box);
     } else if (e - b > 1) {
       int child = buildNode(b, e, index, k);
@@ -154,7 +213,7 @@ int ViewPickIndex::buildNode(int begin, int end, int parent, int slotInParent) {
 }
 
 void ViewPickIndex::refitItem(int item) {
-  int node = m_leafOf[item] / kWidth, slot = m_leafOf[item] % kWidth;
+  int node = m_items[item].leaf / kWidth, slot = m_items[item].leaf % kWidth;
   setSlotBox(m_nodes[node], slot, m_items[item].live ? m_items[item].box : emptyBox());
   // Up the tree while the boxes change: a small move inside a node's box stops at once.
   while (m_nodes[node].parent >= 0) {
@@ -175,10 +234,10 @@ void ViewPickIndex::eraseUnboxed(ElementId id) {
 }
 
 void ViewPickIndex::eraseBoxed(ElementId id) {
-  auto where = m_where.find(id);
-  if (where == m_where.end()) return;
-  int at = where->second;
-  m_where.erase(where);
+  const int* where = m_where.find(id);
+  if (!where) return;
+  int at = *where;
+  m_where.erase(id);
   if (at >= 0) {
     m_items[at].live = false;
     ++m_dead;
@@ -189,16 +248,15 @@ void ViewPickIndex::eraseBoxed(ElementId id) {
   size_t pos = static_cast<size_t>(-1 - at);
   if (pos + 1 != m_extra.size()) {
     m_extra[pos] = m_extra.back();
-    m_where[m_extra[pos].first] = -1 - static_cast<int>(pos);
+    m_where.set(m_extra[pos].first, -1 - static_cast<int>(pos));
   }
   m_extra.pop_back();
 }
 
 void ViewPickIndex::update(ElementId id, const Box& box) {
   eraseUnboxed(id);
-  auto where = m_where.find(id);
-  if (where != m_where.end()) {
-    int at = where->second;
+  if (const int* where = m_where.find(id)) {
+    int at = *where;
     if (at >= 0) {
       m_items[at].box = box;
       refitItem(at);
@@ -207,7 +265,7 @@ void ViewPickIndex::update(ElementId id, const Box& box) {
     }
     return;
   }
-  m_where[id] = -1 - static_cast<int>(m_extra.size());
+  m_where.set(id, -1 - static_cast<int>(m_extra.size()));
   m_extra.emplace_back(id, box);
 }
 

@@ -11,7 +11,7 @@
 #include "tarnel/Outline.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -60,8 +60,36 @@ private:
   };
   struct Item {
     ElementId id;
+    int32_t leaf = -1; // its node times the width plus its slot
     Box box;
     bool live = true; // false: the element left, the slot stays until the next build
+  };
+  // Where each boxed element is, by id: open addressing in one flat table at most half
+  // full, so that a look-up while a move updates the index is one probe of one array.
+  class IdMap {
+  public:
+    void clear();
+    void reserve(size_t n);
+    /// The value of `id`, or null.
+    int* find(ElementId id);
+    /// Sets the value of `id` (adding it when absent).
+    void set(ElementId id, int value);
+    void erase(ElementId id);
+
+  private:
+    struct Slot {
+      int32_t key;
+      int32_t value; // kFree: no entry
+    };
+    static constexpr int32_t kFree = INT32_MIN;
+    size_t slotOf(ElementId id) const {
+      return static_cast<size_t>((static_cast<uint32_t>(id.asInt()) * 0x9E3779B1u) >> m_shift) & m_mask;
+    }
+    void rehash(size_t slots);
+    std::vector<Slot> m_slots;
+    size_t m_size = 0;
+    size_t m_mask = 0;
+    unsigned m_shift = 32;
   };
   void build(std::vector<std::pair<ElementId, Box>> boxed);
   int buildNode(int begin, int end, int parent, int slotInParent);
@@ -80,12 +108,11 @@ private:
   template <class Test> void query(const Test& test, std::vector<ElementId>& out) const;
 
   std::vector<Item> m_items;
-  std::vector<int> m_leafOf; // per item, its node times the width plus its slot
   std::vector<Node> m_nodes;
   // Elements boxed after the tree was built, tested one by one.
   std::vector<std::pair<ElementId, Box>> m_extra;
   // Where each boxed element is: an item (>= 0) or a side-list entry (-1 - position).
-  std::unordered_map<ElementId, int> m_where;
+  IdMap m_where;
   std::vector<ElementId> m_unboxed; // ascending
   int m_dead = 0;
 };
