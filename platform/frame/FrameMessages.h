@@ -93,8 +93,12 @@ constexpr unsigned MF_SYSMENU = 0x2000;
 // Show commands.
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
+constexpr int SW_RESTORE = 9;
 
 /// The framework's button ids: the answers of dialogs and message boxes.
 enum DialogButtonId : int {

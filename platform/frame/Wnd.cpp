@@ -102,6 +102,44 @@ CWnd* CWnd::GetNextDlgGroupItem(CWnd* control, bool previous) const {
 void CWnd::ShowWindow(int command) {
   m_lastShow = command;
   m_visible = command != SW_HIDE;
+  switch (command) {
+  case SW_SHOWMAXIMIZED:
+    m_zoomed = true;
+    m_iconic = false;
+    break;
+  case SW_SHOWNORMAL:
+  case SW_RESTORE:
+    m_zoomed = false;
+    m_iconic = false;
+    break;
+  case SW_MINIMIZE:
+  case SW_SHOWMINIMIZED:
+  case SW_SHOWMINNOACTIVE:
+    m_zoomed = false;
+    m_iconic = true;
+    break;
+  default:
+    break;
+  }
+}
+
+bool SubtractRect(CRect* out, const CRect& a, const CRect& b) {
+  CRect r = a;
+  const bool spansX = b.left <= a.left && b.right >= a.right;
+  const bool spansY = b.top <= a.top && b.bottom >= a.bottom;
+  const bool meetsX = b.left < a.right && b.right > a.left;
+  const bool meetsY = b.top < a.bottom && b.bottom > a.top;
+  if (spansX && spansY) {
+    r = CRect{};
+  } else if (spansX && meetsY) {
+    if (b.top <= a.top) r.top = b.bottom;
+    else if (b.bottom >= a.bottom) r.bottom = b.top;
+  } else if (spansY && meetsX) {
+    if (b.left <= a.left) r.left = b.right;
+    else if (b.right >= a.right) r.right = b.left;
+  }
+  *out = r;
+  return r.Width() > 0 && r.Height() > 0;
 }
 
 CWnd* CWnd::GetFocus() { return s_pFocus; }

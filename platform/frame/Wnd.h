@@ -17,6 +17,11 @@ struct CRect {
   bool operator==(const CRect&) const = default;
 };
 
+/// `a` less `b` where what is left is still a rectangle: `b` spans `a` wholly in one
+/// direction and cuts off one side in the other (or covers it all, leaving it empty);
+/// otherwise `a` as it is. Returns whether anything is left.
+bool SubtractRect(CRect* out, const CRect& a, const CRect& b);
+
 /// A window. It lives from Create to DestroyWindow (or its destructor); its handle finds
 /// it while it lives and finds nothing after, so that a message for a closed window is
 /// skipped. Children are destroyed with their parent; the first child is the top of the Z
@@ -54,8 +59,13 @@ public:
   virtual void SetWindowText(const AString& text) { m_text = text; }
 
   bool IsWindowVisible() const { return m_visible; }
+  /// Shows or hides the window; a maximising command makes it zoomed and a normal, restoring
+  /// or minimising one ends that, while a plain show or hide keeps it.
   void ShowWindow(int command);
   int getLastShowCommand() const { return m_lastShow; }
+  /// Maximised (zoomed) and minimised (iconic).
+  bool IsZoomed() const { return m_zoomed; }
+  bool IsIconic() const { return m_iconic; }
   bool IsWindowEnabled() const { return m_enabled; }
   void EnableWindow(bool on) { m_enabled = on; }
 
@@ -124,5 +134,7 @@ private:
   int m_fontWeight = 400;
   bool m_visible = false;
   bool m_enabled = true;
+  bool m_zoomed = false;
+  bool m_iconic = false;
   int m_lastShow = SW_HIDE;
 };

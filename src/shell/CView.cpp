@@ -21,6 +21,33 @@
 CView::CView(MFCDoc* doc) : m_pDocument(doc) {
   DBG_ASSERT_MSG(doc, "a view window belongs to a document");
   registerLiveView(this, true);
+  m_pFrameWnd.reset(new CWnd);
+  m_pFrameWnd->Create(AString(L"MDIChildFrame"), AString(), getFrameParent(), 0, true);
+}
+
+CWnd* CView::getFrameParent() {
+  // Lives as long as the program: frames of windows closed at exit leave it on their own.
+  static CWnd* parent = [] {
+    CWnd* client = new CWnd;
+    client->Create(AString(L"MDIClient"), AString(), nullptr, 0, true);
+    return client;
+  }();
+  return parent;
+}
+
+void CView::setShowCommand(int command) {
+  m_showCommand = command;
+  if (m_pFrameWnd) m_pFrameWnd->ShowWindow(command);
+}
+
+void CView::setFrameRect(const WindowRect& rect) {
+  m_frameRect = rect;
+  if (m_pFrameWnd) m_pFrameWnd->MoveWindow(CRect{rect.left, rect.top, rect.right, rect.bottom});
+}
+
+void CView::bringToTop() {
+  ++m_broughtToTop;
+  if (m_pFrameWnd) m_pFrameWnd->BringWindowToTop();
 }
 
 namespace {

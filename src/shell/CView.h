@@ -25,6 +25,7 @@ class MFCView;
 class Symbol;
 class CMenu;
 class CWnd;
+struct CRect;
 class MFCDialogCore;
 class MFCViewWnd;
 struct MenuItem;
@@ -54,9 +55,10 @@ public:
 
   /// The frame's placement: its show command and outer rectangle in screen coordinates.
   int getShowCommand() const override { return m_showCommand; }
-  void setShowCommand(int command) override { m_showCommand = command; }
+  /// Both also place the frame window among its siblings: maximised or not, and its rectangle.
+  void setShowCommand(int command) override;
   const WindowRect& getFrameRect() const override { return m_frameRect; }
-  void setFrameRect(const WindowRect& rect) override { m_frameRect = rect; }
+  void setFrameRect(const WindowRect& rect) override;
   /// The rectangle of the main frame's client area that holds the frames.
   static const WindowRect& getClientRect();
   const WindowRect& getMainClientRect() const override { return getClientRect(); }
@@ -80,7 +82,8 @@ public:
   // --- the frame's placement as the framework changes it ---------------------------------------
   void showWindow(int command) override;
   void moveWindow(const WindowRect& rect, bool repaint) override;
-  void bringToTop() override { ++m_broughtToTop; }
+  /// Raises the frame window to the top of its siblings' stacking order.
+  void bringToTop() override;
   /// Closes the frame: the shell document forgets the window, which goes with its canvas.
   void destroyFrame() override;
   /// The window is about to go.
@@ -94,6 +97,11 @@ public:
   const std::vector<int>& getShowCommands() const { return m_showCommands; }
   int getMoves() const { return m_moves; }
   int getBroughtToTop() const { return m_broughtToTop; }
+  /// The frame window: a child of the main frame's client area, stacked among the other
+  /// windows' frames (the newest on top).
+  CWnd* getFrameWnd() const { return m_pFrameWnd.get(); }
+  /// The parent of every view window's frame.
+  static CWnd* getFrameParent();
 
 protected:
   /// Takes the canvas and lets it restore the state reserved for the next window.
@@ -111,6 +119,7 @@ private:
   std::vector<int> m_showCommands;
   int m_moves = 0;
   int m_broughtToTop = 0;
+  Owner<CWnd> m_pFrameWnd;
 };
 
 /// The window of a graphic model view, whose canvas is a Canvas. It shows the view the
@@ -121,6 +130,15 @@ public:
   ~MFCView() override;
 
   Canvas* getCanvas() const;
+  /// Whether the frame window shows enough of the view to draw: not under a maximised
+  /// sibling, and not covered by the siblings above it so far that no more than the view's
+  /// non-client extra is left in either direction.
+  bool isFrameVisible() const;
+  /// The same judgement for a frame among its siblings (top first), the view's client
+  /// rectangle in screen coordinates and its non-client extra. Siblings that are hidden or
+  /// minimised cover nothing; a frame missing from the list warns and counts as visible.
+  static bool isFrameVisibleAmong(const CWnd* frame, const std::vector<CWnd*>& siblings, const CRect& client,
+                                  int extraWidth, int extraHeight);
   /// The window was opened for a view that is no model view (a schedule, the browser): it
   /// has no canvas, draws nothing, takes no input and handles no command of its own.
   bool isNonGraphic() const { return m_nonGraphic; }

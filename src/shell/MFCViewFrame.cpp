@@ -15,6 +15,10 @@
 #include "shell/OpenGLCamera.h"
 #include "views/ActionUI.h"
 #include "vospin/ViewDisplayMgr.h"
+#include "frame/Wnd.h"
+#include "tarnel/Debug.h"
+
+#include <algorithm>
 
 void CView::showWindow(int command) {
   m_showCommands.push_back(command);
@@ -94,6 +98,8 @@ void MFCView::OnDraw(ADC* dc) {
   }
   ADocument* doc = GetDocument()->getADocument();
   if (!doc || !dc || m_inDraw || isDrawingImproper()) return;
+  // A window under a maximised or covering sibling is not drawn at all.
+  if (!canvas->getDBView() || !canvas->getDBDrawing() || !isFrameVisible()) return;
   if (!doc->getGraphicsMgr()->canUpdateNow()) return;
   DBView* view = canvas->getDBView();
   const ViewDisplayMgr* display = view ? view->getViewDisplayMgr() : nullptr;
@@ -176,4 +182,38 @@ bool MFCView::onCommand(int id) { return OnCmdMsg(static_cast<unsigned>(id), CN_
 bool MFCView::onUpdateCommand(int id, ActionUI* ui) {
   Editor* tail = getDocTailEditor();
   return tail && tail->processUpdateCommand(id, ui);
+}
+
+bool MFCView::isFrameVisibleAmong(const CWnd* frame, const std::vector<CWnd*>& siblings, const CRect& client,
+                                  int extraWidth, int extraHeight) {
+  auto covers = [](const CWnd* w) { return w->IsWindowVisible() && !w->IsIconic(); };
+  auto at = std::find(siblings.begin(), siblings.end(), frame);
+  if (at == siblings.end()) {
+    dbgWarn(__LINE__, __FILE__, "View's frame is not found in Z order list");
+    return true;
+  }
+  auto top = std::find_if(siblings.begin(), at, covers);
+  if (top == at) return true;
+  if ((*top)->IsZoomed()) return false;
+  CRect left = client;
+  for (auto it = top; it != at; ++it) {
+    if (!covers(*it)) continue;
+    SubtractRect(&left, left, (*it)->GetWindowRect());
+    if (left.Width() <= extraWidth || left.Height() <= extraHeight) return false;
+  }
+  return true;
+}
+
+bool MFCView::isFrameVisible() const {
+  const CWnd* frame = getFrameWnd();
+  if (!frame) return true;
+  // The client area sits one pixel inside the frame's rectangle; the frame's border and
+  // caption are what the frame has beyond it.
+  const WindowRect& rect = getFrameRect();
+  const CRect client{rect.left + 1, rect.top + 1, rect.left + 1 + m_clientWidth, rect.top + 1 + m_clientHeight};
+  const int extraWidth = std::max(0, (rect.right - rect.left) - m_clientWidth);
+  const int extraHeight = std::max(0, (rect.bottom - rect.top) - m_clientHeight);
+  const CWnd* parent = frame->GetParent();
+  const std::vector<CWnd*> alone{const_cast<CWnd*>(frame)};
+  return isFrameVisibleAmong(frame, parent ? parent->getChildren() : alone, client, extraWidth, extraHeight);
 }

@@ -305,3 +305,48 @@ TEST(SystemServices, DroppedPathsAreCutToTheBufferAndHelpIsRecorded) {
 }
 
 } // namespace
+
+TEST(Wnd, ShowCommandsMaximiseMinimiseAndRestoreWhilePlainShowAndHideKeepTheState) {
+  CWnd w;
+  ASSERT_TRUE(w.Create(L"F", L""));
+  struct Step {
+    int command;
+    bool zoomed, iconic, visible;
+  };
+  const Step steps[] = {
+      {SW_SHOWMAXIMIZED, true, false, true}, {SW_HIDE, true, false, false},  {SW_SHOW, true, false, true},
+      {SW_MINIMIZE, false, true, true},      {SW_RESTORE, false, false, true}, {SW_SHOWMAXIMIZED, true, false, true},
+      {SW_SHOWNORMAL, false, false, true},   {SW_SHOWMINIMIZED, false, true, true},
+  };
+  for (const Step& s : steps) {
+    w.ShowWindow(s.command);
+    EXPECT_EQ(w.IsZoomed(), s.zoomed) << s.command;
+    EXPECT_EQ(w.IsIconic(), s.iconic) << s.command;
+    EXPECT_EQ(w.IsWindowVisible(), s.visible) << s.command;
+  }
+}
+
+TEST(Wnd, SubtractRectCutsOffOnlyWhatLeavesARectangle) {
+  const CRect a{0, 0, 100, 80};
+  struct Case {
+    const char* what;
+    CRect b, left;
+    bool any;
+  };
+  const Case cases[] = {
+      {"covers all", {-5, -5, 120, 90}, {}, false},
+      {"the top strip", {-5, -5, 120, 30}, {0, 30, 100, 80}, true},
+      {"the bottom strip", {-5, 50, 120, 90}, {0, 0, 100, 50}, true},
+      {"the left strip", {-5, -5, 40, 90}, {40, 0, 100, 80}, true},
+      {"the right strip", {70, -5, 120, 90}, {0, 0, 70, 80}, true},
+      {"a corner: no rectangle", {50, 40, 120, 90}, a, true},
+      {"a band through the middle", {-5, 20, 120, 30}, a, true},
+      {"apart", {200, 200, 300, 300}, a, true},
+      {"only touching", {100, 0, 150, 80}, a, true},
+  };
+  for (const Case& c : cases) {
+    CRect out;
+    EXPECT_EQ(SubtractRect(&out, a, c.b), c.any) << c.what;
+    EXPECT_EQ(out, c.left) << c.what;
+  }
+}

@@ -34,6 +34,11 @@ protected:
 TEST_F(ViewDisplayCommandsTest, EnablingFollowsTheBackEndTheViewTypeAndTheRaytrace) {
   MFCView* drafting = windowOf(ViewType(6));
   MFCView* plan = windowOf(ViewType(1));
+  MFCView* noViewer = windowOf(VT_ThreeD);
+  m_doc->beginUndoTransaction(33041, ElementId(), false);
+  noViewer->getCanvas()->getDBView()->setViewerId(ElementId());
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  ASSERT_EQ(noViewer->getCanvas()->getDBView()->getViewer(), nullptr);
   setActiveCView(m_window);
   struct Case {
     const char* what;
@@ -48,6 +53,8 @@ TEST_F(ViewDisplayCommandsTest, EnablingFollowsTheBackEndTheViewTypeAndTheRaytra
       {"hidden line in a 3D view", m_window, 32923, true},
       {"hidden line not in a drafting view", drafting, 32923, false},
       {"render wireframe with a parallel viewer", m_window, 32921, true},
+      {"render wireframe without a viewer", noViewer, 32921, false},
+      {"render shading without a viewer", noViewer, 32922, true},
       {"render shading not in a drafting view", drafting, 32922, false},
       {"raytrace not in a plan view", plan, 33217, false},
       {"recalculate raytrace only after a raytrace", m_window, 33331, false},

@@ -7,6 +7,7 @@
 
 #include "frame/AnswerSource.h"
 #include "frame/MessageBox.h"
+#include "frame/Wnd.h"
 #include "shell/OpenGLCamera.h"
 #include "shell/PrintSettings.h"
 #include "tarnel/AutoName.h"
@@ -270,4 +271,88 @@ TEST_F(ViewPrintTest, ThePrintCommandWritesTheNextFreeNumberedPageAndNeverOverAF
   EXPECT_EQ(text, "kept");
   Options::instance().setString("PrintFolder", AString());
   std::filesystem::remove_all(folder);
+}
+
+TEST_F(ViewPrintTest, IsFrameVisibleAgainstSiblings) {
+  // A frame of 408 x 330 around a client area of 400 x 300: 8 and 30 pixels of border and
+  // caption, the client area from (1, 1) to (401, 301).
+  CWnd parent, frame, a, b;
+  ASSERT_TRUE(parent.Create(L"MDIClient", L""));
+  for (CWnd* w : {&frame, &a, &b}) ASSERT_TRUE(w->Create(L"MDIChildFrame", L"", &parent));
+  frame.MoveWindow(CRect{0, 0, 408, 330});
+  const CRect client{1, 1, 401, 301};
+  struct Sibling {
+    CRect rect;
+    int show = SW_SHOWNORMAL;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Sibling> above;  // top first, all above the frame
+    bool frameListed;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"alone", {}, true, true},
+      {"covered whole", {{{-10, -10, 500, 400}}}, true, false},
+      {"covered in part, more than the border left", {{{-10, -10, 300, 400}}}, true, true},
+      {"covered but for the border's width", {{{-10, -10, 395, 400}}}, true, false},
+      {"two strips leave less than the caption", {{{-10, -10, 500, 150}}, {{-10, 170, 500, 400}}}, true, false},
+      {"two strips leave more than the caption", {{{-10, -10, 500, 100}}, {{-10, 200, 500, 400}}}, true, true},
+      {"a corner only", {{{200, 150, 500, 400}}}, true, true},
+      {"a small maximised sibling on top", {{{600, 600, 700, 700}, SW_SHOWMAXIMIZED}}, true, false},
+      {"a hidden sibling over it", {{{-10, -10, 500, 400}, SW_HIDE}}, true, true},
+      {"a minimised sibling over it", {{{-10, -10, 500, 400}, SW_MINIMIZE}}, true, true},
+      {"the frame missing from the order", {{{-10, -10, 500, 400}}}, false, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<CWnd*> order;
+    CWnd* others[] = {&a, &b};
+    for (size_t i = 0; i < c.above.size(); ++i) {
+      others[i]->MoveWindow(c.above[i].rect);
+      others[i]->ShowWindow(c.above[i].show);
+      order.push_back(others[i]);
+    }
+    if (c.frameListed) order.push_back(&frame);
+    const size_t warned = warnings().size();
+    EXPECT_EQ(MFCView::isFrameVisibleAmong(&frame, order, client, 8, 30), c.visible) << c.what;
+    bool notFound = false;
+    for (size_t i = warned; i < warnings().size(); ++i)
+      notFound |= warnings()[i].find("View's frame is not found in Z order list") != std::string::npos;
+    EXPECT_EQ(notFound, !c.frameListed) << c.what;
+    for (CWnd* w : others) w->ShowWindow(SW_SHOWNORMAL);
+  }
+}
+
+TEST_F(ViewPrintTest, ACoveredWindowIsNotDrawnButStillPrintsItsPage) {
+  const WindowRect rect{0, 0, 408, 330};
+  m_window->setFrameRect(rect);
+  ADC shown;
+  m_window->OnDraw(&shown);
+  EXPECT_FALSE(shown.getLog().empty()) << "alone, the window draws";
+
+  // A second window opened over the first covers it whole.
+  MFCView* over = openWindow(m_view->id(), 400, 300);
+  over->setFrameRect(rect);
+  setActiveCView(m_window);
+  ADC covered;
+  m_window->OnDraw(&covered);
+  EXPECT_TRUE(covered.getLog().empty()) << "a covered window is not drawn";
+  Printer printer;
+  ASSERT_TRUE(m_window->printPage(&printer.dc));
+  EXPECT_GT(darkBox(printer.page).count, 0) << "the page is printed whatever covers the window";
+
+  // Moved aside, then maximised, the other window uncovers and then hides the first again.
+  over->moveWindow(WindowRect{300, 0, 708, 330}, false);
+  ADC aside;
+  m_window->OnDraw(&aside);
+  EXPECT_FALSE(aside.getLog().empty());
+  over->showWindow(ShowCommand::kShowMaximized);
+  ADC underMaximised;
+  m_window->OnDraw(&underMaximised);
+  EXPECT_TRUE(underMaximised.getLog().empty());
+  // Brought to the top, the first window draws again.
+  m_window->bringToTop();
+  ADC onTop;
+  m_window->OnDraw(&onTop);
+  EXPECT_FALSE(onTop.getLog().empty());
 }
