@@ -4,8 +4,10 @@
 // document's own work is left out), and a window activation that switches documents of
 // 10^3 and 10^5 elements (its cost must not grow with the document).
 
+#include "support/BenchJournal.h"
 #include "support/BenchElem.h"
 #include "support/BenchViews.h"
+#include "support/TestMainFrame.h"
 #include "frame/WinApp.h"
 #include "journal/JournalMgr.h"
 #include "model/ADocument.h"
@@ -27,30 +29,20 @@
 
 namespace {
 
-MFCMainFrame& mainFrame() {
-  static MFCMainFrame* frame = [] {
-    auto* f = new MFCMainFrame(125);
-    f->create(false);
-    AfxSetMainWnd(f);
-    return f;
-  }();
-  return *frame;
-}
-
 AString label(const char* prefix, int i) { return AString(prefix + std::to_string(i)); }
 
 /// A document and its browser frame, whose tree `fill` fills.
 struct BrowserFixture {
   explicit BrowserFixture(MFCTreeView::Filler fill) {
     setDbgWarnSink([](const std::string&) {});
-    mainFrame();
+    testMainFrame();
     shell.OnNewDocument(UT_Metric);
     frame = std::make_unique<MFCDockableFrame>(Owner<MFCTreeView>(new MFCTreeView(&shell)));
     tree().setFiller(std::move(fill));
     tree().OnUpdate();
-    mainFrame().setProjectBrowserFrame(frame.get());
+    testMainFrame().setProjectBrowserFrame(frame.get());
   }
-  ~BrowserFixture() { mainFrame().forgetProjectBrowserFrame(frame.get()); }
+  ~BrowserFixture() { testMainFrame().forgetProjectBrowserFrame(frame.get()); }
   MFCTreeView& tree() { return *frame->getTreeView(); }
 
   MFCDoc shell;
@@ -145,13 +137,7 @@ void BM_ReplayBrowserEvents(benchmark::State& state) {
   JournalMgr mgr;
   JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
   const AString journal(recordSelections(fixture, events, mgr));
-  mgr.setAutoPlay(true);
-  for (auto _ : state) {
-    mgr.setPlaybackScript(journal);
-    mgr.setPlayingState(JournalMgr::Playing);
-    if (!mgr.lastPlaybackResult().finished) state.SkipWithError(mgr.lastPlaybackResult().message.astr().c_str());
-    mgr.setPlayingState(JournalMgr::Off);
-  }
+  playEachIteration(state, mgr, journal);
   JournalMgr::setAppJournalMgr(previous);
   state.SetItemsProcessed(state.iterations() * events);
 }
@@ -176,7 +162,7 @@ struct WindowDocument {
 // Two documents of `elements` elements each; every activation switches documents.
 void BM_WindowActivation(benchmark::State& state) {
   setDbgWarnSink([](const std::string&) {});
-  mainFrame();
+  testMainFrame();
   const int elements = static_cast<int>(state.range(0));
   WindowDocument first(elements), second(elements);
   bool flip = false;
@@ -185,7 +171,7 @@ void BM_WindowActivation(benchmark::State& state) {
     flip = !flip;
   }
   activateChildFrame(nullptr);
-  mainFrame().m_pActiveCanvas = nullptr;
+  testMainFrame().m_pActiveCanvas = nullptr;
 }
 BENCHMARK(BM_WindowActivation)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

@@ -20,6 +20,8 @@
 #include "views/DBView.h"
 #include "support/BenchElem.h"
 #include "support/BenchViews.h"
+#include "support/TestFrameHost.h"
+#include "support/TestMainFrame.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <benchmark/benchmark.h>
@@ -56,27 +58,8 @@ struct Project {
   ADocument* doc() const { return shell->getADocument(); }
 };
 
-MFCMainFrame& mainFrame() {
-  static MFCMainFrame* frame = [] {
-    auto* made = new MFCMainFrame(125);
-    made->create(false);
-    AfxSetMainWnd(made);
-    return made;
-  }();
-  return *frame;
-}
-
-// The main window as a played journal reaches it.
-class FrameHost : public JournalHost {
-public:
-  bool hasMainWindow() const override { return true; }
-  void pumpMessages() override { PumpMessages(); }
-  bool isCommandEnabled(unsigned id) override { return isCommandEnabledOnRoute(mainFrame(), id); }
-  void runCommand(unsigned id) override { mainFrame().OnCommand(id, 0); }
-};
-
 void giveUnitsCommand() {
-  mainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(kUnitsCommand, 0), 0);
+  testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(kUnitsCommand, 0), 0);
   PumpMessages();
 }
 
@@ -86,7 +69,7 @@ void answerUnits(ScriptedAnswerSource& user, bool decimal) {
 }
 
 void BM_UnitsDialogAnswered(benchmark::State& state) {
-  mainFrame();
+  testMainFrame();
   Project project(state.range(0));
   bool decimal = true;
   for (auto _ : state) {
@@ -103,9 +86,9 @@ void BM_UnitsDialogAnswered(benchmark::State& state) {
 }
 
 void BM_UnitsDialogReplayed(benchmark::State& state) {
-  mainFrame();
+  testMainFrame();
   Project project(state.range(0));
-  FrameHost host;
+  TestFrameHost host;
   JournalHost::install(&host);
   // The run recorded once: the command, its dialog and the answers.
   std::string journal;

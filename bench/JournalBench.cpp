@@ -9,6 +9,7 @@
 #include "journal/JournalMgr.h"
 #include "journal/XJournal.h"
 #include "script/Interpreter.h"
+#include "support/BenchJournal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,13 +86,7 @@ void BM_Replay(benchmark::State& state) {
   JournalHost::install(&host);
   JournalMgr mgr;
   JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
-  mgr.setAutoPlay(true);
-  for (auto _ : state) {
-    mgr.setPlaybackScript(journal);
-    mgr.setPlayingState(JournalMgr::Playing);
-    if (!mgr.lastPlaybackResult().finished) state.SkipWithError(mgr.lastPlaybackResult().message.astr().c_str());
-    mgr.setPlayingState(JournalMgr::Off);
-  }
+  playEachIteration(state, mgr, journal);
   JournalMgr::setAppJournalMgr(previous);
   JournalHost::install(nullptr);
   perEvent(state, events);

@@ -11,6 +11,7 @@
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
 #include "shell/ShellCommands.h"
+#include "support/TestMainFrame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,19 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The program's main window, made once.
-MFCMainFrame& mainFrame() {
-  static MFCMainFrame* frame = [] {
-    auto* f = new MFCMainFrame(125);
-    f->create(false);
-    AfxSetMainWnd(f);
-    return f;
-  }();
-  return *frame;
-}
-
 void BM_PostAndRunQueuedCalls(benchmark::State& state) {
-  mainFrame();
+  testMainFrame();
   static long sum = 0;
   for (auto _ : state) {
     for (int64_t i = 0; i < state.range(0); ++i)
@@ -61,7 +51,7 @@ void BM_RouteCommandWithUpdate(benchmark::State& state) {
   std::vector<std::unique_ptr<CCmdTarget>> views, docs;
   for (int64_t i = 0; i < state.range(0); ++i) {
     frames.emplace_back(new CFrameWnd);
-    frames.back()->Create(AString(L"Frame"), AString(), &mainFrame());
+    frames.back()->Create(AString(L"Frame"), AString(), &testMainFrame());
     views.emplace_back(new CCmdTarget);
     docs.emplace_back(new CCmdTarget);
     for (unsigned id = 41000; id < 41050; ++id) views.back()->onCommand(id, [](unsigned) {});
@@ -85,7 +75,7 @@ void BM_RouteCommandThroughMainFrame(benchmark::State& state) {
   }
   long runs = 0;
   app->onCommand(40100, [&runs](unsigned) { ++runs; }, [](CCmdUI& ui) { ui.Enable(true); });
-  MFCMainFrame& frame = mainFrame();
+  MFCMainFrame& frame = testMainFrame();
   std::vector<std::unique_ptr<CFrameWnd>> children;
   std::vector<std::unique_ptr<CCmdTarget>> views, docs;
   for (int64_t i = 0; i < state.range(0); ++i) {
