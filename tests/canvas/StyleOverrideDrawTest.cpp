@@ -2,7 +2,7 @@
 // every element drawn: the colour and line style it answers go with the element's lines,
 // the colour shows on the surface, and its highlight flag is set for the pre-highlight.
 
-#include "CanvasFixture.h"
+#include "canvas/CanvasTestKit.h"
 
 #include "canvas/Editor.h"
 #include "canvas/Selection.h"
@@ -44,7 +44,7 @@ public:
   std::vector<const AObject*> views;
 };
 
-class StyleOverrideDrawTest : public CanvasFixture {
+class StyleOverrideDrawTest : public CanvasKitTest {
 protected:
   StyleOverrideDrawTest() {
     m_a = addMovable(m_doc, 0, 0, true);
@@ -55,6 +55,8 @@ protected:
     m_doc->getGraphicsMgr()->m_pStyleOverrider = nullptr;
     getDocEditMgr()->abortEditors(nullptr);
   }
+  /// Draws the canvas into `dc` as its window does when it paints.
+  void draw(ADC* dc) { m_canvas->onDraw(2, dc); }
   DCLine lineOf(const ADC& dc, ElementId id) const {
     for (const DCLine& l : dc.getLines())
       if (l.m_element == id) return l;
@@ -70,14 +72,14 @@ protected:
 TEST_F(StyleOverrideDrawTest, TheOverridersAnswerGoesWithEachElementsLines) {
   {
     ADC dc;
-    m_window->OnDraw(&dc);
+    draw(&dc);
     EXPECT_FALSE(lineOf(dc, m_a->id()).m_colorId.isValid()) << "without an overrider nothing is overridden";
     EXPECT_FALSE(lineOf(dc, m_a->id()).m_hasColour);
   }
   m_doc->getGraphicsMgr()->m_pStyleOverrider = &m_recolour;
   m_canvas->redrawRequest(1);
   ADC dc;
-  m_window->OnDraw(&dc);
+  draw(&dc);
   const DCLine a = lineOf(dc, m_a->id()), b = lineOf(dc, m_b->id());
   EXPECT_EQ(a.m_colorId, ElementId(-52));
   EXPECT_EQ(a.m_lineStyleId, ElementId(-12));
@@ -95,11 +97,11 @@ TEST_F(StyleOverrideDrawTest, TheOverridersAnswerGoesWithEachElementsLines) {
 TEST_F(StyleOverrideDrawTest, ThePreHighlightedElementIsAskedWithTheHighlightFlag) {
   m_doc->getGraphicsMgr()->m_pStyleOverrider = &m_recolour;
   auto* tool = new PreTool;
-  startEditor(&m_shell, tool, 32776);
+  startTool(tool, 32776);
   tool->pre.addSelected(m_b->id(), m_view->id());
   m_canvas->redrawRequest(1);
   ADC dc;
-  m_window->OnDraw(&dc);
+  draw(&dc);
   EXPECT_TRUE(m_recolour.asked[m_b->id()]);
   EXPECT_FALSE(m_recolour.asked[m_a->id()]);
   bool green = false;
