@@ -2,6 +2,7 @@
 
 #include "canvas/Editor.h"
 #include "tarnel/ADDTable.h"
+#include "tarnel/AString.h"
 #include "vospin/BBoxComputer.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
@@ -78,6 +79,7 @@ int CanvasKitTest::mouse(int kind, unsigned flags, int x, int y) {
   MouseEvent e;
   e.kind = kind;
   e.systemFlags(flags);
+  e.flags |= flags & (MEF_Journaled | MEF_Fake);
   e.x = x;
   e.y = y;
   s_active->getModelPoint(x, y, e.position);
@@ -92,6 +94,21 @@ int CanvasKitTest::key(unsigned ch, bool ctrl, bool shift) {
 }
 
 int CanvasKitTest::startTool(Editor* tool, int command) { return getDocEditMgr()->restart(tool, command); }
+
+int CanvasKitTest::startViewTool(Editor* tool, int command) { return getViewEditMgr()->restart(tool, command); }
+
+int CanvasKitTest::metaKey(unsigned key, bool down) {
+  EditMgr* stack = getViewEditMgr()->getRoot() ? getViewEditMgr() : getDocEditMgr();
+  if (!stack->getRoot()) return 0;
+  return stack->processMetaKey(s_active, key, down);
+}
+
+std::string CanvasKitTest::statusText() const {
+  Editor* tail = getViewTailEditor() ? getViewTailEditor() : getDocTailEditor();
+  AString text("Ready");
+  if (tail) tail->getStatusPrompt(&text);
+  return text.astr();
+}
 
 void giveLineGraphics(ADocument* doc, Element* element, const Vec3& a, const Vec3& b) {
   auto* rep = new GRep;

@@ -113,8 +113,15 @@ protected:
   /// Hands a typed character to the running tool as the window does, to the same stack as
   /// the mouse. Answers the tool's result (0 when no tool runs).
   int key(unsigned ch, bool ctrl, bool shift);
+  /// Hands Shift (16) or Control (17) going down or up to the running tool as the window
+  /// does. Answers the tool's result (0 when no tool runs).
+  int metaKey(unsigned key, bool down);
+  /// The prompt the window's status bar shows: the running tool's, else "Ready".
+  std::string statusText() const;
   /// Starts `tool` (taken over) on the document's tool stack for `command`.
   int startTool(Editor* tool, int command);
+  /// Starts `tool` (taken over) on the view tool stack for `command`.
+  int startViewTool(Editor* tool, int command);
   /// Gives `element` model graphics of one line from a to b (inside a transaction).
   void giveLineGraphics(Element* element, const Vec3& a, const Vec3& b) {
     ::giveLineGraphics(m_doc, element, a, b);

@@ -31,7 +31,10 @@ public:
 
   void getCanvases(Arr<CanvasBase*>&) const override {}
   void getOpenDBDrawings(qel::Set<ElementId>*) const override {}
-  void updateAllViewsFrom(Canvas*, long, AObject*) override { ++m_updates; }
+  void updateAllViewsFrom(Canvas*, long hint, AObject*) override {
+    ++m_updates;
+    m_lastHint = hint;
+  }
   void showDBView(ElementId, ViewDataType, bool, bool) override {}
   void clearCanvasPens() override {}
   void saveOpenWindowStates(ADocument*) override {}
@@ -57,6 +60,8 @@ public:
 
   bool m_modified = false;
   int m_updates = 0;
+  /// The hint of the last update of all views.
+  long m_lastHint = 0;
   int m_restart = 0;
   /// The default command, as the program's shell starts with it.
   int m_restartCommand = 32776;

@@ -1,16 +1,17 @@
-// The view tools driven by mouse and key events through the headless graphic window.
+// The view tools driven by mouse and key events as the canvas's window hands them on.
 
-#include "CanvasFixture.h"
+#include "canvas/CanvasTestKit.h"
 
 #include "canvas/Editor.h"
 #include "canvas/ViewEditors.h"
+#include "support/JournalTestKit.h"
 #include "tarnel/AString.h"
 
 #include <algorithm>
 
 namespace {
 
-class ViewEditorsTest : public CanvasFixture {
+class ViewEditorsTest : public CanvasKitTest {
 protected:
   ~ViewEditorsTest() override {
     getViewEditMgr()->abortEditors(nullptr);
@@ -22,20 +23,20 @@ protected:
 TEST_F(ViewEditorsTest, AZoomRegionNeedsADragAndZoomsToTheRectangle) {
   m_canvas->setProjToPageScale(1.0);
   auto* tool = static_cast<ZoomRegionEditor*>(newZoomRegionEditor());
-  startViewEditor(m_window, tool, 32780);
-  m_window->processMouse(MEK_LButtonDown, 0x1, 100, 100);
-  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Journaled, 101, 100);
+  startViewTool(tool, 32780);
+  mouse(MEK_LButtonDown, 0x1, 100, 100);
+  mouse(MEK_MouseMove, 0x1 | MEF_Journaled, 101, 100);
   EXPECT_FALSE(tool->isShown()) << "inside twice the pick tolerance";
-  m_window->processMouse(MEK_LButtonUp, 0, 101, 100);
+  mouse(MEK_LButtonUp, 0, 101, 100);
   ASSERT_EQ(getViewTailEditor(), tool) << "a click without a drag keeps the tool running";
-  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Journaled, 300, 250);
+  mouse(MEK_MouseMove, 0x1 | MEF_Journaled, 300, 250);
   EXPECT_TRUE(tool->isShown());
   EXPECT_EQ(tool->statusPrompt(), 10020);
-  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Journaled, 101, 101);
+  mouse(MEK_MouseMove, 0x1 | MEF_Journaled, 101, 101);
   EXPECT_EQ(tool->statusPrompt(), 10019) << "dragging back hides the rectangle";
-  EXPECT_GE(m_canvas->getUndrawListSize() + m_window->getInvalidations(), 1);
-  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Journaled, 300, 250);
-  m_window->processMouse(MEK_LButtonUp, 0, 300, 250);
+  EXPECT_GE(m_canvas->getUndrawListSize() + m_window->m_invalidations, 1);
+  mouse(MEK_MouseMove, 0x1 | MEF_Journaled, 300, 250);
+  mouse(MEK_LButtonUp, 0, 300, 250);
   EXPECT_EQ(getViewEditMgr()->getRoot(), nullptr);
   // A 200 x 150 pixel rectangle in a 400 x 300 window: the zoom doubles.
   EXPECT_NEAR(m_canvas->projToPageScale(), 2.0, 1e-9);
@@ -49,15 +50,15 @@ TEST_F(ViewEditorsTest, APanDragIsOneUndoableTransactionAndItsFlagsAreJournaled)
   double before[3];
   m_canvas->getProjToPageOrigin(before);
   int items = undo()->getNumUndoItems();
-  startViewEditor(m_window, newDynamicViewEditor(), 32962);
-  m_window->processMouse(MEK_LButtonDown, 0x1, 100, 100);
+  startViewTool(newDynamicViewEditor(), 32962);
+  mouse(MEK_LButtonDown, 0x1, 100, 100);
   EXPECT_TRUE(undo()->isInATransaction());
-  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Fake, 200, 100);
+  mouse(MEK_MouseMove, 0x1 | MEF_Fake, 200, 100);
   double moved[3];
   m_canvas->getProjToPageOrigin(moved);
   EXPECT_EQ(moved[0], before[0]) << "made-up moves never move the view";
-  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Journaled, 140, 100);
-  m_window->processMouse(MEK_LButtonUp, 0, 140, 100);
+  mouse(MEK_MouseMove, 0x1 | MEF_Journaled, 140, 100);
+  mouse(MEK_LButtonUp, 0, 140, 100);
   EXPECT_FALSE(undo()->isInATransaction());
   m_canvas->getProjToPageOrigin(moved);
   EXPECT_NEAR(moved[0] - before[0], 40.0, 1e-9);
@@ -75,23 +76,23 @@ TEST_F(ViewEditorsTest, APanDragIsOneUndoableTransactionAndItsFlagsAreJournaled)
 }
 
 TEST_F(ViewEditorsTest, AnAbortMidDragLeavesNoOpenTransactionAndNoCapture) {
-  startViewEditor(m_window, newDynamicViewEditor(), 32962);
-  m_window->processMouse(MEK_LButtonDown, 0x1, 100, 100);
+  startViewTool(newDynamicViewEditor(), 32962);
+  mouse(MEK_LButtonDown, 0x1, 100, 100);
   // A second button mid-drag begins nothing more.
-  m_window->processMouse(MEK_LButtonDown, 0x1, 100, 100);
-  m_window->processMouse(MEK_MouseMove, 0x1 | MEF_Journaled, 120, 100);
+  mouse(MEK_LButtonDown, 0x1, 100, 100);
+  mouse(MEK_MouseMove, 0x1 | MEF_Journaled, 120, 100);
   ASSERT_TRUE(undo()->isInATransaction());
   getViewEditMgr()->killEditors(m_canvas);
   EXPECT_FALSE(undo()->isInATransaction());
-  EXPECT_FALSE(m_window->hasCapture());
+  EXPECT_FALSE(m_window->m_captured);
 }
 
 TEST_F(ViewEditorsTest, SpaceShiftAndControlChooseTheMode) {
   auto* tool = static_cast<DynamicViewEditor*>(newDynamicViewEditor());
-  startViewEditor(m_window, tool, 32962);
+  startViewTool(tool, 32962);
   std::vector<int> modes;
   for (int i = 0; i < 3; ++i) {
-    m_window->processChar(32, false, false);
+    key(32, false, false);
     modes.push_back(tool->getMode());
   }
   EXPECT_EQ(modes, (std::vector<int>{2, 3, 1})) << "a 3D view rotates";
@@ -101,10 +102,10 @@ TEST_F(ViewEditorsTest, SpaceShiftAndControlChooseTheMode) {
     int mode;
   } cases[] = {{16, true, 3}, {16, false, 1}, {17, true, 2}, {17, false, 1}, {65, true, 1}};
   for (const Case& c : cases) {
-    m_window->processMetaKey(c.key, c.down);
+    metaKey(c.key, c.down);
     EXPECT_EQ(tool->getMode(), c.mode) << c.key << " " << c.down;
   }
-  EXPECT_EQ(m_window->getStatusText().astr(), AString::loadString(10063).astr());
+  EXPECT_EQ(statusText(), AString::loadString(10063).astr());
 }
 
 TEST_F(ViewEditorsTest, InsideOpenChangesTheDynamicViewOpensNothingAndDoesNotRotate) {
@@ -113,11 +114,11 @@ TEST_F(ViewEditorsTest, InsideOpenChangesTheDynamicViewOpensNothingAndDoesNotRot
   m_view->setViewScale(2.0);
   ASSERT_FALSE(undo()->isTransactionClean());
   auto* tool = static_cast<DynamicViewEditor*>(newDynamicViewEditor());
-  startViewEditor(m_window, tool, 32962);
-  m_window->processMetaKey(16, true);
+  startViewTool(tool, 32962);
+  metaKey(16, true);
   EXPECT_EQ(tool->getMode(), 1);
-  m_window->processMouse(MEK_LButtonDown, 0x1, 100, 100);
-  m_window->processMouse(MEK_LButtonUp, 0, 100, 100);
+  mouse(MEK_LButtonDown, 0x1, 100, 100);
+  mouse(MEK_LButtonUp, 0, 100, 100);
   EXPECT_TRUE(undo()->isInATransaction()) << "the tool's own transaction stays open";
   getViewEditMgr()->killEditors(m_canvas);
   m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 33041);
@@ -126,13 +127,13 @@ TEST_F(ViewEditorsTest, InsideOpenChangesTheDynamicViewOpensNothingAndDoesNotRot
 TEST_F(ViewEditorsTest, AControlDragZoomsAndIsUndoneAsOneTransaction) {
   m_canvas->setProjToPageScale(1.0);
   auto* tool = static_cast<DynamicViewEditor*>(newDynamicViewEditor());
-  startViewEditor(m_window, tool, 32962);
-  m_window->processMetaKey(17, true);
+  startViewTool(tool, 32962);
+  metaKey(17, true);
   ASSERT_EQ(tool->getMode(), 2);
   int items = undo()->getNumUndoItems();
-  m_window->processMouse(MEK_LButtonDown, 0x1 | 0x8, 100, 100);
-  m_window->processMouse(MEK_MouseMove, 0x1 | 0x8 | MEF_Journaled, 100, 250);
-  m_window->processMouse(MEK_LButtonUp, 0x8, 100, 250);
+  mouse(MEK_LButtonDown, 0x1 | 0x8, 100, 100);
+  mouse(MEK_MouseMove, 0x1 | 0x8 | MEF_Journaled, 100, 250);
+  mouse(MEK_LButtonUp, 0x8, 100, 250);
   double zoomed = m_canvas->projToPageScale();
   EXPECT_NEAR(zoomed, 2.0, 1e-9) << "half the client height up zooms in by 2";
   EXPECT_FALSE(undo()->isInATransaction());
@@ -148,17 +149,17 @@ TEST_F(ViewEditorsTest, AControlDragZoomsAndIsUndoneAsOneTransaction) {
 
 TEST_F(ViewEditorsTest, AViewModeTypeSetterPutsTheTypeBackAndUpdatesTheViewsEachTime) {
   GViewModeType before = GCondition::getViewModeType();
-  int updates = m_shell.getUpdateAllViewsCount();
+  int updates = m_shell.m_updates;
   {
     ViewModeTypeSetter setter(m_doc);
-    EXPECT_EQ(m_shell.getUpdateAllViewsCount(), updates) << "remembering updates nothing";
+    EXPECT_EQ(m_shell.m_updates, updates) << "remembering updates nothing";
     setter.set(7);
     EXPECT_EQ(GCondition::getViewModeType(), 7);
-    EXPECT_EQ(m_shell.getUpdateAllViewsCount(), updates + 1);
-    EXPECT_EQ(m_shell.getLastUpdateHint(), 1);
+    EXPECT_EQ(m_shell.m_updates, updates + 1);
+    EXPECT_EQ(m_shell.m_lastHint, 1);
   }
   EXPECT_EQ(GCondition::getViewModeType(), before);
-  EXPECT_EQ(m_shell.getUpdateAllViewsCount(), updates + 2);
+  EXPECT_EQ(m_shell.m_updates, updates + 2);
 }
 
 } // namespace
