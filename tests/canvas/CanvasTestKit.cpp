@@ -35,14 +35,15 @@ bool FakeWindow::zoomAndCenterRect(const double* corner1, const double* corner2)
   return true;
 }
 
-CanvasKitTest::CanvasKitTest() {
-  m_doc = m_shell.newProject(UT_Metric);
+CanvasKitTest::CanvasKitTest(UnitsType units) {
+  m_doc = m_shell.newProject(units);
   m_doc->beginUndoTransaction(33041, ElementId(), false);
   m_view = new KitView(m_doc);
   m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   setActiveCanvasSource(&activeKitCanvas);
   m_canvas = openCanvas(m_view->id(), 400, 300);
   m_window = m_shown.front().window.get();
+  m_frame = m_shown.front().frame.get();
 }
 
 CanvasKitTest::~CanvasKitTest() {

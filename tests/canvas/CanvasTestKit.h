@@ -72,7 +72,10 @@ public:
   }
   bool zoomAndCenterRect(const double* corner1, const double* corner2) override;
   void zoomFit() override { ++m_fits; }
-  void invalidate(bool) override { ++m_invalidations; }
+  void invalidate(bool erase) override {
+    ++m_invalidations;
+    m_lastErase = erase;
+  }
   void updateWindow() override {}
   void setCapture() override { m_captured = true; }
   void releaseCapture() override { m_captured = false; }
@@ -81,6 +84,10 @@ public:
   void setStandardCursor(const char* name) override { m_standardCursor = name; }
   void restoreCursor() override { m_cursor = -1; }
   void viewChanged() override { ++m_viewChanges; }
+  void setClientSize(int width, int height) {
+    m_width = width;
+    m_height = height;
+  }
 
   Canvas* m_canvas = nullptr;
   int m_width = 400;
@@ -89,6 +96,7 @@ public:
   int m_invalidations = 0;
   int m_focusCalls = 0;
   int m_viewChanges = 0;
+  bool m_lastErase = false;
   bool m_captured = false;
   long m_cursor = -1;
   std::string m_standardCursor;
@@ -97,10 +105,11 @@ public:
 /// Gives `element` model graphics of one line from a to b (inside a transaction).
 void giveLineGraphics(ADocument* doc, Element* element, const Vec3& a, const Vec3& b);
 
-/// A new metric project, one 3D view and a canvas on it in a fake window, active.
+/// A new project (metric unless told), one 3D view and a canvas on it in a fake window,
+/// active.
 class CanvasKitTest : public ::testing::Test {
 protected:
-  CanvasKitTest();
+  explicit CanvasKitTest(UnitsType units = UT_Metric);
   ~CanvasKitTest() override;
 
   /// A canvas on `view` in a new fake window of `width` by `height` pixels, made the active
@@ -128,6 +137,8 @@ protected:
   }
 
   std::vector<std::string> warnings() const { return m_warnings.reports(); }
+  /// The first canvas's visible rectangle in projection coordinates.
+  void projRect(double* lb, double* rt) const { m_canvas->getProjRect(lb, rt); }
 
   /// A canvas with its window and frame, the window's parts as the canvas sees them.
   struct Shown {
@@ -141,9 +152,10 @@ protected:
   ADocument* m_doc = nullptr;
   KitView* m_view = nullptr;
   std::vector<Shown> m_shown;
-  /// The first canvas, on m_view, and its window.
+  /// The first canvas, on m_view, its window and its frame.
   Canvas* m_canvas = nullptr;
   FakeWindow* m_window = nullptr;
+  FakeFrame* m_frame = nullptr;
 };
 
 /// An element with a position; it may carry members when it moves (a group).

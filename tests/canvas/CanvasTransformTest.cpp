@@ -1,10 +1,12 @@
 // The canvas's chain of transforms, zoom and pan, the zoom to a rectangle, the view history
-// and the dynamic pan, zoom and rotation of the view tools.
+// and the dynamic pan, zoom and rotation of the view tools. (The window's wheel, which zooms
+// through the canvas, is the shell's test.)
 
-#include "CanvasFixture.h"
+#include "canvas/CanvasTestKit.h"
 
 #include "canvas/Editor.h"
 #include "canvas/Selection.h"
+#include "support/JournalTestKit.h"
 #include "tarnel/Outline.h"
 #include "views/WindowState.h"
 #include "vospin/GRep.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-using CanvasTransformTest = CanvasFixture;
+using CanvasTransformTest = CanvasKitTest;
 
 TEST_F(CanvasTransformTest, TheZoomFactorIsAcceptedOnlyInItsRange) {
   struct Case {
@@ -63,9 +65,9 @@ TEST_F(CanvasTransformTest, PointsGoFromModelToPageAndBackThroughProjection) {
   EXPECT_NEAR(m_canvas->getTrueSizeZoom(), 1000.0 / m_canvas->pageToMMScale(), 1e-9);
 }
 
-class ImperialCanvasTest : public CanvasFixture {
+class ImperialCanvasTest : public CanvasKitTest {
 protected:
-  ImperialCanvasTest() : CanvasFixture(UT_Imperial) {}
+  ImperialCanvasTest() : CanvasKitTest(UT_Imperial) {}
 };
 
 TEST_F(ImperialCanvasTest, TheTrueSizeZoomOfFeet) {
@@ -148,7 +150,7 @@ TEST_F(CanvasTransformTest, TheJournalReplacesZoomAndPanButNotAHistoryStep) {
   EXPECT_EQ(warnings().size(), 1u);
 }
 
-TEST_F(CanvasTransformTest, DynamicZoomAndTheWheelScaleTheVisibleRectangle) {
+TEST_F(CanvasTransformTest, DynamicZoomScalesTheVisibleRectangle) {
   m_canvas->setProjToPageScale(1.0);
   double lb[3], rt[3];
   struct Case {
@@ -175,20 +177,6 @@ TEST_F(CanvasTransformTest, DynamicZoomAndTheWheelScaleTheVisibleRectangle) {
     projRect(lb, rt);
     EXPECT_NEAR((rt[0] - lb[0]) / w, c.factor, 1e-9) << c.y1 << " " << c.y2;
   }
-  // The wheel: 120 zooms in by 1.15 and the point under the cursor stays under it.
-  m_canvas->setProjToPageScale(1.0);
-  double before[3], after[3];
-  m_canvas->getModelPoint(100, 50, before);
-  m_window->onMouseWheel(0, 120, 100, 50);
-  EXPECT_NEAR(m_canvas->projToPageScale(), 1.15, 1e-9);
-  m_canvas->getModelPoint(100, 50, after);
-  for (int i = 0; i < 2; ++i) EXPECT_NEAR(after[i], before[i], 1e-9);
-  m_window->onMouseWheel(0, 240, 100, 50);
-  EXPECT_NEAR(m_canvas->projToPageScale(), 1.15 * std::sqrt(1.15), 1e-9);
-  m_window->onMouseWheel(0x8, 120, 100, 50);
-  m_window->onMouseWheel(0, 0, 100, 50);
-  EXPECT_NEAR(m_canvas->projToPageScale(), 1.15 * std::sqrt(1.15), 1e-9);
-  EXPECT_EQ(m_canvas->getPrevViewCount(), 2);
 }
 
 TEST_F(CanvasTransformTest, APanByScreenDragMakesTheContentFollowTheMouse) {
@@ -198,7 +186,7 @@ TEST_F(CanvasTransformTest, APanByScreenDragMakesTheContentFollowTheMouse) {
   m_canvas->panViewBySceenCoords(100, 100, 130, 80);
   m_canvas->getModelPoint(130, 80, after);
   for (int i = 0; i < 2; ++i) EXPECT_NEAR(after[i], before[i], 1e-9);
-  EXPECT_GE(m_window->getViewChanges(), 1);
+  EXPECT_GE(m_window->m_viewChanges, 1);
 }
 
 TEST_F(CanvasTransformTest, RotationsChangeTheFrameUnlessThereIsNothingToMeasure) {
@@ -234,7 +222,7 @@ TEST_F(CanvasTransformTest, AMinimisedStateIsRestoredWithoutAZoom) {
   minimized.saveShowState(ShowCommand::kShowMinimized);
   auto* state = new WindowState(minimized);
   CanvasBase::setWindowStateForNextWindow(state);
-  EXPECT_TRUE(m_canvas->restoreWindowState(m_window));
+  EXPECT_TRUE(m_canvas->restoreWindowState(m_frame));
   EXPECT_EQ(m_canvas->projToPageScale(), 3.0);
   // A normal state with a size zooms to its rectangle.
   auto* placed = new WindowState;
@@ -242,7 +230,7 @@ TEST_F(CanvasTransformTest, AMinimisedStateIsRestoredWithoutAZoom) {
   double lb[3] = {0, 0, 0}, rt[3] = {40, 30, 0};
   placed->setProjRect(lb, rt);
   CanvasBase::setWindowStateForNextWindow(placed);
-  EXPECT_TRUE(m_canvas->restoreWindowState(m_window));
+  EXPECT_TRUE(m_canvas->restoreWindowState(m_frame));
   EXPECT_NEAR(m_canvas->projToPageScale(), 10.0, 1e-9);
 }
 
@@ -257,7 +245,7 @@ TEST_F(CanvasTransformTest, ActivatingTheActiveViewportChangesNothing) {
 
 namespace {
 
-using CanvasRedrawTest = CanvasFixture;
+using CanvasRedrawTest = CanvasKitTest;
 
 TEST_F(CanvasRedrawTest, RedrawRequestsOutsideTheirModesAreRefused) {
   struct Case {
@@ -270,11 +258,11 @@ TEST_F(CanvasRedrawTest, RedrawRequestsOutsideTheirModesAreRefused) {
     EXPECT_LE(m_canvas->getRedrawRequest(), 2) << "no request can block dynamic redraws";
     m_canvas->processRedrawRequest();
   }
-  int before = m_window->getInvalidations();
+  int before = m_window->m_invalidations;
   m_canvas->redrawRequest(2);
   m_canvas->processRedrawRequest();
-  EXPECT_EQ(m_window->getInvalidations(), before + 1);
-  EXPECT_TRUE(m_window->getLastInvalidationErased());
+  EXPECT_EQ(m_window->m_invalidations, before + 1);
+  EXPECT_TRUE(m_window->m_lastErase);
 }
 
 TEST_F(CanvasRedrawTest, TheUndrawListOwnsWhatItIsGivenAndEmptiesOnADynamicRedraw) {
@@ -309,7 +297,7 @@ public:
 
 TEST_F(CanvasRedrawTest, ADynamicRedrawRedrawsOnlyWhatChangedItsHighlighting) {
   auto* tool = new HiliteTool;
-  startEditor(&m_shell, tool, 33000);
+  startTool(tool, 33000);
   tool->selection.addSelected(ElementId(7), ElementId());
   tool->selection.addSelected(ElementId(8), ElementId());
   struct Step {
