@@ -96,6 +96,8 @@ int CanvasKitTest::key(unsigned ch, bool ctrl, bool shift) {
 
 int CanvasKitTest::startTool(Editor* tool, int command) { return getDocEditMgr()->restart(tool, command); }
 
+void CanvasKitTest::makeActive(Canvas* canvas) { s_active = canvas; }
+
 int CanvasKitTest::startViewTool(Editor* tool, int command) { return getViewEditMgr()->restart(tool, command); }
 
 int CanvasKitTest::metaKey(unsigned key, bool down) {

@@ -129,6 +129,9 @@ protected:
   std::string statusText() const;
   /// Starts `tool` (taken over) on the document's tool stack for `command`.
   int startTool(Editor* tool, int command);
+  /// Makes `canvas` the one the canvas layer finds active (none for nullptr), without
+  /// activating it, as the shell's window does when another window becomes the active one.
+  void makeActive(Canvas* canvas);
   /// Starts `tool` (taken over) on the view tool stack for `command`.
   int startViewTool(Editor* tool, int command);
   /// Gives `element` model graphics of one line from a to b (inside a transaction).
