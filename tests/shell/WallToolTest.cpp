@@ -14,6 +14,7 @@
 #include "shell/ShellJournal.h"
 #include "shell/WindowJournal.h"
 #include "support/JournalTestKit.h"
+#include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"
 #include "vospin/GCurve.h"
 
@@ -26,14 +27,6 @@ namespace {
 constexpr unsigned kWall = 32771;
 constexpr unsigned kDefault3dView = 33169;
 constexpr int kWallsCategory = -2000011;
-
-class FrameHost : public JournalHost {
-public:
-  bool hasMainWindow() const override { return true; }
-  void pumpMessages() override { runQueuedFunctions(); }
-  bool isCommandEnabled(unsigned id) override { return isCommandEnabledOnRoute(testMainFrame(), id); }
-  void runCommand(unsigned id) override { testMainFrame().OnCommand(id, 0); }
-};
 
 struct Wall {
   Vec3 start, end;
@@ -102,7 +95,7 @@ protected:
   }
   int undoSteps() const { return m_doc->getUndoMgr()->getNumUndoItems(); }
 
-  FrameHost m_host;
+  TestFrameHost m_host;
 };
 
 TEST_F(WallTool, EachTwoClicksPlaceOneWallInOneUndoableStep) {
@@ -176,7 +169,7 @@ TEST_F(WallTool, ARecordedRunReplaysToTheSameWalls) {
 // A project without views, as the stand-in modules make one: Default 3D View makes a 3D
 // view and opens it, and the Wall tool then draws in it.
 TEST(DefaultView3d, MakesAnUnnamed3dViewOnceAndOpensItsWindowForTheTools) {
-  FrameHost host;
+  TestFrameHost host;
   JournalHost::install(&host);
   MFCDoc project;
   ASSERT_TRUE(project.OnNewDocument(UT_Metric));
