@@ -36,60 +36,71 @@ void BM_PostAndRunQueuedCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_PostAndRunQueuedCalls)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// A command handled by the application, routed through the active view and document of a
-// frame among `windows` open windows.
-void BM_RouteCommandWithUpdate(benchmark::State& state) {
-  CWinApp* app = AfxGetApp();
-  std::unique_ptr<CWinApp> own;
-  if (!app) {
-    own.reset(new CWinApp);
-    app = own.get();
+// Command 40100, handled by the application (made for the run when the process has none),
+// for the life of the object.
+struct AppCommand {
+  static constexpr unsigned kId = 40100;
+  AppCommand() {
+    app = AfxGetApp();
+    if (!app) {
+      own.reset(new CWinApp);
+      app = own.get();
+    }
+    app->onCommand(kId, [this](unsigned) { ++runs; }, [](CCmdUI& ui) { ui.Enable(true); });
   }
+  ~AppCommand() { app->removeCommand(kId); }
+  AppCommand(const AppCommand&) = delete;
+  AppCommand& operator=(const AppCommand&) = delete;
+
+  CWinApp* app;
+  std::unique_ptr<CWinApp> own;
   long runs = 0;
-  app->onCommand(40100, [&runs](unsigned) { ++runs; }, [](CCmdUI& ui) { ui.Enable(true); });
-  std::vector<std::unique_ptr<CFrameWnd>> frames;
-  std::vector<std::unique_ptr<CCmdTarget>> views, docs;
-  for (int64_t i = 0; i < state.range(0); ++i) {
-    frames.emplace_back(new CFrameWnd);
-    frames.back()->Create(AString(L"Frame"), AString(), &testMainFrame());
+};
+
+// The views and documents of open windows; each view handles 50 commands of its own.
+struct WindowTargets {
+  void add() {
     views.emplace_back(new CCmdTarget);
     docs.emplace_back(new CCmdTarget);
     for (unsigned id = 41000; id < 41050; ++id) views.back()->onCommand(id, [](unsigned) {});
-    frames.back()->SetActiveView(views.back().get(), docs.back().get());
+  }
+  std::vector<std::unique_ptr<CCmdTarget>> views, docs;
+};
+
+// A command handled by the application, routed through the active view and document of a
+// frame among `windows` open windows.
+void BM_RouteCommandWithUpdate(benchmark::State& state) {
+  AppCommand command;
+  std::vector<std::unique_ptr<CFrameWnd>> frames;
+  WindowTargets targets;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    frames.emplace_back(new CFrameWnd);
+    frames.back()->Create(AString(L"Frame"), AString(), &testMainFrame());
+    targets.add();
+    frames.back()->SetActiveView(targets.views.back().get(), targets.docs.back().get());
   }
   CFrameWnd& active = *frames.back();
-  for (auto _ : state) benchmark::DoNotOptimize(routeCommandWithUpdate(active, 40100));
+  for (auto _ : state) benchmark::DoNotOptimize(routeCommandWithUpdate(active, AppCommand::kId));
   state.SetItemsProcessed(state.iterations());
-  app->removeCommand(40100);
 }
 BENCHMARK(BM_RouteCommandWithUpdate)->Arg(1)->Arg(10)->Arg(100);
 
 // The same command through the program's main frame, which asks its dialog bars and the
 // browser first, then the active view and document of `windows` open child windows.
 void BM_RouteCommandThroughMainFrame(benchmark::State& state) {
-  CWinApp* app = AfxGetApp();
-  std::unique_ptr<CWinApp> own;
-  if (!app) {
-    own.reset(new CWinApp);
-    app = own.get();
-  }
-  long runs = 0;
-  app->onCommand(40100, [&runs](unsigned) { ++runs; }, [](CCmdUI& ui) { ui.Enable(true); });
+  AppCommand command;
   MFCMainFrame& frame = testMainFrame();
   std::vector<std::unique_ptr<CFrameWnd>> children;
-  std::vector<std::unique_ptr<CCmdTarget>> views, docs;
+  WindowTargets targets;
   for (int64_t i = 0; i < state.range(0); ++i) {
     children.emplace_back(new CFrameWnd);
     children.back()->Create(AString(L"MDIChild"), AString(), &frame);
-    views.emplace_back(new CCmdTarget);
-    docs.emplace_back(new CCmdTarget);
-    for (unsigned id = 41000; id < 41050; ++id) views.back()->onCommand(id, [](unsigned) {});
+    targets.add();
   }
-  frame.SetActiveView(views.back().get(), docs.back().get());
-  for (auto _ : state) benchmark::DoNotOptimize(routeCommandWithUpdate(frame, 40100));
+  frame.SetActiveView(targets.views.back().get(), targets.docs.back().get());
+  for (auto _ : state) benchmark::DoNotOptimize(routeCommandWithUpdate(frame, AppCommand::kId));
   state.SetItemsProcessed(state.iterations());
   frame.SetActiveView(nullptr, nullptr);
-  app->removeCommand(40100);
 }
 BENCHMARK(BM_RouteCommandThroughMainFrame)->Arg(1)->Arg(10)->Arg(100);
 
