@@ -4,6 +4,9 @@
 
 #include "ViewReplayFixture.h"
 
+#include <functional>
+#include <vector>
+
 using namespace view_replay;
 
 TEST_F(ViewReplayTest, ARecordedSessionReplaysToTheSameViewSelectionAndSettings) {
@@ -40,4 +43,175 @@ TEST_F(ViewReplayTest, ARecordedSessionReplaysToTheSameViewSelectionAndSettings)
   }
   EXPECT_TRUE(again.selected);
   EXPECT_TRUE(again.openGL);
+}
+
+namespace {
+
+constexpr unsigned kZoomRegion = 32780;
+constexpr unsigned kPreviousView = 32932;
+constexpr unsigned kNextView = 33071;
+constexpr unsigned kDelete = 32778;
+constexpr unsigned kUndo = 57643;
+constexpr int kDeleteSelection = 10047;
+
+/// The select tool as the building module's modify tool runs it: the selection may be
+/// deleted while it runs.
+class ModifyTool : public SelectTool {
+public:
+  using SelectTool::SelectTool;
+  bool enableDeleteButton() override { return true; }
+};
+
+/// What a replay must give again beyond the visible rectangle and the selection: the view
+/// history, which elements exist, and the undo and redo lists by their names.
+struct RunState {
+  ViewState view;
+  int previous = 0, next = 0;
+  std::vector<bool> exist;
+  std::vector<int> undo, redo;
+};
+
+class ViewEditingReplayTest : public ViewReplayTest {
+protected:
+  ViewEditingReplayTest() : m_history(m_canvas->saveViewHistory()) {}
+
+  /// The window point of a model point.
+  void windowPoint(double x, double y, int* wx, int* wy) const {
+    double model[3] = {x, y, 0}, page[3];
+    m_canvas->modelToPage(model, page);
+    *wx = int(std::lround(page[0]));
+    *wy = int(std::lround(-page[1]));
+  }
+  void clickAt(double x, double y, unsigned keys = 0) {
+    int wx, wy;
+    windowPoint(x, y, &wx, &wy);
+    m_window->processMouse(MEK_MouseMove, keys, wx, wy);
+    m_window->processMouse(MEK_LButtonDown, keys | 0x1, wx, wy);
+    m_window->processMouse(MEK_LButtonUp, keys, wx, wy);
+  }
+  /// A rectangle dragged with the left button from one model point to another.
+  void dragFrom(double x0, double y0, double x1, double y1) {
+    int ax, ay, bx, by;
+    windowPoint(x0, y0, &ax, &ay);
+    windowPoint(x1, y1, &bx, &by);
+    m_window->processMouse(MEK_MouseMove, 0, ax, ay);
+    m_window->processMouse(MEK_LButtonDown, 0x1, ax, ay);
+    for (int step = 1; step <= 4; ++step)
+      m_window->processMouse(MEK_MouseMove, 0x1, ax + (bx - ax) * step / 4, ay + (by - ay) * step / 4);
+    m_window->processMouse(MEK_LButtonUp, 0, bx, by);
+  }
+  /// A command chosen from the menu, as the main frame records it.
+  void menu(unsigned id) {
+    testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    runQueuedFunctions();
+  }
+  RunState runState(const std::vector<ElementId>& elements) const {
+    RunState s;
+    s.view = state();
+    s.previous = m_canvas->saveViewHistory().prev.size();
+    s.next = m_canvas->saveViewHistory().next.size();
+    for (ElementId id : elements) s.exist.push_back(m_doc->getElement(id) != nullptr);
+    const UndoMgrInterface* undo = m_doc->getUndoMgr();
+    for (int i = 0; i < undo->getNumUndoItems(); ++i) s.undo.push_back(undo->getUndoTransactionNameId(i));
+    for (int i = 0; i < undo->getNumRedoItems(); ++i) s.redo.push_back(undo->getRedoTransactionNameId(i));
+    return s;
+  }
+  void startModifyTool() {
+    getDocEditMgr()->abortEditors(nullptr);
+    startEditor(&m_shell, new ModifyTool(m_doc), 32776);
+  }
+  /// Puts the window back as the user found it, view history included.
+  void restoreWindow() {
+    restore();
+    m_canvas->restoreViewHistory(m_history);
+    startModifyTool();
+  }
+  /// Records `run`, puts the window back, replays the journal, and expects the same state.
+  std::string recordAndReplay(const std::function<void()>& run, const std::vector<ElementId>& elements,
+                              RunState* user, const std::function<void()>& putBack = {}) {
+    std::string recorded;
+    {
+      ScopedJournalMgr journal;
+      journal.startRecording();
+      startModifyTool();
+      run();
+      recorded = journal.stopRecording();
+      *user = runState(elements);
+    }
+    if (putBack) putBack();
+    restoreWindow();
+    JournalPlaybackResult replayed;
+    {
+      ScopedJournalMgr journal;
+      replayed = journal.playText(recorded);
+    }
+    EXPECT_TRUE(replayed.finished) << replayed.message.astr() << "\n" << recorded;
+    const RunState again = runState(elements);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(again.view.lb[i], user->view.lb[i], 1e-9) << i;
+      EXPECT_NEAR(again.view.rt[i], user->view.rt[i], 1e-9) << i;
+    }
+    EXPECT_EQ(again.view.selected, user->view.selected);
+    EXPECT_EQ(again.previous, user->previous);
+    EXPECT_EQ(again.next, user->next);
+    EXPECT_EQ(again.exist, user->exist);
+    EXPECT_EQ(again.undo, user->undo);
+    EXPECT_EQ(again.redo, user->redo);
+    return recorded;
+  }
+
+  Canvas::ViewHistory m_history;
+};
+
+} // namespace
+
+TEST_F(ViewEditingReplayTest, ZoomRegionsThenPreviousAndNextReplayToTheSameViewAndHistory) {
+  // Two regions, back twice and forward once: any command lost on the way ends elsewhere.
+  double first[2][3], region[2][3];
+  m_canvas->getProjRect(first[0], first[1]);
+  RunState user;
+  const std::string recorded = recordAndReplay(
+      [&] {
+        menu(kZoomRegion);
+        dragFrom(0.5, 0.5, 2.5, 1.5);
+        m_canvas->getProjRect(region[0], region[1]);
+        menu(kZoomRegion);
+        dragFrom(1.2, 0.8, 1.8, 1.2);
+        menu(kPreviousView);
+        menu(kPreviousView);
+        menu(kNextView);
+      },
+      {}, &user);
+  EXPECT_NE(recorded.find("ID_ZOOM_IN"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("ID_VIEW_ZOOMANDPAN_PREVIOUSVIEW"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("ID_VIEW_ZOOMANDPAN_NEXTVIEW"), std::string::npos) << recorded;
+  // The first region fills the window: two units across, it was a tenth of its width.
+  EXPECT_NEAR(region[1][0] - region[0][0], (first[1][0] - first[0][0]) / 10.0, 1e-9);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(user.view.lb[i], region[0][i], 1e-9) << i;
+    EXPECT_NEAR(user.view.rt[i], region[1][i], 1e-9) << i;
+  }
+  EXPECT_EQ(user.previous, 1);
+  EXPECT_EQ(user.next, 1);
+}
+
+TEST_F(ViewEditingReplayTest, AClickedElementDeletedAndUndoneReplaysToTheSameDocument) {
+  // The document as the user opened it has no undo history; put back so, only a replayed
+  // Delete and Undo leave the Delete to redo.
+  auto flush = [this] { m_doc->getUndoMgrForWrite()->flushUndoManager(); };
+  flush();
+  RunState user;
+  const std::string recorded = recordAndReplay(
+      [&] {
+        clickAt(1.5, 1);
+        ASSERT_TRUE(m_doc->getModScope()->contains(m_element));
+        menu(kDelete);
+        ASSERT_EQ(m_doc->getElement(m_element), nullptr) << "the Delete reached the window";
+        menu(kUndo);
+      },
+      {m_element}, &user, flush);
+  EXPECT_NE(recorded.find("ID_BUTTON_DELETE"), std::string::npos) << recorded;
+  EXPECT_EQ(user.exist, std::vector<bool>{true});
+  EXPECT_EQ(user.undo, std::vector<int>{});
+  EXPECT_EQ(user.redo, std::vector<int>{kDeleteSelection});
 }
