@@ -4,6 +4,10 @@
 
 #include "ViewReplayFixture.h"
 
+#include "model/BuildingModules.h"
+#include "model/DocumentExchange.h"
+#include "support/NamedModules.h"
+
 #include <functional>
 #include <vector>
 
@@ -214,4 +218,115 @@ TEST_F(ViewEditingReplayTest, AClickedElementDeletedAndUndoneReplaysToTheSameDoc
   EXPECT_EQ(user.exist, std::vector<bool>{true});
   EXPECT_EQ(user.undo, std::vector<int>{});
   EXPECT_EQ(user.redo, std::vector<int>{kDeleteSelection});
+}
+
+namespace {
+
+constexpr unsigned kCut = 57635;
+
+/// The building module's answer to a view's Cut, asked for by name: a cutting environment
+/// for the clip, or none and (in `more`) the further elements the clip must take.
+using NewCuttingEnvironmentFn = void* (*)(ADocument* doc, DBView* view, const void* cutting, int pass,
+                                          void* unused, Arr<ElementId>* more);
+
+/// Document exchange as far as a view's Cut goes: each pass clips the request onto a stack
+/// of clips and asks the module, by name, for the clip's environment; a clip without one
+/// is taken off again.
+class ClipStackExchange : public DocumentExchange {
+public:
+  explicit ClipStackExchange(ADocument* doc) : m_doc(doc) {}
+  Clipboard* getClipboard() override { return nullptr; }
+  void addNewProjectRecords() override {}
+  void upgradeDocument(int32_t) override {}
+  CopyPass copyPass(const qel::Set<ElementId>& ids, ElementId view, int pass, Arr<ElementId>* more) override {
+    s_clips.emplace_back(ids.begin(), ids.end());
+    ++s_clipsMade;
+    auto module = buildingModules::lookupDllFncAs<NewCuttingEnvironmentFn>(kBriskoDll, "newCuttingEnvironment");
+    void* environment =
+        module ? module(m_doc, dynamic_cast<DBView*>(m_doc->getElement(view)), &s_clips.back(), pass, nullptr, more)
+               : nullptr;
+    if (environment) return CopyPass::Kept;
+    s_clips.pop_back();
+    return more->isEmpty() ? CopyPass::GiveUp : CopyPass::Retry;
+  }
+  static inline std::vector<std::vector<ElementId>> s_clips;
+  static inline int s_clipsMade = 0;
+
+private:
+  ADocument* m_doc;
+};
+
+/// Gives the fixture's document the clip stack (before the document is made).
+struct WithClipStackExchange {
+  WithClipStackExchange() {
+    ClipStackExchange::s_clips.clear();
+    ClipStackExchange::s_clipsMade = 0;
+    DocumentExchange::setMaker([](ADocument* doc) { return Owner<DocumentExchange>(new ClipStackExchange(doc)); });
+  }
+  ~WithClipStackExchange() { DocumentExchange::setMaker(nullptr); }
+};
+
+/// A module that asks twice for one further element each time, then takes the third clip.
+struct AskingTwice {
+  static void* newCuttingEnvironment(ADocument*, DBView* view, const void*, int pass, void*, Arr<ElementId>* more) {
+    s_views.push_back(view ? view->id() : ElementId());
+    if (pass < 2) {
+      more->append(s_further[pass]);
+      return nullptr;
+    }
+    static int environment;
+    return &environment;
+  }
+  static inline ElementId s_further[2];
+  static inline std::vector<ElementId> s_views;
+};
+
+class ViewCutReplayTest : public WithClipStackExchange, public ViewEditingReplayTest {
+protected:
+  ViewCutReplayTest() {
+    AskingTwice::s_further[0] = addMovable(m_doc, 6, 1)->id();
+    AskingTwice::s_further[1] = addMovable(m_doc, 7, 1)->id();
+    AskingTwice::s_views.clear();
+    m_modules.offer("newCuttingEnvironment", &AskingTwice::newCuttingEnvironment);
+  }
+  NamedModules m_modules;
+};
+
+} // namespace
+
+TEST_F(ViewCutReplayTest, ACutTheModuleAskedTwiceForReplaysToTheSameDocumentAndClip) {
+  const std::vector<ElementId> elements = {m_element, AskingTwice::s_further[0], AskingTwice::s_further[1]};
+  auto flush = [this] { m_doc->getUndoMgrForWrite()->flushUndoManager(); };
+  flush();
+  RunState user;
+  std::vector<std::vector<ElementId>> userClips;
+  const std::string recorded = recordAndReplay(
+      [&] {
+        clickAt(1.5, 1);
+        ASSERT_TRUE(m_doc->getModScope()->contains(m_element));
+        menu(kCut);
+        userClips = ClipStackExchange::s_clips;
+      },
+      elements, &user,
+      [&] {
+        // The window as it was: the cut undone, no history, an empty clip stack.
+        m_doc->getUndoMgrForWrite()->undoTransactions(m_doc->getUndoMgr()->getNumUndoItems());
+        flush();
+        ClipStackExchange::s_clips.clear();
+        ClipStackExchange::s_clipsMade = 0;
+        AskingTwice::s_views.clear();
+      });
+  EXPECT_NE(recorded.find("ID_EDIT_CUT"), std::string::npos) << recorded;
+  // Three clips, the first two taken off again; the one kept has the selected element and
+  // the two the module asked for. Only the selected element is deleted.
+  EXPECT_EQ(ClipStackExchange::s_clipsMade, 3);
+  ASSERT_EQ(userClips.size(), 1u);
+  EXPECT_EQ(userClips[0], elements);
+  EXPECT_EQ(ClipStackExchange::s_clips, userClips);
+  EXPECT_EQ(AskingTwice::s_views, std::vector<ElementId>(3, m_viewId)) << "asked for the window's view";
+  EXPECT_EQ(user.exist, (std::vector<bool>{false, true, true}));
+  EXPECT_FALSE(user.view.selected);
+  EXPECT_EQ(user.redo, std::vector<int>{});
+  ASSERT_FALSE(user.undo.empty());
+  EXPECT_EQ(user.undo.back(), kDeleteSelection);
 }
