@@ -1,6 +1,7 @@
 // Enter in an in-canvas edit or combo box, end to end: the user's text and Enter are
 // recorded as the box's field event in the view window's journaling core, and the journal
-// replayed on a fresh edit gives the tool the same text through the same Enter.
+// replayed on a fresh edit gives the tool the same text through the same Enter. In a
+// user's run with the view zoomed meanwhile, the replay gives the same document and view.
 
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
@@ -10,6 +11,8 @@
 #include "frame/MessageQueue.h"
 #include "journal/JournalHost.h"
 #include "model/ADocument.h"
+#include "model/ElemTable.h"
+#include "model/TestElements.h"
 #include "shell/CView.h"
 #include "shell/InCanvasControls.h"
 #include "shell/MFCDialogCore.h"
@@ -19,6 +22,7 @@
 #include "support/TestMainFrame.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/Owner.h"
+#include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 
 #include <gtest/gtest.h>
@@ -211,4 +215,108 @@ TEST_F(InCanvasEditJournal, OnlyAChangedTextEnteredIsRecorded) {
     EXPECT_EQ(box(), nullptr) << c.what << ": the key ended the edit";
     EXPECT_EQ(recorded.find("QelJrn.Edit"), std::string::npos) << c.what << "\n" << recorded;
   }
+}
+
+namespace {
+
+constexpr int kPlaceName = 33041;
+
+/// The tool's edit places an element of the width typed, in a transaction of its own.
+class WidthEditor : public TextDoubleEditor {
+public:
+  int statusPrompt() override { return -1; }
+  bool valueSet(CanvasInterface*, double value) override {
+    ADocument* doc = getADocument();
+    doc->beginUndoTransaction(kPlaceName, ElementId(), false);
+    auto* element = new TestElem(ControlledDocAccess(doc));
+    element->m_width = value;
+    doc->addElement(element);
+    s_placed = element->id();
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, kPlaceName);
+    return true;
+  }
+  static inline ElementId s_placed;
+};
+
+/// What the replay must give again: the elements and the width of the one placed, the
+/// visible rectangle, the undo list by names, whether the tool's edit is still open.
+struct RunOutcome {
+  int elements;
+  double width;
+  double lb[3], rt[3];
+  std::vector<int> undo;
+  bool boxOpen;
+};
+
+} // namespace
+
+TEST_F(InCanvasEditJournal, AWheelTurnThenEnterInTheEditReplaysToTheSameDocumentAndView) {
+  ADocument* doc = m_shell.getADocument();
+  UndoMgrInterface* undo = doc->getUndoMgrForWrite();
+  undo->flushUndoManager();
+  Canvas* canvas = m_window->getCanvas();
+  const Canvas::ViewHistory found = canvas->saveViewHistory();
+  auto openTool = [&] {
+    getDocEditMgr()->abortEditors(nullptr);
+    WidthEditor::s_placed = ElementId();
+    startEditor(&m_shell, new HostTool([](CanvasInterface* c) -> Editor* {
+                  auto* e = new WidthEditor;
+                  e->create(c, 2.5, kAt, 0, kExtent);
+                  return e;
+                }),
+                33000);
+  };
+  auto outcome = [&] {
+    RunOutcome o{};
+    o.elements = doc->getElemTable().getRecordCount();
+    auto* placed = dynamic_cast<TestElem*>(doc->getElement(WidthEditor::s_placed));
+    o.width = placed ? placed->m_width : -1.0;
+    canvas->getProjRect(o.lb, o.rt);
+    for (int i = 0; i < undo->getNumUndoItems(); ++i) o.undo.push_back(undo->getUndoTransactionNameId(i));
+    o.boxOpen = box() != nullptr;
+    return o;
+  };
+  const int foundElements = doc->getElemTable().getRecordCount();
+  const RunOutcome first = outcome();
+
+  std::string recorded;
+  {
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    openTool();
+    m_window->onMouseWheel(0, 120, 200, 150);
+    typeIntoView(m_window, AString(L"\b\b\b\b7.25\r"));
+    recorded = journal.stopRecording();
+  }
+  const RunOutcome user = outcome();
+  EXPECT_EQ(user.elements, foundElements + 1);
+  EXPECT_EQ(user.width, 7.25);
+  EXPECT_EQ(user.undo, std::vector<int>{kPlaceName});
+  EXPECT_FALSE(user.boxOpen);
+  EXPECT_NEAR(user.rt[0] - user.lb[0], (first.rt[0] - first.lb[0]) / 1.15, 1e-9) << "the wheel zoomed in";
+  EXPECT_NE(recorded.find("QelJrn.Wheel"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("\"Select\" , \"7.25\""), std::string::npos) << recorded;
+
+  // The window as the user found it: nothing placed, no undo history, the first view, the
+  // tool with its edit open.
+  undo->undoTransactions(undo->getNumUndoItems());
+  undo->flushUndoManager();
+  canvas->restoreViewHistory(found);
+  openTool();
+  ASSERT_EQ(doc->getElemTable().getRecordCount(), foundElements);
+  JournalPlaybackResult replayed;
+  {
+    ScopedJournalMgr journal;
+    replayed = journal.playText(recorded);
+  }
+  EXPECT_TRUE(replayed.finished) << replayed.message.astr() << "\n" << recorded;
+  const RunOutcome again = outcome();
+  EXPECT_EQ(again.elements, user.elements);
+  EXPECT_EQ(again.width, user.width);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(again.lb[i], user.lb[i], 1e-9) << i;
+    EXPECT_NEAR(again.rt[i], user.rt[i], 1e-9) << i;
+  }
+  EXPECT_EQ(again.undo, user.undo);
+  EXPECT_EQ(again.boxOpen, user.boxOpen);
 }

@@ -328,5 +328,5 @@ TEST_F(ViewCutReplayTest, ACutTheModuleAskedTwiceForReplaysToTheSameDocumentAndC
   EXPECT_FALSE(user.view.selected);
   EXPECT_EQ(user.redo, std::vector<int>{});
   ASSERT_FALSE(user.undo.empty());
-  EXPECT_EQ(user.undo.back(), kDeleteSelection);
+  EXPECT_EQ(user.undo.front(), kDeleteSelection) << "the last transaction";
 }
