@@ -22,9 +22,9 @@
 #include "tarnel/AutoName.h"
 #include "tarnel/DebugModeTable.h"
 #include "undo/UndoMgrInterface.h"
-#include "views/DBView.h"
 
 #include "support/InstalledRun.h"
+#include "support/RunView.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +37,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-
-/// The model view the run opens its window on.
-class RunView : public DBView {
-  DECLARE_SERIAL(RunView)
-public:
-  RunView() = default;
-  explicit RunView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
-  ViewType getViewType() const override { return VT_ThreeD; }
-};
-IMPLEMENT_SERIAL(RunView, DBView)
-ADDTable RunView::describe() { return ADDTable(1); }
 
 /// A stored mark where the user clicked; kept once the user says so.
 class ClickMark : public Element {

@@ -13,11 +13,11 @@
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "support/JournalTestKit.h"
+#include "support/RunView.h"
 #include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/AutoName.h"
 #include "tarnel/Owner.h"
-#include "views/DBView.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +28,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-// The view the run's window shows.
-class RunView : public DBView {
-  DECLARE_SERIAL(RunView)
-public:
-  RunView() = default;
-  explicit RunView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
-  ViewType getViewType() const override { return VT_ThreeD; }
-};
-IMPLEMENT_SERIAL(RunView, DBView)
-ADDTable RunView::describe() { return ADDTable(1); }
 
 namespace {
 
