@@ -11,24 +11,7 @@ namespace {
 
 std::vector<std::string>& g_log = g_editorLog;
 
-class EditorTest : public CanvasKitTest {
-protected:
-  EditorTest() { g_log.clear(); }
-  ~EditorTest() override {
-    getViewEditMgr()->abortEditors(nullptr);
-    getDocEditMgr()->abortEditors(nullptr);
-    g_log.clear();
-  }
-  EditorResult down() { return mouse(MEK_LButtonDown); }
-  EditorResult mouse(int kind) {
-    MouseEvent e;
-    e.kind = kind;
-    return getDocEditMgr()->processMouseEvent(m_canvas, &e);
-  }
-  bool logged(const std::string& line) const {
-    return std::find(g_log.begin(), g_log.end(), line) != g_log.end();
-  }
-};
+class EditorTest : public EditorLogTest<CanvasKitTest> {};
 
 TEST_F(EditorTest, TheFinishProtocolHandsResultsUpTheChain) {
   struct Case {

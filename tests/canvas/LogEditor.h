@@ -1,10 +1,12 @@
 /// \file LogEditor.h
 /// An editor for the tests of the editor stacks: it logs what reaches it (into
-/// `g_editorLog`, as "name what") and answers each handler as the test tells it.
+/// `g_editorLog`, as "name what") and answers each handler as the test tells it; and the
+/// fixture part that the tests of the log editors share, whichever canvas they run on.
 #pragma once
 
 #include "canvas/Editor.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -61,4 +63,29 @@ public:
   Editor* linkOnDown = nullptr;
   std::function<void()> onDown;
   std::function<void()> onLoad;
+};
+
+/// The part of a log editors' fixture that does not depend on how its canvas is shown: on
+/// `Base`, a fixture that shows a canvas as `m_canvas`, the log starts and ends empty, both
+/// tool stacks are ended after each test, and mouse events go straight to the document's
+/// tool stack.
+template <class Base>
+class EditorLogTest : public Base {
+protected:
+  EditorLogTest() { g_editorLog.clear(); }
+  ~EditorLogTest() override {
+    getViewEditMgr()->abortEditors(nullptr);
+    getDocEditMgr()->abortEditors(nullptr);
+    g_editorLog.clear();
+  }
+  EditorResult down() { return mouse(MEK_LButtonDown); }
+  /// A mouse event of `kind` at no particular point, handed to the document's tool stack.
+  EditorResult mouse(int kind) {
+    MouseEvent e;
+    e.kind = kind;
+    return getDocEditMgr()->processMouseEvent(this->m_canvas, &e);
+  }
+  bool logged(const std::string& line) const {
+    return std::find(g_editorLog.begin(), g_editorLog.end(), line) != g_editorLog.end();
+  }
 };
