@@ -7,6 +7,8 @@
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
 
+#include <cmath>
+
 IMPLEMENT_SERIAL(KitView, DBView)
 ADDTable KitView::describe() { return ADDTable(1); }
 
@@ -28,6 +30,24 @@ void FakeFrame::getVisibleProjRect(double* leftBottom, double* rightTop) const {
     if (leftBottom) leftBottom[i] = lb[i];
     if (rightTop) rightTop[i] = rt[i];
   }
+}
+
+void showPlan(ADocument* doc, DBView* view, Canvas* canvas) {
+  double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
+  doc->beginUndoTransaction(33041, ElementId(), false);
+  view->setViewFrameInfo(0.05, origin, nullptr, right, up);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  canvas->updateModelToProjTransformInfo();
+  canvas->setProjToPageScale(20.0 / canvas->modelToProjScale());
+  double pageOrigin[3] = {100, -150, 0};
+  canvas->setProjToPageOrigin(pageOrigin);
+}
+
+void clientOfModel(const Canvas* canvas, double x, double y, int* cx, int* cy) {
+  double model[3] = {x, y, 0}, page[3];
+  canvas->modelToPage(model, page);
+  *cx = int(std::lround(page[0]));
+  *cy = int(std::lround(-page[1]));
 }
 
 bool FakeWindow::zoomAndCenterRect(const double* corner1, const double* corner2) {
@@ -86,6 +106,12 @@ int CanvasKitTest::mouse(int kind, unsigned flags, int x, int y) {
   s_active->getModelPoint(x, y, e.position);
   s_active->getViewVectors(e.orientation[0], e.orientation[1], e.orientation[2]);
   return stack->processMouseEvent(s_active, &e);
+}
+
+int CanvasKitTest::at(int kind, unsigned flags, double x, double y) {
+  int cx, cy;
+  clientOfModel(m_canvas, x, y, &cx, &cy);
+  return mouse(kind, flags, cx, cy);
 }
 
 int CanvasKitTest::key(unsigned ch, bool ctrl, bool shift) {

@@ -105,6 +105,13 @@ public:
 /// Gives `element` model graphics of one line from a to b (inside a transaction).
 void giveLineGraphics(ADocument* doc, Element* element, const Vec3& a, const Vec3& b);
 
+/// Shows `view` in `canvas` as a plan: x to the right, y up, looking down, at twenty pixels
+/// a model unit whatever the view's scale, the model's origin at client point (100, 150).
+/// The view's frame changes in a transaction of its own.
+void showPlan(ADocument* doc, DBView* view, Canvas* canvas);
+/// The client point (whole pixels) of `canvas` that shows the model point (x, y, 0).
+void clientOfModel(const Canvas* canvas, double x, double y, int* cx, int* cy);
+
 /// A new project (metric unless told), one 3D view and a canvas on it in a fake window,
 /// active.
 class CanvasKitTest : public ::testing::Test {
@@ -119,6 +126,8 @@ protected:
   /// vectors of the client point in the active canvas, to the view's tool stack, else the
   /// document's. Answers the tool's result (0 when no tool runs).
   int mouse(int kind, unsigned flags, int x, int y);
+  /// The same at the client point of the first canvas that shows the model point (x, y, 0).
+  int at(int kind, unsigned flags, double x, double y);
   /// Hands a typed character to the running tool as the window does, to the same stack as
   /// the mouse. Answers the tool's result (0 when no tool runs).
   int key(unsigned ch, bool ctrl, bool shift);

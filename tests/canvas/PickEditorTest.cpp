@@ -20,7 +20,6 @@
 #include "vospin/GRep.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -54,34 +53,14 @@ class PickEditorTest : public CanvasKitTest {
 protected:
   PickEditorTest() {
     registerCanvasEditors();
-    // A plan: x to the right, y up, looking down.
-    double origin0[3] = {0, 0, 0}, down[3] = {0, 0, -1}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
-    m_doc->beginUndoTransaction(33041, ElementId(), false);
-    (void)down;
-    m_view->setViewFrameInfo(0.05, origin0, nullptr, right, up);
-    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
-    m_canvas->updateModelToProjTransformInfo();
-    // Twenty pixels a model unit, whatever the view's scale.
-    m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
-    double origin[3] = {100, -150, 0};
-    m_canvas->setProjToPageOrigin(origin);
+    showPlan(m_doc, m_view, m_canvas);
   }
   ~PickEditorTest() override {
     getDocEditMgr()->abortEditors(nullptr);
     setSimpleDragEditorFactory(nullptr);
   }
   /// The client point that shows a model point.
-  void clientOf(double x, double y, int* cx, int* cy) const {
-    double model[3] = {x, y, 0}, page[3];
-    m_canvas->modelToPage(model, page);
-    *cx = int(std::lround(page[0]));
-    *cy = int(std::lround(-page[1]));
-  }
-  void at(int kind, unsigned keys, double x, double y) {
-    int cx, cy;
-    clientOf(x, y, &cx, &cy);
-    mouse(kind, keys, cx, cy);
-  }
+  void clientOf(double x, double y, int* cx, int* cy) const { clientOfModel(m_canvas, x, y, cx, cy); }
   ModifyTool* start() {
     auto* tool = new ModifyTool(m_doc);
     startTool(tool, 32776);

@@ -15,8 +15,6 @@
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
 
-#include <cmath>
-
 namespace {
 
 /// A picking tool; it may prefer curves to other graphics.
@@ -70,16 +68,7 @@ public:
 
 class PickRankTest : public CanvasKitTest {
 protected:
-  PickRankTest() {
-    double origin0[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
-    m_doc->beginUndoTransaction(33041, ElementId(), false);
-    m_view->setViewFrameInfo(0.05, origin0, nullptr, right, up);
-    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
-    m_canvas->updateModelToProjTransformInfo();
-    m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
-    double origin[3] = {100, -150, 0};
-    m_canvas->setProjToPageOrigin(origin);
-  }
+  PickRankTest() { showPlan(m_doc, m_view, m_canvas); }
   ~PickRankTest() override {
     getDocEditMgr()->abortEditors(nullptr);
     Options::instance().setBool("Double click to browse", false);
@@ -102,11 +91,6 @@ protected:
     auto* tool = new RankTool(m_doc, curvesFirst);
     startTool(tool, 32776);
     return tool;
-  }
-  void at(int kind, unsigned keys, double x, double y) {
-    double model[3] = {x, y, 0}, page[3];
-    m_canvas->modelToPage(model, page);
-    mouse(kind, keys, int(std::lround(page[0])), int(std::lround(-page[1])));
   }
   /// The candidates' element ids and last tags, "id:tag".
   std::vector<std::string> order(const RankTool* tool) const {

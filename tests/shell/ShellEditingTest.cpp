@@ -13,7 +13,6 @@
 #include "views/WindowState.h"
 
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -124,14 +123,7 @@ TEST_F(ShellEditingTest, ACommandEndsTheViewToolUnlessItIsAWindowCommand) {
 }
 
 TEST_F(ShellEditingTest, ChangedElementsLeaveTheCandidatesOfThePickingEditors) {
-  double origin0[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
-  m_doc->beginUndoTransaction(33041, ElementId(), false);
-  m_view->setViewFrameInfo(0.05, origin0, nullptr, right, up);
-  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
-  m_canvas->updateModelToProjTransformInfo();
-  m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
-  double origin[3] = {100, -150, 0};
-  m_canvas->setProjToPageOrigin(origin);
+  showPlan(m_doc, m_view, m_canvas);
   MovableElem* e = addMovable(m_doc, 0, 0, true);
   auto* tool = new CommandTool(m_doc);
   startEditor(&m_shell, tool, 32776);
