@@ -42,22 +42,12 @@ void* mauvelSymbol(const char* name) {
 class CanvasDrawTest : public CanvasFixture {
 protected:
   CanvasDrawTest() {
-    double origin0[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
-    transaction([&] { m_view->setViewFrameInfo(0.05, origin0, nullptr, right, up); });
-    m_canvas->updateModelToProjTransformInfo();
     // Twenty pixels a model unit; the model origin at client point (100, 150).
-    m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
-    double origin[3] = {100, -150, 0};
-    m_canvas->setProjToPageOrigin(origin);
+    showPlan(m_doc, m_view, m_canvas);
     m_a = addMovable(m_doc, 0, 0, true);
     m_b = addMovable(m_doc, 2, 1, true);
   }
   ~CanvasDrawTest() override { getDocEditMgr()->abortEditors(nullptr); }
-  template <class F> void transaction(F f) {
-    m_doc->beginUndoTransaction(33041, ElementId(), false);
-    f();
-    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
-  }
   ShowTool* startShowTool() {
     auto* tool = new ShowTool;
     startEditor(&m_shell, tool, 32776);

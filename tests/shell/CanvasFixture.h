@@ -14,6 +14,7 @@
 #include "vospin/BBoxComputer.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
+#include "vospin/ViewDisplayMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,21 @@ protected:
     ::giveLineGraphics(m_doc, element, a, b);
   }
   void projRect(double* lb, double* rt) const { m_canvas->getProjRect(lb, rt); }
+  /// Runs `f` in a transaction of its own.
+  template <class F> void transaction(F f) {
+    m_doc->beginUndoTransaction(33041, ElementId(), false);
+    f();
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  }
+  /// Has `view` drawn through OpenGL, through the device context, both or neither, in a
+  /// transaction of its own.
+  void setViewDisplay(DBView* view, bool openGL, bool gdi) {
+    transaction([&] {
+      ViewDisplayMgr* display = view->getViewDisplayMgrForWrite();
+      display->setUseOpenGL(openGL);
+      display->setUseGDI(gdi);
+    });
+  }
 
   ScopedWarnCapture m_warnings;
   MFCDoc m_shell;

@@ -54,28 +54,12 @@ protected:
     transaction([&] { m_plan = new GLTestView(m_doc); });
     m_window = openWindow(m_plan->id(), 800, 600);
     m_canvas = m_window->getCanvas();
-    double origin0[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
-    transaction([&] { m_plan->setViewFrameInfo(0.05, origin0, nullptr, right, up); });
-    m_canvas->updateModelToProjTransformInfo();
     // Twenty pixels a model unit; the model origin at client point (100, 150).
-    m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
-    double origin[3] = {100, -150, 0};
-    m_canvas->setProjToPageOrigin(origin);
+    showPlan(m_doc, m_plan, m_canvas);
     m_line = addMovable(m_doc, 0, 0);
     transaction([&] { giveLineGraphics(m_line, Vec3{2, 1, 0}, Vec3{12, 6, 0}); });
   }
-  template <class F> void transaction(F f) {
-    m_doc->beginUndoTransaction(33041, ElementId(), false);
-    f();
-    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
-  }
-  void setDisplay(bool openGL, bool gdi) {
-    transaction([&] {
-      ViewDisplayMgr* display = m_plan->getViewDisplayMgrForWrite();
-      display->setUseOpenGL(openGL);
-      display->setUseGDI(gdi);
-    });
-  }
+  void setDisplay(bool openGL, bool gdi) { setViewDisplay(m_plan, openGL, gdi); }
   /// Draws the window into its pixels and answers them.
   const PixelImage& draw(bool openGL, bool gdi) {
     setDisplay(openGL, gdi);

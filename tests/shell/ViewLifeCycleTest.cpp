@@ -21,11 +21,6 @@ public:
 
 class ViewLifeCycleTest : public CanvasFixture {
 protected:
-  template <class F> void transaction(F f) {
-    m_doc->beginUndoTransaction(33041, ElementId(), false);
-    f();
-    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
-  }
   ~ViewLifeCycleTest() override { getDocEditMgr()->abortEditors(nullptr); }
 };
 

@@ -60,18 +60,7 @@ protected:
     transaction([&] { giveLineGraphics(m_element, Vec3{1, 1, 0}, Vec3{5, 3, 0}); });
     m_window->zoomFit();
   }
-  template <class F> void transaction(F f) {
-    m_doc->beginUndoTransaction(33041, ElementId(), false);
-    f();
-    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
-  }
-  void setDisplay(bool openGL, bool gdi) {
-    transaction([&] {
-      ViewDisplayMgr* display = m_view->getViewDisplayMgrForWrite();
-      display->setUseOpenGL(openGL);
-      display->setUseGDI(gdi);
-    });
-  }
+  void setDisplay(bool openGL, bool gdi) { setViewDisplay(m_view, openGL, gdi); }
   /// A printer page of 1200 x 900 pixels at 300 dots per inch, 30 pixels unprintable.
   struct Printer {
     PixelImage page{1200, 900, 0x00FFFFFF};

@@ -50,16 +50,9 @@ protected:
     testMainFrame();
     setActiveCView(m_window);
     // A plan of twenty pixels a model unit, and an element to pick.
-    double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
-    m_doc->beginUndoTransaction(33041, ElementId(), false);
-    m_view->setViewFrameInfo(0.05, origin, nullptr, right, up);
-    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+    showPlan(m_doc, m_view, m_canvas);
     // Undo and redo put other copies of the view in place: it is looked up by its id.
     m_viewId = m_view->id();
-    m_canvas->updateModelToProjTransformInfo();
-    m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
-    double pageOrigin[3] = {100, -150, 0};
-    m_canvas->setProjToPageOrigin(pageOrigin);
     m_element = addMovable(m_doc, 1, 1, true)->id();
     m_scale = m_canvas->projToPageScale();
   }

@@ -64,14 +64,7 @@ protected:
     testMainFrame();
     setActiveCView(m_window);
     // A plan of twenty pixels a model unit, so that whole model points are whole pixels.
-    double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
-    m_doc->beginUndoTransaction(33041, ElementId(), false);
-    m_view->setViewFrameInfo(0.05, origin, nullptr, right, up);
-    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
-    m_canvas->updateModelToProjTransformInfo();
-    m_canvas->setProjToPageScale(20.0 / m_canvas->modelToProjScale());
-    double pageOrigin[3] = {100, -150, 0};
-    m_canvas->setProjToPageOrigin(pageOrigin);
+    showPlan(m_doc, m_view, m_canvas);
   }
   ~WallTool() override {
     getDocEditMgr()->abortEditors(nullptr);
