@@ -21,18 +21,8 @@
 #include <string>
 #include <vector>
 
-class FixtureView : public DBView {
-  DECLARE_SERIAL(FixtureView)
-public:
-  FixtureView() = default;
-  explicit FixtureView(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
-  ViewType getViewType() const override { return VT_ThreeD; }
-  /// Elements the view draws as underlay (visibility 3).
-  int getElementVisibility(ElementId id) const override {
-    return underlays.contains(id) ? 3 : DBView::getElementVisibility(id);
-  }
-  qel::Set<ElementId> underlays;
-};
+/// The 3D view the windows show: the canvas kit's, whose `underlays` are drawn as underlay.
+using FixtureView = KitView;
 
 /// The mouse events of a recorded journal (its "QelJrn.MouseMove", "QelJrn.LButtonDown" ...
 /// lines).

@@ -1,4 +1,0 @@
-#include "CanvasFixture.h"
-
-IMPLEMENT_SERIAL(FixtureView, DBView)
-ADDTable FixtureView::describe() { return ADDTable(1); }
