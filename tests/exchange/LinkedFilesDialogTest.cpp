@@ -14,6 +14,7 @@
 #include "os/DynamicModule.h"
 #include "shell/MFCDoc.h"
 #include "shell/ShellExtensions.h"
+#include "support/NamedModules.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -270,21 +271,6 @@ TEST_F(LinkedFilesDialogTest, RowButtonsAreOfferedOnlyWithARowToActOn) {
   EXPECT_EQ(m_verticalBar, true) << "the vertical scroll bar is always shown";
   EXPECT_EQ(after, std::vector<bool>(4, true));
 }
-
-/// Hides one name of the stand-in module from lookups.
-class HidingLoader : public ModuleLoader {
-public:
-  explicit HidingLoader(std::string hidden) : m_hidden(std::move(hidden)) {}
-  ModuleHandle load(const std::string& path, std::string& failure) override {
-    return systemModuleLoader().load(path, failure);
-  }
-  void* symbol(ModuleHandle module, const char* name) override {
-    return m_hidden == name ? nullptr : systemModuleLoader().symbol(module, name);
-  }
-
-private:
-  std::string m_hidden;
-};
 
 TEST_F(LinkedFilesDialogTest, WithoutTheModulesReloadNothingChangesAndTheUserIsTold) {
   linkAll();

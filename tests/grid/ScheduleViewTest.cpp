@@ -14,6 +14,7 @@
 #include "shell/MFCDoc.h"
 #include "support/DocumentFiles.h"
 #include "support/JournalTestKit.h"
+#include "support/NamedModules.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -311,21 +312,6 @@ TEST(ScheduleView, AMalformedGridLineStopsPlaybackAndLeavesTheDocument) {
     EXPECT_DOUBLE_EQ(p.table().getColWidth(2), 1.0) << bad;
   }
 }
-
-/// Hides names of the stand-in module from lookups, as a module that lacks them would.
-class HidingLoader : public ModuleLoader {
-public:
-  explicit HidingLoader(std::string hidden) : m_hidden(std::move(hidden)) {}
-  ModuleHandle load(const std::string& path, std::string& failure) override {
-    return systemModuleLoader().load(path, failure);
-  }
-  void* symbol(ModuleHandle module, const char* name) override {
-    return m_hidden == name ? nullptr : systemModuleLoader().symbol(module, name);
-  }
-
-private:
-  std::string m_hidden;
-};
 
 TEST(ScheduleView, AMissingModuleFunctionWarnsAndRefuses) {
   Project p({{L"P1", 1.0}});

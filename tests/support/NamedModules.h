@@ -1,7 +1,7 @@
 /// \file NamedModules.h
 /// Building-module functions of the test program by name: a loader that answers each
 /// lookup from a table the test fills, and every other one from the stand-in modules,
-/// installed for the fixture's lifetime.
+/// installed for the fixture's lifetime; and one that hides a name of the stand-ins.
 #pragma once
 
 #include "model/Register.h"
@@ -43,4 +43,20 @@ private:
   std::vector<std::unique_ptr<Module>> m_modules;
   std::map<std::string, void*> m_functions;
   ScopedModuleLoader m_scoped;
+};
+
+/// Hides one name of the stand-in modules from lookups, as a module that lacks it would;
+/// the test installs it (`ScopedModuleLoader`) and forgets resolved addresses around it.
+class HidingLoader : public ModuleLoader {
+public:
+  explicit HidingLoader(std::string hidden) : m_hidden(std::move(hidden)) {}
+  ModuleHandle load(const std::string& path, std::string& failure) override {
+    return systemModuleLoader().load(path, failure);
+  }
+  void* symbol(ModuleHandle module, const char* name) override {
+    return m_hidden == name ? nullptr : systemModuleLoader().symbol(module, name);
+  }
+
+private:
+  std::string m_hidden;
 };
