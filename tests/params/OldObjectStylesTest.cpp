@@ -3,6 +3,7 @@
 
 #include "params/OldObjectStyles.h"
 
+#include "support/NullCategoryTable.h"
 #include "tarnel/ADDTable.h"
 #include "vospin/CategoryTableInterface.h"
 #include "vospin/ObjectStyleId.h"
@@ -16,7 +17,7 @@
 namespace {
 
 /// Notes what the conversion adds, in order.
-class RecordingTable : public CategoryTableInterface {
+class RecordingTable : public NullCategoryTable {
   DECLARE_SERIAL(RecordingTable)
 public:
   struct Added {
@@ -27,33 +28,17 @@ public:
     std::wstring name;
     int pen;
   };
-  void assign(const CategoryTableInterface&) override {}
-  ADocument* getADocument() const override { return nullptr; }
-  const Category* getCategory(ElementId) const override { return nullptr; }
-  Category* getCategoryForWrite(ElementId) const override { return nullptr; }
-  const GStyle* getGStyle(ElementId) const override { return nullptr; }
-  GStyle* getGStyleForWrite(ElementId) const override { return nullptr; }
-  const GStyle* getDefGStyle() const override { return nullptr; }
-  bool isBuiltIn(ElementId id) const override { return id.asInt() < 0; }
   ElementId addCategory(Owner<Category> category, Owner<GStyle> style, ObjectStyleId old,
                         ElementId id) override {
     added.push_back({true, id.asInt(), old.asInt(), category->getParentId().asInt(),
                      category->getName().wstr(), style->getPenNumber()});
     return id;
   }
-  ElementId addCategory(Owner<Category>, Owner<GStyle>, ElementId id) override { return id; }
+  using NullCategoryTable::addCategory;
   void addBuiltInCategory(ObjectStyleId old, ElementId id, Owner<GStyle> style) const override {
     added.push_back({false, id.asInt(), old.asInt(), -1, L"", style->getPenNumber()});
   }
-  void addBuiltInCategory(ElementId, Owner<GStyle>) const override {}
-  void removeCategory(ElementId) const override {}
-  void removeBuiltInCategory(ElementId) const override {}
-  ElementId findCategoryByName(const AString&) override { return ElementId(); }
-  ElementId findSubcategoryByName(ElementId, const AString&) override { return ElementId(); }
-  void getCategoryIds(CategoryType, bool, Arr<ElementId>*) const override {}
-  void getSubcategoryIds(ElementId, bool, Arr<ElementId>*) const override {}
-  void setOldObjectStyles(const ObjectStyles*) override {}
-  void upgradeOldObjectStyles() override {}
+  using NullCategoryTable::addBuiltInCategory;
 
   mutable std::vector<Added> added;
 };

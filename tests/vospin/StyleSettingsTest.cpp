@@ -1,5 +1,6 @@
 #include "tarnel/AArchive.h"
 #include "support/ArchiveStreams.h"
+#include "support/NullCategoryTable.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/AUnits.h"
 #include "tarnel/Debug.h"
@@ -13,7 +14,7 @@
 namespace {
 
 /// A category table that only records what the settings ask of it.
-class FakeCategoryTable : public CategoryTableInterface {
+class FakeCategoryTable : public NullCategoryTable {
 public:
   explicit FakeCategoryTable(int tag) : m_tag(tag) {}
 
@@ -24,28 +25,10 @@ public:
   void assign(const CategoryTableInterface& other) override {
     m_assignedFrom = static_cast<const FakeCategoryTable&>(other).m_tag;
   }
-  ADocument* getADocument() const override { return nullptr; }
-  const Category* getCategory(ElementId) const override { return nullptr; }
-  Category* getCategoryForWrite(ElementId) const override { return nullptr; }
-  const GStyle* getGStyle(ElementId) const override { return nullptr; }
-  GStyle* getGStyleForWrite(ElementId) const override { return nullptr; }
-  const GStyle* getDefGStyle() const override { return nullptr; }
-  bool isBuiltIn(ElementId id) const override { return id.asInt() < 0; }
-  ElementId addCategory(Owner<Category>, Owner<GStyle>, ObjectStyleId, ElementId id) override { return id; }
-  ElementId addCategory(Owner<Category>, Owner<GStyle>, ElementId id) override { return id; }
-  void addBuiltInCategory(ObjectStyleId, ElementId, Owner<GStyle>) const override {}
-  void addBuiltInCategory(ElementId, Owner<GStyle>) const override {}
-  void removeCategory(ElementId) const override {}
-  void removeBuiltInCategory(ElementId) const override {}
-  ElementId findCategoryByName(const AString&) override { return ElementId(); }
-  ElementId findSubcategoryByName(ElementId, const AString&) override { return ElementId(); }
-  void getCategoryIds(CategoryType, bool, Arr<ElementId>*) const override {}
-  void getSubcategoryIds(ElementId, bool, Arr<ElementId>*) const override {}
   void setOldObjectStyles(const ObjectStyles* old) override {
     m_oldStyles.reset(new ObjectStyles);
     m_oldStyles->assign(*old);
   }
-  void upgradeOldObjectStyles() override {}
 };
 
 bool findNoColor(const AUnits*, ColorId, ColorData*) { return false; }
