@@ -6,6 +6,7 @@
 
 #include "model/AppInfo.h"
 #include "model/ElementTracking.h"
+#include "model/TestElements.h"
 #include "params/NewItemNumber.h"
 #include "params/ParamRegistrars.h"
 #include "params/ParamTable.h"
@@ -19,12 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<int> recordTypes(const ADocument& doc) {
-  std::vector<int> types;
-  for (AppInfo* record : doc.getAppInfoArr()) types.push_back(record->getInfoType());
-  return types;
-}
 
 TEST(NewProject, MetricAndImperialProjectsHaveEveryRecordAndReadBackEqual) {
   for (UnitsType units : {UT_Metric, UT_Imperial}) {

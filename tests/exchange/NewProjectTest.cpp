@@ -19,13 +19,6 @@ namespace {
 
 using ADocumentTest = DocumentTest;
 
-// The records' types in array order.
-std::vector<int> recordTypes(const ADocument& doc) {
-  std::vector<int> types;
-  for (AppInfo* record : doc.getAppInfoArr()) types.push_back(record->getInfoType());
-  return types;
-}
-
 TEST_F(ADocumentTest, ANewProjectHasItsTenRecords) {
   // The ten in their order, then the default types registry, which the building modules
   // would give and which a new project has without them too.

@@ -31,13 +31,6 @@ namespace {
 
 using ADocumentTest = DocumentTest;
 
-// The records' types in array order.
-std::vector<int> recordTypes(const ADocument& doc) {
-  std::vector<int> types;
-  for (AppInfo* record : doc.getAppInfoArr()) types.push_back(record->getInfoType());
-  return types;
-}
-
 TEST_F(ADocumentTest, WithoutTheLayersAboveANewProjectHasTheModelsOwnRecords) {
   // No views and no document exchange are registered in this program: their records are
   // left out, and the model's keep their order, the default types registry last.

@@ -105,3 +105,9 @@ int standInCalls(const char* file, const char* function) {
 Owner<ADocument> storeAndRead(const ADocument& doc) {
   return AArchive::loadAs<ADocument>(AArchive::store(doc));
 }
+
+std::vector<int> recordTypes(const ADocument& doc) {
+  std::vector<int> types;
+  for (AppInfo* record : doc.getAppInfoArr()) types.push_back(record->getInfoType());
+  return types;
+}

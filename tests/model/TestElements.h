@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 class ShellDocument;
 
@@ -156,6 +157,9 @@ int standInCalls(const char* file, const char* function);
 
 /// Stores the document and reads it back as a new one.
 Owner<ADocument> storeAndRead(const ADocument& doc);
+
+/// The types of the document's records, in the order of its record array.
+std::vector<int> recordTypes(const ADocument& doc);
 
 #include "undo/UndoMgrInterface.h"
 
