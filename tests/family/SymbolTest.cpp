@@ -10,6 +10,7 @@
 #include "regen/GeomStep.h"
 #include "support/ArchiveStreams.h"
 #include "support/PlayingJournal.h"
+#include "support/RecordedElements.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
@@ -19,14 +20,6 @@
 namespace {
 
 using SymbolDoc = FamilyDocTest;
-
-Arr<ElementId> recordedWhile(ADocument* doc, const std::function<void()>& fn) {
-  Arr<ElementId> ids;
-  doc->getUndoMgrForWrite()->startCollectingElements(&ids);
-  fn();
-  doc->getUndoMgrForWrite()->finishCollectingElements();
-  return ids;
-}
 
 TEST_F(SymbolDoc, NameParametersOfATypeWithAndWithoutFamily) {
   TestType* plain = addType(L"Single");

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class ShellDocument;
@@ -161,12 +162,8 @@ Owner<ADocument> storeAndRead(const ADocument& doc);
 /// The types of the document's records, in the order of its record array.
 std::vector<int> recordTypes(const ADocument& doc);
 
-#include "undo/UndoMgrInterface.h"
+#include "support/RecordedElements.h"
 
 template <class F> Arr<ElementId> DocumentTest::recorded(F&& fn) {
-  Arr<ElementId> ids;
-  m_doc->getUndoMgrForWrite()->startCollectingElements(&ids);
-  fn();
-  m_doc->getUndoMgrForWrite()->finishCollectingElements();
-  return ids;
+  return recordedWhile(m_doc, std::forward<F>(fn));
 }

@@ -8,6 +8,7 @@
 #include "params/ParamElem.h"
 #include "params/ParamTable.h"
 #include "support/ArchiveStreams.h"
+#include "support/RecordedElements.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
@@ -19,14 +20,6 @@ namespace {
 const ElementId kWalls(-2000011);
 
 using ParamElemDoc = ParamDocTest;
-
-Arr<ElementId> recordedWhile(ADocument* doc, const std::function<void()>& fn) {
-  Arr<ElementId> ids;
-  doc->getUndoMgrForWrite()->startCollectingElements(&ids);
-  fn();
-  doc->getUndoMgrForWrite()->finishCollectingElements();
-  return ids;
-}
 
 TEST_F(ParamElemDoc, AcquiringRecordsTheElementForUndoEvenForTheDefinitionItHolds) {
   ParamElemCategory* elem = addUserParam([](ElementId id) {
