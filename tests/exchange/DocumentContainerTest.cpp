@@ -6,6 +6,7 @@
 #include "shell/MFCDoc.h"
 #include "storage/CompoundFile.h"
 #include "storage/MemoryStorage.h"
+#include "support/CommandOutput.h"
 #include "support/SampleDocuments.h"
 #include "tarnel/Debug.h"
 
@@ -37,17 +38,6 @@ std::string storedBytes(MFCDoc& shell) {
   CArchive ar(CArchive::store);
   shell.Serialize(ar);
   return ar.getBuffer();
-}
-
-// What a shell command prints; empty when it fails.
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  return ::pclose(pipe) == 0 ? out : std::string();
 }
 
 struct FileState {
@@ -94,11 +84,11 @@ TEST_F(DocumentContainerTest, ASavedProjectIsACompoundFileOfOneStreamThatReopens
   const std::string contents = MFCDoc::readDocumentContents(file).getBuffer();
   EXPECT_EQ(storedBytes(reopened), contents) << "the stored form reads back equal";
 
-  if (run("command -v gsf").empty()) GTEST_SKIP() << "gsf (libgsf-bin) is not installed";
-  EXPECT_EQ(run("gsf list " + file).find("Contents") != std::string::npos, true);
-  std::string listing = run("gsf list " + file);
+  if (commandOutput("command -v gsf").empty()) GTEST_SKIP() << "gsf (libgsf-bin) is not installed";
+  EXPECT_EQ(commandOutput("gsf list " + file).find("Contents") != std::string::npos, true);
+  std::string listing = commandOutput("gsf list " + file);
   EXPECT_EQ(listing.find("Contents"), listing.rfind("Contents")) << listing;
-  EXPECT_EQ(run("gsf cat " + file + " Contents"), contents);
+  EXPECT_EQ(commandOutput("gsf cat " + file + " Contents"), contents);
 }
 
 TEST_F(DocumentContainerTest, AFlatFileOpensAndIsSavedAsACompoundFile) {

@@ -1,5 +1,6 @@
 #include "storage/CompoundFile.h"
 #include "storage/MemoryStorage.h"
+#include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +27,6 @@ std::string readFile(const fs::path& p) {
 
 void writeFile(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
-}
-
-// What a shell command prints, or "" when it fails.
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  return ::pclose(pipe) == 0 ? out : std::string();
 }
 
 class CompoundFileTest : public testing::Test {
@@ -86,9 +76,9 @@ TEST_F(CompoundFileTest, WrittenFileReadsBackAndIsSeenByTheToolsAsOneStream) {
   EXPECT_FALSE(root->openStream("Other"));
   root->release();
 
-  if (run("command -v gsf").empty()) GTEST_SKIP() << "gsf (libgsf-bin) is not installed";
-  EXPECT_EQ(run("gsf list " + path("a.zmo")).find("Contents") != std::string::npos, true);
-  EXPECT_EQ(run("gsf cat " + path("a.zmo") + " Contents"), contents);
+  if (commandOutput("command -v gsf").empty()) GTEST_SKIP() << "gsf (libgsf-bin) is not installed";
+  EXPECT_EQ(commandOutput("gsf list " + path("a.zmo")).find("Contents") != std::string::npos, true);
+  EXPECT_EQ(commandOutput("gsf cat " + path("a.zmo") + " Contents"), contents);
 }
 
 TEST_F(CompoundFileTest, NothingChangesOnDiskBeforeTheCommitNorWhenItIsRefused) {
