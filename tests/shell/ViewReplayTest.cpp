@@ -1,9 +1,13 @@
 // End to end through a view window of a new project: a user's wheel zoom, a scroll, a pick
 // with the modify tool and a display command from the menu are recorded, and the journal
 // replayed on the window put back as it was gives the same view, selection and settings.
+// So do zoom regions with previous and next, a Delete undone, and a Cut for which the
+// building module asks for more elements.
 
 #include "ViewReplayFixture.h"
 
+#include "frame/Environment.h"
+#include "frame/Resources.h"
 #include "model/BuildingModules.h"
 #include "model/DocumentExchange.h"
 #include "support/NamedModules.h"
@@ -203,21 +207,40 @@ TEST_F(ViewEditingReplayTest, AClickedElementDeletedAndUndoneReplaysToTheSameDoc
   // The document as the user opened it has no undo history; put back so, only a replayed
   // Delete and Undo leave the Delete to redo.
   auto flush = [this] { m_doc->getUndoMgrForWrite()->flushUndoManager(); };
-  flush();
-  RunState user;
-  const std::string recorded = recordAndReplay(
-      [&] {
-        clickAt(1.5, 1);
-        ASSERT_TRUE(m_doc->getModScope()->contains(m_element));
-        menu(kDelete);
-        ASSERT_EQ(m_doc->getElement(m_element), nullptr) << "the Delete reached the window";
-        menu(kUndo);
-      },
-      {m_element}, &user, flush);
-  EXPECT_NE(recorded.find("ID_BUTTON_DELETE"), std::string::npos) << recorded;
-  EXPECT_EQ(user.exist, std::vector<bool>{true});
-  EXPECT_EQ(user.undo, std::vector<int>{});
-  EXPECT_EQ(user.redo, std::vector<int>{kDeleteSelection});
+  const struct {
+    const char* what;
+    std::function<void()> erase, undo;
+  } ways[] = {
+      {"from the menu", [this] { menu(kDelete); }, [this] { menu(kUndo); }},
+      {"by the keys",
+       [] {
+         testMainFrame().translateAccelerator(VK_DELETE, kAccelNone);
+         runQueuedFunctions();
+       },
+       [] {
+         testMainFrame().translateAccelerator('Z', kAccelControl);
+         runQueuedFunctions();
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    flush();
+    RunState user;
+    const std::string recorded = recordAndReplay(
+        [&] {
+          clickAt(1.5, 1);
+          ASSERT_TRUE(m_doc->getModScope()->contains(m_element));
+          way.erase();
+          ASSERT_EQ(m_doc->getElement(m_element), nullptr) << "the Delete reached the window";
+          way.undo();
+        },
+        {m_element}, &user, flush);
+    EXPECT_NE(recorded.find("ID_BUTTON_DELETE"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("ID_EDIT_UNDO"), std::string::npos) << recorded;
+    EXPECT_EQ(user.exist, std::vector<bool>{true});
+    EXPECT_EQ(user.undo, std::vector<int>{});
+    EXPECT_EQ(user.redo, std::vector<int>{kDeleteSelection});
+  }
 }
 
 namespace {
