@@ -92,16 +92,20 @@ void MFCView::openDroppedFiles(const Arr<AString>* given) {
     event = std::make_unique<JournalDropFiles>(JournalMgr::recordingFile(), JournalView::documentVariable(canvas),
                                                JournalView::viewName(canvas));
   WindowEventScope scope(std::move(event));
-  Arr<AString> paths;
+  Arr<AString> dropped;
   if (JournalMgr::isNowPlaying()) {
-    paths = takeJournaledDroppedFiles();
+    dropped = takeJournaledDroppedFiles();
   } else if (given) {
+    // Refused paths are journaled too: the replay refuses them again, and its message
+    // takes the answer recorded after them.
     for (const AString& path : *given) {
-      if (!acceptDroppedPath(path)) continue;
       recordDroppedFile(path);
-      paths.append(path);
+      dropped.append(path);
     }
   }
+  Arr<AString> paths;
+  for (const AString& path : dropped)
+    if (acceptDroppedPath(path)) paths.append(path);
   if (paths.isEmpty()) return;
   bringToTop();
   activateGraphicView(this);
