@@ -93,7 +93,11 @@ void MFCView::updatePageRect() {
   clientToPage(0, m_clientHeight, journaled.m_first);
   clientToPage(m_clientWidth, 0, journaled.m_second);
   bool playing = JournalMgr::isNowPlaying();
-  bool replaced = journaled.lookAhead(JournalData::MC_Replace);
+  // While a journal plays, only a value that lies ahead is read: a window sized by anything
+  // but a journaled event (its frame, a maximised replay) keeps the recorded rectangle, and
+  // the playback goes on.
+  bool replaced = (!playing || JournalData::peekAhead(AString(L"PageRect"))) &&
+                  journaled.lookAhead(JournalData::MC_Replace);
   if (replaced) {
     m_hasRecordedPageRect = true;
   } else if (playing) {
