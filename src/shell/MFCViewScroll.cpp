@@ -112,7 +112,6 @@ bool MFCView::OnScroll(unsigned code, int position, bool) {
     DBG_ASSERT_MSG(m_nonGraphic, "a graphic view without canvas");
     return true;
   }
-  canvas->pushPrevView();
   // Hidden bars have no scroll information: their position counts as 0.
   int x = 0, y = 0;
   if (m_scrollBarsShown) {
@@ -128,7 +127,11 @@ bool MFCView::OnScroll(unsigned code, int position, bool) {
 
 void MFCView::scroll(int code, int position, int dx, int dy) {
   WindowEventScope event(JournalView::recordScroll(getCanvasBase(), code, position, dx, dy));
-  if (Canvas* canvas = getCanvas()) canvas->panViewBySceenCoords(0, 0, dx, dy);
+  // The view before the scroll is a previous view, the replayed scroll's too.
+  if (Canvas* canvas = getCanvas()) {
+    canvas->pushPrevView();
+    canvas->panViewBySceenCoords(0, 0, dx, dy);
+  }
   invalidate(true);
 }
 
