@@ -1,5 +1,6 @@
 // A view window of a new project set up for recorded-and-replayed sessions: a plan of twenty
-// pixels a model unit, one element to pick, the select tool, and what a replay must give again.
+// pixels a model unit with the user's clicks and commands; and on it one element to pick, the
+// select tool, and what a replay must give again.
 #pragma once
 
 #include "CanvasFixture.h"
@@ -21,6 +22,44 @@
 
 #include <cmath>
 
+/// The fixture's window shown as a plan (see showPlan), made the active one, with the
+/// canvas's editors, the canvas's, the shell's and the window's journal events registered
+/// and the test main frame's journal host installed: what a run needs to record and replay.
+class RecordedPlanWindow : public CanvasFixture {
+public:
+  /// The user gives the command, as a menu would.
+  static void give(unsigned id) {
+    testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    runQueuedFunctions();
+  }
+
+protected:
+  RecordedPlanWindow() {
+    registerCanvasEditors();
+    registerCanvasJournal();
+    registerShellJournal();
+    registerWindowJournal();
+    JournalHost::install(&m_host);
+    testMainFrame();
+    setActiveCView(m_window);
+    showPlan(m_doc, m_view, m_canvas);
+  }
+  ~RecordedPlanWindow() override {
+    getDocEditMgr()->abortEditors(nullptr);
+    JournalHost::install(nullptr);
+  }
+  /// A click of the left button on the model point (x, y) of the plan, with `keys` held.
+  void clickAt(double x, double y, unsigned keys = 0) {
+    int px, py;
+    clientOfModel(m_canvas, x, y, &px, &py);
+    m_window->processMouse(MEK_MouseMove, keys, px, py);
+    m_window->processMouse(MEK_LButtonDown, keys | 0x1, px, py);
+    m_window->processMouse(MEK_LButtonUp, keys, px, py);
+  }
+
+  TestFrameHost m_host;
+};
+
 namespace view_replay {
 
 constexpr int kUseOpenGL = 32909;
@@ -39,26 +78,14 @@ struct ViewState {
   bool openGL;
 };
 
-class ViewReplayTest : public CanvasFixture {
+class ViewReplayTest : public RecordedPlanWindow {
 protected:
   ViewReplayTest() {
-    registerCanvasEditors();
-    registerCanvasJournal();
-    registerShellJournal();
-    registerWindowJournal();
-    JournalHost::install(&m_host);
-    testMainFrame();
-    setActiveCView(m_window);
-    // A plan of twenty pixels a model unit, and an element to pick.
-    showPlan(m_doc, m_view, m_canvas);
     // Undo and redo put other copies of the view in place: it is looked up by its id.
     m_viewId = m_view->id();
+    // An element to pick.
     m_element = addMovable(m_doc, 1, 1, true)->id();
     m_scale = m_canvas->projToPageScale();
-  }
-  ~ViewReplayTest() override {
-    getDocEditMgr()->abortEditors(nullptr);
-    JournalHost::install(nullptr);
   }
 
   void startTool() {
@@ -91,17 +118,10 @@ protected:
   void userRun() {
     m_window->onMouseWheel(0, 120, 200, 150);
     m_window->onHScroll(1, 0);
-    double model[3] = {1.5, 1, 0}, page[3];
-    m_canvas->modelToPage(model, page);
-    const int x = int(std::lround(page[0])), y = int(std::lround(-page[1]));
-    m_window->processMouse(MEK_MouseMove, 0, x, y);
-    m_window->processMouse(MEK_LButtonDown, 0x1, x, y);
-    m_window->processMouse(MEK_LButtonUp, 0, x, y);
-    testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(kUseOpenGL, 0), 0);
-    runQueuedFunctions();
+    clickAt(1.5, 1);
+    give(kUseOpenGL);
   }
 
-  TestFrameHost m_host;
   ElementId m_element;
   ElementId m_viewId;
   double m_scale = 1.0;

@@ -2,23 +2,18 @@
 // two clicks place one wall between their model points in one undoable step; the walls
 // store and read back; a recorded run replays to the same walls.
 
-#include "CanvasFixture.h"
+#include "ViewReplayFixture.h"
 
-#include "canvas/CanvasJournalLink.h"
-#include "canvas/DragEditors.h"
 #include "canvas/Editor.h"
 #include "frame/CmdTarget.h"
 #include "journal/JournalHost.h"
 #include "model/ElemTable.h"
 #include "shell/ShellCommands.h"
-#include "shell/ShellJournal.h"
-#include "shell/WindowJournal.h"
 #include "support/JournalTestKit.h"
 #include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"
 #include "vospin/GCurve.h"
 
-#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
@@ -53,60 +48,28 @@ std::vector<Wall> wallsOf(ADocument* doc) {
   return out;
 }
 
-class WallTool : public CanvasFixture {
+// The plan is of twenty pixels a model unit, so that whole model points are whole pixels.
+class WallTool : public RecordedPlanWindow {
 protected:
-  WallTool() {
-    registerCanvasEditors();
-    registerCanvasJournal();
-    registerShellJournal();
-    registerWindowJournal();
-    JournalHost::install(&m_host);
-    testMainFrame();
-    setActiveCView(m_window);
-    // A plan of twenty pixels a model unit, so that whole model points are whole pixels.
-    showPlan(m_doc, m_view, m_canvas);
-  }
-  ~WallTool() override {
-    getDocEditMgr()->abortEditors(nullptr);
-    JournalHost::install(nullptr);
-  }
-
-public:
-  static void give(unsigned id) {
-    testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    runQueuedFunctions();
-  }
-protected:
-  // A click of the left button on the model point (x, y) of the plan.
-  void click(double x, double y) {
-    double model[3] = {x, y, 0}, page[3];
-    m_canvas->modelToPage(model, page);
-    const int px = int(std::lround(page[0])), py = int(std::lround(-page[1]));
-    m_window->processMouse(MEK_MouseMove, 0, px, py);
-    m_window->processMouse(MEK_LButtonDown, 0x1, px, py);
-    m_window->processMouse(MEK_LButtonUp, 0, px, py);
-  }
   int undoSteps() const { return m_doc->getUndoMgr()->getNumUndoItems(); }
-
-  TestFrameHost m_host;
 };
 
 TEST_F(WallTool, EachTwoClicksPlaceOneWallInOneUndoableStep) {
   give(kWall);
   ASSERT_EQ(getDocEditMgr()->getRestartCommand(), int(kWall)) << "the Wall command's tool runs";
   const int steps = undoSteps();
-  click(1, 1);
+  clickAt(1, 1);
   EXPECT_TRUE(wallsOf(m_doc).empty()) << "one click is only the start";
   EXPECT_EQ(undoSteps(), steps);
-  click(4, 1);
+  clickAt(4, 1);
   EXPECT_EQ(wallsOf(m_doc), (std::vector<Wall>{{{1, 1, 0}, {4, 1, 0}}}));
   EXPECT_EQ(undoSteps(), steps + 1);
   EXPECT_EQ(m_doc->getUndoMgr()->getUndoTransactionNameId(0), int(kWall));
   // A second click on the start places nothing and keeps it; the tool goes on.
-  click(4, 2);
-  click(4, 2);
+  clickAt(4, 2);
+  clickAt(4, 2);
   EXPECT_EQ(undoSteps(), steps + 1);
-  click(4, 5);
+  clickAt(4, 5);
   const std::vector<Wall> both{{{1, 1, 0}, {4, 1, 0}}, {{4, 2, 0}, {4, 5, 0}}};
   EXPECT_EQ(wallsOf(m_doc), both);
   EXPECT_FALSE(m_doc->getUndoMgr()->isInATransaction());
@@ -119,8 +82,8 @@ TEST_F(WallTool, EachTwoClicksPlaceOneWallInOneUndoableStep) {
 
 TEST_F(WallTool, PlacedWallsStoreAndReadBack) {
   give(kWall);
-  click(0, 0);
-  click(2, 3);
+  clickAt(0, 0);
+  clickAt(2, 3);
   const auto dir = std::filesystem::temp_directory_path() / ("zolmo-walls-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const AString file((dir / "w.zmo").wstring());
@@ -138,8 +101,8 @@ TEST_F(WallTool, ARecordedRunReplaysToTheSameWalls) {
     ScopedJournalMgr journal;
     journal.startRecording();
     give(kWall);
-    click(1, 2);
-    click(3, 2);
+    clickAt(1, 2);
+    clickAt(3, 2);
     recorded = journal.stopRecording();
   }
   const std::vector<Wall> placed = wallsOf(m_doc);
