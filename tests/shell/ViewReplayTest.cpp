@@ -84,19 +84,7 @@ protected:
   ViewEditingReplayTest() : m_history(m_canvas->saveViewHistory()) {}
 
   /// The window point of a model point.
-  void windowPoint(double x, double y, int* wx, int* wy) const {
-    double model[3] = {x, y, 0}, page[3];
-    m_canvas->modelToPage(model, page);
-    *wx = int(std::lround(page[0]));
-    *wy = int(std::lround(-page[1]));
-  }
-  void clickAt(double x, double y, unsigned keys = 0) {
-    int wx, wy;
-    windowPoint(x, y, &wx, &wy);
-    m_window->processMouse(MEK_MouseMove, keys, wx, wy);
-    m_window->processMouse(MEK_LButtonDown, keys | 0x1, wx, wy);
-    m_window->processMouse(MEK_LButtonUp, keys, wx, wy);
-  }
+  void windowPoint(double x, double y, int* wx, int* wy) const { clientOfModel(m_canvas, x, y, wx, wy); }
   /// A rectangle dragged with the left button from one model point to another.
   void dragFrom(double x0, double y0, double x1, double y1) {
     int ax, ay, bx, by;
@@ -109,10 +97,7 @@ protected:
     m_window->processMouse(MEK_LButtonUp, 0, bx, by);
   }
   /// A command chosen from the menu, as the main frame records it.
-  void menu(unsigned id) {
-    testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    runQueuedFunctions();
-  }
+  void menu(unsigned id) { give(id); }
   RunState runState(const std::vector<ElementId>& elements) const {
     RunState s;
     s.view = state();
