@@ -159,9 +159,12 @@ void JournalArchive::readDouble(double& value) {
     reportUnreadable(*m_pHint, m_count++, L"number");
     return;
   }
-  // Compared as written: a value and its fourteen-decimal text are the same value.
-  if (m_checkMismatches) mismatch(formatDouble(value), formatDouble(file));
-  value = file;
+  // Compared as written: a value and its fourteen-decimal text are the same value, and a
+  // computed value that writes as the recorded text is kept whole, so that a replay that
+  // computes what the run computed ends in the same bits.
+  const AString written = formatDouble(value), recorded = formatDouble(file);
+  if (m_checkMismatches) mismatch(written, recorded);
+  if (written != recorded) value = file;
   ++m_count;
 }
 

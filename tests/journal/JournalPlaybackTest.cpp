@@ -49,6 +49,34 @@ TEST_F(JournalPlayback, ValuesAreTakenInFileOrderFromTheirEventsScope) {
   EXPECT_EQ(got, (std::vector<double>{1.5, -2.0}));
 }
 
+TEST_F(JournalPlayback, AComputedNumberTheJournalWritesAsTheRecordedOneIsKeptWhole) {
+  // The journal writes fourteen decimals: a replay that computes what the run computed keeps
+  // its own number, not the rounded text, and ends in the same bits; another is replaced.
+  const double third = 1.0 / 3.0, big = 2000.0 / 3.0;
+  struct Case {
+    double computed;
+    const char* recorded;
+    double expected;
+  } const cases[] = {{third, "0.33333333333333", third},
+                     {big, "666.66666666666663", big},
+                     {0.5, "0.33333333333333", 0.33333333333333},
+                     {third, "0.33333333333334", 0.33333333333334},
+                     {-third, "0.33333333333333", 0.33333333333333}};
+  for (const Case& c : cases) {
+    double got = 0;
+    m_journal.onTestEvent([&](int) {
+      JournalDataNamed<JournalDataDouble> v(L"Probe", L"0.0");
+      v.m_value = c.computed;
+      EXPECT_TRUE(v.lookAhead(JournalData::MC_Replace));
+      got = v.m_value;
+    });
+    auto r = m_journal.play({kVersion, "  QelJrn.TestEvent 1", std::string("    QelJrn.Data \"Probe\" , ") + c.recorded,
+                             "  QelJrn.Return", "QelJrn.Return"});
+    EXPECT_TRUE(r.finished) << contains(r);
+    EXPECT_EQ(got, c.expected) << c.computed << " against " << c.recorded;
+  }
+}
+
 TEST_F(JournalPlayback, AValueNotAskedForIsSkippedUnlessItsClassMayBe) {
   struct Case {
     const char* name;
