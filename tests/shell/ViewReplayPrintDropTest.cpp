@@ -1,7 +1,9 @@
 // Files dropped on a view window of a new project, recorded and replayed: a door family file
 // loads into the project and starts the door placement tool with the family's type made the
 // default; a folder is refused with its message. A tool with an open transaction when a
-// family is dropped ends before the family loads, so its abort keeps the family.
+// family is dropped ends before the family loads, so its abort keeps the family. And a page
+// printed from a second window, replayed on another screen and a window of another size:
+// the same view, history and page.
 
 #include "ViewReplayFixture.h"
 
@@ -12,12 +14,18 @@
 #include "params/Symbol.h"
 #include "params/SymbolIdMgr.h"
 #include "shell/MFCApp.h"
+#include "shell/PrintSettings.h"
 #include "support/InstalledRun.h"
 #include "support/NamedModules.h"
 #include "tarnel/ADDTable.h"
+#include "tarnel/Options.h"
+#include "vospin/ADC.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -219,4 +227,182 @@ TEST_F(ViewDropReplayTest, AToolsOpenTransactionEndsBeforeTheDroppedFamilyLoads)
   EXPECT_FALSE(loaded().defaultDoorType.astr() == "Door");
   m_doc->getUndoMgrForWrite()->undoTransactions(1);
   EXPECT_EQ(loaded().families, 0);
+}
+
+namespace {
+
+/// The print settings of the run as they were.
+struct PrintSettingsKept {
+  PrintSettings saved = PrintSettings::get();
+  ~PrintSettingsKept() { PrintSettings::get() = saved; }
+};
+
+/// What a replay must give again of a window's view: its zoom and pan, its previous views,
+/// how many next views it has, and the screen's millimetres a pixel.
+struct WindowView {
+  PanZoomState current;
+  std::vector<PanZoomState> previous;
+  int next = 0;
+  double pageToMM = 0;
+};
+
+/// The plan's element drawn as a line, the headless printer writing into a folder of the
+/// test, a screen of 1280 x 1024 pixels at 96 dots per inch, and a command of the test's
+/// that opens a second window on the plan and sets it up as the framework does a new frame.
+class ViewPrintReplayTest : public view_replay::ViewReplayTest {
+protected:
+  static constexpr unsigned kOpenWindow = 35993;
+  ViewPrintReplayTest() {
+    testMainFrame().onCommand(
+        kOpenWindow,
+        [this](unsigned) {
+          if (auto* window = dynamic_cast<MFCView*>(m_shell.openViewWindow(m_viewId, VDT_ModelView)))
+            window->OnInitialUpdate();
+        },
+        [](CCmdUI& ui) { ui.Enable(true); });
+    fs::remove_all(m_pages);
+    fs::create_directories(m_pages);
+    Options::instance().setString("PrintFolder", AString(m_pages.string()));
+    MFCView::setScreen(1280, 1024, 96);
+    m_doc->beginUndoTransaction(33041, ElementId(), false);
+    giveLineGraphics(m_doc->getElement(m_element), Vec3{1, 1, 0}, Vec3{9, 5, 0});
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+    PrintSettings::get().zoomMode = 1;
+    PrintSettings::get().zoomPercent = 100;
+    PrintSettings::get().placement = 1;
+  }
+  ~ViewPrintReplayTest() override {
+    testMainFrame().removeCommand(kOpenWindow);
+    Options::instance().remove("PrintFolder");
+    MFCView::setScreen(1280, 1024, 96);
+    std::error_code ec;
+    fs::remove_all(m_pages, ec);
+  }
+  void send(unsigned id) {
+    testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    runQueuedFunctions();
+  }
+  static WindowView viewOf(MFCView* window) {
+    WindowView v;
+    const Canvas::ViewHistory history = window->getCanvas()->saveViewHistory();
+    v.current = history.current;
+    for (const PanZoomState& state : history.prev) v.previous.push_back(state);
+    v.next = history.next.size();
+    v.pageToMM = window->getCanvas()->pageToMMScale();
+    return v;
+  }
+  /// The pages the headless printer wrote, in the order of their numbers.
+  std::vector<fs::path> pages() const {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(m_pages)) out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static PixelImage loadPage(const fs::path& path) {
+    PixelImage image;
+    std::string error;
+    EXPECT_TRUE(image.loadPng(path.string(), &error)) << error;
+    return image;
+  }
+
+  PrintSettingsKept m_kept;
+  fs::path m_pages = fs::temp_directory_path() / ("zolmo-view-pages-" + std::to_string(::getpid()));
+};
+
+void expectSameState(const PanZoomState& a, const PanZoomState& b, const std::string& what) {
+  EXPECT_NEAR(a.scale, b.scale, 1e-9 * b.scale) << what;
+  for (int i = 0; i < 2; ++i) EXPECT_NEAR(a.origin[i], b.origin[i], 1e-6) << what << " " << i;
+}
+
+void expectSameView(const WindowView& a, const WindowView& b, const char* what) {
+  expectSameState(a.current, b.current, what);
+  ASSERT_EQ(a.previous.size(), b.previous.size()) << what;
+  for (size_t i = 0; i < a.previous.size(); ++i)
+    expectSameState(a.previous[i], b.previous[i], std::string(what) + ", previous view " + std::to_string(i));
+  EXPECT_EQ(a.next, b.next) << what;
+  EXPECT_DOUBLE_EQ(a.pageToMM, b.pageToMM) << what;
+}
+
+} // namespace
+
+TEST_F(ViewPrintReplayTest, APrintedPageReplaysPixelForPixelOnAnotherScreenAndWindowSize) {
+  constexpr unsigned kZoomFit = 32782, kZoomOut = 32781, kPrint = 57608;
+  std::string recorded;
+  WindowView beforePrint, afterPrint;
+  {
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    startTool();
+    // A second window on the plan: it is set up with the screen's resolution and its page.
+    send(kOpenWindow);
+    MFCView* window = getActiveMFCView();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window, m_window);
+    window->onMouseWheel(0, 120, 300, 200);
+    window->onHScroll(1, 0);
+    send(kZoomFit);
+    send(kZoomOut);
+    beforePrint = viewOf(window);
+    send(kPrint);
+    afterPrint = viewOf(window);
+    recorded = journal.stopRecording();
+    // Closed again: the replay opens its own.
+    window->destroyFrame();
+    setActiveCView(m_window);
+  }
+  for (const char* value : {"\"Resolution\"", "\"PageRect\""})
+    EXPECT_NE(recorded.find(value), std::string::npos) << value << "\n" << recorded;
+  expectSameView(afterPrint, beforePrint, "printing leaves the screen's view as it was");
+  EXPECT_DOUBLE_EQ(beforePrint.pageToMM, 271.0 / 1024);
+  std::vector<fs::path> printed = pages();
+  ASSERT_EQ(printed.size(), 1u);
+  const PixelImage page = loadPage(printed[0]);
+  EXPECT_GT(page.getWidth() * page.getHeight() - page.count(0x00FFFFFF), 0) << "the line is on the page";
+
+  // Another screen, and the replay's window sized by its frame as soon as it opens: the
+  // recorded resolution and page rectangle stand for the recording's.
+  MFCView::setScreen(1920, 1200, 144);
+  MFCView* replayWindow = nullptr;
+  std::pair<double, double> pageSeen;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < recorded.size();) {
+    size_t end = recorded.find('\n', at);
+    if (end == std::string::npos) end = recorded.size();
+    std::string line = recorded.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A value's continuation line goes onto its first.
+    if (!lines.empty() && lines.back().size() > 1 && lines.back().compare(lines.back().size() - 2, 2, " _") == 0) {
+      lines.back().pop_back();
+      line = lines.back() + line.substr(std::min(line.find_first_not_of(' '), line.size()));
+      lines.pop_back();
+    }
+    lines.push_back(line);
+    at = end + 1;
+  }
+  JournalPlaybackResult replayed;
+  {
+    ScopedJournalMgr journal;
+    replayed = journal.play(lines, [&](int) {
+      MFCView* active = getActiveMFCView();
+      if (replayWindow) {
+        double lb[3], rt[3];
+        replayWindow->getCanvas()->getPageRect(lb, rt);
+        pageSeen = {rt[0] - lb[0], rt[1] - lb[1]};
+      }
+      if (replayWindow || !active || active == m_window) return;
+      replayWindow = active;
+      replayWindow->resize(0, 640, 360);
+    });
+  }
+  EXPECT_TRUE(replayed.finished) << replayed.message.astr() << "\n" << recorded;
+  ASSERT_NE(replayWindow, nullptr) << "the replay opened the window";
+  ASSERT_EQ(replayWindow, getActiveMFCView());
+  int width = 0, height = 0;
+  replayWindow->getClientSize(&width, &height);
+  EXPECT_EQ(width, 640) << "the replay ran on a window of another size";
+  EXPECT_EQ(pageSeen, (std::pair<double, double>{800, 600})) << "the replay's page is the recorded one";
+  expectSameView(viewOf(replayWindow), afterPrint, "the replay's view");
+  printed = pages();
+  ASSERT_EQ(printed.size(), 2u) << "the replay printed a page of its own";
+  EXPECT_TRUE(loadPage(printed[1]) == page) << "the replay's page equals the recorded one";
 }
