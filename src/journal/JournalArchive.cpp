@@ -21,6 +21,17 @@ JournalArchive::JournalArchive(JournalHint& hint, bool checkMismatches)
 namespace {
 __extension__ typedef unsigned __int128 Wide;
 
+// The two digits of 0 to 99, for each in turn.
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+// The two digits of `value` (below 100), and the four of `value` (below 10000), at `out`.
+void putPair(char* out, uint32_t value) { std::memcpy(out, kDigitPairs + 2 * value, 2); }
+void putFour(char* out, uint32_t value) {
+  putPair(out, value / 100);
+  putPair(out + 2, value % 100);
+}
+
 // "%.14f" of a value below 2^63 / 10^14 in size (about 92233), the coordinates and unit
 // vectors that most value lines hold: the value times 10^14, rounded to the nearest integer
 // with ties to even as printf rounds the exact binary value, fits 64 bits, and the digits
@@ -48,83 +59,158 @@ char* formatFixed14(double value, char* out) {
   if (std::signbit(value)) *out++ = '-';
   out = std::to_chars(out, out + 24, scaled / 100000000000000ULL).ptr;
   *out++ = '.';
-  // Fourteen decimals as two halves of seven, each in 32 bits.
+  // Fourteen decimals: six and eight, each in 32 bits, two digits at a time.
   const uint64_t fraction = scaled % 100000000000000ULL;
-  uint32_t halves[2] = {static_cast<uint32_t>(fraction / 10000000), static_cast<uint32_t>(fraction % 10000000)};
-  for (uint32_t half : halves) {
-    for (int i = 6; i >= 0; --i) {
-      out[i] = static_cast<char>('0' + half % 10);
-      half /= 10;
-    }
-    out += 7;
-  }
-  return out;
+  const uint32_t high = static_cast<uint32_t>(fraction / 100000000), low = static_cast<uint32_t>(fraction % 100000000);
+  putPair(out, high / 10000);
+  putFour(out + 2, high % 10000);
+  putFour(out + 6, low / 10000);
+  putFour(out + 10, low % 10000);
+  return out + 14;
 }
 
-// A double as the journal writes it, into `text`; the view points into it or at a literal.
-std::string_view formatDoubleInto(double value, char (&text)[400]) {
+// The longest double the journal writes: "%.14f" of the largest finite value has 309
+// digits before the point.
+constexpr size_t kMaxDouble = 400;
+
+// A double as the journal writes it, at `out` (room for kMaxDouble bytes); returns the end.
+char* putDouble(char* out, double value) {
   // Fixed point would write these as words a script reads as empty, that is 0.
-  if (std::isnan(value)) return "\"NaN\"";
-  if (std::isinf(value)) return value < 0 ? "\"-Infinity\"" : "\"Infinity\"";
-  if (char* end = formatFixed14(value, text)) return std::string_view(text, static_cast<size_t>(end - text));
+  if (std::isnan(value) || std::isinf(value)) {
+    const std::string_view word = std::isnan(value) ? "\"NaN\"" : value < 0 ? "\"-Infinity\"" : "\"Infinity\"";
+    std::memcpy(out, word.data(), word.size());
+    return out + word.size();
+  }
+  if (char* end = formatFixed14(value, out)) return end;
   // Fixed point with 14 decimals, as "%.14f" writes it, without the formatting machinery's
-  // cost: the largest double needs 309 digits before the point.
-  const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 14);
-  return std::string_view(text, static_cast<size_t>(written.ptr - text));
+  // cost.
+  return std::to_chars(out, out + kMaxDouble, value, std::chars_format::fixed, 14).ptr;
 }
 
 // Whether vbQuote would change the text (a quote or a line break in it).
-bool needsQuoting(std::wstring_view text) { return text.find_first_of(L"\"\r\n") != std::wstring_view::npos; }
+bool needsQuoting(std::wstring_view text) {
+  for (wchar_t c : text)
+    if (c == L'"' || c == L'\r' || c == L'\n') return true;
+  return false;
+}
+
+// Between two values on a line: the line ends, and the next starts under the head.
+constexpr size_t kContinuationIndent = 8;
+
+char* putText(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
 } // namespace
 
 AString JournalArchive::formatDouble(double value) {
-  char text[400];
-  const std::string_view written = formatDoubleInto(value, text);
-  return AString(std::wstring(written.begin(), written.end()));
+  char text[kMaxDouble];
+  const char* end = putDouble(text, value);
+  return AString(std::wstring(static_cast<const char*>(text), end));
 }
 
-// The line is assembled in the journal's code page and handed to the output whole.
-void JournalArchive::beginLine(const AString& name) {
+// The line is assembled in its final bytes, indentation and CR LF included, and handed to
+// the output whole: the bytes are those of writing it with "\n" line ends through the
+// output's text writer, put together once.
+void JournalArchive::beginLine(const AString& name) { beginLine(name.view()); }
+
+void JournalArchive::beginLine(std::wstring_view name) {
   if (!m_isWriting) return;
-  m_pLine = &m_pOutput->scratchLine();
-  m_pLine->append("QelJrn.Data \"");
-  JournalOutput::appendWindows1252(*m_pLine, needsQuoting(name.view()) ? JournalItem::vbQuote(name).view() : name.view());
-  m_pLine->append("\" ");
+  openLine();
+  AString quoted;
+  if (needsQuoting(name)) {
+    quoted = JournalItem::vbQuote(AString(std::wstring(name)));
+    name = quoted.view();
+  }
+  char* at = m_pLine->room(name.size() + 16);
+  at = putText(at, "QelJrn.Data \"");
+  at = JournalOutput::putWindows1252(at, name);
+  at = putText(at, "\" ");
+  m_pLine->commit(at);
   m_separatorPending = true;
+}
+
+void JournalArchive::openLine() {
+  m_pLine = &m_pOutput->scratchLine();
+  m_pLine->appendBlanks(static_cast<size_t>(m_pOutput->startIndent()));
 }
 
 void JournalArchive::endLine() {
   if (!m_isWriting) return;
   if (!m_pLine) return;
-  *m_pLine += '\n';
-  m_pOutput->writeAscii(*m_pLine);
+  if (m_memoCount) {
+    const std::string_view line = m_pLine->view();
+    m_pOutput->lineMemo().keep(line.substr(0, m_memoStart), m_pOutput->getIndent(), m_memoValues, m_memoCount,
+                               line.substr(m_memoStart));
+  }
+  m_pLine->append("\r\n");
+  m_pOutput->writeLines(m_pLine->view());
   m_pLine = nullptr;
   m_pOutput->flush();
 }
 
-void JournalArchive::separate() {
-  if (!m_pLine) m_pLine = &m_pOutput->scratchLine();
-  if (m_count % 3 == 0) m_pLine->append(" _\n        ");
-  if (m_separatorPending) m_pLine->append(", ");
+char* JournalArchive::separate(size_t valueSize) {
+  if (!m_pLine) openLine();
+  const size_t indent = static_cast<size_t>(m_pOutput->getIndent()) + kContinuationIndent;
+  char* at = m_pLine->room(indent + 6 + valueSize);
+  if (m_count % 3 == 0) {
+    at = putText(at, " _\r\n");
+    std::memset(at, ' ', indent);
+    at += indent;
+  }
+  if (m_separatorPending) at = putText(at, ", ");
   m_separatorPending = true;
+  return at;
 }
 
+// Each value is written where separate leaves room for it (which starts the line when
+// nothing has yet), then committed.
 void JournalArchive::writeDouble(double value) {
-  separate();
-  char text[400];
-  m_pLine->append(formatDoubleInto(value, text));
+  m_memoCount = 0;
+  char* at = separate(kMaxDouble);
+  m_pLine->commit(putDouble(at, value));
   ++m_count;
 }
 
+static_assert(JournalLineMemo::kMaxValues <= sizeof(JournalArchive::MemoValues) / sizeof(double),
+              "the archive keeps the numbers the memo may hold");
+
+// The memo's key is the line's start (its indentation and head), the indentation that
+// follows every continuation and the numbers' bits; its bytes are those the numbers make
+// after that start, which depend on nothing else: the same key, the same bytes.
+void JournalArchive::writeDoubles(const double* values, int count) {
+  const bool alone = m_pLine && m_count == 0 && m_separatorPending && count > 0 && count <= JournalLineMemo::kMaxValues;
+  if (alone) {
+    JournalLineMemo& memo = m_pOutput->lineMemo();
+    if (const std::string* rest = memo.find(m_pLine->view(), m_pOutput->getIndent(), values, count)) {
+      m_pLine->append(*rest);
+      m_count = count;
+      m_memoCount = 0;
+      return;
+    }
+  }
+  const size_t start = m_pLine ? m_pLine->view().size() : 0;
+  for (int i = 0; i < count; ++i) writeDouble(values[i]);
+  if (alone) {
+    m_memoStart = start;
+    m_memoCount = count;
+    std::memcpy(m_memoValues, values, sizeof(double) * static_cast<size_t>(count));
+  }
+}
+
 void JournalArchive::writeString(const AString& value) {
-  separate();
-  JournalOutput::appendWindows1252(*m_pLine, JournalItem::vbLiteral(value).view());
+  m_memoCount = 0;
+  const AString literal = JournalItem::vbLiteral(value);
+  char* at = separate(literal.view().size());
+  m_pLine->commit(JournalOutput::putWindows1252(at, literal.view()));
   ++m_count;
 }
 
 void JournalArchive::writeBool(bool value) {
-  separate();
-  *m_pLine += value ? '1' : '0';
+  m_memoCount = 0;
+  char* at = separate(1);
+  *at++ = value ? '1' : '0';
+  m_pLine->commit(at);
   ++m_count;
 }
 

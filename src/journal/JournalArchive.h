@@ -5,9 +5,12 @@
 
 #include "tarnel/AString.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 class JournalHint;
+class JournalLineBuffer;
 class JournalOutput;
 
 class JournalArchive {
@@ -21,9 +24,13 @@ public:
   bool isWriting() const { return m_isWriting; }
 
   void beginLine(const AString& name);
+  void beginLine(std::wstring_view name);
   void endLine();
 
   void writeDouble(double value);
+  /// `count` doubles in turn. When they are all the line holds, a line of the same name and
+  /// numbers written before is copied rather than formatted again (the same bytes).
+  void writeDoubles(const double* values, int count);
   void writeString(const AString& value);
   void writeBool(bool value);
   /// Replace the current value by the recorded one.
@@ -31,24 +38,36 @@ public:
   void readString(AString& value);
   void readBool(bool& value);
 
+  /// Room for the numbers of a line the output's memo may keep.
+  using MemoValues = double[16];
+
   /// A double as the journal writes it: "%.14lf", or a quoted word for the values fixed
   /// point has no digits for ("NaN", "Infinity", "-Infinity").
   static AString formatDouble(double value);
 
 private:
-  void separate();
+  /// Starts the line being written, at the output's indentation.
+  void openLine();
+  /// Writes what goes before the next value, with room after it for `valueSize` bytes:
+  /// where the value goes (it is then committed).
+  char* separate(size_t valueSize);
   /// False, after reporting once, when the line holds no further value.
   bool haveValue();
   void mismatch(const AString& current, const AString& file);
 
   int m_count = 0;
   JournalOutput* m_pOutput = nullptr;
-  /// The value line being written, in the journal's bytes (the output's scratch line): the
+  /// The value line being written, in its final bytes (the output's scratch line): the
   /// output takes it whole at its end.
-  std::string* m_pLine = nullptr;
+  JournalLineBuffer* m_pLine = nullptr;
   JournalHint* m_pHint = nullptr;
   bool m_isWriting;
   bool m_checkMismatches = false;
   bool m_separatorPending = false;
   bool m_exhausted = false;
+  /// The numbers of a line that holds them alone so far, kept in the output's memo when
+  /// the line ends without more (0: none). Where they start on the line.
+  int m_memoCount = 0;
+  size_t m_memoStart = 0;
+  MemoValues m_memoValues;
 };

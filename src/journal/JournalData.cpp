@@ -14,7 +14,10 @@ std::map<AString, JournalDataClass>& classes() {
 }
 } // namespace
 
-AString JournalData::getCurrentVersion() { return AString(L"1.082"); }
+const AString& JournalData::getCurrentVersion() {
+  static const AString current(L"1.082");
+  return current;
+}
 
 bool JournalData::peekAhead(const AString& name) {
   JournalFile* file = JournalMgr::playingFile();
@@ -50,12 +53,15 @@ bool JournalData::pickUpHint(int criteria) {
 }
 
 void JournalData::dropHint() {
-  static const AString current = getCurrentVersion();
-  if (getFinalVersion() != current) return;
+  if (getFinalVersion() != getCurrentVersion()) return;
   JournalFile* file = JournalMgr::recordingFile();
   if (!file) return;
   JournalArchive ar(file->output());
-  ar.beginLine(name());
+  const std::wstring_view literal = nameView();
+  if (literal.empty())
+    ar.beginLine(name());
+  else
+    ar.beginLine(literal);
   serialize(ar);
   ar.endLine();
 }
@@ -64,12 +70,11 @@ void JournalData::dropHint() {
 
 namespace {
 void serializeDoubles(JournalArchive& ar, double* values, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (ar.isWriting())
-      ar.writeDouble(values[i]);
-    else
-      ar.readDouble(values[i]);
+  if (ar.isWriting()) {
+    ar.writeDoubles(values, count);
+    return;
   }
+  for (int i = 0; i < count; ++i) ar.readDouble(values[i]);
 }
 void serializeString(JournalArchive& ar, AString& value) {
   if (ar.isWriting())

@@ -7,6 +7,7 @@
 #include "tarnel/AString.h"
 
 #include <map>
+#include <string_view>
 
 class JournalArchive;
 class JournalHint;
@@ -25,8 +26,9 @@ public:
   virtual AString name() const = 0;
   /// The data version the value first appeared in; "0.0" for values as old as journals.
   virtual AString version() const = 0;
-  /// The last data version that records the value.
-  virtual AString getFinalVersion() const { return getCurrentVersion(); }
+  /// The last data version that records the value (a text that outlives the value: a
+  /// class's own constant).
+  virtual const AString& getFinalVersion() const { return getCurrentVersion(); }
   /// What a Directive line of the value does.
   virtual void executeDirective() {}
   /// True when the fields now hold the journal's values.
@@ -38,11 +40,14 @@ public:
   /// Whether a value line of that name is the next pending one of the playing event.
   static bool peekAhead(const AString& name);
   /// "1.082".
-  static AString getCurrentVersion();
+  static const AString& getCurrentVersion();
 
 protected:
   bool pickUpHint(int criteria);
   void dropHint();
+  /// The name as text that outlives the value, for classes that keep it so (empty for the
+  /// others): a value line is then written without building the name.
+  virtual std::wstring_view nameView() const { return {}; }
 };
 
 /// A typed base with the value's name and version given at construction, for the values
@@ -52,6 +57,9 @@ public:
   JournalDataNamed(const wchar_t* name, const wchar_t* version) : m_name(name), m_version(version) {}
   AString name() const override { return AString(m_name); }
   AString version() const override { return AString(m_version); }
+
+protected:
+  std::wstring_view nameView() const override { return m_name ? std::wstring_view(m_name) : std::wstring_view(); }
 
 private:
   const wchar_t* m_name;

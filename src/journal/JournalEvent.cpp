@@ -9,8 +9,11 @@
 
 int journalEventDepth = 1;
 
-JournalEvent::JournalEvent(JournalFile* file)
-    : JournalItem(file), m_start(std::chrono::steady_clock::now()) {}
+// An event of a recording file takes its start when it begins, which follows its making at
+// once: only a played event, which never begins, takes it here.
+JournalEvent::JournalEvent(JournalFile* file) : JournalItem(file) {
+  if (!file || !file->isRecordingFile()) m_start = std::chrono::steady_clock::now();
+}
 
 JournalEvent::~JournalEvent() = default;
 

@@ -25,7 +25,7 @@ public:
   void begin(int depth);
   /// Closes it again; its scope's Return is written unless it is a top-level event.
   void end(int depth);
-  /// Seconds since construction or begin.
+  /// Seconds since begin (a recorded event) or construction (a played one).
   double elapsed() const;
 
   // --- playback ----------------------------------------------------------------------------

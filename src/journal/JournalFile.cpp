@@ -77,7 +77,7 @@ void JournalFile::writeEventStart(JournalEvent* event, int depth, bool inModalSc
 void JournalFile::writeEventEnd(JournalEvent*, int depth) {
   if (depth == 2) return;
   m_output->outdent(2);
-  *m_output << L"QelJrn.Return\n";
+  m_output->writeAscii("QelJrn.Return\n");
   m_output->flush();
 }
 
@@ -85,7 +85,7 @@ void JournalFile::writeReturn(int depth) {
   if (depth == 2) {
     if (!m_scopeOpen) return;
     m_output->outdent(2);
-    *m_output << L"QelJrn.Return\n";
+    m_output->writeAscii("QelJrn.Return\n");
     m_scopeOpen = false;
     if (m_hasPendingDocument) {
       m_hasPendingDocument = false;
@@ -93,7 +93,7 @@ void JournalFile::writeReturn(int depth) {
     }
   } else {
     m_output->outdent(2);
-    *m_output << L"QelJrn.Return\n";
+    m_output->writeAscii("QelJrn.Return\n");
   }
   m_output->flush();
 }

@@ -3,6 +3,7 @@
 #include "journal/JournalOutput.h"
 
 #include <cstdarg>
+#include <cstring>
 
 namespace {
 // The characters Windows-1252 places at 0x80 to 0x9F (0 where it has none).
@@ -24,13 +25,67 @@ JournalOutput::~JournalOutput() {
   if (m_pFile) std::fclose(m_pFile);
 }
 
+void JournalLineBuffer::grow(size_t n) {
+  size_t capacity = m_capacity ? m_capacity : 256;
+  while (capacity - m_size < n) capacity *= 2;
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (m_size) std::memcpy(data.get(), m_data.get(), m_size);
+  m_data = std::move(data);
+  m_capacity = capacity;
+}
+
+void JournalLineBuffer::append(std::string_view bytes) {
+  char* at = room(bytes.size());
+  if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+  commit(at + bytes.size());
+}
+
+void JournalLineBuffer::appendBlanks(size_t n) {
+  char* at = room(n);
+  std::memset(at, ' ', n);
+  commit(at + n);
+}
+
+const std::string* JournalLineMemo::find(std::string_view start, int indent, const double* values, int count) const {
+  // Compared bit for bit: 0 and -0, which are written apart, are two keys.
+  const size_t bytes = sizeof(double) * static_cast<size_t>(count);
+  for (const Line& line : m_lines)
+    if (line.count == count && line.indent == indent && line.start == start &&
+        std::memcmp(line.values, values, bytes) == 0)
+      return &line.rest;
+  return nullptr;
+}
+
+void JournalLineMemo::keep(std::string_view start, int indent, const double* values, int count, std::string_view rest) {
+  if (count < 0 || count > kMaxValues) return;
+  // One line a start: a value whose numbers changed takes the place of its last line, so
+  // that a moving position does not push out an orientation that stays.
+  Line* slot = nullptr;
+  for (Line& line : m_lines)
+    if (line.start == start) slot = &line;
+  if (!slot) {
+    slot = &m_lines[m_next];
+    m_next = (m_next + 1) % kLines;
+  }
+  Line& line = *slot;
+  line.start.assign(start);
+  line.indent = indent;
+  line.count = count;
+  std::memcpy(line.values, values, sizeof(double) * static_cast<size_t>(count));
+  line.rest.assign(rest);
+}
+
+char* JournalOutput::putWindows1252(char* out, std::wstring_view text) {
+  for (wchar_t c : text)
+    *out++ = c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? static_cast<char>(c) : highByte(c);
+  return out;
+}
+
 void JournalOutput::appendWindows1252(std::string& bytes, std::wstring_view text) {
   // Sized once and written in place: the journal writes most of its text through here.
   const size_t at = bytes.size();
   bytes.resize(at + text.size());
-  char* out = bytes.data() + at;
-  for (wchar_t c : text)
-    *out++ = c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? static_cast<char>(c) : highByte(c);
+  putWindows1252(bytes.data() + at, text);
 }
 
 JournalOutput& JournalOutput::operator<<(std::wstring_view rest) {

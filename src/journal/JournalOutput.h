@@ -7,8 +7,60 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+/// A line (or a few) put together in its final bytes before it is written whole. Its
+/// writer asks for room before each piece and writes the piece in place; the storage is
+/// kept from line to line.
+class JournalLineBuffer {
+public:
+  void clear() { m_size = 0; }
+  /// Room for at least `n` more bytes: where they go, to be committed after.
+  char* room(size_t n) {
+    if (m_capacity - m_size < n) grow(n);
+    return m_data.get() + m_size;
+  }
+  /// The bytes written into the room end at `end`.
+  void commit(const char* end) { m_size = static_cast<size_t>(end - m_data.get()); }
+  void append(std::string_view bytes);
+  void appendBlanks(size_t n);
+  std::string_view view() const { return {m_data.get(), m_size}; }
+
+private:
+  void grow(size_t n);
+  std::unique_ptr<char[]> m_data;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
+};
+
+/// The value lines of numbers alone written last, each with what made it: its start (the
+/// indentation, the head and the value's name), the indentation of its continuation lines
+/// and the numbers' bits. A line made of the same again has the same bytes: its writer
+/// copies them from here instead of formatting the numbers again.
+class JournalLineMemo {
+public:
+  static constexpr int kMaxValues = 16;
+  /// What follows `start` on a line of these numbers (up to its line end), or null when
+  /// no such line is kept.
+  const std::string* find(std::string_view start, int indent, const double* values, int count) const;
+  /// Keeps a line in place of the one with the same start, or else of the oldest (counts
+  /// above kMaxValues are not kept).
+  void keep(std::string_view start, int indent, const double* values, int count, std::string_view rest);
+
+private:
+  struct Line {
+    std::string start;
+    int indent = -1;
+    int count = 0;
+    double values[kMaxValues];
+    std::string rest;
+  };
+  static constexpr int kLines = 4;
+  Line m_lines[kLines];
+  int m_next = 0;
+};
 
 class JournalOutput {
 public:
@@ -40,12 +92,25 @@ public:
   /// Never below 0.
   void outdent(int by = 2) { m_indent = m_indent > by ? m_indent - by : 0; }
 
-  /// Storage for a line its writer puts together in the journal's code page before
-  /// writing it whole (with writeAscii), emptied; its capacity is reused from line to line.
-  std::string& scratchLine() {
+  /// Storage for a line its writer puts together in its final bytes (the code page, CR LF
+  /// line ends, the indentation of every line) before writing it whole with writeLines,
+  /// emptied; its storage is reused from line to line.
+  JournalLineBuffer& scratchLine() {
     m_scratch.clear();
     return m_scratch;
   }
+  /// The blanks a line begun now starts with: the indentation at the start of a line, none
+  /// in the middle of one.
+  int startIndent() const { return m_atLineStart ? m_indent : 0; }
+  /// Lines already in their final bytes, as scratchLine's writer makes them, taken as they
+  /// stand: what `writeAscii` would write for the same text with "\n" line ends.
+  void writeLines(std::string_view bytes) {
+    m_buffer.append(bytes);
+    if (!bytes.empty()) m_atLineStart = bytes.back() == '\n';
+  }
+
+  /// The value lines of numbers written last (see JournalLineMemo).
+  JournalLineMemo& lineMemo() { return m_memo; }
 
   /// Hands the buffered bytes to the file or the memory.
   void flush();
@@ -54,6 +119,8 @@ public:
 
   /// Windows-1252 bytes of a text; characters without one become '?'.
   static void appendWindows1252(std::string& bytes, std::wstring_view text);
+  /// The same, written at `out` (room for one byte a character); returns the end.
+  static char* putWindows1252(char* out, std::wstring_view text);
 
 private:
   std::string* m_pMemory = nullptr;
@@ -61,7 +128,8 @@ private:
   std::FILE* m_pFile = nullptr;
   bool m_dead = false;
   std::string m_buffer;
-  std::string m_scratch;
+  JournalLineBuffer m_scratch;
+  JournalLineMemo m_memo;
   int m_indent = 0;
   bool m_atLineStart = true;
 };

@@ -22,7 +22,7 @@
 #include "shell/WindowJournal.h"
 #include "tarnel/UIEmulator.h"
 
-#include <charconv>
+#include <cstring>
 #include <string_view>
 
 void JournalDataMessageBox::serialize(JournalArchive& ar) {
@@ -107,18 +107,30 @@ namespace {
 // An int right-aligned in `width` columns, as "%<width>d" writes it; returns the end.
 char* appendPadded(char* out, int value, int width) {
   char digits[16];
-  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
-  for (int length = static_cast<int>(written.ptr - digits); length < width; ++length) *out++ = ' ';
-  for (const char* c = digits; c != written.ptr; ++c) *out++ = *c;
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  // The magnitude as unsigned, so that the most negative int has one too.
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0) *--first = '-';
+  for (int length = static_cast<int>(end - first); length < width; ++length) *out++ = ' ';
+  while (first != end) *out++ = *first++;
   return out;
 }
 } // namespace
 
-// Written for every recorded button and most moves: built in place, without the formatter,
-// as "QelJrn.%ls %4d , %6d , %6d\n" would write it.
+// Written for every recorded button and most moves: built in place in its final bytes,
+// without the formatter, as "QelJrn.%ls %4d , %6d , %6d\n" would write it.
 void JournalMouse::write(JournalOutput& out) {
-  char line[96];
-  char* at = line;
+  const size_t indent = static_cast<size_t>(out.startIndent());
+  JournalLineBuffer& line = out.scratchLine();
+  // The verb, three ints of at most eleven characters and what stands between them.
+  char* at = line.room(indent + 96);
+  std::memset(at, ' ', indent);
+  at += indent;
   for (const char* c = "QelJrn."; *c; ++c) *at++ = *c;
   for (const wchar_t* c = kindName(m_kind); *c; ++c) *at++ = static_cast<char>(*c);
   *at++ = ' ';
@@ -127,8 +139,10 @@ void JournalMouse::write(JournalOutput& out) {
     for (const char* c = " , "; *c; ++c) *at++ = *c;
     at = appendPadded(at, i == 0 ? m_x : m_y, 6);
   }
+  *at++ = '\r';
   *at++ = '\n';
-  out.writeAscii(std::string_view(line, static_cast<size_t>(at - line)));
+  line.commit(at);
+  out.writeLines(line.view());
 }
 
 void JournalMouse::play() {

@@ -259,6 +259,72 @@ TEST(JournalRecording, TextIsWrittenInTheCodePageWithIndentedCrLfLines) {
   EXPECT_EQ(memory, "    x = 12 _\r\n    , 13\r\n");
 }
 
+/// A value line of numbers, written together, and a bool after them when asked.
+class Numbers : public JournalDataNamed<JournalData> {
+public:
+  Numbers(const wchar_t* name, std::vector<double> values, bool withBool = false)
+      : JournalDataNamed(name, L"0.0"), m_values(std::move(values)), m_withBool(withBool) {}
+  void serialize(JournalArchive& ar) override {
+    if (!ar.isWriting()) return;
+    ar.writeDoubles(m_values.data(), static_cast<int>(m_values.size()));
+    if (m_withBool) ar.writeBool(true);
+  }
+  std::vector<double> m_values;
+  bool m_withBool;
+};
+
+// A line of numbers made again of the same is copied from the last one rather than
+// formatted again: every line, copied or not, must still be the bytes the grammar gives
+// for its own name, numbers and indentation.
+TEST(JournalRecording, ALineOfNumbersWrittenAgainIsTheSameBytes) {
+  const std::vector<double> some = {1.5, -0.0, 2}, zero = {1.5, 0.0, 2};
+  std::vector<double> twelve, seventeen;
+  for (int i = 0; i < 17; ++i) (i < 12 ? twelve : seventeen).push_back(i / 7.0 - 1);
+  for (int i = 0; i < 5; ++i) seventeen.push_back(i * 1e6 + 0.25);
+  struct Case {
+    const wchar_t* name;
+    const std::vector<double>* values;
+    int indent; // of the scope the line stands in
+    bool withBool;
+  } cases[] = {
+      {L"Probe", &some, 4, false},   {L"Probe", &some, 4, false},  // the second copied
+      {L"Probe", &zero, 4, false},                                  // 0, not -0
+      {L"Other", &zero, 4, false},                                  // another name
+      {L"Probe", &zero, 6, false},   {L"Probe", &zero, 2, false},  // other indentations
+      {L"Probe", &zero, 4, true},                                   // numbers and more
+      {L"Probe", &zero, 4, false},   {L"Probe", &twelve, 4, false}, {L"Probe", &twelve, 4, false},
+      {L"Probe", &seventeen, 4, false}, {L"Probe", &seventeen, 4, false}, {L"Probe", &zero, 4, false},
+  };
+  ScopedJournalMgr journal;
+  journal.startRecording();
+  auto command = JournalCommand::recordId(57600);
+  int depth = ++journalEventDepth;
+  command->begin(depth);
+  JournalOutput& out = JournalMgr::recordingFile()->output();
+  const size_t from = journal.recorded().size();
+  std::string expected;
+  for (const Case& c : cases) {
+    out.outdent(out.getIndent());
+    out.indent(c.indent);
+    Numbers(c.name, *c.values, c.withBool).lookAhead(1);
+    std::string line = std::string(static_cast<size_t>(c.indent), ' ') + "QelJrn.Data \"" + AString(c.name).astr() + "\" ";
+    const std::string continuation = " _\r\n" + std::string(static_cast<size_t>(c.indent) + 8, ' ');
+    for (size_t i = 0; i < c.values->size(); ++i) {
+      char number[400];
+      std::snprintf(number, sizeof number, "%.14f", (*c.values)[i]);
+      line += (i % 3 == 0 ? continuation : std::string()) + ", " + number;
+    }
+    if (c.withBool) line += (c.values->size() % 3 == 0 ? continuation : std::string()) + ", 1";
+    expected += line + "\r\n";
+  }
+  out.outdent(out.getIndent());
+  out.indent(4);
+  EXPECT_EQ(journal.recorded().substr(from), expected);
+  command->end(depth);
+  --journalEventDepth;
+  journal.stopRecording();
+}
+
 /// A value line with a name and a text that the journal must quote and convert.
 class QuotedText : public JournalDataNamed<JournalData> {
 public:

@@ -13,6 +13,8 @@
 #include "tarnel/DebugModeTable.h"
 #include "views/ActionUI.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,71 @@ TEST_F(ViewInputTest, TabRecordsThePointerFirstAndTheWheelIsRecordedEvenWhenItDo
   EXPECT_EQ(text.find("MouseMove", move + 20), std::string::npos) << "only Tab records the pointer";
   EXPECT_NE(text.find("QelJrn.Wheel      8 ,  120 ,     10 ,     10"), std::string::npos) << text;
   EXPECT_NE(text.find("QelJrn.Wheel      0 ,    0 ,     10 ,     10"), std::string::npos) << text;
+}
+
+namespace {
+std::string fixed14(double value) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.14f", value);
+  return text;
+}
+
+// A value line of the event's scope as the journal's grammar has it: the head, then the
+// values three to a continuation line, each "%.14f".
+std::string valueLine(const char* name, const double* values, int count) {
+  std::string line = std::string("    QelJrn.Data \"") + name + "\" ";
+  for (int i = 0; i < count; ++i) {
+    if (i % 3 == 0) line += " _\r\n            ";
+    line += ", " + fixed14(values[i]);
+  }
+  return line + "\r\n";
+}
+} // namespace
+
+// A recorded press and release writes their lines and the "Position" and "Orientation" they
+// pass byte for byte as the grammar has them, in any view: stored journals are compared as
+// text, so a faster writer must not move one digit.
+TEST_F(ViewInputTest, ARecordedClickWritesItsLinesAndValuesAsTheGrammarHasThem) {
+  startTool();
+  const double c = std::cos(std::acos(-1.0) / 6), s = 0.5, t = std::sqrt(0.5);
+  const struct {
+    const char* what;
+    double scale;
+    double origin[3];
+    double right[3];
+    double up[3];
+    int x, y;
+  } cases[] = {
+      {"a plan view", 0.01, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 12, 34},
+      {"a turned and tilted view", 0.02, {3.25, -7.5, 1}, {c, s, 0}, {-s * t, c * t, t}, 399, 0},
+      {"a view far from the origin", 0.005, {1.5e6, -2.5e5, 12345.678}, {0, -1, 0}, {1, 0, 0}, 0, 299},
+      {"a view looking up", 0.5, {-0.125, 89999.5, -3}, {-1, 0, 0}, {0, 1, 0}, 200, 150},
+  };
+  for (const auto& k : cases) {
+    m_doc->beginUndoTransaction(33041, ElementId(), false);
+    auto* view = new FixtureView(m_doc);
+    view->setViewFrameInfo(k.scale, k.origin, nullptr, k.right, k.up);
+    m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+    MFCView* window = openWindow(view->id(), 400, 300);
+    Canvas* canvas = window->getCanvas();
+    double position[3], axes[3][3];
+    canvas->getModelPoint(k.x, k.y, position);
+    canvas->getViewVectors(axes[0], axes[1], axes[2]);
+    char press[96], release[96];
+    std::snprintf(press, sizeof press, "  QelJrn.LButtonDown %4d , %6d , %6d\r\n", 1, k.x, k.y);
+    std::snprintf(release, sizeof release, "  QelJrn.LButtonUp %4d , %6d , %6d\r\n", 0, k.x, k.y);
+    const std::string values = valueLine("Position", position, 3) + valueLine("Orientation", &axes[0][0], 9);
+    const std::string expected = press + values + "  QelJrn.Return\r\n" + release + values;
+
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    window->processMouse(MEK_LButtonDown, 0x1, k.x, k.y);
+    window->processMouse(MEK_LButtonUp, 0, k.x, k.y);
+    const std::string text = journal.stopRecording();
+    const size_t at = text.find("  QelJrn.LButtonDown");
+    ASSERT_NE(at, std::string::npos) << k.what << "\n" << text;
+    EXPECT_EQ(text.substr(at, expected.size()), expected) << k.what;
+  }
 }
 
 TEST_F(ViewInputTest, InputIsDroppedWhileAnotherProgramHasTheFocus) {
