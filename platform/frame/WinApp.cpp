@@ -59,6 +59,16 @@ bool CFrameWnd::OnCmdMsg(unsigned id, int code, void* extra) {
   return app && app->OnCmdMsg(id, code, extra);
 }
 
+void CFrameWnd::InitialUpdateFrame(CCmdTarget* document, bool makeVisible) {
+  OnInitialUpdateViews(document);
+  if (makeVisible) ActivateFrame();
+}
+
+void CFrameWnd::ActivateFrame(int showCommand) {
+  ShowWindow(showCommand == -1 ? SW_SHOW : showCommand);
+  BringWindowToTop();
+}
+
 LRESULT CFrameWnd::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITMENUPOPUP) {
     if (HIWORD(static_cast<uintptr_t>(lParam)) == 0) updateMenuFromRoute(static_cast<HMENU>(wParam), *this);

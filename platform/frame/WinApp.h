@@ -41,6 +41,16 @@ public:
   CCmdTarget* GetActiveView() const { return m_pActiveView; }
   CCmdTarget* GetActiveDocument() const { return m_pActiveDocument; }
 
+  /// The frame's first update once its document is ready (the framework's): its views get
+  /// their first update, then, with `makeVisible`, the frame is shown and activated.
+  virtual void InitialUpdateFrame(CCmdTarget* document, bool makeVisible);
+  /// Shows the frame (SW_SHOW unless a command is given) on top of its siblings.
+  virtual void ActivateFrame(int showCommand = -1);
+
+protected:
+  /// The first update of the frame's views for their document; nothing by default.
+  virtual void OnInitialUpdateViews(CCmdTarget* /*document*/) {}
+
 private:
   CCmdTarget* m_pActiveView = nullptr;
   CCmdTarget* m_pActiveDocument = nullptr;

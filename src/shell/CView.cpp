@@ -5,6 +5,7 @@
 #include "model/ADocument.h"
 #include "views/DBView.h"
 #include "shell/InCanvasControls.h"
+#include "shell/MFCChildFrame.h"
 #include "shell/MFCDialogCore.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
@@ -21,8 +22,21 @@
 CView::CView(MFCDoc* doc) : m_pDocument(doc) {
   DBG_ASSERT_MSG(doc, "a view window belongs to a document");
   registerLiveView(this, true);
-  m_pFrameWnd.reset(new CWnd);
-  m_pFrameWnd->Create(AString(L"MDIChildFrame"), AString(), getFrameParent(), 0, true);
+  // The frame a document template made for its first window, else one of its own.
+  Owner<MFCChildFrame> reserved = MFCChildFrame::takeFrameForNextView();
+  adoptFrame(reserved ? std::move(reserved) : Owner<MFCChildFrame>(new MFCChildFrame(doc, true)));
+}
+
+CWnd* CView::getFrameWnd() const { return m_pFrameWnd.get(); }
+
+Owner<MFCChildFrame> CView::releaseFrame() {
+  if (m_pFrameWnd) m_pFrameWnd->setView(nullptr);
+  return std::move(m_pFrameWnd);
+}
+
+void CView::adoptFrame(Owner<MFCChildFrame> frame) {
+  m_pFrameWnd = std::move(frame);
+  if (m_pFrameWnd) m_pFrameWnd->setView(this);
 }
 
 CWnd* CView::getFrameParent() {
@@ -57,6 +71,7 @@ CView* s_pActiveView = nullptr;
 // The canvas goes first: it still reaches its document through the window.
 CView::~CView() {
   registerLiveView(this, false);
+  if (m_pFrameWnd) m_pFrameWnd->setView(nullptr);
   if (s_pActiveView == this) setActiveCView(nullptr);
   // The main frame's active canvas must not outlive its window.
   if (MFCMainFrame* main = MFCMainFrame::get(); main && m_pCanvas && main->m_pActiveCanvas == m_pCanvas.get())

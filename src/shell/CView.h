@@ -20,6 +20,7 @@ class Canvas;
 class CanvasCamera;
 class OpenGLCamera;
 class CanvasBase;
+class MFCChildFrame;
 class MFCDoc;
 class MFCView;
 class Symbol;
@@ -99,9 +100,14 @@ public:
   int getBroughtToTop() const { return m_broughtToTop; }
   /// The frame window: a child of the main frame's client area, stacked among the other
   /// windows' frames (the newest on top).
-  CWnd* getFrameWnd() const { return m_pFrameWnd.get(); }
+  CWnd* getFrameWnd() const;
+  MFCChildFrame* getChildFrame() const { return m_pFrameWnd.get(); }
   /// The parent of every view window's frame.
   static CWnd* getFrameParent();
+  /// The frame goes from this window, which stays without one (a window about to be
+  /// replaced in its frame); `adoptFrame` gives one back.
+  Owner<MFCChildFrame> releaseFrame();
+  void adoptFrame(Owner<MFCChildFrame> frame);
 
 protected:
   /// Takes the canvas and lets it restore the state reserved for the next window.
@@ -119,7 +125,7 @@ private:
   std::vector<int> m_showCommands;
   int m_moves = 0;
   int m_broughtToTop = 0;
-  Owner<CWnd> m_pFrameWnd;
+  Owner<MFCChildFrame> m_pFrameWnd;
 };
 
 /// The window of a graphic model view, whose canvas is a Canvas. It shows the view the

@@ -51,6 +51,73 @@ void activateChildFrame(CView* window) {
   if (auto* drawn = dynamic_cast<Canvas*>(canvas)) drawn->popupRaytraceImageDirtyMBox();
 }
 
+// --- the frames of documents' windows ---------------------------------------------------------
+
+namespace {
+Owner<MFCChildFrame>& frameForNextView() {
+  static Owner<MFCChildFrame> frame;
+  return frame;
+}
+} // namespace
+
+MFCChildFrame::MFCChildFrame(MFCDoc* doc, bool visible) : m_pDocument(doc) {
+  Create(AString(L"MDIChildFrame"), AString(), CView::getFrameParent(), 0, visible);
+}
+
+MFCChildFrame::~MFCChildFrame() { DestroyWindow(); }
+
+void MFCChildFrame::reserveForNextView(Owner<MFCChildFrame> frame) { frameForNextView() = std::move(frame); }
+
+Owner<MFCChildFrame> MFCChildFrame::takeFrameForNextView() { return std::move(frameForNextView()); }
+
+void MFCChildFrame::OnInitialUpdateViews(CCmdTarget*) {
+  if (m_pView) m_pView->OnUpdateFrameTitle(true);
+}
+
+void MFCChildFrame::ActivateFrame(int showCommand) {
+  CFrameWnd::ActivateFrame(showCommand);
+  if (m_pView)
+    activateChildFrame(m_pView);
+  else
+    activateDocumentWithoutWindow(m_pDocument);
+}
+
+void activateDocumentWithoutWindow(MFCDoc* doc) {
+  MFCMainFrame* main = MFCMainFrame::get();
+  CView* previous = getActiveCView();
+  MFCDoc* deactivated = previous ? previous->GetDocument()
+                                 : (main ? dynamic_cast<MFCDoc*>(main->GetActiveDocument()) : nullptr);
+  setActiveCView(nullptr);
+  if (main) main->SetActiveView(nullptr, doc);
+  if (doc == deactivated) return;
+  if (deactivated) deactivated->onDeactivateDoc(doc);
+  if (doc) doc->onActivateDoc(deactivated);
+}
+
+void activateNextDocument() {
+  for (CWnd* window : CView::getFrameParent()->getChildren()) {
+    auto* frame = dynamic_cast<MFCChildFrame*>(window);
+    CView* view = frame ? frame->getView() : nullptr;
+    MFCDoc* doc = view ? view->GetDocument() : nullptr;
+    if (doc && MFCDoc::isLive(doc) && !doc->isCloseRequested() && doc->getADocument()) {
+      activateChildFrame(view);
+      return;
+    }
+  }
+  if (MFCApp* app = MFCApp::get())
+    if (MFCDocManager* manager = app->getDocManager())
+      for (int i = manager->templateCount() - 1; i >= 0; --i) {
+        const std::vector<MFCDoc*> open = manager->getTemplate(i)->documents();
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+          if ((*it)->getADocument() && !(*it)->isCloseRequested()) {
+            activateDocumentWithoutWindow(*it);
+            return;
+          }
+      }
+  setActiveCView(nullptr);
+  if (MFCMainFrame* main = MFCMainFrame::get()) main->SetActiveView(nullptr, nullptr);
+}
+
 namespace {
 
 // Whether the document is still one the program has open: asked of the document manager

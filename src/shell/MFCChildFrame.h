@@ -3,10 +3,51 @@
 /// activates and closes it, and the dockable frame of the project browser.
 #pragma once
 
+#include "frame/WinApp.h"
 #include "tarnel/Owner.h"
 
 class CView;
+class MFCDoc;
 class MFCTreeView;
+
+/// The frame of one window of a document: a window under the main frame's client area,
+/// holding the document's view window (its owner). A document template makes one before it
+/// opens a document; the view window made for it at its initial update takes it.
+class MFCChildFrame : public CFrameWnd {
+public:
+  /// Makes the frame window, shown or not yet.
+  MFCChildFrame(MFCDoc* doc, bool visible);
+  ~MFCChildFrame() override;
+
+  MFCDoc* getDocument() const { return m_pDocument; }
+  /// The view window in the frame, or null before one is made (or while it is replaced).
+  CView* getView() const { return m_pView; }
+  void setView(CView* view) { m_pView = view; }
+
+  /// The frame the next view window takes as its own instead of making one; a frame nobody
+  /// took is handed back by `takeFrameForNextView`.
+  static void reserveForNextView(Owner<MFCChildFrame> frame);
+  static Owner<MFCChildFrame> takeFrameForNextView();
+
+  /// Shown on top, it becomes the active frame: its view window is activated, or, for a
+  /// frame that shows no view, its document takes the commands directly.
+  void ActivateFrame(int showCommand = -1) override;
+
+protected:
+  /// The view's first update: the frame's title follows its canvas.
+  void OnInitialUpdateViews(CCmdTarget* document) override;
+
+private:
+  MFCDoc* m_pDocument;
+  CView* m_pView = nullptr;
+};
+
+/// A document whose frame shows no view becomes the active one: no window is active and
+/// the main frame's commands reach the document; the documents are told of the switch.
+void activateDocumentWithoutWindow(MFCDoc* doc);
+/// After a document closed: the topmost window of a document still open becomes the active
+/// one; without one, a document still open that shows no window; else none is active.
+void activateNextDocument();
 
 /// The frame of `window` becomes the active one (null: none is), recorded as the view
 /// event "Activate" around all it causes: the window left is time-stamped; a graphic view

@@ -212,6 +212,10 @@ public:
   /// Opens a window of the view: kind 3 (the project browser) only while the main frame
   /// shows the browser, kinds 1 and 2 through the layers above; null when none opened.
   CView* openViewWindow(ElementId view, ViewDataType viewDataType);
+  /// A new window of the view kind for the view the model reserved for its next window
+  /// (0 a model view, 1 an HTML schedule, 2 a grid schedule through the layers above);
+  /// null when none can be made. It is neither activated nor initially updated.
+  CView* createWindowOfKind(int kind);
   /// Activates a canvas of this document unless the active one already shows its model.
   void activateOwnCanvas();
   /// Activates (or opens) the window of the model's project browser view, when the main

@@ -39,6 +39,7 @@ constexpr unsigned kNoMergeInSketch = 10672;
 constexpr unsigned kQuitMerge = 1391;
 constexpr unsigned kSaveFileTitle = 61441;
 constexpr unsigned kSaveFileCopyTitle = 61442;
+constexpr unsigned kAskToSave = 61699;
 
 AString shortNameOf(const AString& path) {
   std::string p = fileNameBytes(path);
@@ -278,5 +279,15 @@ int MFCDoc::SaveModified() {
   if (m_pADoc && m_pADoc->getUndoMgr()->isInATransaction()) m_pADoc->endOrAbortUndoTransaction(EoaType::kAbort, -2);
   // A corrupt document closes without the question and without being saved.
   if (m_pADoc && m_pADoc->isDocumentCorrupt()) return 1;
-  return IsModified() ? 0 : 1;
+  if (!IsModified()) return 1;
+  // The framework's question, answered by the one answer source (a playing journal's
+  // recorded answer): Yes saves and closes only when the save succeeded, No closes without
+  // saving, Cancel (or nobody to answer) keeps the document open.
+  AString name = m_pathName.isEmpty() ? m_title : shortNameOf(m_pathName);
+  if (name.isEmpty()) name = AString(L"Untitled");
+  switch (messageBox(kAskToSave, MB_YESNOCANCEL | MB_ICONEXCLAMATION, name)) {
+  case IDYES: return onFileSave() ? 1 : 0;
+  case IDNO: return 1;
+  default: return 0;
+  }
 }

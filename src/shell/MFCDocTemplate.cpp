@@ -5,10 +5,13 @@
 #include "model/ADocument.h"
 #include "model/DocumentHistory.h"
 #include "shell/BogusMFCDoc.h"
+#include "shell/CView.h"
+#include "shell/MFCChildFrame.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCFamDoc.h"
 #include "shell/ShellExtensions.h"
 #include "tarnel/FileName.h"
+#include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 
 #include <cwctype>
@@ -69,14 +72,39 @@ MatchConfidence MFCDocTemplate::MatchDocType(const AString& path, MFCDoc** open)
   return MatchConfidence::NoAttempt;
 }
 
-MFCDoc* MFCDocTemplate::OpenDocumentFile(const AString& path, bool) {
+MFCDoc* MFCDocTemplate::OpenDocumentFile(const AString& path, bool makeVisible) {
   m_lastError.clear();
   if (!isUserVisible()) {
     m_lastError = "this kind of document is not available";
     return nullptr;
   }
-  Owner<MFCDoc> doc(CreateNewDocument());
-  doc->setDocTemplate(this);
+  // An open may open another of this template's documents on its way (a linked file): the
+  // outer open's document and frame wait meanwhile.
+  Owner<MFCDoc> outerDocument = std::move(m_pOpening);
+  Owner<MFCChildFrame> outerFrame = std::move(m_pOpeningFrame);
+  auto* doc = static_cast<MFCDoc*>(openDocumentInFrame(path, makeVisible));
+  // A frame no view window took (a document that shows no view, or an open while loading)
+  // goes with the open.
+  m_pOpeningFrame.reset();
+  m_pOpening = std::move(outerDocument);
+  m_pOpeningFrame = std::move(outerFrame);
+  return doc;
+}
+
+CCmdTarget* MFCDocTemplate::createDocumentToOpen() {
+  m_pOpening.reset(CreateNewDocument());
+  m_pOpening->setDocTemplate(this);
+  return m_pOpening.get();
+}
+
+CFrameWnd* MFCDocTemplate::CreateNewFrame(CCmdTarget* document, CFrameWnd*) {
+  // Shown at its initial update, not before.
+  m_pOpeningFrame.reset(new MFCChildFrame(static_cast<MFCDoc*>(document), false));
+  return m_pOpeningFrame.get();
+}
+
+bool MFCDocTemplate::startOrReadDocument(CCmdTarget* document, const AString& path) {
+  auto* doc = static_cast<MFCDoc*>(document);
   bool ok;
   if (!path.isEmpty()) {
     ok = doc->OnOpenDocument(path);
@@ -84,13 +112,63 @@ MFCDoc* MFCDocTemplate::OpenDocumentFile(const AString& path, bool) {
   } else {
     ok = openNewDocument(*doc);
   }
-  if (!ok) {
-    m_lastError = doc->getLastError();
-    return nullptr;
+  if (!ok) m_lastError = doc->getLastError();
+  return ok;
+}
+
+void MFCDocTemplate::discardFailedOpen(CCmdTarget*, CFrameWnd*) {
+  m_pOpeningFrame.reset();
+  m_pOpening.reset();
+}
+
+void MFCDocTemplate::keepOpenedDocument(CCmdTarget*) { m_documents.append(std::move(m_pOpening)); }
+
+void MFCDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CCmdTarget* document, bool makeVisible) {
+  // A document read for its contents (a family to load, a merge's partner) gets no window.
+  if (m_loading) return;
+  auto* child = static_cast<MFCChildFrame*>(frame);
+  auto* doc = static_cast<MFCDoc*>(document);
+  ADocument* model = doc->getADocument();
+  // The frame's client: a window of the template's view class, for the view the document
+  // reserved for its first window. A document that reserved none shows no view: its frame
+  // stays empty and its commands reach it directly.
+  if (model && model->getDBViewIdForNextWindow().isValid() && m_pOpeningFrame.get() == child) {
+    MFCChildFrame::reserveForNextView(std::move(m_pOpeningFrame));
+    doc->createWindowOfKind(m_viewKind);
+    if (Owner<MFCChildFrame> unclaimed = MFCChildFrame::takeFrameForNextView()) m_pOpeningFrame = std::move(unclaimed);
   }
-  MFCDoc* raw = doc.get();
-  m_documents.append(std::move(doc));
-  return raw;
+  CMultiDocTemplate::InitialUpdateFrame(frame, document, makeVisible);
+  replaceView(child, makeVisible);
+}
+
+CView* MFCDocTemplate::replaceView(MFCChildFrame* frame, bool makeVisible) {
+  CView* view = frame->getView();
+  if (!view) return nullptr;
+  MFCDoc* doc = view->GetDocument();
+  DBG_ASSERT_MSG(doc, "a document's frame holds a view of its document");
+  if (getCanvasBaseOfView(view)) return view;
+  ADocument* model = doc->getADocument();
+  if (!model || !model->getDBViewIdForNextWindow().isValid()) return view;
+  // The window kind of the view the document reserved, in the same frame and place.
+  const int kind = static_cast<int>(model->getViewDataTypeForNextWindow());
+  const WindowRect place = view->getFrameRect();
+  MFCChildFrame::reserveForNextView(view->releaseFrame());
+  CView* replacement = doc->createWindowOfKind(kind);
+  Owner<MFCChildFrame> unclaimed = MFCChildFrame::takeFrameForNextView();
+  if (!replacement) {
+    // No layer makes that kind: the window keeps its frame and stays as it was.
+    view->adoptFrame(std::move(unclaimed));
+    return view;
+  }
+  model->setDBViewIdForNextWindow(ElementId());
+  if (getActiveCView() == view) setActiveCView(nullptr);
+  doc->removeView(view);
+  replacement->moveWindow(place, false);
+  // The frame is the replacement's now; a window that made a frame of its own shows in
+  // that one, and the frame left over goes.
+  if (MFCChildFrame* shown = replacement->getChildFrame()) shown->InitialUpdateFrame(doc, makeVisible);
+  doc->onActivateDoc(nullptr);
+  return replacement;
 }
 
 MFCDoc* MFCDocTemplate::CreateNewDocument() const {

@@ -4,6 +4,7 @@
 /// elsewhere; the family templates, and the template the application keeps per window kind.
 #pragma once
 
+#include "frame/DocTemplate.h"
 #include "tarnel/AString.h"
 #include "tarnel/Owner.h"
 #include "tarnel/OwnerArr.h"
@@ -11,12 +12,14 @@
 #include <vector>
 
 class ADocument;
+class CView;
+class MFCChildFrame;
 class MFCDoc;
 
 /// The framework's confidence that a template opens a path.
 enum class MatchConfidence { NoAttempt = 0, MaybeAttemptNative = 1, YesAttemptForeign = 2, YesAttemptNative = 3, YesAlreadyOpen = 4 };
 
-class MFCDocTemplate {
+class MFCDocTemplate : public CMultiDocTemplate {
 public:
   enum DocString { WindowTitle = 0, DocName, FileNewName, FilterName, FilterExt, RegFileTypeId, RegFileTypeName };
 
@@ -35,14 +38,25 @@ public:
   MatchConfidence MatchDocType(const AString& path, MFCDoc** open) const;
 
   /// A new document (`path` empty: from the template file, or a new project without one)
-  /// or the file opened; null when the template is not user visible or opening fails (the
-  /// reason in getLastError()).
+  /// or the file opened, in a frame of its own that shows the view the document reserves
+  /// for its first window and becomes the active one; null when the template is not user
+  /// visible or opening fails (the reason in getLastError()), leaving no document and no
+  /// frame.
   MFCDoc* OpenDocumentFile(const AString& path, bool makeVisible = true);
   /// The document object a file of this template is read into: a header reader while
   /// headers only are loaded, a family document for family files, else a project's.
   MFCDoc* CreateNewDocument() const;
   /// A new document of this template around `model`, made elsewhere (taken); no path.
   MFCDoc* openReadyDocument(ADocument* model);
+  /// The frame's first update once its document is ready: nothing while loading;
+  /// otherwise a window of the template's view class for the view the document reserved
+  /// (none when it reserved none), the framework's initial update, then replaceView.
+  void InitialUpdateFrame(CFrameWnd* frame, CCmdTarget* document, bool makeVisible) override;
+  /// The frame's view when it keeps a canvas; otherwise the window is replaced, in the same
+  /// frame and place, by a window of the kind the document's next window shows (the grid of
+  /// a schedule), updated and activated, and the document is told it is active. A kind no
+  /// layer makes leaves the window as it was. Null for a frame without a view.
+  CView* replaceView(MFCChildFrame* frame, bool makeVisible);
   /// Opens without updating frames (loading set for the call); null when it fails.
   MFCDoc* accessDocumentFile(const AString& path);
   void releaseAccessedDocument(MFCDoc* doc);
@@ -76,9 +90,21 @@ public:
   /// The last document's failure.
   const std::string& getLastError() const { return m_lastError; }
 
+protected:
+  CCmdTarget* createDocumentToOpen() override;
+  CFrameWnd* CreateNewFrame(CCmdTarget* document, CFrameWnd* other) override;
+  bool startOrReadDocument(CCmdTarget* document, const AString& path) override;
+  void discardFailedOpen(CCmdTarget* document, CFrameWnd* frame) override;
+  void keepOpenedDocument(CCmdTarget* document) override;
+
 private:
   /// Makes `doc` a new document: from the template file when it exists, else empty.
   bool openNewDocument(MFCDoc& doc) const;
+
+  // The document and the frame of the open in progress, until the template keeps the
+  // document and a view window takes the frame.
+  Owner<MFCDoc> m_pOpening;
+  Owner<MFCChildFrame> m_pOpeningFrame;
 
   unsigned m_menuId;
   std::vector<AString> m_strings;

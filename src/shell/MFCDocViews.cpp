@@ -62,26 +62,33 @@ CView* MFCDoc::openViewWindow(ElementId view, ViewDataType viewDataType) {
     return nullptr;
   }
   m_pADoc->setDBViewIdForNextWindow(view);
-  CView* window = nullptr;
+  CView* window = createWindowOfKind(kind);
+  m_pADoc->setDBViewIdForNextWindow(ElementId());
+  if (window) activateChildFrame(window);
+  return window;
+}
+
+CView* MFCDoc::createWindowOfKind(int kind) {
+  if (!m_pADoc) return nullptr;
   if (kind == 1) {
     // The schedule's page: the shell hosts it, the building module writes it.
     auto* html = static_cast<MFCHtmlView*>(addView(Owner<CView>(new MFCHtmlView(this))));
     html->OnInitialUpdate();
-    window = html;
-  } else if (kind == 2) {
-    window = createShellViewOfKind(kind, this);
+    return html;
+  }
+  if (kind == 2) {
+    CView* window = createShellViewOfKind(kind, this);
     if (window) {
       addView(Owner<CView>(window));
       window->onOpenedByDocument();
     }
-  } else {
-    window = addView(Owner<CView>(new MFCView(this)));
-    // A model view's window counts itself once it is open; a schedule's grid view does the
-    // same from its own initial update.
-    if (window && kind != kBrowserViewKind) warnIfManyOpenViews(this);
+    return window;
   }
-  m_pADoc->setDBViewIdForNextWindow(ElementId());
-  if (window) activateChildFrame(window);
+  if (kind == kBrowserViewKind) return nullptr;
+  CView* window = addView(Owner<CView>(new MFCView(this)));
+  // A model view's window counts itself once it is open; a schedule's grid view does the
+  // same from its own initial update.
+  if (window) warnIfManyOpenViews(this);
   return window;
 }
 

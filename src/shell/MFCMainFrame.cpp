@@ -39,6 +39,7 @@ constexpr unsigned kDesignBarCommand = 32774;
 constexpr unsigned kTextLabelsCommand = 32926;
 constexpr unsigned kTrainingCommand = 33342;
 constexpr unsigned kNewWindowCommand = 57648;
+constexpr unsigned kFileCloseCommand = 57602;
 constexpr unsigned kUndoButton = 33032;
 constexpr unsigned kRedoButton = 33031;
 constexpr int kFamilyTypesViewType = 7;
@@ -144,6 +145,10 @@ bool MFCMainFrame::create(bool toScreen) {
   onCommand(kTrainingCommand, [this](unsigned) { onTraining(); });
   onCommand(kNewWindowCommand, [this](unsigned) { onNewWindow(); },
             [this](CCmdUI& ui) { ui.Enable(isNewWindowEnabled()); });
+  // Close is the frame's, not the document's: the document it closes is gone when the
+  // handler returns.
+  onCommand(kFileCloseCommand, [this](unsigned) { onFileClose(); },
+            [this](CCmdUI& ui) { ui.Enable(dynamic_cast<MFCDoc*>(GetActiveDocument()) != nullptr); });
   onCommand(57667, [this](unsigned) { WinHelp(0, kHelpFinder); });
   onCommand(57671, [this](unsigned) { WinHelp(0, kHelpFinder); });
   onCommand(57670, [this](unsigned) { WinHelp(0, kHelpFinder); });
@@ -294,6 +299,14 @@ void MFCMainFrame::onTraining() {
   SendMessage(WM_CANCELMODE);
   if (!HtmlHelp(GetSafeHwnd(), m_installedFolder + AString(L"/Training.chm"), HH_DISPLAY_TOPIC, 0))
     AfxMessageBox(AString(L"Unable to launch help."), MB_OK);
+}
+
+void MFCMainFrame::onFileClose() {
+  auto* doc = dynamic_cast<MFCDoc*>(GetActiveDocument());
+  if (!doc || doc->SaveModified() == 0) return;
+  if (GetActiveDocument() == doc) SetActiveView(nullptr, nullptr);
+  doc->closeDocument();
+  activateNextDocument();
 }
 
 void MFCMainFrame::onNewWindow() {

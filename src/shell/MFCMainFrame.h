@@ -83,6 +83,10 @@ public:
   /// The help of the frame: maps the framework's help commands onto HTML Help.
   void WinHelp(uintptr_t data, unsigned command);
   void onTraining();
+  /// File Close: the active document asks to save when it is modified (Yes saves, No
+  /// closes without saving, Cancel keeps it), then closes with its windows; the window of
+  /// another document becomes the active one, or none.
+  void onFileClose();
   /// New Window: another window of the active window's view (the framework's failure
   /// message without an active window of a document).
   void onNewWindow();
