@@ -146,8 +146,10 @@ public:
   /// owner of this object, which must not be deleted under the model calling it.
   void OnCloseDocument() override { m_closeRequested = true; }
   bool isCloseRequested() const { return m_closeRequested; }
-  /// The framework's ask-to-save: an unmodified document may close; a modified one asks,
-  /// and without an answer the close is cancelled (0).
+  /// The framework's ask-to-save: an unmodified (or corrupt) document may close; a
+  /// modified one asks "Save changes to NAME?" through the answer source: Yes saves and
+  /// may close only when the save succeeded, No may close, Cancel or no answer keeps the
+  /// document open (0). In a merge it offers to quit the merge and keeps the document.
   int SaveModified() override;
 
   // --- saving (MFCDocSave.cpp) ------------------------------------------------------------
