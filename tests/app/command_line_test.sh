@@ -120,58 +120,68 @@ if [ "$rc" -ne 1 ] || ! grep -q "does not offer the function updateJoinOrders" "
   failures=$((failures + 1))
 fi
 
-# A journal played end to end, and its recording replayed: the default 3D view opened and a
-# wall placed in it by the Wall tool from two clicks, the units changed through their
-# dialog, Save As through the file dialog's answer (a path beside the journal), another
-# change undone, Save. The first run records the journal it plays, lines as played; the
-# second plays that recording in the same folder (so that every path is the same) and
-# records it again byte for byte; both store the same bytes (the GUIDs seeded), a compound
-# file holding "Contents" alone, and the document read back has the units of the first change.
-journal="$(dirname "$0")/journals/units-save-undo.txt"
-dir="$top/played"
-mkdir -p "$dir"
-cp "$journal" "$dir/j.txt"
-for run in 1 2; do
-  (cd "$dir" && ZOLMO_GUID_SEED=27 exec "$zolmo" --play j.txt) > "$dir/out" 2>&1
-  rc=$?
-  if [ "$rc" -ne 0 ] || [ ! -f "$dir/p.zmo" ] || [ ! -f "$dir/journal0001.txt" ]; then
-    echo "FAIL: the journal played end to end and recorded (run $run): exit $rc"
-    sed 's/^/    /' "$dir/out" | head -5
+# A journal played end to end, and its recording replayed. The first run records the
+# journal it plays, lines as played; the second plays that recording in the same folder (so
+# that every path is the same) and records it again byte for byte; both store the same
+# bytes (the GUIDs seeded), a compound file holding "Contents" alone, and the document read
+# back has the units of the first change and the one wall the Wall tool placed.
+#   played_twice NAME JOURNAL [OPTION]: OPTION --play plays it headless; without it the
+#   application plays it as its command line's file, with a settings folder of its own.
+played_twice() {
+  local name=$1 journal=$2 option=${3:-}
+  local dir="$top/$name"
+  mkdir -p "$dir"
+  cp "$journal" "$dir/j.txt"
+  for run in 1 2; do
+    (cd "$dir" && ZOLMO_GUID_SEED=27 ZOLMO_SETTINGS_DIR="$dir/settings$run" exec "$zolmo" $option j.txt) \
+      > "$dir/out" 2>&1
+    rc=$?
+    if [ "$rc" -ne 0 ] || [ ! -f "$dir/p.zmo" ] || [ ! -f "$dir/journal0001.txt" ]; then
+      echo "FAIL: $name: the journal played end to end and recorded (run $run): exit $rc"
+      sed 's/^/    /' "$dir/out" | head -5
+      failures=$((failures + 1))
+    fi
+    mkdir -p "$dir.$run"
+    mv "$dir/p.zmo" "$dir/journal0001.txt" "$dir.$run/" 2> /dev/null
+    cp "$dir.1/journal0001.txt" "$dir/j.txt" 2> /dev/null
+  done
+  if ! diff <(grep -v "^ *'" "$journal" | tr -d '\r') <(grep -v "^ *'" "$dir.1/journal0001.txt" | tr -d '\r') \
+    > "$dir/journal.diff"; then
+    echo "FAIL: $name: the run's journal holds other lines than the played one"
+    sed 's/^/    /' "$dir/journal.diff" | head -5
     failures=$((failures + 1))
   fi
-  mkdir -p "$top/played$run"
-  mv "$dir/p.zmo" "$dir/journal0001.txt" "$top/played$run/" 2> /dev/null
-  cp "$top/played1/journal0001.txt" "$dir/j.txt" 2> /dev/null
-done
-if ! diff <(grep -v "^ *'" "$journal" | tr -d '\r') <(grep -v "^ *'" "$top/played1/journal0001.txt" | tr -d '\r') \
-  > "$top/played/journal.diff"; then
-  echo "FAIL: the run's journal holds other lines than the played one"
-  sed 's/^/    /' "$top/played/journal.diff" | head -5
-  failures=$((failures + 1))
-fi
-if ! cmp -s "$top/played1/journal0001.txt" "$top/played2/journal0001.txt"; then
-  echo "FAIL: the replay of a recorded journal recorded another journal"
-  diff "$top/played1/journal0001.txt" "$top/played2/journal0001.txt" | sed 's/^/    /' | head -5
-  failures=$((failures + 1))
-fi
-if ! cmp -s "$top/played1/p.zmo" "$top/played2/p.zmo"; then
-  echo "FAIL: a journal and the replay of its recording stored different files"
-  failures=$((failures + 1))
-fi
-if command -v gsf > /dev/null &&
-  [ "$(gsf list "$top/played1/p.zmo" | awk 'NR > 1 && $1 == "f" { print $3 }')" != "Contents" ]; then
-  echo "FAIL: the played journal's file is no compound file holding \"Contents\" alone"
-  failures=$((failures + 1))
-fi
-if ! "$zolmo" --dump "$top/played1/p.zmo" 2> /dev/null | grep -q "^units: metric; lengths in metres"; then
-  echo "FAIL: the played journal's file does not hold the units it set"
-  failures=$((failures + 1))
-fi
-if [ "$("$zolmo" --dump "$top/played1/p.zmo" 2> /dev/null | grep -c "^id = [0-9]* StandInWall$")" != 1 ]; then
-  echo "FAIL: the played journal's file does not hold the one wall its tool placed"
-  failures=$((failures + 1))
-fi
-n=$((n + 1))
+  if ! cmp -s "$dir.1/journal0001.txt" "$dir.2/journal0001.txt"; then
+    echo "FAIL: $name: the replay of a recorded journal recorded another journal"
+    diff "$dir.1/journal0001.txt" "$dir.2/journal0001.txt" | sed 's/^/    /' | head -5
+    failures=$((failures + 1))
+  fi
+  if ! cmp -s "$dir.1/p.zmo" "$dir.2/p.zmo"; then
+    echo "FAIL: $name: a journal and the replay of its recording stored different files"
+    failures=$((failures + 1))
+  fi
+  if command -v gsf > /dev/null &&
+    [ "$(gsf list "$dir.1/p.zmo" | awk 'NR > 1 && $1 == "f" { print $3 }')" != "Contents" ]; then
+    echo "FAIL: $name: the played journal's file is no compound file holding \"Contents\" alone"
+    failures=$((failures + 1))
+  fi
+  if ! "$zolmo" --dump "$dir.1/p.zmo" 2> /dev/null | grep -q "^units: metric; lengths in metres"; then
+    echo "FAIL: $name: the played journal's file does not hold the units it set"
+    failures=$((failures + 1))
+  fi
+  if [ "$("$zolmo" --dump "$dir.1/p.zmo" 2> /dev/null | grep -c "^id = [0-9]* StandInWall$")" != 1 ]; then
+    echo "FAIL: $name: the played journal's file does not hold the one wall its tool placed"
+    failures=$((failures + 1))
+  fi
+  n=$((n + 1))
+}
+# Headless: the default 3D view opened and a wall placed in it by the Wall tool from two
+# clicks, the units changed through their dialog, Save As through the file dialog's answer
+# (a path beside the journal), another change undone, Save.
+played_twice played "$(dirname "$0")/journals/units-save-undo.txt" --play
+# The application: File New, then the same; then Close, Open of the saved file through the
+# file dialog's answer, a change of units undone, Save again. Recorded by the program.
+played_twice reopened "$(dirname "$0")/journals/new-save-reopen-undo.txt"
 
 [ "$failures" -eq 0 ] || { echo "$failures of the command line's cases failed"; exit 1; }
 echo "command line: all $((n + 1)) cases passed"
