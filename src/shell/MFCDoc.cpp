@@ -274,6 +274,8 @@ MFCDoc::MFCDoc() {
   registerCommands();
 }
 
+bool MFCDoc::isDoneLoading() const { return m_doneLoading && !(m_pDocTemplate && m_pDocTemplate->isLoading()); }
+
 bool MFCDoc::isLive(const MFCDoc* doc) { return doc && liveDocuments().count(doc) > 0; }
 
 MFCDoc* MFCDoc::ofDocument(const ADocument* doc) {

@@ -184,8 +184,9 @@ public:
   void SetPathName(const AString& path) { m_pathName = path; }
   /// Why the last open or save failed.
   const std::string& getLastError() const override { return m_lastError; }
-  /// False while a document template is loading a document.
-  bool isDoneLoading() const override { return m_doneLoading; }
+  /// False while the document's template is loading it (a file read for its contents,
+  /// which opens none of its saved windows).
+  bool isDoneLoading() const override;
   void setDoneLoading(bool done) { m_doneLoading = done; }
   /// Whether no load has happened in this object yet.
   bool isFirstLoad() const { return m_firstLoad; }

@@ -131,16 +131,18 @@ protected:
       if (q.kind == DialogQuestion::MessageBox) ids.push_back(q.id);
     return ids;
   }
-  // A project with one view whose window was open when it was saved.
-  fs::path savedProjectWithWindow(const char* name) {
+  // A project with views whose windows were open when it was saved.
+  fs::path savedProjectWithWindow(const char* name, int windows = 1) {
     const fs::path path = m_root / name;
     MFCDoc made;
     EXPECT_TRUE(made.OnNewDocument(UT_Metric));
     ADocument* model = made.getADocument();
-    model->beginUndoTransaction(1, ElementId(), false);
-    auto* view = new WindowsTestView(model);
-    model->endOrAbortUndoTransaction(EoaType::kEnd, 1);
-    EXPECT_NE(made.openViewWindow(view->id(), ViewDataType(0)), nullptr);
+    for (int i = 0; i < windows; ++i) {
+      model->beginUndoTransaction(1, ElementId(), false);
+      auto* view = new WindowsTestView(model);
+      model->endOrAbortUndoTransaction(EoaType::kEnd, 1);
+      EXPECT_NE(made.openViewWindow(view->id(), ViewDataType(0)), nullptr);
+    }
     EXPECT_TRUE(made.OnSaveDocument(AString(path.string()))) << made.getLastError();
     return path;
   }
@@ -213,7 +215,7 @@ TEST_F(DocumentWindowsTest, NewAndOpenLeaveTheDocumentActiveWithItsCommandsEnabl
 // open that fails leaves no document, no frame and the active document as it was.
 TEST_F(DocumentWindowsTest, AnAccessedDocumentGetsNoWindowAndAFailedOpenLeavesNothing) {
   MFCApp& app = start({});
-  const fs::path project = savedProjectWithWindow("p.zmo");
+  const fs::path project = savedProjectWithWindow("p.zmo", 2);
   send(kFileNew);
   MFCDoc* active = activeDocument();
   ASSERT_NE(active, nullptr);
@@ -222,11 +224,21 @@ TEST_F(DocumentWindowsTest, AnAccessedDocumentGetsNoWindowAndAFailedOpenLeavesNo
 
   MFCDoc* accessed = projects->accessDocumentFile(AString(project.string()));
   ASSERT_NE(accessed, nullptr) << projects->getLastError();
-  EXPECT_EQ(accessed->getViewCount(), 0);
+  EXPECT_EQ(accessed->getViewCount(), 0) << "none of its saved windows";
   EXPECT_EQ(frameWindows(), frames) << "no frame left behind";
   EXPECT_EQ(activeDocument(), active);
   EXPECT_FALSE(projects->isLoading());
   projects->releaseAccessedDocument(accessed);
+  // Opened, the same file shows both its saved windows.
+  MFCDoc* opened = projects->OpenDocumentFile(AString(project.string()));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->getViewCount(), 2);
+  EXPECT_EQ(frameWindows(), frames + 2);
+  EXPECT_EQ(activeDocument(), opened);
+  projects->closeDocument(opened);
+  EXPECT_EQ(frameWindows(), frames);
+  send(kFileNew);
+  active = activeDocument();
 
   const fs::path damaged = m_root / "damaged.zmo";
   {
@@ -240,7 +252,7 @@ TEST_F(DocumentWindowsTest, AnAccessedDocumentGetsNoWindowAndAFailedOpenLeavesNo
     SCOPED_TRACE(bad.filename().string());
     EXPECT_EQ(projects->OpenDocumentFile(AString(bad.string())), nullptr);
     EXPECT_FALSE(projects->getLastError().empty());
-    EXPECT_EQ(documents().size(), 2u);
+    EXPECT_EQ(documents().size(), 3u);
     EXPECT_EQ(frameWindows(), frames);
     EXPECT_EQ(activeDocument(), active);
   }
