@@ -12,6 +12,8 @@
 #include "tarnel/QelMap.h"
 #include "tarnel/QelSet.h"
 
+#include <utility>
+
 class ADocument;
 
 /// Owned by its document and created empty with it; holds at most one cutting.
@@ -28,6 +30,7 @@ public:
   int size() const;
   /// The cutting held; only when size() is 1.
   const ElementCutting& current() const;
+  ElementCutting& current() { return const_cast<ElementCutting&>(std::as_const(*this).current()); }
   /// Removes the current cutting, when there is one.
   void deleteCurrent();
   /// Replaces the held cutting by the closure of `request`: 0 when it is kept, 1 when it is

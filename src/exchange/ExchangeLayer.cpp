@@ -9,11 +9,14 @@
 #include "exchange/LinkedFilesDialog.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
+#include "model/BuildingModules.h"
 #include "model/DocumentExchange.h"
 #include "shell/MFCDoc.h"
 #include "shell/ShellExtensions.h"
 #include "shell/ShellPaste.h"
+#include "tarnel/Debug.h"
 #include "views/DBDrawing.h"
+#include "views/DBView.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ public:
   Err copyElementsInPlace(const Arr<ElementId>& ids, qel::Map<ElementId, ElementId>* oldToNew) override {
     return ::copyElementsInPlace(m_pDoc, ids, oldToNew, ElementCuttingOptions());
   }
+  CopyPass copyPass(const qel::Set<ElementId>& ids, ElementId view, int pass, Arr<ElementId>* more) override;
   void continueMerge(bool accepted) override {
     if (ADocumentMerge* merge = m_pDoc->merge()) merge->continueEndOrAbort(accepted);
   }
@@ -75,6 +79,29 @@ private:
   ADocument* m_pDoc;
   Owner<Clipboard> m_clipboard;
 };
+
+// One clip of a view's Cut or Copy: the request with its children and optional children,
+// the window's view element kept from travelling; the building module decides whether the
+// cutting stays (its environment) or wants more elements clipped along.
+DocumentExchange::CopyPass ExchangeOfDocument::copyPass(const qel::Set<ElementId>& ids, ElementId view, int pass,
+                                                        Arr<ElementId>* more) {
+  qel::Set<ElementId> views;
+  if (view.isValid()) views.insert(view);
+  if (m_clipboard->clip(ids, ElementCuttingOptions(true, true, &views, false, true)) != 0) return CopyPass::ClipFailed;
+  auto environmentOf = buildingModules::lookupDllFncAs<buildingModules::NewCuttingEnvironmentFn>(
+      kBriskoDll, "newCuttingEnvironment");
+  if (!environmentOf) dbgWarn(__LINE__, __FILE__, "newCuttingEnvironment is missing", "nothing is copied");
+  ElementCutting& cutting = m_clipboard->current();
+  void* environment = environmentOf ? environmentOf(m_pDoc, dynamic_cast<DBView*>(m_pDoc->getElement(view)),
+                                                    &cutting, pass, nullptr, more)
+                                    : nullptr;
+  if (environment) {
+    cutting.setCuttingEnvironment(static_cast<CuttingEnvironment*>(environment));
+    return CopyPass::Kept;
+  }
+  m_clipboard->deleteCurrent();
+  return more->isEmpty() ? CopyPass::GiveUp : CopyPass::Retry;
+}
 
 Owner<DocumentExchange> makeExchange(ADocument* doc) {
   return Owner<DocumentExchange>(new ExchangeOfDocument(doc));

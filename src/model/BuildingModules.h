@@ -69,6 +69,12 @@ using NewTextNoteFn = Element* (*)(const ControlledDocAccess& access, ElementId 
 using SketchEditMgrOnDoFileSaveFn = int (*)(ADocument* document, int viewType,
                                             Owner<PostSaveAction>* guard);
 using NewPlaceViewEditorFn = Editor* (*)(ADocument* document, Viewport* viewport);
+/// A view's Cut or Copy: the environment of the cutting just clipped from `view`'s window
+/// (an exchange-layer `CuttingEnvironment`, new, which the cutting takes over), or null with
+/// the further elements the module wants clipped along appended to `more`. `pass` counts
+/// the clips of one command from 0; `reserved` is null.
+using NewCuttingEnvironmentFn = void* (*)(ADocument* document, DBView* view, const void* cutting, int pass,
+                                          void* reserved, Arr<ElementId>* more);
 // The steps of the upgrade of documents read from a file.
 using UpgradeStepFn = void (*)(ADocument* document);
 using UpgradeStepWithFlagFn = void (*)(ADocument* document, bool flag);

@@ -1,6 +1,8 @@
 // Cut and copy closures and their pastes, on a fixture of element kinds whose deletion
 // parents, copy children, dependency groups, paste helpers and retained groups a test sets.
 
+#include "canvas/Canvas.h"
+#include "canvas/ModScope.h"
 #include "exchange/Clipboard.h"
 #include "exchange/ElementCutting.h"
 #include "model/ADocument.h"
@@ -18,6 +20,7 @@
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
+#include "support/NamedModules.h"
 
 #include <gtest/gtest.h>
 
@@ -675,6 +678,86 @@ TEST_F(DocumentPasteTest, PasteAsksTheCuttingsEnvironmentOnlyForACuttingThatStil
   EXPECT_FALSE(enabled(cmd::kPaste));
   run(cmd::kPaste);
   EXPECT_EQ(m_log.size(), 1u) << "the environment was not asked";
+}
+
+namespace {
+/// A building module's answers to a view's Cut: per pass, the elements it wants clipped
+/// along (none: it takes the cutting with a logging environment).
+struct CuttingModule {
+  static void* newCuttingEnvironment(ADocument*, DBView* view, const void* cutting, int pass, void*,
+                                     Arr<ElementId>* more) {
+    s_views.push_back(view ? view->id() : ElementId());
+    s_cuttings.push_back(cutting);
+    if (pass < int(s_further.size())) {
+      more->append(s_further[pass]);
+      return nullptr;
+    }
+    return s_take ? new LoggingEnvironment(s_log) : nullptr;
+  }
+  static inline std::vector<ElementId> s_further;
+  static inline bool s_take = true;
+  static inline std::vector<ElementId> s_views;
+  static inline std::vector<const void*> s_cuttings;
+  static inline std::vector<std::string>* s_log = nullptr;
+};
+} // namespace
+
+TEST_F(DocumentPasteTest, CutFromAWindowClipsThroughTheBuildingModulesEnvironment) {
+  struct Case {
+    const char* name;
+    bool offered;
+    bool take;
+    bool askForD;
+    const char* clipped; ///< the cutting left on the clipboard, "" for none
+    bool cut;            ///< A went from the document
+    const char* warning; ///< a developer warning that must be given, or null
+  };
+  const Case cases[] = {
+      {"no module function", false, true, false, "", false, "newCuttingEnvironment is missing"},
+      {"the module takes the first clip", true, true, false, "ABC", true, nullptr},
+      {"the module wants D along first", true, true, true, "ABCD", true, nullptr},
+      {"the module takes nothing", true, false, false, "", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Elems e = related();
+    openWindow();
+    const ElementId view = m_window->getCanvas()->getDBView()->id();
+    NamedModules modules;
+    CuttingModule::s_further.clear();
+    if (c.askForD) CuttingModule::s_further.push_back(e['D']->id());
+    CuttingModule::s_take = c.take;
+    CuttingModule::s_views.clear();
+    CuttingModule::s_cuttings.clear();
+    CuttingModule::s_log = &m_log;
+    modules.offer("newCuttingEnvironment", c.offered ? &CuttingModule::newCuttingEnvironment : nullptr);
+    m_doc->getModScope()->addSelected(e['A']->id(), view);
+    const int undoBefore = m_doc->getUndoMgr()->getNumUndoItems();
+    ScopedWarnCapture warnings;
+
+    m_window->deleteOrCopySelection(true, true);
+
+    Clipboard* clipboard = m_doc->getClipboard();
+    ASSERT_EQ(clipboard->size(), *c.clipped ? 1 : 0);
+    if (*c.clipped) {
+      EXPECT_EQ(letters(clipboard->current().cutElements(), e), c.clipped);
+      EXPECT_NE(clipboard->current().getCuttingEnvironment(), nullptr);
+      EXPECT_EQ(CuttingModule::s_cuttings.back(), &clipboard->current()) << "the module sees the cutting it keeps";
+    }
+    for (ElementId seen : CuttingModule::s_views) EXPECT_EQ(seen, view) << "the module is asked for this window";
+    EXPECT_EQ(CuttingModule::s_views.size(), !c.offered ? 0u : c.askForD ? 2u : 1u);
+    EXPECT_EQ(m_doc->getElement(e['A']->id()) == nullptr, c.cut);
+    EXPECT_NE(m_doc->getElement(e['D']->id()), nullptr) << "what is clipped along is not deleted";
+    EXPECT_NE(m_doc->getElement(view), nullptr);
+    // The clip changes nothing in the model: the deletion is the one undoable step, and a
+    // refused copy leaves none.
+    EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), undoBefore + (c.cut ? 1 : 0));
+    bool warned = false;
+    for (const std::string& r : warnings.reports()) warned |= c.warning && r.find(c.warning) != std::string::npos;
+    EXPECT_EQ(warned, c.warning != nullptr);
+    m_doc->getModScope()->clearSelected();
+    setActiveCView(nullptr);
+  }
 }
 
 TEST_F(DocumentPasteTest, PasteAlignedRunsInOneTransactionIntoTheActiveView) {

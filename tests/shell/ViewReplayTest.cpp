@@ -232,10 +232,7 @@ namespace {
 
 constexpr unsigned kCut = 57635;
 
-/// The building module's answer to a view's Cut, asked for by name: a cutting environment
-/// for the clip, or none and (in `more`) the further elements the clip must take.
-using NewCuttingEnvironmentFn = void* (*)(ADocument* doc, DBView* view, const void* cutting, int pass,
-                                          void* unused, Arr<ElementId>* more);
+using buildingModules::NewCuttingEnvironmentFn;
 
 /// Document exchange as far as a view's Cut goes: each pass clips the request onto a stack
 /// of clips and asks the module, by name, for the clip's environment; a clip without one
