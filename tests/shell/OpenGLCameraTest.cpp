@@ -246,7 +246,10 @@ TEST_F(OpenGLCameraTest, APerspectiveViewMultipliesItsFiveFactorsIntoTheProjecti
 TEST_F(OpenGLCameraTest, BackFacesAreCulledUnlessTheViewsParameterSaysOtherwise) {
   ASSERT_TRUE(camera()->hasDisplayContext());
   const std::pair<std::optional<int>, bool> cases[] = {{std::nullopt, true}, {0, true}, {1, false}, {7, false}};
-  for (auto [param, culled] : cases) {
+  for (const auto& c : cases) {
+    // Named copies: clang 16 captures no structured binding in a lambda.
+    const std::optional<int> param = c.first;
+    const bool culled = c.second;
     m_plan->cull = param;
     insideViewport([&](const GView&) {
       EXPECT_EQ(glIsEnabled(GL_CULL_FACE) == GL_TRUE, culled) << param.value_or(-1);
