@@ -173,6 +173,7 @@ TEST_F(ViewDropReplayTest, ADroppedDoorFamilyStartsItsToolAndAFolderIsRefusedAli
     startTool();
     drop(m_doorFile);
     drop(AString(m_folder.string()));
+    EXPECT_EQ(journalEventDepth, 1) << "the refused drop's event is closed";
     recorded = journal.stopRecording();
   }
   const Loaded user = loaded();
