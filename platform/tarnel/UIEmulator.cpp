@@ -34,6 +34,9 @@ bool UIEmulator::animate(const UIEmulatorItem& item) {
     // A copy: the opener may set another one while it runs.
     MenuOpener opener = m_menuOpener;
     opener(item.id);
+  } else if (item.kind == UIEmulatorItem::ContextMenu && m_contextMenuOpener) {
+    ContextMenuOpener opener = m_contextMenuOpener;
+    opener(item.window, item.id);
   }
   return shown;
 }

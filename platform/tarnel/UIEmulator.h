@@ -53,14 +53,19 @@ public:
   /// Records the item and answers that it was shown.
   bool animate(const AString& item);
   /// Records the item; a command's menu-bar item then has the menus opened down to it
-  /// (by the menu opener) and closed again without a choice, since the event runs the
-  /// command itself.
+  /// (by the menu opener), and its context-menu item the window's context menu opened at
+  /// it (by the context-menu opener), each closed again without a choice, since the event
+  /// runs the command itself.
   bool animate(const UIEmulatorItem& item);
 
   /// What opens the menus down to a command on the program's main window: set by the
   /// window that owns them; none by default.
   using MenuOpener = std::function<void(unsigned command)>;
   void setMenuOpener(MenuOpener opener) { m_menuOpener = std::move(opener); }
+  /// What opens the context menu of a document window (the item's window) and points at a
+  /// command in it: set by the program's windows; none by default.
+  using ContextMenuOpener = std::function<void(uintptr_t window, unsigned command)>;
+  void setContextMenuOpener(ContextMenuOpener opener) { m_contextMenuOpener = std::move(opener); }
   const std::vector<AString>& animated() const { return m_animated; }
   void clear() { m_animated.clear(); }
   /// Whether a mouse message is the emulator's own input: never, it makes none.
@@ -76,4 +81,5 @@ private:
   bool m_paused = false;
   std::vector<AString> m_animated;
   MenuOpener m_menuOpener;
+  ContextMenuOpener m_contextMenuOpener;
 };

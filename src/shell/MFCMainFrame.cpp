@@ -157,6 +157,13 @@ bool MFCMainFrame::create(bool toScreen) {
   UIEmulator::getInstance(kPausePlaybackCommand)->setMenuOpener([](unsigned command) {
     if (MFCMainFrame* frame = MFCMainFrame::get()) frame->showMenuOf(command);
   });
+  // And a command of a view's context menu by opening that menu on the active view window;
+  // the item names the window, which must still be the active one.
+  UIEmulator::getInstance(kPausePlaybackCommand)->setContextMenuOpener([](uintptr_t window, unsigned command) {
+    MFCView* view = getActiveMFCView();
+    MFCMainFrame* frame = MFCMainFrame::get();
+    if (frame && view && reinterpret_cast<uintptr_t>(view) == window) frame->showContextMenuOf(*view, command);
+  });
   if (toScreen) sizeToScreen();
   return true;
 }
@@ -421,6 +428,15 @@ void MFCMainFrame::showMenuOf(unsigned command) {
   if (path.empty()) return;
   // Shown, not chosen: the lesson's event runs the command itself.
   trackFrameMenu(MenuWalk{MenuWalk::MenuBar, {path}, false, {}});
+}
+
+void MFCMainFrame::showContextMenuOf(MFCView& view, unsigned command) {
+  if (!IsWindow()) return;
+  const CMenu popup(view.buildContextMenu());
+  const std::vector<int> path = popup.findPath(command);
+  if (path.empty()) return;
+  // A tracked popup, shown and closed without a choice: the lesson's event runs the command.
+  trackFrameMenu(MenuWalk{MenuWalk::Popup, {path}, false, {}}, &popup);
 }
 
 LRESULT MFCMainFrame::onQueuedFunction(WPARAM wParam, LPARAM lParam) {

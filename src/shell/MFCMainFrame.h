@@ -17,6 +17,7 @@ class CanvasBase;
 class DesignBar;
 class MFCDockableFrame;
 class MFCDoc;
+class MFCView;
 
 /// The private message of posted work: wParam the function, lParam its argument.
 constexpr unsigned WM_QUEUED_FUNCTION = 0x8001;
@@ -126,6 +127,9 @@ public:
   /// Opens the menu bar's popups down to the command and closes them without a choice: how
   /// a lesson's emulator shows a command of the menu. Nothing for a command not on it.
   void showMenuOf(unsigned command);
+  /// The same for a command of the view window's context menu: the menu opens as a tracked
+  /// popup at the command and closes without a choice. Nothing for a command not on it.
+  void showContextMenuOf(MFCView& view, unsigned command);
 
   /// The frame's size after create (0 until sized to the screen).
   int getWidth() const { return m_width; }

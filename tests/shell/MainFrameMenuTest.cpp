@@ -1,10 +1,13 @@
 // The main frame's menu tracking: which menu is open, kept while the menu loop runs and
 // shown to a training lesson's emulator at the loop's first wait after a popup opened.
 
+#include "CanvasFixture.h"
+
 #include "frame/MenuLoop.h"
 #include "frame/MessageQueue.h"
 #include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
+#include "shell/CView.h"
 #include "shell/ShellJournal.h"
 #include "support/JournalTestKit.h"
 #include "support/TestMainFrame.h"
@@ -183,6 +186,79 @@ TEST_F(MainFrameMenuTest, ALessonShowsACommandsMenusOpenAndRunsTheCommandOnce) {
     EXPECT_EQ(m_ran, (std::vector<unsigned>{33306, 35992})) << c.what << ": shown, not chosen";
     EXPECT_EQ(m_frame.getMenuState(), MenuTrackingState{}) << c.what;
   }
+}
+
+// A lesson whose command comes from a shortcut shows it on the active view window's
+// context menu: the menu opens as a tracked popup at the command and closes unchosen, so
+// the command runs once, as in a plain replay; a command the menu lacks opens nothing.
+class ContextMenuLesson : public CanvasFixture {
+protected:
+  ContextMenuLesson() : m_frame(testMainFrame()) {
+    resetMessageQueue();
+    emulator().clear();
+    JournalHost::install(&m_host);
+    setActiveCView(m_window);
+  }
+  ~ContextMenuLesson() override {
+    JournalHost::install(nullptr);
+    emulator().clear();
+    resetMessageQueue();
+  }
+  static UIEmulator& emulator() { return *UIEmulator::getInstance(33366); }
+
+  MFCMainFrame& m_frame;
+  ShellJournalHost m_host;
+};
+
+TEST_F(ContextMenuLesson, AShortCutOpensTheViewsContextMenuAndRunsTheCommandOnce) {
+  ASSERT_EQ(m_frame.GetActiveView(), m_window->getCommandRoute());
+  constexpr unsigned kZoomToFit = 32782; // on the view's context menu
+  constexpr unsigned kOwn = 35993;       // the frame's, on no menu
+  int ownRuns = 0;
+  m_frame.onCommand(kOwn, [&](unsigned) { ++ownRuns; });
+  struct Remove {
+    MFCMainFrame& frame;
+    ~Remove() { frame.removeCommand(kOwn); }
+  } remove{m_frame};
+  // A recorded command, given the lesson's origin ShortCut.
+  auto lessonOf = [&](unsigned id) {
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    std::string text = journal.stopRecording();
+    const size_t command = text.find("QelJrn.Command ");
+    EXPECT_NE(command, std::string::npos) << text;
+    text.insert(text.find('\n', command) + 1, "    QelJrn.Data \"CommandOrigin\" , \"ShortCut\"\r\n");
+    return text;
+  };
+  auto play = [&](const std::string& text, int mode) {
+    emulator().clear();
+    const int before = m_window->getViewChanges();
+    ScopedJournalMgr journal;
+    journal.mgr().setPlaybackMode(mode);
+    JournalPlaybackResult result = journal.playText(text);
+    EXPECT_TRUE(result.finished) << result.message.astr() << "\n" << text;
+    EXPECT_EQ(m_frame.getMenuState(), MenuTrackingState{});
+    EXPECT_FALSE(isMenuLoopRunning());
+    return m_window->getViewChanges() - before;
+  };
+  const std::string lesson = lessonOf(kZoomToFit);
+  const int plain = play(lesson, 0);
+  ASSERT_GT(plain, 0) << "the command changes the view";
+  EXPECT_TRUE(emulator().animated().empty()) << "a plain replay shows nothing";
+  EXPECT_EQ(play(lesson, 1), plain) << "shown, not chosen: the command ran once";
+  std::vector<std::string> shown;
+  for (const AString& a : emulator().animated()) shown.push_back(a.astr());
+  EXPECT_EQ(shown, (std::vector<std::string>{"context menu 32782", "open menu 0 kind 3"}));
+
+  // A command the context menu does not hold is noted and nothing opens.
+  const std::string other = lessonOf(kOwn);
+  ownRuns = 0;
+  play(other, 1);
+  EXPECT_EQ(ownRuns, 1);
+  shown.clear();
+  for (const AString& a : emulator().animated()) shown.push_back(a.astr());
+  EXPECT_EQ(shown, (std::vector<std::string>{"context menu 35993"}));
 }
 
 } // namespace
