@@ -70,8 +70,12 @@ void MFCChildFrame::reserveForNextView(Owner<MFCChildFrame> frame) { frameForNex
 
 Owner<MFCChildFrame> MFCChildFrame::takeFrameForNextView() { return std::move(frameForNextView()); }
 
+// The frame's model view window sets itself up once, as it first shows: the screen's
+// resolution and the page rectangle (both journaled), and its view fitted or restored.
 void MFCChildFrame::OnInitialUpdateViews(CCmdTarget*) {
-  if (m_pView) m_pView->OnUpdateFrameTitle(true);
+  if (!m_pView) return;
+  if (auto* window = dynamic_cast<MFCView*>(m_pView)) window->OnInitialUpdate();
+  m_pView->OnUpdateFrameTitle(true);
 }
 
 void MFCChildFrame::ActivateFrame(int showCommand) {

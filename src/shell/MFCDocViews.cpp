@@ -64,7 +64,12 @@ CView* MFCDoc::openViewWindow(ElementId view, ViewDataType viewDataType) {
   m_pADoc->setDBViewIdForNextWindow(view);
   CView* window = createWindowOfKind(kind);
   m_pADoc->setDBViewIdForNextWindow(ElementId());
-  if (window) activateChildFrame(window);
+  if (!window) return nullptr;
+  // A new frame is initially updated, which shows and activates it.
+  if (MFCChildFrame* frame = window->getChildFrame())
+    frame->InitialUpdateFrame(this, true);
+  else
+    activateChildFrame(window);
   return window;
 }
 

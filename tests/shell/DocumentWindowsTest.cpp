@@ -403,3 +403,26 @@ TEST_F(DocumentWindowsTest, ARecordedCloseReplays) {
   for (const char* line : {" , 57602 , ID_FILE_CLOSE", "\"IDNO\""})
     EXPECT_NE(m_journal.find(line), std::string::npos) << line << "\n" << m_journal;
 }
+
+// A window the document opens on one of its views sets itself up once as it first shows:
+// the screen's resolution and its page rectangle go into the journal, which a replay on
+// another screen or window size reads back.
+TEST_F(DocumentWindowsTest, AWindowTheDocumentOpensIsSetUpOnceAsItFirstShows) {
+  struct HostScope {
+    HostScope() { JournalHost::install(&host); }
+    ~HostScope() { JournalHost::install(nullptr); }
+    ShellJournalHost host;
+  } host;
+  start({});
+  send(kAddView);
+  auto* window = dynamic_cast<MFCView*>(getActiveCView());
+  ASSERT_NE(window, nullptr) << "the new window is the active one";
+  m_app->OnJournalStop();
+  auto count = [this](const char* text) {
+    size_t n = 0;
+    for (size_t at = m_journal.find(text); at != std::string::npos; at = m_journal.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("QelJrn.Data \"Resolution\""), 1u) << m_journal;
+  EXPECT_EQ(count("QelJrn.Data \"PageRect\""), 1u) << m_journal;
+}

@@ -249,17 +249,14 @@ struct WindowView {
 
 /// The plan's element drawn as a line, the headless printer writing into a folder of the
 /// test, a screen of 1280 x 1024 pixels at 96 dots per inch, and a command of the test's
-/// that opens a second window on the plan and sets it up as the framework does a new frame.
+/// that opens a second window on the plan.
 class ViewPrintReplayTest : public view_replay::ViewReplayTest {
 protected:
   static constexpr unsigned kOpenWindow = 35993;
   ViewPrintReplayTest() {
     testMainFrame().onCommand(
         kOpenWindow,
-        [this](unsigned) {
-          if (auto* window = dynamic_cast<MFCView*>(m_shell.openViewWindow(m_viewId, VDT_ModelView)))
-            window->OnInitialUpdate();
-        },
+        [this](unsigned) { m_shell.openViewWindow(m_viewId, VDT_ModelView); },
         [](CCmdUI& ui) { ui.Enable(true); });
     fs::remove_all(m_pages);
     fs::create_directories(m_pages);
