@@ -164,7 +164,8 @@ BENCHMARK(BM_PrintPage300dpi)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A button pressed and released through the window's input road: not recorded (0),
 // recorded into memory (1), or into a journal file as a real run records it (2), with the
-// file's flushes after its action and value lines.
+// file's flushes after its action and value lines; and recorded into memory with every
+// press and release at another point (3), so that no position line is written twice.
 void BM_ProcessMouseButton(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
   const int recording = static_cast<int>(state.range(1));
@@ -174,6 +175,7 @@ void BM_ProcessMouseButton(benchmark::State& state) {
   JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
   std::string recorded;
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zolmo-bench-journal";
+  const bool moving = recording == 3;
   if (recording == 2) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -184,8 +186,9 @@ void BM_ProcessMouseButton(benchmark::State& state) {
   if (recording) mgr.setRecordingState(JournalMgr::Recording);
   int64_t pairs = 0;
   for (auto _ : state) {
-    f.window->processMouse(MEK_LButtonDown, 0x1, 400, 300);
-    f.window->processMouse(MEK_LButtonUp, 0, 400, 300);
+    const int x = moving ? 100 + static_cast<int>(pairs++ % 600) : 400;
+    f.window->processMouse(MEK_LButtonDown, 0x1, x, 300);
+    f.window->processMouse(MEK_LButtonUp, 0, x, moving ? 301 : 300);
     if (recorded.size() > (1u << 20)) recorded.clear();
     // A new journal every 2000 pairs (about 2 MB), so that the disk does not fill.
     if (recording == 2 && ++pairs % 2000 == 0) {
@@ -206,9 +209,11 @@ BENCHMARK(BM_ProcessMouseButton)
     ->Args({1000, 0})
     ->Args({1000, 1})
     ->Args({1000, 2})
+    ->Args({1000, 3})
     ->Args({100000, 0})
     ->Args({100000, 1})
-    ->Args({100000, 2});
+    ->Args({100000, 2})
+    ->Args({100000, 3});
 
 // Delete of 10^3 selected elements of a 10^3 view, undone between runs.
 void BM_DeleteSelection(benchmark::State& state) {

@@ -111,23 +111,38 @@ AString JournalArchive::formatDouble(double value) {
 
 // The line is assembled in its final bytes, indentation and CR LF included, and handed to
 // the output whole: the bytes are those of writing it with "\n" line ends through the
-// output's text writer, put together once.
-void JournalArchive::beginLine(const AString& name) { beginLine(name.view()); }
+// output's text writer, put together once. Its head waits for what follows: a line of
+// numbers kept in the output's memo is copied whole, head and all.
+void JournalArchive::beginLine(const AString& name) {
+  beginLine(name.view());
+  writeHead();
+}
 
 void JournalArchive::beginLine(std::wstring_view name) {
   if (!m_isWriting) return;
-  openLine();
+  m_pLine = &m_pOutput->scratchLine();
+  m_name = name;
+  m_startIndent = m_pOutput->startIndent();
+  m_headPending = true;
+  m_separatorPending = true;
+}
+
+void JournalArchive::writeHead() {
+  if (!m_headPending) return;
+  m_headPending = false;
+  std::wstring_view name = m_name;
   AString quoted;
   if (needsQuoting(name)) {
     quoted = JournalItem::vbQuote(AString(std::wstring(name)));
     name = quoted.view();
   }
-  char* at = m_pLine->room(name.size() + 16);
+  char* at = m_pLine->room(static_cast<size_t>(m_startIndent) + name.size() + 16);
+  std::memset(at, ' ', static_cast<size_t>(m_startIndent));
+  at += m_startIndent;
   at = putText(at, "QelJrn.Data \"");
   at = JournalOutput::putWindows1252(at, name);
   at = putText(at, "\" ");
   m_pLine->commit(at);
-  m_separatorPending = true;
 }
 
 void JournalArchive::openLine() {
@@ -138,19 +153,18 @@ void JournalArchive::openLine() {
 void JournalArchive::endLine() {
   if (!m_isWriting) return;
   if (!m_pLine) return;
-  if (m_memoCount) {
-    const std::string_view line = m_pLine->view();
-    m_pOutput->lineMemo().keep(line.substr(0, m_memoStart), m_pOutput->getIndent(), m_memoValues, m_memoCount,
-                               line.substr(m_memoStart));
-  }
+  writeHead();
+  if (m_memoCount)
+    m_pOutput->lineMemo().keep(m_name, m_startIndent, m_pOutput->getIndent(), m_memoValues, m_memoCount,
+                               m_pLine->view());
   m_pLine->append("\r\n");
-  m_pOutput->writeLines(m_pLine->view());
+  m_pOutput->writeLinesAndFlush(m_pLine->view());
   m_pLine = nullptr;
-  m_pOutput->flush();
 }
 
 char* JournalArchive::separate(size_t valueSize) {
   if (!m_pLine) openLine();
+  writeHead();
   const size_t indent = static_cast<size_t>(m_pOutput->getIndent()) + kContinuationIndent;
   char* at = m_pLine->room(indent + 6 + valueSize);
   if (m_count % 3 == 0) {
@@ -175,24 +189,23 @@ void JournalArchive::writeDouble(double value) {
 static_assert(JournalLineMemo::kMaxValues <= sizeof(JournalArchive::MemoValues) / sizeof(double),
               "the archive keeps the numbers the memo may hold");
 
-// The memo's key is the line's start (its indentation and head), the indentation that
-// follows every continuation and the numbers' bits; its bytes are those the numbers make
-// after that start, which depend on nothing else: the same key, the same bytes.
+// The memo's key is the value's name, the indentation the line starts with, the one that
+// follows every continuation and the numbers' bits; the line's bytes depend on nothing
+// else: the same key, the same bytes.
 void JournalArchive::writeDoubles(const double* values, int count) {
-  const bool alone = m_pLine && m_count == 0 && m_separatorPending && count > 0 && count <= JournalLineMemo::kMaxValues;
+  const bool alone = m_headPending && m_count == 0 && count > 0 && count <= JournalLineMemo::kMaxValues;
   if (alone) {
     JournalLineMemo& memo = m_pOutput->lineMemo();
-    if (const std::string* rest = memo.find(m_pLine->view(), m_pOutput->getIndent(), values, count)) {
-      m_pLine->append(*rest);
+    if (const std::string* line = memo.find(m_name, m_startIndent, m_pOutput->getIndent(), values, count)) {
+      m_pLine->append(*line);
+      m_headPending = false;
       m_count = count;
       m_memoCount = 0;
       return;
     }
   }
-  const size_t start = m_pLine ? m_pLine->view().size() : 0;
   for (int i = 0; i < count; ++i) writeDouble(values[i]);
   if (alone) {
-    m_memoStart = start;
     m_memoCount = count;
     std::memcpy(m_memoValues, values, sizeof(double) * static_cast<size_t>(count));
   }

@@ -24,6 +24,7 @@ public:
   bool isWriting() const { return m_isWriting; }
 
   void beginLine(const AString& name);
+  /// The same for a name that outlives the line (until endLine).
   void beginLine(std::wstring_view name);
   void endLine();
 
@@ -46,8 +47,10 @@ public:
   static AString formatDouble(double value);
 
 private:
-  /// Starts the line being written, at the output's indentation.
+  /// Starts a line that has no head, at the output's indentation.
   void openLine();
+  /// Writes the head of the line begun, unless it is written.
+  void writeHead();
   /// Writes what goes before the next value, with room after it for `valueSize` bytes:
   /// where the value goes (it is then committed).
   char* separate(size_t valueSize);
@@ -65,9 +68,13 @@ private:
   bool m_checkMismatches = false;
   bool m_separatorPending = false;
   bool m_exhausted = false;
+  /// The value's name and the indentation its line starts with; whether its head is yet
+  /// to be written.
+  std::wstring_view m_name;
+  int m_startIndent = 0;
+  bool m_headPending = false;
   /// The numbers of a line that holds them alone so far, kept in the output's memo when
-  /// the line ends without more (0: none). Where they start on the line.
+  /// the line ends without more (0: none).
   int m_memoCount = 0;
-  size_t m_memoStart = 0;
   MemoValues m_memoValues;
 };

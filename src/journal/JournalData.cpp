@@ -57,11 +57,10 @@ void JournalData::dropHint() {
   JournalFile* file = JournalMgr::recordingFile();
   if (!file) return;
   JournalArchive ar(file->output());
+  // The name of a class that builds it lives here while its line is written.
   const std::wstring_view literal = nameView();
-  if (literal.empty())
-    ar.beginLine(name());
-  else
-    ar.beginLine(literal);
+  const AString built = literal.empty() ? name() : AString();
+  ar.beginLine(literal.empty() ? built.view() : literal);
   serialize(ar);
   ar.endLine();
 }

@@ -46,33 +46,36 @@ void JournalLineBuffer::appendBlanks(size_t n) {
   commit(at + n);
 }
 
-const std::string* JournalLineMemo::find(std::string_view start, int indent, const double* values, int count) const {
+const std::string* JournalLineMemo::find(std::wstring_view name, int startIndent, int indent, const double* values,
+                                         int count) const {
   // Compared bit for bit: 0 and -0, which are written apart, are two keys.
   const size_t bytes = sizeof(double) * static_cast<size_t>(count);
   for (const Line& line : m_lines)
-    if (line.count == count && line.indent == indent && line.start == start &&
+    if (line.count == count && line.indent == indent && line.startIndent == startIndent && line.name == name &&
         std::memcmp(line.values, values, bytes) == 0)
-      return &line.rest;
+      return &line.bytes;
   return nullptr;
 }
 
-void JournalLineMemo::keep(std::string_view start, int indent, const double* values, int count, std::string_view rest) {
+void JournalLineMemo::keep(std::wstring_view name, int startIndent, int indent, const double* values, int count,
+                           std::string_view bytes) {
   if (count < 0 || count > kMaxValues) return;
-  // One line a start: a value whose numbers changed takes the place of its last line, so
+  // One line a name: a value whose numbers changed takes the place of its last line, so
   // that a moving position does not push out an orientation that stays.
   Line* slot = nullptr;
   for (Line& line : m_lines)
-    if (line.start == start) slot = &line;
+    if (line.startIndent == startIndent && line.name == name) slot = &line;
   if (!slot) {
     slot = &m_lines[m_next];
     m_next = (m_next + 1) % kLines;
   }
   Line& line = *slot;
-  line.start.assign(start);
+  line.name.assign(name);
+  line.startIndent = startIndent;
   line.indent = indent;
   line.count = count;
   std::memcpy(line.values, values, sizeof(double) * static_cast<size_t>(count));
-  line.rest.assign(rest);
+  line.bytes.assign(bytes);
 }
 
 char* JournalOutput::putWindows1252(char* out, std::wstring_view text) {
@@ -130,16 +133,31 @@ void JournalOutput::printf(const wchar_t* fmt, ...) {
 
 void JournalOutput::flush() {
   if (m_buffer.empty()) return;
+  deliver(m_buffer);
+  m_buffer.clear();
+}
+
+void JournalOutput::writeLinesAndFlush(std::string_view bytes) {
+  if (!m_buffer.empty()) {
+    writeLines(bytes);
+    flush();
+    return;
+  }
+  if (bytes.empty()) return;
+  m_atLineStart = bytes.back() == '\n';
+  deliver(bytes);
+}
+
+void JournalOutput::deliver(std::string_view bytes) {
   if (m_pMemory) {
-    m_pMemory->append(m_buffer);
+    m_pMemory->append(bytes);
   } else if (!m_dead && m_opener) {
     if (!m_pFile) m_pFile = m_opener();
     if (!m_pFile) {
       m_dead = true;
     } else {
-      std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_pFile);
+      std::fwrite(bytes.data(), 1, bytes.size(), m_pFile);
       std::fflush(m_pFile);
     }
   }
-  m_buffer.clear();
 }

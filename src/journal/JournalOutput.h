@@ -35,27 +35,30 @@ private:
   size_t m_capacity = 0;
 };
 
-/// The value lines of numbers alone written last, each with what made it: its start (the
-/// indentation, the head and the value's name), the indentation of its continuation lines
-/// and the numbers' bits. A line made of the same again has the same bytes: its writer
-/// copies them from here instead of formatting the numbers again.
+/// The value lines of numbers alone written last, each with what made it: the value's
+/// name, the indentation the line and its continuation lines start with, and the numbers'
+/// bits. A line made of the same again has the same bytes: its writer copies them from
+/// here instead of formatting the numbers again.
 class JournalLineMemo {
 public:
   static constexpr int kMaxValues = 16;
-  /// What follows `start` on a line of these numbers (up to its line end), or null when
-  /// no such line is kept.
-  const std::string* find(std::string_view start, int indent, const double* values, int count) const;
-  /// Keeps a line in place of the one with the same start, or else of the oldest (counts
-  /// above kMaxValues are not kept).
-  void keep(std::string_view start, int indent, const double* values, int count, std::string_view rest);
+  /// The bytes of a line of these numbers under this name (up to its line end), or null
+  /// when no such line is kept.
+  const std::string* find(std::wstring_view name, int startIndent, int indent, const double* values,
+                          int count) const;
+  /// Keeps a line in place of the one of the same name and start, or else of the oldest
+  /// (counts above kMaxValues are not kept).
+  void keep(std::wstring_view name, int startIndent, int indent, const double* values, int count,
+            std::string_view bytes);
 
 private:
   struct Line {
-    std::string start;
+    std::wstring name;
+    int startIndent = -1;
     int indent = -1;
     int count = 0;
     double values[kMaxValues];
-    std::string rest;
+    std::string bytes;
   };
   static constexpr int kLines = 4;
   Line m_lines[kLines];
@@ -114,6 +117,9 @@ public:
 
   /// Hands the buffered bytes to the file or the memory.
   void flush();
+  /// writeLines and flush in one: with nothing buffered before, the bytes go to the file or
+  /// the memory as they stand.
+  void writeLinesAndFlush(std::string_view bytes);
   /// Whether the file could not be made (and what is written is lost).
   bool isDead() const { return m_dead; }
 
@@ -123,6 +129,9 @@ public:
   static char* putWindows1252(char* out, std::wstring_view text);
 
 private:
+  /// Hands bytes to the file (opened on first use) or the memory.
+  void deliver(std::string_view bytes);
+
   std::string* m_pMemory = nullptr;
   Opener m_opener;
   std::FILE* m_pFile = nullptr;

@@ -74,6 +74,10 @@ namespace {
 const wchar_t* const kMouseKinds[10] = {L"MouseMove",     L"LButtonDown", L"LButtonUp",   L"LButtonDblClk",
                                         L"MButtonDown",   L"MButtonUp",   L"MButtonDblClk", L"RButtonDown",
                                         L"RButtonUp",     L"RButtonDblClk"};
+// The same names in the journal's bytes, for the mouse line.
+constexpr std::string_view kMouseKindBytes[10] = {"MouseMove",   "LButtonDown", "LButtonUp",     "LButtonDblClk",
+                                                  "MButtonDown", "MButtonUp",   "MButtonDblClk", "RButtonDown",
+                                                  "RButtonUp",   "RButtonDblClk"};
 constexpr unsigned kJournaledBit = 0x20;
 // Top-level window events only: input caused by an event in progress is not recorded twice.
 bool recordsWindowEvents() { return JournalMgr::isNowRecording() && journalEventDepth == 1; }
@@ -104,10 +108,11 @@ std::unique_ptr<JournalMouse> JournalMouse::record(int kind, unsigned flags, int
 const wchar_t* JournalMouse::kindName(int kind) { return kind >= 0 && kind <= 9 ? kMouseKinds[kind] : L""; }
 
 namespace {
-// An int right-aligned in `width` columns, as "%<width>d" writes it; returns the end.
+// An int right-aligned in `width` columns (at most 8), as "%<width>d" writes it; returns
+// the end. Writes fixed-size blocks: up to 12 bytes past the end may be overwritten.
 char* appendPadded(char* out, int value, int width) {
-  char digits[16];
-  char* const end = digits + sizeof digits;
+  char digits[24] = {};
+  char* const end = digits + 12;
   char* first = end;
   // The magnitude as unsigned, so that the most negative int has one too.
   unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
@@ -116,9 +121,11 @@ char* appendPadded(char* out, int value, int width) {
     magnitude /= 10;
   } while (magnitude);
   if (value < 0) *--first = '-';
-  for (int length = static_cast<int>(end - first); length < width; ++length) *out++ = ' ';
-  while (first != end) *out++ = *first++;
-  return out;
+  const int length = static_cast<int>(end - first);
+  std::memcpy(out, "        ", 8);
+  if (length < width) out += width - length;
+  std::memcpy(out, first, 12);
+  return out + length;
 }
 } // namespace
 
@@ -127,16 +134,23 @@ char* appendPadded(char* out, int value, int width) {
 void JournalMouse::write(JournalOutput& out) {
   const size_t indent = static_cast<size_t>(out.startIndent());
   JournalLineBuffer& line = out.scratchLine();
-  // The verb, three ints of at most eleven characters and what stands between them.
+  // The verb, three ints of at most eleven characters and what stands between them, and
+  // the blocks the numbers are written in.
   char* at = line.room(indent + 96);
   std::memset(at, ' ', indent);
   at += indent;
-  for (const char* c = "QelJrn."; *c; ++c) *at++ = *c;
-  for (const wchar_t* c = kindName(m_kind); *c; ++c) *at++ = static_cast<char>(*c);
+  std::memcpy(at, "QelJrn.", 7);
+  at += 7;
+  // A kind outside the table (never recorded) writes no name, as kindName has none.
+  if (m_kind >= 0 && m_kind <= 9) {
+    std::memcpy(at, kMouseKindBytes[m_kind].data(), kMouseKindBytes[m_kind].size());
+    at += kMouseKindBytes[m_kind].size();
+  }
   *at++ = ' ';
   at = appendPadded(at, static_cast<int>(m_flags & ~kJournaledBit), 4);
   for (int i = 0; i < 2; ++i) {
-    for (const char* c = " , "; *c; ++c) *at++ = *c;
+    std::memcpy(at, " , ", 3);
+    at += 3;
     at = appendPadded(at, i == 0 ? m_x : m_y, 6);
   }
   *at++ = '\r';
