@@ -86,6 +86,13 @@ public:
 
 int frameWindows() { return static_cast<int>(CView::getFrameParent()->getChildren().size()); }
 
+/// The shell's journal host installed for a test's scope.
+struct ShellJournalHostScope {
+  ShellJournalHostScope() { JournalHost::install(&host); }
+  ~ShellJournalHostScope() { JournalHost::install(nullptr); }
+  ShellJournalHost host;
+};
+
 class DocumentWindowsTest : public ::testing::Test {
 protected:
   DocumentWindowsTest() {
@@ -374,11 +381,7 @@ TEST_F(DocumentWindowsTest, CloseAsksToSaveAndActivatesTheNextDocument) {
 // A recorded Close, answered No to the question, replays on a fresh run without anybody to
 // answer: the same document closes unsaved, and the replay records the same close.
 TEST_F(DocumentWindowsTest, ARecordedCloseReplays) {
-  struct HostScope {
-    HostScope() { JournalHost::install(&host); }
-    ~HostScope() { JournalHost::install(nullptr); }
-    ShellJournalHost host;
-  } host;
+  ShellJournalHostScope host;
   start({});
   send(kAddView);
   m_answers.push(IDNO);
@@ -408,11 +411,7 @@ TEST_F(DocumentWindowsTest, ARecordedCloseReplays) {
 // the screen's resolution and its page rectangle go into the journal, which a replay on
 // another screen or window size reads back.
 TEST_F(DocumentWindowsTest, AWindowTheDocumentOpensIsSetUpOnceAsItFirstShows) {
-  struct HostScope {
-    HostScope() { JournalHost::install(&host); }
-    ~HostScope() { JournalHost::install(nullptr); }
-    ShellJournalHost host;
-  } host;
+  ShellJournalHostScope host;
   start({});
   send(kAddView);
   auto* window = dynamic_cast<MFCView*>(getActiveCView());
