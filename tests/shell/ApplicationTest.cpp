@@ -22,6 +22,7 @@
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 
+#include "ApplicationRunTest.h"
 #include "support/InstalledRun.h"
 #include "support/NamedModules.h"
 
@@ -69,9 +70,9 @@ public:
 
 // A run's folders: the settings root, and the installed folder with its metric template
 // and rendering folder, as the build makes them.
-class ApplicationTest : public ::testing::Test {
+class ApplicationTest : public ApplicationRunTest {
 protected:
-  ApplicationTest() {
+  ApplicationTest() : ApplicationRunTest("zolmo-app-") {
     ShellExtensions::install(&m_dialogs);
     runQueuedFunctions();
   }
@@ -82,12 +83,7 @@ protected:
     resetMessageQueue();
   }
   MFCApp& start(std::vector<AString> args) {
-    m_app.reset();
-    m_journal.clear();
-    m_app.reset(new MFCApp);
-    m_app->m_installedFolder = AString((m_root / "install").string());
-    m_app->m_pJournalMemory = &m_journal;
-    m_started = m_app->InitInstance(args);
+    m_started = startApplication(std::move(args));
     return *m_app;
   }
   int documents() const {
@@ -96,18 +92,6 @@ protected:
       n += static_cast<int>(m_app->getDocManager()->getTemplate(t)->documents().size());
     return n;
   }
-  std::vector<unsigned> boxes() const {
-    std::vector<unsigned> ids;
-    for (const DialogQuestion& q : m_answers.questions())
-      if (q.kind == DialogQuestion::MessageBox) ids.push_back(q.id);
-    return ids;
-  }
-  /// The program's journal host while the test plays journals through the application.
-  struct ShellHostScope {
-    ShellHostScope() { JournalHost::install(&host); }
-    ~ShellHostScope() { JournalHost::install(nullptr); }
-    ShellJournalHost host;
-  };
   /// A command of the test's own: a model window for every document that has none (a
   /// headless new project opens none by itself).
   static constexpr unsigned kOpenWindows = 35990;
@@ -135,13 +119,7 @@ protected:
     return out;
   }
 
-  InstalledRun m_run{"zolmo-app-"};
-  const fs::path& m_root = m_run.root();
   DialogDouble m_dialogs;
-  ScriptedAnswerSource m_answers;
-  ScopedAnswerSource m_installed{&m_answers};
-  std::string m_journal;
-  std::unique_ptr<MFCApp> m_app;
   bool m_started = false;
 };
 

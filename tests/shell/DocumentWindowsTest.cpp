@@ -21,6 +21,7 @@
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 
+#include "ApplicationRunTest.h"
 #include "support/InstalledRun.h"
 
 #include <gtest/gtest.h>
@@ -86,16 +87,9 @@ public:
 
 int frameWindows() { return static_cast<int>(CView::getFrameParent()->getChildren().size()); }
 
-/// The shell's journal host installed for a test's scope.
-struct ShellJournalHostScope {
-  ShellJournalHostScope() { JournalHost::install(&host); }
-  ~ShellJournalHostScope() { JournalHost::install(nullptr); }
-  ShellJournalHost host;
-};
-
-class DocumentWindowsTest : public ::testing::Test {
+class DocumentWindowsTest : public ApplicationRunTest {
 protected:
-  DocumentWindowsTest() {
+  DocumentWindowsTest() : ApplicationRunTest("zolmo-windows-") {
     ShellExtensions::install(&m_layers);
     runQueuedFunctions();
   }
@@ -105,12 +99,7 @@ protected:
     resetMessageQueue();
   }
   MFCApp& start(std::vector<AString> args) {
-    m_app.reset();
-    m_journal.clear();
-    m_app.reset(new MFCApp);
-    m_app->m_installedFolder = AString((m_root / "install").string());
-    m_app->m_pJournalMemory = &m_journal;
-    EXPECT_TRUE(m_app->InitInstance(args));
+    EXPECT_TRUE(startApplication(std::move(args)));
     m_app->onCommand(kAddView, [](unsigned) {
       MFCMainFrame* main = MFCMainFrame::get();
       auto* doc = main ? dynamic_cast<MFCDoc*>(main->GetActiveDocument()) : nullptr;
@@ -131,12 +120,6 @@ protected:
     for (int t = 0; t < m_app->getDocManager()->templateCount(); ++t)
       for (MFCDoc* doc : m_app->getDocManager()->getTemplate(t)->documents()) out.push_back(doc);
     return out;
-  }
-  std::vector<unsigned> boxes() const {
-    std::vector<unsigned> ids;
-    for (const DialogQuestion& q : m_answers.questions())
-      if (q.kind == DialogQuestion::MessageBox) ids.push_back(q.id);
-    return ids;
   }
   // A project with views whose windows were open when it was saved.
   fs::path savedProjectWithWindow(const char* name, int windows = 1) {
@@ -160,13 +143,7 @@ protected:
     return static_cast<int>(model->getAllDBViews().size());
   }
 
-  InstalledRun m_run{"zolmo-windows-"};
-  const fs::path& m_root = m_run.root();
   LayersDouble m_layers;
-  ScriptedAnswerSource m_answers;
-  ScopedAnswerSource m_installed{&m_answers};
-  std::string m_journal;
-  std::unique_ptr<MFCApp> m_app;
 };
 
 } // namespace
@@ -381,7 +358,7 @@ TEST_F(DocumentWindowsTest, CloseAsksToSaveAndActivatesTheNextDocument) {
 // A recorded Close, answered No to the question, replays on a fresh run without anybody to
 // answer: the same document closes unsaved, and the replay records the same close.
 TEST_F(DocumentWindowsTest, ARecordedCloseReplays) {
-  ShellJournalHostScope host;
+  ShellHostScope host;
   start({});
   send(kAddView);
   m_answers.push(IDNO);
@@ -411,7 +388,7 @@ TEST_F(DocumentWindowsTest, ARecordedCloseReplays) {
 // the screen's resolution and its page rectangle go into the journal, which a replay on
 // another screen or window size reads back.
 TEST_F(DocumentWindowsTest, AWindowTheDocumentOpensIsSetUpOnceAsItFirstShows) {
-  ShellJournalHostScope host;
+  ShellHostScope host;
   start({});
   send(kAddView);
   auto* window = dynamic_cast<MFCView*>(getActiveCView());
