@@ -273,14 +273,20 @@ public:
   int commands = 0;
 };
 
+/// A grip element at (x, y) whose grip runs `command`, added in a transaction of its own.
+GripElem* addGrip(ADocument* doc, double x, double y, int command) {
+  doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* e = new GripElem(ControlledDocAccess(doc));
+  e->m_x = x;
+  e->m_y = y;
+  doc->addElement(e);
+  e->drawGrip(command);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  return e;
+}
+
 TEST_F(PickEditorTest, AGripRunsItsCommandsEditorInsideTheCommandsTransaction) {
-  m_doc->beginUndoTransaction(33041, ElementId(), false);
-  auto* e = new GripElem(ControlledDocAccess(m_doc));
-  e->m_x = 1;
-  e->m_y = 1;
-  m_doc->addElement(e);
-  e->drawGrip(GripElem::kGripCommand);
-  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  GripElem* e = addGrip(m_doc, 1, 1, GripElem::kGripCommand);
   ModifyTool* tool = start();
   at(MEK_MouseMove, 0, 1, 1);
   ASSERT_TRUE(tool->currentCandidateIsControl());
@@ -297,11 +303,8 @@ TEST_F(PickEditorTest, AGripRunsItsCommandsEditorInsideTheCommandsTransaction) {
 }
 
 TEST_F(PickEditorTest, AControlNobodyHandlesIsReportedAndOpensNothing) {
-  m_doc->beginUndoTransaction(33041, ElementId(), false);
-  auto* e = new GripElem(ControlledDocAccess(m_doc));
-  m_doc->addElement(e);
-  e->drawGrip(-2);  // the drag control: no building module offers its move editor here
-  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  // The drag control: no building module offers its move editor here.
+  addGrip(m_doc, 0, 0, -2);
   ModifyTool* tool = start();
   ScopedWarnCapture local;
   at(MEK_MouseMove, 0, 0, 0);
@@ -418,13 +421,7 @@ TEST_F(PickEditorTest, InSolidDisplayALineBehindAnOpaqueWallIsNoCandidate) {
 }
 
 TEST_F(PickEditorTest, AControlIsACandidateButNotTheCurrentCandidatesPick) {
-  m_doc->beginUndoTransaction(33041, ElementId(), false);
-  auto* grip = new GripElem(ControlledDocAccess(m_doc));
-  grip->m_x = 1;
-  grip->m_y = 1;
-  m_doc->addElement(grip);
-  grip->drawGrip(GripElem::kGripCommand);
-  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  addGrip(m_doc, 1, 1, GripElem::kGripCommand);
   MovableElem* line = addMovable(m_doc, 0.5, 1, true);
   ModifyTool* tool = start();
   at(MEK_MouseMove, 0, 1, 1);
