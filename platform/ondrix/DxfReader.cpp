@@ -8,6 +8,9 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
+#include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace ondrix {
 
@@ -32,6 +36,61 @@ bool normaliseAngle(double& radians) {
 namespace {
 
 constexpr double kDegree = M_PI / 180;
+
+// The library reads a line into a buffer of this size; a longer line leaves its stream
+// failed but not at its end, and its reading loop then never ends.
+constexpr size_t kMaxLineLength = DL_DXF_MAXLINE - 1;
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
+  return text;
+}
+
+// A value read whole, whatever the process's locale: digits with an optional sign, point
+// (the library takes a comma for it too) and exponent. False for anything else, so that a
+// word or a number with trailing text is never taken for a number.
+bool parseReal(std::string_view text, double& out) {
+  text = trimmed(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  std::string copy;
+  if (text.find(',') != std::string_view::npos) {
+    copy.assign(text);
+    for (char& c : copy)
+      if (c == ',') c = '.';
+    text = copy;
+  }
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+bool parseInteger(std::string_view text, long long& out) {
+  text = trimmed(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+// A value the scan checked already.
+double realOf(const std::string& text) {
+  double v = 0;
+  return parseReal(text, v) ? v : 0;
+}
+int intOf(const std::string& text) {
+  long long v = 0;
+  if (!parseInteger(text, v)) return 0;
+  return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
+bool isRealCode(long code) {
+  return (code >= 10 && code <= 59) || (code >= 110 && code <= 149) ||
+         (code >= 210 && code <= 239) || (code >= 1010 && code <= 1059);
+}
+bool isIntegerCode(long code) {
+  return (code >= 60 && code <= 79) || (code >= 90 && code <= 99) || (code >= 160 && code <= 179) ||
+         (code >= 270 && code <= 289) || (code >= 370 && code <= 389) ||
+         (code >= 400 && code <= 409) || (code >= 1060 && code <= 1071);
+}
 
 // The arc of a bulged segment from a to b (the included angle is four times the arc
 // tangent of the bulge; a negative bulge turns clockwise, kept as the counter-clockwise
@@ -67,8 +126,8 @@ public:
   std::string fault;
 
   void group(long code, const std::string& value) {
-    const double real = std::strtod(value.c_str(), nullptr);
-    const int integer = std::atoi(value.c_str());
+    const double real = realOf(value);
+    const int integer = intOf(value);
     switch (m_stage) {
     case Header:
       if (code == 30) info.elevation = real;
@@ -238,15 +297,21 @@ public:
   std::vector<HatchInfo> hatches;
   std::vector<double> arcThickness;
 
-  // Reads the groups: a code line, then a value line. Refuses a code that is not a number
-  // and a layer without a name (the library would pass it over).
+  // Reads the groups: a code line, then a value line. Refuses what would make the library
+  // loop, crash or read a value other than the one written: a line it cannot hold, a code
+  // that is not a number, a value of a numeric code that does not read whole, a count of
+  // vertices, knots or points that the file cannot hold, a bulge before its vertex, and a
+  // layer without a name (the library would pass it over).
   void scan(const std::string& text) {
     std::istringstream in(text);
     std::string codeLine, value, type;
-    bool tables = false, layerNamed = false;
+    bool tables = false, layerNamed = false, lwVertexSeen = false, lwCounted = false;
     int flags = 0;
     std::array<int, 4> face{0, 0, 0, 0};
     size_t lineNo = 0;
+    // Counts in a file: at most one item for every two of its lines.
+    const long long maxCount =
+        static_cast<long long>(std::count(text.begin(), text.end(), '\n') / 2 + 1);
     std::unique_ptr<HatchScan> hatch;
     double thickness = 0;
     auto endRecord = [&] {
@@ -261,15 +326,22 @@ public:
         polylineFaces.back().push_back(face);
       if (type == "LAYER" && tables && !layerNamed) fail("a layer without a name");
     };
-    while (fault.empty() && std::getline(in, codeLine)) {
+    auto readLine = [&](std::string& line) {
+      if (!std::getline(in, line)) return false;
       ++lineNo;
-      if (!std::getline(in, value)) break;
-      ++lineNo;
+      if (line.size() > kMaxLineLength) {
+        m_notDxf = true;
+        fail("line " + std::to_string(lineNo) + " is longer than " +
+             std::to_string(kMaxLineLength) + " characters");
+        return false;
+      }
+      return true;
+    };
+    while (fault.empty() && readLine(codeLine)) {
+      if (!readLine(value)) break;
       if (!value.empty() && value.back() == '\r') value.pop_back();
-      char* end = nullptr;
-      const long code = std::strtol(codeLine.c_str(), &end, 10);
-      while (end && (*end == ' ' || *end == '\r' || *end == '\t')) ++end;
-      if (end == codeLine.c_str() || (end && *end) || code < 0 || code > 1071) {
+      long long code = 0;
+      if (!parseInteger(codeLine, code) || code < 0 || code > 1071) {
         fail("a bad group code at line " + std::to_string(lineNo - 1));
         break;
       }
@@ -280,6 +352,7 @@ public:
         face = {0, 0, 0, 0};
         layerNamed = false;
         thickness = 0;
+        lwVertexSeen = lwCounted = false;
         if (type == "HATCH") hatch = std::make_unique<HatchScan>();
         if (type == "POLYLINE") polylineFaces.emplace_back();
         if (type == "BLOCK") blockPaths.emplace_back();
@@ -287,13 +360,44 @@ public:
         continue;
       }
       // Every real value must be a finite number: the library reads "nan" and overflowing
-      // exponents into values nothing downstream can use.
-      const bool real = (code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
-                        (code >= 1010 && code <= 1059);
-      if (real) {
-        const double v = std::strtod(value.c_str(), nullptr);
+      // exponents into values nothing downstream can use, and a word as 0.
+      if (isRealCode(code)) {
+        double v = 0;
+        if (!parseReal(value, v)) {
+          fail("a value that is not a number at line " + std::to_string(lineNo));
+          break;
+        }
         if (!std::isfinite(v)) {
           fail("a value that is not a finite number at line " + std::to_string(lineNo));
+          break;
+        }
+      } else if (isIntegerCode(code)) {
+        long long v = 0;
+        if (!parseInteger(value, v)) {
+          fail("a value that is not a whole number at line " + std::to_string(lineNo));
+          break;
+        }
+        // The library makes room for this many items before it reads them.
+        const bool count = (type == "LWPOLYLINE" && code == 90) ||
+                           (type == "SPLINE" && code >= 72 && code <= 74) ||
+                           (type == "LEADER" && code == 76);
+        if (count && (v < 0 || v > maxCount)) {
+          fail("a count of " + value + " that the file cannot hold at line " +
+               std::to_string(lineNo));
+          break;
+        }
+      }
+      if (type == "LWPOLYLINE") {
+        // The library keeps a bulge with the vertex read last; before the first vertex it
+        // has none to keep it with.
+        if (code == 90) lwCounted = true;
+        if (code == 10) lwVertexSeen = true;
+        if ((code == 10 || code == 42) && !lwCounted) {
+          fail("a polyline vertex before its vertex count at line " + std::to_string(lineNo - 1));
+          break;
+        }
+        if (code == 42 && !lwVertexSeen) {
+          fail("a bulge before the first vertex at line " + std::to_string(lineNo - 1));
           break;
         }
       }
@@ -301,15 +405,18 @@ public:
         hatch->group(code, value);
         continue;
       }
-      if (code == 39) thickness = std::strtod(value.c_str(), nullptr);
-      if (code == 70) flags = std::atoi(value.c_str());
-      if (code >= 71 && code <= 74) face[code - 71] = std::atoi(value.c_str());
+      if (code == 39) thickness = realOf(value);
+      if (code == 70) flags = intOf(value);
+      if (code >= 71 && code <= 74) face[code - 71] = intOf(value);
       if (code == 2 && type == "SECTION" && value == "TABLES") tables = true;
       if (code == 2 && type == "LAYER" && !value.empty()) layerNamed = true;
       if (code == 1 && type == "BLOCK" && !blockPaths.empty()) blockPaths.back() = value;
     }
     endRecord();
   }
+
+  /// The scan found something that is not a drawing exchange file at all.
+  bool notDxf() const { return m_notDxf; }
 
   void setVariableString(const std::string& key, const std::string& value, int) override {
     if (key == "$ACADVER") drawing.version = value;
@@ -460,6 +567,7 @@ public:
   }
 
 private:
+  bool m_notDxf = false;
   size_t m_blockCount = 0, m_polylineCount = 0, m_hatchCount = 0, m_arcCount = 0;
   double m_thickness = 0;
   double nextThickness() {
@@ -627,7 +735,9 @@ DxfReadResult readDxfMemory(const char* data, std::size_t size) {
   Collector collector;
   collector.scan(text);
   if (!collector.fault.empty()) {
-    result.message = "The DXF file is malformed: " + collector.fault + ".";
+    result.message = (collector.notDxf() ? "The file is not a drawing exchange file: "
+                                         : "The DXF file is malformed: ") +
+                     collector.fault + ".";
     return result;
   }
   std::istringstream stream(text);

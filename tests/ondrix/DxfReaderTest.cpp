@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <clocale>
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
@@ -283,4 +284,95 @@ TEST(DxfReader, AHandWrittenHatchKeepsItsPolylinePath) {
   ASSERT_TRUE(r.ok) << r.message;
   ASSERT_EQ(r.drawing.entities.size(), 1u);
   EXPECT_EQ(r.drawing.entities[0].hatch.loops.at(0).size(), 4u);
+}
+
+// What the library would misread, or loop or crash on, is refused before it reads the
+// file, naming the line.
+TEST(DxfReader, ValuesTheLibraryWouldMisreadAreRefusedWithTheirLine) {
+  const std::string lw = "0\nLWPOLYLINE\n8\n0\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"a word for a coordinate",
+       dxfText("0\nLINE\n8\n0\n10\nnot-a-number\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"),
+       "not a number at line 20"},
+      {"a number with text after it", dxfText(arc("90deg", "180")), "not a number at line 28"},
+      {"an empty radius", dxfText("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n\n"),
+       "not a number at line 26"},
+      {"a word for a colour", dxfText("0\nPOINT\n8\n0\n62\nred\n10\n0\n20\n0\n30\n0\n"),
+       "not a whole number at line 20"},
+      {"a vertex count the file cannot hold", dxfText(lw + "90\n500000000\n70\n0\n10\n0\n20\n0\n"),
+       "cannot hold at line 20"},
+      {"a negative vertex count", dxfText(lw + "90\n-3\n10\n0\n20\n0\n"), "cannot hold at line 20"},
+      {"a knot count the file cannot hold", dxfText("0\nSPLINE\n8\n0\n72\n2000000000\n"),
+       "cannot hold at line 20"},
+      {"a bulge before the first vertex",
+       dxfText(lw + "90\n2\n42\n0.5\n10\n0\n20\n0\n10\n1\n20\n0\n"),
+       "bulge before the first vertex at line 21"},
+      {"vertices before their count", dxfText(lw + "10\n0\n20\n0\n90\n1\n"),
+       "before its vertex count at line 19"},
+  };
+  for (const auto& c : cases) {
+    const auto r = read(c.text);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
+    EXPECT_NE(r.message.find("malformed"), std::string::npos) << c.what << ": " << r.message;
+  }
+}
+
+// A file with a line the library cannot hold (one long line above all, a file without line
+// ends) is not taken for a drawing; the read returns.
+TEST(DxfReader, ALineTooLongForTheLibraryIsNotADrawing) {
+  std::string oneLine = dxfText(line());
+  std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+  while (oneLine.size() < 2000) oneLine += "0 LINE 8 0 10 0 20 0 30 0 11 1 21 1 31 0 ";
+  std::string longText =
+      dxfText("0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\n" + std::string(1100, 'x') + "\n");
+  std::string crOnly =
+      dxfText(line() + line() + line() + line() + line() + line() + line() + line() + line());
+  while (crOnly.size() < 1100) crOnly = dxfText(line()) + crOnly;
+  std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* line;
+  } cases[] = {{"one long line", oneLine, "line 1 "},
+               {"a text value too long", longText, "line 28 "},
+               {"old line ends only", crOnly, "line 1 "}};
+  for (const auto& c : cases) {
+    const auto r = read(c.text);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_EQ(r.message.rfind("The file is not a drawing exchange file: ", 0), 0u)
+        << c.what << ": " << r.message;
+    EXPECT_NE(r.message.find(c.line), std::string::npos) << c.what << ": " << r.message;
+  }
+  // The longest line the library holds is read.
+  const auto r = read(
+      dxfText("0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\n" + std::string(1023, 'x') + "\n"));
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.drawing.entities.at(0).text.size(), 1023u);
+}
+
+// Numbers read the same whatever the process's locale, and in the forms other writers use.
+TEST(DxfReader, NumbersReadWholeInEveryForm) {
+  const std::string text = dxfText(
+      "0\nLINE\n8\n0\n10\n+1.5\n20\n  -2.25  \n30\n1e2\n11\n0,5\n21\n.5\n31\n7.\n62\n   3\n");
+  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = previous ? previous : "C";
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    if (!std::setlocale(LC_NUMERIC, locale)) continue;
+    const auto r = read(text);
+    ASSERT_TRUE(r.ok) << locale << ": " << r.message;
+    const auto& e = r.drawing.entities.at(0);
+    EXPECT_EQ(e.points[0].x, 1.5) << locale;
+    EXPECT_EQ(e.points[0].y, -2.25) << locale;
+    EXPECT_EQ(e.points[0].z, 100) << locale;
+    EXPECT_EQ(e.points[1].x, 0.5) << locale;
+    EXPECT_EQ(e.points[1].y, 0.5) << locale;
+    EXPECT_EQ(e.points[1].z, 7) << locale;
+    EXPECT_EQ(e.color, 3) << locale;
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
 }
