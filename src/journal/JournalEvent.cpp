@@ -15,7 +15,18 @@ JournalEvent::JournalEvent(JournalFile* file) : JournalItem(file) {
   if (!file || !file->isRecordingFile()) m_start = std::chrono::steady_clock::now();
 }
 
-JournalEvent::~JournalEvent() = default;
+// The tree of a played journal can be as deep as the journal's nesting: it is taken down
+// one event at a time from a list of its own, so that the stack stays flat however deep.
+JournalEvent::~JournalEvent() {
+  std::vector<std::unique_ptr<JournalEvent>> doomed = std::move(m_children);
+  m_children.clear();
+  while (!doomed.empty()) {
+    std::unique_ptr<JournalEvent> event = std::move(doomed.back());
+    doomed.pop_back();
+    for (auto& child : event->m_children) doomed.push_back(std::move(child));
+    event->m_children.clear();
+  }
+}
 
 void JournalEvent::setUIItem(std::unique_ptr<UIEmulatorItem> item) { m_pUIItem = std::move(item); }
 

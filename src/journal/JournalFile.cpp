@@ -132,19 +132,29 @@ void JournalFile::writeDocumentVariable(int index, bool isActive, const AString&
 void JournalFile::openAsRoot() {
   m_pParent = nullptr;
   m_pOpen = this;
+  m_openDepth = 0;
   m_pPlaying = this;
 }
 
 void JournalFile::addEvent(JournalEvent* event) {
+  if (m_openDepth >= kMaxOpenEvents) {
+    const int line = event->getLine();
+    delete event;
+    throw JournalScriptError(
+        line,
+        AString::format(L"the events are nested too deeply (more than %d open)", kMaxOpenEvents));
+  }
   JournalEvent* parent = m_pOpen ? m_pOpen : this;
   parent->addChild(event);
   m_pOpen = event;
+  ++m_openDepth;
 }
 
 void JournalFile::closeEvent(int line) {
   if (!m_pOpen) throw JournalScriptError(line, AString(L"QelJrn.Return with no event open"));
   JournalEvent* event = m_pOpen;
   m_pOpen = event == this ? nullptr : event->getParent();
+  if (event != this && m_openDepth > 0) --m_openDepth;
   if (event == this || event->getParent() != this) return;
   event->beginPlaying();
   event->play();

@@ -69,7 +69,12 @@ public:
   void openAsRoot();
   /// Whether the stack of open events is empty (before Version, after the last Return).
   bool isStackEmpty() const { return m_pOpen == nullptr; }
-  /// Adds an event read from the journal under the open event and opens it.
+  /// The most events a played journal may hold open at once: a real journal nests a few
+  /// dialogs deep, and what is deeper is refused before it can cost the stack.
+  static constexpr int kMaxOpenEvents = 1000;
+  /// Adds an event read from the journal under the open event and opens it (owned). One
+  /// event more than kMaxOpenEvents is deleted again and refused as a script error naming
+  /// the event's line.
   void addEvent(JournalEvent* event);
   /// The journal's Return: closes the open event and, when it stands at top level, plays
   /// it. A Return with nothing open is a script error naming `line`.
@@ -108,6 +113,8 @@ private:
   AString m_startFolder;
   bool m_abort = false;
   JournalEvent* m_pOpen = nullptr;
+  /// How many events of the playback are open below the file.
+  int m_openDepth = 0;
   JournalEvent* m_pPlaying = nullptr;
   bool m_hookActive = false;
   bool m_hasPendingDocument = false;

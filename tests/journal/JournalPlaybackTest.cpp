@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -427,6 +428,46 @@ TEST(JournalScript, MalformedJournalsAreErrorsNamingTheirLine) {
     EXPECT_FALSE(r.finished) << c.text;
     EXPECT_EQ(r.line, c.line) << c.text << r.message.astr();
     EXPECT_NE(r.message.astr().find(c.message), std::string::npos) << r.message.astr();
+  }
+}
+
+TEST(JournalScript, EventsNestedPastTheLimitAreRefusedAtTheirLine) {
+  // Far more unclosed events than the limit: the one past it names its line, and the
+  // events already open are taken down with the playback.
+  std::string text =
+      "Set QelJrn = QelJournalScript\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\n";
+  for (int i = 0; i < 50000; ++i) text += "  QelJrn.Command \"Open , 57601 , 57601\"\n";
+  ScopedJournalMgr journal;
+  auto r = journal.playText(text);
+  EXPECT_FALSE(r.finished);
+  EXPECT_EQ(r.line, 2 + JournalFile::kMaxOpenEvents + 1) << r.message.astr();
+  EXPECT_NE(r.message.astr().find("the events are nested too deeply (more than 1000 open)"),
+            std::string::npos)
+      << r.message.astr();
+}
+
+TEST(JournalEventTree, DeepAndWideTreesAreDestroyedWhole) {
+  // A chain 200,000 deep, and one whose every event also holds a value: the stack of a
+  // recursive destruction would not hold either.
+  struct Counted : JournalEvent {
+    explicit Counted(int* count) : m_count(count) {}
+    ~Counted() override { ++*m_count; }
+    int* m_count;
+  };
+  for (bool withValues : {false, true}) {
+    int destroyed = 0;
+    const int depth = 200000;
+    {
+      auto root = std::make_unique<JournalEvent>();
+      JournalEvent* at = root.get();
+      for (int i = 0; i < depth; ++i) {
+        auto* next = new Counted(&destroyed);
+        at->addChild(next);
+        if (withValues) at->addChild(new Counted(&destroyed));
+        at = next;
+      }
+    }
+    EXPECT_EQ(destroyed, withValues ? 2 * depth : depth);
   }
 }
 
