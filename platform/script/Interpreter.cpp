@@ -524,6 +524,10 @@ private:
     Node n{NodeKind::Ref};
     n.name = symbol(first.text);
     int current = -1;
+    int depth = 0;
+    auto deeper = [&] {
+      if (++depth > kMaxDepth) failAt(m_tok, errc::kSyntax, "the value is nested too deeply");
+    };
     advance();
     for (;;) {
       if (atOp(L'(')) {
@@ -544,6 +548,7 @@ private:
           current = addNode(n);
           if (atEnd()) return current;
           // on to the member after the '.'
+          deeper();
           advance();
           if (m_tok.kind != Tok::Name) unexpected("a member name after '.'");
           n = Node{NodeKind::Ref};
@@ -559,6 +564,7 @@ private:
         break;
       }
       if (atOp(L'.')) {
+        deeper();
         current = addNode(n);
         advance();
         if (m_tok.kind != Tok::Name) unexpected("a member name after '.'");
@@ -631,6 +637,8 @@ private:
         setArgs(n, list);
       }
       if (!atOp(L'.')) break;
+      // Each member is a level of the value: running and naming it walk back through them.
+      if (++depth > kMaxDepth) failAt(m_tok, errc::kSyntax, "the value is nested too deeply");
       int base = addNode(n);
       advance();
       if (m_tok.kind != Tok::Name) unexpected("a member name after '.'");

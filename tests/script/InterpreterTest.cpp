@@ -251,6 +251,14 @@ TEST(Interpreter, RefusesControlCharactersAndNestingTooDeep) {
   EXPECT_NE(f.interp.failure().description.find("nested too deeply"), std::string::npos);
   std::wstring minus = L"QelJrn.Data " + std::wstring(100000, L'-') + L"1";
   EXPECT_FALSE(f.interp.parse(minus));
+
+  // A chain of members is as deep as it is long, in a value and as a statement.
+  std::wstring members;
+  for (int i = 0; i < 100000; ++i) members += L".m";
+  for (const std::wstring& chain : {L"QelJrn.Data QelJrn" + members, L"QelJrn" + members}) {
+    EXPECT_FALSE(f.interp.parse(chain));
+    EXPECT_NE(f.interp.failure().description.find("nested too deeply"), std::string::npos);
+  }
 }
 
 TEST(Interpreter, RuntimeErrorsEndTheRunWithTheLineOfTheStatement) {
