@@ -1,6 +1,7 @@
 // Journals: recording and replaying 10^3 and 10^5 events (a command with one value each),
 // against writing the same bytes raw, and the rate at which journal text is parsed. The
-// replay's cost per event must not grow with the journal's length.
+// replay's cost per event must not grow with the journal's length. Taking down a played
+// tree of 10^5 and 10^6 events, flat or in chains 10^4 deep, costs the same per event.
 
 #include "journal/JournalCommand.h"
 #include "journal/JournalData.h"
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -103,8 +105,40 @@ void BM_Parse(benchmark::State& state) {
   perEvent(state, events);
 }
 
+// A tree of `events` events under one root: flat (`chain` 1) or in chains `chain` deep.
+std::unique_ptr<JournalEvent> buildTree(int events, int chain) {
+  auto root = std::make_unique<JournalEvent>();
+  for (int made = 0; made < events;) {
+    JournalEvent* at = root.get();
+    for (int i = 0; i < chain && made < events; ++i, ++made) {
+      auto* next = new JournalEvent();
+      at->addChild(next);
+      at = next;
+    }
+  }
+  return root;
+}
+
+void BM_DestroyTree(benchmark::State& state) {
+  const int events = static_cast<int>(state.range(0));
+  const int chain = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tree = buildTree(events, chain);
+    state.ResumeTiming();
+    tree.reset();
+  }
+  perEvent(state, events);
+}
+
 } // namespace
 
+BENCHMARK(BM_DestroyTree)
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
+    ->Args({100000, 10000})
+    ->Args({1000000, 10000})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Record)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteRaw)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Replay)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
