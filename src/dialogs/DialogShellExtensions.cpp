@@ -173,10 +173,11 @@ int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) 
     return result;
   }
   case ShellDialog::FileName: {
-    // The document manager journals the answer as its own "File Name": the dialog itself
-    // is not journaled.
-    AFileDialog d(data.file.open ? 1 : 0, data.file.defaultExtension, data.file.path, data.file.flags,
-                  data.file.filter, nullptr, false, data.file.titleId);
+    // The document manager journals the answer as its own "File Name": its dialog is not
+    // journaled. Other callers have the dialog journal its answer.
+    AFileDialog d(data.file.open ? 1 : 0, data.file.defaultExtension, data.file.path,
+                  data.file.flags, data.file.filter, nullptr, data.file.journaled,
+                  data.file.titleId);
     const int result = d.doModal();
     if (result == IDOK) {
       data.file.path = d.getPathName();

@@ -68,6 +68,7 @@ namespace cmd {
 inline constexpr int kModify = 32776;        ///< the main frame's default tool
 inline constexpr int kRoof = 32915;
 inline constexpr int kExtrusion = 33002;
+inline constexpr int kMerge = 33122;         ///< "&Merge...": merges another copy of the project
 inline constexpr int kAddView = 33132;       ///< "&Add View"
 inline constexpr int kMoveClipPlane = 33297; ///< "Move Clip plane"
 inline constexpr int kPasteAligned = 33320;

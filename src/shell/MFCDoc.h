@@ -334,6 +334,10 @@ public:
   /// (with `lookForOpenCopy`, reverted to its file) or the file opened anew. True when
   /// merge mode started.
   bool mergeWithFile(const AString& path, bool lookForOpenCopy, bool pathDiffers);
+  /// The Merge command: asks for the other copy with the journaled file dialog titled
+  /// "Merge", starting in the options' project folder, which then becomes the folder the
+  /// file was chosen in, and merges it.
+  void onMerge();
   /// Takes a model made elsewhere (a kept merge reference) as this document's, bound and
   /// reopened as a read one is.
   void takeReadyModel(ADocument* model);

@@ -78,6 +78,9 @@ void MFCDoc::registerDocumentCommands() {
   // Saving.
   onCommand(57603, [this](unsigned) { onFileSave(); });
   onCommand(57604, [this](unsigned) { onFileSaveAs(); });
+  onCommand(
+      cmd::kMerge, [this](unsigned) { onMerge(); },
+      [this](CCmdUI& ui) { ui.Enable(m_pADoc && !m_pADoc->inSketchMode() && !isInMerge()); });
 
   // New views.
   onCommand(

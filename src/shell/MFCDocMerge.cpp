@@ -12,7 +12,10 @@
 #include "shell/MFCApp.h"
 #include "shell/MFCDocManager.h"
 #include "shell/MFCDocTemplate.h"
+#include "shell/ShellExtensions.h"
+#include "tarnel/AutoName.h"
 #include "tarnel/Debug.h"
+#include "tarnel/Options.h"
 #include "undo/UndoItem.h"
 #include "undo/UndoMgr.h"
 #include "undo/UndoMgrInterface.h"
@@ -26,6 +29,9 @@ constexpr int kYourVersion = 38592;
 constexpr int kUnsavedChangesLost = 38638;
 constexpr int kAlreadyMerging = 38644;
 constexpr int kCannotMergeInSketch = 10672;
+constexpr unsigned kMergeDialogTitle = 10664;
+// OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST
+constexpr unsigned kMergeDialogFlags = 0x4 | 0x800 | 0x1000;
 // Both models' views are updated in full when merge mode starts or ends.
 constexpr long kFullUpdate = 1;
 
@@ -136,6 +142,30 @@ void MFCDoc::enterMergeMode(ADocument*& other, Owner<ShellMerge>& merge) {
   m_restartCommand = cmd::kModify;
   reference->m_restartCommand = cmd::kModify;
   m_pMerge->installImageClickCallbacks();
+}
+
+void MFCDoc::onMerge() {
+  DBG_ASSERT_MSG(!isInMerge(), "the Merge command is disabled while the document merges");
+  MFCDocTemplate* docTemplate = getDocTemplate();
+  if (!docTemplate) return;
+  const AString ext = docTemplate->getDocString(MFCDocTemplate::FilterExt);
+  ShellDialogData data;
+  data.file.titleId = kMergeDialogTitle;
+  data.file.flags = kMergeDialogFlags;
+  data.file.open = true;
+  data.file.journaled = true;
+  data.file.defaultExtension = AString(ext.wstr().empty() ? std::wstring() : ext.wstr().substr(1));
+  data.file.filter = AString(docTemplate->getDocString(MFCDocTemplate::FilterName).wstr() + L"|*" +
+                             ext.wstr() + L"||");
+  const AString projectFolder = Options::instance().getProjectPath();
+  if (!projectFolder.isEmpty()) AutoName::setCurrentDirectory(projectFolder);
+  const int answer = runShellDialog(ShellDialog::FileName, data);
+  // The chooser leaves the program in the folder the file was chosen in, which the next
+  // Merge or Open starts from.
+  if (answer == IDOK && !data.file.path.isEmpty())
+    AutoName::currentDirectoryFromFile(data.file.path);
+  Options::instance().setProjectPath(AutoName::currentDirectory());
+  if (answer == IDOK && !data.file.path.isEmpty()) mergeWithFile(data.file.path, true, true);
 }
 
 bool MFCDoc::mergeWithFile(const AString& givenPath, bool lookForOpenCopy, bool pathDiffers) {

@@ -89,6 +89,7 @@ struct ShellDialogData {
     AString filter;               ///< "Name|*.ext|...||"
     AString defaultExtension;     ///< without its dot
     int filterIndex = 0;          ///< in: the default type (1-based, 0 none); out: the chosen
+    bool journaled = false;       ///< the dialog journals its own answer ("FileDialog")
   } file;                        ///< FileName
 };
 

@@ -1,15 +1,21 @@
 // The merge through the shell: what a file's header tells of its history, a second merge
 // refused while one runs (also from the save path), the active document's own file of
 // another history named "your version", a Resolve undone from the other document, and an
-// Apply that fails part way, and an open copy whose file no longer reads.
+// Apply that fails part way, an open copy whose file no longer reads, and the Merge command
+// given through the main window and replayed from its journal.
 #include "MergeFixture.h"
 #include "support/InstalledRun.h"
+#include "support/JournalTestKit.h"
+#include "support/TestFrameHost.h"
 
+#include "dialogs/DialogShellExtensions.h"
 #include "exchange/ConflictResolutionState.h"
 #include "shell/CArchive.h"
 #include "shell/MFCApp.h"
 #include "shell/MFCDocManager.h"
 #include "shell/ShellExtensions.h"
+#include "tarnel/AutoName.h"
+#include "tarnel/Options.h"
 #include "undo/UndoMgr.h"
 
 #include <filesystem>
@@ -18,7 +24,7 @@
 
 namespace {
 
-constexpr unsigned kApply = 1390, kAccept = 33290;
+constexpr unsigned kApply = 1390, kAccept = 33290, kQuitMerge = 1391, kMergeCommand = 33122;
 
 // The save path's "Replace or Merge?" answered Merge.
 class MergeAnswer : public ShellExtensions {
@@ -211,6 +217,87 @@ TEST_F(MergeShell, AnApplyThatFailsLeavesBothDocumentsAndBothStatesAsTheyWere) {
   const Snapshot merged{{1, {12, {}}}, {2, {20, {}}}, {3, {30, {}}}};
   EXPECT_EQ(snapshot(A()), merged);
   EXPECT_EQ(snapshot(O()), merged);
+}
+
+// The user gives Merge from the main window: the file dialog opens in the project folder,
+// the chosen copy is merged, and the project folder becomes the copy's. The recorded
+// journal, played with nobody answering, starts the same merge of the same file.
+TEST_F(MergeShell, TheMergeCommandAsksInTheProjectFolderAndItsJournalStartsTheSameMerge) {
+  const AString theirs = prepare();
+  const std::filesystem::path copies = m_dir / "copies";
+  std::filesystem::create_directories(copies);
+  const AString moved((copies / "theirs.zmo").string());
+  std::filesystem::rename(theirs.astr(), moved.astr());
+  const AString projects((m_dir / "projects").string());
+  std::filesystem::create_directories(projects.astr());
+  // What the test sets is put back on every path.
+  struct Restore {
+    AString folder = Options::instance().getProjectPath();
+    AString current = AutoName::currentDirectory();
+    TestFrameHost host;
+    DialogShellExtensions dialogs;
+    ShellExtensions* extensions = ShellExtensions::get();
+    Restore() {
+      JournalHost::install(&host);
+      ShellExtensions::install(&dialogs);
+    }
+    ~Restore() {
+      testMainFrame().SetActiveView(nullptr, nullptr);
+      ShellExtensions::install(extensions);
+      JournalHost::install(nullptr);
+      Options::instance().setProjectPath(folder);
+      AutoName::setCurrentDirectory(current);
+    }
+  } restore;
+  Options::instance().setProjectPath(projects);
+  testMainFrame().SetActiveView(nullptr, &m_active);
+  const auto giveMerge = [] {
+    testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(kMergeCommand, 0), 0);
+  };
+  const Snapshot before = snapshot(A());
+
+  // The user cancels first: nothing starts.
+  std::string recorded;
+  {
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    m_answers.value(AString());
+    giveMerge();
+    EXPECT_FALSE(m_active.isInMerge());
+    AString askedIn;
+    m_answers.m_onQuestion = [&](const DialogQuestion&) { askedIn = AutoName::currentDirectory(); };
+    m_answers.value(moved);
+    giveMerge();
+    m_answers.m_onQuestion = nullptr;
+    recorded = journal.stopRecording();
+    EXPECT_EQ(askedIn.astr(), projects.astr()) << "the dialog opens in the project folder";
+  }
+  EXPECT_EQ(Options::instance().getProjectPath().astr(), copies.string());
+  ASSERT_TRUE(m_active.isInMerge());
+  ASSERT_NE(reference(), nullptr);
+  EXPECT_EQ(reference()->GetPathName(), moved);
+  const Snapshot merging = snapshot(A());
+  EXPECT_FALSE(enabled(kMergeCommand)) << "no second merge while one runs";
+  ASSERT_TRUE(command(kQuitMerge));
+  ASSERT_FALSE(m_active.isInMerge());
+  EXPECT_EQ(snapshot(A()), before);
+  EXPECT_NE(recorded.find("\"FileDialog\""), std::string::npos) << recorded;
+
+  // The closed reference window was the frame's last active one: the user's project is
+  // made active again before the replay, as at the recording.
+  testMainFrame().SetActiveView(nullptr, &m_active);
+  JournalPlaybackResult played;
+  {
+    ScopedJournalMgr journal;
+    const int asked = static_cast<int>(m_answers.questions().size());
+    played = journal.playText(recorded);
+    EXPECT_EQ(static_cast<int>(m_answers.questions().size()), asked) << "nobody was asked";
+  }
+  EXPECT_TRUE(played.finished) << played.message.astr();
+  ASSERT_TRUE(m_active.isInMerge());
+  EXPECT_EQ(reference()->GetPathName(), moved);
+  EXPECT_EQ(snapshot(A()), merging);
+  ASSERT_TRUE(command(kQuitMerge));
 }
 
 // The file to merge is open as a document of its own, found through the application:
