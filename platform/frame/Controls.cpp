@@ -164,19 +164,25 @@ int CListBox::FindStringExact(int start, const AString& text) const {
   if (n == 0) return LB_ERR;
   const std::wstring key = folded(text);
   if (start < 0 || start >= n) {
-    if (!m_indexValid) {
-      m_index.clear();
-      for (int i = n - 1; i >= 0; --i) m_index[folded(m_items[i])] = i;
-      m_indexValid = true;
-    }
-    auto it = m_index.find(key);
-    return it == m_index.end() ? LB_ERR : it->second;
+    const std::vector<int>& rows = findStringExactAll(text);
+    return rows.empty() ? LB_ERR : rows.front();
   }
   for (int k = 1; k <= n; ++k) {
     int i = (start + k) % n;
     if (folded(m_items[i]) == key) return i;
   }
   return LB_ERR;
+}
+
+const std::vector<int>& CListBox::findStringExactAll(const AString& text) const {
+  static const std::vector<int> kNone;
+  if (!m_indexValid) {
+    m_index.clear();
+    for (int i = 0; i < GetCount(); ++i) m_index[folded(m_items[i])].push_back(i);
+    m_indexValid = true;
+  }
+  auto it = m_index.find(folded(text));
+  return it == m_index.end() ? kNone : it->second;
 }
 
 int CListBox::FindString(int start, const AString& text) const {

@@ -103,6 +103,9 @@ public:
   /// The first row after `start` (-1: from the top), wrapping, whose text equals `text`
   /// without regard to case; LB_ERR when none.
   int FindStringExact(int start, const AString& text) const;
+  /// Every row whose text equals `text` without regard to case, top down; answered from an
+  /// index, so that naming one of many equal rows costs no walk of the list.
+  const std::vector<int>& findStringExactAll(const AString& text) const;
   /// The same for the first row whose text begins with `text`.
   int FindString(int start, const AString& text) const;
   /// Selects the row of the text and returns it: a row that equals the text wins over an
@@ -131,9 +134,9 @@ protected:
   int m_caret = -1;
 
 private:
-  /// The first row of each text, folded to lower case: exact lookups from the top of a long
-  /// list are answered without walking it.
-  mutable std::unordered_map<std::wstring, int> m_index;
+  /// The rows of each text, folded to lower case, top down: exact lookups from the top of a
+  /// long list are answered without walking it.
+  mutable std::unordered_map<std::wstring, std::vector<int>> m_index;
   mutable bool m_indexValid = false;
 };
 

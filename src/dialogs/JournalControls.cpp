@@ -17,7 +17,10 @@
 #include "tarnel/Debug.h"
 #include "tarnel/UIEmulator.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -462,26 +465,71 @@ JournalDialogControl* JournalListBox::recordNotification(MFCDialogCore* core, No
   m_notification = n;
   auto* checks = n == Check ? dynamic_cast<CCheckListBox*>(list) : nullptr;
   auto itemText = [&](int i) { return checks ? checkPrefix(checks->GetCheck(i)) + list->GetText(i) : list->GetText(i); };
-  std::wstring text;
+  // Rows may share a text (the same subcategory under two categories): each item's
+  // occurrence among the rows of its text is kept, and written when any text repeats.
+  bool repeated = false;
+  auto occurrenceOf = [&](int i) {
+    const std::vector<int>& same = list->findStringExactAll(list->GetText(i));
+    repeated = repeated || same.size() > 1;
+    return std::to_wstring(std::find(same.begin(), same.end(), i) - same.begin() + 1);
+  };
+  std::wstring text, occurrences;
   if (list->isMultipleSelection()) {
     bool first = true;
     for (int i = 0; i < list->GetCount(); ++i)
       if (list->GetSel(i) > 0) {
-        if (!first) text += kItemSeparator;
+        if (!first) {
+          text += kItemSeparator;
+          occurrences += kItemSeparator;
+        }
         text += itemText(i).wstr();
+        occurrences += occurrenceOf(i);
         first = false;
       }
   } else {
     const int index = (list->GetStyle() & LBS_NOSEL) ? list->GetCaretIndex() : list->GetCurSel();
-    if (index >= 0) text = itemText(index).wstr();
+    if (index >= 0) {
+      text = itemText(index).wstr();
+      occurrences = occurrenceOf(index);
+    }
   }
   m_text = AString(text);
+  m_occurrences = repeated ? AString(occurrences) : AString();
   return this;
 }
 
 void JournalListBox::write(JournalOutput& out) {
-  out << (linePrefix() + AString(L" , \"") + AString(notificationName(m_notification)) + AString(L"\" , \"") +
-          vbQuote(m_text) + AString(L"\"\n"));
+  AString line = linePrefix() + AString(L" , \"") + AString(notificationName(m_notification)) +
+                 AString(L"\" , \"") + vbQuote(m_text) + AString(L"\"");
+  if (!m_occurrences.isEmpty()) line += AString(L" , \"") + vbQuote(m_occurrences) + AString(L"\"");
+  out << (line + AString(L"\n"));
+}
+
+int JournalListBox::findItem(CListBox& list, const std::wstring& item, int occurrence,
+                             bool prefixAllowed) {
+  const std::vector<int>& same = list.findStringExactAll(AString(item));
+  if (occurrence > 0) {
+    if (static_cast<size_t>(occurrence) <= same.size())
+      return same[static_cast<size_t>(occurrence - 1)];
+  } else if (same.size() == 1) {
+    return same.front();
+  } else if (same.size() > 1) {
+    stop(AString::format(L"string \"%s\" names %d items of the list box", item.c_str(),
+                         static_cast<int>(same.size())),
+         m_line);
+    return LB_ERR;
+  } else if (prefixAllowed) {
+    // An older journal may name a row by the start of its text; only a row alone answers.
+    const int first = list.FindString(-1, AString(item));
+    if (first != LB_ERR && list.FindString(first, AString(item)) == first) return first;
+    if (first != LB_ERR) {
+      stop(AString::format(L"string \"%s\" begins several items of the list box", item.c_str()),
+           m_line);
+      return LB_ERR;
+    }
+  }
+  stop(AString::format(L"string \"%s\" not found in list box", item.c_str()), m_line);
+  return LB_ERR;
 }
 
 void JournalListBox::play() {
@@ -505,9 +553,18 @@ void JournalListBox::play() {
     item = item.substr(4);
     return true;
   };
-  auto notFound = [&](const std::wstring& item) {
-    stop(AString::format(L"string \"%s\" not found in list box", item.c_str()), m_line);
-  };
+  // The recorded occurrences, one per item; none (0) when the journal names each row alone.
+  std::vector<int> occurrences;
+  if (!m_occurrences.isEmpty())
+    for (const std::wstring& piece : splitItems(m_occurrences.wstr())) {
+      int n = 0;
+      if (!AString(piece).toInt(n) || n < 1) {
+        stop(AString::format(L"unknown list box occurrence \"%s\"", m_occurrences.c_str()), m_line);
+        return;
+      }
+      occurrences.push_back(n);
+    }
+  auto occurrence = [&](size_t i) { return i < occurrences.size() ? occurrences[i] : 0; };
   if (!list->isMultipleSelection()) {
     std::wstring item = m_text.wstr();
     int state = -1;
@@ -523,21 +580,24 @@ void JournalListBox::play() {
       // otherwise take the first row as a prefix).
       list->SetCurSel(-1);
     } else {
-      const int row = list->SelectString(-1, AString(item));
-      if (row == LB_ERR) return notFound(item);
+      const int row = findItem(*list, item, occurrence(0), true);
+      if (row == LB_ERR) return;
+      list->SetCurSel(row);
       if (checks && state >= 0) checks->SetCheck(row, state);
     }
   } else {
     list->SetSel(-1, false);
-    if (!m_text.isEmpty())
+    if (!m_text.isEmpty()) {
+      size_t index = 0;
       for (std::wstring item : splitItems(m_text.wstr())) {
         int state = -1;
         if (!takePrefix(item, state)) return;
-        const int row = list->FindStringExact(-1, AString(item));
-        if (row == LB_ERR) return notFound(item);
+        const int row = findItem(*list, item, occurrence(index++), false);
+        if (row == LB_ERR) return;
         list->SetSel(row, true);
         if (checks && state >= 0) checks->SetCheck(row, state);
       }
+    }
   }
   const unsigned code = m_notification == DblClick ? LBN_DBLCLK : m_notification == Check ? kCheckChange : LBN_SELCHANGE;
   replayNotification(core, control, code);
@@ -657,6 +717,9 @@ void registerControlEvents() {
           if (!event->setNotificationByName(notification))
             stop(AString::format(L"unknown notification \"%s\"", notification.c_str()), x.line());
           event->setText(x.textArg(args, 3));
+          // A list whose rows share texts also names which of them each item is.
+          if (kind == JournalDialogControl::ListBox && args.size() > 4)
+            static_cast<JournalListBox*>(event.get())->setOccurrences(x.textArg(args, 4));
         }
         x.addOpen(event.release());
         return JournalValue();

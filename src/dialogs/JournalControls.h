@@ -13,6 +13,7 @@
 #include <memory>
 
 class APropertyPage;
+class CListBox;
 class CWnd;
 class MFCDialogCore;
 
@@ -188,6 +189,18 @@ public:
   AString controlText() const override { return AString(); }
   void write(JournalOutput& out) override;
   void play() override;
+  /// Which of the rows with equal texts the recorded items are, counted from 1 and joined
+  /// like the items; empty when every recorded text names one row alone.
+  const AString& getOccurrences() const { return m_occurrences; }
+  void setOccurrences(const AString& occurrences) { m_occurrences = occurrences; }
+
+private:
+  /// The row of one recorded item: its occurrence among equal texts when one was recorded,
+  /// else the one row of that text, else (for a single selection) the one row beginning
+  /// with it. LB_ERR (playback stopped, the line named) when no row or several answer.
+  int findItem(CListBox& list, const std::wstring& item, int occurrence, bool prefixAllowed);
+
+  AString m_occurrences;
 };
 
 class JournalPushButton : public JournalDialogControl {

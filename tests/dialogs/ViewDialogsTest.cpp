@@ -256,6 +256,84 @@ TEST_F(VisibilityDialog, RecordedRunReplaysToTheSameViewState) {
   EXPECT_EQ(excluded().getSet(), hidden);
 }
 
+// Subcategory names repeat under different categories: unchecking the second of two equal
+// entries must replay onto that entry, not onto the first.
+TEST_F(VisibilityDialog, AnEntryWhoseTextRepeatsReplaysOntoTheUsersEntry) {
+  DialogJournalKit kit;
+  const unsigned command = kit.command([&] {
+    CategoryVisibilityDialog dialog(nullptr);
+    dialog.m_pDoc = m_doc;
+    dialog.m_pView = view();
+    dialog.doModal();
+  });
+  ScriptedAnswerSource user;
+  user.push(IDOK);
+  AString repeated;
+  user.m_onQuestion = [&](const DialogQuestion& q) {
+    auto* list =
+        dynamic_cast<CCheckListBox*>(q.window->GetDlgItem(CategoryVisibilityDialog::kList));
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->GetCount() && repeated.isEmpty(); ++i) {
+      const std::vector<int>& same = list->findStringExactAll(list->GetText(i));
+      if (same.size() < 2 || list->GetCheck(same[1]) != 1 || !list->IsEnabled(same[1])) continue;
+      repeated = list->GetText(i);
+      ASSERT_TRUE(list->toggleCheck(same[1]));
+    }
+  };
+  const std::string journal =
+      DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
+  ASSERT_FALSE(repeated.isEmpty())
+      << "a new project has subcategories of one name under two categories";
+  const qel::Set<ElementId> hidden = excluded().getSet();
+  ASSERT_NE(hidden, m_initial);
+  m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1);
+  ASSERT_EQ(excluded().getSet(), m_initial);
+
+  const JournalPlaybackResult result = DialogJournalKit::replay(journal);
+  EXPECT_TRUE(result.finished) << "[" << result.message.astr() << "]\n" << journal;
+  EXPECT_EQ(excluded().getSet(), hidden) << journal;
+}
+
+// A journal naming an entry by a text that several entries share, without saying which,
+// stops at its line instead of acting on the first.
+TEST_F(VisibilityDialog, AnEntryTextSharedBySeveralWithoutItsOccurrenceStopsPlayback) {
+  DialogJournalKit kit;
+  const unsigned command = kit.command([&] {
+    CategoryVisibilityDialog dialog(nullptr);
+    dialog.m_pDoc = m_doc;
+    dialog.m_pView = view();
+    dialog.doModal();
+  });
+  ScriptedAnswerSource user;
+  user.push(IDOK);
+  AString repeated;
+  user.m_onQuestion = [&](const DialogQuestion& q) {
+    auto* list =
+        dynamic_cast<CCheckListBox*>(q.window->GetDlgItem(CategoryVisibilityDialog::kList));
+    for (int i = 0; list && i < list->GetCount() && repeated.isEmpty(); ++i) {
+      const std::vector<int>& same = list->findStringExactAll(list->GetText(i));
+      if (same.size() < 2 || list->GetCheck(same[1]) != 1 || !list->IsEnabled(same[1])) continue;
+      repeated = list->GetText(i);
+      ASSERT_TRUE(list->toggleCheck(same[1]));
+    }
+  };
+  std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
+  ASSERT_FALSE(repeated.isEmpty());
+  m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1);
+  // The line as a recorder that knew no occurrences wrote it.
+  const std::string occurrence = " , \"2\"\r\n";
+  const size_t at = journal.find(occurrence);
+  ASSERT_NE(at, std::string::npos) << journal;
+  journal.replace(at, occurrence.size(), "\r\n");
+
+  const JournalPlaybackResult result = DialogJournalKit::replay(journal);
+  EXPECT_FALSE(result.finished);
+  EXPECT_NE(result.message.astr().find("items of the list box"), std::string::npos)
+      << result.message.astr();
+  EXPECT_GT(result.line, 0);
+  EXPECT_EQ(excluded().getSet(), m_initial);
+}
+
 TEST(ExcludedCategories, OlderDataReadsBothGroupsShown) {
   const ADDTable table = IckyExcludedCategoriesSetPtrWrapper::describe();
   EXPECT_EQ(table.version(), 2u);
