@@ -27,6 +27,7 @@ std::unique_ptr<GridData::Row> GridData::newRow() const {
 }
 
 void GridData::setRowCount(unsigned long n) {
+  shapeChanged();
   if (n + 1 < m_rows.size()) {
     m_rows.resize(n + 1);
     return;
@@ -35,6 +36,7 @@ void GridData::setRowCount(unsigned long n) {
 }
 
 void GridData::setColCount(unsigned long n) {
+  shapeChanged();
   m_cols.resize(n + 1);
   for (auto& row : m_rows) row->cells.resize(n + 1);
 }
@@ -42,6 +44,7 @@ void GridData::setColCount(unsigned long n) {
 bool GridData::insertRows(unsigned long row, unsigned long count) {
   if (row < 1 || row > m_rows.size()) return false;
   std::vector<std::unique_ptr<Row>> fresh;
+  shapeChanged();
   for (unsigned long i = 0; i < count; ++i) fresh.push_back(newRow());
   m_rows.insert(m_rows.begin() + static_cast<long>(row), std::make_move_iterator(fresh.begin()),
                 std::make_move_iterator(fresh.end()));
@@ -50,12 +53,14 @@ bool GridData::insertRows(unsigned long row, unsigned long count) {
 
 bool GridData::removeRows(unsigned long from, unsigned long to) {
   if (from < 1 || from > to || to >= m_rows.size()) return false;
+  shapeChanged();
   m_rows.erase(m_rows.begin() + static_cast<long>(from), m_rows.begin() + static_cast<long>(to) + 1);
   return true;
 }
 
 bool GridData::insertCols(unsigned long col, unsigned long count) {
   if (col < 1 || col > m_cols.size()) return false;
+  shapeChanged();
   std::vector<Col> fresh(count);
   m_cols.insert(m_cols.begin() + static_cast<long>(col), std::make_move_iterator(fresh.begin()),
                 std::make_move_iterator(fresh.end()));
@@ -69,6 +74,7 @@ bool GridData::insertCols(unsigned long col, unsigned long count) {
 
 bool GridData::removeCols(unsigned long from, unsigned long to) {
   if (from < 1 || from > to || to >= m_cols.size()) return false;
+  shapeChanged();
   m_cols.erase(m_cols.begin() + static_cast<long>(from), m_cols.begin() + static_cast<long>(to) + 1);
   for (auto& row : m_rows)
     row->cells.erase(row->cells.begin() + static_cast<long>(from),
@@ -85,6 +91,7 @@ bool GridData::moveDataRows(unsigned long first, unsigned long last,
     if (source < first || source > last || seen[source - first]) return false;
     seen[source - first] = 1;
   }
+  shapeChanged();
   std::vector<std::unique_ptr<Row>> moved(order.size());
   for (size_t i = 0; i < order.size(); ++i) moved[i] = std::move(m_rows[order[i]]);
   for (size_t i = 0; i < order.size(); ++i) m_rows[first + i] = std::move(moved[i]);
@@ -99,6 +106,7 @@ const GridStyle* GridData::getStyle(unsigned long row, unsigned long col) const 
 bool GridData::storeStyle(unsigned long row, unsigned long col, const GridStyle& style,
                           GridStyle::Mode mode) {
   if (row >= m_rows.size() || col >= m_cols.size()) return false;
+  columnChanged(col);
   auto& cell = m_rows[row]->cells[col];
   if (!cell) cell = std::make_unique<GridStyle>();
   cell->changeStyle(style, mode);
@@ -107,6 +115,7 @@ bool GridData::storeStyle(unsigned long row, unsigned long col, const GridStyle&
 
 bool GridData::clearStyle(unsigned long row, unsigned long col) {
   if (row >= m_rows.size() || col >= m_cols.size()) return false;
+  columnChanged(col);
   m_rows[row]->cells[col].reset();
   return true;
 }
@@ -117,6 +126,7 @@ const GridStyle* GridData::getRowStyle(unsigned long row) const {
 
 bool GridData::storeRowStyle(unsigned long row, const GridStyle& style, GridStyle::Mode mode) {
   if (row >= m_rows.size()) return false;
+  m_rowStylesChanged = ++m_tick;
   auto& s = m_rows[row]->style;
   if (!s) s = std::make_unique<GridStyle>();
   s->changeStyle(style, mode);
@@ -129,6 +139,7 @@ const GridStyle* GridData::getColStyle(unsigned long col) const {
 
 bool GridData::storeColStyle(unsigned long col, const GridStyle& style, GridStyle::Mode mode) {
   if (col >= m_cols.size()) return false;
+  columnChanged(col);
   auto& s = m_cols[col].style;
   if (!s) s = std::make_unique<GridStyle>();
   s->changeStyle(style, mode);
@@ -146,4 +157,11 @@ int GridData::getColWidth(unsigned long col) const {
 }
 void GridData::setColWidth(unsigned long col, int width) {
   if (col < m_cols.size()) m_cols[col].width = width;
+}
+
+unsigned long long GridData::getColumnRevision(unsigned long col) const {
+  // Every change takes a new tick, so the latest of the ticks that concern the column
+  // moves whenever one of them does.
+  const unsigned long long cell = col < m_cols.size() ? m_cols[col].changed : 0;
+  return std::max({m_shapeChanged, m_rowStylesChanged, cell});
 }

@@ -49,6 +49,11 @@ public:
   int getColWidth(unsigned long col) const;
   void setColWidth(unsigned long col, int width);
 
+  /// A number that changes whenever what column `col` shows may have changed: one of its
+  /// cells, a row's or the column's own style, or the shape. An index over one column's
+  /// texts stays valid while it does not change.
+  unsigned long long getColumnRevision(unsigned long col) const;
+
 private:
   struct Row {
     std::vector<std::unique_ptr<GridStyle>> cells; // by column, 0 to the column count
@@ -58,8 +63,15 @@ private:
   struct Col {
     std::unique_ptr<GridStyle> style;
     int width = -1;
+    unsigned long long changed = 0; // the tick of its last cell or style change
   };
   std::unique_ptr<Row> newRow() const;
+  void shapeChanged() { m_shapeChanged = ++m_tick; }
+  void columnChanged(unsigned long col) { m_cols[col].changed = ++m_tick; }
+
+  unsigned long long m_tick = 0;
+  unsigned long long m_shapeChanged = 0;
+  unsigned long long m_rowStylesChanged = 0;
 
   std::vector<std::unique_ptr<Row>> m_rows; // 0 is the header row
   std::vector<Col> m_cols;                  // 0 is the header column

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <cwctype>
 
 namespace {
 constexpr int kMsgInvalidDouble = 10041;
@@ -359,8 +360,35 @@ bool AGrid::OnDeleteCell(unsigned long row, unsigned long col) {
 
 // --- journal names: the texts of the descriptor column and row ---
 
+const std::vector<int>& AGrid::rowsShowing(const AString& text) {
+  static const std::vector<int> kNone;
+  const GridData* data = GetParam()->getData();
+  const int col = getJournalDescriptorColumn();
+  const unsigned long long revision = data->getColumnRevision(static_cast<unsigned long>(col));
+  if (data != m_pIndexedData || col != m_indexedColumn || revision != m_indexedRevision ||
+      m_rowsByText.empty()) {
+    m_rowsByText.clear();
+    for (int r = 0; r <= static_cast<int>(GetRowCount()); ++r)
+      m_rowsByText[getCellString(r, col).wstr()].push_back(r);
+    m_pIndexedData = data;
+    m_indexedColumn = col;
+    m_indexedRevision = revision;
+  }
+  auto it = m_rowsByText.find(text.wstr());
+  return it == m_rowsByText.end() ? kNone : it->second;
+}
+
 bool AGrid::rowToDescriptor(int row, AString* out) {
-  *out = getCellString(row, getJournalDescriptorColumn());
+  const AString text = getCellString(row, getJournalDescriptorColumn());
+  const std::vector<int>& same = rowsShowing(text);
+  *out = text;
+  const auto at = std::find(same.begin(), same.end(), row);
+  if (same.size() < 2 || at == same.end()) return true;
+  // "text #n", with as many marks as it takes for the name to be no row's text.
+  const std::wstring number = std::to_wstring(at - same.begin() + 1);
+  std::wstring marks = L"#";
+  while (!rowsShowing(AString(text.wstr() + L" " + marks + number)).empty()) marks += L"#";
+  *out = AString(text.wstr() + L" " + marks + number);
   return true;
 }
 
@@ -370,12 +398,28 @@ bool AGrid::colToDescriptor(int col, AString* out) {
 }
 
 bool AGrid::descriptorToRow(const AString& desc, int* row) {
-  for (int r = 0; r <= static_cast<int>(GetRowCount()); ++r)
-    if (getCellString(r, getJournalDescriptorColumn()) == desc) {
-      *row = r;
-      return true;
-    }
-  return false;
+  const std::vector<int>& same = rowsShowing(desc);
+  if (same.size() == 1) {
+    *row = same.front();
+    return true;
+  }
+  if (same.size() > 1) {
+    *row = kDescriptorNamesSeveralRows;
+    return false;
+  }
+  // "text #n" (or "text ##n", and so on): the n-th of the rows that show the text.
+  const std::wstring& d = desc.wstr();
+  size_t digits = d.size();
+  while (digits > 0 && std::iswdigit(d[digits - 1])) --digits;
+  size_t marks = digits;
+  while (marks > 0 && d[marks - 1] == L'#') --marks;
+  if (digits == d.size() || marks == digits || marks == 0 || d[marks - 1] != L' ') return false;
+  int n = 0;
+  if (!AString(d.substr(digits)).toInt(n) || n < 1) return false;
+  const std::vector<int>& rows = rowsShowing(AString(d.substr(0, marks - 1)));
+  if (rows.size() < 2 || static_cast<size_t>(n) > rows.size()) return false;
+  *row = rows[static_cast<size_t>(n - 1)];
+  return true;
 }
 
 bool AGrid::descriptorToCol(const AString& desc, int* col) {

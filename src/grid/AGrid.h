@@ -11,6 +11,9 @@
 #include "tarnel/Arr.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class AGrid;
 class JournalEventScope;
@@ -90,10 +93,18 @@ public:
   virtual bool allowUserDeleteHeaders() { return false; }
   virtual int getJournalDescriptorColumn() { return 0; }
   virtual int getJournalDescriptorRow() { return 0; }
+  /// A row is named by its text in the descriptor column; when other rows show the same
+  /// text, by that text, " #" and its occurrence among them, counted from 1.
   virtual bool rowToDescriptor(int row, AString* out);
   virtual bool colToDescriptor(int col, AString* out);
+  /// The row of a text that one row alone shows, else the occurrence the descriptor names.
+  /// False when none answers, with the row set to kDescriptorNamesSeveralRows when the
+  /// text is shared and the descriptor does not say which.
   virtual bool descriptorToRow(const AString& desc, int* row);
   virtual bool descriptorToCol(const AString& desc, int* col);
+  /// The rows (the header row 0 included) whose text in the descriptor column is `text`,
+  /// top down; kept in an index while the column does not change.
+  const std::vector<int>& rowsShowing(const AString& text);
   /// A double click in a cell (journaled around it); the kit's handling by default.
   virtual bool onLButtonDblClkRowCol(unsigned long row, unsigned long col);
 
@@ -130,6 +141,11 @@ private:
   /// The EditCell event of the cell last validated, until its edit ends.
   std::unique_ptr<JournalEventScope> m_pEditScope;
   AGridWnd m_window{this};
+  /// The descriptor column's rows by text, and what it was built from.
+  std::unordered_map<std::wstring, std::vector<int>> m_rowsByText;
+  const GridData* m_pIndexedData = nullptr;
+  int m_indexedColumn = -1;
+  unsigned long long m_indexedRevision = 0;
 };
 
 /// Lets the program change read-only cells while it lives: switches the grid's read-only

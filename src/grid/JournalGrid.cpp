@@ -68,8 +68,12 @@ void JournalGridAction::stop(const AString& message) const {
 }
 
 bool JournalGridAction::findRow(JournalGridCore* core, const AString& d, int* row) const {
+  *row = -1;
   if (core->descriptorToRow(d, row)) return true;
-  stop(AString::format(L"No grid row found for descriptor \"%ls\"", d.c_str()));
+  if (*row == kDescriptorNamesSeveralRows)
+    stop(AString::format(L"The grid row descriptor \"%ls\" names several rows", d.c_str()));
+  else
+    stop(AString::format(L"No grid row found for descriptor \"%ls\"", d.c_str()));
   return false;
 }
 

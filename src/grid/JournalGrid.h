@@ -134,6 +134,10 @@ private:
   std::unique_ptr<JournalGridAction> m_pAction;
 };
 
+/// What a grid's descriptorToRow leaves in the row when it answers false because the
+/// descriptor names several rows (rather than none): playback then says so.
+constexpr int kDescriptorNamesSeveralRows = -2;
+
 /// The journal's "Grid" verb and the views' replay target; called by the grid layer's
 /// registration.
 void registerGridJournal();

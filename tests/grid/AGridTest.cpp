@@ -3,6 +3,7 @@
 
 #include "grid/AGrid.h"
 #include "grid/GridDriver.h"
+#include "grid/JournalGrid.h"
 #include "tarnel/Debug.h"
 
 #include <gtest/gtest.h>
@@ -95,8 +96,9 @@ TEST(AGrid, DisplayCellsEnablingAndNames) {
   grid.enableCell(1, 1, true, true);
   EXPECT_TRUE(user.click(1, 1));
   int row = 0, col = 0;
-  EXPECT_TRUE(grid.descriptorToRow(AString(L"same"), &row));
-  EXPECT_EQ(row, 1) << "the upper of two equal names";
+  EXPECT_FALSE(grid.descriptorToRow(AString(L"same"), &row))
+      << "two rows show the name: neither is taken";
+  EXPECT_EQ(row, kDescriptorNamesSeveralRows);
   EXPECT_TRUE(grid.descriptorToCol(AString(L"Value"), &col));
   EXPECT_EQ(col, 2);
   EXPECT_FALSE(grid.OnDeleteCell(0, 1));
@@ -109,6 +111,47 @@ TEST(AGrid, DisplayCellsEnablingAndNames) {
   grid.removeCols(7);
   ASSERT_EQ(warnings.reports().size(), 1u);
   EXPECT_NE(warnings.reports()[0].find("failed to delete column"), std::string::npos);
+}
+
+// A row is named by its text while no other row shows it; rows that share a text are named
+// by their occurrence among them, and each name finds its own row again, also after the
+// texts change.
+TEST(AGrid, RowsThatShareATextAreNamedByTheirOccurrence) {
+  AGrid grid;
+  grid.setColCount(1);
+  grid.setRowCount(4);
+  const wchar_t* headers[] = {L"Cut", L"Walls", L"Cut", L"Cut #2"};
+  for (int r = 1; r <= 4; ++r) grid.setRowHeader(r, headers[r - 1]);
+  struct Case {
+    int row;
+    const wchar_t* name;
+  };
+  // Row 3 cannot be "Cut #2", which row 4 shows.
+  const Case cases[] = {{1, L"Cut #1"}, {2, L"Walls"}, {3, L"Cut ##2"}, {4, L"Cut #2"}};
+  for (const Case& c : cases) {
+    AString name;
+    ASSERT_TRUE(grid.rowToDescriptor(c.row, &name));
+    EXPECT_EQ(name.astr(), AString(c.name).astr()) << c.row;
+  }
+  int row = 0;
+  // A text that one row shows is that row, before any reading of occurrences.
+  EXPECT_TRUE(grid.descriptorToRow(AString(L"Cut #2"), &row));
+  EXPECT_EQ(row, 4);
+  EXPECT_TRUE(grid.descriptorToRow(AString(L"Cut #1"), &row));
+  EXPECT_EQ(row, 1);
+  EXPECT_TRUE(grid.descriptorToRow(AString(L"Cut ##2"), &row));
+  EXPECT_EQ(row, 3);
+  EXPECT_FALSE(grid.descriptorToRow(AString(L"Cut #3"), &row));
+  EXPECT_FALSE(grid.descriptorToRow(AString(L"Walls #1"), &row))
+      << "a text one row shows has no occurrences";
+
+  grid.setRowHeader(4, L"Doors");
+  grid.setRowHeader(1, L"Floors");
+  EXPECT_TRUE(grid.descriptorToRow(AString(L"Cut"), &row)) << "the index follows the changed texts";
+  EXPECT_EQ(row, 3);
+  EXPECT_TRUE(grid.descriptorToRow(AString(L"Doors"), &row));
+  EXPECT_EQ(row, 4);
+  EXPECT_FALSE(grid.descriptorToRow(AString(L"Cut #2"), &row));
 }
 
 } // namespace
