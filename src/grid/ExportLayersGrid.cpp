@@ -7,6 +7,7 @@
 #include "dialogs/StdMessage.h"
 #include "grid/ExportLayerDefaults.h"
 #include "grid/GridExchange.h"
+#include "grid/JournalGrid.h"
 #include "tarnel/Debug.h"
 #include "tarnel/FileName.h"
 
@@ -17,6 +18,7 @@ constexpr int kLayerHeader = 145;
 constexpr unsigned kCannotWrite = 38600;
 constexpr unsigned kLayerRefused = 38601;
 const wchar_t kSubcategoryIndent[] = L"    ";
+const wchar_t kPathSeparator[] = L" -> ";
 
 const bool s_template = [] {
   using K = DialogControlTemplate;
@@ -97,6 +99,46 @@ bool ExportLayersGrid::hasInheritedStyle(int row) {
   GridStyle style;
   ComposeStyleRowCol(static_cast<unsigned long>(row), 1, style);
   return style.getUserAttribute(kFontItalic) == AString(L"1");
+}
+
+bool ExportLayersGrid::rowToDescriptor(int row, AString* out) {
+  const AString header = getCellString(row, 0);
+  AString name;
+  if (row < 1 || rowsShowing(header).size() < 2 || isCategoryRow(row, &name))
+    return AGrid::rowToDescriptor(row, out);
+  int category = row;
+  AString categoryName;
+  while (category > 1 && !isCategoryRow(category, &categoryName)) --category;
+  if (!isCategoryRow(category, &categoryName)) return AGrid::rowToDescriptor(row, out);
+  *out = categoryName + AString(kPathSeparator) + name;
+  return true;
+}
+
+bool ExportLayersGrid::descriptorToRow(const AString& desc, int* row) {
+  *row = -1;
+  if (AGrid::descriptorToRow(desc, row)) return true;
+  if (*row == kDescriptorNamesSeveralRows) return false;
+  const size_t split = desc.wstr().find(kPathSeparator);
+  if (split == std::wstring::npos) return false;
+  const AString categoryName(desc.wstr().substr(0, split));
+  const AString subcategoryName(
+      desc.wstr().substr(split + std::char_traits<wchar_t>::length(kPathSeparator)));
+  int found = -1;
+  for (int category : rowsShowing(categoryName)) {
+    if (category < 1 || !isCategoryRow(category, nullptr)) continue;
+    AString name;
+    for (int r = category + 1; r <= getRowCount() && !isCategoryRow(r, &name); ++r)
+      if (name == subcategoryName) {
+        if (found >= 0) {
+          *row = kDescriptorNamesSeveralRows;
+          return false;
+        }
+        found = r;
+      }
+  }
+  if (found < 0) return false;
+  *row = found;
+  return true;
 }
 
 AString ExportLayersGrid::categoryLayerAbove(int row) {

@@ -36,6 +36,13 @@ public:
   /// Whether the row's layer cell has the inherited look.
   bool hasInheritedStyle(int row);
 
+  /// A row whose header no other row shows is named by its header; a subcategory whose
+  /// name other categories share, by its category's name, " -> " and its own name.
+  bool rowToDescriptor(int row, AString* out) override;
+  /// Reads both names; a header that several rows show, without its category, names no
+  /// row (kDescriptorNamesSeveralRows).
+  bool descriptorToRow(const AString& desc, int* row) override;
+
   void OnGridInitialUpdate() override;
   void OnMovedCurrentCell(unsigned long row, unsigned long col) override;
   bool OnValidateCell(unsigned long row, unsigned long col) override;

@@ -242,4 +242,61 @@ TEST_F(GridDialogReplay, ARecordedEditReplaysIntoTheLiveDialogsGrid) {
   }
 }
 
+// Export Layers: subcategories of one name stand under many categories ("Cut"). An edit of
+// the last of them replays onto that row; a journal naming it by its shared header alone
+// stops at its line instead of editing the first.
+TEST_F(GridDialogReplay, AnExportLayerRowWhoseHeaderRepeatsReplaysOntoTheUsersRow) {
+  DialogJournalKit kit;
+  const unsigned command = kit.command([&] { m_shell.OnCmdMsg(33251, CN_COMMAND, nullptr); });
+  const std::string before = state();
+  AString header, category;
+  GridUser user;
+  user.then(
+      [&](ADialog& d) {
+        ExportLayersGrid& grid = dynamic_cast<ExportLayersDlg&>(d).grid();
+        int row = grid.getRowCount();
+        for (; row >= 1 && header.isEmpty(); --row)
+          if (!grid.isCategoryRow(row, nullptr) &&
+              grid.rowsShowing(grid.getCellString(row, 0)).size() > 1)
+            header = grid.getCellString(row, 0);
+        ASSERT_FALSE(header.isEmpty())
+            << "a new project has subcategories of one name under two categories";
+        int above = row + 1;
+        while (!grid.isCategoryRow(above, &category)) --above;
+        ASSERT_TRUE(typeInto(grid, row + 1, 1, L"MINE"));
+      },
+      IDOK);
+  std::string journal;
+  {
+    ScopedAnswerSource installed(&user);
+    ScopedJournalMgr recording;
+    recording.startRecording();
+    DialogJournalKit::give(command);
+    journal = recording.stopRecording();
+  }
+  const std::string after = state();
+  ASSERT_NE(after, before);
+  const std::string path = (category + AString(L" -> ") + header.trimmed()).astr();
+  EXPECT_NE(journal.find("\"" + path + "\""), std::string::npos) << journal;
+
+  fs::remove(m_dir + "/ExportLayers.txt");
+  const JournalPlaybackResult r = DialogJournalKit::replay(journal);
+  EXPECT_TRUE(r.finished) << r.message.astr() << "\n" << journal;
+  EXPECT_EQ(state(), after) << journal;
+
+  // The same line with the row named by its header, as the default names wrote it.
+  fs::remove(m_dir + "/ExportLayers.txt");
+  std::string shared = journal;
+  for (size_t at = shared.find("\"" + path + "\""); at != std::string::npos;
+       at = shared.find("\"" + path + "\""))
+    shared.replace(at, path.size() + 2, "\"" + header.astr() + "\"");
+  const JournalPlaybackResult stopped = DialogJournalKit::replay(shared);
+  EXPECT_FALSE(stopped.finished);
+  EXPECT_NE(stopped.message.astr().find("names several rows"), std::string::npos)
+      << stopped.message.astr();
+  EXPECT_GT(stopped.line, 0);
+  EXPECT_FALSE(fs::exists(m_dir + "/ExportLayers.txt"))
+      << "nothing was written for the stopped replay";
+}
+
 } // namespace
