@@ -293,6 +293,25 @@ void registerGridJournal() {
       }
       x.fail(AString(L"on Grid , the owner \"") + owner + AString(L"\" names no grid that can play"));
     });
+    // The old form of a grid edit: the value of a row's "ValueCol" cell in a dialog's grid.
+    XJournal::addVerb(AString(L"GridRow"), [](XJournal& x, const XJournal::Args& args) {
+      const AString dialog = x.textArg(args, 0);
+      const AString control = x.textArg(args, 1);
+      const AString verb = x.textArg(args, 2);
+      if (verb != AString(L"SetRow"))
+        x.fail(AString(L"QelJrn.GridRow \"") + verb + AString(L"\" is no grid row action (SetRow)"));
+      std::unique_ptr<JournalGridAction> action(
+          JournalGridAction::create(&x.file(), AString(L"EditCell"), x.textArg(args, 3), AString(L"ValueCol")));
+      if (!action) x.fail(AString(L"QelJrn.GridRow: no cell edit"));
+      action->appendValue(x.textArg(args, 4));
+      AString error;
+      std::unique_ptr<JournalGridControl> event = JournalGridControl::fromOwner(
+          &x.file(), AString(L"Control; ") + dialog + AString(L"; ") + control, std::move(action), &error);
+      if (!event) x.fail(error);
+      event->setLine(x.line());
+      x.addOpen(event.release());
+      return JournalValue();
+    });
     return true;
   }();
   (void)registered;

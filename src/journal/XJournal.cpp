@@ -86,6 +86,12 @@ script::Variant XJournal::invoke(int id, std::vector<script::Variant>& args, int
 
 bool XJournal::hasVerb(const AString& name) { return verbTable().find(name.wstr()) >= 0; }
 
+std::vector<AString> XJournal::verbNames() {
+  std::vector<AString> names;
+  for (const auto& verb : verbTable().verbs) names.push_back(verb.first);
+  return names;
+}
+
 JournalValue XJournal::call(const AString& verb, const Args& args, int line) {
   int id = verbTable().find(verb.wstr());
   if (id < 0) {

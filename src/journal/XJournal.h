@@ -23,6 +23,8 @@ public:
   /// matched without regard to case; adding one again replaces it.
   static void addVerb(const AString& name, Verb verb);
   static bool hasVerb(const AString& name);
+  /// The verbs' names, in the order they were first added.
+  static std::vector<AString> verbNames();
 
   /// The script's view: a verb by name (-1 when none), and its call with the script's
   /// values; a script error of the journal reaches the script as a script error.

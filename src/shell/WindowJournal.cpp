@@ -241,6 +241,19 @@ void registerWindowJournal() {
         x.addOpen(event);
         return JournalValue();
       });
+    // The old form of Activate: one text, the document part and the view name joined by
+    // " - "; it plays as soon as it is read.
+    XJournal::addVerb(AString(L"ViewActivate"), [](XJournal& x, const XJournal::Args& args) {
+      const AString text = x.textArg(args, 0);
+      const size_t at = text.wstr().find(L" - ");
+      if (at == std::wstring::npos || at == 0)
+        x.fail(AString(L"QelJrn.ViewActivate \"") + text + AString(L"\" names no document and view"));
+      auto* event = new JournalView(&x.file(), JournalView::Activate);
+      event->setWindowName(AString(text.wstr().substr(0, at)), AString(text.wstr().substr(at + 3)));
+      x.addOpen(event);
+      x.closeCurrent();
+      return JournalValue();
+    });
     XJournal::addVerb(AString(L"Scroll"), [](XJournal& x, const XJournal::Args& args) {
       auto* event = new JournalView(&x.file(), JournalView::Scroll);
       event->setValues(x.intArg(args, 0), x.intArg(args, 1), 0, x.intArg(args, 2), x.intArg(args, 3));

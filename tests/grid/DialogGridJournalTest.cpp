@@ -133,6 +133,50 @@ TEST_F(DialogGridJournal, EditsAreRecordedByCaptionAndValueColumnAndReplayIntoTh
   EXPECT_TRUE(std::regex_search(again, std::regex(owner + ", \"EditCell\""))) << again;
 }
 
+// Older journals wrote a grid edit as GridRow: dialog, control, "SetRow", row, value.
+TEST_F(DialogGridJournal, AnOldGridRowLineReplaysAsAnEditOfTheRowsValue) {
+  ScriptedAnswerSource user;
+  bool acted = false;
+  user.m_onQuestion = [&](const DialogQuestion& q) {
+    auto* dialog = dynamic_cast<const PropertiesDialog*>(q.dialog);
+    if (!dialog || acted) return;
+    acted = true;
+    ElemGrid& grid = const_cast<PropertiesDialog*>(dialog)->m_grid;
+    GridDriver driver(grid);
+    int row = 0;
+    ASSERT_TRUE(grid.descriptorToRow(caption(kMark), &row));
+    ASSERT_TRUE(driver.click(static_cast<unsigned long>(row), 2));
+    ASSERT_TRUE(driver.type(L"M7"));
+    ASSERT_TRUE(driver.enter());
+  };
+  user.push(IDOK);
+  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(m_open); });
+  ASSERT_TRUE(acted);
+  const std::string markName = caption(kMark).astr();
+  const std::regex edit("QelJrn\\.Grid \"Control; ([^\"]*); ([^;\"]*)\" _\r\n *, \"EditCell\" , \"" + markName +
+                        "\" , \"ValueCol\" , \"M7\"");
+  ASSERT_TRUE(std::regex_search(journal, edit)) << journal;
+  const std::string old = std::regex_replace(
+      journal, edit, "QelJrn.GridRow \"$1\" , \"$2\" , \"SetRow\" , \"" + markName + "\" , \"M7\"");
+
+  m_doc->beginUndoTransaction(kTransaction, ElementId(), false);
+  m_doc->getElement(m_element)->setParamAString(kMark, L"P1");
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kTransaction);
+  JournalPlaybackResult r = DialogJournalKit::replay(old);
+  EXPECT_TRUE(r.finished) << r.message.astr() << "\n" << old;
+  EXPECT_EQ(mark(), AString(L"M7"));
+
+  // Anything but SetRow is no row action: the line stops the playback.
+  m_doc->beginUndoTransaction(kTransaction, ElementId(), false);
+  m_doc->getElement(m_element)->setParamAString(kMark, L"P1");
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kTransaction);
+  const std::string wrong = std::regex_replace(old, std::regex("\"SetRow\""), "\"SetCol\"");
+  r = DialogJournalKit::replay(wrong);
+  EXPECT_FALSE(r.finished);
+  EXPECT_NE(r.message.astr().find("SetRow"), std::string::npos) << r.message.astr();
+  EXPECT_EQ(mark(), AString(L"P1"));
+}
+
 TEST_F(DialogGridJournal, MalformedGridLinesStopPlaybackWithTheirMessage) {
   const std::string head =
       "' journal\r\nDim QelJrn\r\nSet QelJrn = QelJournalScript\r\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\r\n";

@@ -557,6 +557,28 @@ TEST_F(BrowserJournalTest, BadBrowserAndViewLinesStopThePlaybackWithTheReport) {
   EXPECT_TRUE(quiet.finished) << quiet.message.astr();
 }
 
+// The old form names the window in one text, "<document> - <view>", and plays at once.
+TEST_F(BrowserJournalTest, AnOldViewActivateLineBringsThatWindowToTheTop) {
+  const std::string v = "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"";
+  setActiveCView(m_sheetWindow);
+  const std::string view = m_canvas->getCanvasPieceOfTitle().astr();
+  std::vector<CView*> active;
+  auto r = m_journal.play({v, "  QelJrn.ViewActivate \"Untitled - " + view + "\"", "QelJrn.Return"},
+                          [&](int) { active.push_back(getActiveCView()); });
+  ASSERT_TRUE(r.finished) << r.message.astr();
+  ASSERT_EQ(active.size(), 3u);
+  EXPECT_EQ(active[1], m_sheetWindow);
+  EXPECT_EQ(active[2], m_window) << "played as soon as read, before the journal's next line";
+  for (const char* bad : {"  QelJrn.ViewActivate \"Untitled\"", "  QelJrn.ViewActivate \" - Level 1\""}) {
+    auto stopped = m_journal.play({v, bad, "QelJrn.Return"});
+    EXPECT_FALSE(stopped.finished) << bad;
+    EXPECT_NE(stopped.message.astr().find("names no document and view"), std::string::npos) << stopped.message.astr();
+  }
+  auto gone = m_journal.play({v, "  QelJrn.ViewActivate \"Untitled - Gone\"", "QelJrn.Return"});
+  EXPECT_NE(gone.message.astr().find("on Activate , window for Untitled Gone does not exist"), std::string::npos)
+      << gone.message.astr();
+}
+
 TEST_F(BrowserJournalTest, ReplayedBrowserLinesReachTheTree) {
   const std::string v = "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"";
   m_frame->activateFrame();
