@@ -23,12 +23,13 @@ void registerCanvasJournal() {
   struct Row {
     const wchar_t* name;
     bool skip;
+    const wchar_t* version;
   };
-  const Row rows[] = {{L"PageScale", true},         {L"PageOrigin", true},
-                      {L"Position", false},         {L"Orientation", false},
-                      {L"Control", false},          {L"Selection", false},
-                      {L"EditText", false},         {L"ViewManipPanFlag", false},
-                      {L"ViewManipZoomFlag", false}, {L"ViewManipRotateFlag", false},
-                      {L"ViewManipRotate", false}};
-  for (const Row& row : rows) JournalDataClass::add(AString(row.name), row.skip);
+  const Row rows[] = {{L"PageScale", true, L"0.0"},          {L"PageOrigin", true, L"0.0"},
+                      {L"Position", false, L"0.0"},          {L"Orientation", false, L"0.0"},
+                      {L"Control", false, L"1.006"},         {L"Selection", false, L"1.006"},
+                      {L"EditText", false, L"1.063"},        {L"ViewManipPanFlag", false, L"1.005"},
+                      {L"ViewManipZoomFlag", false, L"1.005"}, {L"ViewManipRotateFlag", false, L"1.005"},
+                      {L"ViewManipRotate", false, L"1.005"}};
+  for (const Row& row : rows) JournalDataClass::add(AString(row.name), row.skip, AString(row.version));
 }

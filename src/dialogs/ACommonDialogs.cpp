@@ -15,6 +15,7 @@
 
 #include <cwctype>
 #include <filesystem>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -352,8 +353,9 @@ void AddScaleMetricDlg::DoDataExchange(CDataExchange* dx) {
 
 void registerCommonDialogs() {
   static const bool registered = [] {
-    for (const wchar_t* name : {L"FileDialog", L"FileType", L"ColorDialog", L"DirSelectDialog"})
-      JournalDataClass::add(AString(name), false);
+    const std::pair<const wchar_t*, const wchar_t*> values[] = {
+        {L"FileDialog", L"0.0"}, {L"FileType", L"1.008"}, {L"ColorDialog", L"1.019"}, {L"DirSelectDialog", L"1.070"}};
+    for (const auto& [name, version] : values) JournalDataClass::add(AString(name), false, AString(version));
     return true;
   }();
   (void)registered;

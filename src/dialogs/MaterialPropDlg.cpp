@@ -58,7 +58,7 @@ std::vector<std::unique_ptr<CAr3Material>>& loadedMaterials() {
 int percent(float value) { return static_cast<int>(std::lround(static_cast<double>(value) * 100.0)); }
 } // namespace
 
-void registerMaterialPropDlg() { JournalDataClass::add(AString(L"AccuRenderMaterial"), false); }
+void registerMaterialPropDlg() { JournalDataClass::add(AString(L"AccuRenderMaterial"), false, AString(L"1.038")); }
 
 MaterialPropDlg::MaterialPropDlg(ADocument* doc, const MaterialData& style, CWnd* parent)
     : ADialog(kTemplateId, parent), m_pDoc(doc), m_data(style) {

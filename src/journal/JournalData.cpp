@@ -227,6 +227,10 @@ void JournalDataClass::add(const AString& name, bool mayBeSkipped, JournalData* 
   classes()[name] = JournalDataClass(name, mayBeSkipped, prototype);
 }
 
+void JournalDataClass::add(const AString& name, bool mayBeSkipped, const AString& version, JournalData* prototype) {
+  classes()[name] = JournalDataClass(name, mayBeSkipped, prototype, version);
+}
+
 bool JournalDataClass::isRegistered(const AString& name) { return classes().count(name) != 0; }
 
 bool JournalDataClass::mayBeSkipped(const AString& name) {

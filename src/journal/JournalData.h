@@ -192,16 +192,19 @@ public:
 };
 
 /// One registered value class: its name, whether a recorded value the program no longer
-/// asks for may be passed over, and the prototype a Directive line runs (null for most).
-/// Each layer registers its classes from its register function.
+/// asks for may be passed over, the data version the value first appeared in (its
+/// `version()`), and the prototype a Directive line runs (null for most). Each layer
+/// registers its classes from its register function.
 class JournalDataClass {
 public:
   JournalDataClass() = default;
-  JournalDataClass(const AString& name, bool mayBeSkipped, JournalData* prototype)
-      : m_name(name), m_mayBeSkipped(mayBeSkipped), m_pPrototype(prototype) {}
+  JournalDataClass(const AString& name, bool mayBeSkipped, JournalData* prototype, const AString& version = AString())
+      : m_name(name), m_version(version), m_mayBeSkipped(mayBeSkipped), m_pPrototype(prototype) {}
 
   /// Registers (or replaces) the class of that name.
   static void add(const AString& name, bool mayBeSkipped, JournalData* prototype = nullptr);
+  /// The same, with the value's data version.
+  static void add(const AString& name, bool mayBeSkipped, const AString& version, JournalData* prototype = nullptr);
   static bool isRegistered(const AString& name);
   /// True for names without a registration.
   static bool mayBeSkipped(const AString& name);
@@ -211,9 +214,13 @@ public:
   static const std::map<AString, JournalDataClass>& registry();
 
   const AString& getName() const { return m_name; }
+  /// Empty for a class registered without its version.
+  const AString& getVersion() const { return m_version; }
+  bool getMayBeSkipped() const { return m_mayBeSkipped; }
 
 private:
   AString m_name;
+  AString m_version;
   bool m_mayBeSkipped = false;
   JournalData* m_pPrototype = nullptr;
 };

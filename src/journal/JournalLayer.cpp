@@ -35,7 +35,7 @@ void registerJournalLayer() {
   registerJournalVerbs();
   JournalMgr::setScriptRunner(runJournalScript);
   // The values the journal's own code asks for.
-  JournalDataClass::add(AString(L"Transaction Successful"), false);
-  JournalDataClass::add(AString(L"NumberUndoRedoOps"), false);
-  JournalDataClass::add(AString(L"CommandOrigin"), true);
+  JournalDataClass::add(AString(L"Transaction Successful"), false, AString(L"1.002"));
+  JournalDataClass::add(AString(L"NumberUndoRedoOps"), false, AString(L"1.005"));
+  JournalDataClass::add(AString(L"CommandOrigin"), true, AString(L"0.0"));
 }

@@ -72,7 +72,7 @@ DBView* activeViewOf(const ADocument* doc) {
 
 } // namespace
 
-void registerShellDocumentJournalValues() { JournalDataClass::add(AString(L"BrowserStateFlag"), false); }
+void registerShellDocumentJournalValues() { JournalDataClass::add(AString(L"BrowserStateFlag"), false, AString(L"1.035")); }
 
 void MFCDoc::registerDocumentCommands() {
   // Saving.

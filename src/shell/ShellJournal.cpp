@@ -244,10 +244,14 @@ void ShellJournalHost::showReport(const AString& message) {
 void registerShellJournal() {
   static const bool registered = [] {
     registerWindowJournal();
-    JournalDataClass::add(AString(L"MessageBox"), false);
-    JournalDataClass::add(AString(L"File Name"), false);
-    JournalDataClass::add(AString(L"MRUFileName"), false);
-    JournalDataClass::add(AString(L"Dropped File Name"), true);
+    JournalDataClass::add(AString(L"MessageBox"), false, AString(L"0.0"));
+    JournalDataClass::add(AString(L"File Name"), false, AString(L"0.0"));
+    JournalDataClass::add(AString(L"MRUFileName"), false, AString(L"1.008"));
+    JournalDataClass::add(AString(L"Dropped File Name"), true, AString(L"0.0"));
+    // The printed page's rectangle may be passed over; a resolution the print no longer
+    // asks for is a departure.
+    JournalDataClass::add(AString(L"PageRect"), true, AString(L"0.0"));
+    JournalDataClass::add(AString(L"Resolution"), false, AString(L"1.000"));
     registerShellDocumentJournalValues();
     XJournal::addVerb(AString(L"DropFiles"), [](XJournal& x, const XJournal::Args& args) {
       // The main window is the bare word MainWnd, a name the script never declares: it

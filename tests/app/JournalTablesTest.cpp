@@ -1,6 +1,7 @@
-// The journal's open tables once every layer has registered: the automation object's verbs,
-// against the list journals are written in.
+// The journal's open tables once every layer has registered: the automation object's verbs
+// and the registry of value classes, against the lists journals are written in.
 
+#include "journal/JournalData.h"
 #include "journal/XJournal.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,57 @@ TEST(JournalTables, TheJournalObjectAnswersEveryVerbOfTheJournalsAndNoOther) {
   std::sort(expected.begin(), expected.end());
   std::sort(registered.begin(), registered.end());
   EXPECT_EQ(registered, expected);
+}
+
+TEST(JournalTables, TheValueRegistryHoldsEveryValueWithItsSkipFlagAndVersion) {
+  struct Row {
+    const wchar_t* name;
+    const wchar_t* version;
+    bool skip;
+  };
+  const Row rows[] = {{L"FileDialog", L"0.0", false},
+                      {L"FileType", L"1.008", false},
+                      {L"ColorDialog", L"1.019", false},
+                      {L"DirSelectDialog", L"1.070", false},
+                      {L"AccuRenderMaterial", L"1.038", false},
+                      {L"AccuRenderTDP", L"1.044", false},
+                      {L"PageScale", L"0.0", true},
+                      {L"PageOrigin", L"0.0", true},
+                      {L"Position", L"0.0", false},
+                      {L"Orientation", L"0.0", false},
+                      {L"Control", L"1.006", false},
+                      {L"Selection", L"1.006", false},
+                      {L"EditText", L"1.063", false},
+                      {L"ViewManipPanFlag", L"1.005", false},
+                      {L"ViewManipZoomFlag", L"1.005", false},
+                      {L"ViewManipRotateFlag", L"1.005", false},
+                      {L"ViewManipRotate", L"1.005", false},
+                      {L"Transaction Successful", L"1.002", false},
+                      {L"NumberUndoRedoOps", L"1.005", false},
+                      {L"CommandOrigin", L"0.0", true},
+                      {L"MessageBox", L"0.0", false},
+                      {L"MRUFileName", L"1.008", false},
+                      {L"File Name", L"0.0", false},
+                      {L"BrowserStateFlag", L"1.035", false},
+                      {L"Dropped File Name", L"0.0", true},
+                      {L"PageRect", L"0.0", true},
+                      {L"Resolution", L"1.000", false}};
+  const auto& registry = JournalDataClass::registry();
+  std::vector<std::wstring> expectedNames, registeredNames;
+  for (const Row& row : rows) {
+    expectedNames.push_back(row.name);
+    auto it = registry.find(AString(row.name));
+    if (it == registry.end()) {
+      ADD_FAILURE() << AString(row.name).astr() << " is not registered";
+      continue;
+    }
+    EXPECT_EQ(it->second.getMayBeSkipped(), row.skip) << AString(row.name).astr();
+    EXPECT_EQ(it->second.getVersion(), AString(row.version)) << AString(row.name).astr();
+  }
+  for (const auto& [name, cls] : registry) registeredNames.push_back(name.wstr());
+  std::sort(expectedNames.begin(), expectedNames.end());
+  std::sort(registeredNames.begin(), registeredNames.end());
+  EXPECT_EQ(registeredNames, expectedNames);
 }
 
 } // namespace
