@@ -84,7 +84,6 @@ int runApplication(int argc, char** argv) {
     return 1;
   }
   const int code = app.Run();
-  for (const std::string& line : app.m_diagnostics) std::printf("%s\n", line.c_str());
   // What the run left open.
   for (int t = 0; app.getDocManager() && t < app.getDocManager()->templateCount(); ++t)
     for (MFCDoc* doc : app.getDocManager()->getTemplate(t)->documents()) {

@@ -25,10 +25,12 @@
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/ObjectMemoryUsageProfile.h"
 #include "tarnel/AutoName.h"
+#include "tarnel/Hook.h"
 #include "tarnel/Options.h"
 
 #include <cwctype>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -579,16 +581,24 @@ void MFCApp::onDebugTestRetrival() {
 void MFCApp::onDebugTimerStart() {
   m_timerRunning = true;
   m_timerStart = FrameEnvironment::currentTime();
-  m_diagnostics.push_back("Timer has been started");
+  timerMessage("Timer has been started");
+}
+
+void MFCApp::timerMessage(const std::string& text) {
+  // A diagnostic: the journal being recorded keeps it as a comment line where it happened.
+  m_diagnostics.push_back(text);
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+  Hook::logDiagnosticMessage(AString(text));
 }
 
 void MFCApp::onDebugTimerStop() {
   m_timerRunning = false;
   int64_t s = FrameEnvironment::currentTime() - m_timerStart;
   const int64_t days = s / 86400, hours = s / 3600 % 24, mins = s / 60 % 60, secs = s % 60;
-  m_diagnostics.push_back("Timer has been stopped. Elapsed time = Total days: " + std::to_string(days) +
-                          ", hours: " + std::to_string(hours) + ", mins: " + std::to_string(mins) +
-                          ", secs: " + std::to_string(secs));
+  timerMessage("Timer has been stopped. Elapsed time = Total days: " + std::to_string(days) +
+               ", hours: " + std::to_string(hours) + ", mins: " + std::to_string(mins) +
+               ", secs: " + std::to_string(secs));
 }
 
 void MFCApp::addCommands() {

@@ -158,6 +158,8 @@ private:
   Owner<MFCMainFrame> m_pMainFrame;
   Owner<JournalMgr> m_pJournalMgr;
   Owner<AccuRenderTk> m_pAccuRenderTk;
+  /// Writes a message of the debug timer as it happens.
+  void timerMessage(const std::string& text);
   int m_accuRenderWarning = 0;
   OptionsStore* m_pPreviousStore = nullptr;
   Owner<OptionsStore> m_pStore;

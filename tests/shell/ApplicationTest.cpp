@@ -369,6 +369,28 @@ TEST_F(ApplicationTest, TheApplicationsCommandsReplayIntoTheSameRunAndJournal) {
   EXPECT_EQ(statements(m_journal), statements(first));
 }
 
+// The debug timer's messages are diagnostics: the journal being recorded holds each as a
+// comment line where it happened, between the commands around it.
+TEST_F(ApplicationTest, TheDebugTimersMessagesAreJournalCommentsWhereTheyHappen) {
+  MFCApp& app = start({});
+  ASSERT_TRUE(m_started);
+  auto send = [this](unsigned id) { m_app->getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+  send(33307);
+  send(33308);
+  app.OnJournalStop();
+  const size_t start = m_journal.find(" , 33307 , ");
+  const size_t started = m_journal.find("' Timer has been started\r\n");
+  const size_t stop = m_journal.find(" , 33308 , ");
+  const size_t stopped = m_journal.find("' Timer has been stopped. Elapsed time = Total days: 0");
+  ASSERT_NE(start, std::string::npos) << m_journal;
+  ASSERT_NE(started, std::string::npos) << m_journal;
+  ASSERT_NE(stop, std::string::npos) << m_journal;
+  ASSERT_NE(stopped, std::string::npos) << m_journal;
+  EXPECT_LT(start, started);
+  EXPECT_LT(started, stop);
+  EXPECT_LT(stop, stopped);
+}
+
 // A recent file that has gone: a replay stops naming it; a run says so and forgets it.
 TEST_F(ApplicationTest, ARecentFileThatHasGoneStopsAReplayAndLeavesTheList) {
   ShellHostScope host;
