@@ -9,6 +9,7 @@
 #include "frame/SystemServices.h"
 #include "journal/JournalFile.h"
 #include "journal/JournalMgr.h"
+#include "journal/LegacyDefaultTemplates.h"
 #include "params/ProcessTables.h"
 #include "settings/KeyValueStore.h"
 #include "settings/SettingsFile.h"
@@ -410,7 +411,19 @@ MFCDoc* MFCApp::newFromTemplate(const AString& templateFile, bool asTemplate) {
   return t->OpenDocumentFile(AString());
 }
 
-void MFCApp::OnFileNew() { newFromTemplate(Options::instance().getDefaultTemplate(), false); }
+AString MFCApp::newProjectTemplateName() const {
+  AString legacy;
+  if (!findLegacyDefaultTemplate(&legacy)) return Options::instance().getDefaultTemplate();
+  // An old journal was recorded on a default template of its time, which the installation
+  // keeps beside the installed folder.
+  MFCDocTemplate* templates = getBuildingTemplateTemplate();
+  AString extension = templates ? templates->getDocString(MFCDocTemplate::FilterExt) : AString();
+  if (extension.isEmpty()) extension = AString(L".zte");
+  const fs::path folder = fs::path(m_installedFolder.astr()) / ".." / "Legacy Data" / "Imperial" / "Templates";
+  return AString((folder / (legacy.astr() + extension.astr())).string());
+}
+
+void MFCApp::OnFileNew() { newFromTemplate(newProjectTemplateName(), false); }
 
 void MFCApp::OnFileNewChooseTemplate() {
   ShellDialogData data;

@@ -78,6 +78,9 @@ public:
   /// A new document of the project template (or, `asTemplate`, the project-template
   /// template) from the template file (empty: none).
   MFCDoc* newFromTemplate(const AString& templateFile, bool asTemplate);
+  /// The template file of File New: the options' default template, or, while an old
+  /// journal plays, the legacy default template it was recorded with.
+  AString newProjectTemplateName() const;
 
   // --- commands ------------------------------------------------------------------------
   void OnFileNew();

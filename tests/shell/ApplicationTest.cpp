@@ -391,6 +391,39 @@ TEST_F(ApplicationTest, TheDebugTimersMessagesAreJournalCommentsWhereTheyHappen)
   EXPECT_LT(stop, stopped);
 }
 
+// An old journal's File New starts from the default template it was recorded with, kept
+// in the legacy folder beside the installed one; a current journal's from the options'.
+TEST_F(ApplicationTest, AnOldJournalsFileNewStartsFromItsLegacyTemplate) {
+  const fs::path legacy = m_root / "Legacy Data" / "Imperial" / "Templates";
+  fs::create_directories(legacy);
+  {
+    MFCDoc imperial;
+    ASSERT_TRUE(imperial.OnNewDocument(UT_Imperial));
+    ASSERT_TRUE(imperial.OnSaveDocument(AString((legacy / "default19991105.zte").string())));
+  }
+  ShellHostScope host;
+  struct Case {
+    const char* version;
+    UnitsType units;
+  };
+  for (const Case& c : {Case{"1.016", UT_Imperial}, Case{"1.082", UT_Metric}}) {
+    const fs::path journal = m_root / "new.txt";
+    std::ofstream(journal, std::ios::binary)
+        << "' journal\r\nDim QelJrn\r\nSet QelJrn = QelJournalScript\r\nQelJrn.Version \"0.500 (alpha)\" , \""
+        << c.version << "\"\r\n  QelJrn.Command \"Create a new project , 57600 , ID_FILE_NEW\"\r\n  QelJrn.Return\r\n"
+        << "QelJrn.Return\r\n";
+    start({AString(journal.string())});
+    ASSERT_TRUE(m_started);
+    m_app->Run();
+    EXPECT_TRUE(m_app->journalMgr()->lastPlaybackResult().finished)
+        << c.version << ": " << m_app->journalMgr()->lastPlaybackResult().message.astr();
+    const auto& docs = m_app->getBuildingTemplate()->documents();
+    ASSERT_EQ(docs.size(), 1u) << c.version;
+    EXPECT_EQ(docs[0]->getADocument()->getAUnits().getUnitsType(), c.units) << c.version;
+    m_app->OnJournalStop();
+  }
+}
+
 // A recent file that has gone: a replay stops naming it; a run says so and forgets it.
 TEST_F(ApplicationTest, ARecentFileThatHasGoneStopsAReplayAndLeavesTheList) {
   ShellHostScope host;
