@@ -63,6 +63,12 @@ bool isApplicationCommandLine(int argc, char** argv) {
 }
 
 int runApplication(int argc, char** argv) {
+  std::vector<AString> args;
+  for (int i = 1; i < argc; ++i) args.push_back(AString(std::string(argv[i])));
+  return runApplication(args, false);
+}
+
+int runApplication(const std::vector<AString>& args, bool playOnNewProject) {
   const std::string root = settingsRoot();
   std::error_code ec;
   if (!root.empty()) fs::create_directories(root, ec);
@@ -76,14 +82,16 @@ int runApplication(int argc, char** argv) {
   ScopedAnswerSource answers(&console);
   MFCApp app;
   app.m_installedFolder = AString(executableDirectory());
-  std::vector<AString> args;
-  for (int i = 1; i < argc; ++i) args.push_back(AString(std::string(argv[i])));
+  app.m_playOnNewProject = playOnNewProject;
   if (!app.InitInstance(args)) {
     std::fprintf(stderr, "zolmo: start-up ended\n");
     app.ExitInstance();
     return 1;
   }
   const int code = app.Run();
+  // A tool a journal left running ends with its document, as closing a document ends it.
+  for (int t = 0; app.getDocManager() && t < app.getDocManager()->templateCount(); ++t)
+    for (MFCDoc* doc : app.getDocManager()->getTemplate(t)->documents()) doc->endEditing(-3);
   // What the run left open.
   for (int t = 0; app.getDocManager() && t < app.getDocManager()->templateCount(); ++t)
     for (MFCDoc* doc : app.getDocManager()->getTemplate(t)->documents()) {

@@ -49,7 +49,8 @@ const char kUsage[] =
     "  --new FILE         make a new project document and store it in FILE\n"
     "  --imperial         with --new: an imperial project (metric otherwise)\n"
     "  --dump FILE        read the document in FILE and print its summary\n"
-    "  --play JOURNAL     play the journal on a new project with a window of its first view:\n"
+    "  --play JOURNAL     play the journal in the application, on a new project with a\n"
+    "                     window of its first view:\n"
     "                     exit 0 when it played to its end, 103 when the program no longer\n"
     "                     did what it recorded, 1 when it could not be played\n"
     "  --version          print the build version and exit\n"
@@ -399,6 +400,8 @@ int main(int argc, char** argv) {
   if (imperial && !haveNew) return usageError("--imperial goes with --new");
 
   warnAboutUnusableModules();
+  // The application builds the tables and registers the layers itself.
+  if (havePlay) return playJournal(playPath);
   // The late-bound table is complete and sorted when the program is built; the master
   // parameter table and the category tables are filled here, before any document exists,
   // and only read afterwards. Then the layers above the model register with it.
@@ -406,6 +409,5 @@ int main(int argc, char** argv) {
   registerLayers();
   if (haveNew) return newDocument(newPath, imperial ? UT_Imperial : UT_Metric);
   if (haveDump) return dumpDocument(dumpPath);
-  if (havePlay) return playJournal(playPath);
   return roundTripDefault();
 }

@@ -10,6 +10,7 @@
 #include "journal/JournalFile.h"
 #include "journal/JournalMgr.h"
 #include "journal/LegacyDefaultTemplates.h"
+#include "model/ADocument.h"
 #include "params/ProcessTables.h"
 #include "settings/KeyValueStore.h"
 #include "settings/SettingsFile.h"
@@ -24,14 +25,14 @@
 #include "shell/ShellRecording.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
+#include "tarnel/Hook.h"
 #include "tarnel/ObjectMemoryUsageProfile.h"
 #include "tarnel/AutoName.h"
-#include "tarnel/Hook.h"
 #include "tarnel/Options.h"
 
+#include <cstdio>
 #include <cwctype>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -346,6 +347,7 @@ bool MFCApp::processShellCommand(MFCCommandLineInfo& info) {
       // The run's journal goes beside the played one.
       const fs::path folder = fs::absolute(fs::path(info.m_strFileName.astr())).parent_path();
       journalMgr()->setRecordingFolder(AString(folder.string()));
+      if (m_playOnNewProject) openPlaybackProject();
       OnJournalRecord();
       journalMgr()->setAutoPlay(true);
       journalMgr()->setPlaybackFileName(info.m_strFileName);
@@ -421,6 +423,15 @@ AString MFCApp::newProjectTemplateName() const {
   if (extension.isEmpty()) extension = AString(L".zte");
   const fs::path folder = fs::path(m_installedFolder.astr()) / ".." / "Legacy Data" / "Imperial" / "Templates";
   return AString((folder / (legacy.astr() + extension.astr())).string());
+}
+
+void MFCApp::openPlaybackProject() {
+  MFCDoc* doc = newFromTemplate(AString(), false);
+  if (!doc || !doc->getADocument() || doc->getViewCount() > 0) return;
+  const qel::Set<ElementId>& views = doc->getADocument()->getAllDBViews();
+  if (views.isEmpty()) return;
+  if (auto* window = dynamic_cast<MFCView*>(doc->openViewWindow(*views.begin(), ViewDataType(0))))
+    window->setClientSize(800, 600);
 }
 
 void MFCApp::OnFileNew() { newFromTemplate(newProjectTemplateName(), false); }
@@ -528,7 +539,9 @@ void MFCApp::OnJournalPlayback() {
   if (result.finished) std::printf("zolmo: played the journal to its end\n");
   if (!result.finished) {
     std::fprintf(stderr, "zolmo: the journal stopped: %s\n", result.message.astr().c_str());
-    m_exitCode = 1;
+    // Alike for both ways of playing: 103 when the program no longer did what the journal
+    // recorded, 1 when it could not be played.
+    m_exitCode = result.outOfSequence ? 103 : 1;
   }
 }
 

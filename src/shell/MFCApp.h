@@ -81,6 +81,10 @@ public:
   /// The template file of File New: the options' default template, or, while an old
   /// journal plays, the legacy default template it was recorded with.
   AString newProjectTemplateName() const;
+  /// The project a journal given on the command line with `m_playOnNewProject` plays on: a
+  /// new project without a template and a window of its first view, made before the run
+  /// records, so that neither is in its journal.
+  void openPlaybackProject();
 
   // --- commands ------------------------------------------------------------------------
   void OnFileNew();
@@ -134,6 +138,8 @@ public:
   /// The installed folder (the program's own); the settings name its templates and
   /// rendering folders on a fresh run.
   AString m_installedFolder;
+  /// A journal given on the command line plays on a new project (zolmo --play).
+  bool m_playOnNewProject = false;
   /// Where the run's journal is recorded instead of a file (tests, benchmarks); null: files.
   std::string* m_pJournalMemory = nullptr;
 
@@ -152,6 +158,8 @@ public:
 
 private:
   void addCommands();
+  /// Writes a message of the debug timer as it happens.
+  void timerMessage(const std::string& text);
   void applyFreshRunSettings();
 
   Owner<MFCDocManager> m_pDocManager;
@@ -161,8 +169,6 @@ private:
   Owner<MFCMainFrame> m_pMainFrame;
   Owner<JournalMgr> m_pJournalMgr;
   Owner<AccuRenderTk> m_pAccuRenderTk;
-  /// Writes a message of the debug timer as it happens.
-  void timerMessage(const std::string& text);
   int m_accuRenderWarning = 0;
   OptionsStore* m_pPreviousStore = nullptr;
   Owner<OptionsStore> m_pStore;

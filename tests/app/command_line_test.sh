@@ -81,12 +81,23 @@ setup='' check=''
 # each run records its own journal beside the played one.
 head='printf "%s\\r\\n" "'"' a journal"'" "Dim QelJrn" "Set QelJrn = QelJournalScript"'
 setup="$head"' "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"" "  QelJrn.Data \"PageScale\" , 1" "QelJrn.Return" > j.txt'
-row "--play of a journal that plays"      0 "played to its end"     "j.txt/journal0001.txt" -- --play j.txt
+row "--play of a journal that plays"      0 "played the journal to its end"     "j.txt/journal0001.txt" -- --play j.txt
 setup="$head"' "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"" "  QelJrn.Command \"Zoom , 99999 , 99999\"" "  QelJrn.Return" "QelJrn.Return" > j.txt'
 row "--play of a journal out of sequence" 103 "(journal line 5)"    "j.txt/journal0001.txt" -- --play j.txt
 setup="$head"' "QelJrn.Return" > j.txt'
 row "--play of a malformed journal"       1 "journal line 4: QelJrn.Return before" "j.txt/journal0001.txt" -- --play j.txt
 row "--play of no file"                   1 "no journal file"       -   -- --play missing.txt
+# Both ways of playing end alike: a journal out of sequence exits 103 in the application too;
+# a file that is no journal (its first byte is not the comment quote) plays under neither.
+setup="$head"' "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"" "  QelJrn.Command \"Zoom , 99999 , 99999\"" "  QelJrn.Return" "QelJrn.Return" > j.txt'
+row "a journal out of sequence"           103 "(journal line 5)"    "j.txt/journal0001.txt/s" -- ZOLMO_SETTINGS_DIR=@DIR@/s j.txt
+sample=$(realpath "$(dirname "$0")/../../resources/sample-journal.txt")
+setup='cp "$sample" j.txt'
+row "--play of the sample journal"         0 "Timer has been stopped" "j.txt/journal0001.txt/s" -- ZOLMO_SETTINGS_DIR=@DIR@/s --play j.txt
+setup='printf "QelJrn.Command \"Zoom , 99999 , 99999\"\r\n" > j.txt'
+row "--play of a text that is no journal" 1 "is no journal"         "j.txt"   -- --play j.txt
+setup='printf "Dim QelJrn\r\n" > j.jrn'
+row "--play of a journal not named .txt"  1 "is no journal"         "j.jrn"   -- --play j.jrn
 
 # A link planted at the name the run once took, for the very process id it will have.
 dir="$top/planted"
@@ -182,6 +193,9 @@ played_twice played "$(dirname "$0")/journals/units-save-undo.txt" --play
 # The application: File New, then the same; then Close, Open of the saved file through the
 # file dialog's answer, a change of units undone, Save again. Recorded by the program.
 played_twice reopened "$(dirname "$0")/journals/new-save-reopen-undo.txt"
+# The program's own recording plays the same way with --play: its File New makes the
+# project it saves, beside the one --play starts with.
+played_twice reopened-play "$(dirname "$0")/journals/new-save-reopen-undo.txt" --play
 
 [ "$failures" -eq 0 ] || { echo "$failures of the command line's cases failed"; exit 1; }
 echo "command line: all $((n + 1)) cases passed"
