@@ -25,6 +25,7 @@ struct OpenImport {
 std::unique_ptr<OpenImport> s_open;
 std::string s_message;
 std::vector<std::string> s_warnings;
+std::vector<std::pair<std::string, int>> s_notImported;
 int s_seam = 0;
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
@@ -175,7 +176,10 @@ private:
       add(info);
       break;
     }
-    case ondrix::EntityKind::Text: {
+    case ondrix::EntityKind::Text:
+    case ondrix::EntityKind::MText: {
+      // A note's point is in world coordinates, a text's in its object coordinates.
+      const Trf& at = e.kind == ondrix::EntityKind::MText ? place : toWorld;
       EntityInfo info(EntityInfo::kText, layer);
       info.addInt(0);
       info.addInt(colour(e.color));
@@ -183,7 +187,7 @@ private:
       info.addReal(e.height);
       const Vec3 dir{std::cos(e.rotation), std::sin(e.rotation), 0};
       const Vec3 up{-std::sin(e.rotation), std::cos(e.rotation), 0};
-      info.addPoint(toWorld.transformPoint(vec(e.points[0])));
+      info.addPoint(at.transformPoint(vec(e.points[0])));
       info.addPoint(unit(toWorld.transformVector(dir)));
       info.addPoint(unit(toWorld.transformVector(up)));
       info.setText(1, AString(e.text));
@@ -356,6 +360,7 @@ int importStartLoad(const AString& fullName, const AString&, InterfaceFileType t
   s_open.reset();
   s_message.clear();
   s_warnings.clear();
+  s_notImported.clear();
   if (s_seam != 0 && s_seam != kImportR14Beta) return s_seam;
   if (type == IFT_DwgR14 || type == IFT_Dwg2000) {
     s_message = "DWG drawings cannot be read; save the drawing as DXF and import that file";
@@ -367,6 +372,7 @@ int importStartLoad(const AString& fullName, const AString&, InterfaceFileType t
     return kImportFailed;
   }
   s_warnings = std::move(read.warnings);
+  s_notImported = std::move(read.notImported);
   s_open.reset(new OpenImport{std::move(read.drawing), trf});
   return s_seam == kImportR14Beta ? kImportR14Beta : kImportOk;
 }
@@ -380,6 +386,7 @@ void importEndLoad() { s_open.reset(); }
 
 const std::string& importLastMessage() { return s_message; }
 const std::vector<std::string>& importLastWarnings() { return s_warnings; }
+const std::vector<std::pair<std::string, int>>& importLastNotImported() { return s_notImported; }
 
 void setImportStartLoadResultForTest(int result) { s_seam = result; }
 

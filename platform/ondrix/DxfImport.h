@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// The four kinds of exchange file.
@@ -64,6 +65,9 @@ void importEndLoad();
 /// Why the last importStartLoad failed, and what it dropped from a file it read.
 const std::string& importLastMessage();
 const std::vector<std::string>& importLastWarnings();
+/// The kinds of entity the last file read holds that are not imported, each with how many
+/// there are, in the order first met.
+const std::vector<std::pair<std::string, int>>& importLastNotImported();
 
 /// A colour index of the exchange format (0 to 255) as red in the low byte, green in the
 /// next and blue in the next; an index outside gives white.

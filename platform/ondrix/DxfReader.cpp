@@ -1,9 +1,12 @@
 // The reader runs the file twice: a scan of its raw code and value groups first, for what
 // the library's callbacks leave out (polyface faces, block paths, hatch boundaries and
-// patterns, arc thickness), then the library's own pass, whose callbacks a Collector turns
-// into records, checking each value as it comes and keeping the first fault found.
+// patterns, arc thickness, notes, the code page, the entity kinds it passes over), then the
+// library's own pass, whose callbacks a Collector turns into records, checking each value as
+// it comes and keeping the first fault found. Every string is made UTF-8 as it is taken.
 
 #include "ondrix/DxfReader.h"
+
+#include "ondrix/DxfText.h"
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -281,6 +284,25 @@ private:
   double m_offset[2] = {0, 0};
 };
 
+// A note (MTEXT) as its groups give it: the library hands its content over in pieces and
+// its angle in two different units.
+struct MTextScan {
+  Point3 at;
+  double height = 0;
+  bool hasDirection = false;
+  Point3 direction;
+  double degrees = 0;
+  std::string text;
+};
+
+bool isImportedKind(const std::string& type) {
+  static const std::set<std::string> kinds = {
+      "LINE",       "ARC",   "CIRCLE", "ELLIPSE", "POLYLINE", "VERTEX", "SEQEND",
+      "LWPOLYLINE", "TEXT",  "MTEXT",  "INSERT",  "POINT",    "SOLID",  "3DFACE",
+      "HATCH",      "BLOCK", "ENDBLK", "ENDSEC",  "SECTION",  "EOF",    "VIEWPORT"};
+  return kinds.count(type) != 0;
+}
+
 // Collects the library's callbacks into a drawing. The first fault found is kept and
 // everything after it ignored; the caller refuses the file with it.
 class Collector : public DL_CreationAdapter {
@@ -296,6 +318,17 @@ public:
   // Each hatch's boundary and pattern, and the thickness (group 39) of each arc and circle.
   std::vector<HatchInfo> hatches;
   std::vector<double> arcThickness;
+  std::vector<MTextScan> mtexts;
+  // The header's version and code page, and the kinds of entity the library passes over,
+  // each with how many there are, in the order first met.
+  std::string version, codePage;
+  std::vector<std::pair<std::string, int>> notImported;
+
+  /// Makes the strings of the library's pass UTF-8; after the scan.
+  void startDecoding() {
+    m_text = std::make_unique<DxfTextDecoder>(version, codePage);
+    if (!m_text->problem().empty()) warnings.push_back(m_text->problem());
+  }
 
   // Reads the groups: a code line, then a value line. Refuses what would make the library
   // loop, crash or read a value other than the one written: a line it cannot hold, a code
@@ -314,7 +347,21 @@ public:
         static_cast<long long>(std::count(text.begin(), text.end(), '\n') / 2 + 1);
     std::unique_ptr<HatchScan> hatch;
     double thickness = 0;
+    std::string variable, section, block;
+    MTextScan mtext;
+    auto countKind = [&] {
+      if (section != "ENTITIES" && section != "BLOCKS") return;
+      if (isImportedKind(type)) return;
+      // The layouts' own blocks are not imported at all.
+      std::string name = block;
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (name.rfind("*model_space", 0) == 0 || name.rfind("*paper_space", 0) == 0) return;
+      for (auto& [kind, count] : notImported)
+        if (kind == type) return void(++count);
+      notImported.push_back({type, 1});
+    };
     auto endRecord = [&] {
+      if (type == "MTEXT") mtexts.push_back(std::move(mtext));
       if (hatch) {
         hatch->finish();
         if (!hatch->fault.empty()) fail(hatch->fault);
@@ -353,6 +400,10 @@ public:
         layerNamed = false;
         thickness = 0;
         lwVertexSeen = lwCounted = false;
+        mtext = MTextScan{};
+        if (type == "ENDSEC") section.clear();
+        if (type == "ENDBLK") block.clear();
+        countKind();
         if (type == "HATCH") hatch = std::make_unique<HatchScan>();
         if (type == "POLYLINE") polylineFaces.emplace_back();
         if (type == "BLOCK") blockPaths.emplace_back();
@@ -401,10 +452,16 @@ public:
           break;
         }
       }
+      if (code == 9) variable = value;
+      if (code == 1 && variable == "$ACADVER") version = value;
+      if (code == 3 && variable == "$DWGCODEPAGE") codePage = value;
+      if (code == 2 && type == "SECTION") section = value;
+      if (code == 2 && type == "BLOCK") block = value;
       if (hatch) {
         hatch->group(code, value);
         continue;
       }
+      if (type == "MTEXT") mtextGroup(mtext, code, value);
       if (code == 39) thickness = realOf(value);
       if (code == 70) flags = intOf(value);
       if (code >= 71 && code <= 74) face[code - 71] = intOf(value);
@@ -415,6 +472,28 @@ public:
     endRecord();
   }
 
+  static void mtextGroup(MTextScan& m, long code, const std::string& value) {
+    switch (code) {
+    case 1:
+    case 3: m.text += value; break;
+    case 10: m.at.x = realOf(value); break;
+    case 20: m.at.y = realOf(value); break;
+    case 30: m.at.z = realOf(value); break;
+    case 40: m.height = realOf(value); break;
+    case 50: m.degrees = realOf(value); break;
+    case 11:
+      m.hasDirection = true;
+      m.direction.x = realOf(value);
+      break;
+    case 21:
+      m.hasDirection = true;
+      m.direction.y = realOf(value);
+      break;
+    case 31: m.direction.z = realOf(value); break;
+    default: break;
+    }
+  }
+
   /// The scan found something that is not a drawing exchange file at all.
   bool notDxf() const { return m_notDxf; }
 
@@ -422,19 +501,22 @@ public:
     if (key == "$ACADVER") drawing.version = value;
   }
 
+  std::string text(const std::string& raw) const { return m_text ? m_text->decode(raw) : raw; }
+
   void addLayer(const DL_LayerData& d) override {
     if (!fault.empty()) return;
     if (d.name.empty()) return fail("a layer without a name");
     // A layer that is off has its colour negated.
     const bool off = d.off || attributes.getColor() < 0;
-    LayerInfo layer{d.name, d.flags, off, std::abs(attributes.getColor()), attributes.getLinetype()};
+    LayerInfo layer{text(d.name), d.flags, off, std::abs(attributes.getColor()),
+                    text(attributes.getLinetype())};
     drawing.layers.push_back(std::move(layer));
   }
   // The library hands a line type's dashes over while it reads the record and the line
   // type itself at the record's end: the dashes wait for it.
   void addLinetype(const DL_LinetypeData& d) override {
     if (!fault.empty()) return;
-    drawing.lineTypes.push_back({d.name, d.description, std::move(m_dashes)});
+    drawing.lineTypes.push_back({text(d.name), text(d.description), std::move(m_dashes)});
     m_dashes.clear();
   }
   void addLinetypeDash(double length) override {
@@ -444,8 +526,10 @@ public:
     m_dashes.push_back(length);
   }
 
-  void addBlock(const DL_BlockData& d) override {
+  void addBlock(const DL_BlockData& raw) override {
     if (!fault.empty()) return;
+    DL_BlockData d = raw;
+    d.name = text(raw.name);
     if (m_block) return fail("block \"" + d.name + "\" begins inside block \"" + m_block->name + "\"");
     if (d.name.empty()) return fail("a block without a name");
     if (!finite(d.bpx, d.bpy, d.bpz)) return;
@@ -454,7 +538,7 @@ public:
     m_block->name = d.name;
     m_block->flags = d.flags;
     m_block->base = {d.bpx, d.bpy, d.bpz};
-    if (m_blockCount < blockPaths.size()) m_block->xrefPath = blockPaths[m_blockCount];
+    if (m_blockCount < blockPaths.size()) m_block->xrefPath = text(blockPaths[m_blockCount]);
     ++m_blockCount;
   }
   void endBlock() override {
@@ -498,6 +582,7 @@ public:
     if (m_hatchCount >= hatches.size()) return fail("a hatch the groups do not show");
     HatchInfo info = std::move(hatches[m_hatchCount++]);
     if (!start(EntityKind::Hatch)) return;
+    info.pattern = text(info.pattern);
     m_entity.hatch = std::move(info);
     finish();
   }
@@ -514,7 +599,7 @@ public:
   void addText(const DL_TextData& d) override {
     if (!start(EntityKind::Text) || !finite(d.ipx, d.ipy, d.ipz) || !finite(d.height)) return;
     m_entity.points = {{d.ipx, d.ipy, d.ipz}};
-    m_entity.text = d.text;
+    m_entity.text = text(d.text);
     m_entity.height = d.height;
     // The library hands a text's angle over in radians already (an insert's in degrees).
     if (!angle(d.angle, m_entity.rotation)) return;
@@ -524,9 +609,24 @@ public:
     if (!start(EntityKind::Insert) || !finite(d.ipx, d.ipy, d.ipz) || !finite(d.sx, d.sy, d.sz)) return;
     if (d.name.empty()) return fail("an insert without a block name");
     m_entity.points = {{d.ipx, d.ipy, d.ipz}};
-    m_entity.blockName = d.name;
+    m_entity.blockName = text(d.name);
     m_entity.scale = {d.sx, d.sy, d.sz};
     if (!angle(d.angle * kDegree, m_entity.rotation)) return;
+    finish();
+  }
+  // A note becomes a text of its plain content; its point and direction are in world
+  // coordinates.
+  void addMText(const DL_MTextData&) override {
+    if (m_mtextCount >= mtexts.size()) return fail("a note the groups do not show");
+    const MTextScan& m = mtexts[m_mtextCount++];
+    if (!start(EntityKind::MText)) return;
+    m_entity.points = {m.at};
+    m_entity.text = mtextPlainText(m_text ? m_text->toUtf8(m.text) : m.text);
+    m_entity.height = m.height;
+    const double radians = m.hasDirection && (m.direction.x != 0 || m.direction.y != 0)
+                               ? std::atan2(m.direction.y, m.direction.x)
+                               : m.degrees * kDegree;
+    if (!angle(radians, m_entity.rotation)) return;
     finish();
   }
   void addSolid(const DL_SolidData& d) override { corners(EntityKind::Solid, d); }
@@ -568,7 +668,8 @@ public:
 
 private:
   bool m_notDxf = false;
-  size_t m_blockCount = 0, m_polylineCount = 0, m_hatchCount = 0, m_arcCount = 0;
+  size_t m_blockCount = 0, m_polylineCount = 0, m_hatchCount = 0, m_arcCount = 0, m_mtextCount = 0;
+  std::unique_ptr<DxfTextDecoder> m_text;
   double m_thickness = 0;
   double nextThickness() {
     const double t = m_arcCount < arcThickness.size() ? arcThickness[m_arcCount] : 0;
@@ -607,9 +708,9 @@ private:
     if (m_polyline && kind != EntityKind::Polyline && kind != EntityKind::Polyface) endPolyline();
     m_entity = EntityInfo{};
     m_entity.kind = kind;
-    m_entity.layer = attributes.getLayer();
+    m_entity.layer = text(attributes.getLayer());
     m_entity.color = attributes.getColor();
-    m_entity.lineType = attributes.getLinetype();
+    m_entity.lineType = text(attributes.getLinetype());
     const DL_Extrusion* e = getExtrusion();
     if (e && e->getDirection()) {
       const double* dir = e->getDirection();
@@ -740,6 +841,7 @@ DxfReadResult readDxfMemory(const char* data, std::size_t size) {
                      collector.fault + ".";
     return result;
   }
+  collector.startDecoding();
   std::istringstream stream(text);
   DL_Dxf dxf;
   dxf.in(stream, &collector);
@@ -754,6 +856,7 @@ DxfReadResult readDxfMemory(const char* data, std::size_t size) {
   }
   result.ok = true;
   result.warnings = std::move(collector.warnings);
+  result.notImported = std::move(collector.notImported);
   result.drawing = std::move(collector.drawing);
   return result;
 }

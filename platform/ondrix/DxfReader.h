@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ondrix {
@@ -17,7 +18,23 @@ struct Point3 {
   double x = 0, y = 0, z = 0;
 };
 
-enum class EntityKind { Line, Arc, Circle, Ellipse, Polyline, Polyface, Text, Insert, Point, Solid, Face3D, Hatch };
+/// MText is a note read as its plain content: its point and rotation are in world
+/// coordinates, unlike a text's.
+enum class EntityKind {
+  Line,
+  Arc,
+  Circle,
+  Ellipse,
+  Polyline,
+  Polyface,
+  Text,
+  Insert,
+  Point,
+  Solid,
+  Face3D,
+  Hatch,
+  MText
+};
 
 /// One piece of a hatch's boundary, in the hatch's object coordinates: a line from `a` to
 /// `b`, or a counter-clockwise circular or elliptical arc about `centre` (the ellipse's
@@ -46,7 +63,7 @@ struct HatchInfo {
 };
 
 /// One entity as read: its attributes and the geometry of its kind. Angles are radians
-/// in [0, 2π).
+/// in [0, 2π); every string is UTF-8.
 struct EntityInfo {
   EntityKind kind = EntityKind::Line;
   std::string layer;
@@ -109,6 +126,9 @@ struct DxfReadResult {
   bool ok = false;
   std::string message;  // why the file was refused
   std::vector<std::string> warnings;  // what was dropped from an accepted file
+  /// The kinds of entity the file holds that are not read (SPLINE, DIMENSION, ...), each
+  /// with how many there are, in the order first met.
+  std::vector<std::pair<std::string, int>> notImported;
   DxfDrawing drawing;
 };
 

@@ -171,3 +171,30 @@ TEST(EntityInfoStored, AnEntityReadsBackEqualAndImpossibleOnesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A note becomes a text of its plain content at its point, with its height and rotation;
+// names outside ASCII reach the layer table as they were written.
+TEST(DxfImport, NotesBecomeTextsAndNamesKeepTheirCharacters) {
+  const std::string header =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1252\n0\nENDSEC\n";
+  const std::string body =
+      "0\nSECTION\n2\nENTITIES\n0\nMTEXT\n8\nW\xe4nde\n10\n3\n20\n4\n30\n0\n40\n2\n50\n90\n"
+      "1\n\\LK\xfc"
+      "che\\l\\P\\U+03A9\n0\nENDSEC\n0\nEOF\n";
+  const Imported r = importText(header + body);
+  ASSERT_EQ(r.result, 0) << importLastMessage();
+  ASSERT_EQ(r.entities.size(), 1);
+  const EntityInfo& text = r.entities[0];
+  EXPECT_EQ(text.getKind(), EntityInfo::kText);
+  EXPECT_EQ(text.getText(1), AString(std::string("Küche\nΩ")));
+  EXPECT_NEAR(text.getPoint(0).x, 3, 1e-12);
+  EXPECT_NEAR(text.getPoint(0).y, 4, 1e-12);
+  EXPECT_EQ(text.getReal(1), 2);
+  EXPECT_NEAR(text.getPoint(1).y, 1, 1e-12) << "rotated a quarter turn";
+  ASSERT_EQ(r.data.layers.size(), 1u);
+  EXPECT_EQ(r.data.layers[0].name, AString(std::string("Wände")));
+}
+
+} // namespace

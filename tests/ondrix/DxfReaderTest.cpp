@@ -376,3 +376,47 @@ TEST(DxfReader, NumbersReadWholeInEveryForm) {
   }
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
+
+// A drawing of the 2000 format in Windows-1252: layer, block and text names outside ASCII
+// are found under the same names; a note is read as a text of its plain content; the kinds
+// that are not read are counted.
+TEST(DxfReader, NamesAndTextsAreReadInTheCodePageAndNotesAsTexts) {
+  const std::string header =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1252\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nW\xe4nde\n70\n0\n62\n1\n6\n"
+      "CONTINUOUS\n0\nENDTAB\n0\nENDSEC\n";
+  const std::string blocks = "0\nSECTION\n2\nBLOCKS\n" +
+                             block("St\xfchle", line("W\xe4nde") + "0\nSPLINE\n8\n0\n") +
+                             block("*Paper_Space", "0\nSPLINE\n8\n0\n") + "0\nENDSEC\n";
+  const std::string entities =
+      "0\nSECTION\n2\nENTITIES\n" + insert("St\xfchle") +
+      "0\nTEXT\n8\nW\xe4nde\n10\n0\n20\n0\n30\n0\n40\n1\n1\nK\xfc"
+      "che \\U+03A9\n" +
+      "0\nMTEXT\n8\nW\xe4nde\n10\n5\n20\n6\n30\n0\n40\n2.5\n11\n0\n21\n1\n31\n0\n3\n{\\fArial;"
+      "Erste} Zeile\\P\n1\n"
+      "zweite \\U+03A9\n" +
+      "0\nMTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n50\n90\n1\nrotated\n" +
+      "0\nDIMENSION\n8\n0\n0\nSPLINE\n8\n0\n0\nDIMENSION\n8\n0\n0\nENDSEC\n0\nEOF\n";
+  const auto r = read(header + blocks + entities);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(r.drawing.layers.size(), 1u);
+  EXPECT_EQ(r.drawing.layers[0].name, "Wände");
+  ASSERT_EQ(blockNames(r.drawing), (std::vector<std::string>{"Stühle", "*Paper_Space"}));
+  EXPECT_EQ(r.drawing.blocks[0].entities.at(0).layer, "Wände");
+  ASSERT_EQ(r.drawing.entities.size(), 4u);
+  EXPECT_EQ(r.drawing.entities[0].blockName, "Stühle");
+  EXPECT_EQ(r.drawing.entities[1].text, "Küche Ω");
+  EXPECT_EQ(r.drawing.entities[1].layer, "Wände");
+  const EntityInfo& note = r.drawing.entities[2];
+  EXPECT_EQ(note.kind, EntityKind::MText);
+  EXPECT_EQ(note.text, "Erste Zeile\nzweite Ω");
+  EXPECT_EQ(note.layer, "Wände");
+  EXPECT_EQ(note.points.at(0).x, 5);
+  EXPECT_EQ(note.points.at(0).y, 6);
+  EXPECT_EQ(note.height, 2.5);
+  EXPECT_NEAR(note.rotation, M_PI / 2, 1e-12) << "by its direction";
+  EXPECT_NEAR(r.drawing.entities[3].rotation, M_PI / 2, 1e-12) << "by its angle in degrees";
+  // The layout's own block is not imported, so what it holds is not counted.
+  EXPECT_EQ(r.notImported,
+            (std::vector<std::pair<std::string, int>>{{"SPLINE", 2}, {"DIMENSION", 2}}));
+}
