@@ -8,12 +8,13 @@
 
 #include "dialogs/ACommonDialogs.h"
 #include "dialogs/StdMessage.h"
-#include "journal/JournalMgr.h"
 #include "exchange/ImportSymbol.h"
 #include "exchange/LinkedFileInfo.h"
+#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "model/BuildingModules.h"
+#include "model/MessageIds.h"
 #include "model/Register.h"
 #include "os/DynamicModule.h"
 #include "regen/DelayedWaitCursor.h"
@@ -260,6 +261,10 @@ Err importDrawing(DBDrawing* drawing, ImportFileData** data, bool link, ElementI
     return ErrFailure;
   }
   for (const std::string& warning : importLastWarnings()) dbgWarn(__LINE__, __FILE__, warning.c_str());
+  // What the file holds that is not imported is said once the import has succeeded.
+  std::string notImported;
+  for (const auto& [kind, count] : importLastNotImported())
+    notImported += (notImported.empty() ? "" : ", ") + kind + " (" + std::to_string(count) + ")";
 
   ImportReturnData returned;
   if (master->import(doc, baseViewId, &returned) != ErrSuccess) {
@@ -299,5 +304,6 @@ Err importDrawing(DBDrawing* drawing, ImportFileData** data, bool link, ElementI
     }
   }
   if (symbolOut) *symbolOut = master->id();
+  if (!notImported.empty()) stdMessageBox(msg::kEntitiesNotImported, AString(notImported));
   return ErrSuccess;
 }

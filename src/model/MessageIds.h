@@ -52,6 +52,7 @@ inline constexpr int kRoofAboveMaxHeight = 33333;     ///< "Roof exceeds user-sp
 inline constexpr int kGenericError = 38675;           ///< "A generic error has occured."
 inline constexpr int kCircularDependencies = 38690;   ///< "There is a circular chain ..."
 inline constexpr int kCleanUp = 38693;                ///< "Clean Up"
+inline constexpr int kEntitiesNotImported = 38659;    ///< "These entities of the drawing were ..."
 // The transactions of the dynamic view's drags.
 inline constexpr int kPan = 10127;                    ///< "Pan"
 inline constexpr int kRotate = 10128;                 ///< "Rotate"

@@ -8,8 +8,9 @@
 #include "exchange/ImportSymbol.h"
 #include "kelgar/Geometry.h"
 #include "kelgar/LoopFace.h"
-#include "ondrix/DxfTestFiles.h"
 #include "model/ADocument.h"
+#include "model/MessageIds.h"
+#include "ondrix/DxfTestFiles.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -287,3 +288,29 @@ doc.saveas(path)
   EXPECT_FALSE(categories()->findCategoryByName(AString("room.dxf")).isValid());
   EXPECT_EQ(m_doc->getStyleSettings().getLineStyleTable().size(), styles);
 }
+
+namespace {
+
+// What the program does not import is named once, after the import succeeded; a file it
+// imports whole, or one it refuses, says nothing of the kind.
+TEST_F(DrawingImportTest, EntityKindsThatAreNotImportedAreNamedOnceAfterTheImport) {
+  const std::string notes =
+      "0\nMTEXT\n8\nWalls\n10\n1\n20\n2\n30\n0\n40\n2.5\n1\n{\\fArial;Note}\\Pline two\n"
+      "0\nSPLINE\n8\nWalls\n0\nDIMENSION\n8\n0\n0\nDIMENSION\n8\n0\n";
+  ASSERT_EQ(importCommand(write("notes.dxf", drawingText(kLines + notes))), ErrSuccess);
+  ASSERT_EQ(m_answers.messages, (std::vector<unsigned>{unsigned(msg::kEntitiesNotImported)}));
+  EXPECT_EQ(m_answers.texts.at(0),
+            "These entities of the drawing were not imported: SPLINE (1), DIMENSION (2).");
+
+  m_answers.messages.clear();
+  ASSERT_EQ(importCommand(write("plan.dxf", drawingText(kLines))), ErrSuccess);
+  EXPECT_TRUE(m_answers.messages.empty());
+  const std::string refused =
+      notes + "0\nLINE\n8\n0\n10\nnot-a-number\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n";
+  EXPECT_EQ(importCommand(write("bad.dxf", drawingText(refused))), ErrFailure);
+  ASSERT_EQ(m_answers.messages, (std::vector<unsigned>{38657u}));
+  EXPECT_NE(m_answers.texts.back().find("not a number at line"), std::string::npos)
+      << m_answers.texts.back();
+}
+
+} // namespace
