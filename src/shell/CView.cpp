@@ -101,11 +101,17 @@ CView* getActiveCView() { return s_pActiveView; }
 
 // The main frame routes commands to the active window and its document, so it learns them
 // here: a graphic window through its command road, any other window's document directly.
+// The menu bar follows the active document, and an activated view window shows the
+// design bar's pane set of its document's mode.
 void setActiveCView(CView* view) {
   s_pActiveView = view;
   if (MFCMainFrame* main = MFCMainFrame::get()) {
     auto* graphic = dynamic_cast<MFCView*>(view);
-    main->SetActiveView(graphic ? graphic->getCommandRoute() : nullptr, view ? view->GetDocument() : nullptr);
+    MFCDoc* doc = view ? view->GetDocument() : nullptr;
+    main->SetActiveView(graphic ? graphic->getCommandRoute() : nullptr, doc);
+    main->followActiveDocument();
+    if (graphic && doc && doc->getADocument())
+      main->selectDesignBarPane(static_cast<unsigned>(doc->getToolbarId()));
   }
 }
 

@@ -92,7 +92,10 @@ void activateDocumentWithoutWindow(MFCDoc* doc) {
   MFCDoc* deactivated = previous ? previous->GetDocument()
                                  : (main ? dynamic_cast<MFCDoc*>(main->GetActiveDocument()) : nullptr);
   setActiveCView(nullptr);
-  if (main) main->SetActiveView(nullptr, doc);
+  if (main) {
+    main->SetActiveView(nullptr, doc);
+    main->followActiveDocument();
+  }
   if (doc == deactivated) return;
   if (deactivated) deactivated->onDeactivateDoc(doc);
   if (doc) doc->onActivateDoc(deactivated);
@@ -119,7 +122,10 @@ void activateNextDocument() {
           }
       }
   setActiveCView(nullptr);
-  if (MFCMainFrame* main = MFCMainFrame::get()) main->SetActiveView(nullptr, nullptr);
+  if (MFCMainFrame* main = MFCMainFrame::get()) {
+    main->SetActiveView(nullptr, nullptr);
+    main->followActiveDocument();
+  }
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "model/Register.h"
 #include "shell/CView.h"
 #include "shell/CommandClassification.h"
+#include "shell/MFCMainFrame.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "undo/UndoMgrInterface.h"
@@ -111,6 +112,11 @@ int MFCDoc::GetDefaultMenu() const {
 void MFCDoc::updateToolbarAndMenu() {
   ++m_toolbarUpdates;
   m_shownToolbarId = getToolbarId();
+  // Headless runs without a main window keep only the answer.
+  MFCMainFrame* frame = MFCMainFrame::get();
+  if (!frame) return;
+  frame->followActiveDocument();
+  frame->selectDesignBarPane(static_cast<unsigned>(m_shownToolbarId));
 }
 
 void MFCDoc::onActivateDoc(MFCDoc* other) {

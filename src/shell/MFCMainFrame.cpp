@@ -14,6 +14,7 @@
 #include "views/DBView.h"
 #include "shell/CView.h"
 #include "shell/DesignBar.h"
+#include "shell/FrameMenus.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCChildFrame.h"
 #include "shell/MFCTreeView.h"
@@ -44,29 +45,9 @@ constexpr unsigned kUndoButton = 33032;
 constexpr unsigned kRedoButton = 33031;
 constexpr int kFamilyTypesViewType = 7;
 
-// Menu 125: the main window without a document.
-CMenu mainMenu() {
-  auto item = [](unsigned id, const wchar_t* text) { return MenuItem{id, AString(text), {}}; };
-  auto separator = [] { return MenuItem{}; };
-  auto popup = [](const wchar_t* text, std::vector<MenuItem> items) {
-    return MenuItem{0, AString(text), std::move(items)};
-  };
-  return CMenu({
-      popup(L"&File", {popup(L"&New", {item(33179, L"&Project...\tCtrl+N"), item(32983, L"&Family..."),
-                                      item(33140, L"&Titleblock..."), item(33339, L"&Annotation Symbol...")}),
-                       item(57601, L"&Open...\tCtrl+O"), separator(), item(57606, L"P&rint Setup..."),
-                       separator(), item(57616, L"Recent File"), separator(), item(57665, L"E&xit")}),
-      popup(L"&View", {item(59392, L"Standard &Toolbar"), item(59393, L"&Status Bar"), separator(),
-                       item(33195, L"&Options...")}),
-      popup(L"Debu&g", {popup(L"&Journal", {item(33037, L"&Play..."), item(33035, L"&Record"),
-                                          item(33036, L"&Stop"), item(33038, L"S&tep"),
-                                          item(33363, L"&CBT Panel...")}),
-                        item(33019, L"Debug &Mode"), item(33223, L"Mem &Usage"), item(33253, L"&Crash"),
-                        item(33306, L"&Test Retrival"),
-                        popup(L"Tim&er", {item(33307, L"&Start"), item(33308, L"Sto&p")})}),
-      popup(L"&Help", {item(57667, L"&Help Topics"), item(33342, L"&Training"), separator(),
-                       item(57664, L"&About Zolmo...")}),
-  });
+const CMenu& emptyMenu() {
+  static const CMenu none;
+  return none;
 }
 
 AcceleratorTable mainAccelerators() {
@@ -108,7 +89,7 @@ bool ToolBarInfo::setTextLabels(bool on) {
 }
 
 MFCMainFrame::MFCMainFrame(unsigned frameResourceId)
-    : m_frameResourceId(frameResourceId), m_pToolBar(new ToolBarInfo) {}
+    : m_frameResourceId(frameResourceId), m_pMenu(&emptyMenu()), m_pToolBar(new ToolBarInfo) {}
 
 MFCMainFrame::~MFCMainFrame() {
   m_pOwnBrowserFrame.reset();
@@ -122,7 +103,7 @@ bool MFCMainFrame::create(bool toScreen) {
   if (!Create(AString(L"MFCMainFrame"), AString::loadString(57344), nullptr, 0, false)) return false;
   if (!m_statusBar.Create(AString(L"msctls_statusbar32"), AString(), this, 59393)) return false;
   m_toolBarWindow.Create(AString(L"ToolbarWindow32"), AString::loadString(10890), this, 59392);
-  m_menu = mainMenu();
+  setMenuResource(m_frameResourceId);
   m_accelerators = mainAccelerators();
   fillStandardToolBar(m_pToolBar->m_toolBar);
   m_pToolBar->setTextLabels(true);
@@ -171,6 +152,34 @@ bool MFCMainFrame::create(bool toScreen) {
 void MFCMainFrame::sizeToScreen() {
   m_width = FrameEnvironment::screenWidth() * 95 / 100;
   m_height = FrameEnvironment::screenHeight() * 95 / 100;
+}
+
+void MFCMainFrame::setMenuResource(unsigned menuId) {
+  if (menuId == m_menuId) return;
+  m_menuId = menuId;
+  m_pMenu = &frameMenuResource(menuId);
+}
+
+void MFCMainFrame::followActiveDocument() {
+  auto* doc = dynamic_cast<MFCDoc*>(GetActiveDocument());
+  const bool shown = doc && MFCDoc::isLive(doc) && doc->getADocument();
+  setMenuResource(shown ? static_cast<unsigned>(doc->GetDefaultMenu()) : m_frameResourceId);
+}
+
+void MFCMainFrame::selectDesignBarPane(unsigned toolbarId) {
+  if (toolbarId == m_currentPaneSet || !m_pDesignBar) return;
+  m_pDesignBar->selectPaneSet(m_pDesignBar->findPaneSet(toolbarId));
+  // Switching the labels off and on lays the new set's buttons out.
+  m_pDesignBar->showTextLabels(!m_textLabels);
+  m_pDesignBar->showTextLabels(m_textLabels);
+  ++m_layoutRecalcs;
+  m_currentPaneSet = toolbarId;
+}
+
+void selectDesignBarPane(unsigned toolbarId) {
+  MFCMainFrame* frame = MFCMainFrame::get();
+  DBG_ASSERT_MSG(frame != nullptr, "the main window is the main frame");
+  if (frame) frame->selectDesignBarPane(toolbarId);
 }
 
 MFCMainFrame* MFCMainFrame::get() { return dynamic_cast<MFCMainFrame*>(AfxGetMainWnd()); }
@@ -419,12 +428,12 @@ void MFCMainFrame::OnEnterIdle(unsigned reason, HWND) {
 
 unsigned MFCMainFrame::trackFrameMenu(const MenuWalk& walk, const CMenu* popup) {
   if (walk.source == MenuWalk::Popup && !popup) return 0;
-  return trackMenu(*this, walk.source == MenuWalk::Popup ? *popup : m_menu, walk);
+  return trackMenu(*this, walk.source == MenuWalk::Popup ? *popup : *m_pMenu, walk);
 }
 
 void MFCMainFrame::showMenuOf(unsigned command) {
   if (!IsWindow()) return;
-  const std::vector<int> path = m_menu.findPath(command);
+  const std::vector<int> path = m_pMenu->findPath(command);
   if (path.empty()) return;
   // Shown, not chosen: the lesson's event runs the command itself.
   trackFrameMenu(MenuWalk{MenuWalk::MenuBar, {path}, false, {}});

@@ -102,7 +102,20 @@ public:
   /// The posted functions run so far.
   static long queuedFunctionsRun();
 
-  const CMenu& getMenu() const { return m_menu; }
+  /// The menu bar shown: the frame's own, or the active document's default menu.
+  const CMenu& getMenu() const { return *m_pMenu; }
+  unsigned getMenuId() const { return m_menuId; }
+  /// Shows the menu bar of that resource (nothing when it is shown already).
+  void setMenuResource(unsigned menuId);
+  /// The menu bar follows the active document: its default menu, or the frame's own
+  /// while none is active.
+  void followActiveDocument();
+
+  /// Shows the design bar's pane set whose first pane has that toolbar, with its labels
+  /// laid out afresh, when another set is shown; the toolbar id is remembered.
+  void selectDesignBarPane(unsigned toolbarId);
+  /// How many times the frame's layout was recalculated (a bar shown, hidden or changed).
+  int getLayoutRecalcs() const { return m_layoutRecalcs; }
   const AcceleratorTable& getAccelerators() const { return m_accelerators; }
   ToolBarInfo& getToolBarInfo() { return *m_pToolBar; }
   /// The handle the standard toolbar's buttons come with (replaced by none when recorded).
@@ -164,7 +177,9 @@ public:
 
 private:
   unsigned m_frameResourceId;
-  CMenu m_menu;
+  const CMenu* m_pMenu;
+  unsigned m_menuId = 0;
+  int m_layoutRecalcs = 0;
   AcceleratorTable m_accelerators;
   Owner<ToolBarInfo> m_pToolBar;
   CWnd m_toolBarWindow;
@@ -180,3 +195,6 @@ private:
 
 /// The command a posted call runs: the frame's base handling, not recorded again.
 void runPostedCommand(void* commandId);
+
+/// `MFCMainFrame::selectDesignBarPane` on the main window, which must be an MFCMainFrame.
+void selectDesignBarPane(unsigned toolbarId);

@@ -10,6 +10,7 @@
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCHtmlView.h"
+#include "shell/MFCMainFrame.h"
 #include "shell/OpenGLCamera.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
@@ -52,6 +53,11 @@ void MFCView::OnActivateView(bool activate, CView* activated, CView* deactivated
   }
   if (deactivated)
     DBG_ASSERT_MSG(dynamic_cast<MFCView*>(deactivated), "the deactivated view is not a graphic view window");
+  // The design bar shows the pane set of the activated window's document.
+  if (activate && activated)
+    if (MFCDoc* doc = activated->GetDocument(); doc && doc->getADocument())
+      if (MFCMainFrame* main = MFCMainFrame::get())
+        main->selectDesignBarPane(static_cast<unsigned>(doc->getToolbarId()));
 }
 
 int MFCView::OnMouseActivate() {

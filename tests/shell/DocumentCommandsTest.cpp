@@ -6,9 +6,12 @@
 #include "canvas/Editor.h"
 #include "frame/AnswerSource.h"
 #include "frame/CmdTarget.h"
+#include "shell/DesignBar.h"
 #include "shell/MFCDocTemplate.h"
+#include "shell/MFCMainFrame.h"
 #include "shell/ShellMerge.h"
 #include "support/NamedModules.h"
+#include "support/TestMainFrame.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -189,6 +192,8 @@ TEST_F(MergeStartTest, AStartLinksTheReferenceAndItsUndoAndRedoCloseAndReopenIt)
   EXPECT_TRUE(reference->isMergeReference());
   EXPECT_EQ(reference->getTitle().astr(), "(Merge reference document)");
   EXPECT_EQ(m_shell.getShownToolbarId(), 373);
+  EXPECT_EQ(testMainFrame().m_currentPaneSet, 373u) << "the design bar shows the merge's pane";
+  EXPECT_EQ(testMainFrame().getDesignBar()->getOpenPane()->m_title.astr(), "Merge");
   EXPECT_EQ(MergeDouble::steps, (std::vector<std::string>{"correspondence", "import 1", "import 0", "paired 1", "paired 0"}));
   EXPECT_EQ(MergeDouble::installed, 1);
 
@@ -197,6 +202,7 @@ TEST_F(MergeStartTest, AStartLinksTheReferenceAndItsUndoAndRedoCloseAndReopenIt)
   m_doc->getUndoMgrForWrite()->endOrAbortUndoTransactionBlock(EoaType::kEnd, false);
   m_doc->getUndoMgrForWrite()->undoTransactions(1);
   EXPECT_FALSE(m_shell.isInMerge());
+  EXPECT_EQ(testMainFrame().m_currentPaneSet, 415u) << "the project's pane is back";
   EXPECT_EQ(m_template.documents().size(), 0u) << "the reference closed";
   m_doc->getUndoMgrForWrite()->redoTransactions(1);
   ASSERT_TRUE(m_shell.isInMerge());
