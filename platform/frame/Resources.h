@@ -62,6 +62,8 @@ struct ToolBarButton {
   unsigned id = 0;
   AString label;
   bool dropDown = false;
+  /// Held down (while the button's own menu is open).
+  bool pressed = false;
 };
 
 class CToolBar {

@@ -74,6 +74,10 @@ public:
   /// False, with the playback stopped by the out-of-sequence report, when none has it.
   bool selectPaneByTitle(const AString& title);
 
+  /// Whether the bar is shown in its frame (it is at creation).
+  bool isVisible() const { return m_visible; }
+  void setVisible(bool visible) { m_visible = visible; }
+
   int getPaneSetCount() const { return static_cast<int>(m_paneSets.size()); }
   int getCurrentSetIndex() const { return m_currentSetIndex; }
   const DesignBarPaneSet& getCurrentSet() const { return *m_pCurrentSet; }
@@ -97,4 +101,5 @@ private:
   int m_currentSetIndex = 0;
   int m_imageWidth = 16;
   int m_imageHeight = 15;
+  bool m_visible = true;
 };

@@ -2,6 +2,7 @@
 
 #include "shell/MFCMainFrame.h"
 
+#include "frame/AnswerSource.h"
 #include "frame/Environment.h"
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
@@ -24,6 +25,7 @@
 #include "tarnel/UIEmulator.h"
 
 #include <cwctype>
+#include <optional>
 
 namespace {
 
@@ -38,6 +40,7 @@ constexpr unsigned kHelpContext = 1;
 constexpr unsigned kHelpFinder = 11;
 constexpr unsigned kDesignBarCommand = 32774;
 constexpr unsigned kTextLabelsCommand = 32926;
+constexpr unsigned kZoomMenuCommand = 33135;
 constexpr unsigned kTrainingCommand = 33342;
 constexpr unsigned kNewWindowCommand = 57648;
 constexpr unsigned kFileCloseCommand = 57602;
@@ -115,14 +118,26 @@ bool MFCMainFrame::create(bool toScreen) {
   m_pDesignBar->showTextLabels(!m_textLabels);
   m_pDesignBar->showTextLabels(m_textLabels);
 
-  onCommand(kDesignBarCommand, [](unsigned) {}, [](CCmdUI& ui) { ui.Enable(true); });
+  onCommand(
+      kDesignBarCommand,
+      [this](unsigned) {
+        m_pDesignBar->setVisible(!m_pDesignBar->isVisible());
+        ++m_layoutRecalcs;
+      },
+      [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(m_pDesignBar->isVisible() ? 1 : 0);
+      });
   onCommand(
       kTextLabelsCommand,
       [this](unsigned) {
         m_textLabels = !m_textLabels;
+        m_pDesignBar->showTextLabels(m_textLabels);
         m_pToolBar->setTextLabels(m_textLabels);
+        ++m_layoutRecalcs;
       },
       [this](CCmdUI& ui) { ui.SetCheck(m_textLabels ? 1 : 0); });
+  onCommand(kZoomMenuCommand, [this](unsigned) { onZoomMenu(); });
   onCommand(kTrainingCommand, [this](unsigned) { onTraining(); });
   onCommand(kNewWindowCommand, [this](unsigned) { onNewWindow(); },
             [this](CCmdUI& ui) { ui.Enable(isNewWindowEnabled()); });
@@ -180,6 +195,37 @@ void selectDesignBarPane(unsigned toolbarId) {
   MFCMainFrame* frame = MFCMainFrame::get();
   DBG_ASSERT_MSG(frame != nullptr, "the main window is the main frame");
   if (frame) frame->selectDesignBarPane(toolbarId);
+}
+
+void MFCMainFrame::onZoomMenu() {
+  ToolBarButton* button = m_pToolBar->m_toolBar.findButton(kZoomMenuCommand);
+  const CMenu& menu = frameMenuResource(frameMenu::kZoom);
+  const std::vector<MenuItem>& items = menu.items().front().popup;
+  DialogQuestion question;
+  question.kind = DialogQuestion::Dialog;
+  question.id = frameMenu::kZoom;
+  question.text = AString(L"Zoom menu");
+  for (const MenuItem& entry : items)
+    if (!entry.isSeparator())
+      question.buttons.append(DialogButton{static_cast<int>(entry.id), entry.text});
+  std::optional<int> chosen;
+  {
+    // The button stays down while its menu is open, whatever the answer does.
+    struct Pressed {
+      ToolBarButton* button;
+      explicit Pressed(ToolBarButton* b) : button(b) {
+        if (button) button->pressed = true;
+      }
+      ~Pressed() {
+        if (button) button->pressed = false;
+      }
+    } pressed(button);
+    if (AnswerSource* source = getAnswerSource()) chosen = source->answer(question);
+  }
+  // As a tracked menu does, the entry chosen is posted to the frame as a command of the
+  // menu: it runs after the button's command, as a top-level command recorded on its own.
+  if (chosen && question.offers(*chosen))
+    PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(*chosen), 0), 0);
 }
 
 MFCMainFrame* MFCMainFrame::get() { return dynamic_cast<MFCMainFrame*>(AfxGetMainWnd()); }

@@ -114,6 +114,9 @@ public:
   /// Shows the design bar's pane set whose first pane has that toolbar, with its labels
   /// laid out afresh, when another set is shown; the toolbar id is remembered.
   void selectDesignBarPane(unsigned toolbarId);
+  /// The Zoom button's menu under the button, the button pressed while it is open; the
+  /// user's choice comes to the frame as a command of the menu.
+  void onZoomMenu();
   /// How many times the frame's layout was recalculated (a bar shown, hidden or changed).
   int getLayoutRecalcs() const { return m_layoutRecalcs; }
   const AcceleratorTable& getAccelerators() const { return m_accelerators; }

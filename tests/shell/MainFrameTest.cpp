@@ -6,6 +6,8 @@
 #include "journal/JournalEvent.h"
 #include "journal/JournalMgr.h"
 #include "support/JournalTestKit.h"
+#include "shell/DesignBar.h"
+#include "shell/MFCMainFrame.h"
 #include "shell/ShellCommands.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/Debug.h"
@@ -198,6 +200,75 @@ TEST_F(MainFrameTest, TheFrameSizesToTheScreenAndKeepsEditKeysFromTheAccelerator
   EXPECT_TRUE(m_frame.getToolBarInfo().m_toolBar.buttons()[0].label.isEmpty());
   m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(32926, 0), 0);
   EXPECT_EQ(m_frame.getToolBarInfo().m_toolBar.buttons()[0].label.astr(), "New");
+}
+
+TEST_F(MainFrameTest, DesignBarAndTextLabelsShowTheBarAndItsLabelsWithTheirChecks) {
+  DesignBar& bar = *m_frame.getDesignBar();
+  auto checked = [&](unsigned id) {
+    CCmdUI ui(id);
+    m_frame.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
+    return ui.m_bEnabled && ui.m_nCheck == 1;
+  };
+  auto modifyLabel = [&] { return bar.getOpenPane()->m_toolBar.buttons().front().label.astr(); };
+  ASSERT_TRUE(bar.isVisible());
+  ASSERT_EQ(modifyLabel(), "Modify");
+  struct Step {
+    unsigned command;
+    bool visible, labels;
+  };
+  // Each command toggles its own switch and leaves the other alone; twice restores it.
+  const Step steps[] = {
+      {32774, false, true}, {32926, false, false}, {32774, true, false}, {32926, true, true}};
+  for (const Step& step : steps) {
+    const int recalcs = m_frame.getLayoutRecalcs();
+    m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(step.command, 0), 0);
+    EXPECT_EQ(bar.isVisible(), step.visible) << step.command;
+    EXPECT_EQ(checked(32774), step.visible) << step.command;
+    EXPECT_EQ(checked(32926), step.labels) << step.command;
+    EXPECT_EQ(modifyLabel(), step.labels ? "Modify" : "") << step.command;
+    EXPECT_EQ(m_frame.getToolBarInfo().m_toolBar.buttons()[0].label.isEmpty(), !step.labels)
+        << step.command;
+    EXPECT_EQ(m_frame.getLayoutRecalcs(), recalcs + 1) << step.command;
+  }
+}
+
+TEST_F(MainFrameTest, TheZoomButtonsMenuSendsTheChosenEntryAsACommandRecordedOnItsOwn) {
+  // The user's choice, with what the toolbar showed while the menu was open.
+  struct Chooser : AnswerSource {
+    MFCMainFrame* frame = nullptr;
+    std::optional<int> choice;
+    std::vector<DialogQuestion> asked;
+    bool pressedWhileOpen = false;
+    std::optional<int> answer(const DialogQuestion& q) override {
+      asked.push_back(q);
+      pressedWhileOpen = frame->getToolBarInfo().m_toolBar.findButton(33135)->pressed;
+      return choice;
+    }
+  } chooser;
+  chooser.frame = &m_frame;
+  ScopedAnswerSource scoped(&chooser);
+  std::vector<unsigned> ran;
+  for (unsigned id : {32781u, 32780u, 32782u, 33151u, 32932u, 33071u})
+    handle(id, [&ran, id] { ran.push_back(id); });
+  record();
+  for (std::optional<int> choice :
+       {std::optional<int>(32782), std::optional<int>(), std::optional<int>(32776)}) {
+    chooser.choice = choice;
+    m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(33135, 0), m_frame.getToolBarHandle());
+    PumpMessages();
+  }
+  ASSERT_EQ(chooser.asked.size(), 3u);
+  EXPECT_EQ(chooser.asked[0].id, 250u);
+  std::vector<int> offered;
+  for (const DialogButton& b : chooser.asked[0].buttons) offered.push_back(b.id);
+  EXPECT_EQ(offered, (std::vector<int>{32781, 32780, 32782, 33151, 32932, 33071}));
+  EXPECT_TRUE(chooser.pressedWhileOpen);
+  EXPECT_FALSE(m_frame.getToolBarInfo().m_toolBar.findButton(33135)->pressed);
+  // Only the entry chosen ran, after the button, as a command of its own; no choice or one
+  // the menu does not offer runs nothing.
+  EXPECT_EQ(ran, (std::vector<unsigned>{32782}));
+  EXPECT_EQ(recorded("Jrn.Command"),
+            (std::vector<std::string>{"33135", "32782", "33135", "33135"}));
 }
 
 } // namespace
