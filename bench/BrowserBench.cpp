@@ -2,7 +2,8 @@
 // (10^3 and 10^4 items), a path looked up at depth 4 among 10^3 siblings on each level,
 // 10^3 browser selections replayed against recording them (folders only, so that the
 // document's own work is left out), and a window activation that switches documents of
-// 10^3 and 10^5 elements (its cost must not grow with the document).
+// 10^3 and 10^5 elements (its cost must not grow with the document), also between a project
+// and a family, so that the menu bar and the design bar's pane set switch each time.
 
 #include "support/BenchJournal.h"
 #include "support/BenchElem.h"
@@ -174,5 +175,26 @@ void BM_WindowActivation(benchmark::State& state) {
   testMainFrame().m_pActiveCanvas = nullptr;
 }
 BENCHMARK(BM_WindowActivation)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A project and a family document of `elements` elements each: every activation switches
+// the frame's menu bar and the design bar's pane set as well.
+void BM_WindowActivationSwitchingModes(benchmark::State& state) {
+  setDbgWarnSink([](const std::string&) {});
+  testMainFrame();
+  const int elements = static_cast<int>(state.range(0));
+  WindowDocument project(elements), family(elements);
+  ADocument* doc = family.shell.getADocument();
+  doc->beginUndoTransaction(33041, ElementId(), false);
+  doc->setOwnerFamilyId(ElementId(1));
+  doc->endOrAbortUndoTransaction(EoaType(1), 33041);
+  bool flip = false;
+  for (auto _ : state) {
+    activateChildFrame(flip ? project.window : family.window);
+    flip = !flip;
+  }
+  activateChildFrame(nullptr);
+  testMainFrame().m_pActiveCanvas = nullptr;
+}
+BENCHMARK(BM_WindowActivationSwitchingModes)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
