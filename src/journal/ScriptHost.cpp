@@ -1,6 +1,8 @@
 #include "journal/ScriptHost.h"
 
+#include "os/DynamicModule.h"
 #include "script/CodePage.h"
+#include "settings/TypeLibRegistration.h"
 #include "tarnel/AutoName.h"
 #include "tarnel/Debug.h"
 
@@ -24,9 +26,11 @@ Scripting* Scripting::scripter() {
 }
 
 Scripting::Scripting(int) {
-  // The scripts' type information would come from a registered type library, which this
-  // program does not have: the host works without it.
-  dbgWarn(__LINE__, kSource, "Failed to register typelib!");
+  // The scripts' type information comes from the type library beside the program; without
+  // it the host still works, and says so to the developer.
+  std::string why;
+  if (!registerTypeLibrary(executableDirectory() + "/" + kTypeLibraryFile, &why))
+    dbgWarn(__LINE__, kSource, "Failed to register typelib!", why.c_str());
 }
 
 Scripting::~Scripting() { stop(); }

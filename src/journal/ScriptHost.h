@@ -26,8 +26,13 @@ public:
   /// The one host of the process, made on first use.
   static Scripting* scripter();
 
-  /// `unused` is kept from the host's original signature. No type library is registered in
-  /// this program: the constructor warns "Failed to register typelib!" and works on.
+  /// The type library file the build puts beside the program.
+  static constexpr const char* kTypeLibraryFile = "Zolmo.tlb";
+
+  /// `unused` is kept from the host's original signature. Registers the type library beside
+  /// the program in the settings' registry store; when that fails (no file, no settings
+  /// root, a store that refuses) it warns "Failed to register typelib!" with the reason and
+  /// works on.
   explicit Scripting(int unused);
   ~Scripting() override;
 

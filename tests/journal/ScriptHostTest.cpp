@@ -1,5 +1,8 @@
 #include "journal/ScriptHost.h"
 
+#include "os/DynamicModule.h"
+#include "settings/SettingsFile.h"
+#include "settings/TypeLibRegistration.h"
 #include "tarnel/AutoName.h"
 #include "tarnel/Debug.h"
 
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,7 +96,39 @@ bool saw(const ScopedWarnCapture& capture, const std::string& text) {
 }
 
 TEST_F(ScriptHostTest, WorksWithoutATypeLibraryAndSaysSo) {
-  EXPECT_TRUE(saw(m_warnings, "Failed to register typelib!"));
+  // With no settings root the registry store refuses the library's keys.
+  const std::string previous = SettingsRoot::get();
+  SettingsRoot::set("");
+  ScopedWarnCapture warnings;
+  Scripting host(777);
+  SettingsRoot::set(previous);
+  EXPECT_TRUE(saw(warnings, "Failed to register typelib! (the registry refused the keys of TypeLib\\"));
+  host.setJournalObject(&m_journal);
+  EXPECT_TRUE(host.run(false, AString(std::string(kJournal) + "QelJrn.Return\r\n"), false));
+}
+
+TEST_F(ScriptHostTest, RegistersTheTypeLibraryBesideTheProgramWithoutAWarning) {
+  const std::string previous = SettingsRoot::get();
+  SettingsRoot::set(m_dir);
+  ScopedWarnCapture warnings;
+  Scripting host(777);
+  SettingsRoot::set(previous);
+  EXPECT_TRUE(warnings.reports().empty()) << warnings.reports().front();
+  const std::optional<TypeLibrary> library =
+      readTypeLibrary(executableDirectory() + "/" + Scripting::kTypeLibraryFile, nullptr);
+  ASSERT_TRUE(library);
+  EXPECT_TRUE(fs::exists(m_dir + "/registry/HKEY_CLASSES_ROOT/TypeLib/" + library->guid + "/1.0/0/linux"));
+  // The library describes the host's own members in their order, and the journal object's 46.
+  const std::vector<std::string>* scripter = library->members("IScripter");
+  ASSERT_TRUE(scripter);
+  ASSERT_EQ(scripter->size(), 2u);
+  for (size_t id = 0; id < scripter->size(); ++id) {
+    const std::wstring name((*scripter)[id].begin(), (*scripter)[id].end());
+    EXPECT_EQ(host.memberId(name), static_cast<int>(id)) << (*scripter)[id];
+  }
+  ASSERT_TRUE(library->members("IQelJournalScript"));
+  EXPECT_EQ(library->members("IQelJournalScript")->size(), 46u);
+  EXPECT_TRUE(library->members("ICBTServer") && library->members("_ICBTServerEvents"));
 }
 
 TEST_F(ScriptHostTest, RunsAJournalOnTheObjectsItPublishes) {
