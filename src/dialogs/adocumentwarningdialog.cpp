@@ -94,8 +94,10 @@ adocumentwarningdialog::adocumentwarningdialog(ADocument* doc, FailureCB* errorC
     m_messages.append(*current);
   }
   // The failed transaction was aborted: the fix runs in one of the dialog's own.
-  if (!m_outsideTransaction && !m_modalUse && m_pADoc)
+  if (!m_outsideTransaction && !m_modalUse && m_pADoc) {
     m_pADoc->beginUndoTransaction(fixTransactionName(m_cleanUpLabel), ElementId(), false);
+    m_beganTransaction = true;
+  }
   setDocumentWarningDialog(this);
 }
 
@@ -267,8 +269,9 @@ void adocumentwarningdialog::onCancel() {
     closeDialog();
     return;
   }
-  // Only a dialog that holds a transaction (Ignore's test) aborts it and starts the command
-  // again; the review of warnings holds none, and Escape there just closes it.
+  // Only a dialog that holds a transaction aborts it and starts the command again (also one
+  // whose Cancel is hidden, answered by Escape or by an answer it does not offer); the
+  // review of warnings holds none, and Escape there just closes it.
   if (holdsTransaction()) {
     finishTransaction(EoaType::kAbort, -1);
     // The running command starts again, as if the user had not tried it.

@@ -86,9 +86,12 @@ private:
   /// Every graphic canvas of the document highlights what the current message refers to.
   void highlightCurrentMessage();
   void dropHighlights();
-  /// Whether the answer finishes the transaction the dialog holds (Cancel shown, or a fix
-  /// offered).
-  bool holdsTransaction() const { return m_cancelLabel > -2 || m_cleanUpLabel >= 1; }
+  /// Whether the answer finishes the transaction the dialog holds: the one it began itself,
+  /// or, Cancel shown or a fix offered, the one it was opened in. The review of warnings,
+  /// outside any transaction of its own, finishes none.
+  bool holdsTransaction() const {
+    return m_beganTransaction || m_cancelLabel > -2 || m_cleanUpLabel >= 1;
+  }
   /// Runs the callback of an accepting answer and finishes the transaction (modeless).
   void answerWith(Owner<FailureCB> callback, bool cleanUp);
   void finishTransaction(EoaType answer, int nameId);
@@ -104,6 +107,8 @@ private:
   unsigned m_ignoreTransactionName;
   bool m_ignoreAllowed;
   bool m_outsideTransaction;
+  /// The constructor began the transaction in which the fix runs: every answer ends it.
+  bool m_beganTransaction = false;
   Arr<int> m_pendingTransactions;
   bool m_restartRequested = false;
   bool m_modalUse;

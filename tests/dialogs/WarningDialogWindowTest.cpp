@@ -1,11 +1,14 @@
 // The document warning dialog's window: its title, bold counter and Cancel in Ignore's place,
-// the help of a message, and Escape in the review of warnings, which holds no transaction.
+// the help of a message, Escape in the review of warnings, which holds no transaction, and
+// the transactions every answer leaves open.
 
 #include "dialogs/adocumentwarningdialog.h"
 #include "frame/MessageQueue.h"
 #include "frame/SystemServices.h"
 #include "model/ADocument.h"
 #include "shell/MFCDoc.h"
+#include "tarnel/Debug.h"
+#include "undo/UndoMgr.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +93,47 @@ TEST_F(WarningWindow, QueuedTransactionsAreBegunAgainAfterTheAnswer) {
   runQueuedFunctions();
   EXPECT_TRUE(undo->isInATransaction());
   m_doc->endOrAbortUndoTransaction(EoaType::kAbort, -1);
+}
+
+TEST_F(WarningWindow, EveryAnswerEndsTheTransactionTheDialogBeganAndNoOther) {
+  // The failure dialog of an error begins the transaction its fix runs in; whatever the
+  // answer, also one the dialog does not offer, it is ended. The review of warnings, opened
+  // while a transaction of the user's own is open, ends none.
+  struct Kind {
+    const char* name;
+    bool outsideTransaction;
+    int cancelLabel, cleanUpLabel;
+  };
+  const Kind kinds[] = {
+      {"error, Cancel hidden, no fix", false, -2, 0},
+      {"error, Cancel hidden, template fix", false, -2, -1},
+      {"error, Cancel shown, no fix", false, 0, 0},
+      {"error, Cancel hidden, fix named", false, -2, 38693},
+      {"review of warnings", true, -2, 0},
+  };
+  // Ignore, Escape, Cancel, Clean Up, and More Info (which answers nothing: then Escape).
+  const int answers[] = {1, 2, 3, 4, 1333};
+  ScopedWarnCapture warnings;
+  UndoMgr* undo = dynamic_cast<UndoMgr*>(m_doc->getUndoMgrForWrite());
+  ASSERT_NE(undo, nullptr);
+  for (const Kind& kind : kinds) {
+    for (int answer : answers) {
+      SCOPED_TRACE(std::string(kind.name) + ", answer " + std::to_string(answer));
+      if (kind.outsideTransaction) m_doc->beginUndoTransaction(1, ElementId(), false);
+      const int before = undo->getOpenTransactions().size();
+      auto* d = new adocumentwarningdialog(m_doc, nullptr, nullptr, nullptr, Arr<FailureItem>(),
+                                           items(1), 1, kind.cancelLabel, kind.cleanUpLabel,
+                                           kind.outsideTransaction, true, nullptr, nullptr);
+      d->create(233, nullptr);
+      m_source.push(answer);
+      if (answer == 1333) m_source.push(2);
+      runQueuedFunctions();
+      EXPECT_EQ(getDocumentWarningDialog(), nullptr);
+      EXPECT_FALSE(m_doc->isInFailureMode());
+      EXPECT_EQ(undo->getOpenTransactions().size(), before);
+      while (undo->isInATransaction()) m_doc->endOrAbortUndoTransaction(EoaType::kAbort, -1);
+    }
+  }
 }
 
 } // namespace
