@@ -83,8 +83,16 @@ constexpr uint32_t kSketchLineColorValue = 0x00FF00E1;
 constexpr int kObsoleteRecordType = 11;
 
 void (*s_rowTrace)(int) = nullptr;
+// The row being run, named when a row finds the document damaged.
+int s_runningRow = 0;
 
 [[noreturn]] void refuse(const std::string& why) { throw Archive::Exception(why); }
+
+/// A row that finds gone what it needs (an earlier row may have deleted it with the
+/// elements a damaged document lets go) refuses the document, naming itself.
+[[noreturn]] void refuseStep(const std::string& why) {
+  refuse("the document is damaged: upgrade step " + std::to_string(s_runningRow) + " " + why);
+}
 
 std::string elementText(ElementId id) { return "element " + std::to_string(id.asInt()); }
 
@@ -132,7 +140,12 @@ CategoryTableInterface* categories(ADocument* doc) {
 }
 
 void resetStyles(ADocument* doc, std::initializer_list<ElementId> ids) {
-  for (ElementId id : ids) resetBuiltInCategoryStyle(categories(doc), id);
+  CategoryTableInterface* table = categories(doc);
+  for (ElementId id : ids) {
+    if (!table->getGStyle(id))
+      refuseStep("finds no style for the built-in category " + std::to_string(id.asInt()));
+    resetBuiltInCategoryStyle(table, id);
+  }
 }
 
 ElementTracking* tracking(ADocument* doc) {
@@ -570,6 +583,7 @@ bool runs(const Row& row, int32_t stored) {
 
 void runRow(const Row& row, UpgradeElementHistoryTracker& tracker, ADocument* doc, int32_t stored) {
   if (s_rowTrace) s_rowTrace(row.number);
+  s_runningRow = row.number;
   if (row.before) row.before(doc, stored);
   if (row.key) {
     UpgradeElementHistoryStepScope scope(&tracker, row.key);

@@ -14,6 +14,7 @@
 #include "model/Register.h"
 #include "model/UpgradeElementHistorySet.h"
 #include "os/DynamicModule.h"
+#include "params/CategoryElem.h"
 #include "params/NewItemNumber.h"
 #include "params/Symbol.h"
 #include "params/SymbolIdMgr.h"
@@ -443,6 +444,59 @@ TEST_F(DocumentUpgradeTest, ElementsOfMissingFamiliesAreDeleted) {
     EXPECT_NE(read->getElement(kept), nullptr) << c.version;
     EXPECT_EQ(read->getElement(missing) != nullptr, c.missingKept) << c.version;
     EXPECT_EQ(read->getElement(nonFamily) != nullptr, c.nonFamilyKept) << c.version;
+  }
+}
+
+TEST_F(DocumentUpgradeTest, AStyleDeletedWithItsMissingFamilyRefusesTheStepThatResetsIt) {
+  // A damaged family id sends a built-in category's style element away with the orphans
+  // (row 18); a later row that resets that category's style refuses the document, naming
+  // itself and the category, instead of stopping the program.
+  struct Case {
+    int category;
+    uint32_t version;
+    int row; // 0: the read succeeds
+  };
+  const Case cases[] = {
+      {-2000515, 44, 44}, // View Title
+      {-2000460, 57, 29}, // Door Tag
+      {-2001320, 57, 41}, // Structural Framing
+      {-2000515, 58, 0},  // the orphans go only after the last reset (row 62)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.category) + " stored as " + std::to_string(c.version));
+    MFCDoc shell;
+    shell.OnNewDocument(UT_Metric);
+    ADocument* doc = shell.getADocument();
+    GStyleElem* style = nullptr;
+    ElemRecIterTestTrue all;
+    ElemRecIterAll it(all);
+    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment())
+      if (auto* s = dynamic_cast<GStyleElem*>(it.getElement());
+          s && s->getCategoryForStyle() == ElementId(c.category))
+        style = s;
+    ASSERT_NE(style, nullptr);
+    doc->beginUndoTransaction(kName, ElementId(), false);
+    style->setFamilyId(ElementId(987654));
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
+    std::string why;
+    {
+      archiveTesting::StoredVersionOverride old("ADocument", c.version);
+      CArchive stored(CArchive::store);
+      shell.Serialize(stored);
+      try {
+        CArchive ar(CArchive::load, stored.getBuffer());
+        MFCDoc reader;
+        reader.Serialize(ar);
+      } catch (const Archive::Exception& e) {
+        why = e.what();
+      }
+    }
+    if (c.row == 0) {
+      EXPECT_EQ(why, "");
+      continue;
+    }
+    EXPECT_NE(why.find("upgrade step " + std::to_string(c.row)), std::string::npos) << why;
+    EXPECT_NE(why.find("category " + std::to_string(c.category)), std::string::npos) << why;
   }
 }
 
