@@ -97,7 +97,14 @@ AString loadText(CArchive& ar, const char* what) {
   if (size > kMaxGuidBytes)
     throw Archive::Exception(std::string("the document header is corrupt: its ") + what +
                              " is too long");
-  return AString(ar.read(size, what));
+  const std::string bytes(ar.read(size, what));
+  // The checksum is taken over the text as it is stored again: bytes that are no UTF-8
+  // would not come back, and the header would be blamed on its checksum.
+  AString text(bytes);
+  if (text.astr() != bytes)
+    throw Archive::Exception(std::string("the document header is corrupt: its ") + what +
+                             " is not UTF-8 text");
+  return text;
 }
 
 // Undo of the model is disabled while it is stored and must come back on every path.

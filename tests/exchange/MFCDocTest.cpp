@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -227,6 +228,16 @@ TEST_F(ShellDocTest, ADamagedFileIsRefusedWithAClearErrorAndNothingIsLost) {
   wrongFormat[8] = 4;
   std::string unknownClass = good;
   unknownClass[model] = 'Q';
+  // A GUID byte that is no UTF-8, sealed as the program would have: the GUID is refused,
+  // not the checksum. The first GUID starts after magic, format and its length.
+  std::string firstGuid = good;
+  firstGuid[16] = '\xff';
+  resealDocument(firstGuid);
+  std::string currentGuid = good;
+  uint32_t firstLength = 0;
+  std::memcpy(&firstLength, &good[12], 4);
+  currentGuid[16 + firstLength + 4 + 1] = '\xc3';
+  resealDocument(currentGuid);
   struct Case {
     const char* name;
     std::string bytes;
@@ -239,6 +250,8 @@ TEST_F(ShellDocTest, ADamagedFileIsRefusedWithAClearErrorAndNothingIsLost) {
       {"trailing", good + "x", "data after the model"},
       {"format", wrongFormat, "format 4"},
       {"class", unknownClass, ""},
+      {"first GUID", firstGuid, "its first episode GUID is not UTF-8 text"},
+      {"current GUID", currentGuid, "its current episode GUID is not UTF-8 text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
