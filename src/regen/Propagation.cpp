@@ -56,45 +56,46 @@ CandidateStepIndex::~CandidateStepIndex() = default;
 void CandidateStepIndex::reserve(int steps) {
   // Each pending step's element brings a few steps, each with a few parents.
   size_t expected = static_cast<size_t>(steps) * 4 + 64;
+  m_registeredElems.reserve(static_cast<size_t>(steps) + 16);
   m_slotOfAtom.reserve(expected);
   m_listOfParent.reserve(expected);
   m_childLists.reserve(expected);
 }
 
 size_t AtomIndexMap::slotFor(const Atom& atom) const {
-  size_t mask = m_entries.size() - 1;
+  size_t mask = m_slots.size() - 1;
   size_t i = AtomHash()(atom) & mask;
-  while (m_entries[i].value >= 0 && !(m_entries[i].atom == atom)) i = (i + 1) & mask;
+  while (m_slots[i] >= 0 && !(m_keys[static_cast<size_t>(m_slots[i])] == atom)) i = (i + 1) & mask;
   return i;
 }
 
 int AtomIndexMap::find(const Atom& atom) const {
-  if (m_entries.empty()) return -1;
-  return m_entries[slotFor(atom)].value;
+  if (m_slots.empty()) return -1;
+  int32_t at = m_slots[slotFor(atom)];
+  return at < 0 ? -1 : m_values[static_cast<size_t>(at)];
 }
 
 int AtomIndexMap::findOrInsert(const Atom& atom, int value) {
-  if (2 * (m_size + 1) > m_entries.size()) rehash(std::max<size_t>(64, 2 * m_entries.size()));
-  Entry& entry = m_entries[slotFor(atom)];
-  if (entry.value >= 0) return entry.value;
-  entry.atom = atom;
-  entry.value = value;
-  ++m_size;
+  if (2 * (m_keys.size() + 1) > m_slots.size()) rehash(std::max<size_t>(64, 2 * m_slots.size()));
+  int32_t& slot = m_slots[slotFor(atom)];
+  if (slot >= 0) return m_values[static_cast<size_t>(slot)];
+  slot = static_cast<int32_t>(m_keys.size());
+  m_keys.push_back(atom);
+  m_values.push_back(value);
   return value;
 }
 
 void AtomIndexMap::reserve(size_t count) {
   size_t capacity = 64;
   while (capacity < 2 * count) capacity *= 2;
-  if (capacity > m_entries.size()) rehash(capacity);
+  m_keys.reserve(count);
+  m_values.reserve(count);
+  if (capacity > m_slots.size()) rehash(capacity);
 }
 
 void AtomIndexMap::rehash(size_t capacity) {
-  std::vector<Entry> old;
-  old.swap(m_entries);
-  m_entries.assign(capacity, Entry());
-  for (const Entry& e : old)
-    if (e.value >= 0) m_entries[slotFor(e.atom)] = e;
+  m_slots.assign(capacity, -1);
+  for (size_t k = 0; k < m_keys.size(); ++k) m_slots[slotFor(m_keys[k])] = static_cast<int32_t>(k);
 }
 
 int CandidateStepIndex::listFor(const Atom& parent) {
@@ -115,7 +116,10 @@ void CandidateStepIndex::appendToList(int list, int slot) {
 }
 
 void CandidateStepIndex::registerElement(Element* element, RegenStepRepository* repository, ADocument* doc) {
-  if (!element || !m_registeredElems.insert(element->id()).second) return;
+  if (!element) return;
+  const size_t registered = m_registeredElems.size();
+  m_registeredElems[element->id()];
+  if (m_registeredElems.size() == registered) return;
   ControlledConstDocAccess access(doc);
   Arr<RegenStep*> steps;
   element->getDetermRegenSteps(&steps);
@@ -170,7 +174,7 @@ void CandidateStepIndex::takeChildSteps(const Atom& atom, const ControlledConstD
 void CandidateStepIndex::restoreElementSteps(Element* element, RegenStepRepository* repository,
                                              ADocument* doc) {
   m_parentBuffer.clear();
-  if (!element || !m_registeredElems.count(element->id())) return;
+  if (!element || !isRegistered(element->id())) return;
   ControlledConstDocAccess access(doc);
   Arr<RegenStep*> steps;
   element->getDetermRegenSteps(&steps);

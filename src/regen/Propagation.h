@@ -5,6 +5,7 @@
 #pragma once
 
 #include "regen/Atom.h"
+#include "regen/FlatHashMap.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/Err.h"
@@ -14,7 +15,6 @@
 #include "tarnel/QelSet.h"
 
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class ADocument;
@@ -31,7 +31,10 @@ struct AtomHash {
   size_t operator()(const Atom& atom) const noexcept;
 };
 
-/// An open-addressing map from atom to a non-negative int, for the index's look-ups.
+/// An open-addressing map from atom to a non-negative int, for the index's look-ups. The
+/// probe table holds only positions into dense arrays of the keys and values, which are
+/// kept in the order of insertion: the table stays small enough to sit in cache, and the
+/// atoms entered one after another (as a walk along a chain enters them) lie side by side.
 class AtomIndexMap {
 public:
   /// The value of `atom`, or -1.
@@ -41,15 +44,13 @@ public:
   void reserve(size_t count);
 
 private:
-  struct Entry {
-    Atom atom;
-    int value = -1; // -1: empty
-  };
+  /// The probe slot holding `atom`, or the empty slot where it would go.
   size_t slotFor(const Atom& atom) const;
   void rehash(size_t capacity);
 
-  std::vector<Entry> m_entries;
-  size_t m_size = 0;
+  std::vector<int32_t> m_slots; // positions into m_keys, -1 when empty; a power of two long
+  std::vector<Atom> m_keys;
+  std::vector<int> m_values;
 };
 
 /// The deterministic steps of every element propagation has reached, indexed by their
@@ -75,7 +76,7 @@ public:
 
   /// Room for the index of about this many pending steps.
   void reserve(int steps);
-  bool isRegistered(ElementId id) const { return m_registeredElems.count(id) != 0; }
+  bool isRegistered(ElementId id) const { return m_registeredElems.find(id) != nullptr; }
 
   /// For inspection: the slots listed for a parent atom (the list is made when missing).
   int getNumSlotsForParent(const Atom& parent);
@@ -86,7 +87,7 @@ private:
   int listFor(const Atom& parent);
   void appendToList(int list, int slot);
 
-  std::unordered_set<ElementId> m_registeredElems;
+  FlatHashMap<ElementId, char, ElementIdHash> m_registeredElems;
   OwnerArr<RegenStep> m_candidates;
   AtomIndexMap m_slotOfAtom;
   AtomIndexMap m_listOfParent;
