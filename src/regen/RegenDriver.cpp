@@ -20,6 +20,7 @@
 #include "model/MoveHelper.h"
 #include "regen/DelayedWaitCursor.h"
 #include "regen/ElemDep.h"
+#include "regen/FlatHashMap.h"
 #include "regen/GeomStep.h"
 #include "regen/Propagation.h"
 #include "regen/RegenHelper.h"
@@ -35,6 +36,7 @@
 #include "vospin/DisplayInfo.h"
 #include "vospin/GRep.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -107,14 +109,38 @@ template <class F> Err forEveryAcceptedElementWithRegenUpdates(ADocument* doc, c
   return ErrSuccess;
 }
 
-/// Inserts into an ordered set, in constant time when the id goes last (the steps of a
-/// chain come in ascending id order); whether it was new.
-bool insertNearEnd(qel::Set<ElementId>* set, ElementId id) {
-  auto& impl = set->impl();
-  const size_t before = impl.size();
-  impl.insert(impl.end(), id);
-  return impl.size() != before;
+/// The ids as an ordered set, built from a sorted copy so that each goes in last.
+qel::Set<ElementId> orderedSetOf(const Arr<ElementId>& ids) {
+  std::vector<ElementId> sorted(ids.begin(), ids.end());
+  std::sort(sorted.begin(), sorted.end());
+  qel::Set<ElementId> set;
+  for (ElementId id : sorted) set.impl().insert(set.impl().end(), id);
+  return set;
 }
+
+/// Fills an ordered set of atoms in the order they come. Atoms order by kind first, and
+/// the atoms of one kind mostly come in ascending order (the steps of a chain do): each
+/// goes in just after the last one of its kind, in constant time when that is its place.
+class OrderedAtomFiller {
+public:
+  explicit OrderedAtomFiller(qel::Set<Atom>* set) : m_set(set) {
+    for (auto& last : m_lastOfKind) last = set->impl().end();
+  }
+  void insert(const Atom& atom) {
+    auto& impl = m_set->impl();
+    const int kind = static_cast<int>(atom.getType());
+    if (kind < 0 || kind >= Atom::kNumAtomTypes) {
+      impl.insert(atom);
+      return;
+    }
+    auto& last = m_lastOfKind[static_cast<size_t>(kind)];
+    last = impl.insert(last == impl.end() ? impl.end() : std::next(last), atom);
+  }
+
+private:
+  qel::Set<Atom>* m_set;
+  qel::Set<Atom>::Impl::iterator m_lastOfKind[Atom::kNumAtomTypes];
+};
 
 /// Developer warnings on what the regenerated elements report as their atoms.
 void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, const Arr<RegenStep*>& sorted) {
@@ -382,9 +408,7 @@ private:
 
   Arr<RegenStep*> m_sorted;
   qel::Set<Atom> m_executing;
-  qel::Set<ElementId> m_regeneratedSet;
   Arr<ElementId> m_changed;
-  qel::Set<ElementId> m_changedSet;
   Arr<ElementId> m_appearanceOnly;
   Arr<ElementId> m_regenerated;
   // Set aside from the changed elements; given to the views, or put back on a failure.
@@ -458,19 +482,25 @@ void RegenDriver::Run::propagateAndSort() {
 // whose appearance alone changes, and the others; each is prepared for undo.
 void RegenDriver::Run::classify() {
   const bool oldJournal = s_services->journalPlayingIsOlderThan(kAppearanceWithChangeVersion);
+  // The elements met so far; the ordered sets of them are made only for the calls that
+  // take them.
+  FlatHashMap<ElementId, char, ElementIdHash> met;
+  met.reserve(static_cast<size_t>(m_sorted.size()));
+  OrderedAtomFiller executing(&m_executing);
   for (RegenStep* step : m_sorted) {
     if (step->isADontTouchStep()) continue;
     const Atom& atom = step->getResult();
     ElementId id = atom.getElementId();
     DBG_ASSERT_MSG(id.isValid(), "only elements with ids regenerate");
-    m_executing.insert(atom);
-    if (!insertNearEnd(&m_regeneratedSet, id)) continue;
+    executing.insert(atom);
+    const size_t before = met.size();
+    met[id];
+    if (met.size() == before) continue;
     if (atom.getType() == AtomType::Appearance) {
       m_appearanceOnly.append(id);
       m_undo->preTouchAppearance(id);
     } else {
       m_changed.append(id);
-      insertNearEnd(&m_changedSet, id);
       if (!oldJournal) m_undo->preTouchAppearance(id);
     }
     m_regenerated.append(id);
@@ -529,12 +559,15 @@ void RegenDriver::Run::execute() {
 // ascending id order.
 void RegenDriver::Run::postChecks() {
   if (m_filter || m_result != ErrSuccess) return;
-  Arr<ElementId> ascending;
-  for (ElementId id : m_changedSet) ascending.append(id);
+  std::vector<ElementId> ascending(m_changed.begin(), m_changed.end());
+  std::sort(ascending.begin(), ascending.end());
+  std::optional<qel::Set<ElementId>> changedSet;
   for (ElementId id : ascending) {
     Element* element = m_doc->getElement(id);
     RegenHelper* helper = element ? element->getRegenHelper() : nullptr;
-    if (helper && helper->postRegenCheck(m_doc, m_changedSet) != ErrSuccess) {
+    if (!helper) continue;
+    if (!changedSet) changedSet = orderedSetOf(m_changed);
+    if (helper->postRegenCheck(m_doc, *changedSet) != ErrSuccess) {
       m_result = ErrFailure;
       return;
     }
@@ -544,11 +577,14 @@ void RegenDriver::Run::postChecks() {
 // The elements' post-regeneration calls, the steps dropped, and unless the run failed, the
 // views told with the old graphics and the building module's stairs updated.
 void RegenDriver::Run::finish() {
-  if (m_result != ErrFailure)
+  if (m_result != ErrFailure) {
+    std::optional<qel::Set<ElementId>> regeneratedSet;
     forEveryAcceptedElementWithRegenUpdates(m_doc, m_filter, [&](Element* e) {
-      e->postRegenUpdate(m_doc, m_result, m_regeneratedSet);
+      if (!regeneratedSet) regeneratedSet = orderedSetOf(m_regenerated);
+      e->postRegenUpdate(m_doc, m_result, *regeneratedSet);
       return ErrSuccess;
     });
+  }
   m_doc->clearRegenSteps();
   if (m_result == ErrFailure) return;
   if (!m_filter) m_doc->updateDBViews(m_regenerated, Arr<ElementId>(), &m_oldGraphics);
