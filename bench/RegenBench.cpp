@@ -1,8 +1,9 @@
 // Regeneration: one transaction that touches k elements and regenerates, in documents of
 // 10^3 to 10^6 synthetic elements shaped as independent elements, a chain, a hub with N
 // children, a layered graph, wildcard dependants and a circle at the far end of a long
-// closure; the phases of one regeneration (graph update, propagation, sort, the per-element
-// calls); the first update of a new graph (as after reading); and deleting a hub's children.
+// closure; a whole reach of a chain and of a fan at two sizes, per element; the phases of
+// one regeneration (graph update, propagation, sort, the per-element calls); the first
+// update of a new graph (as after reading); and deleting a hub's children.
 // Each benchmark reports the process's peak resident memory so far (peak_MiB).
 
 #include "model/ADocWarnings.h"
@@ -235,6 +236,28 @@ void BM_RegenHub(benchmark::State& state) {
 }
 BENCHMARK(BM_RegenHub)
     ->Args({1000, 0})->Args({1000, 1})->Args({1000000, 0})->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+/// A whole reach regenerating, with undo recorded as a user's edit records it: the first
+/// element of a chain (range 1 = 0) or the hub of a fan (1) touched, so that every element
+/// regenerates. ns_per_element is the CPU time per regenerated element, to compare across
+/// sizes.
+void BM_RegenWholeReach(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool fan = state.range(1) != 0;
+  BenchDoc bench(n, fan ? Shape::Hub : Shape::Chain);
+  for (auto _ : state)
+    if (bench.touchAndRegenerate(0, 1, 1) != ErrSuccess)
+      state.SkipWithError("the regeneration failed");
+  state.counters["per_element"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  report(state, n, n);
+}
+BENCHMARK(BM_RegenWholeReach)
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1})
+    ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
 
 void BM_RegenLayered(benchmark::State& state) {
