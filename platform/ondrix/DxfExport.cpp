@@ -1,12 +1,14 @@
 // The export's drawing: curves collected by layer while views are exported, written through
-// the library's writer in the 2000 structure (handles, subclass markers). What the library
-// lacks is written with its group calls: the header of the R14 version, the block records
-// (the library's own add a layout-less record that strict readers remove), external
+// the library's writer in the 2000 structure (handles, subclass markers), its strings in
+// Windows-1252, which the header names, with escapes for the characters it lacks. What the
+// library lacks is written with its group calls: the header of the R14 version, the block
+// records (the library's own add a layout-less record that strict readers remove), external
 // reference blocks (its block writer ignores block flags) and an objects section whose
 // dictionaries name their owners.
 
 #include "ondrix/DxfExport.h"
 
+#include "ondrix/DxfText.h"
 #include "tarnel/Trf.h"
 #include "tarnel/VecMath.h"
 #include "vospin/Category.h"
@@ -109,10 +111,13 @@ public:
     if (!std::isfinite(at.x + at.y + at.z + height) || contents.isEmpty()) return;
     const std::string layer = layerOf(exporter);
     m_texts.push_back({layer, at, std::atan2(along.y, along.x) * 180 / M_PI,
-                       height > 0 ? height * vecLength(trf.transformVector(Vec3{0, 1, 0})) : 1.0, contents.astr()});
+                       height > 0 ? height * vecLength(trf.transformVector(Vec3{0, 1, 0})) : 1.0,
+                       ondrix::encodeAnsi1252(contents.astr())});
     m_layers.insert(layer);
   }
-  void addXRef(const std::string& name, const std::string& path) { m_xrefs.push_back({name, path}); }
+  void addXRef(const std::string& name, const std::string& path) {
+    m_xrefs.push_back({ondrix::encodeAnsi1252(name), ondrix::encodeAnsi1252(path)});
+  }
   void clear() {
     m_lines.clear();
     m_arcs.clear();
@@ -139,7 +144,7 @@ private:
     AString layer;
     if (!map.lookup(name, sub, &layer)) defaultLayerName(name, sub, ExportLayerForExport, &map, &layer);
     if (isInheritLayerFromCategory(layer)) layer = extractLayerInheritedFromCat(layer);
-    return layerName(layer.astr());
+    return ondrix::encodeAnsi1252(layerName(layer.astr()));
   }
   void add(const std::string& layer, const Vec3& a, const Vec3& b) {
     if (!std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z)) return;
@@ -164,6 +169,8 @@ bool DxfDrawing::write(const std::string& file, InterfaceFileType type, double s
   dw->sectionHeader();
   dw->dxfString(9, "$ACADVER");
   dw->dxfString(1, type == IFT_DxfR14 ? "AC1014" : "AC1015");
+  dw->dxfString(9, "$DWGCODEPAGE");
+  dw->dxfString(3, "ANSI_1252");
   dw->dxfString(9, "$HANDSEED");
   dw->dxfHex(5, 0xFFFF);
   dw->dxfString(9, "$DIMSCALE");

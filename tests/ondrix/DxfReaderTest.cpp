@@ -420,3 +420,72 @@ TEST(DxfReader, NamesAndTextsAreReadInTheCodePageAndNotesAsTexts) {
   EXPECT_EQ(r.notImported,
             (std::vector<std::pair<std::string, int>>{{"SPLINE", 2}, {"DIMENSION", 2}}));
 }
+
+// Drawings written by another library in three versions, with names and texts in Latin-1,
+// Greek and Chinese (in the older versions as the file's code page and escapes, in the
+// newest as UTF-8), an escape written out, and a formatted note: each reads to the same
+// strings.
+TEST(DxfReader, DrawingsOfEveryVersionReadToTheSameStrings) {
+  if (dxftest::ezdxfPython().empty())
+    GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is absent (tools/setup installs it)";
+  const std::vector<std::string> layers = {"Wände Küche", "Ωμέγα", "中文图层"};
+  const std::vector<std::string> texts = {"Küche Straße", "Ωμέγα αβγ", "中文 日本語"};
+  const std::string blockName = "Stühle Ω 椅子";
+  for (const char* version : {"R12", "R2000", "R2010"}) {
+    const bool notes = std::string(version) != "R12"; // the oldest version has no notes
+    const auto path = (std::filesystem::temp_directory_path() /
+                       ("zolmo-strings-" + std::to_string(::getpid()) + "-" + version + ".dxf"))
+                          .string();
+    ASSERT_TRUE(dxftest::writeWithEzdxf(std::string("version = '") + version + "'\n" + R"(
+layers = ['Wände Küche', 'Ωμέγα', '中文图层']
+texts = ['Küche Straße', 'Ωμέγα αβγ', '中文 日本語']
+doc = ezdxf.new(version)
+for name in layers:
+    doc.layers.add(name)
+block = doc.blocks.new('Stühle Ω 椅子')
+block.add_line((0, 0), (1, 0), dxfattribs={'layer': layers[1]})
+msp = doc.modelspace()
+msp.add_blockref('Stühle Ω 椅子', (0, 0), dxfattribs={'layer': layers[2]})
+for name, text in zip(layers, texts):
+    msp.add_text(text, dxfattribs={'layer': name})
+msp.add_text('\\U+00C4rger')
+if version != 'R12':
+    msp.add_mtext('{\\fArial|b1;Küche}\\P\\S1^2; Ω {\\H2x;中文}', dxfattribs={'layer': layers[0]})
+doc.saveas(path)
+)",
+                                        path))
+        << version;
+    const auto r = readDxfFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(r.ok) << version << ": " << r.message;
+    std::vector<std::string> layerNames;
+    for (const auto& l : r.drawing.layers) layerNames.push_back(l.name);
+    for (const auto& name : layers)
+      EXPECT_NE(std::find(layerNames.begin(), layerNames.end(), name), layerNames.end())
+          << version << " " << name;
+    const auto names = blockNames(r.drawing);
+    ASSERT_NE(std::find(names.begin(), names.end(), blockName), names.end()) << version;
+    std::vector<std::string> read, readLayers;
+    std::string insertOf, noteLayer;
+    for (const auto& e : r.drawing.entities) {
+      if (e.kind == EntityKind::Text || e.kind == EntityKind::MText) {
+        read.push_back(e.text);
+        readLayers.push_back(e.layer);
+      }
+      if (e.kind == EntityKind::Insert) insertOf = e.blockName + " on " + e.layer;
+    }
+    std::vector<std::string> expected = texts;
+    expected.push_back("Ärger");
+    if (notes) expected.push_back("Küche\n1/2 Ω 中文");
+    EXPECT_EQ(read, expected) << version;
+    ASSERT_GE(readLayers.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(readLayers.begin(), readLayers.begin() + 3), layers)
+        << version;
+    EXPECT_EQ(insertOf, blockName + " on " + layers[2]) << version;
+    for (const auto& b : r.drawing.blocks) {
+      if (b.name == blockName) {
+        EXPECT_EQ(b.entities.at(0).layer, layers[1]) << version;
+      }
+    }
+  }
+}
