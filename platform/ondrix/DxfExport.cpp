@@ -83,11 +83,18 @@ public:
       const Vec3 x = trf.transformVector(arc->getXAxis());
       const Vec3 y = trf.transformVector(arc->getYAxis());
       const Vec3 n = vecCross(x, y);
-      if (trf.isConformal() && std::fabs(n.x) < 1e-9 && std::fabs(n.y) < 1e-9 && n.z > 0) {
+      if (trf.isConformal() && std::fabs(n.x) < 1e-9 && std::fabs(n.y) < 1e-9 && n.z != 0) {
         const double turn = std::atan2(x.y, x.x);
         const double radius = arc->getRadius() * vecLength(x);
+        // A clockwise arc (its normal along -z) at angle t lies at turn - t in the drawing:
+        // it is the counter-clockwise arc between the same ends, taken from its end.
+        const bool clockwise = n.z < 0;
+        const double start = clockwise ? turn - arc->getEndAngle() : turn + arc->getStartAngle();
+        const double end = clockwise ? turn - arc->getStartAngle() : turn + arc->getEndAngle();
+        // Written from within the first turn, its sweep kept.
+        const double shift = std::floor(start / (2 * M_PI)) * 360;
         m_arcs.push_back({layer, trf.transformPoint(arc->getCenter()), radius,
-                          (arc->getStartAngle() + turn) * 180 / M_PI, (arc->getEndAngle() + turn) * 180 / M_PI});
+                          start * 180 / M_PI - shift, end * 180 / M_PI - shift});
         m_layers.insert(layer);
         return;
       }

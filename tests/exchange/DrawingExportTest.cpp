@@ -4,30 +4,34 @@
 // still written. Every file written passes the independent strict reader.
 
 #include "exchange/DrawingExport.h"
-#include "exchange/DrawingImport.h"
 #include "DrawingFileKit.h"
+#include "canvas/Canvas.h"
+#include "exchange/DrawingImport.h"
 #include "model/ADocument.h"
 #include "ondrix/DxfExport.h"
 #include "ondrix/DxfTestFiles.h"
-#include "tarnel/ExportLayers.h"
-#include "vospin/CategoryTableInterface.h"
-#include "vospin/StyleSettings.h"
-#include "canvas/Canvas.h"
+#include "ondrix/DxfText.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
+#include "tarnel/ExportLayers.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBDrawing.h"
 #include "views/DBView.h"
 #include "views/Viewport.h"
 #include "vospin/BBoxComputer.h"
+#include "vospin/Category.h"
+#include "vospin/CategoryTableInterface.h"
 #include "vospin/GCurve.h"
 #include "vospin/GImportNodes.h"
 #include "vospin/GRep.h"
+#include "vospin/GStyle.h"
+#include "vospin/StyleSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -280,3 +284,118 @@ TEST_F(DrawingExportTest, CategoriesGoOnTheLayersOfTheExportLayerFile) {
   const std::string used = runEzdxf("print(sorted(set(e.dxf.layer for e in doc.modelspace())))", path);
   EXPECT_NE(used.find("'A-MAPPED'"), std::string::npos) << used;
 }
+
+namespace {
+
+// Texts and layer names outside ASCII, and arcs either way round, in both versions the
+// export writes: each file passes the strict read and audit, names its code page, reads
+// back (with the format's escapes decoded) to the same strings, and has its arcs as arcs.
+// The independent reader's audit takes a layer name's escapes for characters a name may not
+// hold (it flags the files it writes itself the same way): that finding, for the layer
+// whose name needs them, is the one it may report.
+TEST_F(DrawingExportTest, TextsLayerNamesAndArcsOfEitherTurnReadBackTheSame) {
+  const AString latin(std::string("Wände Küche")), greek(std::string("Ωμέγα 中文"));
+  const std::vector<std::string> texts = {"Küche Straße", "Ωμέγα αβγ", "中文 日本語", "€ – ‰"};
+  begin();
+  CategoryTableInterface* table = m_doc->getStyleSettingsForWrite()->getCategoryTableForWrite();
+  ASSERT_NE(table, nullptr);
+  auto categoryOf = [&](const AString& name) {
+    return table->addCategory(
+        Owner<Category>(new Category(ElementId(), name, CT_Model, 0)),
+        Owner<GStyle>(new GStyle(0, ColorId(), LineStyleId(-10), MaterialId())), ElementId());
+  };
+  auto text = [](const std::string& contents, double y) {
+    auto* node = new GText;
+    node->m_contents = AString(contents);
+    node->m_position = Vec3{0, y, 0};
+    node->m_direction = Vec3{1, 0, 0};
+    node->m_height = 0.5;
+    return Owner<GNode>(node);
+  };
+  auto elementWith = [&](ElementId category, std::vector<Owner<GNode>> nodes) {
+    auto* element = new CategoryLine(ControlledDocAccess(m_doc), category);
+    m_doc->addElement(element);
+    auto* rep = new GRep;
+    rep->setObjectType(GElement::kModelObjectType);
+    rep->setElementId(element->id());
+    for (Owner<GNode>& node : nodes) rep->addNode(std::move(node));
+    rep->setBBox(BBoxComputer());
+    ControlledDocAccess(m_doc).addGRep(element->id(), rep);
+  };
+  std::vector<Owner<GNode>> nodes;
+  for (size_t i = 0; i < texts.size(); ++i) nodes.push_back(text(texts[i], double(i)));
+  // Clockwise (its normal along -z) from (7, 5) to (5, 3); counter-clockwise from (0, 7)
+  // to (-2, 5).
+  const double quarter = std::acos(0.0);
+  nodes.push_back(Owner<GNode>(new GArc({5, 5, 0}, {1, 0, 0}, {0, -1, 0}, 2, 0, quarter)));
+  nodes.push_back(Owner<GNode>(new GArc({0, 5, 0}, {0, 1, 0}, {-1, 0, 0}, 2, 0, quarter)));
+  elementWith(categoryOf(latin), std::move(nodes));
+  std::vector<Owner<GNode>> greekNodes;
+  greekNodes.push_back(text("Ω", 9));
+  elementWith(categoryOf(greek), std::move(greekNodes));
+  m_doc->regenerate();
+  m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kExport);
+
+  struct Case {
+    int filter;
+    const char* version;
+  } cases[] = {{3, "AC1014"}, {4, "AC1015"}};
+  for (const auto& c : cases) {
+    const std::string path = m_folder.file(std::string("strings-") + c.version + ".dxf");
+    m_answers.path = path;
+    m_answers.filter = c.filter;
+    m_viewDrawing->exportDrawing(nullptr);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_NE(bytes.str().find(std::string("$ACADVER\n  1\n") + c.version +
+                               "\n  9\n$DWGCODEPAGE\n  3\nANSI_1252\n"),
+              std::string::npos)
+        << c.version;
+
+    // Read back by the program: the same strings and layers.
+    ImportReturnData data;
+    Arr<EntityInfo> entities;
+    ASSERT_EQ(
+        importStartLoad(AString(path), AString("strings.dxf"), IFT_Dxf2000, Trf(), true, UT_Metric),
+        0)
+        << importLastMessage();
+    importMain(&data, &entities, true);
+    importEndLoad();
+    std::vector<std::string> read;
+    for (const EntityInfo& e : entities)
+      if (e.getKind() == EntityInfo::kText) read.push_back(e.getText(1).astr());
+    std::vector<std::string> expected = {"Hall"};
+    expected.insert(expected.end(), texts.begin(), texts.end());
+    expected.push_back("Ω");
+    EXPECT_EQ(read, expected) << c.version;
+    std::vector<AString> layers;
+    for (const auto& l : data.layers) layers.push_back(l.name);
+    EXPECT_NE(std::find(layers.begin(), layers.end(), latin), layers.end()) << c.version;
+    EXPECT_NE(std::find(layers.begin(), layers.end(), greek), layers.end()) << c.version;
+
+    if (dxftest::ezdxfPython().empty()) continue;
+    std::istringstream audit(dxftest::checkWithEzdxf(path));
+    const std::string escaped =
+        "Invalid layer name \"" + ondrix::encodeAnsi1252(greek.astr()) + "\" in TEXT(";
+    for (std::string finding; std::getline(audit, finding);)
+      EXPECT_EQ(finding.rfind(escaped, 0), 0u) << c.version << ": " << finding;
+    const std::string seen = runEzdxf(R"(
+import json
+from ezdxf.lldxf.encoding import decode_dxf_unicode as d
+msp = doc.modelspace()
+arcs = [[round(v, 6) for v in (a.dxf.center.x, a.dxf.center.y, a.dxf.radius, a.dxf.start_angle, a.dxf.end_angle)]
+        for a in msp.query('ARC')]
+print(json.dumps([sorted(d(l.dxf.name) for l in doc.layers), [d(t.dxf.text) for t in msp.query('TEXT')],
+                  d(msp.query('TEXT')[-1].dxf.layer), arcs, len(msp.query('LINE'))], ensure_ascii=False))
+)",
+                                      path);
+    EXPECT_EQ(seen, "[[\"0\", \"Defpoints\", \"Wände Küche\", \"Ωμέγα 中文\"], "
+                    "[\"Hall\", \"Küche Straße\", \"Ωμέγα αβγ\", \"中文 日本語\", \"€ – ‰\", "
+                    "\"Ω\"], \"Ωμέγα 中文\", "
+                    "[[5.0, 5.0, 2.0, 270.0, 360.0], [0.0, 5.0, 2.0, 90.0, 180.0]], 1]")
+        << c.version;
+  }
+}
+
+} // namespace
