@@ -34,6 +34,8 @@ constexpr unsigned kCheckChange = 40;
 // The views list of the views dialogs, whose items are view titles.
 constexpr unsigned kViewsList = 1070;
 constexpr LPARAM kEnterKeyData = 0x1C0001;
+constexpr unsigned kEscapeKey = 27;
+constexpr LPARAM kEscapeKeyData = 0x010001;
 
 ActiveViewCoreFinder s_viewCoreFinder = nullptr;
 JournalDialogControl::GridFactory s_gridFactory = nullptr;
@@ -325,6 +327,17 @@ AString buttonText(MFCDialogCore* core, unsigned id) {
 }
 } // namespace
 
+AString JournalDialogControl::endingKeySuffix() const {
+  return m_endingKey == kEscapeKey ? AString::format(L" , %u", kEscapeKey) : AString();
+}
+
+void JournalDialogControl::sendEndingKey(CWnd& field, bool wantsReturn) const {
+  if (m_endingKey == kEscapeKey)
+    field.SendMessage(WM_CHAR, kEscapeKey, kEscapeKeyData);
+  else if (!wantsReturn)
+    field.SendMessage(WM_CHAR, 13, kEnterKeyData);
+}
+
 // --- check boxes ---------------------------------------------------------------------------------
 
 JournalControl* JournalCheckBox::fieldCommand(MFCDialogCore* core, unsigned, HWND) {
@@ -363,7 +376,9 @@ JournalControl* JournalComboBox::fieldCommand(MFCDialogCore* core, unsigned noti
   return nullptr;
 }
 
-JournalControl* JournalComboBox::fieldChar(MFCDialogCore* core, unsigned, unsigned, unsigned) {
+JournalControl* JournalComboBox::fieldChar(MFCDialogCore* core, unsigned character, unsigned,
+                                           unsigned) {
+  m_endingKey = character == kEscapeKey ? kEscapeKey : 0;
   return recordNotification(core, Change);
 }
 
@@ -382,8 +397,9 @@ JournalDialogControl* JournalComboBox::recordNotification(MFCDialogCore* core, N
 }
 
 void JournalComboBox::write(JournalOutput& out) {
-  out << (linePrefix() + AString(L" , \"") + AString(notificationName(m_notification)) + AString(L"\" , \"") +
-          vbQuote(m_text) + AString(L"\"\n"));
+  out << (linePrefix() + AString(L" , \"") + AString(notificationName(m_notification)) +
+          AString(L"\" , \"") + vbQuote(m_text) + AString(L"\"") + endingKeySuffix() +
+          AString(L"\n"));
 }
 
 void JournalComboBox::play() {
@@ -397,7 +413,7 @@ void JournalComboBox::play() {
     combo->SetEditSel(0, -1);
     combo->SetFocus();
     combo->SetWindowText(m_text);
-    combo->SendMessage(WM_CHAR, 13, kEnterKeyData);
+    sendEndingKey(*combo, false);
     return;
   }
   if (combo->SelectString(-1, m_text) == LB_ERR) {
@@ -419,8 +435,11 @@ JournalControl* JournalEdit::fieldCommand(MFCDialogCore* core, unsigned notifyCo
   return nullptr;
 }
 
-JournalControl* JournalEdit::fieldChar(MFCDialogCore* core, unsigned, unsigned, unsigned) {
-  return m_changed ? recordNotification(core, Select) : nullptr;
+JournalControl* JournalEdit::fieldChar(MFCDialogCore* core, unsigned character, unsigned,
+                                       unsigned) {
+  // Escape cancels the box whether or not its text changed: the replay must cancel too.
+  m_endingKey = character == kEscapeKey ? kEscapeKey : 0;
+  return m_changed || m_endingKey ? recordNotification(core, Select) : nullptr;
 }
 
 JournalDialogControl* JournalEdit::recordNotification(MFCDialogCore* core, NotificationType n) {
@@ -432,8 +451,9 @@ JournalDialogControl* JournalEdit::recordNotification(MFCDialogCore* core, Notif
 }
 
 void JournalEdit::write(JournalOutput& out) {
-  out << (linePrefix() + AString(L" , \"") + AString(notificationName(m_notification)) + AString(L"\" , \"") +
-          vbQuote(m_text) + AString(L"\"\n"));
+  out << (linePrefix() + AString(L" , \"") + AString(notificationName(m_notification)) +
+          AString(L"\" , \"") + vbQuote(m_text) + AString(L"\"") + endingKeySuffix() +
+          AString(L"\n"));
 }
 
 void JournalEdit::play() {
@@ -446,7 +466,7 @@ void JournalEdit::play() {
   edit->SetSel(0, -1);
   edit->SetFocus();
   edit->ReplaceSel(m_text);
-  if (!(edit->GetStyle() & ES_WANTRETURN)) edit->SendMessage(WM_CHAR, 13, kEnterKeyData);
+  sendEndingKey(*edit, (edit->GetStyle() & ES_WANTRETURN) != 0);
   core->replayMessage(WM_KICKIDLE, 0, 0);
 }
 
@@ -717,6 +737,13 @@ void registerControlEvents() {
           if (!event->setNotificationByName(notification))
             stop(AString::format(L"unknown notification \"%s\"", notification.c_str()), x.line());
           event->setText(x.textArg(args, 3));
+          // A field of an in-canvas box that Escape ended names the key after its text.
+          if (kind != JournalDialogControl::ListBox && args.size() > 4) {
+            const int key = x.intArg(args, 4);
+            if (key != static_cast<int>(kEscapeKey))
+              stop(AString::format(L"unknown key %d ending the field", key), x.line());
+            event->setEndingKey(static_cast<unsigned>(key));
+          }
           // A list whose rows share texts also names which of them each item is.
           if (kind == JournalDialogControl::ListBox && args.size() > 4)
             static_cast<JournalListBox*>(event.get())->setOccurrences(x.textArg(args, 4));

@@ -131,6 +131,12 @@ protected:
   void replayNotification(MFCDialogCore* core, CWnd* control, unsigned code) const;
   /// The quoted dialog and control descriptors of the journal line.
   AString linePrefix() const;
+  /// After the text of a field's line: " , 27" when Escape ended the field, else nothing
+  /// (Enter, the line as it always was).
+  AString endingKeySuffix() const;
+  /// Sends the key that ended the field to it: Escape, or Enter unless the field wants
+  /// Enter as text.
+  void sendEndingKey(CWnd& field, bool wantsReturn) const;
 
   ControlType m_kind;
   NotificationType m_notification = Select;
@@ -139,6 +145,12 @@ protected:
   /// The window text of a button when it recorded (its descriptor names it).
   AString m_controlText;
   bool m_changed = false;
+  /// The key that ended a field of an in-canvas box: Escape (27), or 0 for Enter.
+  unsigned m_endingKey = 0;
+
+public:
+  unsigned getEndingKey() const { return m_endingKey; }
+  void setEndingKey(unsigned key) { m_endingKey = key; }
 };
 
 class JournalCheckBox : public JournalDialogControl {

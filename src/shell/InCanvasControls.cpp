@@ -134,8 +134,8 @@ void ShellEditBox::typeChar(wchar_t ch) {
 }
 
 // Enter ends the edit with the box's text, so it is what the journal keeps (the text
-// recorded with it when it changed). Escape is not recorded as a field character: the
-// field's replay always ends with Enter, which would commit the text the user cancelled.
+// recorded with it when it changed). Escape is recorded too, with the key, so that the
+// field's replay cancels the box where the user cancelled it.
 void ShellEditBox::forwardEnterOrEscape(unsigned ch, unsigned repeatCount, unsigned flags) {
   MFCView* view = getWindow();
   if (!view) {
@@ -143,7 +143,7 @@ void ShellEditBox::forwardEnterOrEscape(unsigned ch, unsigned repeatCount, unsig
     return;
   }
   std::unique_ptr<JournalControl> event;
-  if (ch == 13 && view->getDialogCore())
+  if ((ch == 13 || ch == 27) && view->getDialogCore())
     event = view->getDialogCore()->fieldCharMessage(controlWnd().GetDlgCtrlID(), ch, repeatCount, flags);
   WindowEventScope scope(std::move(event));
   // The view's editors may close the box: nothing of it is used after.

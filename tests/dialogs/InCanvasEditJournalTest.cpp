@@ -194,14 +194,11 @@ TEST_F(InCanvasEditJournal, EnterRecordsTheFieldAndReplaysIntoTheSameText) {
 }
 
 TEST_F(InCanvasEditJournal, OnlyAChangedTextEnteredIsRecorded) {
-  // Escape is no field of the box: its replay would end with Enter and commit what the
-  // user cancelled.
   const struct {
     const char* what;
     std::wstring keys;
   } cases[] = {
       {"Enter on the first text", L"\r"},
-      {"Escape after typing", L"\b9\x1b"},
   };
   for (const auto& c : cases) {
     std::string recorded;
@@ -214,6 +211,55 @@ TEST_F(InCanvasEditJournal, OnlyAChangedTextEnteredIsRecorded) {
     }
     EXPECT_EQ(box(), nullptr) << c.what << ": the key ended the edit";
     EXPECT_EQ(recorded.find("QelJrn.Edit"), std::string::npos) << c.what << "\n" << recorded;
+  }
+}
+
+// Escape cancels the box: it is recorded after the field's text, typed or not, and the
+// replay cancels where the user cancelled instead of committing with Enter.
+TEST_F(InCanvasEditJournal, EscapeIsRecordedAndTheReplayCancelsTheBox) {
+  const struct {
+    const char* what;
+    bool combo;
+    std::wstring keys;
+    const char* tail;
+  } cases[] = {
+      {"an edit box after typing", false, L"\b9\x1b",
+       ", \"2000 , 2000\" , \"Select\" , \"2.59\" , 27"},
+      {"an untouched edit box", false, L"\x1b", ", \"2000 , 2000\" , \"Select\" , \"2.50\" , 27"},
+      {"a combo box after typing", true, L"\b2\x1b",
+       ", \"2000 , 2000\" , \"Change\" , \"Level 2\" , 27"},
+  };
+  for (const auto& c : cases) {
+    g_outcome = Outcome();
+    std::string recorded;
+    {
+      ScopedJournalMgr journal;
+      journal.startRecording();
+      open(c.combo);
+      typeIntoView(m_window, AString(c.keys));
+      recorded = journal.stopRecording();
+    }
+    const Outcome user = g_outcome;
+    EXPECT_EQ(box(), nullptr) << c.what << ": Escape ended the edit";
+    EXPECT_TRUE(user.texts.empty()) << c.what << ": nothing was committed";
+    EXPECT_NE(recorded.find(c.tail), std::string::npos) << c.what << "\n" << recorded;
+
+    g_outcome = Outcome();
+    open(c.combo);
+    JournalPlaybackResult replayed;
+    std::string again;
+    {
+      ScopedJournalMgr journal;
+      journal.startRecording();
+      replayed = journal.playText(recorded);
+      again = journal.stopRecording();
+    }
+    EXPECT_TRUE(replayed.finished) << c.what << ": " << replayed.message.astr();
+    EXPECT_EQ(g_outcome, user) << c.what;
+    EXPECT_EQ(box(), nullptr) << c.what << ": the replay cancelled the box";
+    EXPECT_NE(again.find(c.tail), std::string::npos)
+        << c.what << ": the replay records the Escape again\n"
+        << again;
   }
 }
 
