@@ -10,6 +10,7 @@
 #include "dialogs/NewSubcategoryDlg.h"
 #include "dialogs/StdMessage.h"
 #include "grid/GridExchange.h"
+#include "grid/JournalGrid.h"
 #include "model/ADocument.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cwctype>
 
 namespace {
 
@@ -532,15 +534,93 @@ Err ObjectStylesGrid::applyToDocument() {
 
 // --- journal names ---
 
+AString ObjectStylesGrid::rowName(int row) {
+  return isSubcategoryRow(row) ? nameText(row).trimmed() : nameText(row);
+}
+
+std::vector<int> ObjectStylesGrid::rowsNamedNoCase(const AString& name, int parentRow) {
+  std::vector<int> rows;
+  if (parentRow < 0) {
+    // The category rows are sorted by name without case: equal names stand together.
+    const std::vector<int>& categories = categoryRows();
+    auto less = [this](int row, const AString& n) { return nameText(row).compareNoCase(n) < 0; };
+    auto greater = [this](const AString& n, int row) { return n.compareNoCase(nameText(row)) < 0; };
+    auto first = std::lower_bound(categories.begin(), categories.end(), name, less);
+    rows.assign(first, std::upper_bound(first, categories.end(), name, greater));
+    return rows;
+  }
+  bool found = false;
+  for (int r = findSubcategoryRow(name, parentRow, &found);
+       found && r <= getRowCount() && isSubcategoryRow(r) &&
+       nameText(r).trimmed().compareNoCase(name) == 0;
+       ++r)
+    rows.push_back(r);
+  return rows;
+}
+
+AString ObjectStylesGrid::journalName(int row, int parentRow) {
+  const AString name = rowName(row);
+  const std::vector<int> same = rowsNamedNoCase(name, parentRow);
+  std::vector<int> exact;
+  for (int r : same)
+    if (rowName(r) == name) exact.push_back(r);
+  if (same.size() < 2 || exact.size() < 2) return name;
+  const auto at = std::find(exact.begin(), exact.end(), row);
+  if (at == exact.end()) return name;
+  const std::wstring number = std::to_wstring(at - exact.begin() + 1);
+  std::wstring marks = L"#";
+  while (!rowsNamedNoCase(AString(name.wstr() + L" " + marks + number), parentRow).empty())
+    marks += L"#";
+  return AString(name.wstr() + L" " + marks + number);
+}
+
+bool ObjectStylesGrid::findJournalName(const AString& name, int parentRow, int* row) {
+  const std::vector<int> same = rowsNamedNoCase(name, parentRow);
+  if (same.size() == 1) {
+    *row = same.front();
+    return true;
+  }
+  std::vector<int> exact;
+  for (int r : same)
+    if (rowName(r) == name) exact.push_back(r);
+  if (!same.empty()) {
+    // Siblings whose names differ only in case: the name's own case tells which.
+    if (exact.size() == 1) {
+      *row = exact.front();
+      return true;
+    }
+    *row = kDescriptorNamesSeveralRows;
+    return false;
+  }
+  // "name #n" (or "name ##n", and so on): the n-th sibling of that very name.
+  const std::wstring& d = name.wstr();
+  size_t digits = d.size();
+  while (digits > 0 && std::iswdigit(d[digits - 1])) --digits;
+  size_t marks = digits;
+  while (marks > 0 && d[marks - 1] == L'#') --marks;
+  int n = 0;
+  if (digits == d.size() || marks == digits || marks == 0 || d[marks - 1] != L' ' ||
+      !AString(d.substr(digits)).toInt(n) || n < 1)
+    return false;
+  const AString stem(d.substr(0, marks - 1));
+  exact.clear();
+  for (int r : rowsNamedNoCase(stem, parentRow))
+    if (rowName(r) == stem) exact.push_back(r);
+  if (exact.size() < 2 || static_cast<size_t>(n) > exact.size()) return false;
+  *row = exact[static_cast<size_t>(n - 1)];
+  return true;
+}
+
 bool ObjectStylesGrid::rowToDescriptor(int row, AString* out) {
   if (row == 0) {
     *out = AString(kHeaderRow);
   } else if (static_cast<unsigned long>(row) == GetRowCount()) {
     *out = AString(kDisabledLastRow);
   } else if (isSubcategoryRow(row)) {
-    *out = nameText(findParentRow(row)).trimmed() + AString(kSeparator) + nameText(row).trimmed();
+    const int parent = findParentRow(row);
+    *out = journalName(parent, -1) + AString(kSeparator) + journalName(row, parent);
   } else {
-    *out = nameText(row);
+    *out = journalName(row, -1);
   }
   return true;
 }
@@ -556,13 +636,19 @@ bool ObjectStylesGrid::descriptorToRow(const AString& desc, int* row) {
   }
   const size_t split = desc.wstr().find(kSeparator);
   const AString categoryName = split == std::wstring::npos ? desc : AString(desc.wstr().substr(0, split));
-  bool found = false;
-  int at = findCategoryRow(categoryName, &found);
-  if (!found) return false;
+  int at = -1;
+  if (!findJournalName(categoryName, -1, &at)) {
+    *row = at;
+    return false;
+  }
   if (split != std::wstring::npos) {
     const AString subcategoryName(desc.wstr().substr(split + std::char_traits<wchar_t>::length(kSeparator)));
-    at = findSubcategoryRow(subcategoryName, at, &found);
-    if (!found) return false;
+    const int parent = at;
+    at = -1;
+    if (!findJournalName(subcategoryName, parent, &at)) {
+      *row = at;
+      return false;
+    }
   }
   *row = at;
   return true;

@@ -126,6 +126,18 @@ private:
   /// and rebuilt when it no longer matches the row count.
   const std::vector<int>& categoryRows();
   void noteCategoryRow(int row);
+  /// A row's name: a category's text, a subcategory's without its indent.
+  AString rowName(int row);
+  /// The rows of one block (the categories with `parentRow` -1, else the subcategories of
+  /// `parentRow`) whose names equal `name` without regard to case, top down.
+  std::vector<int> rowsNamedNoCase(const AString& name, int parentRow);
+  /// A row's name within its block as the journal writes it: its name while no sibling's
+  /// equals it, also when only case sets them apart; else the name, a blank, marks and its
+  /// occurrence among the siblings of that very name ("Twin #2").
+  AString journalName(int row, int parentRow);
+  /// The row of such a name; false when none answers, with the row set to
+  /// kDescriptorNamesSeveralRows when siblings share the name and it does not say which.
+  bool findJournalName(const AString& name, int parentRow, int* row);
 
   ADocument* m_pDoc;
   CategoryType m_type;

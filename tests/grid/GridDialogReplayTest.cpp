@@ -299,4 +299,77 @@ TEST_F(GridDialogReplay, AnExportLayerRowWhoseHeaderRepeatsReplaysOntoTheUsersRo
       << "nothing was written for the stopped replay";
 }
 
+// Object Styles: the dialog itself makes sibling subcategories whose names differ only in
+// case, or are equal (two empty names). A recorded pen edit of the second of them replays
+// onto that row; a journal naming a pair of equal names without their occurrence stops.
+TEST_F(GridDialogReplay, ObjectStyleSubcategoriesOfOneNameReplayOntoTheUsersRow) {
+  struct Case {
+    const char* what;
+    const wchar_t* first;
+    const wchar_t* second;
+    const char* occurrence; // after the edited row's name in the journal
+  };
+  const Case cases[] = {
+      {"names that differ in case", L"Twin", L"twin", ""},
+      {"two empty names", L"", L"", " #2"},
+  };
+  auto grid = [](ADialog& d) -> ObjectStylesGrid& {
+    return dynamic_cast<ObjectStylesDlg&>(d).grid();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogJournalKit kit;
+    const unsigned command = kit.command([&] { m_shell.OnCmdMsg(32947, CN_COMMAND, nullptr); });
+    const std::string before = state();
+    GridUser user;
+    auto add = [&](const wchar_t* name) {
+      user.then([](ADialog&) {}, ObjectStylesDlg::kNewSubcategory)
+          .then(
+              [=](ADialog& d) { ControlDriver::type(d, NewSubcategoryDlg::kName, AString(name)); },
+              IDOK);
+    };
+    user.then(click(grid, L"Walls", 0, 1), ObjectStylesDlg::kNewSubcategory)
+        .then(
+            [&](ADialog& d) { ControlDriver::type(d, NewSubcategoryDlg::kName, AString(c.first)); },
+            IDOK);
+    add(c.second);
+    AString edited;
+    user.then(
+        [&](ADialog& d) {
+          // The later of the two rows in the grid, which a search without case never reaches.
+          ObjectStylesGrid& g = grid(d);
+          const int walls = rowOf(g, AString(L"Walls"));
+          ASSERT_GE(walls, 1);
+          std::vector<int> pair;
+          for (int r = walls + 1; r <= g.getRowCount() && g.isSubcategoryRow(r); ++r)
+            if (g.getCellString(r, 0).trimmed().compareNoCase(AString(c.first)) == 0)
+              pair.push_back(r);
+          ASSERT_EQ(pair.size(), 2u);
+          edited = g.getCellString(pair[1], 0).trimmed();
+          ASSERT_TRUE(typeInto(g, pair[1], PenNumberCol, L"9"));
+        },
+        IDOK);
+    std::string journal;
+    {
+      ScopedAnswerSource installed(&user);
+      ScopedJournalMgr recording;
+      recording.startRecording();
+      DialogJournalKit::give(command);
+      journal = recording.stopRecording();
+    }
+    EXPECT_EQ(user.remaining(), 0);
+    const std::string after = state();
+    ASSERT_NE(after, before);
+    const std::string named = "\"Walls -> " + edited.astr() + c.occurrence + "\"";
+    EXPECT_NE(journal.find(named), std::string::npos) << named << "\n" << journal;
+
+    m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1);
+    ASSERT_EQ(state(), before);
+    const JournalPlaybackResult r = DialogJournalKit::replay(journal);
+    EXPECT_TRUE(r.finished) << r.message.astr() << "\n" << journal;
+    EXPECT_EQ(state(), after) << journal;
+    m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1);
+  }
+}
+
 } // namespace
