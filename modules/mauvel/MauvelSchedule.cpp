@@ -92,7 +92,6 @@ int colOf(int field) { return field + 1; }
 void fillRow(ScheduleHost* h, ADocument* doc, Schedule& s, int r) {
   ElementId element = s.rows[static_cast<size_t>(r - s.headerRows)];
   const std::vector<ElementId>& params = s.def.params;
-  AString key;
   for (size_t f = 0; f < params.size(); ++f) {
     int c = colOf(static_cast<int>(f));
     AString text;
@@ -105,11 +104,10 @@ void fillRow(ScheduleHost* h, ADocument* doc, Schedule& s, int r) {
       h->setControl(s.table, r, c, nullptr, doc, element);
       h->setLook(s.table, r, c, 2);
     }
-    if (f == 0) key = text;
   }
-  // The row's name in journals: its first field's text, which other copies of the model share.
-  if (key.isEmpty()) key = AString(std::to_wstring(element.asInt()));
-  h->setRowIds(s.table, r, element, ElementId(), key);
+  // The row's name in journals: its element's id, which no other row shares (the first
+  // field's text, a mark say, may repeat).
+  h->setRowIds(s.table, r, element, ElementId(), AString(std::to_wstring(element.asInt())));
 }
 
 /// Builds the table from the document's definition; false (and no table shown) while the

@@ -621,16 +621,30 @@ bool AGridView::descriptorToRow(const AString& d, int* row) const {
     *row = hidden() + 1 + n;
     return true;
   }
-  for (int r = 0; r < t->getRowCount(); ++r) {
+  // A row's unique id names it; two rows of one id are no answer.
+  int found = -1;
+  for (int r : t->rowsWithUniqueId(d)) {
     if (!t->isDataRow(r)) continue;
-    AString unique;
-    t->getRowUniqueId(r, &unique);
-    if (unique == d) {
-      *row = r + hidden() + 1;
-      return true;
+    if (found >= 0) {
+      *row = kDescriptorNamesSeveralRows;
+      return false;
     }
+    found = r;
   }
-  return false;
+  // Older journals named a row by the text of its first field, which rows may share.
+  const int firstField = t->getNumIndentCols();
+  for (int r = 0; found < 0 && r < t->getRowCount(); ++r) {
+    if (!t->isDataRow(r) || t->getCellValue(r, firstField) != d) continue;
+    for (int other = r + 1; other < t->getRowCount(); ++other)
+      if (t->isDataRow(other) && t->getCellValue(other, firstField) == d) {
+        *row = kDescriptorNamesSeveralRows;
+        return false;
+      }
+    found = r;
+  }
+  if (found < 0) return false;
+  *row = found + hidden() + 1;
+  return true;
 }
 
 bool AGridView::descriptorToCol(const AString& d, int* col) const {

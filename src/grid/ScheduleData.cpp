@@ -164,6 +164,24 @@ void ScheduleData::getRowUniqueId(int r, AString* out) const {
   *out = own ? own->getValue() : AString();
 }
 
+const std::vector<int>& ScheduleData::rowsWithUniqueId(const AString& id) const {
+  static const std::vector<int> kNone;
+  const GridData* data = getCGXData();
+  const unsigned long long revision = data->getColumnRevision(3);
+  if (data != m_pIndexedData || revision != m_indexedRevision || m_rowsByUniqueId.empty()) {
+    m_rowsByUniqueId.clear();
+    for (int r = 0; r < getRowCount(); ++r) {
+      AString unique;
+      getRowUniqueId(r, &unique);
+      m_rowsByUniqueId[unique.wstr()].push_back(r);
+    }
+    m_pIndexedData = data;
+    m_indexedRevision = revision;
+  }
+  auto it = m_rowsByUniqueId.find(id.wstr());
+  return it == m_rowsByUniqueId.end() ? kNone : it->second;
+}
+
 void ScheduleData::setColFieldIdx(int c, int index) { setHidden(1, kitCol(c), AString::format(L"%d", index)); }
 int ScheduleData::getColFieldIdx(int c) const { return hiddenInt(1, kitCol(c), -1); }
 

@@ -13,6 +13,10 @@
 #include "tarnel/Owner.h"
 #include "vospin/GTableData.h"
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 class ADocument;
 class ParamDef;
 
@@ -59,6 +63,9 @@ public:
   ElementId getRowSymbolId(int r) const;
   void setRowUniqueId(int r, const AString& id);
   void getRowUniqueId(int r, AString* out) const;
+  /// The schedule rows whose unique id is `id`, top down; answered from an index kept while
+  /// the ids and the rows do not change.
+  const std::vector<int>& rowsWithUniqueId(const AString& id) const;
   void setColFieldIdx(int c, int index);
   /// -1 when the column's field index was never set.
   int getColFieldIdx(int c) const;
@@ -113,6 +120,9 @@ private:
 
   bool m_current = false;
   Owner<GridParam> m_pParam;
+  mutable std::unordered_map<std::wstring, std::vector<int>> m_rowsByUniqueId;
+  mutable const GridData* m_pIndexedData = nullptr;
+  mutable unsigned long long m_indexedRevision = 0;
   int m_numIndentCols = 0;
   int m_numHeaderRows = 0;
 };

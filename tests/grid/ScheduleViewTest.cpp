@@ -81,7 +81,8 @@ TEST(ScheduleView, CoordinatesWidthsAndNames) {
 
   AString d;
   ASSERT_TRUE(v.rowToDescriptor(kFirstData, &d));
-  EXPECT_EQ(d, AString(L"P1"));
+  EXPECT_EQ(d, AString(std::to_wstring(p.panel(0)->id().asInt())))
+      << "a data row is named by its element";
   ASSERT_TRUE(v.rowToDescriptor(4, &d));
   EXPECT_EQ(d, AString(L"Header row 1"));
   int row = 0;
@@ -257,42 +258,115 @@ std::vector<std::string> gridLines(const std::string& journal) {
   return out;
 }
 
-TEST(ScheduleView, ActionsAreJournaledByNamesAndReplayOnRowsInAnotherOrder) {
+TEST(ScheduleView, ActionsAreJournaledByNamesAndReplayOnRowsThatMoved) {
   std::string journal;
+  std::string p1, p2; // the panels' unique ids, their rows' names
+  {
+    ScopedJournalMgr jm;
+    Project p({{L"P0", 0.5}, {L"P1", 1.0}, {L"P2", 2.0}});
+    p1 = std::to_string(p.panel(1)->id().asInt());
+    p2 = std::to_string(p.panel(2)->id().asInt());
+    GridDriver user(*p.m_window);
+    jm.startRecording();
+    user.click(kFirstData + 2, kWidthCol);
+    user.type(L"2500");
+    user.click(kFirstData + 1, kWidthCol);
+    user.dragColumn(kWidthCol, 150);
+    user.selectRange(4, kWidthCol, 4, kHeightCol);
+    user.click(kFirstData + 1, kMarkCol);
+    journal = jm.stopRecording();
+    EXPECT_NEAR(p.width(2), 2.5, 1e-9);
+  }
+  std::vector<std::string> lines = gridLines(journal);
+  const std::vector<std::string> expected = {
+      "  QelJrn.Grid \"View\" _\r\n          , \"MoveCurrentCell\" , \"" + p2 +
+          "\" , \"Width\"\r\n",
+      "  QelJrn.Grid \"View\" _\r\n          , \"EditCell\" , \"" + p2 +
+          "\" , \"Width\" , \"2500\"\r\n",
+      "  QelJrn.Grid \"View\" _\r\n          , \"MoveCurrentCell\" , \"" + p1 +
+          "\" , \"Width\"\r\n",
+      "  QelJrn.Grid \"View\" _\r\n          , \"ResizeCol\" , \"\" , \"Width\" , \"1.500000\"\r\n",
+      "  QelJrn.Grid \"View\" _\r\n          , \"Selection\" , \"Header row 1\" , \"Width\" , "
+      "\"Header row 1\" , \"Height\"\r\n",
+      "  QelJrn.Grid \"View\" _\r\n          , \"ClearSelection\" , \"\" , \"\"\r\n",
+      "  QelJrn.Grid \"View\" _\r\n          , \"MoveCurrentCell\" , \"" + p1 + "\" , \"Mark\"\r\n",
+  };
+  EXPECT_EQ(lines, expected) << journal;
+
+  // The same model, but its first panel has gone since: the other rows moved up one.
+  ScopedJournalMgr jm;
+  Project q({{L"P0", 0.5}, {L"P1", 1.0}, {L"P2", 2.0}});
+  q.m_doc->beginUndoTransaction(kName, ElementId(), false);
+  q.m_doc->deleteElementAndChildren(q.m_panels[0]);
+  q.m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
+  q.m_doc->updateAllViews(nullptr, 0, nullptr);
+  ASSERT_EQ(q.cell(kFirstData + 1, kMarkCol), AString(L"P2"));
+  JournalPlaybackResult result = jm.playText(journal);
+  EXPECT_TRUE(result.finished) << result.message.astr();
+  EXPECT_NEAR(q.width(2), 2.5, 1e-9) << "P2 changed, wherever its row is";
+  EXPECT_DOUBLE_EQ(q.width(1), 1.0);
+  EXPECT_DOUBLE_EQ(q.table().getColWidth(2), 1.5);
+}
+
+// Two panels of one mark are two rows to the journal: an edit of the second replays onto
+// it. A journal of the older form, naming rows by their mark, plays where the mark names
+// one row and stops where it names several.
+TEST(ScheduleView, RowsOfOneMarkAreNamedApart) {
+  std::string journal;
+  {
+    ScopedJournalMgr jm;
+    Project p({{L"P1", 1.0}, {L"P1", 2.0}});
+    GridDriver user(*p.m_window);
+    jm.startRecording();
+    user.click(kFirstData + 1, kWidthCol);
+    user.type(L"2500");
+    user.click(kFirstData, kMarkCol);
+    journal = jm.stopRecording();
+    EXPECT_NEAR(p.width(1), 2.5, 1e-9);
+    EXPECT_DOUBLE_EQ(p.width(0), 1.0);
+  }
+  {
+    ScopedJournalMgr jm;
+    Project q({{L"P1", 1.0}, {L"P1", 2.0}});
+    JournalPlaybackResult result = jm.playText(journal);
+    EXPECT_TRUE(result.finished) << result.message.astr();
+    EXPECT_NEAR(q.width(1), 2.5, 1e-9) << journal;
+    EXPECT_DOUBLE_EQ(q.width(0), 1.0) << journal;
+  }
+  // The older form: the edited row named by its mark.
+  std::string older;
   {
     ScopedJournalMgr jm;
     Project p({{L"P1", 1.0}, {L"P2", 2.0}});
     GridDriver user(*p.m_window);
     jm.startRecording();
-    user.click(kFirstData + 1, kWidthCol);
-    user.type(L"2500");
     user.click(kFirstData, kWidthCol);
-    user.dragColumn(kWidthCol, 150);
-    user.selectRange(4, kWidthCol, 4, kHeightCol);
-    user.click(kFirstData, kMarkCol);
-    journal = jm.stopRecording();
-    EXPECT_NEAR(p.width(1), 2.5, 1e-9);
+    user.type(L"3000");
+    user.click(kFirstData + 1, kMarkCol);
+    older = jm.stopRecording();
+    const std::string id = "\"" + std::to_string(p.panel(0)->id().asInt()) + "\"";
+    for (size_t at = older.find(id); at != std::string::npos; at = older.find(id))
+      older.replace(at, id.size(), "\"P1\"");
   }
-  std::vector<std::string> lines = gridLines(journal);
-  const std::vector<std::string> expected = {
-      "  QelJrn.Grid \"View\" _\r\n          , \"MoveCurrentCell\" , \"P2\" , \"Width\"\r\n",
-      "  QelJrn.Grid \"View\" _\r\n          , \"EditCell\" , \"P2\" , \"Width\" , \"2500\"\r\n",
-      "  QelJrn.Grid \"View\" _\r\n          , \"MoveCurrentCell\" , \"P1\" , \"Width\"\r\n",
-      "  QelJrn.Grid \"View\" _\r\n          , \"ResizeCol\" , \"\" , \"Width\" , \"1.500000\"\r\n",
-      "  QelJrn.Grid \"View\" _\r\n          , \"Selection\" , \"Header row 1\" , \"Width\" , \"Header row 1\" , \"Height\"\r\n",
-      "  QelJrn.Grid \"View\" _\r\n          , \"ClearSelection\" , \"\" , \"\"\r\n",
-      "  QelJrn.Grid \"View\" _\r\n          , \"MoveCurrentCell\" , \"P1\" , \"Mark\"\r\n",
-  };
-  EXPECT_EQ(lines, expected) << journal;
-
-  // Another copy of the model whose panels were made in the other order.
-  ScopedJournalMgr jm;
-  Project q({{L"P2", 2.0}, {L"P1", 1.0}});
-  JournalPlaybackResult result = jm.playText(journal);
-  EXPECT_TRUE(result.finished) << result.message.astr();
-  EXPECT_NEAR(q.width(0), 2.5, 1e-9) << "P2 changed, wherever its row is";
-  EXPECT_DOUBLE_EQ(q.width(1), 1.0);
-  EXPECT_DOUBLE_EQ(q.table().getColWidth(2), 1.5);
+  const struct {
+    const wchar_t* marks[2];
+    bool plays;
+  } cases[] = {{{L"P1", L"P2"}, true}, {{L"P1", L"P1"}, false}};
+  for (const auto& c : cases) {
+    ScopedJournalMgr jm;
+    Project q({{c.marks[0], 1.0}, {c.marks[1], 2.0}});
+    JournalPlaybackResult result = jm.playText(older);
+    EXPECT_EQ(result.finished, c.plays) << result.message.astr();
+    if (c.plays) {
+      EXPECT_NEAR(q.width(0), 3.0, 1e-9);
+    } else {
+      EXPECT_NE(result.message.astr().find("names several rows"), std::string::npos)
+          << result.message.astr();
+      EXPECT_GT(result.line, 0);
+      EXPECT_DOUBLE_EQ(q.width(0), 1.0);
+      EXPECT_DOUBLE_EQ(q.width(1), 2.0);
+    }
+  }
 }
 
 TEST(ScheduleView, AMalformedGridLineStopsPlaybackAndLeavesTheDocument) {
