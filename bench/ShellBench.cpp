@@ -1,7 +1,7 @@
 // The application shell's hot paths: posted work through the message queue, a command
 // routed with its update through view, document, frame and application while more windows
 // are open, start-up to the first idle pass, and replaying commands through the loop
-// against recording them.
+// against recording them, and spelling the file argument in a folder of many files.
 
 #include "frame/MessageQueue.h"
 #include "frame/WinApp.h"
@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -192,5 +193,18 @@ void BM_ReplayCommandsThroughTheLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReplayCommandsThroughTheLoop)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The file argument spelt as the file system has it, in a folder of range(0) other files,
+// when the exact name exists: the cost must not grow with the folder.
+void BM_RespellExistingFileArgument(benchmark::State& state) {
+  const fs::path folder = fs::temp_directory_path() / ("zolmo-bench-respell-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  for (int64_t i = 0; i < state.range(0); ++i) std::ofstream(folder / ("other" + std::to_string(i) + ".zmo"));
+  std::ofstream(folder / "Model.zmo");
+  const AString name(AString((folder / "Model.zmo").string()));
+  for (auto _ : state) benchmark::DoNotOptimize(respellFileArgument(name));
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_RespellExistingFileArgument)->Arg(10)->Arg(10000);
 
 } // namespace

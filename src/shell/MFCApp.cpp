@@ -80,22 +80,30 @@ bool equalsNoCase(const AString& a, const wchar_t* b) {
   return true;
 }
 
-// The file name as the file system spells it, when only its case differs.
+} // namespace
+
+// The file name as the file system spells it, when only its case differs. A name that
+// exists as given is used as given, without reading its folder; otherwise it is respelt
+// only when exactly one entry of the folder matches it without case (with two or more, the
+// name stays as given and the open reports it).
 AString respellFileArgument(const AString& name) {
   const std::string path = name.astr();
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos || slash + 1 == path.size()) return name;
   std::error_code ec;
+  if (fs::exists(fs::symlink_status(fs::path(path), ec))) return name;
   const fs::path folder(path.substr(0, slash));
   const std::wstring wanted = AString(path.substr(slash + 1)).wstr();
+  AString match;
+  int matches = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
     const AString found(entry.path().filename().string());
-    if (equalsNoCase(found, wanted.c_str())) return AString(path.substr(0, slash + 1) + found.astr());
+    if (!equalsNoCase(found, wanted.c_str())) continue;
+    if (++matches > 1) return name;
+    match = found;
   }
-  return name;
+  return matches == 1 ? AString(path.substr(0, slash + 1) + match.astr()) : name;
 }
-
-} // namespace
 
 void MFCCommandLineInfo::ParseParam(const AString& param, bool flag, bool last) {
   if (flag) {

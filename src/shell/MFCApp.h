@@ -38,6 +38,10 @@ public:
   Arr<int> m_debugModes;
 };
 
+/// The file argument as the file system spells it: a name that exists is kept as given; one
+/// that does not is respelt when exactly one entry of its folder matches it without case.
+AString respellFileArgument(const AString& name);
+
 class MFCApp : public CWinApp {
 public:
   MFCApp();

@@ -99,6 +99,20 @@ row "--play of a text that is no journal" 1 "is no journal"         "j.txt"   --
 setup='printf "Dim QelJrn\r\n" > j.jrn'
 row "--play of a journal not named .txt"  1 "is no journal"         "j.jrn"   -- --play j.jrn
 
+# The file argument is opened as given when it exists, whatever other names differ from it
+# by case alone; a name that does not exist is respelt only when one name alone matches it.
+variants='for a in m M; do for b in o O; do for c in d D; do for d in e E; do for e in l L; do
+  [ "$a$b$c$d$e" = Model ] || cp d/Model.zmo "d/$a$b$c$d$e.zmo"; done; done; done; done; done'
+setup='mkdir d && "$zolmo" --new d/Model.zmo --imperial > /dev/null && '"$variants"
+row "the file argument as given, among names by case" 0 "^document .*/d/Model.zmo: " "d/journal0001.txt/s" \
+  -- ZOLMO_SETTINGS_DIR=@DIR@/s -debugmode noSplash d/Model.zmo
+setup='mkdir d && "$zolmo" --new d/Model.zmo > /dev/null'
+row "a name respelt when one name alone matches" 0 "^document .*/d/Model.zmo: " "d/journal0001.txt/s" \
+  -- ZOLMO_SETTINGS_DIR=@DIR@/s -debugmode noSplash d/MODEL.zmo
+setup='mkdir d && "$zolmo" --new d/Model.zmo > /dev/null && cp d/Model.zmo d/model.zmo'
+row "a name two names match by case alone" 1 "Failed to open" "d/journal0001.txt/s" \
+  -- ZOLMO_SETTINGS_DIR=@DIR@/s -debugmode noSplash d/MODEL.zmo
+
 # A link planted at the name the run once took, for the very process id it will have.
 dir="$top/planted"
 mkdir -p "$dir/tmp"
