@@ -61,6 +61,11 @@ inline constexpr int kZoom = 10129;                   ///< "Zoom"
 inline constexpr int kLessThan2000 = 10671;           ///< "Please enter a value less than 2000"
 inline constexpr int kNonNegative = 10963;            ///< "Please enter a non negative value."
 inline constexpr int kPositive = 10964;               ///< "Please enter a positive value."
+// The framework's reports of failed saves and opens.
+inline constexpr int kFailedToOpenDoc = 61697;        ///< "Failed to open document.\n%s"
+inline constexpr int kFailedToSaveDoc = 61698;        ///< "Failed to save document.\n%s"
+inline constexpr int kFailedAccessWrite = 61708;      ///< "Unable to write to %s: ..."
+inline constexpr int kFileDiskFull = 61741;           ///< "Disk full while writing %s."
 } // namespace msg
 
 /// Command ids; a command's id is also the string id of its text and names the transactions

@@ -20,6 +20,7 @@
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
+#include "shell/SaveLoadReport.h"
 #include "shell/ShellExtensions.h"
 #include "shell/ShellJournal.h"
 #include "shell/ShellRecording.h"
@@ -288,25 +289,9 @@ bool MFCApp::OnIdle(long count) {
   return CWinApp::OnIdle(count);
 }
 
-int MFCApp::DoMessageBox(const AString& prompt, unsigned type, unsigned helpId) {
-  // While a journal plays no box is shown: the recorded answer decides. A box the journal
-  // holds no answer for gets OK where it has OK, else its safe refusal (No, Cancel), never
-  // a button it does not show.
-  const bool playing = shellJournalIsPlaying();
-  int buttons[3];
-  int count = 0;
-  messageBoxButtons(type, buttons, &count);
-  const bool hasOk = buttons[0] == IDOK;
-  int answer = playing ? (hasOk ? IDOK : safeMessageBoxAnswer(type)) : CWinApp::DoMessageBox(prompt, type, helpId);
-  JournalDataMessageBox value;
-  value.answer(answer);
-  value.m_prompt = prompt;
-  if (value.lookAhead(JournalData::MC_Replace))
-    answer = value.answer();
-  else if (playing && !hasOk)
-    JournalFile::recordComment(AString::format(L"no recorded answer for the message box \"%ls\": %ls",
-                                               prompt.c_str(), messageBoxButtonCaption(answer).c_str()));
-  return answer;
+int MFCApp::DoMessageBox(const AString& prompt, unsigned type, unsigned) {
+  // While a journal plays no box is shown: the recorded answer decides.
+  return journaledMessageBox(prompt, type);
 }
 
 void MFCApp::showWindow(bool show) {
@@ -407,9 +392,8 @@ MFCDocTemplate* MFCApp::getDocTemplate(MFCDoc* doc, int viewDataType) const {
 
 MFCDoc* MFCApp::OpenDocumentFile(const AString& path) {
   if (!m_pDocManager) return nullptr;
+  // A failed open has been reported by the document manager.
   MFCDoc* doc = m_pDocManager->OpenDocumentFile(path);
-  if (!doc && !m_pDocManager->getLastError().empty())
-    std::fprintf(stderr, "zolmo: %s\n", m_pDocManager->getLastError().c_str());
   if (doc && !doc->GetPathName().isEmpty()) m_recentFiles.add(doc->GetPathName());
   return doc;
 }
@@ -537,6 +521,7 @@ void MFCApp::OnJournalPlayback() {
   JournalMgr* mgr = journalMgr();
   // Choosing a journal is a file dialog; without one chosen (or auto-play) nothing plays.
   if (!mgr->isAutoPlay()) return;
+  resetUnansweredSaveLoadReports();
   try {
     mgr->setPlayingState(JournalMgr::Playing);
   } catch (const InvalidJournalingOperation&) {
@@ -550,6 +535,12 @@ void MFCApp::OnJournalPlayback() {
     // Alike for both ways of playing: 103 when the program no longer did what the journal
     // recorded, 1 when it could not be played.
     m_exitCode = result.outOfSequence ? 103 : 1;
+  } else if (unansweredSaveLoadReports() > 0) {
+    // A save or open failed and the journal never answered its report: the run did not do
+    // what the journal asked.
+    std::fprintf(stderr, "zolmo: the journal did not answer the report of a failed save or open: %s\n",
+                 lastUnansweredSaveLoadReport().astr().c_str());
+    m_exitCode = 1;
   }
 }
 

@@ -188,6 +188,14 @@ std::string storageReason(const StorageError& e) {
   return e.what();
 }
 
+SaveLoadCause saveLoadCauseOf(const StorageError& e) {
+  switch (e.cause()) {
+  case StorageError::accessDenied: return SaveLoadCause::kAccessDenied;
+  case StorageError::mediumFull: return SaveLoadCause::kMediumFull;
+  default: return SaveLoadCause::kOther;
+  }
+}
+
 // Only a document is replaced by a save: a file of today's format or of an earlier one
 // (the stream alone, not in a container), or a compound file whose "Contents" is one.
 bool isDocumentFile(const std::string& path) {
@@ -410,7 +418,8 @@ void MFCDoc::writeDocumentContents(StorageRoot& root, std::string_view contents)
   root.commit();
 }
 
-void MFCDoc::writeDocumentFile(const std::string& path, std::string_view contents, bool exclusive) {
+void MFCDoc::writeDocumentFile(const std::string& path, std::string_view contents, bool exclusive,
+                               SaveLoadCause* cause) {
   CompoundFileRules rules;
   rules.exclusive = exclusive;
   rules.mayReplace = isDocumentFile;
@@ -418,6 +427,7 @@ void MFCDoc::writeDocumentFile(const std::string& path, std::string_view content
     std::unique_ptr<StorageRoot> root = createCompoundFile(path, rules);
     writeDocumentContents(*root, contents);
   } catch (const StorageError& e) {
+    if (cause) *cause = saveLoadCauseOf(e);
     throw Archive::Exception(storageReason(e));
   }
 }
@@ -528,6 +538,7 @@ bool MFCDoc::saveDocument(const AString& path, bool exclusive) {
 
 bool MFCDoc::saveDocumentTo(StorageRoot& root, const AString& path) {
   m_lastError.clear();
+  m_lastCause = SaveLoadCause::kOther;
   if (!m_pADoc) {
     m_lastError = "Failed to save " + shortName(path) + ": the document holds no model";
     return false;
@@ -544,6 +555,7 @@ bool MFCDoc::saveDocumentTo(StorageRoot& root, const AString& path) {
   } catch (const StorageError& e) {
     root.release();
     m_lastError = "Failed to save " + shortName(path) + ": " + storageReason(e);
+    m_lastCause = saveLoadCauseOf(e);
     return false;
   }
   root.release();
@@ -553,6 +565,10 @@ bool MFCDoc::saveDocumentTo(StorageRoot& root, const AString& path) {
   return true;
 }
 
+
+void MFCDoc::ReportSaveLoadException(const AString& path, bool saving, unsigned defaultMessage) const {
+  reportSaveLoadFailure(path, m_lastError, m_lastCause, saving, defaultMessage);
+}
 
 CView* MFCDoc::addView(Owner<CView> view) {
   CView* added = view.get();

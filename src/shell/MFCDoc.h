@@ -9,6 +9,7 @@
 #include "shell/CArchive.h"
 #include "shell/ShellCommands.h"
 #include "shell/ShellExtensions.h"
+#include "shell/SaveLoadReport.h"
 #include "shell/ShellMerge.h"
 #include "tarnel/AString.h"
 #include "tarnel/AUnits.h"
@@ -139,7 +140,9 @@ public:
   static void writeDocumentContents(StorageRoot& root, std::string_view contents);
   /// The same into a new compound file at `path`, which replaces only a document (with
   /// `exclusive`, nothing). Throws Archive::Exception naming the reason.
-  static void writeDocumentFile(const std::string& path, std::string_view contents, bool exclusive);
+  /// `cause`, when given, takes what the medium said of a failure.
+  static void writeDocumentFile(const std::string& path, std::string_view contents, bool exclusive,
+                                SaveLoadCause* cause = nullptr);
   /// Closes every window and destroys the model.
   virtual void DeleteContents();
   /// The framework would close the document; the headless shell notes the request for the
@@ -184,6 +187,10 @@ public:
   void SetPathName(const AString& path) { m_pathName = path; }
   /// Why the last open or save failed.
   const std::string& getLastError() const override { return m_lastError; }
+  /// Tells the user that the last save (`saving`) or open of `path` failed, and why: the
+  /// medium's own messages for a refused write or a full medium, else `defaultMessage`
+  /// with the reason.
+  void ReportSaveLoadException(const AString& path, bool saving, unsigned defaultMessage) const;
   /// False while the document's template is loading it (a file read for its contents,
   /// which opens none of its saved windows).
   bool isDoneLoading() const override;
@@ -447,6 +454,8 @@ private:
   bool m_doneLoading = true;
   bool m_closeRequested = false;
   std::string m_lastError;
+  /// What the medium said of the last failed save: refused, full, or nothing particular.
+  SaveLoadCause m_lastCause = SaveLoadCause::kOther;
   int m_updateAllViewsCount = 0;
   long m_lastUpdateHint = 0;
   int m_frameCountUpdates = 0;

@@ -7,6 +7,7 @@
 #include "settings/KeyValueStore.h"
 #include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
+#include "shell/SaveLoadReport.h"
 #include "shell/ShellJournal.h"
 #include "shell/ShellExtensions.h"
 #include "shell/ShellRecording.h"
@@ -169,9 +170,11 @@ MFCDoc* MFCDocManager::OpenDocumentFile(const AString& path) {
     if (t->MatchDocType(full, nullptr) != MatchConfidence::YesAttemptNative) continue;
     if (MFCDoc* doc = t->OpenDocumentFile(full)) return doc;
     m_lastError = t->getLastError();
-    if (!m_lastError.empty()) return nullptr;
+    if (!m_lastError.empty()) break;
   }
   if (m_lastError.empty()) m_lastError = "no document template opens " + full.astr();
+  // The open failed: the user is told, once, through the journaled box.
+  reportSaveLoadFailure(full, m_lastError, SaveLoadCause::kOther, false, msg::kFailedToOpenDoc);
   return nullptr;
 }
 

@@ -251,6 +251,7 @@ bool MFCDoc::DoSave(const AString& givenPath, bool replace) {
     result = asOwn ? OnSaveDocument(name) : saveCopy(name);
     inPlace.restore();
     sketch.restore();
+    if (!result) ReportSaveLoadException(name, true, msg::kFailedToSaveDoc);
   }
   if (saveAs && result) Options::instance().setProjectPath(fileNameFromBytes(std::filesystem::path(fileNameBytes(m_pathName)).parent_path().string()));
   return result;
@@ -258,11 +259,12 @@ bool MFCDoc::DoSave(const AString& givenPath, bool replace) {
 
 bool MFCDoc::saveCopy(const AString& path) {
   m_lastError.clear();
+  m_lastCause = SaveLoadCause::kOther;
   if (!m_pADoc) return false;
   try {
     CArchive ar(CArchive::store);
     Serialize(ar);
-    writeDocumentFile(fileNameBytes(path), ar.getBuffer(), false);
+    writeDocumentFile(fileNameBytes(path), ar.getBuffer(), false, &m_lastCause);
   } catch (const Archive::Exception& e) {
     m_lastError = "Failed to save " + shortName(path) + ": " + e.what();
     return false;

@@ -22,6 +22,7 @@
 #include "shell/WindowJournal.h"
 #include "tarnel/UIEmulator.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -35,6 +36,29 @@ void JournalDataMessageBox::serialize(JournalArchive& ar) {
   AString quoted;
   ar.readString(quoted);
   m_prompt = JournalItem::vbUnquote(quoted);
+}
+
+int journaledMessageBox(const AString& prompt, unsigned type, bool* fromJournal) {
+  const bool playing = JournalMgr::isNowPlaying();
+  int buttons[3];
+  int count = 0;
+  messageBoxButtons(type, buttons, &count);
+  const bool hasOk = buttons[0] == IDOK;
+  int answer = playing ? (hasOk ? IDOK : safeMessageBoxAnswer(type)) : showMessageBox(prompt, type, currentMessageBoxId());
+  JournalDataMessageBox value;
+  value.answer(answer);
+  value.m_prompt = prompt;
+  const bool recorded = value.lookAhead(JournalData::MC_Replace);
+  if (recorded)
+    answer = value.answer();
+  // A box the playing journal does not answer is seen by nobody: it is told on standard
+  // error.
+  if (playing && !recorded) std::fprintf(stderr, "zolmo: message: %s\n", prompt.astr().c_str());
+  if (playing && !recorded && !hasOk)
+    JournalFile::recordComment(AString::format(L"no recorded answer for the message box \"%ls\": %ls",
+                                               prompt.c_str(), messageBoxButtonCaption(answer).c_str()));
+  if (fromJournal) *fromJournal = playing && recorded;
+  return answer;
 }
 
 void JournalDataFileNameAnswer::serialize(JournalArchive& ar) {

@@ -20,6 +20,12 @@ public:
   AString m_prompt;
 };
 
+/// A message box whose answer the journal records and, while one plays, takes from the
+/// journal: the application's boxes all go this road. While playing, a box the journal holds
+/// no answer for gets OK where it has OK, else its safe refusal, never a button it does not
+/// show; `fromJournal`, when given, tells whether the journal held the answer.
+int journaledMessageBox(const AString& prompt, unsigned type, bool* fromJournal = nullptr);
+
 /// A file dialog's answer and the chosen path (relative to the journal's start folder).
 class JournalDataFileNameAnswer : public JournalDataNamed<JournalDataAnswerBox> {
 public:

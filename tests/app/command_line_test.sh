@@ -113,6 +113,85 @@ setup='mkdir d && "$zolmo" --new d/Model.zmo > /dev/null && cp d/Model.zmo d/mod
 row "a name two names match by case alone" 1 "Failed to open" "d/journal0001.txt/s" \
   -- ZOLMO_SETTINGS_DIR=@DIR@/s -debugmode noSplash d/MODEL.zmo
 
+# Failed saves and opens in a played journal, case by case: the program reports each with
+# its message (on standard error, as nobody answers it) and exits non-zero; its own journal
+# records the answer, and replaying that journal shows the same message, answered, and
+# exits 0. Neither run changes a file the journal did not ask to change.
+#   save_failure NAME MESSAGE COMMAND TARGET [WRAP...]: setup (a variable) prepares the
+#   folder; COMMAND is Save As (57604) or Open (57601) of TARGET; WRAP runs the program
+#   (a namespace with a small disk, or without the power to write anywhere). With play
+#   (a variable) set to --play, the journal is played headless.
+save_failure() {
+  local name=$1 message=$2 command=$3 target=$4
+  shift 4
+  local dir="$top/failure$((++n))"
+  mkdir -p "$dir" && chmod 777 "$dir"
+  (cd "$dir" && eval "$setup")
+  {
+    printf '%s\r\n' "' $name" "Dim QelJrn" "Set QelJrn = QelJournalScript" 'QelJrn.Version "0.500 (alpha)" , "1.082"'
+    if [ "$command" = 57604 ]; then
+      # --play starts with a project of its own.
+      [ -n "$play" ] || printf '%s\r\n' '  QelJrn.Command "Create a new project , 57600 , ID_FILE_NEW"' '  QelJrn.Return'
+      printf '%s\r\n' '  QelJrn.Command " , 57604 , ID_FILE_SAVE_AS"'
+    else
+      printf '%s\r\n' '  QelJrn.Command "Open an existing project , 57601 , ID_FILE_OPEN"'
+    fi
+    printf '%s\r\n' '    QelJrn.Data "File Name"  _' "            , \"IDOK\", \"$target\"" '  QelJrn.Return' 'QelJrn.Return'
+  } > "$dir/j.txt"
+  local before why=""
+  before=$(cd "$dir" && find . -path './s[12]' -prune -o -type f ! -name '*.txt' ! -name 'out*' -exec md5sum {} + | sort)
+  for run in 1 2; do
+    local played=j.txt
+    [ "$run" = 2 ] && played=journal0001.txt
+    (cd "$dir" && exec "$@" env ZOLMO_SETTINGS_DIR="$dir/s$run" "$zolmo" $play "$played") > "$dir/out$run" 2>&1
+    local rc=$?
+    if [ "$run" = 1 ]; then
+      [ "$rc" -ne 0 ] || why="$why; the unanswered report exited 0"
+      grep -q "^zolmo: message: $message" "$dir/out1" || why="$why; no message '$message' on standard error"
+    else
+      [ "$rc" -eq 0 ] || why="$why; the replay of the answered report exited $rc"
+      grep -q "^zolmo: message:" "$dir/out2" && why="$why; the replay asked nobody, yet printed its message"
+    fi
+    [ "$(grep -c "QelJrn.Data \"MessageBox\"" "$dir/journal000$run.txt" 2> /dev/null)" = 1 ] &&
+      grep -q "\"IDOK\", \"$message" "$dir/journal000$run.txt" ||
+      why="$why; run $run's journal does not record the message's answer"
+  done
+  [ "$(cd "$dir" && find . -path './s[12]' -prune -o -type f ! -name '*.txt' ! -name 'out*' -exec md5sum {} + | sort)" = "$before" ] ||
+    why="$why; a file changed"
+  if [ -n "$why" ]; then
+    echo "FAIL: $name: ${why#; }"
+    sed 's/^/    /' "$dir/out1" | head -5
+    failures=$((failures + 1))
+  fi
+  setup="" play=""
+}
+play=""
+setup='echo "my notes" > notes.zmo'
+save_failure "Save As onto a text file" "Failed to save document" 57604 notes.zmo
+setup='echo "my notes" > notes.zmo' play=--play
+save_failure "--play: Save As onto a text file" "Failed to save document" 57604 notes.zmo
+setup=''
+save_failure "Save As into a missing folder" "Failed to save document" 57604 none/p.zmo
+setup='"$zolmo" --new damaged.zmo > /dev/null && truncate -s 5000 damaged.zmo'
+save_failure "Open of a damaged file" "Failed to open document" 57601 damaged.zmo
+setup='mkdir ro && chmod 555 ro'
+if [ "$(id -u)" -ne 0 ]; then
+  save_failure "Save As into a read-only folder" "Unable to write to p.zmo" 57604 ro/p.zmo
+else
+  # Root writes anywhere: the run goes without that power.
+  save_failure "Save As into a read-only folder" "Unable to write to p.zmo" 57604 ro/p.zmo \
+    setpriv --bounding-set -dac_override,-dac_read_search
+fi
+# A full disk: a tmpfs of one page, mounted in a namespace of the run's own where that is
+# allowed.
+if unshare -rm sh -c 'd=$(mktemp -d) && mount -t tmpfs -o size=4k tmpfs "$d"' 2> /dev/null; then
+  setup='mkdir full'
+  save_failure "Save As onto a full disk" "Disk full while writing p.zmo" 57604 full/p.zmo \
+    unshare -rm sh -c 'mount -t tmpfs -o size=4k tmpfs full && exec "$@"' sh
+else
+  echo "skipped: Save As onto a full disk (no tmpfs can be mounted here)"
+fi
+
 # A link planted at the name the run once took, for the very process id it will have.
 dir="$top/planted"
 mkdir -p "$dir/tmp"
