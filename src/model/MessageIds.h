@@ -66,6 +66,7 @@ inline constexpr int kFailedToOpenDoc = 61697;        ///< "Failed to open docum
 inline constexpr int kFailedToSaveDoc = 61698;        ///< "Failed to save document.\n%s"
 inline constexpr int kFailedAccessWrite = 61708;      ///< "Unable to write to %s: ..."
 inline constexpr int kFileDiskFull = 61741;           ///< "Disk full while writing %s."
+inline constexpr int kPathTooLong = 10941;            ///< "The path is too long to open:\n%s"
 } // namespace msg
 
 /// Command ids; a command's id is also the string id of its text and names the transactions

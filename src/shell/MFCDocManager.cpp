@@ -11,7 +11,9 @@
 #include "shell/ShellJournal.h"
 #include "shell/ShellExtensions.h"
 #include "shell/ShellRecording.h"
+#include "tarnel/FileName.h"
 
+#include <climits>
 #include <filesystem>
 
 namespace {
@@ -19,8 +21,6 @@ constexpr unsigned kOpenFileTitle = 61440;
 constexpr unsigned kFileOpenCommand = 57601;
 constexpr unsigned kRevertQuestion = 10663;
 constexpr unsigned kHideReadOnly = 0x4; // OFN_HIDEREADONLY
-// The system's longest path (without its terminating zero).
-constexpr size_t kMaxPath = 259;
 
 void appendFilter(const MFCDocTemplate* t, std::vector<AString>& filters, AString* defaultExt) {
   if (!t || !t->isUserVisible()) return;
@@ -110,13 +110,31 @@ AString MFCDocManager::expandPathName(const AString& path) {
     const size_t close = p.rfind(L'"');
     if (close != std::wstring::npos) p.erase(close);
   }
-  if (p.empty() || p.size() > kMaxPath) return AString();
+  if (p.empty() || !pathFitsSystemLimits(AString(p))) return AString();
   std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(AString(p).astr()), ec);
   if (ec) return AString();
   std::string text = full.lexically_normal().string();
-  if (text.size() > kMaxPath) return AString();
+  if (!pathFitsSystemLimits(AString(text))) return AString();
   return AString(text);
+}
+
+bool MFCDocManager::pathFitsSystemLimits(const AString& path) {
+  const std::string bytes = fileNameBytes(path);
+  if (bytes.size() >= static_cast<size_t>(PATH_MAX)) return false;
+  size_t start = 0;
+  while (start <= bytes.size()) {
+    size_t end = bytes.find('/', start);
+    if (end == std::string::npos) end = bytes.size();
+    if (end - start > static_cast<size_t>(NAME_MAX)) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+void MFCDocManager::reportPathTooLong(const AString& path) {
+  MessageBoxIdScope named(msg::kPathTooLong);
+  AfxMessageBox(AString::format(AString::loadString(msg::kPathTooLong).c_str(), path.c_str()), MB_OK);
 }
 
 MFCDoc* MFCDocManager::findOpenedDocument(const AString& path) const {
@@ -158,7 +176,7 @@ MFCDoc* MFCDocManager::OpenDocumentFile(const AString& path) {
   const AString full = expandPathName(path);
   if (full.isEmpty()) {
     m_lastError = "the path is empty or too long";
-    AfxMessageBox(AString::format(AString::loadString(10941).c_str(), path.c_str()), MB_OK);
+    reportPathTooLong(path);
     return nullptr;
   }
   if (MFCDoc* open = findOpenedDocument(full)) {

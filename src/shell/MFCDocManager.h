@@ -38,9 +38,15 @@ public:
   /// says so); otherwise the first template that matches opens it. Null, with the reason in
   /// getLastError(), when nothing opens it.
   MFCDoc* OpenDocumentFile(const AString& path);
-  /// The path without surrounding double quotes, made absolute; empty for a path longer
-  /// than the system's 259 characters (which would open another file cut short).
+  /// The path without surrounding double quotes, made absolute; empty for a path past the
+  /// system's limits (pathFitsSystemLimits), which no file can have.
   static AString expandPathName(const AString& path);
+  /// Whether the system can name a file by `path`: shorter than PATH_MAX bytes in all and no
+  /// name in it longer than NAME_MAX bytes. Saving, opening and dropping refuse any other
+  /// path with the same message (reportPathTooLong).
+  static bool pathFitsSystemLimits(const AString& path);
+  /// The message for a path past the system's limits.
+  static void reportPathTooLong(const AString& path);
   MFCDoc* findOpenedDocument(const AString& path) const;
   static bool documentIsSameAsFile(const MFCDoc* doc);
   static bool queryUserToRevert(const MFCDoc* doc);

@@ -231,6 +231,15 @@ bool MFCDoc::DoSave(const AString& givenPath, bool replace) {
       sketch.restore();
       return false;
     }
+    // A name the system cannot take is refused as the open refuses it, before anything is
+    // written.
+    if (MFCDocManager::expandPathName(name).isEmpty()) {
+      m_lastError = "the path is too long";
+      MFCDocManager::reportPathTooLong(name);
+      inPlace.restore();
+      sketch.restore();
+      return false;
+    }
     bool saveAsInstead = false;
     if (!checkSaveTarget(!givenPath.isEmpty(), sketch.held(), inPlace.held(), saveAsInstead, name)) {
       inPlace.restore();

@@ -17,6 +17,7 @@
 #include "shell/DesignBar.h"
 #include "shell/FrameMenus.h"
 #include "shell/MFCDoc.h"
+#include "shell/MFCDocManager.h"
 #include "shell/MFCChildFrame.h"
 #include "shell/MFCTreeView.h"
 #include "shell/ShellExtensions.h"
@@ -34,8 +35,6 @@ long s_queuedRun = 0;
 bool s_menuOpen = false;
 // The command that pauses a playback: the parameter the emulator is taken with.
 constexpr int kPausePlaybackCommand = 33366;
-// The system's limit of a dropped path: longer ones are cut by the shell's query.
-constexpr unsigned kMaxDroppedPath = 260;
 constexpr unsigned kHelpContext = 1;
 constexpr unsigned kHelpFinder = 11;
 constexpr unsigned kDesignBarCommand = 32774;
@@ -279,16 +278,15 @@ LRESULT MFCMainFrame::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam)
     bool tooLong = false;
     const unsigned count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
     for (unsigned i = 0; i < count; ++i) {
-      // A path the system would cut at its limit names another file or none: it is
-      // refused with a message instead of opened.
+      // A path past the system's limits names no file: it is refused with a message
+      // instead of opened.
       const unsigned length = DragQueryFile(drop, i, nullptr, 0);
       std::wstring buffer(length + 1, L'\0');
       DragQueryFile(drop, i, buffer.data(), length + 1);
       buffer.resize(length);
-      if (length >= kMaxDroppedPath) {
+      if (!MFCDocManager::pathFitsSystemLimits(AString(buffer))) {
         tooLong = true;
-        MessageBoxIdScope named(38647);
-        AfxMessageBox(AString::format(AString::loadString(38647).c_str(), buffer.c_str()), MB_OK);
+        MFCDocManager::reportPathTooLong(AString(buffer));
         continue;
       }
       paths.append(AString(buffer));

@@ -14,6 +14,7 @@
 #include "shell/CView.h"
 #include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
+#include "shell/MFCDocManager.h"
 #include "shell/ShellJournal.h"
 #include "shell/ShellRecording.h"
 #include "shell/WindowJournal.h"
@@ -31,10 +32,7 @@ constexpr int kLoadFamilyName = 10340;
 constexpr int kModifyAttributesName = 10207;
 constexpr int kUnnamedTransaction = -2;
 constexpr int kImportCommand = 32959;
-constexpr unsigned kPathTooLong = 38647;
 constexpr unsigned kNotAFile = 10943;
-// The longest path the shell hands over whole.
-constexpr size_t kMaxDroppedPath = 260;
 
 using PlacementEditorFn = Editor* (*)(ADocument* doc);
 
@@ -69,10 +67,10 @@ void refuse(unsigned id, const AString& path) {
 }
 
 // A path is opened only when it names an existing regular file; a folder, a pipe or a
-// device is refused before anything opens, and so is a path the shell would have cut.
+// device is refused before anything opens, and so is a path past the system's limits.
 bool acceptDroppedPath(const AString& path) {
-  if (path.wstr().size() >= kMaxDroppedPath) {
-    refuse(kPathTooLong, path);
+  if (!MFCDocManager::pathFitsSystemLimits(path)) {
+    MFCDocManager::reportPathTooLong(path);
     return false;
   }
   std::error_code error;

@@ -172,6 +172,8 @@ setup='echo "my notes" > notes.zmo' play=--play
 save_failure "--play: Save As onto a text file" "Failed to save document" 57604 notes.zmo
 setup=''
 save_failure "Save As into a missing folder" "Failed to save document" 57604 none/p.zmo
+save_failure "Save As under a name past the system's limit" "The path is too long to open" 57604 \
+  "$(printf 'x%.0s' $(seq 300)).zmo"
 setup='"$zolmo" --new damaged.zmo > /dev/null && truncate -s 5000 damaged.zmo'
 save_failure "Open of a damaged file" "Failed to open document" 57601 damaged.zmo
 setup='mkdir ro && chmod 555 ro'
@@ -289,6 +291,10 @@ played_twice reopened "$(dirname "$0")/journals/new-save-reopen-undo.txt"
 # The program's own recording plays the same way with --play: its File New makes the
 # project it saves, beside the one --play starts with.
 played_twice reopened-play "$(dirname "$0")/journals/new-save-reopen-undo.txt" --play
+# The same in a folder deeper than the old 259-character limit of a path: saved there, the
+# project opens there again.
+deep="deep/$(printf 'a%.0s' $(seq 100))/$(printf 'b%.0s' $(seq 100))/$(printf 'c%.0s' $(seq 100))"
+played_twice "$deep" "$(dirname "$0")/journals/new-save-reopen-undo.txt"
 
 [ "$failures" -eq 0 ] || { echo "$failures of the command line's cases failed"; exit 1; }
 echo "command line: all $((n + 1)) cases passed"

@@ -42,7 +42,7 @@ TEST_F(ViewDropTest, FoldersAndCutPathsAreRefusedBeforeAnythingOpens) {
   } cases[] = {
       {"a folder named like a family", AString(folder.wstring()), 10943},
       {"a path that does not exist", AString(L"/no/such/file.zfa"), 10943},
-      {"a path the shell would cut", AString(std::wstring(300, L'a') + L".zfa"), 38647},
+      {"a name past the system's limit", AString(std::wstring(300, L'a') + L".zfa"), 10941},
   };
   for (const Case& c : cases) {
     ScriptedAnswerSource answers{IDOK};
