@@ -235,7 +235,9 @@ public:
     default:
       break;
     }
-    if (c < 0x20 || c == 0x7F)
+    // Control characters, C1 ones too, are named by their code: printed, they would show
+    // nothing or garble the message.
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
       fail(errc::kSyntax, "invalid character (code " + std::to_string(static_cast<int>(c)) + ")");
     fail(errc::kSyntax, "invalid character '" + narrow(std::wstring_view(&c, 1)) + "'");
   }

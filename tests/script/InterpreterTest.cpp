@@ -239,6 +239,13 @@ TEST(Interpreter, RefusesControlCharactersAndNestingTooDeep) {
   EXPECT_FALSE(f.interp.parse(std::wstring(L"QelJrn.Data 1\nQelJrn.Data \x01", 27)));
   EXPECT_EQ(f.interp.failure().line, 2);
   EXPECT_NE(f.interp.failure().description.find("invalid character (code 1)"), std::string::npos);
+  // A byte the code page leaves undefined reads as a C1 control character: named the same way.
+  for (const auto& [text, says] : {std::pair{L"QelJrn.Data \x81", "invalid character (code 129)"},
+                                   std::pair{L"QelJrn.Data \x9d", "invalid character (code 157)"},
+                                   std::pair{L"QelJrn.Data \x7f", "invalid character (code 127)"}}) {
+    EXPECT_FALSE(f.interp.parse(std::wstring(text)));
+    EXPECT_NE(f.interp.failure().description.find(says), std::string::npos) << f.interp.failure().description;
+  }
 
   std::wstring nul = L"QelJrn.Data \"a";
   nul += L'\0';
