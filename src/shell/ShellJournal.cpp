@@ -88,7 +88,7 @@ void JournalDropFiles::play() {
       return;
     }
     JournalMgr::reportOutOfSequenceAndStopPlayback(
-        AString(L"on DropFiles , there is no view \"") + m_viewName + AString(L"\" to drop on"), m_line);
+        AString::format(L"on DropFiles , window for %ls %ls does not exist", m_target.c_str(), m_viewName.c_str()), m_line);
     return;
   }
   if (MFCMainFrame* frame = MFCMainFrame::get()) frame->openDroppedFiles(nullptr);
@@ -225,8 +225,9 @@ void JournalDesignBar::write(JournalOutput& out) {
 }
 
 void JournalDesignBar::play() {
+  // The pane is chosen by its title whatever the recorded action: the bar knows one.
   MFCMainFrame* frame = MFCMainFrame::get();
-  if (!frame || !frame->getDesignBar() || m_action.wstr() != L"SelectPane") {
+  if (!frame || !frame->getDesignBar()) {
     JournalMgr::reportOutOfSequenceAndStopPlayback(
         AString(L"on DesignBar \"") + m_action + AString(L"\" , there is no design bar pane to select"), m_line);
     return;

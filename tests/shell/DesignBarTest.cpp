@@ -154,6 +154,11 @@ TEST(DesignBarJournal, APaneIsSelectedByItsTitleInAnyCaseAndAnUnknownTitleStops)
   EXPECT_FALSE(bad.finished);
   EXPECT_NE(bad.message.astr().find("no pane has the title \"Nope\""), std::string::npos) << bad.message.astr();
   EXPECT_EQ(bar.getOpenPane()->m_title.astr(), "Model");
+  // The action is not consulted: any recorded action opens the pane of that title.
+  auto other = journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", "  QelJrn.DesignBar \"OpenPane\" , \"Basics\"",
+                             "  QelJrn.Return", "QelJrn.Return"});
+  EXPECT_TRUE(other.finished) << other.message.astr();
+  EXPECT_EQ(bar.getOpenPane()->m_title.astr(), "Basics");
   bar.onBarActivate(0);
 }
 

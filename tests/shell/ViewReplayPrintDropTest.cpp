@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -210,6 +211,18 @@ TEST_F(ViewDropReplayTest, ADroppedDoorFamilyStartsItsToolAndAFolderIsRefusedAli
   EXPECT_TRUE(doorToolRuns());
   EXPECT_EQ(m_answers.questions().size(), 1u) << "the replay answers the refusal from the journal";
   EXPECT_FALSE(m_doc->getUndoMgr()->isInATransaction());
+
+  // A drop on a window that is not there stops the replay, naming the document and view.
+  const std::string gone = std::regex_replace(recorded, std::regex("(QelJrn\\.DropFiles [^\r\n]* , )\"[^\"\r\n]*\""), "$1\"Gone\"");
+  ASSERT_NE(gone, recorded);
+  {
+    ScopedJournalMgr journal;
+    replayed = journal.playText(gone);
+  }
+  EXPECT_FALSE(replayed.finished);
+  const std::string message = replayed.message.astr();
+  EXPECT_NE(message.find("on DropFiles , window for "), std::string::npos) << message;
+  EXPECT_NE(message.find(" Gone does not exist"), std::string::npos) << message;
 }
 
 TEST_F(ViewDropReplayTest, AToolsOpenTransactionEndsBeforeTheDroppedFamilyLoads) {
