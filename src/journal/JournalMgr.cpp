@@ -7,6 +7,7 @@
 #include "journal/JournalFile.h"
 #include "journal/JournalHost.h"
 #include "journal/JournalRunner.h"
+#include "tarnel/AutoName.h"
 #include "tarnel/Debug.h"
 #include "tarnel/Hook.h"
 
@@ -165,8 +166,12 @@ AString JournalMgr::unrelativizePath(const AString& path) {
   std::wstring p = path.wstr();
   for (wchar_t& c : p)
     if (c == L'\\') c = L'/';
-  if (p.empty() || p[0] == L'/') return AString(p);
-  return AString((std::filesystem::path(startFolder().wstr()) / p).wstring());
+  AString resolved = p.empty() || p[0] == L'/' ? AString(p)
+                                                : AString((std::filesystem::path(startFolder().wstr()) / p).wstring());
+  // A file the journal names makes its folder the current one, as choosing it in a file
+  // dialog would: what the run then opens or saves by a relative name lands beside it.
+  if (isNowPlaying() && !resolved.isEmpty()) AutoName::currentDirectoryFromFile(resolved);
+  return resolved;
 }
 
 void JournalMgr::postDocumentReference(const AString& pathName) {

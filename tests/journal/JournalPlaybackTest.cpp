@@ -7,6 +7,7 @@
 #include "journal/JournalHint.h"
 #include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
+#include "tarnel/AutoName.h"
 #include "support/JournalTestKit.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,26 @@ TEST_F(JournalPlayback, ValuesAreTakenInFileOrderFromTheirEventsScope) {
                            "    QelJrn.Data \"Probe\" , -2", "  QelJrn.Return", "QelJrn.Return"});
   EXPECT_TRUE(r.finished) << contains(r);
   EXPECT_EQ(got, (std::vector<double>{1.5, -2.0}));
+}
+
+// A path read back from a journal is resolved against the journal's start folder, and the
+// folder of the file it names becomes the current one.
+TEST_F(JournalPlayback, APathReadBackMakesItsFilesFolderTheCurrentOne) {
+  const AString before = AutoName::currentDirectory();
+  AString resolved, current;
+  m_journal.onTestEvent([&](int) {
+    JournalDataNamed<JournalDataFileName> v(L"Probe", L"0.0");
+    EXPECT_TRUE(v.lookAhead(JournalData::MC_Replace));
+    resolved = v.m_path;
+    current = AutoName::currentDirectory();
+  });
+  auto r = m_journal.play({kVersion, "  QelJrn.TestEvent 1", "    QelJrn.Data \"Probe\" , \"models/a.zmo\"",
+                           "  QelJrn.Return", "QelJrn.Return"});
+  AutoName::setCurrentDirectory(before);
+  EXPECT_TRUE(r.finished) << contains(r);
+  const std::string start = before.astr();
+  EXPECT_EQ(resolved.astr(), start + "/models/a.zmo");
+  EXPECT_EQ(current.astr(), start + "/models");
 }
 
 TEST_F(JournalPlayback, AComputedNumberTheJournalWritesAsTheRecordedOneIsKeptWhole) {
