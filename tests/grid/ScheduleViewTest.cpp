@@ -99,6 +99,7 @@ TEST(ScheduleView, ARejectedTextKeepsTheEditAndAnAcceptedOneIsOneUndoStep) {
   AGridView& v = *p.m_window;
   GridDriver user(v);
   const int undoSteps = p.m_doc->getUndoMgr()->getNumUndoItems();
+  const AString original = p.cell(kFirstData, kWidthCol);
   ASSERT_TRUE(user.click(kFirstData, kWidthCol));
   ASSERT_TRUE(user.type(L"wide"));
   EXPECT_FALSE(user.click(kFirstData + 1, kWidthCol));
@@ -129,7 +130,7 @@ TEST(ScheduleView, ARejectedTextKeepsTheEditAndAnAcceptedOneIsOneUndoStep) {
   EXPECT_TRUE(ui.m_bEnabled);
   EXPECT_TRUE(v.Undo());
   EXPECT_DOUBLE_EQ(p.width(0), 1.0);
-  EXPECT_EQ(p.cell(kFirstData, kWidthCol), p.cell(kFirstData, kWidthCol));
+  EXPECT_EQ(p.cell(kFirstData, kWidthCol), original) << "the table shows the undone width again";
   AString undone = p.cell(kFirstData, kWidthCol);
   EXPECT_NE(undone, shown);
   EXPECT_TRUE(v.Redo());
