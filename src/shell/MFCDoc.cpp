@@ -24,6 +24,7 @@
 #include "shell/MFCDoc.h"
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
+#include "journal/JournalMgr.h"
 #include "model/MessageIds.h"
 
 #include "model/ADocument.h"
@@ -291,6 +292,20 @@ MFCDoc::MFCDoc() {
 
 bool MFCDoc::isDoneLoading() const { return m_doneLoading && !(m_pDocTemplate && m_pDocTemplate->isLoading()); }
 
+void MFCDoc::SetPathName(const AString& path) {
+  m_pathName = path;
+  // The text after the last separator; the path's bytes need not be a valid name of the
+  // file system's own encoding.
+  const std::wstring& text = path.wstr();
+  const size_t slash = text.find_last_of(L"/\\");
+  SetTitle(path.isEmpty() ? AString(L"Untitled") : AString(slash == std::wstring::npos ? text : text.substr(slash + 1)));
+}
+
+void MFCDoc::SetTitle(const AString& title) {
+  if (isDoneLoading()) JournalMgr::postDocumentReference(m_pathName);
+  m_title = title;
+}
+
 bool MFCDoc::isLive(const MFCDoc* doc) { return doc && liveDocuments().count(doc) > 0; }
 
 MFCDoc* MFCDoc::ofDocument(const ADocument* doc) {
@@ -298,6 +313,7 @@ MFCDoc* MFCDoc::ofDocument(const ADocument* doc) {
 }
 
 MFCDoc::~MFCDoc() {
+  JournalMgr::unpostDocumentReference(m_pathName);
   if (MFCMainFrame* frame = MFCMainFrame::get()) frame->closeProjectBrowser(this);
   liveDocuments().erase(this);
   DeleteContents();

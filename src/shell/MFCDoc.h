@@ -184,7 +184,12 @@ public:
   bool IsModified() const { return m_modified; }
   void SetModifiedFlag(bool modified = true) override { m_modified = modified; }
   const AString& GetPathName() const override { return m_pathName; }
-  void SetPathName(const AString& path) { m_pathName = path; }
+  /// The path, and the title it gives (its file name; "Untitled" without a path).
+  void SetPathName(const AString& path);
+  /// The framework's title of the document. Once the document has finished loading, a
+  /// journal being recorded writes the document's variable when the open top-level scope
+  /// closes, so that later lines can name the document by it.
+  void SetTitle(const AString& title);
   /// Why the last open or save failed.
   const std::string& getLastError() const override { return m_lastError; }
   /// Tells the user that the last save (`saving`) or open of `path` failed, and why: the

@@ -111,6 +111,8 @@ bool MFCDocTemplate::startOrReadDocument(CCmdTarget* document, const AString& pa
     if (ok) doc->SetPathName(path);
   } else {
     ok = openNewDocument(*doc);
+    // The framework's default title of a new document.
+    if (ok) doc->SetTitle(AString(L"Untitled"));
   }
   if (!ok) m_lastError = doc->getLastError();
   return ok;

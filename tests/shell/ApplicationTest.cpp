@@ -9,6 +9,7 @@
 #include "shell/AccuRenderTk.h"
 #include "shell/CView.h"
 #include "shell/MFCApp.h"
+#include "shell/MFCChildFrame.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
 #include "shell/ShellExtensions.h"
@@ -367,6 +368,64 @@ TEST_F(ApplicationTest, TheApplicationsCommandsReplayIntoTheSameRunAndJournal) {
     return lines;
   };
   EXPECT_EQ(statements(m_journal), statements(first));
+}
+
+// Each document a command makes or opens gets its variable after that command's Return (the
+// active document's by ActiveDocument, another by its path); the windows of a document with
+// a path are then named by it, and the replay of the run
+// finds them through the variable's value on a fresh start.
+TEST_F(ApplicationTest, ARecordedRunNamesItsDocumentsByVariablesAfterTheCommandsThatMadeThem) {
+  const fs::path other = m_root / "Other.zmo";
+  fs::copy_file(m_root / "install" / "templates" / "Metric.zte", other);
+  auto send = [this](unsigned id) { m_app->getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+  auto firstWindows = [this] {
+    std::vector<CView*> windows;
+    for (MFCDoc* doc : m_app->getBuildingTemplate()->documents())
+      windows.push_back(doc->getViewCount() > 0 ? doc->getView(0) : nullptr);
+    return windows;
+  };
+  ShellHostScope host;
+  MFCApp& app = start({});
+  ASSERT_TRUE(m_started);
+  openWindowsCommand();
+  send(kOpenWindows);
+  app.recentFiles().add(AString(other.string()));
+  send(57616);
+  send(kOpenWindows);
+  std::vector<CView*> windows = firstWindows();
+  ASSERT_EQ(windows.size(), 2u);
+  ASSERT_TRUE(windows[0] && windows[1]);
+  activateChildFrame(windows[0]);
+  activateChildFrame(windows[1]);
+  app.OnJournalStop();
+  const std::string first = m_journal;
+  const size_t made = first.find(" , 57600 , ");
+  const size_t firstVariable =
+      first.find("  QelJrn.Return\r\n  Dim QelDoc0000\r\n  QelDoc0000 = QelJrn.ActiveDocument\r\n", made);
+  const size_t opened = first.find(" , 57616 , ");
+  const size_t secondVariable =
+      first.find("  QelJrn.Return\r\n  Dim QelDoc0001\r\n  QelDoc0001 = \"" + other.string() + "\"\r\n", opened);
+  ASSERT_NE(made, std::string::npos) << first;
+  EXPECT_NE(firstVariable, std::string::npos) << first;
+  EXPECT_LT(firstVariable, opened) << first;
+  EXPECT_NE(secondVariable, std::string::npos) << first;
+  EXPECT_EQ(first.find("Dim QelDoc0002"), std::string::npos) << "one variable per document\n" << first;
+  EXPECT_NE(first.find("QelJrn.Activate QelDoc0001 , "), std::string::npos) << first;
+  EXPECT_NE(first.find("QelJrn.Activate \"Untitled\" , "), std::string::npos) << "an untitled one by its title\n" << first;
+
+  const fs::path journal = m_root / "two.txt";
+  std::ofstream(journal, std::ios::binary) << first;
+  start({AString(journal.string())});
+  ASSERT_TRUE(m_started);
+  openWindowsCommand();
+  EXPECT_EQ(m_app->Run(), 0);
+  EXPECT_TRUE(m_app->journalMgr()->lastPlaybackResult().finished)
+      << m_app->journalMgr()->lastPlaybackResult().message.astr();
+  ASSERT_EQ(firstWindows().size(), 2u);
+  EXPECT_EQ(getActiveCView(), firstWindows()[1]) << "the opened document's window, found through its variable";
+  m_app->OnJournalStop();
+  EXPECT_NE(m_journal.find("QelJrn.Activate QelDoc0001 , "), std::string::npos) << m_journal;
+  EXPECT_NE(m_journal.find("Dim QelDoc0001"), std::string::npos) << m_journal;
 }
 
 // The debug timer's messages are diagnostics: the journal being recorded holds each as a
