@@ -24,15 +24,67 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace {
 
 constexpr unsigned char kCompoundMagic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
+// --- library messages ------------------------------------------------------------------------
+
+std::mutex& sinkMutex() {
+  static std::mutex m;
+  return m;
+}
+LibraryMessageSink& librarySink() {
+  static LibraryMessageSink sink;
+  return sink;
+}
+
+void deliver(const std::string& text) {
+  std::lock_guard<std::mutex> lock(sinkMutex());
+  if (const LibraryMessageSink& sink = librarySink()) sink(text);
+}
+
+const char* levelName(GLogLevelFlags level) {
+  if (level & G_LOG_LEVEL_ERROR) return "ERROR";
+  if (level & G_LOG_LEVEL_CRITICAL) return "CRITICAL";
+  if (level & G_LOG_LEVEL_WARNING) return "WARNING";
+  if (level & G_LOG_LEVEL_MESSAGE) return "Message";
+  if (level & G_LOG_LEVEL_INFO) return "INFO";
+  return "DEBUG";
+}
+
+void onLibraryLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  deliver(std::string(domain ? domain : "GLib") + "-" + levelName(level) + ": " +
+          (message ? message : ""));
+}
+
+GLogWriterOutput onStructuredLog(GLogLevelFlags level, const GLogField* fields, gsize count,
+                                 gpointer) {
+  const char* domain = nullptr;
+  std::string message;
+  for (gsize i = 0; i < count; ++i) {
+    if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0 && fields[i].length < 0)
+      domain = static_cast<const char*>(fields[i].value);
+    else if (std::strcmp(fields[i].key, "MESSAGE") == 0)
+      message = fields[i].length < 0 ? std::string(static_cast<const char*>(fields[i].value))
+                                     : std::string(static_cast<const char*>(fields[i].value),
+                                                   static_cast<size_t>(fields[i].length));
+  }
+  onLibraryLog(domain, level, message.c_str(), nullptr);
+  return G_LOG_WRITER_HANDLED;
+}
+
+// libgsf and GLib report what they meet on their own: to the sink, never to the terminal.
 void initialiseLibrary() {
   static std::once_flag once;
-  std::call_once(once, [] { gsf_init(); });
+  std::call_once(once, [] {
+    g_log_set_default_handler(onLibraryLog, nullptr);
+    g_log_set_writer_func(onStructuredLog, nullptr, nullptr);
+    gsf_init();
+  });
 }
 
 // Owns one reference of a GObject.
@@ -289,6 +341,12 @@ private:
 
 } // namespace
 
+LibraryMessageSink setLibraryMessageSink(LibraryMessageSink sink) {
+  initialiseLibrary();
+  std::lock_guard<std::mutex> lock(sinkMutex());
+  return std::exchange(librarySink(), std::move(sink));
+}
+
 bool isCompoundFileHead(std::string_view head) {
   return head.size() >= sizeof kCompoundMagic && std::memcmp(head.data(), kCompoundMagic, sizeof kCompoundMagic) == 0;
 }
@@ -314,8 +372,8 @@ std::unique_ptr<StorageRoot> openStorageForReading(const std::string& path, cons
   ssize_t n = ::pread(fd, head, sizeof head, 0);
   if (n != static_cast<ssize_t>(sizeof head) || !isCompoundFileHead(std::string_view(head, sizeof head)))
     return std::make_unique<FlatReadRoot>(fd, static_cast<uint64_t>(st.st_size), flatStreamName);
-  ::close(fd);
   initialiseLibrary();
+  ::close(fd);
   ErrorOwner error;
   GsfInput* input = gsf_input_stdio_new(path.c_str(), error.out());
   if (!input) throw StorageError(StorageError::failed, "cannot open " + path + ": " + error.text());

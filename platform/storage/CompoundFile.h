@@ -9,6 +9,13 @@
 #include <string>
 #include <string_view>
 
+/// Where the messages that libgsf and GLib log go: one line each, as
+/// "libgsf:msole-CRITICAL: ...". With no sink they are dropped; they never reach the
+/// terminal, since the program's own refusal is what the user is told. Returns the
+/// previous sink.
+using LibraryMessageSink = std::function<void(const std::string& message)>;
+LibraryMessageSink setLibraryMessageSink(LibraryMessageSink sink);
+
 /// Whether the bytes start as a compound file does.
 bool isCompoundFileHead(std::string_view head);
 /// Whether the file at `path` is a compound file (false when it cannot be read).

@@ -2,6 +2,7 @@
 #include "storage/MemoryStorage.h"
 #include "support/CommandOutput.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -158,6 +160,24 @@ TEST_F(CompoundFileTest, AFileThatIsNoCompoundFileReadsAsItsOneStream) {
   writeCompound(path("a.zmo"), "inside");
   auto memory = openStorageFromBytes(readFile(path("a.zmo")), "Contents");
   EXPECT_EQ(memory->openStream("Contents")->readAll(100), "inside");
+}
+
+TEST(LibraryMessages, GoToTheSinkAndNeverToTheTerminal) {
+  // What libgsf and GLib log (a failed assertion of the block reader, say) goes to the
+  // sink, and with none installed nowhere: the user hears the program's refusal alone.
+  std::vector<std::string> heard;
+  LibraryMessageSink previous =
+      setLibraryMessageSink([&](const std::string& m) { heard.push_back(m); });
+  testing::internal::CaptureStderr();
+  g_log("libgsf:msole", G_LOG_LEVEL_CRITICAL, "ole_seek_block: assertion '%s' failed", "block");
+  g_warning("a warning of GLib's own");
+  setLibraryMessageSink(nullptr);
+  g_log("libgsf:msole", G_LOG_LEVEL_CRITICAL, "heard by nobody");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0], "libgsf:msole-CRITICAL: ole_seek_block: assertion 'block' failed");
+  EXPECT_NE(heard[1].find("a warning of GLib's own"), std::string::npos) << heard[1];
+  setLibraryMessageSink(std::move(previous));
 }
 
 TEST(MemoryStorageTest, CommitsAndInjectedFailuresLeaveTheMediumAsItWas) {
