@@ -22,10 +22,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,6 +88,116 @@ void initialiseLibrary() {
     g_log_set_writer_func(onStructuredLog, nullptr, nullptr);
     gsf_init();
   });
+}
+
+// --- the layout checked before the library reads it ----------------------------------------
+
+// Sector numbers at and above this one are the allocation table's marks (free, end of a
+// chain, a table's own sector), not sectors.
+constexpr uint32_t kFirstMark = 0xFFFFFFFB;
+constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
+constexpr size_t kHeaderBytes = 512;
+constexpr size_t kHeaderTableEntries = 109;
+constexpr size_t kDirectoryEntryBytes = 128;
+
+using ReadAt = std::function<bool(uint64_t offset, char* out, size_t count)>;
+
+uint32_t le32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
+}
+uint32_t le16(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return uint32_t(u[0]) | uint32_t(u[1]) << 8;
+}
+
+[[noreturn]] void damaged(const std::string& why) {
+  throw StorageError(StorageError::invalidFile, "the compound file is damaged: " + why);
+}
+[[noreturn]] void truncated(const std::string& what) {
+  throw StorageError(StorageError::invalidFile,
+                     "the compound file is truncated: it ends before " + what);
+}
+
+// The header, the allocation table and the directory of a compound file are checked before
+// libgsf is asked to read it: every sector they name must start inside the file. A file cut
+// short or damaged there is refused with a reason of the program's, and the library never
+// meets the sectors it would complain about.
+void checkCompoundLayout(uint64_t size, const ReadAt& readAt) {
+  if (size < kHeaderBytes) truncated("the end of its header");
+  std::string header(kHeaderBytes, '\0');
+  if (!readAt(0, header.data(), header.size())) damaged("its header cannot be read");
+  const char* h = header.data();
+  if (le16(h + 0x1C) != 0xFFFE) damaged("its byte order mark is wrong");
+  const uint32_t shift = le16(h + 0x1E);
+  if (shift != 9 && shift != 12) damaged("its sector size is not one a compound file has");
+  const uint64_t sectorBytes = uint64_t(1) << shift;
+  if (size < sectorBytes) truncated("the end of its header");
+  // The sectors that start inside the file (the header takes the place of sector -1); a
+  // table's sector cut short at the end is refused when it is read, a stream's is left to
+  // the library's reading of the stream.
+  const uint64_t sectors = (size - sectorBytes + sectorBytes - 1) / sectorBytes;
+  const auto inside = [&](uint32_t sector) { return sector < sectors; };
+  const uint32_t tableSectors = le32(h + 0x2C);
+  const uint32_t directoryStart = le32(h + 0x30);
+  const uint32_t miniTableStart = le32(h + 0x3C), miniTableSectors = le32(h + 0x40);
+  uint32_t extraStart = le32(h + 0x44);
+  const uint32_t extraSectors = le32(h + 0x48);
+  if (tableSectors == 0) damaged("its header names no allocation table");
+  if (tableSectors > sectors || extraSectors > sectors) truncated("its allocation table");
+  if (!inside(directoryStart)) truncated("its directory");
+  if (miniTableSectors > 0 && !inside(miniTableStart)) truncated("its table of small streams");
+
+  // Where the allocation table lies: the first sectors named in the header, the rest in a
+  // chain of extra sectors.
+  std::vector<uint32_t> table;
+  for (size_t i = 0; i < kHeaderTableEntries && table.size() < tableSectors; ++i)
+    table.push_back(le32(h + 0x4C + 4 * i));
+  const size_t perSector = sectorBytes / 4;
+  std::string sector(sectorBytes, '\0');
+  const auto readSector = [&](uint32_t number, const char* what) {
+    if (!inside(number)) truncated(what);
+    if (!readAt((uint64_t(number) + 1) * sectorBytes, sector.data(), sector.size()))
+      truncated(what);
+  };
+  for (uint32_t i = 0; i < extraSectors && table.size() < tableSectors; ++i) {
+    readSector(extraStart, "its allocation table");
+    for (size_t k = 0; k + 1 < perSector && table.size() < tableSectors; ++k)
+      table.push_back(le32(sector.data() + 4 * k));
+    extraStart = le32(sector.data() + 4 * (perSector - 1));
+  }
+  if (table.size() < tableSectors) damaged("its allocation table is incomplete");
+
+  // Every chain the table holds stays inside the file.
+  std::vector<uint32_t> next;
+  next.reserve(table.size() * perSector);
+  for (uint32_t number : table) {
+    readSector(number, "its allocation table");
+    for (size_t k = 0; k < perSector; ++k) {
+      const uint32_t link = le32(sector.data() + 4 * k);
+      if (link < kFirstMark && !inside(link)) truncated("sector " + std::to_string(link));
+      next.push_back(link);
+    }
+  }
+
+  // The directory's entries start their streams inside the file (the small streams live
+  // in the root's stream and are the library's to check).
+  const uint32_t cutoff = le32(h + 0x38);
+  uint32_t at = directoryStart;
+  for (uint64_t walked = 0; at != kEndOfChain; ++walked) {
+    if (walked >= sectors || at >= next.size()) damaged("its directory's chain is broken");
+    readSector(at, "its directory");
+    for (size_t e = 0; e + kDirectoryEntryBytes <= sectorBytes; e += kDirectoryEntryBytes) {
+      const char* entry = sector.data() + e;
+      const unsigned type = static_cast<unsigned char>(entry[0x42]);
+      const uint32_t start = le32(entry + 0x74);
+      const uint32_t length = le32(entry + 0x78);
+      const bool big = type == 5 || (type == 2 && length >= cutoff);
+      if (big && length > 0 && start < kFirstMark && !inside(start))
+        truncated("sector " + std::to_string(start));
+    }
+    at = next[at];
+  }
 }
 
 // Owns one reference of a GObject.
@@ -373,6 +486,23 @@ std::unique_ptr<StorageRoot> openStorageForReading(const std::string& path, cons
   if (n != static_cast<ssize_t>(sizeof head) || !isCompoundFileHead(std::string_view(head, sizeof head)))
     return std::make_unique<FlatReadRoot>(fd, static_cast<uint64_t>(st.st_size), flatStreamName);
   initialiseLibrary();
+  try {
+    checkCompoundLayout(static_cast<uint64_t>(st.st_size),
+                        [fd](uint64_t offset, char* out, size_t count) {
+                          while (count > 0) {
+                            const ssize_t got = ::pread(fd, out, count, static_cast<off_t>(offset));
+                            if (got < 0 && errno == EINTR) continue;
+                            if (got <= 0) return false;
+                            out += got;
+                            count -= static_cast<size_t>(got);
+                            offset += static_cast<uint64_t>(got);
+                          }
+                          return true;
+                        });
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
   ::close(fd);
   ErrorOwner error;
   GsfInput* input = gsf_input_stdio_new(path.c_str(), error.out());
@@ -422,10 +552,14 @@ private:
 } // namespace
 
 std::unique_ptr<StorageRoot> openStorageFromBytes(std::string bytes, const std::string& flatStreamName) {
-  if (!isCompoundFileHead(bytes)) return std::make_unique<FlatBytesRoot>(std::move(bytes), flatStreamName);
-  // Every compound file starts with a header block of this size.
-  if (bytes.size() < 512) throw StorageError(StorageError::invalidFile, "the compound file is truncated");
+  if (!isCompoundFileHead(bytes))
+    return std::make_unique<FlatBytesRoot>(std::move(bytes), flatStreamName);
   initialiseLibrary();
+  checkCompoundLayout(bytes.size(), [&bytes](uint64_t offset, char* out, size_t count) {
+    if (offset > bytes.size() || count > bytes.size() - offset) return false;
+    std::memcpy(out, bytes.data() + offset, count);
+    return true;
+  });
   // The input reads the root's own copy of the bytes, which lives as long as it does.
   std::string kept = std::move(bytes);
   GsfInput* input = gsf_input_memory_new(reinterpret_cast<const guint8*>(kept.data()),

@@ -24,7 +24,9 @@ bool isCompoundFile(const std::string& path);
 /// Opens the file at `path` for reading. A compound file gives its root; any other file a
 /// root of one stream named `flatStreamName` holding the whole file, so that files written
 /// before the container read as its one stream. Nothing is ever written. Throws
-/// StorageError (fileNotFound, accessDenied, invalidFile for a damaged compound file).
+/// StorageError (fileNotFound, accessDenied, invalidFile for a damaged compound file: its
+/// header, allocation table and directory are checked before the library reads them, and
+/// a file cut short is refused as truncated).
 std::unique_ptr<StorageRoot> openStorageForReading(const std::string& path,
                                                    const std::string& flatStreamName);
 

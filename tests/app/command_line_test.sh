@@ -64,6 +64,16 @@ setup='"$zolmo" --new "bad$(printf "\xef\xbf\xbd\xef\xbf\xbd").zmo" > /dev/null'
 row "no other file stands for it"         1 "Failed to open"        $'bad\xef\xbf\xbd\xef\xbf\xbd.zmo' -- --dump "$bad"
 row "a 255-byte name that is not UTF-8"   0 "stored"                "$long" -- --new "$long"
 
+# A project cut short is refused in one line of the program's own: nothing the storage
+# library logs reaches the terminal. The cuts fall in the header, the directory, the
+# allocation table and inside its last sector.
+for cut in 300 600 2000 4608 8704 9000; do
+  setup='"$zolmo" --new whole.zmo > /dev/null && head -c '$cut' whole.zmo > cut.zmo'
+  check='[ "$(wc -l < .out)" -eq 1 ]'
+  row "--dump of a project cut at $cut bytes" 1 "^zolmo: Failed to open cut.zmo: .*truncated" \
+    "cut.zmo/whole.zmo" -- --dump cut.zmo
+done
+
 # The no-option run: its own folder in the temporary folder, removed afterwards.
 setup='mkdir tmp' check='[ -z "$(ls -A tmp)" ]'
 row "the default run"                     0 "read back: identical"  "tmp" -- TMPDIR=@DIR@/tmp

@@ -148,6 +148,47 @@ TEST_F(CompoundFileTest, FailuresMapToTheirCauses) {
   }
 }
 
+TEST_F(CompoundFileTest, ACutOrDamagedFileIsRefusedAsSuchBeforeTheLibraryReadsIt) {
+  // The header, the allocation table and the directory are checked first: the library
+  // never meets the sectors it would complain about, and nothing reaches the terminal.
+  writeCompound(path("a.zmo"), std::string(10000, 'c'));
+  const std::string whole = readFile(path("a.zmo"));
+  std::string noFat = whole;
+  noFat[0x2C] = noFat[0x2D] = noFat[0x2E] = noFat[0x2F] = '\0'; // no allocation table
+  std::string badOrder = whole;
+  badOrder[0x1C] = 0;
+  std::string badShift = whole;
+  badShift[0x1E] = 7;
+  struct Case {
+    std::string name, bytes, says;
+  };
+  std::vector<Case> cases = {{"no allocation table", noFat, "damaged"},
+                             {"byte order", badOrder, "damaged"},
+                             {"sector size", badShift, "damaged"}};
+  for (size_t cut = 8; cut < whole.size(); cut += 251)
+    cases.push_back({"cut at " + std::to_string(cut), whole.substr(0, cut), "truncated"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path("bad.zmo"), c.bytes);
+    testing::internal::CaptureStderr();
+    for (bool fromFile : {true, false}) {
+      try {
+        if (fromFile)
+          openStorageForReading(path("bad.zmo"), "Contents");
+        else
+          openStorageFromBytes(c.bytes, "Contents");
+        ADD_FAILURE() << "read from " << (fromFile ? "the file" : "memory");
+      } catch (const StorageError& e) {
+        EXPECT_EQ(e.cause(), StorageError::invalidFile);
+        EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+  auto root = openStorageFromBytes(whole, "Contents");
+  EXPECT_EQ(root->openStream("Contents")->readAll(20000), std::string(10000, 'c'));
+}
+
 TEST_F(CompoundFileTest, AFileThatIsNoCompoundFileReadsAsItsOneStream) {
   writeFile(path("flat.zmo"), "ZOLMODOC flat");
   auto root = openStorageForReading(path("flat.zmo"), "Contents");
