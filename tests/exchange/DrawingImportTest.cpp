@@ -5,12 +5,14 @@
 
 #include "exchange/DrawingImport.h"
 #include "DrawingFileKit.h"
+#include "dialogs/DialogJournalKit.h"
 #include "exchange/ImportSymbol.h"
 #include "kelgar/Geometry.h"
 #include "kelgar/LoopFace.h"
 #include "model/ADocument.h"
 #include "model/MessageIds.h"
 #include "ondrix/DxfTestFiles.h"
+#include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -311,6 +313,38 @@ TEST_F(DrawingImportTest, EntityKindsThatAreNotImportedAreNamedOnceAfterTheImpor
   ASSERT_EQ(m_answers.messages, (std::vector<unsigned>{38657u}));
   EXPECT_NE(m_answers.texts.back().find("not a number at line"), std::string::npos)
       << m_answers.texts.back();
+}
+
+} // namespace
+
+namespace {
+
+// The message is the program's own, so a recorded import holds it and plays back to the
+// same import with nobody to answer.
+TEST_F(DrawingImportTest, TheMessageOfKindsNotImportedIsJournaled) {
+  const std::string path =
+      write("spline.dxf", drawingText(kLines + "0\nSPLINE\n8\nWalls\n0\nSPLINE\n8\nWalls\n"));
+  MFCApp app; // whose message boxes are journaled
+  DialogJournalKit kit;
+  const unsigned command = kit.command([&] { importCommand(path); });
+  std::string journal;
+  {
+    ScopedJournalMgr recording;
+    recording.startRecording();
+    DialogJournalKit::give(command);
+    journal = recording.stopRecording();
+  }
+  ASSERT_EQ(m_answers.messages, (std::vector<unsigned>{unsigned(msg::kEntitiesNotImported)}));
+  ASSERT_EQ(importSymbols(), 1);
+  EXPECT_NE(journal.find("SPLINE (2)"), std::string::npos) << journal;
+
+  dynamic_cast<UndoMgr*>(m_doc->getUndoMgrForWrite())->undoTransactions(1);
+  ASSERT_EQ(importSymbols(), 0);
+  m_answers.messages.clear();
+  const JournalPlaybackResult r = DialogJournalKit::replay(journal);
+  EXPECT_TRUE(r.finished) << r.message.astr() << "\n" << journal;
+  EXPECT_TRUE(m_answers.messages.empty()) << "the journal answers, not the user";
+  EXPECT_EQ(importSymbols(), 1);
 }
 
 } // namespace
