@@ -87,19 +87,22 @@ const qel::Map<EpisodeId, EpisodeId>* GhostElement::getEpisodeMapIntoThisDoc() c
 void GhostElement::refresh() {
   ADocument* other = otherDocument();
   const qel::Map<ElementId, ElementId>* map = getMapIntoThisDoc();
-  Element* foreign = other ? other->getElement(m_foreignId) : nullptr;
-  if (!foreign || !map) return;
-  Owner<GRep> copy;
-  if (const GRep* grep = other->getGRep(m_foreignId)) copy = copyObjectAs<GRep>(*grep);
-  remapGhostGRep(copy.get(), *map, other, m_pADoc);
-  addGRep(copy.release());
-  if (const GeomTable* table = foreign->getGeomTableForCheck()) {
-    Owner<GeomTable> geometry = table->copy();
-    if (geometry) {
-      remapIdentifiers(static_cast<AObject*>(geometry.get()), AObject::classInfo(), *map);
-      hackSetGeomTable(&geometry);
-    }
+  if (!other || !map) return;
+  Element* foreign = other->getElement(m_foreignId);
+  // The geometry table points at the foreign element's own geometry: when that element is
+  // gone, or has no table, the ghost's table is released rather than left pointing at
+  // geometry that no longer exists. Its graphics are a copy of its own and stay.
+  const GeomTable* table = foreign ? foreign->getGeomTableForCheck() : nullptr;
+  Owner<GeomTable> geometry = table ? table->copy() : Owner<GeomTable>();
+  if (!geometry) geometry.reset(new GeomTable);
+  if (foreign) {
+    Owner<GRep> copy;
+    if (const GRep* grep = other->getGRep(m_foreignId)) copy = copyObjectAs<GRep>(*grep);
+    remapGhostGRep(copy.get(), *map, other, m_pADoc);
+    addGRep(copy.release());
+    remapIdentifiers(static_cast<AObject*>(geometry.get()), AObject::classInfo(), *map);
   }
+  hackSetGeomTable(&geometry);
 }
 
 GRep* GhostElement::generateGRep(const DBView* view, bool* visible, qel::Set<ElementId>* /*ids*/) {

@@ -4,10 +4,12 @@
 
 #include "exchange/ConflictResolutionState.h"
 #include "exchange/GhostElement.h"
-#include "tarnel/DebugModeTable.h"
+#include "kelgar/GeomTable.h"
 #include "tarnel/ADDTable.h"
+#include "tarnel/DebugModeTable.h"
 #include "undo/UndoMgr.h"
 #include "views/DBView.h"
+#include "vospin/GCurve.h"
 #include "vospin/ViewDisplayMgr.h"
 
 #include <memory>
@@ -305,3 +307,26 @@ TEST_F(MergeResolution, UndoRecordsCarryTheirLabels) {
 }
 
 } // namespace
+
+// A ghost's geometry table points at its foreign element's geometry; once that element is
+// gone, a refresh releases the table instead of keeping pointers to what was freed.
+TEST_F(MergeResolution, AGhostReleasesTheGeometryOfAForeignElementThatIsGone) {
+  auto* ghost = dynamic_cast<GhostElement*>(A()->getElement(ghostOf(A(), 5)));
+  ASSERT_NE(ghost, nullptr);
+  MergeElem* foreign = byTag(O(), 5);
+  ASSERT_NE(foreign, nullptr);
+  GLine node({0, 0, 0}, {1, 0, 0});
+  Owner<GeomTable> table(new GeomTable);
+  table->addGeom(&node, 1);
+  foreign->hackSetGeomTable(&table);
+  ghost->refresh();
+  ASSERT_EQ(ghost->getGeomTable().getSize(), 1);
+  EXPECT_EQ(ghost->getGeomTable().getGeomPointerForId(0), &node);
+
+  begin(O());
+  remove(O(), 5);
+  end(O());
+  ASSERT_EQ(byTag(O(), 5), nullptr);
+  ghost->refresh();
+  EXPECT_EQ(ghost->getGeomTable().getSize(), 0);
+}
