@@ -30,6 +30,7 @@
 #include "views/DBView.h"
 #include "views/Viewport.h"
 
+#include <cwctype>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,45 @@ MFCTreeView::Item* findById(const std::vector<Owner<MFCTreeView::Item>>& items, 
   return nullptr;
 }
 
+// An item's label as its path names it: the label while no sibling carries it, else the
+// label, a blank, marks and its occurrence among the siblings of that label ("Unnamed #2"),
+// with as many marks as it takes for no sibling to carry the name itself. Root items, whose
+// siblings the item does not know, are named by their labels.
+std::wstring pathLabel(const MFCTreeView::Item* item) {
+  const std::wstring& label = item->label.wstr();
+  if (!item->parent) return label;
+  const std::vector<Owner<MFCTreeView::Item>>& siblings = item->parent->children;
+  int count = 0, occurrence = 0;
+  for (const Owner<MFCTreeView::Item>& sibling : siblings)
+    if (sibling->label.wstr() == label) {
+      ++count;
+      if (sibling.get() == item) occurrence = count;
+    }
+  if (count < 2) return label;
+  const std::wstring number = std::to_wstring(occurrence);
+  std::wstring marks = L"#";
+  auto carried = [&](const std::wstring& name) {
+    for (const Owner<MFCTreeView::Item>& sibling : siblings)
+      if (sibling->label.wstr() == name) return true;
+    return false;
+  };
+  while (carried(label + L" " + marks + number)) marks += L"#";
+  return label + L" " + marks + number;
+}
+
+// The occurrence a path label names ("Unnamed #2" is 2 of "Unnamed"); 0 when it names none.
+int occurrenceOf(std::wstring_view label, std::wstring_view* stem) {
+  size_t digits = label.size();
+  while (digits > 0 && std::iswdigit(label[digits - 1])) --digits;
+  size_t marks = digits;
+  while (marks > 0 && label[marks - 1] == L'#') --marks;
+  if (digits == label.size() || marks == digits || marks < 2 || label[marks - 1] != L' ') return 0;
+  int n = 0;
+  for (size_t i = digits; i < label.size() && n < 1000000; ++i) n = n * 10 + (label[i] - L'0');
+  *stem = label.substr(0, marks - 1);
+  return n;
+}
+
 } // namespace
 
 MFCTreeView::MFCTreeView(MFCDoc* doc) : m_pDocument(doc) {
@@ -98,11 +138,12 @@ MFCTreeView::Item* MFCTreeView::addItem(Item* parent, const AString& label, int 
 AString MFCTreeView::getItemPathFromHandle(const Item* item) {
   std::wstring path(kSeparator);
   for (const Item* at = item; at; at = at->parent)
-    path = std::wstring(kSeparator) + at->label.wstr() + path;
+    path = std::wstring(kSeparator) + pathLabel(at) + path;
   return AString(path);
 }
 
-MFCTreeView::Item* MFCTreeView::getHandleFromItemPath(const AString& path) const {
+MFCTreeView::Item* MFCTreeView::getHandleFromItemPath(const AString& path, bool* several) const {
+  if (several) *several = false;
   std::wstring_view rest = path.view();
   if (rest.substr(0, kSeparator.size()) != kSeparator) return nullptr;
   rest.remove_prefix(kSeparator.size());
@@ -120,9 +161,22 @@ MFCTreeView::Item* MFCTreeView::getHandleFromItemPath(const AString& path) const
     for (const Owner<Item>& item : *level) {
       const std::wstring_view candidate = item->label.view();
       if (candidate.size() == label.size() && candidate.back() == last && candidate == label) {
+        // Two siblings of the label: the path does not say which.
+        if (found) {
+          if (several) *several = true;
+          return nullptr;
+        }
         found = item.get();
-        break;
       }
+    }
+    std::wstring_view stem;
+    if (const int n = found ? 0 : occurrenceOf(label, &stem); n > 0) {
+      int seen = 0;
+      Item* nth = nullptr;
+      for (const Owner<Item>& item : *level)
+        if (item->label.view() == stem && ++seen == n) nth = item.get();
+      // A label that one sibling alone carries has no occurrences.
+      if (seen >= 2) found = nth;
     }
     if (!found) return nullptr;
     level = &found->children;
@@ -377,10 +431,14 @@ void MFCTreeView::onItemExpanded(Item* item) {
 }
 
 MFCTreeView::Item* MFCTreeView::itemOfReplayedPath(const AString& path, const wchar_t* action) const {
-  Item* item = getHandleFromItemPath(path);
+  bool several = false;
+  Item* item = getHandleFromItemPath(path, &several);
   if (!item)
-    JournalMgr::reportOutOfSequenceAndStopPlayback(AString(L"on Browser \"") + AString(action) +
-                                                   AString(L"\" , no item has the path \"") + path + AString(L"\""));
+    JournalMgr::reportOutOfSequenceAndStopPlayback(
+        AString(L"on Browser \"") + AString(action) +
+        AString(several ? L"\" , several items have the path \""
+                        : L"\" , no item has the path \"") +
+        path + AString(L"\""));
   return item;
 }
 

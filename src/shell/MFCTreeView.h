@@ -167,7 +167,7 @@ public:
   static AString getItemPathFromHandle(const Item* item);
   /// The item a path names; null when the path is malformed or names no item (a journal
   /// may carry any text).
-  Item* getHandleFromItemPath(const AString& path) const;
+  Item* getHandleFromItemPath(const AString& path, bool* several = nullptr) const;
   /// The first item, in tree order, of the element.
   Item* getHandleFromElemId(ElementId id) const;
 

@@ -592,6 +592,40 @@ TEST_F(BrowserJournalTest, ReplayedBrowserLinesReachTheTree) {
   EXPECT_TRUE(m_doc->getModScope()->isEmpty()) << "deactivating clears the document's selection";
 }
 
+// Two views of one name ("Unnamed") stand side by side in the browser: a recorded selection
+// of the second replays onto it, and a path naming the label alone stops at its line.
+TEST_F(BrowserJournalTest, ASelectionOfTheSecondOfTwoEqualLabelsReplaysOntoIt) {
+  for (int i = 0; i < 2; ++i)
+    m_rows.push_back({">>Views>>", "Unnamed", MFCTreeView::kViewItem, ElementId(), false});
+  tree().OnUpdate();
+  std::vector<MFCTreeView::Item*> unnamed;
+  for (const Owner<MFCTreeView::Item>& child : item(">>Views>>")->children)
+    if (child->label == AString(L"Unnamed")) unnamed.push_back(child.get());
+  ASSERT_EQ(unnamed.size(), 2u);
+  EXPECT_EQ(MFCTreeView::getItemPathFromHandle(unnamed[0]).astr(), ">>Views>>Unnamed #1>>");
+  EXPECT_EQ(item(">>Views>>Unnamed #2>>"), unnamed[1]);
+
+  m_journal.startRecording();
+  tree().onSelChanged(unnamed[1]);
+  const std::string recorded = m_journal.stopRecording();
+  EXPECT_NE(recorded.find("\">>Views>>Unnamed #2>>\""), std::string::npos) << recorded;
+  tree().onSelChanged(item(">>Views>>Level 1>>"));
+  const JournalPlaybackResult r = m_journal.playText(recorded);
+  EXPECT_TRUE(r.finished) << r.message.astr();
+  EXPECT_EQ(tree().getSelectedItem(), unnamed[1]);
+
+  tree().onSelChanged(item(">>Views>>Level 1>>"));
+  const auto shared = m_journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"",
+                                      "  QelJrn.Browser \"SelChange\" , \">>Views>>Unnamed>>\"",
+                                      "  QelJrn.Return", "QelJrn.Return"});
+  EXPECT_FALSE(shared.finished);
+  EXPECT_NE(shared.message.astr().find("several items have the path \">>Views>>Unnamed>>\""),
+            std::string::npos)
+      << shared.message.astr();
+  EXPECT_EQ(shared.line, 2);
+  EXPECT_EQ(selectedPath(), ">>Views>>Level 1>>");
+}
+
 TEST_F(BrowserJournalTest, RecordedActivationsReplayIntoTheSameWindowsAndRecordAgain) {
   begin();
   m_sheet->renameView(AString("A101 - Plans"), false);
