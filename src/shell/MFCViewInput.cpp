@@ -132,13 +132,18 @@ void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
       mouseEvent.emplace(JournalMouse::record(kind, e.flags, x, y));
       e.journal(true);
     }
-    if (replayed && isButton(kind)) {
+    // A replayed event first presses the keys it was given with, whatever its kind: the
+    // editor sees Shift and Control as the user held them. A click also gets a made-up
+    // move to its point first.
+    if (replayed) {
       if (e.flags & MEF_Shift)
         if (stack->processMetaKey(canvas, 16, true) != 0)
           dbgWarn(__LINE__, __FILE__, "unexpected value returned from editor");
       if (e.flags & MEF_Control)
         if (stack->processMetaKey(canvas, 17, true) != 0)
           dbgWarn(__LINE__, __FILE__, "unexpected value returned from editor");
+    }
+    if (replayed && isButton(kind)) {
       MouseEvent move = e;
       move.kind = MEK_MouseMove;
       move.flags = buttonsBefore(kind) | (e.flags & (MEF_Shift | MEF_Control)) | MEF_Fake;

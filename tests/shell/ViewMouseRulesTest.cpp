@@ -163,6 +163,31 @@ TEST_F(ViewMouseRulesTest, AReplayedClickSendsItsKeysAndAMadeUpMoveFirst) {
                                              "tool up"}));
 }
 
+// Every marked event replays the keys held with it, a move too; only a click gets the
+// made-up move; an unmarked event presses nothing.
+TEST_F(ViewMouseRulesTest, EveryReplayedEventSendsTheKeysItWasGivenWith) {
+  auto* tool = new LogEditor("tool");
+  startEditor(&m_shell, tool, 33000);
+  const struct {
+    const char* what;
+    int kind;
+    unsigned flags;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"a marked move with Shift", MEK_MouseMove, MEF_Journaled | 0x4, {"tool meta 16", "tool move"}},
+      {"a marked move with Control", MEK_MouseMove, MEF_Journaled | 0x8, {"tool meta 17", "tool move"}},
+      {"a marked move without keys", MEK_MouseMove, MEF_Journaled, {"tool move"}},
+      {"a move of the user's with Shift", MEK_MouseMove, 0x4, {"tool move"}},
+      {"a marked press with Shift", MEK_LButtonDown, MEF_Journaled | 0x4, {"tool meta 16", "tool move", "tool down"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_log.clear();
+    m_window->processMouse(c.kind, c.flags, 5, 5);
+    EXPECT_EQ(g_log, c.log);
+  }
+}
+
 TEST_F(ViewMouseRulesTest, AResultOfMinusTwoAtTheTopIsReported) {
   auto* tool = new LogEditor("tool");
   tool->answers["down"] = -2;
