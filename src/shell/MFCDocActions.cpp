@@ -167,7 +167,9 @@ void MFCDoc::onProjectBrowser() {
   state.lookAhead(JournalData::MC_Replace);
   // A replayed toggle of the other state does nothing.
   if (state.m_value != frame->m_browserShown) return;
-  if (frame->m_browserShown) {
+  // The browser's frame decides: one the user closed by itself leaves the shown flag set,
+  // and the toggle then opens it again rather than hiding what is not there.
+  if (frame->getProjectBrowserFrame()) {
     frame->m_browserShown = false;
     closeBrowserWindows();
   } else {

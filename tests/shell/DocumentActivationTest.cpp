@@ -130,6 +130,27 @@ TEST_F(DocumentActivationTest, TheBrowserFollowsTheActiveDocumentInItsOwnFrame) 
   EXPECT_EQ(getActiveCView(), m_otherWindow);
 }
 
+// The document whose browser was shown goes: its frame goes too, the shown flag stays. The
+// toggle then looks at the frame, not the flag: it shows the active document's browser.
+TEST_F(DocumentActivationTest, TheBrowserToggleShowsTheBrowserWhenNoFrameIsLeft) {
+  addView(*m_other, VT_FamilyTypes);
+  activateChildFrame(m_otherWindow);
+  ASSERT_EQ(browserDocument(), m_other.get());
+  activateChildFrame(m_window);
+  m_other.reset();
+  ASSERT_EQ(testMainFrame().getProjectBrowserFrame(), nullptr);
+  ASSERT_TRUE(testMainFrame().m_browserShown);
+  addView(m_shell, VT_FamilyTypes);
+  testMainFrame().SetActiveView(nullptr, &m_shell);
+  testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(kProjectBrowserCommand, 0), 0);
+  EXPECT_EQ(browserDocument(), &m_shell) << "the toggle shows the browser";
+  EXPECT_TRUE(testMainFrame().m_browserShown);
+  testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(kProjectBrowserCommand, 0), 0);
+  EXPECT_EQ(testMainFrame().getProjectBrowserFrame(), nullptr);
+  EXPECT_FALSE(testMainFrame().m_browserShown);
+  testMainFrame().SetActiveView(nullptr, nullptr);
+}
+
 TEST_F(DocumentActivationTest, ADocumentThatGoesTakesItsBrowserAlong) {
   addView(*m_other, VT_FamilyTypes);
   activateChildFrame(m_otherWindow);
