@@ -204,7 +204,8 @@ void MFCDoc::registerEditingCommands() {
   onCommand(33100, moduleDialog(kMauvelDll, "showDimSidesDialog"), always);
   onCommand(33340, moduleDialog(kBriskoDll, "showZoningDialog"));
   onCommand(33338, moduleDialog(kMauvelDll, "doTagSelectDlg"), [this](CCmdUI& ui) { ui.Enable(isProject(m_pADoc)); });
-  // Lighting: the dialog opens its own transactions, one per applied change.
+  // Lighting: the dialog opens its own transactions, one per applied change. The command is
+  // always disabled: neither the menu nor a played journal opens the dialog.
   onCommand(
       33197,
       [this](unsigned) {
@@ -212,7 +213,7 @@ void MFCDoc::registerEditingCommands() {
         data.document = this;
         if (m_pADoc) runShellDialog(ShellDialog::Lighting, data);
       },
-      [this](CCmdUI& ui) { ui.Enable(m_pADoc != nullptr); });
+      [](CCmdUI& ui) { ui.Enable(false); });
   onCommand(33222, [this](unsigned) {
     auto* look = m_pADoc ? getAppInfoAs<AppearanceInfo>(m_pADoc, AIT_AppearanceInfo) : nullptr;
     if (!look) return;

@@ -2,6 +2,7 @@
 // ambient percentage, the switches, and the transaction the first change opens.
 
 #include "dialogs/LightMgrDialog.h"
+#include "frame/CmdTarget.h"
 #include "frame/Controls.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
@@ -198,6 +199,12 @@ TEST_F(LightManagement, ARefusedLevelKeepsTheDialogOpenAndAppliesNothing) {
   EXPECT_DOUBLE_EQ(lights()->getAmbientLight(), 0.257);
   EXPECT_EQ(undoCount(), m_steps) << "nothing was committed behind the error";
   EXPECT_FALSE(m_doc->getUndoMgr()->isInATransaction()) << "Cancel took back what was open";
+}
+
+TEST_F(LightManagement, TheLightingMenuItemIsAlwaysGrey) {
+  CCmdUI ui(33197);
+  ASSERT_TRUE(m_shell.OnCmdMsg(33197, CN_UPDATE_COMMAND_UI, &ui));
+  EXPECT_FALSE(ui.m_bEnabled) << "a model with lights does not enable it";
 }
 
 TEST_F(LightManagement, TheFixturesSwitchIsItsParameter) {
