@@ -13,6 +13,7 @@
 #include "params/SymbolIdMgr.h"
 #include "shell/CView.h"
 #include "shell/MFCMainFrame.h"
+#include "shell/MFCTreeView.h"
 #include "shell/ShellMerge.h"
 #include "shell/ViewKindTests.h"
 #include "tarnel/Debug.h"
@@ -168,7 +169,9 @@ bool MFCDoc::startViewToolEditor(const char* module, const char* factory, int co
 }
 
 void updateToolCommandUI(CCmdUI* ui, bool enable, int commandId) {
-  ui->Enable(enable && getActiveMFCView() != nullptr);
+  // The project browser's tree counts as the place of a tool too: while it has the focus
+  // no model window is active, and the tools of the view left last stay available.
+  ui->Enable(enable && (getActiveMFCView() != nullptr || MFCTreeView::getActiveTreeView() != nullptr));
   ui->SetCheck(getDocEditMgr()->getRestartCommand() == commandId ? 1 : 0);
 }
 

@@ -7,6 +7,7 @@
 #include "frame/AnswerSource.h"
 #include "frame/CmdTarget.h"
 #include "shell/DesignBar.h"
+#include "shell/MFCChildFrame.h"
 #include "shell/MFCDocTemplate.h"
 #include "shell/MFCMainFrame.h"
 #include "shell/ShellMerge.h"
@@ -100,6 +101,26 @@ TEST_F(DocumentCommandsTest, TheToolTableStartsItsEditorsUnderTheirRules) {
   // Without a model view window no tool is enabled.
   setActiveCView(nullptr);
   EXPECT_FALSE(enabled(32771));
+}
+
+// While the project browser's tree has the focus no model window is active; the main frame
+// keeps the canvas of the last one, and the tools that fit its view stay enabled.
+TEST_F(DocumentCommandsTest, ToolsStayEnabledWhileTheBrowsersTreeIsActive) {
+  m_modules.offer("newManyWallEditor", &makeViewTool);
+  testMainFrame().m_browserShown = true;
+  MFCDockableFrame* browser = testMainFrame().openProjectBrowser(&m_shell);
+  ASSERT_NE(browser, nullptr);
+  testMainFrame().m_pActiveCanvas = m_window->getCanvas();
+  setActiveCView(nullptr);
+  EXPECT_FALSE(enabled(32771)) << "neither a model window nor the tree is active";
+  browser->activateFrame();
+  EXPECT_TRUE(enabled(32771));
+  EXPECT_FALSE(enabled(32794)) << "the view's own rules still apply";
+  browser->deactivateFrame();
+  EXPECT_FALSE(enabled(32771));
+  testMainFrame().closeProjectBrowser();
+  testMainFrame().m_browserShown = false;
+  testMainFrame().m_pActiveCanvas = nullptr;
 }
 
 TEST_F(DocumentCommandsTest, UndoWhileAToolChangedTheModelReadsAbortAndUndoesNothingElse) {
