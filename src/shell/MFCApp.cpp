@@ -519,8 +519,8 @@ void MFCApp::onFileOpen() {
 
 void MFCApp::OnJournalPlayback() {
   JournalMgr* mgr = journalMgr();
-  // Choosing a journal is a file dialog; without one chosen (or auto-play) nothing plays.
-  if (!mgr->isAutoPlay()) return;
+  // Given from the menu the user picks the journal; a cancel plays nothing.
+  if (!mgr->isAutoPlay() && !mgr->selectFileToPlay()) return;
   resetUnansweredSaveLoadReports();
   try {
     mgr->setPlayingState(JournalMgr::Playing);

@@ -284,6 +284,28 @@ TEST_F(ApplicationTest, CommandsWithoutWhatTheyNeedEndQuietly) {
   EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33366)) << "pause needs a playing journal";
 }
 
+// Play from the menu asks for the journal; a cancel plays nothing.
+TEST_F(ApplicationTest, PlayFromTheMenuPlaysTheJournalTheUserPicks) {
+  const fs::path journal = m_root / "options.txt";
+  std::ofstream(journal, std::ios::binary)
+      << "' Build: test\r\nDim QelJrn\r\nSet QelJrn = QelJournalScript\r\n"
+         "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"\r\n"
+         "  QelJrn.Command \"Options , 33195 , ID_OPTIONS\"\r\n"
+         "  QelJrn.Return\r\nQelJrn.Return\r\n";
+  ShellHostScope host;
+  MFCApp& app = start({});
+  ASSERT_TRUE(m_started);
+  auto optionsShown = [this] { return std::count(m_dialogs.shown.begin(), m_dialogs.shown.end(), ShellDialog::Options); };
+  m_answers.value(AString());
+  app.getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(33037, 0), 0);
+  EXPECT_EQ(optionsShown(), 0) << "cancelled";
+  m_answers.value(AString(journal.string()));
+  app.getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(33037, 0), 0);
+  EXPECT_TRUE(app.journalMgr()->lastPlaybackResult().finished) << app.journalMgr()->lastPlaybackResult().message.astr();
+  EXPECT_EQ(optionsShown(), 1);
+  EXPECT_FALSE(JournalMgr::isNowPlaying());
+}
+
 // The application's own commands in one recorded run: Fit All and Refresh over every
 // document, New Window, a recent file, a new family refused its template, a drop on the main
 // window. Replayed from the journal on a fresh run (whose recent list is empty) they give the
