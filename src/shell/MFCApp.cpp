@@ -513,8 +513,15 @@ void MFCApp::onRefresh() {
 }
 
 void MFCApp::onFileOpen() {
+  // The dialog starts in the project folder, and the folder the file was chosen in is the
+  // project folder afterwards.
+  const AString projectFolder = Options::instance().getProjectPath();
+  if (!projectFolder.isEmpty()) AutoName::setCurrentDirectory(projectFolder);
   AString path;
-  if (m_pDocManager && m_pDocManager->DoPromptFileName(path, 61440, 0, true, nullptr)) OpenDocumentFile(path);
+  const bool chosen = m_pDocManager && m_pDocManager->DoPromptFileName(path, 61440, 0, true, nullptr);
+  if (chosen) AutoName::currentDirectoryFromFile(path);
+  Options::instance().setProjectPath(AutoName::currentDirectory());
+  if (chosen) OpenDocumentFile(path);
 }
 
 void MFCApp::OnJournalPlayback() {

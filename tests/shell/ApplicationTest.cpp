@@ -21,6 +21,7 @@
 #include "model/ADocument.h"
 #include "views/DBView.h"
 #include "tarnel/ADDTable.h"
+#include "tarnel/AutoName.h"
 #include "undo/UndoMgrInterface.h"
 
 #include "ApplicationRunTest.h"
@@ -55,6 +56,10 @@ public:
   int runDialog(ShellDialog dialog, ShellDialogData& data) override {
     shown.push_back(dialog);
     if (dialog == ShellDialog::DontShowAgain) data.checked = checkDontShowAgain;
+    if (dialog == ShellDialog::FileName) {
+      askedIn.push_back(AutoName::currentDirectory().astr());
+      if (!chosenFile.isEmpty()) data.file.path = chosenFile;
+    }
     return answer;
   }
   CView* createViewOfKind(int kind, MFCDoc* doc) override {
@@ -62,6 +67,9 @@ public:
     return kind == 2 ? &gridView : nullptr;
   }
   std::vector<ShellDialog> shown;
+  /// The file dialogs' answer, and the program's current folder as each opened.
+  AString chosenFile;
+  std::vector<std::string> askedIn;
   std::vector<int> kinds;
   int answer = IDOK;
   bool checkDontShowAgain = false;
@@ -282,6 +290,33 @@ TEST_F(ApplicationTest, CommandsWithoutWhatTheyNeedEndQuietly) {
   EXPECT_TRUE(isCommandEnabledOnRoute(*app.getMainFrame(), 33036));
   EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33363)) << "the panel item stays grey";
   EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33366)) << "pause needs a playing journal";
+}
+
+// Open from the menu starts in the project folder; the folder of the file chosen becomes
+// the project folder. A cancelled Open keeps the project folder.
+TEST_F(ApplicationTest, OpenStartsInTheProjectFolderAndKeepsTheFolderOfTheChosenFile) {
+  const fs::path projects = m_root / "projects", elsewhere = m_root / "elsewhere";
+  fs::create_directories(projects);
+  fs::create_directories(elsewhere);
+  const fs::path project = elsewhere / "Other.zmo";
+  fs::copy_file(m_root / "install" / "templates" / "Metric.zte", project);
+  MFCApp& app = start({});
+  ASSERT_TRUE(m_started);
+  const AString previousCurrent = AutoName::currentDirectory();
+  Options::instance().setProjectPath(AString(projects.string()));
+  auto send = [&app](unsigned id) { app.getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+
+  m_dialogs.answer = IDCANCEL;
+  send(57601);
+  EXPECT_EQ(Options::instance().getProjectPath().astr(), projects.string());
+  m_dialogs.answer = IDOK;
+  m_dialogs.chosenFile = AString(project.string());
+  send(57601);
+  EXPECT_EQ(m_dialogs.askedIn, (std::vector<std::string>{projects.string(), projects.string()}));
+  EXPECT_EQ(Options::instance().getProjectPath().astr(), elsewhere.string());
+  ASSERT_EQ(documents(), 2);
+  EXPECT_EQ(app.getBuildingTemplate()->documents().back()->GetPathName().astr(), project.string());
+  AutoName::setCurrentDirectory(previousCurrent);
 }
 
 // Play from the menu asks for the journal; a cancel plays nothing.
