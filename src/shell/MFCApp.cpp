@@ -12,6 +12,7 @@
 #include "journal/LegacyDefaultTemplates.h"
 #include "model/ADocument.h"
 #include "params/ProcessTables.h"
+#include "regen/DelayedWaitCursor.h"
 #include "settings/KeyValueStore.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
@@ -44,6 +45,7 @@ MFCApp* s_pApp = nullptr;
 constexpr unsigned kFileNew = 57600;
 constexpr unsigned kFileOpen = 57601;
 constexpr unsigned kJournalPlayback = 33037;
+constexpr unsigned kRegenAll = 33282;
 constexpr int kNoSplash = 35;
 constexpr const char* kClassesRoot = "HKEY_CLASSES_ROOT";
 constexpr const char* kProbeKey = "Zolmo Writable Key";
@@ -603,11 +605,18 @@ void MFCApp::OnAppAbout() {
 
 void MFCApp::onDebugTestRetrival() {
   AString path;
-  if (!m_pDocManager || !m_pDocManager->DoPromptFileName(path, 61440, 0, true, getBuildingTemplate())) return;
+  // OFN_FILEMUSTEXIST; the dialog adds OFN_HIDEREADONLY itself.
+  constexpr unsigned kFileMustExist = 0x1000;
+  if (!m_pDocManager || !m_pDocManager->DoPromptFileName(path, 61440, kFileMustExist, true, getBuildingTemplate()))
+    return;
   // A file that does not open has been reported by the open: the command ends there.
   MFCDoc* doc = OpenDocumentFile(path);
   if (!doc) return;
-  doc->updateAllViews(nullptr, 1, nullptr);
+  // The file read back is regenerated in full, as Regen All does (a clean run clears the
+  // corrupt mark), and every one of its views gets a window.
+  DelayedWaitCursor wait;
+  doc->OnCmdMsg(kRegenAll, CN_COMMAND, nullptr);
+  doc->openAllViews();
 }
 
 void MFCApp::onDebugTimerStart() {

@@ -319,6 +319,40 @@ TEST_F(ApplicationTest, OpenStartsInTheProjectFolderAndKeepsTheFolderOfTheChosen
   AutoName::setCurrentDirectory(previousCurrent);
 }
 
+// Test Retrieval reads a project back, regenerates it in full in one Regen All step and
+// opens a window for each of its views.
+TEST_F(ApplicationTest, TestRetrievalRegeneratesTheFileReadAndOpensEveryView) {
+  const fs::path stored = m_root / "Stored.zmo";
+  {
+    MFCApp& app = start({});
+    ASSERT_TRUE(m_started);
+    MFCDoc* doc = app.getBuildingTemplate()->documents().front();
+    ADocument* model = doc->getADocument();
+    model->beginUndoTransaction(1, ElementId(), false);
+    new AppTestView(model);
+    new AppTestView(model);
+    model->endOrAbortUndoTransaction(EoaType::kEnd, 1);
+    ASSERT_TRUE(doc->OnSaveDocument(AString(stored.string()))) << doc->getLastError();
+  }
+  MFCApp& app = start({});
+  ASSERT_TRUE(m_started);
+  m_dialogs.chosenFile = AString(stored.string());
+  app.getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(33306, 0), 0);
+  // The windows open from the main window's queue.
+  PumpMessages();
+  ASSERT_EQ(documents(), 2);
+  MFCDoc* read = app.getBuildingTemplate()->documents().back();
+  ASSERT_EQ(read->GetPathName().astr(), stored.string());
+  int views = 0;
+  for (ElementId id : read->getADocument()->getAllDBViews())
+    if (dynamic_cast<AppTestView*>(read->getADocument()->getElement(id))) ++views;
+  EXPECT_EQ(views, 2);
+  EXPECT_GE(read->getViewCount(), 2) << "a window for every view";
+  const UndoMgrInterface* undo = read->getADocument()->getUndoMgr();
+  ASSERT_GT(undo->getNumUndoItems(), 0);
+  EXPECT_EQ(undo->getUndoTransactionNameId(0), 33282) << "one Regen All step";
+}
+
 // Play from the menu asks for the journal; a cancel plays nothing.
 TEST_F(ApplicationTest, PlayFromTheMenuPlaysTheJournalTheUserPicks) {
   const fs::path journal = m_root / "options.txt";
