@@ -30,7 +30,7 @@
 
 namespace {
 
-/// The splash window of start-up, kept until the next one replaces it or the program ends.
+/// The splash window of start-up, kept until start-up ends it.
 std::unique_ptr<SplashScreen>& splash() {
   static std::unique_ptr<SplashScreen> s_splash;
   return s_splash;
@@ -92,6 +92,9 @@ int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) 
   switch (dialog) {
   case ShellDialog::Splash:
     splash() = std::make_unique<SplashScreen>();
+    return IDOK;
+  case ShellDialog::SplashEnd:
+    splash().reset();
     return IDOK;
   case ShellDialog::NewProject: return runNewProject(data);
   case ShellDialog::SheetTitle: return runSheetTitle(data);

@@ -202,7 +202,18 @@ bool MFCApp::InitInstance(const std::vector<AString>& args) {
   if (!info.m_strFileName.isEmpty()) info.m_strFileName = respellFileArgument(info.m_strFileName);
   m_runEmbedded = info.m_bRunEmbedded || info.m_bRunAutomated;
 
-  // 3: the splash window, unless embedded, automated or switched off.
+  // 3: the splash window, unless embedded, automated or switched off. It goes on every
+  // way out of start-up, and at once after the shell command when start-up succeeds.
+  struct SplashGuard {
+    bool& shown;
+    void end() {
+      if (!shown) return;
+      shown = false;
+      ShellDialogData none;
+      runShellDialog(ShellDialog::SplashEnd, none);
+    }
+    ~SplashGuard() { end(); }
+  } splashGuard{m_splashShown};
   ShellDialogData splash;
   if (info.m_bShowSplash && !DebugModeTable::isSet(kNoSplash)) {
     m_splashShown = true;
@@ -272,7 +283,7 @@ bool MFCApp::InitInstance(const std::vector<AString>& args) {
   }
   // 24 to 29.
   if (!processShellCommand(info)) return false;
-  if (m_splashShown) m_splashShown = false;
+  splashGuard.end();
   if (m_startupRectSet) m_pMainFrame->ShowWindow(SW_SHOWNORMAL);
   showWindow(true);
   if (info.m_nShellCommand != CCommandLineInfo::FileDDE) doStartupWarnings();

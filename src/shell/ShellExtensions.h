@@ -50,6 +50,7 @@ enum class ShellDialog : int {
   CategoryVisibility = 25, ///< Visibility of the view `element` of `document` (its own transactions)
   LinkedFiles = 26,  ///< the linked drawing files of `document`'s drawing `element`
   InitialUnits = 27, ///< the unit system of a project without template: IDOK imperial, else metric
+  SplashEnd = 28,    ///< ends the start-up splash window, when it is still shown
 };
 
 /// What a dialog is given and gives back; each dialog reads and sets the fields it names.

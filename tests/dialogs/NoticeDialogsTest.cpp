@@ -214,4 +214,16 @@ TEST(SplashScreen, ShowsAtOnceAndGoesWithItsOwner) {
   EXPECT_EQ(CWnd::liveWindowCount(), before);
 }
 
+TEST(SplashScreen, StartUpShowsItAndEndsIt) {
+  DialogShellExtensions dialogs;
+  ShellDialogData none;
+  const int before = CWnd::liveWindowCount();
+  EXPECT_EQ(dialogs.runDialog(ShellDialog::Splash, none), IDOK);
+  EXPECT_EQ(CWnd::liveWindowCount(), before + 1);
+  dialogs.runDialog(ShellDialog::SplashEnd, none);
+  EXPECT_EQ(CWnd::liveWindowCount(), before) << "the splash window is gone";
+  dialogs.runDialog(ShellDialog::SplashEnd, none);
+  EXPECT_EQ(CWnd::liveWindowCount(), before) << "ending it again does nothing";
+}
+
 } // namespace

@@ -142,7 +142,8 @@ TEST_F(ApplicationTest, AFreshRunMakesAProjectFromTheDefaultTemplateWithoutWarni
   EXPECT_TRUE(JournalMgr::isNowRecording());
   EXPECT_EQ(recordedCommands(), (std::vector<std::string>{"57600"}));
   EXPECT_TRUE(app.getMainFrame()->IsWindowVisible());
-  EXPECT_EQ(m_dialogs.shown, (std::vector<ShellDialog>{ShellDialog::Splash}));
+  EXPECT_EQ(m_dialogs.shown, (std::vector<ShellDialog>{ShellDialog::Splash, ShellDialog::SplashEnd}))
+      << "the splash window goes once start-up has run the shell command";
   EXPECT_FALSE(KeyValueStore::instance().keyExists("HKEY_CLASSES_ROOT", "Zolmo Writable Key"));
   // The run ends once nothing is left to do.
   EXPECT_EQ(app.Run(), 0);
