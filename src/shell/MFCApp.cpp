@@ -284,7 +284,10 @@ bool MFCApp::InitInstance(const std::vector<AString>& args) {
   // 24 to 29.
   if (!processShellCommand(info)) return false;
   splashGuard.end();
-  if (m_startupRectSet) m_pMainFrame->ShowWindow(SW_SHOWNORMAL);
+  if (m_startupRectSet) {
+    m_pMainFrame->placeAt(CRect{m_startupRect[0], m_startupRect[1], m_startupRect[2], m_startupRect[3]});
+    m_pMainFrame->ShowWindow(SW_SHOWNORMAL);
+  }
   showWindow(true);
   if (info.m_nShellCommand != CCommandLineInfo::FileDDE) doStartupWarnings();
   return true;

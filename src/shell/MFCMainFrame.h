@@ -150,6 +150,12 @@ public:
   /// The frame's size after create (0 until sized to the screen).
   int getWidth() const { return m_width; }
   int getHeight() const { return m_height; }
+  /// Moves the frame to `rect` (screen pixels), which also gives its size.
+  void placeAt(const CRect& rect) {
+    MoveWindow(rect);
+    m_width = rect.Width();
+    m_height = rect.Height();
+  }
 
   /// Opens one dropped file (the application's OpenDocumentFile); set by the application.
   std::function<void(const AString&)> m_openDocument;

@@ -209,6 +209,10 @@ TEST_F(ApplicationTest, AJournalArgumentPostsPlayAndOpensNothing) {
   EXPECT_TRUE(recordedCommands().empty()) << "no Open is recorded";
   EXPECT_TRUE(m_app->m_startupRectSet);
   EXPECT_EQ(m_app->m_startupRect[2], 3500);
+  // The main window is shown there, 500 by 400 pixels, off an ordinary screen.
+  EXPECT_EQ(m_app->getMainFrame()->GetWindowRect(), (CRect{3000, 0, 3500, 400}));
+  EXPECT_EQ(m_app->getMainFrame()->getWidth(), 500);
+  EXPECT_TRUE(m_app->getMainFrame()->IsWindowVisible());
   EXPECT_TRUE(m_app->journalMgr()->isAutoPlay());
   std::vector<QueuedMessage> pending = pendingMessages();
   ASSERT_EQ(pending.size(), 1u);
