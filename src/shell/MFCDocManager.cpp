@@ -114,7 +114,14 @@ AString MFCDocManager::expandPathName(const AString& path) {
   std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(AString(p).astr()), ec);
   if (ec) return AString();
-  std::string text = full.lexically_normal().string();
+  full = full.lexically_normal();
+  // A link to a file stands for the file itself: the document is the target's, so that it
+  // is found open under one path whichever way it was named. A dangling link stays.
+  if (std::filesystem::is_symlink(full, ec)) {
+    std::filesystem::path target = std::filesystem::canonical(full, ec);
+    if (!ec) full = target;
+  }
+  std::string text = full.string();
   if (!pathFitsSystemLimits(AString(text))) return AString();
   return AString(text);
 }

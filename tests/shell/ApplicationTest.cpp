@@ -11,6 +11,7 @@
 #include "shell/MFCApp.h"
 #include "shell/MFCChildFrame.h"
 #include "shell/MFCDoc.h"
+#include "shell/MFCDocManager.h"
 #include "shell/MFCMainFrame.h"
 #include "shell/ShellExtensions.h"
 #include "shell/ShellJournal.h"
@@ -750,6 +751,26 @@ TEST_F(ApplicationTest, RevertingToAFileThatFailsToReadKeepsTheDocument) {
   EXPECT_NE(doc->getADocument(), model) << "read again";
   EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(doc->GetPathName(), path);
+}
+
+// A link to a project names the project itself: opened through the link, the document
+// has the project's path, and opening the project again finds it open.
+TEST_F(ApplicationTest, ALinkToAProjectOpensTheProjectItself) {
+  const fs::path project = m_root / "Linked.zmo", link = m_root / "link.zmo", dangling = m_root / "gone.zmo";
+  fs::copy_file(m_root / "install" / "templates" / "Metric.zte", project);
+  fs::create_symlink(project, link);
+  fs::create_symlink(m_root / "nothing.zmo", dangling);
+  EXPECT_EQ(MFCDocManager::expandPathName(AString(link.string())).astr(), project.string());
+  EXPECT_EQ(MFCDocManager::expandPathName(AString(dangling.string())).astr(), dangling.string());
+  EXPECT_EQ(MFCDocManager::expandPathName(AString(project.string())).astr(), project.string());
+  MFCApp& app = start({});
+  ASSERT_TRUE(m_started);
+  const int before = documents();
+  MFCDoc* doc = app.OpenDocumentFile(AString(link.string()));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetPathName().astr(), project.string());
+  EXPECT_EQ(app.OpenDocumentFile(AString(project.string())), doc) << "one document for the file";
+  EXPECT_EQ(documents(), before + 1);
 }
 
 TEST(DocManager, DdeOpenCommandsAndPathsTooLong) {
