@@ -5,6 +5,7 @@
 #include "frame/AnswerSource.h"
 #include "frame/MessageBox.h"
 #include "settings/KeyValueStore.h"
+#include "shell/CView.h"
 #include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
 #include "shell/SaveLoadReport.h"
@@ -216,7 +217,15 @@ std::optional<AString> MFCDocManager::parseDdeOpen(const AString& command) {
   return AString(name);
 }
 
+void MFCDocManager::completeEditing() {
+  MFCView* view = getActiveMFCView();
+  if (MFCDoc* doc = view ? view->GetDocument() : nullptr) doc->endEditing(-3);
+}
+
 bool MFCDocManager::OnDDECommand(const AString& command) {
+  // The shell's request comes between the user's inputs: a tool half way through its
+  // input is ended before anything opens.
+  completeEditing();
   MFCApp* app = MFCApp::get();
   std::optional<AString> path = parseDdeOpen(command);
   if (!path) {

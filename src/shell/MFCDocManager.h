@@ -57,6 +57,9 @@ public:
   /// The path of a DDE open command "[open(NAME)]" (quotes around NAME removed where there
   /// are both); none for any other command or an open without a name.
   static std::optional<AString> parseDdeOpen(const AString& command);
+  /// Ends the tool running in the active model window's document, asking for no restart
+  /// (-3); nothing without an active model window.
+  static void completeEditing();
   /// A DDE command from the shell: an open is recorded as Open with its "File Name" value and
   /// opens the file, then the start-up warnings; anything else goes to the framework.
   bool OnDDECommand(const AString& command);

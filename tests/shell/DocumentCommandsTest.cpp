@@ -8,6 +8,7 @@
 #include "frame/CmdTarget.h"
 #include "shell/DesignBar.h"
 #include "shell/MFCChildFrame.h"
+#include "shell/MFCDocManager.h"
 #include "shell/MFCDocTemplate.h"
 #include "shell/MFCMainFrame.h"
 #include "shell/ShellMerge.h"
@@ -121,6 +122,17 @@ TEST_F(DocumentCommandsTest, ToolsStayEnabledWhileTheBrowsersTreeIsActive) {
   testMainFrame().closeProjectBrowser();
   testMainFrame().m_browserShown = false;
   testMainFrame().m_pActiveCanvas = nullptr;
+}
+
+// The shell's open request ends the tool running in the active window first.
+TEST_F(DocumentCommandsTest, AnOpenFromTheShellEndsTheRunningToolFirst) {
+  m_modules.offer("newManyWallEditor", &makeViewTool);
+  ASSERT_TRUE(m_shell.OnCmdMsg(32771, CN_COMMAND, nullptr));
+  ASSERT_NE(getDocEditMgr()->getRoot(), nullptr);
+  MFCDocManager manager;
+  const AString missing((std::filesystem::temp_directory_path() / "zolmo-no-such-project.zmo").string());
+  manager.OnDDECommand(AString(L"[open(\"") + missing + AString(L"\")]"));
+  EXPECT_EQ(getDocEditMgr()->getRoot(), nullptr) << "the tool ended";
 }
 
 TEST_F(DocumentCommandsTest, UndoWhileAToolChangedTheModelReadsAbortAndUndoesNothingElse) {
