@@ -10,6 +10,7 @@
 #include "model/MessageIds.h"
 #include "shell/CView.h"
 #include "shell/MFCViewWnd.h"
+#include "shell/MFCChildFrame.h"
 #include "shell/MFCDoc.h"
 #include "shell/ShellCommands.h"
 #include "shell/ShellJournal.h"
@@ -254,6 +255,10 @@ void activateGraphicView(MFCView* view) {
   MFCView* previous = getActiveMFCView();
   setActiveCView(view);
   if (!view || view == previous) return;
+  // A journal played with "runmaximized" shows each window it activates maximised.
+  const JournalMgr* journal = JournalMgr::appJournalMgr();
+  if (JournalMgr::isNowPlaying() && journal && journal->playMaximized())
+    if (MFCChildFrame* frame = view->getChildFrame()) frame->ShowWindow(SW_SHOWMAXIMIZED);
   Canvas* canvas = view->getCanvas();
   // A window without canvas takes no tool: the running ones keep theirs.
   if (!canvas) return;

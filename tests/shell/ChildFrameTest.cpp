@@ -5,6 +5,7 @@
 
 #include "model/AppInfo.h"
 #include "shell/MFCChildFrame.h"
+#include "support/JournalTestKit.h"
 #include "tarnel/AString.h"
 #include "views/LightElement.h"
 #include "views/LightMgr.h"
@@ -51,6 +52,28 @@ protected:
 
   ElementId m_viewId = m_view->id();
 };
+
+// A journal played with "runmaximized" maximises each window it activates; the user's own
+// activation, or a journal played without the switch, leaves the frame as it is.
+TEST_F(ChildFrameTest, AJournalPlayedMaximizedMaximizesTheWindowsItActivates) {
+  MFCView* second = openWindow(m_viewId);
+  ASSERT_NE(second->getChildFrame(), nullptr);
+  activateChildFrame(m_window);
+  activateChildFrame(second);
+  EXPECT_FALSE(second->getChildFrame()->IsZoomed()) << "the user's activation";
+  for (bool maximized : {false, true}) {
+    SCOPED_TRACE(maximized ? "played maximized" : "played");
+    ScopedJournalMgr journal;
+    journal.mgr().setPlayMaximized(maximized);
+    JournalPlaybackResult played = journal.playEvent("1.082", {}, [&] {
+      activateChildFrame(m_window);
+      activateChildFrame(second);
+    });
+    EXPECT_TRUE(played.finished) << played.message.astr();
+    EXPECT_EQ(second->getChildFrame()->IsZoomed(), maximized);
+    EXPECT_EQ(m_window->getChildFrame()->IsZoomed(), maximized);
+  }
+}
 
 TEST_F(ChildFrameTest, TheWindowTextIsTheDocumentsTitleAndTheViewsNumberedWhenItHasSeveralWindows) {
   begin();
