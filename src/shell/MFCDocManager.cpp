@@ -156,9 +156,11 @@ MFCDoc* MFCDocManager::findOpenedDocument(const AString& path) const {
 }
 
 bool MFCDocManager::documentIsSameAsFile(const MFCDoc* doc) {
-  // A modified document differs from its file; the history comparison of an unmodified one
-  // is the document exchange's, which says the file holds nothing newer until it knows.
-  return doc && !doc->IsModified();
+  if (!doc) return true;
+  // A modified document differs from its file; an unmodified one differs when its file
+  // holds an episode the document lacks (saved elsewhere since). Only the header is read.
+  if (doc->IsModified()) return false;
+  return !doc->compareHistoryWithFile(doc->GetPathName()).changedElsewhere;
 }
 
 bool MFCDocManager::queryUserToRevert(const MFCDoc* doc) {

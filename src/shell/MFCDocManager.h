@@ -48,6 +48,8 @@ public:
   /// The message for a path past the system's limits.
   static void reportPathTooLong(const AString& path);
   MFCDoc* findOpenedDocument(const AString& path) const;
+  /// False for a modified document, and for an unmodified one whose file holds an episode
+  /// its history lacks (a copy saved elsewhere since); true otherwise.
   static bool documentIsSameAsFile(const MFCDoc* doc);
   static bool queryUserToRevert(const MFCDoc* doc);
   /// Reads the document again from `path`, then updates its views. A file that fails to

@@ -20,6 +20,7 @@
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/Options.h"
 #include "model/ADocument.h"
+#include "model/DocumentHistory.h"
 #include "views/DBView.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/AutoName.h"
@@ -687,6 +688,35 @@ TEST_F(ApplicationTest, FileDialogFiltersAndTheRevertQuestion) {
   EXPECT_EQ(app.OpenDocumentFile(AString(project.string())), doc);
   EXPECT_EQ(boxes(), (std::vector<unsigned>{10663}));
   EXPECT_FALSE(doc->IsModified()) << "reverted";
+}
+
+// An unchanged open project whose file a second copy saved since (an episode the open
+// project lacks) is offered its revert; once reverted, or with the file as the project
+// left it, opening it again asks nothing.
+TEST_F(ApplicationTest, AnOpenProjectWhoseFileChangedElsewhereIsOfferedItsRevert) {
+  MFCApp& app = start({AString(L"/Embedding")});
+  const fs::path project = m_root / "p.zmo";
+  fs::copy_file(m_root / "install" / "templates" / "Metric.zte", project);
+  const AString path(project.string());
+  MFCDoc* doc = app.OpenDocumentFile(path);
+  ASSERT_NE(doc, nullptr);
+  {
+    MFCDoc elsewhere;
+    ASSERT_TRUE(elsewhere.OnOpenDocument(path)) << elsewhere.getLastError();
+    // The second copy's work: an episode of its own, which its save closes.
+    elsewhere.getADocument()->getHistoryForWrite().markCurrentEpisodeUsed();
+    ASSERT_TRUE(elsewhere.OnSaveDocument(path)) << elsewhere.getLastError();
+  }
+  ASSERT_FALSE(doc->IsModified());
+  ASSERT_TRUE(doc->compareHistoryWithFile(path).changedElsewhere);
+  ADocument* const stale = doc->getADocument();
+  m_answers.push(IDYES);
+  EXPECT_EQ(app.OpenDocumentFile(path), doc);
+  EXPECT_EQ(boxes(), (std::vector<unsigned>{10663}));
+  EXPECT_NE(doc->getADocument(), stale) << "reverted to the file";
+  EXPECT_FALSE(doc->compareHistoryWithFile(path).changedElsewhere);
+  EXPECT_EQ(app.OpenDocumentFile(path), doc);
+  EXPECT_EQ(boxes().size(), 1u) << "the file holds nothing newer now";
 }
 
 // Reverting to a file that fails to read keeps the document whole: the same model, its
