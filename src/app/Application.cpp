@@ -88,10 +88,8 @@ int runApplication(const std::vector<AString>& args, bool playOnNewProject) {
     app.ExitInstance();
     return 1;
   }
+  // The run's end (ExitInstance) ends a tool a journal left running.
   const int code = app.Run();
-  // A tool a journal left running ends with its document, as closing a document ends it.
-  for (int t = 0; app.getDocManager() && t < app.getDocManager()->templateCount(); ++t)
-    for (MFCDoc* doc : app.getDocManager()->getTemplate(t)->documents()) doc->endEditing(-3);
   // What the run left open.
   for (int t = 0; app.getDocManager() && t < app.getDocManager()->templateCount(); ++t)
     for (MFCDoc* doc : app.getDocManager()->getTemplate(t)->documents()) {

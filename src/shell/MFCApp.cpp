@@ -141,6 +141,7 @@ MFCApp::~MFCApp() {
   // The training panel and the servers its clients hold go before what they reach.
   CCBTDebugThread::reclaim();
   if (s_pApp == this) CBTServerModule::instance().exit();
+  endRunningTools();
   if (m_pMainFrame && m_pMainFrame->IsWindow()) m_pMainFrame->DestroyWindow();
   m_pAccuRenderTk.reset();
   if (m_pJournalMgr && m_pJournalMgr->isRecording()) m_pJournalMgr->setRecordingState(JournalMgr::Off);
@@ -148,6 +149,14 @@ MFCApp::~MFCApp() {
   m_pJournalMgr.reset();
   if (m_pStore) Options::setStore(m_pPreviousStore);
   if (s_pApp == this) s_pApp = nullptr;
+}
+
+void MFCApp::endRunningTools() {
+  // As closing a document ends its tool: a tool a journal or the user left running ends
+  // with the application, whichever road the run takes out.
+  if (!m_pDocManager) return;
+  for (int t = 0; t < m_pDocManager->templateCount(); ++t)
+    for (MFCDoc* doc : m_pDocManager->getTemplate(t)->documents()) doc->endEditing(-3);
 }
 
 MFCApp* MFCApp::get() { return s_pApp; }
@@ -294,6 +303,7 @@ bool MFCApp::InitInstance(const std::vector<AString>& args) {
 }
 
 int MFCApp::ExitInstance() {
+  endRunningTools();
   ATLExit();
   if (m_pStore) m_recentFiles.save(SettingsFile::defaultPath());
   return CWinApp::ExitInstance();

@@ -53,7 +53,10 @@ public:
   /// Start-up with the words of the command line (without the program's name).
   bool InitInstance(const std::vector<AString>& args);
   bool InitInstance() override { return InitInstance({}); }
+  /// Ends the running tools of every document first, as closing them would.
   int ExitInstance() override;
+  /// Ends the tool running in each document (the road out of every run).
+  void endRunningTools();
   /// The active document's idle step, then the framework's.
   bool OnIdle(long count) override;
   /// Every message box: shown (answered by the answer source) unless a journal plays, then

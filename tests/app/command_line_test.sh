@@ -204,6 +204,16 @@ else
   echo "skipped: Save As onto a full disk (no tmpfs can be mounted here)"
 fi
 
+# A journal whose last command leaves the Wall tool running plays to its end either way:
+# the application's end ends the tool.
+journals=$(realpath "$(dirname "$0")/journals")
+wall=$(grep -n 'Create a wall' "$journals/new-save-reopen-undo.txt" | cut -d: -f1)
+for option in "" --play; do
+  setup='head -n '"$((wall + 1))"' "'"$journals"'/new-save-reopen-undo.txt" > j.txt && printf "QelJrn.Return\r\n" >> j.txt'
+  row "${option:-the application}: a journal that ends with a tool running" 0 "played the journal to its end" \
+    "j.txt/journal0001.txt/s" -- ZOLMO_SETTINGS_DIR=@DIR@/s $option j.txt
+done
+
 # A link planted at the name the run once took, for the very process id it will have.
 dir="$top/planted"
 mkdir -p "$dir/tmp"

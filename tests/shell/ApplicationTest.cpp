@@ -1,3 +1,4 @@
+#include "canvas/Editor.h"
 #include "frame/AnswerSource.h"
 #include "frame/Environment.h"
 #include "frame/MessageBox.h"
@@ -51,6 +52,12 @@ IMPLEMENT_SERIAL(AppTestView, DBView)
 ADDTable AppTestView::describe() { return ADDTable(0); }
 
 namespace {
+
+// A tool that stays running until something ends it.
+class RunningTool : public Editor {
+public:
+  int statusPrompt() override { return 0; }
+};
 
 // The dialogs of the layers above, as a double: each run is noted and answered.
 class DialogDouble : public ShellExtensions {
@@ -688,6 +695,22 @@ TEST_F(ApplicationTest, FileDialogFiltersAndTheRevertQuestion) {
   EXPECT_EQ(app.OpenDocumentFile(AString(project.string())), doc);
   EXPECT_EQ(boxes(), (std::vector<unsigned>{10663}));
   EXPECT_FALSE(doc->IsModified()) << "reverted";
+}
+
+// The application's end ends the tools running in its documents, as closing a document
+// does, whatever ended the run: no editor is left for the process's end to find.
+TEST_F(ApplicationTest, ExitingTheApplicationEndsTheToolsStillRunning) {
+  MFCApp& app = start({});
+  ASSERT_TRUE(m_started);
+  openWindowsCommand();
+  app.getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(kOpenWindows, 0), 0);
+  MFCView* view = getActiveMFCView();
+  ASSERT_NE(view, nullptr);
+  startEditor(view->GetDocument(), new RunningTool, 33000);
+  ASSERT_NE(getDocEditMgr()->getRoot(), nullptr);
+  app.ExitInstance();
+  EXPECT_EQ(getDocEditMgr()->getRoot(), nullptr);
+  EXPECT_EQ(getViewEditMgr()->getRoot(), nullptr);
 }
 
 // An unchanged open project whose file a second copy saved since (an episode the open
