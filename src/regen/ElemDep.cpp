@@ -227,22 +227,29 @@ void ElemDepImpl::update(ADocument* doc) {
     m_wildcardParents.erase(id);
     computeParents(doc, id, &parents, &wildcards, &atoms);
     if (!wildcards.isEmpty()) m_wildcardParents.set(id, wildcards);
+    // Parents as they were leave every children list as it is: the element is in each
+    // already. Most dirty elements are so (undo marks every element it records).
     const Arr<ElementId>& old = getParents(id);
-    for (ElementId p : old)
-      if (!std::binary_search(parents.begin(), parents.end(), p)) removeFrom(m_children, p, id);
-    for (ElementId q : parents) addTo(m_children, q, id);
-    if (const std::vector<Atom>* oldAtoms = m_parentAtoms.find(id))
-      for (const Atom& a : *oldAtoms)
-        if (!std::binary_search(atoms.begin(), atoms.end(), a)) removeFrom(m_atomChildren, a, id);
-    for (const Atom& a : atoms) addTo(m_atomChildren, a, id);
-    if (atoms.empty())
-      m_parentAtoms.erase(id);
-    else
-      m_parentAtoms[id] = atoms;
-    if (parents.empty())
-      m_parents.erase(id);
-    else
-      m_parents[id].vec() = parents;
+    if (old.vec() != parents) {
+      for (ElementId p : old)
+        if (!std::binary_search(parents.begin(), parents.end(), p)) removeFrom(m_children, p, id);
+      for (ElementId q : parents) addTo(m_children, q, id);
+      if (parents.empty())
+        m_parents.erase(id);
+      else
+        m_parents[id].vec() = parents;
+    }
+    const std::vector<Atom>* oldAtoms = m_parentAtoms.find(id);
+    if (oldAtoms ? *oldAtoms != atoms : !atoms.empty()) {
+      if (oldAtoms)
+        for (const Atom& a : *oldAtoms)
+          if (!std::binary_search(atoms.begin(), atoms.end(), a)) removeFrom(m_atomChildren, a, id);
+      for (const Atom& a : atoms) addTo(m_atomChildren, a, id);
+      if (atoms.empty())
+        m_parentAtoms.erase(id);
+      else
+        m_parentAtoms[id] = atoms;
+    }
   }
 }
 
