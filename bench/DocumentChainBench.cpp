@@ -1,9 +1,10 @@
 // A document of a chain of N elements (a few numbers, a short label, a reference to the one
 // before), at 10^3, 10^4 and 10^5 elements: the bytes stored per element, storing it and
-// reading it back (the whole document stream, header and load steps included), and
-// closing it, per element.
+// reading it back (the whole document stream, header and load steps included), the first
+// change after reading it against a later one, and closing it, per element.
 
 #include "model/ADocument.h"
+#include "model/ElemTable.h"
 #include "params/ParamRegistrars.h"
 #include "shell/CArchive.h"
 #include "shell/MFCDoc.h"
@@ -17,6 +18,8 @@
 #include <string>
 
 namespace {
+
+constexpr int kChange = 33041;
 
 std::unique_ptr<MFCDoc> makeChain(int64_t n) {
   initMasterParamTable();
@@ -84,6 +87,46 @@ void BM_ChainOpen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// One element's change in a transaction that regenerates, as a user's edit makes it: the
+// first after the document was read (range 1 = 1) or a later one (0).
+void BM_ChainChangeAfterOpen(benchmark::State& state) {
+  ScopedWarnCapture quiet;
+  const bool first = state.range(1) != 0;
+  std::string bytes;
+  {
+    auto shell = makeChain(state.range(0));
+    bytes = stored(*shell);
+  }
+  double x = 0;
+  auto change = [&x](ADocument* doc) {
+    // The chain's first element (the project's own elements come before it).
+    ElemRecIterTestTrue all;
+    ElemRecIterAll it(all);
+    for (doc->getElemTable().initIter(&it);
+         !it.isDone() && !dynamic_cast<BenchElem*>(it.getElement());)
+      it.increment();
+    ElementId id = it.elementId();
+    doc->beginUndoTransaction(kChange, ElementId(), false);
+    static_cast<BenchElem*>(doc->getElement(id))->setX(++x);
+    doc->markAtomTouched(Atom(AtomType::ElementParam, id, 1));
+    doc->regenerate();
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, kChange);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto shell = std::make_unique<MFCDoc>();
+    CArchive ar(CArchive::load, bytes);
+    shell->Serialize(ar);
+    ADocument* doc = shell->getADocument();
+    if (!first) change(doc);
+    state.ResumeTiming();
+    change(doc);
+    state.PauseTiming();
+    shell.reset();
+    state.ResumeTiming();
+  }
+}
+
 void BM_ChainClose(benchmark::State& state) {
   ScopedWarnCapture quiet;
   for (auto _ : state) {
@@ -104,4 +147,8 @@ void BM_ChainClose(benchmark::State& state) {
 
 BENCHMARK(BM_ChainSave)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainOpen)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainChangeAfterOpen)
+    ->ArgsProduct({{1'000, 100'000}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5);
 BENCHMARK(BM_ChainClose)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
