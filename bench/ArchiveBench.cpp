@@ -1,13 +1,21 @@
 // Archive throughput: storing and reading models of many small objects, against writing
-// and reading the same number of bytes raw, and deep copies of one element-sized object.
+// and reading the same number of bytes raw and against a plain binary serializer (cereal)
+// storing and reading the same objects, and deep copies of one element-sized object.
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Persistence.h"
 
 #include <benchmark/benchmark.h>
+#include <cereal/archives/binary.hpp>
+#include <cereal/types/memory.hpp>
+#include <cereal/types/string.hpp>
+#include <cereal/types/vector.hpp>
 
 #include <cstring>
+#include <memory>
 #include <numeric>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -101,6 +109,69 @@ void BM_RawRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(s.size()) * state.iterations());
 }
 
+// The same objects as plain structs for cereal: each owned through a unique pointer, its
+// reference to the next one stored as that one's position, since cereal keeps no raw
+// pointers.
+struct PlainItem {
+  int32_t id = 0;
+  int32_t flags = 0;
+  double length = 0;
+  std::wstring name;
+  int64_t next = -1;
+  template <class Archive> void serialize(Archive& ar) { ar(id, flags, length, name, next); }
+};
+using PlainModel = std::vector<std::unique_ptr<PlainItem>>;
+
+PlainModel makePlainModel(int64_t n) {
+  Owner<BenchModel> m = makeModel(n);
+  PlainModel plain;
+  plain.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < m->m_items.size(); ++i) {
+    const BenchItem& item = *m->m_items[i];
+    auto p = std::make_unique<PlainItem>();
+    p->id = item.m_id.asInt();
+    p->flags = item.m_flags;
+    p->length = item.m_length;
+    p->name = item.m_name.wstr();
+    p->next = item.m_next ? i + 1 : -1;
+    plain.push_back(std::move(p));
+  }
+  return plain;
+}
+
+std::string cerealStore(const PlainModel& model) {
+  std::ostringstream out;
+  {
+    cereal::BinaryOutputArchive ar(out);
+    ar(model);
+  }
+  return std::move(out).str();
+}
+
+void BM_CerealStore(benchmark::State& state) {
+  PlainModel m = makePlainModel(state.range(0));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string s = cerealStore(m);
+    bytes = s.size();
+    benchmark::DoNotOptimize(s.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+  state.counters["stream_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_CerealLoad(benchmark::State& state) {
+  std::string s = cerealStore(makePlainModel(state.range(0)));
+  for (auto _ : state) {
+    std::istringstream in(s);
+    cereal::BinaryInputArchive ar(in);
+    PlainModel m;
+    ar(m);
+    benchmark::DoNotOptimize(m.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(s.size()) * state.iterations());
+}
+
 void BM_CopyObjectSmall(benchmark::State& state) {
   Owner<BenchModel> m = makeModel(state.range(0));
   for (auto _ : state) {
@@ -115,4 +186,12 @@ BENCHMARK(BM_ArchiveStore)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(
 BENCHMARK(BM_ArchiveLoad)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CerealStore)
+    ->RangeMultiplier(10)
+    ->Range(10'000, 1'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CerealLoad)
+    ->RangeMultiplier(10)
+    ->Range(10'000, 1'000'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyObjectSmall)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
