@@ -313,6 +313,12 @@ TEST(DxfReader, ValuesTheLibraryWouldMisreadAreRefusedWithTheirLine) {
        "bulge before the first vertex at line 21"},
       {"vertices before their count", dxfText(lw + "10\n0\n20\n0\n90\n1\n"),
        "before its vertex count at line 19"},
+      {"a word for a note's height",
+       dxfText("0\nMTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\nlarge\n1\nNote\n"),
+       "not a number at line 26"},
+      {"a word for a note's direction",
+       dxfText("0\nMTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n11\nup\n1\nNote\n"),
+       "not a number at line 26"},
   };
   for (const auto& c : cases) {
     const auto r = read(c.text);
