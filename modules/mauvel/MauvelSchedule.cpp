@@ -29,6 +29,12 @@ namespace {
 // The transaction of an edit in a schedule and of a change of its definition ("Schedule").
 constexpr int kScheduleTransaction = 10755;
 
+// What the Schedule command lists: the walls, by their mark and comments.
+constexpr int kWallsCategory = -2000011;
+constexpr int kMarkParam = -1001203;
+constexpr int kCommentsParam = -1010106;
+constexpr const wchar_t* kWallScheduleName = L"Wall Schedule";
+
 using Group = ScheduleDefinitionValues::Group;
 
 struct Schedule {
@@ -289,10 +295,31 @@ ZOLMO_MODULE_EXPORT int getScheduleHTML(DBView* view, AString* address) {
   return s->content;
 }
 
-// The stand-in exports nothing; it counts the requests.
+// The Schedule command: a schedule of the walls, listing their mark and comments, made in
+// the command's transaction and shown in its window once the command has ended.
+ZOLMO_MODULE_EXPORT bool newSchedule(ADocument* doc) {
+  ScheduleHost* h = host();
+  if (!h || !doc) return false;
+  const ElementId view = h->newScheduleView(doc, AString(kWallScheduleName));
+  if (!view.isValid()) return false;
+  ScheduleDefinitionValues d;
+  d.category = ElementId(kWallsCategory);
+  d.params = {ElementId(kMarkParam), ElementId(kCommentsParam)};
+  d.widths.assign(d.params.size(), 1.0);
+  if (h->setDefinition(doc, view, &d, kScheduleTransaction) != ErrSuccess) return false;
+  h->showView(doc, view);
+  return true;
+}
+
+// A schedule exports as its page, written where the user chooses; the requests are
+// counted.
 ZOLMO_MODULE_EXPORT void onExportSchedule(DBView* view) {
   s_calls.note(__func__);
   ++s_exports;
+  ScheduleHost* h = host();
+  Schedule* s = scheduleOf(view, h);
+  const ScheduleData* table = s ? currentTable(h, view, *s) : nullptr;
+  if (table) h->exportPage(table, AString(L"Schedule"));
 }
 
 /// For tests: makes the view element a schedule of the category's elements with one column

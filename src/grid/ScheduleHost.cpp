@@ -2,9 +2,12 @@
 
 #include "grid/ScheduleHost.h"
 
+#include "dialogs/ACommonDialogs.h"
+#include "dialogs/StdMessage.h"
 #include "grid/ScheduleData.h"
 #include "grid/ScheduleDefinitions.h"
 #include "grid/ScheduleHtml.h"
+#include "grid/ScheduleView.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/ElemTable.h"
@@ -19,6 +22,9 @@
 #include <fstream>
 
 namespace {
+
+// "The file could not be exported: ...".
+constexpr unsigned kPageNotWritten = 11156;
 
 class GridScheduleHost : public ScheduleHost {
 public:
@@ -104,6 +110,26 @@ public:
     auto top = static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(undo->getCurrent()));
     return top * 1000003ull + static_cast<unsigned long long>(undo->getNumUndoItems()) * 1009ull +
            static_cast<unsigned long long>(undo->getNumRedoItems());
+  }
+
+  ElementId newScheduleView(ADocument* doc, const AString& name) override {
+    const UndoMgrInterface* undo = doc ? doc->getUndoMgr() : nullptr;
+    if (!undo || !undo->isInATransaction()) return ElementId();
+    auto* view = new ScheduleView(doc);
+    view->setName(name);
+    return view->id();
+  }
+  void showView(ADocument* doc, ElementId view) override {
+    if (doc && dynamic_cast<DBView*>(doc->getElement(view))) doc->gotoDBView(view, false, false);
+  }
+  bool exportPage(const ScheduleData* table, const AString& title) override {
+    if (!table) return false;
+    AFileDialog dialog(0, AString(L"html"), AString(title.wstr() + L".html"), 0,
+                       AString(L"HTML Files (*.html)|*.html||"), nullptr);
+    if (dialog.doModal() != IDOK || dialog.getPathName().isEmpty()) return false;
+    if (writePage(table, title, dialog.getPathName())) return true;
+    stdMessageBox(kPageNotWritten, dialog.getPathName());
+    return false;
   }
 
   ScheduleData* newTable() override { return new ScheduleData; }

@@ -64,6 +64,16 @@ public:
   virtual int setDefinition(ADocument* doc, ElementId view, const ScheduleDefinitionValues* definition,
                             int transactionName) = 0;
 
+  /// Makes a schedule view element named `name` in the transaction open in the document;
+  /// its id, or an invalid id when no transaction is open.
+  virtual ElementId newScheduleView(ADocument* doc, const AString& name) = 0;
+  /// Asks the document to open the view's window once the running command has ended.
+  virtual void showView(ADocument* doc, ElementId view) = 0;
+  /// Exports the table's page where the user chooses (the journaled save dialog of HTML
+  /// files, proposing the title); a page that cannot be written is reported (11156). False
+  /// when the user cancels or the page is not written.
+  virtual bool exportPage(const ScheduleData* table, const AString& title) = 0;
+
   virtual ScheduleData* newTable() = 0;
   virtual void deleteTable(ScheduleData* table) = 0;
 

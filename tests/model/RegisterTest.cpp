@@ -317,10 +317,11 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
       "upgradeViewportAttrAndTags"};
   // The project browser's click on an item's state image.
   const std::set<std::string> exportedForTheBrowser = {"processLClickStateImage", "updateProjectTree"};
-  // The schedule view's seven, and the page of the HTML schedule view.
+  // The schedule view's seven, the page of the HTML schedule view and the Schedule command.
   const std::set<std::string> exportedForSchedules = {
       "getScheduleData", "scheduleEditOk", "scheduleCommit", "scheduleGroupHeaders",
-      "scheduleUngroupHeaders", "scheduleStoreWidth", "onExportSchedule", "getScheduleHTML"};
+      "scheduleUngroupHeaders", "scheduleStoreWidth", "onExportSchedule", "getScheduleHTML",
+      "newSchedule"};
   // The Wall tool and the default 3D view it draws in.
   const std::set<std::string> exportedForTools = {"newManyWallEditor", "createDefaultView3d"};
   std::set<std::string> all = exported;
