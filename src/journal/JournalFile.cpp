@@ -206,10 +206,10 @@ void JournalFile::checkAbort() const {
 void JournalFile::pumpMessages() {
   JournalHost::get().pumpMessages();
   if (!m_pEmulator || !m_pEmulator->isPaused() || m_abort) return;
-  // A paused lesson waits for its Continue, which arrives as a posted command. The pump has
-  // run everything that waited: with nothing left that could continue it, the lesson goes
-  // on rather than waiting for ever, and says so.
-  JournalHost::get().pumpMessages();
+  // A paused lesson waits in a modal loop for its Continue: the panel's button, or the
+  // command posted to the main window. A loop that ends with nothing left to answer it
+  // lets the lesson go on rather than wait for ever, and says so.
+  if (JournalHost::get().waitWhilePaused([this] { return m_pEmulator->isPaused() && !m_abort; })) return;
   if (!m_pEmulator->isPaused() || m_abort) return;
   Hook::logDiagnosticMessage(AString(L"training playback paused with nothing to continue it: continuing"));
   if (JournalMgr* mgr = JournalMgr::appJournalMgr()) mgr->resumePlayback();

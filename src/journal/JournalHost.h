@@ -7,6 +7,7 @@
 #include "tarnel/AString.h"
 
 #include <cstdint>
+#include <functional>
 
 /// The journal's one door to windows, dialogs and documents. Every operation has a
 /// headless answer: no main window, nothing to pump, no command enabled, no document.
@@ -35,6 +36,11 @@ public:
   /// Shows a report that does not end the program (the out-of-sequence report of an
   /// interactive playback). Headless, the report has already been logged.
   virtual void showReport(const AString& /*message*/) {}
+  /// Waits in a modal loop while `paused` holds (a paused training playback): the
+  /// program's messages run meanwhile, the panel's Continue and a posted Continue among
+  /// them. True when the wait ended because `paused` no longer holds; false when the loop
+  /// ended with nothing left to answer it. Headless, nothing can continue: false at once.
+  virtual bool waitWhilePaused(const std::function<bool()>& /*paused*/) { return false; }
 
   /// The registered host, or the headless one.
   static JournalHost& get();

@@ -4,6 +4,7 @@
 
 #include "tarnel/UIEmulator.h"
 
+#include "frame/AnswerSource.h"
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
 #include "frame/WinApp.h"
@@ -238,6 +239,50 @@ void JournalDesignBar::play() {
 bool ShellJournalHost::hasMainWindow() const { return MFCMainFrame::get() != nullptr; }
 
 void ShellJournalHost::pumpMessages() { PumpMessages(); }
+
+namespace {
+constexpr unsigned kContinuePlaybackCommand = 33367;
+
+// The hidden window of a paused playback's modal loop. Its idle turn ends the loop once
+// the playback is no longer paused; until then the user may continue it, as the panel's
+// Continue does: the command goes to the main window.
+class PausedPlaybackWindow : public CWnd {
+public:
+  explicit PausedPlaybackWindow(const std::function<bool()>& paused) : m_paused(paused) {}
+  LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_KICKIDLE) return CWnd::WindowProc(message, wParam, lParam);
+    if (!m_paused()) {
+      EndModalLoop(*this, IDOK);
+      return 0;
+    }
+    if (m_asked) return 0;
+    m_asked = true;
+    DialogQuestion question;
+    question.kind = DialogQuestion::Dialog;
+    question.id = kContinuePlaybackCommand;
+    question.text = AString(L"Paused");
+    question.buttons.append(DialogButton{static_cast<int>(kContinuePlaybackCommand), AString(L"Continue")});
+    AnswerSource* source = getAnswerSource();
+    const std::optional<int> answer = source ? source->answer(question) : std::nullopt;
+    MFCMainFrame* frame = MFCMainFrame::get();
+    if (!answer || *answer != static_cast<int>(kContinuePlaybackCommand) || !frame) return 0;
+    frame->PostMessage(WM_COMMAND, MAKEWPARAM(kContinuePlaybackCommand, 0), 0);
+    return 1;
+  }
+
+private:
+  const std::function<bool()>& m_paused;
+  bool m_asked = false;
+};
+} // namespace
+
+bool ShellJournalHost::waitWhilePaused(const std::function<bool()>& paused) {
+  PausedPlaybackWindow window(paused);
+  if (!window.Create(AString(L"PausedPlayback"), AString(), nullptr, 0, false)) return false;
+  const int ended = RunModalLoop(window);
+  window.DestroyWindow();
+  return ended == IDOK;
+}
 
 bool ShellJournalHost::isCommandEnabled(unsigned commandId) {
   MFCMainFrame* frame = MFCMainFrame::get();

@@ -137,6 +137,7 @@ public:
   uintptr_t activeDocumentWindow() const override;
   const void* modalTop() const override;
   void showReport(const AString& message) override;
+  bool waitWhilePaused(const std::function<bool()>& paused) override;
 };
 
 /// Registers the shell's value classes and verbs with the journal (once).

@@ -2,6 +2,7 @@
 #include "frame/Environment.h"
 #include "frame/MessageQueue.h"
 #include "frame/SystemServices.h"
+#include "frame/WinApp.h"
 #include "journal/JournalFile.h"
 #include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
@@ -337,6 +338,39 @@ TEST_F(TrainingServerTest, APanelPlaysALessonPausesAndContinuesIt) {
   panel->button(CBTPanelDlg::IDOK_CLOSE).click();
   EXPECT_EQ(CCBTDebugThread::runningPanel(), nullptr);
   EXPECT_TRUE(app.getMainFrame()->IsWindowEnabled()) << "33364 reached the application";
+}
+
+// Paused, the lesson waits in a modal loop until the user continues it; nothing plays
+// meanwhile, and the lesson goes on when Continue reaches the main window.
+TEST_F(TrainingServerTest, APausedLessonWaitsInAModalLoopForTheUsersContinue) {
+  MFCApp& app = start();
+  const std::string lesson = recordLesson(2);
+  std::shared_ptr<CBTServer> server;
+  ASSERT_EQ(CBTServerModule::instance().createInstance(&server), S_OK);
+  EventLog client;
+  unsigned cookie = 0;
+  server->Advise(&client, &cookie);
+  Diagnostics diagnostics;
+  m_onStep = [&](int step) {
+    if (step == 1) server->PausePlayback();
+  };
+  int depthAsked = -1, stepsAsked = -1;
+  m_answers.m_onQuestion = [&](const DialogQuestion& q) {
+    if (q.id != 33367) return;
+    depthAsked = modalLoopDepth();
+    stepsAsked = m_steps;
+  };
+  m_answers.push(33367);
+  ASSERT_EQ(server->PlayJournal(AString(lesson)), S_OK);
+  PumpMessages();
+  m_answers.m_onQuestion = nullptr;
+  EXPECT_TRUE(app.journalMgr()->lastPlaybackResult().finished);
+  EXPECT_EQ(m_steps, 2);
+  EXPECT_EQ(depthAsked, 1) << "the pause waits in a modal loop";
+  EXPECT_EQ(stepsAsked, 1) << "nothing played while paused";
+  EXPECT_EQ(client.events, (std::vector<int>{2, 3, 2, 4}));
+  EXPECT_FALSE(diagnostics.saw("paused with nothing to continue it")) << "the user continued it";
+  EXPECT_EQ(modalLoopDepth(), 0);
 }
 
 TEST_F(TrainingServerTest, APausedLessonWithNothingToContinueItGoesOn) {
