@@ -3,19 +3,20 @@
 #include "canvas/Canvas.h"
 #include "canvas/CanvasBase.h"
 #include "model/ADocument.h"
-#include "views/DBView.h"
 #include "shell/InCanvasControls.h"
 #include "shell/MFCChildFrame.h"
 #include "shell/MFCDialogCore.h"
 #include "shell/MFCDoc.h"
+#include "shell/MFCHtmlView.h"
 #include "shell/MFCMainFrame.h"
 #include "shell/MFCViewWnd.h"
-#include "tarnel/AString.h"
-#include "tarnel/Debug.h"
-#include "vospin/ADC.h"
 #include "shell/OpenGLCamera.h"
 #include "shell/ShellJournal.h"
 #include "shell/WindowJournal.h"
+#include "tarnel/AString.h"
+#include "tarnel/Debug.h"
+#include "views/DBView.h"
+#include "vospin/ADC.h"
 
 #include <cmath>
 
@@ -107,8 +108,12 @@ void setActiveCView(CView* view) {
   s_pActiveView = view;
   if (MFCMainFrame* main = MFCMainFrame::get()) {
     auto* graphic = dynamic_cast<MFCView*>(view);
+    auto* page = dynamic_cast<MFCHtmlView*>(view);
     MFCDoc* doc = view ? view->GetDocument() : nullptr;
-    main->SetActiveView(graphic ? graphic->getCommandRoute() : nullptr, doc);
+    main->SetActiveView(graphic ? graphic->getCommandRoute()
+                        : page  ? page->getCommandRoute()
+                                : nullptr,
+                        doc);
     main->followActiveDocument();
     if (graphic && doc && doc->getADocument())
       main->selectDesignBarPane(static_cast<unsigned>(doc->getToolbarId()));

@@ -3,15 +3,56 @@
 #include "shell/MFCHtmlView.h"
 
 #include "canvas/CanvasBase.h"
+#include "frame/MessageBox.h"
 #include "model/ADocument.h"
 #include "model/BuildingModules.h"
 #include "model/Register.h"
 #include "shell/MFCDoc.h"
+#include "shell/PrintSettings.h"
+#include "shell/ShellExtensions.h"
+#include "tarnel/AutoName.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 
-MFCHtmlView::MFCHtmlView(MFCDoc* doc) : CView(doc) {}
+#include <filesystem>
+
+namespace {
+constexpr unsigned kPageNotWrittenMessage = 10967;
+} // namespace
+
+MFCHtmlView::MFCHtmlView(MFCDoc* doc) : CView(doc) {
+  // Print asks the print dialog first (cancelled: nothing prints); Print Direct prints at
+  // once.
+  m_commands.onCommand(57607, [this](unsigned) {
+    ShellDialogData data;
+    if (runShellDialog(ShellDialog::Print, data) == IDOK) onFilePrint();
+  });
+  m_commands.onCommand(57608, [this](unsigned) { onFilePrint(); });
+}
+
+AString MFCHtmlView::onFilePrint() {
+  AString path;
+  std::string error;
+  try {
+    path = AutoName::newFile(headlessPrinter::folder(), AString("page"), AString("png"));
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (!path.isEmpty() &&
+      m_browser.printPage(path.astr(), headlessPrinter::kPageWidth, headlessPrinter::kPageHeight,
+                          headlessPrinter::kDotsPerInch, &error))
+    return path;
+  // The numbered file was made for the page: without a page in it, it goes again.
+  std::error_code ignored;
+  if (!path.isEmpty()) std::filesystem::remove(path.astr(), ignored);
+  const AString where = path.isEmpty() ? headlessPrinter::folder() : path;
+  const AString reason =
+      AString(where.astr() + (error.empty() ? std::string() : " (" + error + ")"));
+  AfxMessageBox(
+      AString::format(AString::loadString(kPageNotWrittenMessage).c_str(), reason.c_str()), MB_OK);
+  return AString();
+}
 
 MFCHtmlView::~MFCHtmlView() { m_browser.DestroyWindow(); }
 

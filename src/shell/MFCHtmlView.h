@@ -5,6 +5,7 @@
 /// changed, and only redraws otherwise.
 #pragma once
 
+#include "frame/CmdTarget.h"
 #include "frame/HtmlBrowser.h"
 #include "shell/CView.h"
 
@@ -29,6 +30,13 @@ public:
   void OnSize(int type, int cx, int cy);
 
   const CHtmlBrowser& browser() const { return m_browser; }
+  CHtmlBrowser& browser() { return m_browser; }
+  /// The window as a frame's command route takes it: Print (57607, after the print
+  /// dialog) and Print Direct (57608) print the page through the browser control.
+  CCmdTarget* getCommandRoute() { return &m_commands; }
+  /// Prints the page shown as the next page file of the headless printer; its path, or
+  /// empty after the user was told why nothing was printed.
+  AString onFilePrint();
   const AString& getAddress() const { return m_address; }
   int getContentStamp() const { return m_contentStamp; }
   /// The width of the browser control's client edge, pushed outside the client area.
@@ -38,6 +46,7 @@ private:
   void display();
 
   CHtmlBrowser m_browser;
+  CCmdTarget m_commands;
   AString m_address;
   int m_contentStamp = 0;
   /// The first display always navigates, whatever its stamp.

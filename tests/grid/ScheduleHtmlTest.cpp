@@ -3,17 +3,19 @@
 // and the page of a 50-element schedule opened in a real browser, checked in its DOM and
 // region by region in its screenshot.
 
+#include "grid/ScheduleHtml.h"
+#include "frame/CmdTarget.h"
 #include "frame/HtmlBrowser.h"
 #include "gl/PixelImage.h"
 #include "grid/AGridView.h"
 #include "grid/GridDriver.h"
 #include "grid/ScheduleData.h"
 #include "grid/ScheduleTestKit.h"
-#include "grid/ScheduleHtml.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCHtmlView.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
+#include "tarnel/Options.h"
 #include "views/DBView.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +286,50 @@ TEST(ScheduleHtmlPage, FiftyElementsInARealBrowser) {
   }
   std::error_code ignored;
   std::filesystem::remove_all(work, ignored);
+}
+
+// The window's browser control opens its page in the real browser: the DOM a test reads
+// is the page loaded, read again after a reload; Print Direct writes the page as the
+// headless printer's next page file, at the printer's size; Print whose dialog nobody
+// answers prints nothing.
+TEST(ScheduleHtmlView, TheBrowserControlLoadsReloadsAndPrintsThePage) {
+  if (!haveChromium())
+    GTEST_SKIP() << "chromium is not installed (tools/setup installs it): the page is not opened "
+                    "in a browser";
+  Project p({{AString(L"P1"), 1.0}, {AString(L"P2"), 2.0}});
+  MFCHtmlView* page = p.openPage();
+  std::string error;
+  const std::optional<std::string> first = page->browser().getDocumentHtml(&error);
+  ASSERT_TRUE(first.has_value()) << error;
+  EXPECT_NE(first->find(">P1<"), std::string::npos) << *first;
+  EXPECT_NE(first->find(">P2<"), std::string::npos);
+  EXPECT_EQ(page->browser().getDocumentHtml(), first) << "no load since: the same DOM";
+  p.setWidth(0, 7.5);
+  page->OnUpdate();
+  ASSERT_EQ(page->browser().getReloads(), 1);
+  const std::optional<std::string> reloaded = page->browser().getDocumentHtml(&error);
+  ASSERT_TRUE(reloaded.has_value()) << error;
+  EXPECT_NE(*reloaded, *first) << "the reloaded page holds the change";
+
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("zolmo-html-print-" +
+       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::filesystem::create_directories(folder);
+  Options::instance().setString("PrintFolder", AString(folder.string()));
+  EXPECT_TRUE(routeCommandWithUpdate(*page->getCommandRoute(), 57607));
+  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the print dialog was not answered";
+  EXPECT_TRUE(routeCommandWithUpdate(*page->getCommandRoute(), 57608));
+  const std::filesystem::path printed = folder / "page0001.png";
+  PixelImage image;
+  ASSERT_TRUE(image.loadPng(printed.string(), &error)) << error;
+  EXPECT_EQ(image.getWidth(), 2400);
+  EXPECT_EQ(image.getHeight(), 3150);
+  EXPECT_GT(dark(image, 0, 0, 1200, 400, 128), 100) << "the table's ink at the top of the page";
+  EXPECT_EQ(dark(image, 0, 2000, 2400, 3150, 128), 0) << "nothing below the short table";
+  Options::instance().setString("PrintFolder", AString());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 } // namespace
