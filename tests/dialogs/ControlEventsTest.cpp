@@ -57,11 +57,15 @@ void PrintTo(const Outcome& o, std::ostream* os) {
   *os << "] " << o.single << "}";
 }
 
+// Rows a test adds to the multiple-selection list after its own three.
+std::vector<const wchar_t*> s_moreMultiRows;
+
 class EventsDialog : public ADialog {
 public:
   explicit EventsDialog(Outcome* out) : ADialog(kTemplate, nullptr), m_pOut(out) {}
   bool OnInitDialog() override {
     for (const wchar_t* t : {L"Level 1", L"Level 2", L"Level 3"}) list(kMulti)->AddString(t);
+    for (const wchar_t* t : s_moreMultiRows) list(kMulti)->AddString(t);
     for (const wchar_t* t : {L"Wall 10", L"Wall 1"}) list(kCombo)->AddString(t);
     for (const wchar_t* t : {L"a", L"b"}) list(kChecks)->AddString(t);
     for (const wchar_t* t : {L"North", L"South"}) list(kSingle)->AddString(t);
@@ -154,6 +158,41 @@ TEST_F(ControlEvents, AMultipleSelectionWithNothingSelectedRecordsTheEmptyText) 
   EXPECT_TRUE(r.finished) << r.message.astr();
   ASSERT_EQ(m_runs.size(), 2u);
   EXPECT_EQ(m_runs[1].multi, (std::vector<int>{0, 0, 0}));
+}
+
+// A multiple selection of rows whose texts repeat: each item's occurrence is recorded and
+// replayed, and the line as an older recorder wrote it, without them, stops.
+TEST_F(ControlEvents, AMultipleSelectionOfRepeatedTextsReplaysOntoTheUsersRows) {
+  s_moreMultiRows = {L"Level 1", L"Level 3"};
+  struct Reset {
+    ~Reset() { s_moreMultiRows.clear(); }
+  } reset;
+  ScriptedAnswerSource user;
+  user.push(IDOK);
+  user.m_onQuestion = [](const DialogQuestion& q) {
+    auto* list = static_cast<CListBox*>(q.window->GetDlgItem(kMulti));
+    ASSERT_TRUE(list->selectRows({1, 3, 4}));
+  };
+  const std::string journal = recordRun(user);
+  ASSERT_EQ(m_runs.size(), 1u);
+  EXPECT_EQ(m_runs[0].multi, (std::vector<int>{0, 1, 0, 1, 1}));
+  const std::string line = ", \"Select\" , \"Level 2 && Level 1 && Level 3\" , \"1 && 2 && 2\"\r\n";
+  EXPECT_NE(journal.find(line), std::string::npos) << journal;
+
+  JournalPlaybackResult r = DialogJournalKit::replay(journal);
+  EXPECT_TRUE(r.finished) << r.message.astr() << "\n" << journal;
+  ASSERT_EQ(m_runs.size(), 2u);
+  EXPECT_EQ(m_runs[1].multi, m_runs[0].multi);
+
+  std::string older = journal;
+  older.replace(older.find(line), line.size(),
+                ", \"Select\" , \"Level 2 && Level 1 && Level 3\"\r\n");
+  r = DialogJournalKit::replay(older);
+  EXPECT_FALSE(r.finished);
+  EXPECT_NE(r.message.astr().find("string \"Level 1\" names 2 items of the list box"),
+            std::string::npos)
+      << r.message.astr();
+  EXPECT_GT(r.line, 0);
 }
 
 TEST(ControlDescriptors, ReadBackToOneLocatorWithOrWithoutATitle) {
