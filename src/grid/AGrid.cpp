@@ -392,8 +392,45 @@ bool AGrid::rowToDescriptor(int row, AString* out) {
   return true;
 }
 
+namespace {
+
+// The columns (0 to `last`) whose text in `row` of the grid is `text`.
+std::vector<int> colsShowing(AGrid& grid, int row, int last, const AString& text) {
+  std::vector<int> cols;
+  for (int c = 0; c <= last; ++c)
+    if (grid.getCellString(row, c) == text) cols.push_back(c);
+  return cols;
+}
+
+// "text #n" (or "text ##n", and so on): n, with the text in `stem`; 0 for no such name.
+int occurrenceIn(const std::wstring& d, std::wstring* stem) {
+  size_t digits = d.size();
+  while (digits > 0 && std::iswdigit(d[digits - 1])) --digits;
+  size_t marks = digits;
+  while (marks > 0 && d[marks - 1] == L'#') --marks;
+  int n = 0;
+  if (digits == d.size() || marks == digits || marks == 0 || d[marks - 1] != L' ' ||
+      !AString(d.substr(digits)).toInt(n) || n < 1)
+    return 0;
+  *stem = d.substr(0, marks - 1);
+  return n;
+}
+
+} // namespace
+
 bool AGrid::colToDescriptor(int col, AString* out) {
-  *out = getCellString(getJournalDescriptorRow(), col);
+  // Columns are few: they are named like rows, without an index.
+  const int row = getJournalDescriptorRow(), last = static_cast<int>(GetColCount());
+  const AString text = getCellString(row, col);
+  *out = text;
+  const std::vector<int> same = colsShowing(*this, row, last, text);
+  const auto at = std::find(same.begin(), same.end(), col);
+  if (same.size() < 2 || at == same.end()) return true;
+  const std::wstring number = std::to_wstring(at - same.begin() + 1);
+  std::wstring marks = L"#";
+  while (!colsShowing(*this, row, last, AString(text.wstr() + L" " + marks + number)).empty())
+    marks += L"#";
+  *out = AString(text.wstr() + L" " + marks + number);
   return true;
 }
 
@@ -408,25 +445,31 @@ bool AGrid::descriptorToRow(const AString& desc, int* row) {
     return false;
   }
   // "text #n" (or "text ##n", and so on): the n-th of the rows that show the text.
-  const std::wstring& d = desc.wstr();
-  size_t digits = d.size();
-  while (digits > 0 && std::iswdigit(d[digits - 1])) --digits;
-  size_t marks = digits;
-  while (marks > 0 && d[marks - 1] == L'#') --marks;
-  if (digits == d.size() || marks == digits || marks == 0 || d[marks - 1] != L' ') return false;
-  int n = 0;
-  if (!AString(d.substr(digits)).toInt(n) || n < 1) return false;
-  const std::vector<int>& rows = rowsShowing(AString(d.substr(0, marks - 1)));
+  std::wstring stem;
+  const int n = occurrenceIn(desc.wstr(), &stem);
+  if (n < 1) return false;
+  const std::vector<int>& rows = rowsShowing(AString(stem));
   if (rows.size() < 2 || static_cast<size_t>(n) > rows.size()) return false;
   *row = rows[static_cast<size_t>(n - 1)];
   return true;
 }
 
 bool AGrid::descriptorToCol(const AString& desc, int* col) {
-  for (int c = 0; c <= static_cast<int>(GetColCount()); ++c)
-    if (getCellString(getJournalDescriptorRow(), c) == desc) {
-      *col = c;
-      return true;
-    }
-  return false;
+  const int row = getJournalDescriptorRow(), last = static_cast<int>(GetColCount());
+  const std::vector<int> same = colsShowing(*this, row, last, desc);
+  if (same.size() == 1) {
+    *col = same.front();
+    return true;
+  }
+  if (same.size() > 1) {
+    *col = kDescriptorNamesSeveralColumns;
+    return false;
+  }
+  std::wstring stem;
+  const int n = occurrenceIn(desc.wstr(), &stem);
+  if (n < 1) return false;
+  const std::vector<int> cols = colsShowing(*this, row, last, AString(stem));
+  if (cols.size() < 2 || static_cast<size_t>(n) > cols.size()) return false;
+  *col = cols[static_cast<size_t>(n - 1)];
+  return true;
 }

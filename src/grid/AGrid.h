@@ -96,11 +96,13 @@ public:
   /// A row is named by its text in the descriptor column; when other rows show the same
   /// text, by that text, " #" and its occurrence among them, counted from 1.
   virtual bool rowToDescriptor(int row, AString* out);
+  /// A column likewise, by its text in the descriptor row.
   virtual bool colToDescriptor(int col, AString* out);
   /// The row of a text that one row alone shows, else the occurrence the descriptor names.
   /// False when none answers, with the row set to kDescriptorNamesSeveralRows when the
   /// text is shared and the descriptor does not say which.
   virtual bool descriptorToRow(const AString& desc, int* row);
+  /// Likewise; kDescriptorNamesSeveralColumns for a shared text without its occurrence.
   virtual bool descriptorToCol(const AString& desc, int* col);
   /// The rows (the header row 0 included) whose text in the descriptor column is `text`,
   /// top down; kept in an index while the column does not change.

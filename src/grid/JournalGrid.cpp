@@ -78,8 +78,12 @@ bool JournalGridAction::findRow(JournalGridCore* core, const AString& d, int* ro
 }
 
 bool JournalGridAction::findCol(JournalGridCore* core, const AString& d, int* col) const {
+  *col = -1;
   if (core->descriptorToCol(d, col)) return true;
-  stop(AString::format(L"No grid column found for descriptor \"%ls\"", d.c_str()));
+  if (*col == kDescriptorNamesSeveralColumns)
+    stop(AString::format(L"The grid column descriptor \"%ls\" names several columns", d.c_str()));
+  else
+    stop(AString::format(L"No grid column found for descriptor \"%ls\"", d.c_str()));
   return false;
 }
 

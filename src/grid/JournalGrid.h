@@ -137,6 +137,8 @@ private:
 /// What a grid's descriptorToRow leaves in the row when it answers false because the
 /// descriptor names several rows (rather than none): playback then says so.
 constexpr int kDescriptorNamesSeveralRows = -2;
+/// The same for descriptorToCol.
+constexpr int kDescriptorNamesSeveralColumns = -2;
 
 /// The journal's "Grid" verb and the views' replay target; called by the grid layer's
 /// registration.

@@ -154,4 +154,23 @@ TEST(AGrid, RowsThatShareATextAreNamedByTheirOccurrence) {
   EXPECT_FALSE(grid.descriptorToRow(AString(L"Cut #2"), &row));
 }
 
+TEST(AGrid, ColumnsThatShareAHeaderAreNamedByTheirOccurrence) {
+  AGrid grid;
+  grid.setColCount(3);
+  grid.setRowCount(1);
+  grid.setColumnHeader(1, L"Width");
+  grid.setColumnHeader(2, L"Scale");
+  grid.setColumnHeader(3, L"Width");
+  AString name;
+  ASSERT_TRUE(grid.colToDescriptor(3, &name));
+  EXPECT_EQ(name.astr(), "Width #2");
+  ASSERT_TRUE(grid.colToDescriptor(2, &name));
+  EXPECT_EQ(name.astr(), "Scale");
+  int col = 0;
+  EXPECT_TRUE(grid.descriptorToCol(AString(L"Width #2"), &col));
+  EXPECT_EQ(col, 3);
+  EXPECT_FALSE(grid.descriptorToCol(AString(L"Width"), &col)) << "two columns show it";
+  EXPECT_EQ(col, kDescriptorNamesSeveralColumns);
+}
+
 } // namespace
