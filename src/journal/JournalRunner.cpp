@@ -78,8 +78,20 @@ int JournalRecorder::handleDiagnosticMessage(const AString& message) {
 }
 
 bool JournalPlayer::handleCancelCrash(bool cancel) {
-  if (cancel && m_file) throw JournalAbortPlayback();
+  if (cancel && m_file) {
+    // The playback stops for the fatal error: its report is the reason, unless the script
+    // host names a better one on its way out.
+    std::wstring reason = m_lastDiagnostic.wstr();
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r')) reason.pop_back();
+    m_crashReason = reason.empty() ? AString(L"a fatal error was reported") : AString(reason);
+    throw JournalAbortPlayback();
+  }
   return true;
+}
+
+int JournalPlayer::handleDiagnosticMessage(const AString& message) {
+  if (m_file) m_lastDiagnostic = message;
+  return 0;
 }
 
 int JournalPlayer::handlePreCrashMessage(int) {
@@ -112,6 +124,8 @@ void JournalPlayer::play(const AString& source, int mode) {
     Hook::logDiagnosticMessage(AString(L"started journal file playback"));
   m_file = std::make_unique<JournalFile>(false, mode);
   m_file->setSerial(++s_playbackSerial);
+  m_lastDiagnostic = AString();
+  m_crashReason = AString();
   installMouseHook();
   JournalPlaybackResult& result = m_mgr.m_result;
   result = JournalPlaybackResult();
@@ -125,6 +139,7 @@ void JournalPlayer::play(const AString& source, int mode) {
           0, AString(L"journal file was incomplete (missing one or more QelJrn.Returns)"));
   } catch (const JournalAbortPlayback&) {
     aborted = true;
+    if (result.message.isEmpty()) result.message = m_crashReason;
   } catch (const JournalScriptError& error) {
     aborted = true;
     if (result.message.isEmpty()) {

@@ -45,8 +45,11 @@ public:
   JournalPlayer(JournalMgr& mgr, bool interactive) : m_mgr(mgr), m_interactive(interactive) {}
   void play(const AString& source, int mode) override;
   void stop() override {}
-  /// The user cancelled a crash report during playback: the playback ends.
+  /// The user cancelled a crash report during playback: the playback ends, with the
+  /// report's message as the reason.
   bool handleCancelCrash(bool cancel) override;
+  /// Keeps the last diagnostic message of the playback: a crash report comes as one first.
+  int handleDiagnosticMessage(const AString& message) override;
   bool isInteractive() override { return m_interactive; }
   int handlePreCrashMessage(int kind) override;
   int handlePostCrashMessage(int kind) override;
@@ -59,4 +62,7 @@ private:
   JournalMgr& m_mgr;
   bool m_interactive;
   bool m_mouseHookInstalled = false;
+  AString m_lastDiagnostic;
+  /// The report of the fatal error that stopped the playback.
+  AString m_crashReason;
 };

@@ -214,6 +214,19 @@ for option in "" --play; do
     "j.txt/journal0001.txt/s" -- ZOLMO_SETTINGS_DIR=@DIR@/s $option j.txt
 done
 
+# A crash while a journal plays (Debug > Crash answered Yes) stops the playback and names
+# the fatal error's message as the reason.
+printf '%s\r\n' "' a crash" "Dim QelJrn" "Set QelJrn = QelJournalScript" 'QelJrn.Version "0.500 (alpha)" , "1.082"' \
+  '  QelJrn.Command "Create a new project , 57600 , ID_FILE_NEW"' '  QelJrn.Return' \
+  '  QelJrn.Command "Crash , 33253 , 33253"' '    QelJrn.Data "MessageBox"  _' \
+  '            , "IDYES", "Do you really want to crash?"' '  QelJrn.Return' 'QelJrn.Return' > "$top/crash.txt"
+for option in "" --play; do
+  setup='cp "$top/crash.txt" j.txt'
+  row "${option:-the application}: a crash in playback names its reason" 1 \
+    "the journal stopped: the user asked for a crash at line" "j.txt/journal0001.txt/s" \
+    -- ZOLMO_SETTINGS_DIR=@DIR@/s $option j.txt
+done
+
 # A link planted at the name the run once took, for the very process id it will have.
 dir="$top/planted"
 mkdir -p "$dir/tmp"
