@@ -11,6 +11,7 @@
 #include "shell/CView.h"
 #include "tarnel/Debug.h"
 #include "views/DBDrawing.h"
+#include "views/DBView.h"
 #include "views/DBDrawingInfo.h"
 #include "views/Viewport.h"
 #include "views/WindowState.h"
@@ -27,8 +28,13 @@ struct GotoViewRequest {
   bool flag;
 };
 
+// A request that waited in the queue may find its document closed or its view gone (the
+// view's making undone meanwhile): it is dropped then.
 void runGotoViewRequest(void* argument) {
   Owner<GotoViewRequest> request(static_cast<GotoViewRequest*>(argument));
+  if (!MFCDoc::isLive(request->shellDocument)) return;
+  ADocument* doc = request->shellDocument->getADocument();
+  if (!doc || !dynamic_cast<DBView*>(doc->getElement(request->view))) return;
   request->shellDocument->gotoDBView(request->view, request->viewDataType, request->flag);
 }
 

@@ -402,3 +402,32 @@ TEST_F(DocumentWindowsTest, AWindowTheDocumentOpensIsSetUpOnceAsItFirstShows) {
   EXPECT_EQ(count("QelJrn.Data \"Resolution\""), 1u) << m_journal;
   EXPECT_EQ(count("QelJrn.Data \"PageRect\""), 1u) << m_journal;
 }
+
+// A window requested through the queue for a view that has gone before the queue ran (its
+// making undone), or of a document that has closed since, is not opened: the request is
+// dropped, and the document keeps the windows it had.
+TEST_F(DocumentWindowsTest, AQueuedWindowOfAViewThatHasGoneIsDropped) {
+  start({});
+  MFCDoc* doc = activeDocument();
+  ASSERT_NE(doc, nullptr);
+  ADocument* model = doc->getADocument();
+  model->beginUndoTransaction(1, ElementId(), false);
+  const ElementId view = (new WindowsTestView(model))->id();
+  model->endOrAbortUndoTransaction(EoaType::kEnd, 1);
+  const int windows = doc->getViewCount();
+  model->gotoDBView(view, false, false);
+  model->getUndoMgrForWrite()->undoTransactions(1);
+  ASSERT_EQ(model->getElement(view), nullptr);
+  runQueuedFunctions();
+  EXPECT_EQ(doc->getViewCount(), windows);
+
+  model->beginUndoTransaction(1, ElementId(), false);
+  const ElementId kept = (new WindowsTestView(model))->id();
+  model->endOrAbortUndoTransaction(EoaType::kEnd, 1);
+  model->gotoDBView(kept, false, false);
+  m_answers.push(IDNO);
+  send(kFileClose);
+  ASSERT_TRUE(documents().empty());
+  runQueuedFunctions();
+  EXPECT_TRUE(documents().empty());
+}
