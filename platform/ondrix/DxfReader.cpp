@@ -295,6 +295,9 @@ struct MTextScan {
   std::string text;
 };
 
+// The records the reader takes, and those that hold no drawing of their own (the brackets
+// of sections and blocks, the layouts' viewports): any other record of the entities or of a
+// block is a kind the import leaves out.
 bool isImportedKind(const std::string& type) {
   static const std::set<std::string> kinds = {
       "LINE",       "ARC",   "CIRCLE", "ELLIPSE", "POLYLINE", "VERTEX", "SEQEND",
