@@ -14,6 +14,7 @@
 #include "vospin/LightData.h"
 #include "vospin/ViewDisplayMgr.h"
 
+#include <map>
 #include <string>
 
 namespace {
@@ -182,7 +183,19 @@ TEST_F(ChildFrameTest, DisplayCommandsChangeTheViewsSettingsUndoably) {
     // as well).
     EXPECT_GT(m_window->getInvalidations(), invalidations);
     EXPECT_TRUE(m_window->getLastInvalidationErased());
-    // Each is a transaction of its own: undo puts the previous settings back, redo again.
+    // Each is a transaction of its own, named after its command: undo puts the previous
+    // settings back, redo again.
+    const std::map<int, std::string> names = {{32906, "Shaded"},
+                                              {32908, "Points"},
+                                              {32907, "Wireframe"},
+                                              {32910, "Windows GDI"},
+                                              {32909, "Use OpenGL"},
+                                              {32923, "Hidden Line"},
+                                              {33041, "Shading with Edges"},
+                                              {33015, "Lighting"},
+                                              {33016, "Display Normals"},
+                                              {33033, "HLR"}};
+    EXPECT_EQ(undo()->getUndoTransactionName(0).astr(), names.at(c.command)) << c.command;
     undo()->undoTransactions(1);
     EXPECT_EQ(display()->getPolygonMode(), previous.getPolygonMode()) << c.command << " undone";
     EXPECT_EQ(display()->getUseGDI(), previous.getUseGDI()) << c.command << " undone";
