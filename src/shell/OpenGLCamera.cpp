@@ -57,13 +57,14 @@ int viewportIndex(Canvas* canvas, Viewport* viewport) {
 } // namespace
 
 void OpenGLCamera::setDisplaySettings(int32_t polygonMode, bool gdi, bool openGL, bool vectorHLR) {
-  m_calls.push_back("settings " + std::to_string(polygonMode) + (gdi ? " gdi" : "") +
-                    (openGL ? " gl" : "") + (vectorHLR ? " hlr" : ""));
+  if (isLoggingCalls())
+    m_calls.push_back("settings " + std::to_string(polygonMode) + (gdi ? " gdi" : "") +
+                      (openGL ? " gl" : "") + (vectorHLR ? " hlr" : ""));
 }
 
 void OpenGLCamera::preDrawCanvas(Canvas* canvas, ADC* dc) {
   DBG_ASSERT_MSG(canvas && dc, "the OpenGL camera needs a canvas and a device context");
-  m_calls.push_back("preDrawCanvas");
+  if (isLoggingCalls()) m_calls.push_back("preDrawCanvas");
   m_printing = dc->isPrinting();
   m_swappedViews = m_printing && canvas->isPrevViewValid();
   if (m_swappedViews) canvas->gotoPrevView();
@@ -97,8 +98,10 @@ void OpenGLCamera::preDrawViewport(Canvas* canvas, ADC* dc, Viewport* viewport, 
   DBG_ASSERT_MSG(canvas && dc && viewport && view && gview,
                  "the OpenGL camera needs a canvas, a context, a viewport, a view and its GView");
   int index = viewportIndex(canvas, viewport);
-  m_calls.push_back("preDrawViewport " + std::to_string(index) + (index == canvas->getActiveViewportIndex() ? " active " : " inactive ") +
-                    std::to_string(column) + " " + std::to_string(row));
+  if (isLoggingCalls())
+    m_calls.push_back("preDrawViewport " + std::to_string(index) +
+                      (index == canvas->getActiveViewportIndex() ? " active " : " inactive ") +
+                      std::to_string(column) + " " + std::to_string(row));
   int kind = gview->getProjectionMethodType();
   DBG_ASSERT_MSG(kind == 1 || kind == 2, "a projection that is neither parallel nor perspective");
   Viewer* viewer = view->getViewer();
@@ -290,7 +293,7 @@ void OpenGLCamera::invokeScreenClipRect(Viewport* viewport, Canvas* canvas, DBVi
 }
 
 void OpenGLCamera::postDrawViewport() {
-  m_calls.push_back("postDrawViewport");
+  if (isLoggingCalls()) m_calls.push_back("postDrawViewport");
   if (m_live) {
     for (int i = 0; i < getNumClipPlanesOn(); ++i) glDisable(GL_CLIP_PLANE0 + i);
     if (getLighting()) {
@@ -305,7 +308,8 @@ void OpenGLCamera::postDrawViewport() {
 
 void OpenGLCamera::postDrawCanvas(Canvas* canvas, ADC* dc, int column, int row) {
   DBG_ASSERT_MSG(canvas && dc, "the OpenGL camera needs a canvas and a device context");
-  m_calls.push_back("postDrawCanvas " + std::to_string(column) + " " + std::to_string(row));
+  if (isLoggingCalls())
+    m_calls.push_back("postDrawCanvas " + std::to_string(column) + " " + std::to_string(row));
   bool tile = m_printing && isPreparedForPrinting();
   if (m_live) {
     glFlush();

@@ -25,9 +25,19 @@ public:
   void postDrawCanvas(Canvas* canvas, ADC* dc, int column, int row) override;
 
   /// The calls so far ("preDrawCanvas", "settings 6914 gl", "preDrawViewport 0 active 0 0",
-  /// "postDrawViewport", "postDrawCanvas 0 0"), in order, for tests of the drawing loop.
+  /// "postDrawViewport", "postDrawCanvas 0 0"), in order, for tests of the drawing loop:
+  /// kept only while a `CallLog` exists, so that the program's cameras keep none.
   const std::vector<std::string>& getCalls() const { return m_calls; }
   void clearCalls() { m_calls.clear(); }
+  /// While one exists, every camera keeps its calls.
+  class CallLog {
+  public:
+    CallLog() { ++s_callLogs; }
+    ~CallLog() { --s_callLogs; }
+    CallLog(const CallLog&) = delete;
+    CallLog& operator=(const CallLog&) = delete;
+  };
+  static bool isLoggingCalls() { return s_callLogs > 0; }
   /// The scissor box last set (x, y, width, height), and whether the scissor test is on.
   const int* getScissorBox() const { return m_scissor; }
   bool getScissorOn() const { return m_scissorOn; }
@@ -51,6 +61,7 @@ private:
   int m_scissor[4] = {0, 0, 0, 0};
   bool m_scissorOn = false;
   std::vector<std::string> m_calls;
+  static inline int s_callLogs = 0;
 
   void invokeScreenClipRect(Viewport* viewport, Canvas* canvas, DBView* view, ADC* dc,
                             const GView* gview, int column, int row);

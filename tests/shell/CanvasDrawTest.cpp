@@ -180,6 +180,7 @@ TEST_F(CanvasDrawTest, OnlyOnTheScreenAreGraphicsOutsideTheWindowCulled) {
 }
 
 TEST_F(CanvasDrawTest, TheOpenGLPassRunsFirstInItsOrderAndTheContextDrawsWhatItDidNot) {
+  OpenGLCamera::CallLog log;
   struct Case {
     bool openGL, gdi;
     bool useOpenGL, useGDI;
@@ -221,6 +222,22 @@ TEST_F(CanvasDrawTest, TheOpenGLPassRunsFirstInItsOrderAndTheContextDrawsWhatItD
   for (const std::string& call : camera->getCalls())
     if (call.rfind("postDrawCanvas", 0) == 0) canvases.push_back(call);
   EXPECT_EQ(canvases, (std::vector<std::string>{"postDrawCanvas 0 0", "postDrawCanvas 1 0"}));
+}
+
+TEST_F(CanvasDrawTest, WithoutACallLogTheCamerasOfTheProgramKeepNoCalls) {
+  setDisplay(true, false);
+  auto* camera = static_cast<OpenGLCamera*>(m_canvas->getOpenGLCamera());
+  camera->clearCalls();
+  ADC dc;
+  for (int i = 0; i < 3; ++i) m_window->OnDraw(&dc);
+  EXPECT_TRUE(camera->getCalls().empty());
+  {
+    OpenGLCamera::CallLog log;
+    m_window->OnDraw(&dc);
+    EXPECT_EQ(camera->getCalls().size(), 5u);
+  }
+  m_window->OnDraw(&dc);
+  EXPECT_EQ(camera->getCalls().size(), 5u) << "the log ended with its scope";
 }
 
 TEST_F(CanvasDrawTest, UnderlayElementsAreLightenedOnALightBackgroundOnly) {

@@ -377,6 +377,7 @@ TEST_F(OpenGLCameraTest, APagePrintedInTwoByTwoTilesEqualsOneTileAndPutsTileZero
     camera()->setMaxTileSize(maxTile);
     camera()->preparePrinterContext(&printer, 1.0, 1.0, 24);
     camera()->setPrintProjRect(Vec3{lb[0], lb[1], 0}, Vec3{rt[0], rt[1], 0});
+    OpenGLCamera::CallLog log;
     camera()->clearCalls();
     m_window->OnDraw(&printer);
     m_canvas->gotoPrevView();
