@@ -14,6 +14,8 @@
 
 #include <GL/gl.h>
 
+#include <vector>
+
 std::vector<DrawnCurve> DrawRecord::curvesOf(ElementId element) const {
   std::vector<DrawnCurve> out;
   for (const DrawnCurve& curve : m_curves)
@@ -89,28 +91,41 @@ void Drawer::drawCurveToDC(const GCurve& curve) const {
   state.dc->drawLine(line);
 }
 
-// With OpenGL a curve is one line between its ends in model coordinates (the camera's
-// matrices take it to the window), in the colour the device context would give it.
-void Drawer::drawCurveToOpenGL(const GCurve& curve) const {
+uint32_t Drawer::openGLColour() const {
   const DrawerDCState& state = *m_pDCState;
-  if (!state.camera || !state.camera->isRenderingContextCurrent()) return;
-  double t0 = 0, t1 = 0;
-  curve.getEndParams(&t0, &t1);
-  Trf pushed = m_view ? m_view->getPushedModelTrf() : Trf();
-  Vec3 a = pushed.transformPoint(curve.evaluate(t0));
-  Vec3 b = pushed.transformPoint(curve.evaluate(t1));
   DCLine line;
   line.m_hilite = state.drawPicks && state.hasPicks ? state.hiliteType : 0;
   line.m_drawMode = m_view ? m_view->getDrawMode() : 0;
   line.m_elementFaint = state.elementFaint;
   line.m_viewportFaint = state.viewportFaint;
   applyOverride(line);
-  uint32_t colour = ADC::lineColour(state.bkColor, line, false);
+  return ADC::lineColour(state.bkColor, line, false);
+}
+
+namespace {
+void setGLColour(uint32_t colour) {
   glColor3ub(static_cast<GLubyte>(colourRed(colour)), static_cast<GLubyte>(colourGreen(colour)),
              static_cast<GLubyte>(colourBlue(colour)));
-  glBegin(GL_LINES);
-  glVertex3d(a.x, a.y, a.z);
-  glVertex3d(b.x, b.y, b.z);
+}
+} // namespace
+
+// With OpenGL a curve is drawn as a curve: a strip through points along it in model
+// coordinates (the camera's matrices take it to the window), in the colour the device
+// context would give it.
+void Drawer::drawCurveToOpenGL(const GCurve& curve) const {
+  const DrawerDCState& state = *m_pDCState;
+  if (!state.camera || !state.camera->isRenderingContextCurrent()) return;
+  double t0 = 0, t1 = 0;
+  curve.getEndParams(&t0, &t1);
+  const int pieces = curve.getDrawSegments();
+  Trf pushed = m_view ? m_view->getPushedModelTrf() : Trf();
+  setGLColour(openGLColour());
+  glBegin(GL_LINE_STRIP);
+  for (int i = 0; i <= pieces; ++i) {
+    const double t = i == pieces ? t1 : t0 + (t1 - t0) * i / pieces;
+    Vec3 p = pushed.transformPoint(curve.evaluate(t));
+    glVertex3d(p.x, p.y, p.z);
+  }
   glEnd();
 }
 

@@ -92,6 +92,8 @@ private:
   /// The overriding colour and line style of the context state into `line`.
   void applyOverride(DCLine& line) const;
   void drawCurveToOpenGL(const GCurve& curve) const;
+  /// The colour OpenGL draws the current element's lines and faces in.
+  uint32_t openGLColour() const;
 
   GView* m_view = nullptr;
   int32_t m_viewType = 0;

@@ -204,4 +204,10 @@ void GCurve::evaluateNormalised(double s, Vec3* point, Vec3* firstDerivative) co
 
 void GCurve::internalDraw(const Drawer& drawer) const { drawer.drawCurve(*this); }
 
+int conicDrawSegments(double startAngle, double endAngle) {
+  constexpr double kPiece = 2.0 * 3.14159265358979323846 / 64.0;
+  const double pieces = std::ceil(std::abs(endAngle - startAngle) / kPiece - 1e-9);
+  return pieces < 1.0 ? 1 : pieces > 4096.0 ? 4096 : static_cast<int>(pieces);
+}
+
 void GCurve::exportTo(const Exporter& exporter) const { exporter.exportCurve(*this); }

@@ -37,9 +37,16 @@ public:
   void internalDraw(const Drawer& drawer) const override;
   void exportTo(const Exporter& exporter) const override;
 
+  /// How many straight pieces draw the curve as a curve: one for a line, one per piece of
+  /// a polyline, one per 1/64 of a turn of an arc's or an ellipse's angle.
+  virtual int getDrawSegments() const { return segments(); }
+
 protected:
   virtual int segments() const { return 24; }
 };
+
+/// The pieces a conic arc is drawn in: one per 1/64 of a turn of its angle, at least one.
+int conicDrawSegments(double startAngle, double endAngle);
 
 /// A straight segment; the parameter runs from 0 at the start to 1 at the end.
 class GLine : public GCurve {
@@ -121,6 +128,7 @@ public:
   void flip() override;
   void transform(const Trf& trf) override;
   void boundCurve(double start, double end) override;
+  int getDrawSegments() const override { return conicDrawSegments(m_startAngle, m_endAngle); }
 
 private:
   GPoint m_center;

@@ -34,6 +34,7 @@ public:
   void flip() override;
   void transform(const Trf& trf) override;
   void boundCurve(double start, double end) override;
+  int getDrawSegments() const override { return conicDrawSegments(m_startAngle, m_endAngle); }
 
 private:
   GPoint m_center;

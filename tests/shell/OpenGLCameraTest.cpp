@@ -4,11 +4,15 @@
 
 #include "CanvasFixture.h"
 
+#include "model/ControlledDocAccess.h"
 #include "shell/OpenGLCamera.h"
 #include "views/DBDrawing.h"
 #include "views/Viewer.h"
 #include "views/Viewport.h"
 #include "vospin/ADC.h"
+#include "vospin/BBoxComputer.h"
+#include "vospin/GCurve.h"
+#include "vospin/GRep.h"
 #include "vospin/GView.h"
 #include "vospin/LightData.h"
 #include "vospin/ViewDisplayMgr.h"
@@ -103,6 +107,18 @@ double distanceToSegment(double px, double py, double ax, double ay, double bx, 
   return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
+// Model graphics of `element`: the given nodes, replacing what it had.
+void giveGraphics(ADocument* doc, Element* element, std::vector<GNode*> nodes) {
+  auto* rep = new GRep;
+  rep->setObjectType(GElement::kModelObjectType);
+  rep->setElementId(element->id());
+  for (GNode* node : nodes) rep->addNode(Owner<GNode>(node));
+  rep->setBBox(BBoxComputer());
+  ControlledDocAccess(doc).addGRep(element->id(), rep);
+}
+
+bool dark(const PixelImage& image, int x, int y) { return colourRed(image.at(x, y)) < 128; }
+
 std::string tempPng(const char* name) {
   return (std::filesystem::temp_directory_path() /
           ("zolmo-" + std::to_string(getpid()) + "-" + name + ".png"))
@@ -189,6 +205,37 @@ Mat4 times(const Mat4& a, const Mat4& b) {
 Mat4 of(const Trf& t) {
   const Vec3 x = t.getXAxis(), y = t.getYAxis(), z = t.getZAxis(), o = t.getOrigin();
   return {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, o.x, o.y, o.z, 1};
+}
+
+TEST_F(OpenGLCameraTest, AFullCircleIsDrawnAsACircleAllRound) {
+  ASSERT_TRUE(camera()->hasDisplayContext()) << "no offscreen OpenGL on this machine";
+  // Centre model (25, -10), client (600, 350); radius 5 units, 100 pixels.
+  const double cx = 600, cy = 350, r = 100, pi = 3.14159265358979323846;
+  MovableElem* circle = addMovable(m_doc, 0, 0);
+  transaction([&] {
+    giveGraphics(m_doc, circle,
+                 {new GArc(Vec3{25, -10, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, 5.0, 0.0, 2 * pi)});
+  });
+  const PixelImage& image = draw(true, false);
+  // Every dark pixel about the centre lies on the circle, within a pixel and a half.
+  int onCircle = 0;
+  for (int y = 230; y < 470; ++y)
+    for (int x = 480; x < 720; ++x)
+      if (dark(image, x, y)) {
+        ++onCircle;
+        EXPECT_NEAR(std::hypot(x + 0.5 - cx, y + 0.5 - cy), r, 1.5) << x << "," << y;
+      }
+  EXPECT_GE(onCircle, 560) << "a circle of 628 pixels round";
+  // And the circle is drawn all round: a dark pixel near each degree of it.
+  for (int degree = 0; degree < 360; ++degree) {
+    const double a = degree * pi / 180;
+    const int x = static_cast<int>(std::floor(cx + r * std::cos(a))),
+              y = static_cast<int>(std::floor(cy - r * std::sin(a)));
+    bool found = false;
+    for (int dy = -1; dy <= 1 && !found; ++dy)
+      for (int dx = -1; dx <= 1 && !found; ++dx) found = dark(image, x + dx, y + dy);
+    EXPECT_TRUE(found) << degree << " degrees";
+  }
 }
 
 } // namespace
