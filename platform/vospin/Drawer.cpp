@@ -14,6 +14,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <vector>
 
 std::vector<DrawnCurve> DrawRecord::curvesOf(ElementId element) const {
@@ -111,7 +112,7 @@ void setGLColour(uint32_t colour) {
 
 // With OpenGL a curve is drawn as a curve: a strip through points along it in model
 // coordinates (the camera's matrices take it to the window), in the colour the device
-// context would give it.
+// context would give it. Lines are never lit.
 void Drawer::drawCurveToOpenGL(const GCurve& curve) const {
   const DrawerDCState& state = *m_pDCState;
   if (!state.camera || !state.camera->isRenderingContextCurrent()) return;
@@ -119,6 +120,7 @@ void Drawer::drawCurveToOpenGL(const GCurve& curve) const {
   curve.getEndParams(&t0, &t1);
   const int pieces = curve.getDrawSegments();
   Trf pushed = m_view ? m_view->getPushedModelTrf() : Trf();
+  if (state.lighting) glDisable(GL_LIGHTING);
   setGLColour(openGLColour());
   glBegin(GL_LINE_STRIP);
   for (int i = 0; i <= pieces; ++i) {
@@ -127,6 +129,70 @@ void Drawer::drawCurveToOpenGL(const GCurve& curve) const {
     glVertex3d(p.x, p.y, p.z);
   }
   glEnd();
+  if (state.lighting) glEnable(GL_LIGHTING);
+}
+
+// A face is a polygon in the element's colour, drawn as the polygon mode says; with hidden
+// lines removed it also hides what lies behind it; its normal (Newell's, from its
+// corners) lights it and, when normals are shown, stands on its centre as a short line.
+void Drawer::drawFaceToOpenGL(const Vec3* points, int count) const {
+  DrawerDCState& state = *m_pDCState;
+  if (!state.camera || !state.camera->isRenderingContextCurrent()) return;
+  Trf pushed = m_view ? m_view->getPushedModelTrf() : Trf();
+  std::vector<Vec3> model(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) model[static_cast<size_t>(i)] = pushed.transformPoint(points[i]);
+  Vec3 normal{0, 0, 0}, centre{0, 0, 0};
+  for (size_t i = 0; i < model.size(); ++i) {
+    const Vec3& a = model[i];
+    const Vec3& b = model[(i + 1) % model.size()];
+    normal.x += (a.y - b.y) * (a.z + b.z);
+    normal.y += (a.z - b.z) * (a.x + b.x);
+    normal.z += (a.x - b.x) * (a.y + b.y);
+    centre = vecAdd(centre, a);
+  }
+  centre = vecScale(centre, 1.0 / static_cast<double>(model.size()));
+  const double area2 = vecLength(normal);
+  if (area2 <= 0) return;
+  normal = vecScale(normal, 1.0 / area2);
+  ++state.drawnFaces;
+  const uint32_t colour = openGLColour();
+  auto polygon = [&model] {
+    glBegin(GL_POLYGON);
+    for (const Vec3& p : model) glVertex3d(p.x, p.y, p.z);
+    glEnd();
+  };
+  glNormal3d(normal.x, normal.y, normal.z);
+  GLint mode[2] = {GL_FILL, GL_FILL};
+  if (state.hiddenLineRemoval) {
+    // Filled in the background a little behind its plane, so that its own outline and the
+    // edges on it stay in front; then, unless the view fills its faces, its outline as
+    // the polygon mode draws it.
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    const bool offset = glIsEnabled(GL_POLYGON_OFFSET_FILL) == GL_TRUE;
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (!offset) {
+      glPolygonOffset(1.0f, 1.0f);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+    }
+    setGLColour(state.bkColor & 0x00FFFFFF);
+    polygon();
+    if (!offset) glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(mode[0]));
+  }
+  if (!state.hiddenLineRemoval || mode[0] != GL_FILL) {
+    setGLColour(colour);
+    polygon();
+  }
+  if (!state.showNormals) return;
+  // As long as the side of a square of the face's area.
+  const Vec3 tip = vecAdd(centre, vecScale(normal, std::sqrt(area2 / 2.0)));
+  if (state.lighting) glDisable(GL_LIGHTING);
+  setGLColour(colour);
+  glBegin(GL_LINES);
+  glVertex3d(centre.x, centre.y, centre.z);
+  glVertex3d(tip.x, tip.y, tip.z);
+  glEnd();
+  if (state.lighting) glEnable(GL_LIGHTING);
 }
 
 void Drawer::applyOverride(DCLine& line) const {

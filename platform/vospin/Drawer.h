@@ -78,8 +78,9 @@ public:
   void setApiType(int32_t type) { m_apiType = type; }
   RenderGeometrySink* getRenderDoc() const { return m_renderDoc; }
   void setRenderDoc(RenderGeometrySink* doc) { m_renderDoc = doc; }
-  /// A flat face (in the coordinates of the current node) for the rendering document, when
-  /// this is a drawer of the rendering kind with a document and the node shows.
+  /// A flat face (in the coordinates of the current node): for the rendering document,
+  /// when this is a drawer of the rendering kind with a document, or drawn as a polygon
+  /// with OpenGL; either only when the node shows.
   void drawRenderPolygon(const Vec3* points, int count) const;
 
   // --- drawing into a device context ----------------------------------------------------------
@@ -92,6 +93,7 @@ private:
   /// The overriding colour and line style of the context state into `line`.
   void applyOverride(DCLine& line) const;
   void drawCurveToOpenGL(const GCurve& curve) const;
+  void drawFaceToOpenGL(const Vec3* points, int count) const;
   /// The colour OpenGL draws the current element's lines and faces in.
   uint32_t openGLColour() const;
 

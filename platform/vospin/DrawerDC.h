@@ -43,8 +43,15 @@ struct DrawerDCState {
   ElementId overrideColour;
   ElementId overrideLineStyle;
   int overridePerView = 0;
+  /// OpenGL's switches of the view drawn: lit faces, their normals shown, and hidden-line
+  /// removal, which fills faces with the background so that what lies behind them hides.
+  bool lighting = false;
+  bool showNormals = false;
+  bool hiddenLineRemoval = false;
   /// Curves that reached the context through this state.
   int drawnCurves = 0;
+  /// Faces that reached OpenGL through this state.
+  int drawnFaces = 0;
 
   bool getPrehiliting() const { return drawPicks && hiliteType == 2; }
 };

@@ -281,6 +281,12 @@ Owner<Drawer> Canvas::createDrawer(GView* g, DBView* view, ADC* dc, int api, int
   state->blackOnWhite = m_blackOnWhite;
   state->excludedCategories = view->getExclusionMgr() ? &view->getExclusionMgr()->getSet() : nullptr;
   state->styles = &getADocument()->getStyleSettings();
+  if (const ViewDisplayMgr* display =
+          api == GraphicsAPI::kOpenGL ? view->getViewDisplayMgr() : nullptr) {
+    state->lighting = display->getLighting();
+    state->showNormals = display->getShowNormals();
+    state->hiddenLineRemoval = display->getHiddenLineRemoval();
+  }
   if (camera) camera->setCullBackFaces(state->cullBackFaces);
   drawer->setDCState(state);
   return drawer;

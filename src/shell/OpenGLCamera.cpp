@@ -18,6 +18,7 @@
 #include "views/Viewport.h"
 #include "vospin/GView.h"
 #include "vospin/LightData.h"
+#include "vospin/ViewDisplayMgr.h"
 
 #include <GL/gl.h>
 
@@ -143,12 +144,24 @@ void OpenGLCamera::preDrawViewport(Canvas* canvas, ADC* dc, Viewport* viewport, 
 
   int cull = 0;
   bool culled = !(view->getParamInt(ElementId(kCullParam), &cull) == ErrSuccess && cull != 0);
+  // The view's polygon mode and lighting, and the window's polygon offset, which keeps the
+  // lines on a filled face in front of it.
+  const ViewDisplayMgr* display = view->getViewDisplayMgr();
+  setLighting(display && display->getLighting());
   if (m_live) {
     if (culled) {
       glCullFace(GL_BACK);
       glEnable(GL_CULL_FACE);
     } else {
       glDisable(GL_CULL_FACE);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK,
+                  static_cast<GLenum>(display ? display->getPolygonMode() : PolygonMode::kFill));
+    if (m_polygonOffsetFill) {
+      glPolygonOffset(1.0f, 1.0f);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+    } else {
+      glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -202,6 +215,12 @@ void OpenGLCamera::preDrawViewport(Canvas* canvas, ADC* dc, Viewport* viewport, 
         }
       }
       if (m_live) invokeLights(data, lights->getAmbientLight(), lights->getNumLights());
+    }
+    // Faces are lit in the colour they are drawn in.
+    if (m_live) {
+      glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+      glEnable(GL_COLOR_MATERIAL);
+      glEnable(GL_LIGHTING);
     }
   }
 
@@ -298,9 +317,13 @@ void OpenGLCamera::postDrawViewport() {
     for (int i = 0; i < getNumClipPlanesOn(); ++i) glDisable(GL_CLIP_PLANE0 + i);
     if (getLighting()) {
       glDisable(GL_NORMALIZE);
+      glDisable(GL_LIGHTING);
+      glDisable(GL_COLOR_MATERIAL);
       for (int i = 0; i < getNumLightsOn(); ++i) glDisable(GL_LIGHT0 + i);
     }
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   }
   setNumClipPlanesOn(0);
   m_scissorOn = false;

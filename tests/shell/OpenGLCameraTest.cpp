@@ -4,6 +4,7 @@
 
 #include "CanvasFixture.h"
 
+#include "kelgar/PlanarFace.h"
 #include "model/ControlledDocAccess.h"
 #include "shell/OpenGLCamera.h"
 #include "views/DBDrawing.h"
@@ -117,6 +118,23 @@ void giveGraphics(ADocument* doc, Element* element, std::vector<GNode*> nodes) {
   ControlledDocAccess(doc).addGRep(element->id(), rep);
 }
 
+// The six faces of a box between two corners, each running counter-clockwise seen from
+// outside.
+std::vector<GNode*> boxFaces(const Vec3& lo, const Vec3& hi) {
+  auto face = [](std::initializer_list<Vec3> corners) {
+    Arr<GPoint> polygon;
+    for (const Vec3& c : corners) polygon.append(GPoint(c));
+    return static_cast<GNode*>(new PlanarFace(polygon));
+  };
+  const double x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
+  return {face({{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}),  // top
+          face({{x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}}),  // bottom
+          face({{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}}),  // front
+          face({{x1, y1, z0}, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}}),  // back
+          face({{x0, y1, z0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}}),  // left
+          face({{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}})}; // right
+}
+
 bool dark(const PixelImage& image, int x, int y) { return colourRed(image.at(x, y)) < 128; }
 
 std::string tempPng(const char* name) {
@@ -207,6 +225,43 @@ Mat4 of(const Trf& t) {
   return {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, o.x, o.y, o.z, 1};
 }
 
+TEST_F(OpenGLCameraTest, ABoxIsFilledWhenShadedOutlinedInWireframeAndHidesWhatLiesBehindWithHLR) {
+  ASSERT_TRUE(camera()->hasDisplayContext()) << "no offscreen OpenGL on this machine";
+  // A box over model (4, 2) to (8, 5), one unit high, above the plan's line, which runs
+  // under it from client (180, 110) to (260, 70): client x 180 to 260, y 50 to 110.
+  MovableElem* box = addMovable(m_doc, 0, 0);
+  transaction([&] { giveGraphics(m_doc, box, boxFaces(Vec3{4, 2, 0}, Vec3{8, 5, 1})); });
+  struct Case {
+    const char* what;
+    int32_t polygonMode;
+    bool hlr;
+    bool inside;    // a pixel of the top face away from its edges and the line
+    bool edge;      // a pixel of the top face's edge
+    bool lineUnder; // a pixel of the line where it runs under the box
+    bool lineOut;   // and one where it runs beside it
+  };
+  const Case cases[] = {
+      {"shaded", PolygonMode::kFill, false, true, true, true, true},
+      {"wireframe", PolygonMode::kLine, false, false, true, true, true},
+      {"hidden lines removed", PolygonMode::kLine, true, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    transaction([&] {
+      ViewDisplayMgr* display = m_plan->getViewDisplayMgrForWrite();
+      display->setPolygonMode(c.polygonMode);
+      display->setHiddenLineRemoval(c.hlr);
+    });
+    const PixelImage& image = draw(true, false);
+    EXPECT_EQ(dark(image, 200, 62), c.inside) << c.what;
+    EXPECT_EQ(dark(image, 230, 50) || dark(image, 230, 51), c.edge) << c.what;
+    // The line at model x 6 (client 220) is at model y 3 (client 90).
+    EXPECT_EQ(dark(image, 220, 90) || dark(image, 220, 89) || dark(image, 220, 91), c.lineUnder)
+        << c.what;
+    EXPECT_EQ(dark(image, 300, 50) || dark(image, 300, 49) || dark(image, 300, 51), c.lineOut)
+        << c.what;
+  }
+}
+
 TEST_F(OpenGLCameraTest, AFullCircleIsDrawnAsACircleAllRound) {
   ASSERT_TRUE(camera()->hasDisplayContext()) << "no offscreen OpenGL on this machine";
   // Centre model (25, -10), client (600, 350); radius 5 units, 100 pixels.
@@ -236,6 +291,47 @@ TEST_F(OpenGLCameraTest, AFullCircleIsDrawnAsACircleAllRound) {
       for (int dx = -1; dx <= 1 && !found; ++dx) found = dark(image, x + dx, y + dy);
     EXPECT_TRUE(found) << degree << " degrees";
   }
+}
+
+TEST_F(OpenGLCameraTest,
+       TheViewsPolygonModeLightingAndTheWindowsPolygonOffsetHoldForItsViewportOnly) {
+  ASSERT_TRUE(camera()->hasDisplayContext());
+  struct Case {
+    int32_t mode;
+    bool offset;
+    bool lighting;
+  };
+  const Case cases[] = {{PolygonMode::kFill, false, false},
+                        {PolygonMode::kLine, true, false},
+                        {PolygonMode::kPoint, false, true},
+                        {PolygonMode::kFill, true, true}};
+  for (const Case& c : cases) {
+    transaction([&] {
+      ViewDisplayMgr* display = m_plan->getViewDisplayMgrForWrite();
+      display->setPolygonMode(c.mode);
+      display->setLighting(c.lighting);
+    });
+    camera()->setPolygonOffsetFill(c.offset);
+    ADC* dc = m_window->getClientDC();
+    OpenGLCamera* cam = camera();
+    cam->preDrawCanvas(m_canvas, dc);
+    Viewport* viewport = m_canvas->getDBDrawing()->getViewport(0);
+    GView local;
+    m_canvas->initGView(&local, viewport);
+    cam->preDrawViewport(m_canvas, dc, viewport, m_plan, &local, true, 0, 0);
+    GLint modes[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], c.mode);
+    EXPECT_EQ(glIsEnabled(GL_POLYGON_OFFSET_FILL) == GL_TRUE, c.offset) << c.mode;
+    EXPECT_EQ(glIsEnabled(GL_LIGHTING) == GL_TRUE, c.lighting) << c.mode;
+    cam->postDrawViewport();
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GL_FILL) << "after the viewport";
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    cam->postDrawCanvas(m_canvas, dc, 0, 0);
+  }
+  camera()->setPolygonOffsetFill(false);
 }
 
 } // namespace
