@@ -49,7 +49,7 @@ private:
   int32_t m_polygonMode = PolygonMode::kLine;
   bool m_useGDI = false;
   int32_t m_renderType = VDRT_Drawn;
-  bool m_useOpenGL = false;
+  bool m_useOpenGL = true;
   // Stored from version 2 on; older data reads all three as off.
   bool m_lighting = false;
   bool m_showNormals = false;

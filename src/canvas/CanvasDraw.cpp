@@ -148,7 +148,11 @@ void Canvas::buildEditorDrawList(int mode, Arr<GRep*>& list) const {
 
 void Canvas::drawDrawList(int mode, ADC* dc) {
   DBG_ASSERT_MSG(mode == 2 && dc && m_pWindow, "drawing the viewports needs mode 2, a context and a window");
-  bool openGL = getUseOpenGL();
+  // OpenGL draws only where the window has a rendering context; elsewhere (no OpenGL on
+  // the machine, a window without camera) the device context draws everything instead of
+  // nothing.
+  CanvasCamera* glCamera = getOpenGLCamera();
+  bool openGL = getUseOpenGL() && glCamera && glCamera->getCameraBase()->hasDisplayContext();
   DBDrawing* drawing = getDBDrawing();
   DBG_ASSERT_MSG(drawing, "a canvas without drawing");
   int active = getActiveViewportIndex();
@@ -158,8 +162,7 @@ void Canvas::drawDrawList(int mode, ADC* dc) {
   bool hlr = m_drawVectorHLR;
 
   if (openGL) {
-    CanvasCamera* camera = getOpenGLCamera();
-    DBG_ASSERT_MSG(camera, "OpenGL drawing without the window's camera");
+    CanvasCamera* camera = glCamera;
     CameraBase* base = camera->getCameraBase();
     int tilesX = dc->isPrinting() ? base->getTilesX() : 1;
     int tilesY = dc->isPrinting() ? base->getTilesY() : 1;
@@ -199,7 +202,7 @@ void Canvas::drawDrawList(int mode, ADC* dc) {
     const ViewDisplayMgr* display = view->getViewDisplayMgr();
     m_pCurrentView = view;
     // The model graphics of a view drawn with OpenGL alone came from OpenGL.
-    bool modelPass = !(display->getUseOpenGL() && !display->getUseGDI());
+    bool modelPass = !(openGL && display->getUseOpenGL() && !display->getUseGDI());
     GView local;
     initGView(&local, viewport);
     Arr<GRep*> changed, others;

@@ -44,6 +44,8 @@ protected:
   CanvasDrawTest() {
     // Twenty pixels a model unit; the model origin at client point (100, 150).
     showPlan(m_doc, m_view, m_canvas);
+    // The device context draws everything, so that its lines show what was drawn.
+    setDisplay(false, false);
     m_a = addMovable(m_doc, 0, 0, true);
     m_b = addMovable(m_doc, 2, 1, true);
   }

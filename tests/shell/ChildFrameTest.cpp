@@ -153,19 +153,22 @@ TEST_F(ChildFrameTest, DisplayCommandsChangeTheViewsSettingsUndoably) {
     bool hlr = false;
   };
   const ViewDisplayMgr before = *display();
+  // A new view draws with OpenGL.
+  EXPECT_TRUE(before.getUseOpenGL());
   const Case cases[] = {
-      {32906, PolygonMode::kFill, false, false, 0},   // Shaded
-      {32908, PolygonMode::kPoint, false, false, 0},  // Points
-      {32907, PolygonMode::kLine, false, false, 0},   // Wireframe
-      {32910, PolygonMode::kLine, true, false, 0},    // Windows GDI on
-      {32910, PolygonMode::kLine, false, false, 0},   // and off again
-      {32909, PolygonMode::kLine, false, true, 0},    // Use OpenGL
-      {32923, PolygonMode::kLine, false, true, 2},    // Hidden Line
-      {33041, PolygonMode::kLine, false, true, 4},    // Shading with Edges
-      {33015, PolygonMode::kLine, false, true, 4, true},              // Lighting
-      {33016, PolygonMode::kLine, false, true, 4, true, true},        // Display Normals
-      {33033, PolygonMode::kLine, false, true, 4, true, true, true},  // HLR
-      {33015, PolygonMode::kLine, false, true, 4, false, true, true}, // Lighting off
+      {32906, PolygonMode::kFill, false, true, 0},                     // Shaded
+      {32908, PolygonMode::kPoint, false, true, 0},                    // Points
+      {32907, PolygonMode::kLine, false, true, 0},                     // Wireframe
+      {32910, PolygonMode::kLine, true, true, 0},                      // Windows GDI on
+      {32910, PolygonMode::kLine, false, true, 0},                     // and off again
+      {32909, PolygonMode::kLine, false, false, 0},                    // Use OpenGL off
+      {32923, PolygonMode::kLine, false, false, 2},                    // Hidden Line
+      {33041, PolygonMode::kLine, false, false, 4},                    // Shading with Edges
+      {33015, PolygonMode::kLine, false, false, 4, true},              // Lighting
+      {33016, PolygonMode::kLine, false, false, 4, true, true},        // Display Normals
+      {33033, PolygonMode::kLine, false, false, 4, true, true, true},  // HLR
+      {33015, PolygonMode::kLine, false, false, 4, false, true, true}, // Lighting off
+      {32909, PolygonMode::kLine, false, true, 4, false, true, true},  // Use OpenGL on again
   };
   int invalidations = m_window->getInvalidations();
   for (const Case& c : cases) {

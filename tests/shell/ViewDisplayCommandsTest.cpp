@@ -39,6 +39,8 @@ TEST_F(ViewDisplayCommandsTest, EnablingFollowsTheBackEndTheViewTypeAndTheRaytra
   noViewer->getCanvas()->getDBView()->setViewerId(ElementId());
   m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   ASSERT_EQ(noViewer->getCanvas()->getDBView()->getViewer(), nullptr);
+  // The window's view is drawn by the device context.
+  setViewDisplay(m_view, false, false);
   setActiveCView(m_window);
   struct Case {
     const char* what;

@@ -83,6 +83,8 @@ protected:
   ViewReplayTest() {
     // Undo and redo put other copies of the view in place: it is looked up by its id.
     m_viewId = m_view->id();
+    // The user found the view drawn by the device context, and turns OpenGL on.
+    transaction([&] { m_view->getViewDisplayMgrForWrite()->setUseOpenGL(false); });
     // An element to pick.
     m_element = addMovable(m_doc, 1, 1, true)->id();
     m_scale = m_canvas->projToPageScale();
