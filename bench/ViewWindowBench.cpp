@@ -1,10 +1,9 @@
 // The graphic view window on a real document of the headless shell: a full redraw of a
-// plan view of 10^3 and 10^5 lines at 800 x 600 through OpenGL (with the read-back alone
-// for its share) and through the device context, a wheel zoom step with its redraw, a
+// plan view of 10^3 and 10^5 lines, and of 10^3 and 10^4 full circles, at 800 x 600
+// through OpenGL (with the read-back alone for its share) and through the device context, a wheel zoom step with its redraw, a
 // 300 dpi page in one and in 2 x 2 tiles, a button through the window's input road while
 // a journal records (into memory or a file) and while none does, and Delete of 10^3 selected elements.
 
-#include "support/BenchViews.h"
 #include "canvas/Canvas.h"
 #include "canvas/CanvasJournalLink.h"
 #include "canvas/Editor.h"
@@ -18,10 +17,14 @@
 #include "shell/MFCDoc.h"
 #include "shell/OpenGLCamera.h"
 #include "shell/PrintSettings.h"
+#include "support/BenchViews.h"
+#include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 #include "vospin/ADC.h"
+#include "vospin/GCurve.h"
+#include "vospin/GRep.h"
 #include "vospin/ViewDisplayMgr.h"
 
 #include <benchmark/benchmark.h>
@@ -39,14 +42,52 @@ public:
   int statusPrompt() override { return 0; }
 };
 
-/// n short lines on a grid in a plan view shown in an 800 x 600 window.
+/// An element drawn as one full circle.
+class BenchCircleElem : public Element {
+  DECLARE_SERIAL(BenchCircleElem)
+public:
+  BenchCircleElem() = default;
+  BenchCircleElem(const ControlledDocAccess& access, const Vec3& at) : Element(access), m_at(at) {}
+  void move(const double* const, Arr<Atom>*) override {}
+  GRep* generateGRep(const DBView*, bool*, qel::Set<ElementId>*) override {
+    auto* rep = new GRep;
+    rep->setObjectType(GElement::kModelObjectType);
+    rep->addNode(
+        Owner<GNode>(new GArc(m_at, Vec3{1, 0, 0}, Vec3{0, 1, 0}, 0.4, 0.0, 6.283185307179586)));
+    return rep;
+  }
+  Vec3 m_at{};
+};
+
+} // namespace
+
+IMPLEMENT_SERIAL(BenchCircleElem, Element)
+ADDTable BenchCircleElem::describe() { return ADDTable(1); }
+
+namespace {
+
+/// n short lines, or n circles, on a grid in a plan view shown in an 800 x 600 window.
 struct Fixture {
-  explicit Fixture(int n) {
+  explicit Fixture(int n, bool circles = false) {
     setDbgWarnSink([](const std::string&) {});
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);
-    ids = addBenchLines(doc, n, [](double column, double row) { return Vec3{column, row, 0.0}; }, {0.5, 0.25, 0});
+    if (circles) {
+      const int side = benchGridSide(n);
+      for (int i = 0; i < n; ++i) {
+        auto* e = new BenchCircleElem(ControlledDocAccess(doc),
+                                      Vec3{double(i % side), double(i / side), 0.0});
+        doc->addElement(e);
+        ids.append(e->id());
+      }
+    } else {
+      ids = addBenchLines(doc, n,
+                          [](double column, double row) {
+                            return Vec3{column, row, 0.0};
+                          },
+                          {0.5, 0.25, 0});
+    }
     view = new BenchTypedView(doc, VT_ThreeD);
     double origin[3] = {0, 0, 0}, right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
     view->setViewFrameInfo(0.01, origin, nullptr, right, up);
@@ -83,10 +124,10 @@ struct Fixture {
   Arr<ElementId> ids;
 };
 
-Fixture& fixture(int n) {
-  static std::map<int, std::unique_ptr<Fixture>> made;
-  auto& f = made[n];
-  if (!f) f.reset(new Fixture(n));
+Fixture& fixture(int n, bool circles = false) {
+  static std::map<std::pair<int, bool>, std::unique_ptr<Fixture>> made;
+  auto& f = made[{n, circles}];
+  if (!f) f.reset(new Fixture(n, circles));
   setActiveCView(f->window);
   return *f;
 }
@@ -108,6 +149,27 @@ void BM_RedrawDeviceContext(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RedrawDeviceContext)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Full circles: OpenGL draws each as 64 pieces, the device context as its chord.
+void BM_RedrawCirclesOpenGL(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)), true);
+  f.setDisplay(true, false);
+  f.redraw();
+  for (auto _ : state) f.redraw();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RedrawCirclesOpenGL)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawCirclesDeviceContext(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)), true);
+  f.setDisplay(false, false);
+  f.redraw();
+  for (auto _ : state) f.redraw();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RedrawCirclesDeviceContext)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // One wheel step in and out again, each with the redraw it asks for, through the device
 // context.
@@ -233,5 +295,3 @@ void BM_DeleteSelection(benchmark::State& state) {
 BENCHMARK(BM_DeleteSelection)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-
