@@ -535,6 +535,11 @@ bool AGridView::canRedo(CCmdUI* ui) {
   return valid;
 }
 
+bool AGridView::CommandRoute::OnCmdMsg(unsigned id, int code, void* extra) {
+  if (code == CN_UPDATE_COMMAND_UI) return extra && m_pView->onUpdateCommand(id, static_cast<CCmdUI*>(extra));
+  return code == CN_COMMAND && m_pView->onCommand(id);
+}
+
 bool AGridView::onCommand(unsigned id) {
   switch (id) {
   case kExport:

@@ -84,6 +84,8 @@ public:
   bool onUpdateCommand(unsigned id, CCmdUI* ui);
   bool canUndo(CCmdUI* ui);
   bool canRedo(CCmdUI* ui);
+  /// The window's commands as the main frame offers them while it is the active window.
+  CCmdTarget* getCommandRoute() override { return &m_commandRoute; }
 
   // --- the grid kit's callbacks ---
   void OnGridInitialUpdate() override;
@@ -125,6 +127,16 @@ public:
   bool hasPendingCommit() const { return m_pendingCommit; }
 
 private:
+  /// Hands the main frame's commands and update requests to onCommand and onUpdateCommand.
+  class CommandRoute : public CCmdTarget {
+  public:
+    explicit CommandRoute(AGridView* view) : m_pView(view) {}
+    bool OnCmdMsg(unsigned id, int code, void* extra) override;
+
+  private:
+    AGridView* m_pView;
+  };
+
   DBView* viewElement() const;
   /// A module function by name; a missing one is a developer warning and null.
   template <class Fn> Fn moduleFn(const char* name) const;
@@ -147,4 +159,5 @@ private:
   std::unique_ptr<JournalEventScope> m_pEvent;
   /// Docked while the grid is active, absent otherwise.
   std::unique_ptr<GridViewDialogBar> m_pDialogBar;
+  CommandRoute m_commandRoute{this};
 };

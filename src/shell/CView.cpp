@@ -7,7 +7,6 @@
 #include "shell/MFCChildFrame.h"
 #include "shell/MFCDialogCore.h"
 #include "shell/MFCDoc.h"
-#include "shell/MFCHtmlView.h"
 #include "shell/MFCMainFrame.h"
 #include "shell/MFCViewWnd.h"
 #include "shell/OpenGLCamera.h"
@@ -108,12 +107,8 @@ void setActiveCView(CView* view) {
   s_pActiveView = view;
   if (MFCMainFrame* main = MFCMainFrame::get()) {
     auto* graphic = dynamic_cast<MFCView*>(view);
-    auto* page = dynamic_cast<MFCHtmlView*>(view);
     MFCDoc* doc = view ? view->GetDocument() : nullptr;
-    main->SetActiveView(graphic ? graphic->getCommandRoute()
-                        : page  ? page->getCommandRoute()
-                                : nullptr,
-                        doc);
+    main->SetActiveView(view ? view->getCommandRoute() : nullptr, doc);
     main->followActiveDocument();
     if (graphic && doc && doc->getADocument())
       main->selectDesignBarPane(static_cast<unsigned>(doc->getToolbarId()));

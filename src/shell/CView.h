@@ -94,6 +94,9 @@ public:
   virtual void onDocumentUpdate(CView* /*sender*/, long /*hint*/) {}
   /// That window's first update, once the document opened it for its view.
   virtual void onOpenedByDocument() {}
+  /// What the main frame's command route offers a command first while this window is the
+  /// active one; null for a window with no commands of its own.
+  virtual CCmdTarget* getCommandRoute() { return nullptr; }
   /// The show commands given to the frame, in order.
   const std::vector<int>& getShowCommands() const { return m_showCommands; }
   int getMoves() const { return m_moves; }
@@ -280,7 +283,7 @@ public:
   /// True when handled; the framework routes a declined command on to the document.
   bool OnCmdMsg(unsigned id, int code, void* extra);
   /// The window as a frame's command route takes it (CFrameWnd::SetActiveView).
-  CCmdTarget* getCommandRoute() { return &m_commandRoute; }
+  CCmdTarget* getCommandRoute() override { return &m_commandRoute; }
   /// A menu command through the road (update first, as the framework does). True when
   /// handled.
   bool onCommand(int id);

@@ -33,7 +33,7 @@ public:
   CHtmlBrowser& browser() { return m_browser; }
   /// The window as a frame's command route takes it: Print (57607, after the print
   /// dialog) and Print Direct (57608) print the page through the browser control.
-  CCmdTarget* getCommandRoute() { return &m_commands; }
+  CCmdTarget* getCommandRoute() override { return &m_commands; }
   /// Prints the page shown as the next page file of the headless printer; its path, or
   /// empty after the user was told why nothing was printed.
   AString onFilePrint();

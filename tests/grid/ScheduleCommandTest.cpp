@@ -12,6 +12,7 @@
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "shell/ShellCommands.h"
+#include "support/TestMainFrame.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ constexpr int kName = 33041;
 // A project with two marked walls; its schedules' windows go before it does.
 struct WallProject {
   WallProject() {
+    testMainFrame();
     shell.OnNewDocument(UT_Metric);
     doc = shell.getADocument();
     doc->beginUndoTransaction(kName, ElementId(), false);
@@ -85,6 +87,10 @@ TEST(ScheduleCommand, ListsTheWallsInAGridWindowOfItsOwnAndUndoesAsOneStep) {
   EXPECT_NE(cells.find(L"W1|"), std::wstring::npos) << AString(cells).astr();
   EXPECT_NE(cells.find(L"W2|"), std::wstring::npos) << AString(cells).astr();
   EXPECT_EQ(p.doc->getUndoMgr()->getNumUndoItems(), steps + 1);
+  // The main frame's route reaches the window's own commands while it is the active one.
+  CCmdUI exportUi(kExport);
+  EXPECT_TRUE(testMainFrame().OnCmdMsg(kExport, CN_UPDATE_COMMAND_UI, &exportUi));
+  EXPECT_TRUE(exportUi.m_bEnabled);
 
   setActiveCView(nullptr);
   p.doc->getUndoMgrForWrite()->undoTransactions(1);
