@@ -10,6 +10,7 @@
 #include "journal/JournalFile.h"
 #include "journal/JournalMgr.h"
 #include "model/ADocument.h"
+#include "render/CAr3View.h"
 #include "shell/CView.h"
 #include "shell/MFCDoc.h"
 #include "shell/OpenGLCamera.h"
@@ -18,9 +19,12 @@
 #include "tarnel/AutoName.h"
 #include "tarnel/Debug.h"
 #include "tarnel/Options.h"
+#include "views/DBView.h"
 #include "views/GraphicsMgr.h"
 #include "vospin/ADC.h"
+#include "vospin/ViewDisplayMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -37,6 +41,26 @@ struct Screen {
 Screen& screen() {
   static Screen s;
   return s;
+}
+
+// A view shown raytraced prints the picture its window shows, as large as the page takes
+// it and centred, sampled pixel by pixel. False when the view has no rendered picture.
+bool printRaytracedPicture(const DBView* view, ADC* printer) {
+  const CAr3View* raytrace = view ? view->getCAr3View() : nullptr;
+  PixelImage* page = printer->getSurface();
+  if (!raytrace || !page || raytrace->GetImage().empty()) return false;
+  const Ar3Image& picture = raytrace->GetImage();
+  const double scale = std::min(double(page->getWidth()) / picture.width(), double(page->getHeight()) / picture.height());
+  const int width = std::max(1, int(picture.width() * scale)), height = std::max(1, int(picture.height() * scale));
+  const int left = (page->getWidth() - width) / 2, top = (page->getHeight() - height) / 2;
+  for (int y = 0; y < height; ++y) {
+    const int from = std::min(picture.height() - 1, int(y / scale));
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* rgb = picture.pixel(std::min(picture.width() - 1, int(x / scale)), from);
+      page->set(left + x, top + y, makeColour(rgb[0], rgb[1], rgb[2]));
+    }
+  }
+  return true;
 }
 
 } // namespace
@@ -218,6 +242,9 @@ bool MFCView::OnPrint(ADC* printer) {
   printer->setFlipYTransform();
   // A printed page is drawn whatever covers the window on the screen.
   if (m_inDraw || !canvas->getDBView() || !canvas->getDBDrawing()) return false;
+  const ViewDisplayMgr* display = canvas->getDBView()->getViewDisplayMgr();
+  if (display && display->getViewDisplayRenderType() == VDRT_Raytraced)
+    return printRaytracedPicture(canvas->getDBView(), printer);
   m_inDraw = true;
   canvas->onDraw(2, printer);
   m_inDraw = false;

@@ -22,6 +22,8 @@
 #include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
 #include "frame/MessageQueue.h"
+#include "gl/PixelImage.h"
+#include "tarnel/Options.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -43,6 +45,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 class RenderedView : public DBView {
@@ -490,6 +494,33 @@ TEST_F(Rendering, TheRaytraceCommandShowsTheImageInTheWindowUntilItIsUndone) {
   EXPECT_TRUE(m_window->onCommand(33331));
   EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), items + 2);
   EXPECT_TRUE(live->getCAr3View()->IsComplete());
+}
+
+TEST_F(Rendering, ARaytracedViewPrintsItsPictureFittedAndCentredOnThePage) {
+  ScopedAnswerSource none(nullptr);
+  addLight({0, 3, 0});
+  ASSERT_TRUE(m_window->onCommand(33217));
+  const auto folder = std::filesystem::temp_directory_path() / ("zolmo-raytrace-pages-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  Options::instance().setString("PrintFolder", AString(folder.string()));
+  const AString printed = m_window->onFilePrint();
+  Options::instance().setString("PrintFolder", AString());
+  PixelImage page;
+  ASSERT_TRUE(page.loadPng(printed.astr())) << printed.astr();
+  std::filesystem::remove_all(folder);
+
+  // The 64 x 48 picture fills the page's width; the page's height has white bands.
+  const Ar3Image& picture = image();
+  const double scale = double(page.getWidth()) / picture.width();
+  const int top = (page.getHeight() - int(picture.height() * scale)) / 2;
+  ASSERT_GT(top, 0);
+  EXPECT_EQ(page.at(page.getWidth() / 2, top / 2), 0x00FFFFFFu);
+  for (const auto& [x, y] : {std::pair{32, 24}, std::pair{2, 2}, std::pair{60, 40}}) {
+    const uint8_t* rgb = picture.pixel(x, y);
+    const int px = int((x + 0.5) * scale), py = top + int((y + 0.5) * scale);
+    EXPECT_EQ(page.at(px, py), makeColour(rgb[0], rgb[1], rgb[2])) << x << "," << y;
+  }
+  EXPECT_TRUE(isSky(picture.pixel(2, 2)) != isSky(picture.pixel(32, 24))) << "the box stands out of the sky";
 }
 
 TEST_F(Rendering, ActivatingTheWindowOffersToRecalculateOnlyAfterAChange) {
