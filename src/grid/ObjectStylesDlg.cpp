@@ -12,6 +12,7 @@
 #include "grid/GridExchange.h"
 #include "grid/JournalGrid.h"
 #include "model/ADocument.h"
+#include "model/MessageIds.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "vospin/CategoryTableInterface.h"
@@ -306,19 +307,71 @@ int ObjectStylesGrid::addRow(ElementId id, const Category& category, const GStyl
   return row;
 }
 
-template <class Lookup>
-int ObjectStylesGrid::readStyleCell(int row, ObjectStyleColumn kind, Lookup lookup, bool* empty) {
-  *empty = true;
+bool ObjectStylesGrid::readChoice(ObjectStyleColumn kind, const AString& text, int* id) {
+  *id = -1;
+  if (text.isEmpty()) return true;
+  const StyleSettings& styles = m_pDoc->getStyleSettings();
+  switch (kind) {
+  case PenNumberCol: {
+    // Only the list's own texts: "09" or "+9" name no entry.
+    int pen = -1;
+    if (!text.toInt(pen) || pen < 0 || pen > kPenCount || AString::format(L"%d", pen) != text)
+      return false;
+    *id = pen;
+    return true;
+  }
+  case PenColorCol: *id = styles.getColorTable().getColorIdx(text).asInt(); break;
+  case LineStyleCol:
+    *id = text.compareNoCase(AString::loadString(kSolid)) == 0
+              ? kSolidLineStyle
+              : styles.getLineStyleTable().getIndex(text).asInt();
+    break;
+  case MaterialCol: *id = styles.getMaterialTable().getIdx(text).asInt(); break;
+  default: return false;
+  }
+  return *id != -1;
+}
+
+bool ObjectStylesGrid::readStyleCell(int row, ObjectStyleColumn kind, int* id) {
+  *id = -1;
   const int col = colIndex(kind);
-  if (col < 0) return -1;
+  if (col < 0) return true;
   const AString text = getCellString(row, col);
-  *empty = text.isEmpty();
   const GridStyle* own = GetParam()->getData()->getStyle(static_cast<unsigned long>(row), static_cast<unsigned long>(col));
   const auto* filled =
       own ? dynamic_cast<const ObjectStyleCellData*>(own->getUserAttributeObject(kCellAttribute)) : nullptr;
-  if (filled && filled->text == text) return filled->id;
-  if (text.isEmpty()) return -1;
-  return lookup(text);
+  if (filled && filled->text == text) {
+    *id = filled->id;
+    return true;
+  }
+  if (readChoice(kind, text, id)) return true;
+  // Never another entry in its place: the one the cell was filled with stays.
+  *id = filled ? filled->id : -1;
+  return false;
+}
+
+bool ObjectStylesGrid::OnValidateCell(unsigned long row, unsigned long col) {
+  if (!AGrid::OnValidateCell(row, col)) return false;
+  GridControl* control = GetCurrentCellControl();
+  if (!control || col < 1 || col >= static_cast<unsigned long>(ObjectStyleColumnCount) ||
+      colIndex(static_cast<ObjectStyleColumn>(col)) < 0)
+    return true;
+  int id = -1;
+  if (readChoice(static_cast<ObjectStyleColumn>(col), control->getText(), &id)) return true;
+  SetWarningText(AString::loadString(msg::kInvalidInput));
+  return false;
+}
+
+bool ObjectStylesGrid::findUnreadableCell(int* row, int* col) {
+  for (int r = 1; r <= getRowCount(); ++r)
+    for (int k = PenNumberCol; k < ObjectStyleColumnCount; ++k) {
+      int id = -1;
+      if (readStyleCell(r, static_cast<ObjectStyleColumn>(k), &id)) continue;
+      *row = r;
+      *col = colIndex(static_cast<ObjectStyleColumn>(k));
+      return true;
+    }
+  return false;
 }
 
 bool ObjectStylesGrid::readRow(int row, ElementId* id, Category* category, GStyle* style, bool* isSubcategory) {
@@ -330,30 +383,12 @@ bool ObjectStylesGrid::readRow(int row, ElementId* id, Category* category, GStyl
   const bool subcategory = text[0] == L' ';
   const AString name = text.trimmed();
 
-  int pen = -1;
-  if (const int col = colIndex(PenNumberCol); col >= 0) {
-    const AString penText = getCellString(row, col);
-    if (!penText.isEmpty() && (!penText.toInt(pen) || pen < 0 || pen > kPenCount)) {
-      dbgWarn(__LINE__, __FILE__, "unexpected pen number");
-      pen = 0;
-    }
-  }
-  const StyleSettings& styles = m_pDoc->getStyleSettings();
-  bool empty = false;
-  const int color = readStyleCell(
-      row, PenColorCol, [&](const AString& t) { return styles.getColorTable().getColorIdx(t).asInt(); }, &empty);
-  if (!empty && color == -1) dbgWarn(__LINE__, __FILE__, "invalid pen color");
-  const int lineStyle = readStyleCell(
-      row, LineStyleCol,
-      [&](const AString& t) {
-        if (t.compareNoCase(AString::loadString(kSolid)) == 0) return kSolidLineStyle;
-        return styles.getLineStyleTable().getIndex(t).asInt();
-      },
-      &empty);
-  if (!empty && lineStyle == -1) dbgWarn(__LINE__, __FILE__, "invalid line style");
-  const int material = readStyleCell(
-      row, MaterialCol, [&](const AString& t) { return styles.getMaterialTable().getIdx(t).asInt(); }, &empty);
-  if (!empty && material == -1) dbgWarn(__LINE__, __FILE__, "invalid material");
+  int pen = -1, color = -1, lineStyle = -1, material = -1;
+  if (!readStyleCell(row, PenNumberCol, &pen)) dbgWarn(__LINE__, __FILE__, "unexpected pen number");
+  if (!readStyleCell(row, PenColorCol, &color)) dbgWarn(__LINE__, __FILE__, "invalid pen color");
+  if (!readStyleCell(row, LineStyleCol, &lineStyle))
+    dbgWarn(__LINE__, __FILE__, "invalid line style");
+  if (!readStyleCell(row, MaterialCol, &material)) dbgWarn(__LINE__, __FILE__, "invalid material");
 
   const ObjectStyleRowData* data = rowData(row);
   if (id) *id = data ? data->id : ElementId();
@@ -710,6 +745,13 @@ void ObjectStylesDlg::DoDataExchange(CDataExchange* dx) {
   if (!dx->m_bSaveAndValidate) {
     m_grid.fillGrid();
     return;
+  }
+  // A text no entry answers is not stored as some other entry: the dialog stays open on it.
+  int row = 0, col = 0;
+  if (m_grid.findUnreadableCell(&row, &col)) {
+    m_grid.setActiveCell(row, col);
+    stdMessageBox(static_cast<unsigned>(msg::kInvalidInput));
+    dx->Fail();
   }
   m_grid.applyToDocument();
   m_pDoc->onStylesChanged();

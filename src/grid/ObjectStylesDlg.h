@@ -106,6 +106,15 @@ public:
   bool descriptorToRow(const AString& desc, int* row) override;
   bool descriptorToCol(const AString& desc, int* col) override;
   void OnGridInitialUpdate() override;
+  /// A choice cell takes only a text that names an entry of its list (or no text): other
+  /// text is refused with "Invalid Input" and the cell stays in edit.
+  bool OnValidateCell(unsigned long row, unsigned long col) override;
+  /// The id a choice cell's text names (the pen number in the pen column, -1 for no text);
+  /// false when the text names no entry of the column's list.
+  bool readChoice(ObjectStyleColumn kind, const AString& text, int* id);
+  /// The first cell, row by row, whose text names no entry of its list (a text the grid was
+  /// given without being typed); false when every cell reads.
+  bool findUnreadableCell(int* row, int* col);
   /// Keep the index of category rows in step with the kit's rows.
   bool InsertRows(unsigned long row, unsigned long count) override;
   bool RemoveRows(unsigned long from, unsigned long to) override;
@@ -120,8 +129,9 @@ private:
   void setChoiceCell(int row, ObjectStyleColumn kind, const AString& choices, int id, bool hasValue,
                      const AString& text);
   /// The id of a style cell: the one it was filled with while its text is unchanged, else
-  /// looked up by `lookup`.
-  template <class Lookup> int readStyleCell(int row, ObjectStyleColumn kind, Lookup lookup, bool* empty);
+  /// the entry its text names.
+  /// False when the text names no entry; the id is then the one it was filled with.
+  bool readStyleCell(int row, ObjectStyleColumn kind, int* id);
   /// The category rows in ascending order; the index is kept by InsertRows and RemoveRows
   /// and rebuilt when it no longer matches the row count.
   const std::vector<int>& categoryRows();

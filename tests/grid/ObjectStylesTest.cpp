@@ -266,7 +266,8 @@ TEST_F(ObjectStyles, CellsShowTheStyleAndReadItBack) {
       grid.readRow(row, nullptr, nullptr, &read, nullptr);
       EXPECT_EQ(read, c.readBack);
     }
-    // Typed texts: "Solid" in any case is the solid line; a name of no entry is none.
+    // Typed texts: "Solid" in any case is the solid line; no text is none. (A text naming
+    // no entry is refused in the cell: see the bad-input tests.)
     const int row = rowOf(grid, AString(L"    empty"));
     struct Typed {
       int col;
@@ -275,9 +276,7 @@ TEST_F(ObjectStyles, CellsShowTheStyleAndReadItBack) {
     };
     const Typed typed[] = {
         {3, L"sOLID", GStyle(-1, ColorId(), LineStyleId(-10), MaterialId())},
-        {2, L"No Such Colour", GStyle(-1, ColorId(), LineStyleId(-10), MaterialId())},
         {1, L"7", GStyle(7, ColorId(), LineStyleId(-10), MaterialId())},
-        {1, L"seven", GStyle(0, ColorId(), LineStyleId(-10), MaterialId())},
         {1, L"", GStyle(-1, ColorId(), LineStyleId(-10), MaterialId())},
         {3, L"", GStyle(-1, ColorId(), LineStyleId(), MaterialId())},
     };
@@ -295,8 +294,6 @@ TEST_F(ObjectStyles, CellsShowTheStyleAndReadItBack) {
     return false;
   };
   EXPECT_TRUE(warned("invalid pen number"));
-  EXPECT_TRUE(warned("unexpected pen number"));
-  EXPECT_TRUE(warned("invalid pen color"));
 }
 
 TEST_F(ObjectStyles, AnUntouchedCellKeepsTheEntryItWasFilledWith) {
