@@ -278,7 +278,19 @@ int ColGridDlg::activeRow(bool forDelete) {
 }
 
 void ColGridDlg::onNew() {
-  if (ColGridRow* row = m_pSource->createNewRow()) m_grid.addRow(row);
+  std::unique_ptr<ColGridRow> row(m_pSource->createNewRow());
+  // A name in use is not added: the user is told and the entry's editor opens again on
+  // what was entered, until the name is free or the editor is cancelled.
+  while (row) {
+    bool duplicate = false;
+    m_grid.findRowPosition(row->getName(), &duplicate, -1);
+    if (!duplicate) {
+      m_grid.addRow(row.release());
+      return;
+    }
+    stdMessageBox(kNameInUse, row->getName(), MB_OK);
+    if (!row->canEdit() || !row->edit(m_pSource->getDocument())) return;
+  }
 }
 
 void ColGridDlg::onDelete() {

@@ -267,7 +267,9 @@ TEST_F(NamedListEditor, CancelAfterNewDeleteAndEditLeavesTheTable) {
   std::vector<std::wstring> during;
   GridUser user;
   user.press(ColGridDlg::kNew)
-      .then(typeName(L"Beta"), IDOK)  // a name in use: dropped without a message
+      .then(typeName(L"Beta"), IDOK)  // a name in use: told, and the editor opens again
+      .answerBox(IDOK)
+      .press(IDCANCEL)  // cancelled there: nothing is added
       .press(ColGridDlg::kNew)
       .then(typeName(L"delta"), IDOK)
       .then(clickRow(1), ColGridDlg::kDelete)

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -33,12 +34,14 @@
 namespace {
 
 constexpr unsigned kObjectStyles = 32947;
+constexpr unsigned kLinePatterns = 33120;
+constexpr unsigned kRenderStyles = 33184;
 constexpr int kWalls = -2000011;
 
 class BadInput : public testing::Test {
 protected:
   BadInput() {
-    m_shell.OnNewDocument(UT_Metric);
+    m_shell.OnNewDocument(UT_Imperial);
     m_doc = m_shell.getADocument();
   }
   std::string stored() {
@@ -258,6 +261,101 @@ TEST_F(BadInput, ObjectStylesRefusedCellsReplayTheSame) {
       IDOK);
   expectReplaysTheSame(kObjectStyles, user);
   EXPECT_EQ(styles().getCategoryTable()->getGStyle(ElementId(kWalls))->getPenNumber(), 9);
+}
+
+// --- Line Patterns and Render Styles: New with a name in use ---
+
+struct NewEntryCase {
+  const char* dialog;
+  unsigned command;
+  GridUser::Action fillFirst, fillSecond;
+  /// On the editor opened again: it shows what the second New entered.
+  std::function<void(ADialog&)> expectSecond;
+  /// The entry of that name in the document shows what the second New entered.
+  std::function<bool(ADocument*, const AString&)> storedAsSecond;
+};
+
+std::vector<NewEntryCase> newEntryCases() {
+  auto pattern = [](const wchar_t* dash) {
+    return [=](ADialog& d) {
+      auto& grid = dynamic_cast<LineStylePropDlg&>(d).grid();
+      ASSERT_TRUE(typeInto(grid, 1, 1, L"Dash"));
+      ASSERT_TRUE(typeInto(grid, 1, 2, dash));
+      ASSERT_TRUE(typeInto(grid, 2, 1, L"Space"));
+      ASSERT_TRUE(typeInto(grid, 2, 2, L"1/8\""));
+    };
+  };
+  return {
+      {"Line Patterns", kLinePatterns, pattern(L"1/4\""), pattern(L"1/2\""),
+       [](ADialog& d) {
+         auto& grid = dynamic_cast<LineStylePropDlg&>(d).grid();
+         EXPECT_EQ(grid.getCellString(1, 1), AString(L"Dash"));
+         EXPECT_EQ(grid.getCellString(2, 1), AString(L"Space"));
+       },
+       [](ADocument* doc, const AString& name) {
+         const LineStyleTable& table = doc->getStyleSettings().getLineStyleTable();
+         LineStyle made;
+         return table.getLineStyle(table.getIndex(name), &made) && made.getSegments().size() == 2 &&
+                std::abs(made.getSegments()[0].getLength() - 0.5 / 12) < 1e-9;
+       }},
+      {"Render Styles", kRenderStyles,
+       [](ADialog& d) { ControlDriver::type(d, MaterialPropDlg::kTransparency, AString(L"20")); },
+       [](ADialog& d) { ControlDriver::type(d, MaterialPropDlg::kTransparency, AString(L"70")); },
+       [](ADialog& d) { EXPECT_EQ(d.getControlText(MaterialPropDlg::kTransparency), AString(L"70")); },
+       [](ADocument* doc, const AString& name) {
+         const MaterialTable& table = doc->getStyleSettings().getMaterialTable();
+         MaterialData made;
+         return table.getMaterialData(table.getIdx(name), &made) && made.getTransparency() == 0.7f;
+       }},
+  };
+}
+
+TEST_F(BadInput, NewWithANameInUseSaysSoAndOpensTheEditorAgain) {
+  const AString proposed = AString::loadString(10230);
+  const AString inUse = AString::format(AString::loadString(10010).c_str(), proposed.c_str());
+  for (const NewEntryCase& c : newEntryCases()) {
+    SCOPED_TRACE(c.dialog);
+    // Cancel in the editor opened again adds nothing of the second entry, and Cancel on
+    // the list then leaves the document as it was.
+    const std::string before = stored();
+    GridUser cancelled;
+    cancelled.press(ColGridDlg::kNew)
+        .then(c.fillFirst, IDOK)
+        .press(ColGridDlg::kNew)
+        .then(c.fillSecond, IDOK)
+        .answerBox(IDOK)
+        .press(IDCANCEL)
+        .press(IDCANCEL);
+    give(cancelled, c.command);
+    EXPECT_EQ(cancelled.remaining(), 0);
+    EXPECT_EQ(cancelled.boxes(), std::vector<unsigned>{10010u});
+    EXPECT_TRUE(stored() == before);
+
+    // Given a free name there, the second entry is added with what it was given.
+    GridUser renamed;
+    renamed.press(ColGridDlg::kNew)
+        .then(c.fillFirst, IDOK)
+        .press(ColGridDlg::kNew)
+        .then(c.fillSecond, IDOK)
+        .answerBox(IDOK)
+        .then(
+            [&](ADialog& d) {
+              EXPECT_EQ(d.getControlText(1011), proposed) << "the name entered";
+              c.expectSecond(d);
+              ControlDriver::type(d, 1011, AString(L"Second"));
+            },
+            IDOK)
+        .press(IDOK);
+    expectReplaysTheSame(c.command, renamed);
+    ASSERT_FALSE(renamed.questions().empty());
+    for (const DialogQuestion& q : renamed.questions())
+      if (q.kind == DialogQuestion::MessageBox) {
+        EXPECT_EQ(q.text, inUse);
+      }
+    EXPECT_TRUE(c.storedAsSecond(m_doc, AString(L"Second")));
+    EXPECT_FALSE(c.storedAsSecond(m_doc, proposed)) << "the first keeps its own values";
+    m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1);
+  }
 }
 
 } // namespace
