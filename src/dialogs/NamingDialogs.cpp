@@ -24,7 +24,20 @@ const bool s_templates = [] {
 }();
 } // namespace
 
-NameDialog::NameDialog(CWnd* parent) : ADialog(kTemplateId, parent) {}
+namespace {
+bool isBlank(const AString& text) { return text.wstr().find_first_not_of(L' ') == std::wstring::npos; }
+} // namespace
+
+NameDialog::NameDialog(CWnd* parent) : ADialog(kTemplateId, parent) {
+  // With blanks refused, OK waits for a name that is more than blanks (and refuses one
+  // typed since the last update of the button).
+  CCmdTarget::onCommand(
+      IDOK,
+      [this](unsigned) {
+        if (!m_refuseBlank || !isBlank(getControlText(kName))) OnOK();
+      },
+      [this](CCmdUI& ui) { ui.Enable(!m_refuseBlank || !isBlank(getControlText(kName))); });
+}
 
 bool NameDialog::OnInitDialog() {
   if (!m_caption.isEmpty()) SetWindowText(m_caption);
@@ -32,10 +45,6 @@ bool NameDialog::OnInitDialog() {
 }
 
 void NameDialog::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kName, m_name); }
-
-namespace {
-bool isBlank(const AString& text) { return text.wstr().find_first_not_of(L' ') == std::wstring::npos; }
-} // namespace
 
 RenameDlg::RenameDlg(CWnd* parent) : ADialog(kTemplateId, parent) {
   // OK waits for a name that is more than blanks (and refuses one typed since the last

@@ -13,6 +13,9 @@ public:
   AString m_name;
   /// Becomes the window's caption when not empty.
   AString m_caption;
+  /// Whether OK waits for a name that is more than blanks (for a caller whose table
+  /// refuses an empty name); off by default.
+  bool m_refuseBlank = false;
 
 protected:
   bool OnInitDialog() override;

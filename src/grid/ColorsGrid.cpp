@@ -209,14 +209,29 @@ int ColorsDlg::activeRow() {
 }
 
 void ColorsDlg::onNew() {
-  NameDialog name(this);
-  name.m_caption = AString::loadString(kNewColorCaption);
-  name.m_name = AString::loadString(kNewColorText);
-  if (name.doModal() != IDOK) return;
+  // The colour table takes no empty name, and a second colour of a name in use would be
+  // dropped: both are refused while the name is asked for, before the colour is.
+  AString proposed = AString::loadString(kNewColorText);
+  AString chosen;
+  while (true) {
+    NameDialog name(this);
+    name.m_caption = AString::loadString(kNewColorCaption);
+    name.m_name = proposed;
+    name.m_refuseBlank = true;
+    if (name.doModal() != IDOK) return;
+    bool duplicate = false;
+    m_grid.findRowPosition(name.m_name, &duplicate, -1);
+    if (!duplicate) {
+      chosen = name.m_name;
+      break;
+    }
+    stdMessageBox(kNameInUse, name.m_name, MB_OK);
+    proposed = name.m_name;
+  }
   QelColorDlg chooser(0, QelColorDlg::CC_FULLOPEN, this);
-  chooser.setCaption(AString::format(AString::loadString(kChooseColorFor).c_str(), name.m_name.c_str()));
+  chooser.setCaption(AString::format(AString::loadString(kChooseColorFor).c_str(), chosen.c_str()));
   if (chooser.doModal() != IDOK) return;
-  m_grid.addColorRow(name.m_name, chooser.getColor());
+  m_grid.addColorRow(chosen, chooser.getColor());
 }
 
 void ColorsDlg::onDelete() {

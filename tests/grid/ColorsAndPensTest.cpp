@@ -127,7 +127,8 @@ TEST_F(SettingsGrids, ColorsRefuseARenameClashAndNewNamesInUse) {
   GridUser user;
   user.press(ColorsDlg::kNew)
       .then([](ADialog& d) { d.setControlText(NameDialog::kName, AString(L"BLUE")); }, IDOK)
-      .value(L"1, 2, 3")  // dropped: the name is used
+      .answerBox(IDOK)   // the name is in use: asked again, before any colour
+      .press(IDCANCEL)   // and cancelled: nothing is added
       .then(clickRow(1), ColorsDlg::kRename)
       .then([](ADialog& d) { d.setControlText(RenameDlg::kNewName, AString(L"blue")); }, IDOK)
       .answerBox(IDOK)  // the name is in use: asked again
@@ -137,7 +138,7 @@ TEST_F(SettingsGrids, ColorsRefuseARenameClashAndNewNamesInUse) {
       .press(IDOK);
   give(user, kColorsCommand);
   EXPECT_EQ(user.remaining(), 0);
-  EXPECT_EQ(user.boxes(), (std::vector<unsigned>{10010u, 10233u}));
+  EXPECT_EQ(user.boxes(), (std::vector<unsigned>{10010u, 10010u, 10233u}));
   EXPECT_EQ(colorList(), (std::vector<Color>{{L"Red", -101, 1}, {L"Blue", -102, 2}}));
 }
 

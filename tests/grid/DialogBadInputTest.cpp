@@ -9,6 +9,7 @@
 #include "frame/ControlDriver.h"
 #include "frame/Controls.h"
 #include "grid/ColGrid.h"
+#include "grid/ColorsGrid.h"
 #include "grid/GridDialogKit.h"
 #include "grid/LineStylePropDlg.h"
 #include "grid/ObjectStylesDlg.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwctype>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -36,6 +38,7 @@ namespace {
 constexpr unsigned kObjectStyles = 32947;
 constexpr unsigned kLinePatterns = 33120;
 constexpr unsigned kRenderStyles = 33184;
+constexpr unsigned kColors = 33098;
 constexpr int kWalls = -2000011;
 
 class BadInput : public testing::Test {
@@ -59,9 +62,12 @@ protected:
   std::string state() const {
     std::ostringstream out;
     const StyleSettings& s = m_doc->getStyleSettings();
-    for (const AString& name : s.getColorTable().getAllColors())
-      out << name.astr() << "=" << s.getColorTable().getColorIdx(name).asInt() << ","
-          << s.getColorTable().getColorVal(name) << ";";
+    // An id the table hands out anew is not compared: undo does not take its counter back.
+    for (const AString& name : s.getColorTable().getAllColors()) {
+      const int id = s.getColorTable().getColorIdx(name).asInt();
+      out << name.astr() << "=" << (id < 0 ? std::to_string(id) : "new") << "," << s.getColorTable().getColorVal(name)
+          << ";";
+    }
     out << "\n";
     const LineStyleTable& patterns = s.getLineStyleTable();
     for (const AString& name : patterns.getAllLineStyles()) {
@@ -356,6 +362,78 @@ TEST_F(BadInput, NewWithANameInUseSaysSoAndOpensTheEditorAgain) {
     EXPECT_FALSE(c.storedAsSecond(m_doc, proposed)) << "the first keeps its own values";
     m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1);
   }
+}
+
+// --- Colors: the new colour's name ---
+
+TEST_F(BadInput, ColorsRefuseABlankOrTakenNameBeforeTheColourIsChosen) {
+  const AString taken = styles().getColorTable().getAllColors()[0];
+  std::wstring upper = taken.wstr();
+  for (wchar_t& ch : upper) ch = static_cast<wchar_t>(std::towupper(ch));
+  struct Case {
+    const char* what;
+    AString typed;
+    bool blank;
+  };
+  const Case cases[] = {
+      {"empty", AString(), true},
+      {"blanks", AString(L"   "), true},
+      {"taken", taken, false},
+      {"taken, in other case", AString(upper), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = stored();
+    bool okOffered = true;
+    AString shown;
+    // Still (or again) the Name dialog, on what was typed.
+    auto look = [&](ADialog& d) {
+      shown = d.getControlText(NameDialog::kName);
+      CCmdUI ui(IDOK);
+      d.OnCmdMsg(IDOK, CN_UPDATE_COMMAND_UI, &ui);
+      okOffered = ui.m_bEnabled;
+    };
+    GridUser user;
+    if (c.blank) {
+      user.press(ColorsDlg::kNew).then(
+          [&](ADialog& d) {
+            ControlDriver::type(d, NameDialog::kName, c.typed);
+            look(d);
+          },
+          IDCANCEL);
+    } else {
+      user.press(ColorsDlg::kNew)
+          .then([&](ADialog& d) { ControlDriver::type(d, NameDialog::kName, c.typed); }, IDOK)
+          .answerBox(IDOK)
+          .then(look, IDCANCEL);
+    }
+    user.press(IDCANCEL);
+    give(user, kColors);
+    EXPECT_EQ(user.remaining(), 0);
+    EXPECT_EQ(shown, c.typed);
+    EXPECT_EQ(okOffered, !c.blank) << "OK waits for a name that is more than blanks";
+    EXPECT_EQ(user.boxes(), c.blank ? std::vector<unsigned>{} : std::vector<unsigned>{10010u});
+    for (const DialogQuestion& q : user.questions())
+      EXPECT_NE(q.kind, DialogQuestion::ColorChooser) << "no colour is asked for a refused name";
+    EXPECT_TRUE(stored() == before);
+  }
+
+  // Next to them a free name is taken, and the run replays the same.
+  GridUser user;
+  user.press(ColorsDlg::kNew)
+      .then(
+          [&](ADialog& d) {
+            ControlDriver::type(d, NameDialog::kName, AString(L"   "));
+            ControlDriver::type(d, NameDialog::kName, taken);
+          },
+          IDOK)
+      .answerBox(IDOK)
+      .then([](ADialog& d) { ControlDriver::type(d, NameDialog::kName, AString(L"Teal")); }, IDOK)
+      .value(L"0, 128, 128")
+      .press(IDOK);
+  expectReplaysTheSame(kColors, user);
+  EXPECT_EQ(user.boxes(), std::vector<unsigned>{10010u});
+  EXPECT_TRUE(styles().getColorTable().getColorIdx(AString(L"Teal")).isValid());
 }
 
 } // namespace
