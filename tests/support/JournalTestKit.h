@@ -11,6 +11,7 @@
 #include "journal/JournalMgr.h"
 #include "journal/ScriptHost.h"
 #include "journal/XJournal.h"
+#include "tarnel/AutoName.h"
 #include "tarnel/Debug.h"
 
 #include <functional>
@@ -41,7 +42,7 @@ public:
     return callback;
   }
 
-  ScopedJournalMgr() : m_previous(JournalMgr::setAppJournalMgr(&m_mgr)) {
+  ScopedJournalMgr() : m_previous(JournalMgr::setAppJournalMgr(&m_mgr)), m_currentFolder(AutoName::currentDirectory()) {
     // The process's script host warns once when it is made (it has no type library): made
     // here, before anything records, the warning is no line of a test's journal.
     {
@@ -56,6 +57,9 @@ public:
     JournalMgr::setAppJournalMgr(m_previous);
     JournalMgr::setScriptRunner(runJournalScript);
     testCallback() = nullptr;
+    // A replayed file name makes its folder the current one: the next test starts where
+    // this one did.
+    AutoName::setCurrentDirectory(m_currentFolder);
   }
   ScopedJournalMgr(const ScopedJournalMgr&) = delete;
   ScopedJournalMgr& operator=(const ScopedJournalMgr&) = delete;
@@ -238,6 +242,7 @@ public:
 private:
   JournalMgr m_mgr;
   JournalMgr* m_previous;
+  AString m_currentFolder;
   std::string m_recorded;
 };
 
