@@ -84,7 +84,7 @@ bool readInches(const AString& text, int dpi, int* pixels) {
 } // namespace
 
 QelPrintDlg::QelPrintDlg(bool printSetupOnly, uint32_t flags, CWnd* parent)
-    : ADialog(kTemplateId, parent, false), m_printSetupOnly(printSetupOnly), m_flags(flags | PD_ENABLEPRINTTEMPLATE) {}
+    : ADialog(kTemplateId, parent), m_printSetupOnly(printSetupOnly), m_flags(flags | PD_ENABLEPRINTTEMPLATE) {}
 
 double QelPrintDlg::getResolutionScale() { return PrintSettings::get().getResolutionScale(); }
 

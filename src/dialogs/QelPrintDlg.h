@@ -3,7 +3,8 @@
 /// print resolution, a placement on the paper (centred, or at an offset from its corner by
 /// no margin, the printer's limit or the user's own) and a number of colours. Its choices
 /// are the run's print settings (`PrintSettings::get()`), which outlive the dialog: the next
-/// run starts from them and the view's printing reads them. Not journaled.
+/// run starts from them and the view's printing reads them. Journaled like every dialog, so
+/// that a recorded print replays with the user's choices.
 #pragma once
 
 #include "dialogs/ADialog.h"

@@ -3,6 +3,7 @@
 // inches, the zoom Cancel keeps, no printer at all, and the view's Print command that asks
 // it first.
 
+#include "dialogs/DialogJournalKit.h"
 #include "dialogs/QelPrintDlg.h"
 #include "frame/AnswerSource.h"
 #include "frame/Controls.h"
@@ -20,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <unistd.h>
 
@@ -238,6 +242,67 @@ TEST(PrintDialog, ThePrintCommandPrintsOnlyWhenTheDialogEndsWithOk) {
     EXPECT_TRUE(nobody.questions().empty()) << "printing without the dialog asks nothing";
   }
   EXPECT_EQ(pages(), 2);
+  Options::instance().setString("PrintFolder", AString());
+  std::filesystem::remove_all(folder);
+}
+
+// A user's print through the dialog, recorded: the resolution, the zoom and its percentage
+// chosen, then OK. Replayed with nobody answering, the dialog takes the same choices from
+// the journal and the page printed is the recorded one, byte for byte.
+TEST(PrintDialog, ARecordedPrintReplaysTheDialogsChoicesAndPrintsTheSamePage) {
+  FreshSettings fresh;
+  usePrinter(600);
+  auto folder = std::filesystem::temp_directory_path() / ("zolmo-print-replay-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  Options::instance().setString("PrintFolder", AString(folder.string()));
+  MFCDoc shell;
+  shell.OnNewDocument(UT_Metric);
+  ADocument* doc = shell.getADocument();
+  doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* view = new PrintedView(doc);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  doc->setDBViewIdForNextWindow(view->id());
+  auto* window = static_cast<MFCView*>(shell.addView(Owner<CView>(new MFCView(&shell))));
+  window->setClientSize(64, 48);
+  setActiveCView(window);
+  auto pages = [&] {
+    std::vector<std::filesystem::path> out;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto bytes = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+
+  DialogJournalKit kit;
+  const unsigned print = kit.command([&] { window->onCommand(57607); });
+  ScriptedAnswerSource user;
+  user.click(QelPrintDlg::kDpi200).click(QelPrintDlg::kZoom).type(QelPrintDlg::kZoomEdit, L"50");
+  user.push(IDOK);
+  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(print); });
+  EXPECT_TRUE(user.failures().empty());
+  for (const char* line : {"QelJrn.RadioButton", "QelJrn.Edit", "QelJrn.PushButton"})
+    EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
+  ASSERT_EQ(pages().size(), 1u) << journal;
+  const std::string recorded = bytes(pages()[0]);
+  EXPECT_EQ(PrintSettings::get().zoomPercent, 50);
+  EXPECT_DOUBLE_EQ(PrintSettings::get().getResolutionScale(), 200.0 / 600);
+
+  // A fresh run's settings: only the journal can give the user's choices again.
+  PrintSettings::get() = PrintSettings();
+  std::string again;
+  const JournalPlaybackResult r = DialogJournalKit::replay(journal, &again);
+  EXPECT_TRUE(r.finished) << r.message.astr() << "\n" << journal;
+  EXPECT_EQ(PrintSettings::get().zoomPercent, 50);
+  EXPECT_DOUBLE_EQ(PrintSettings::get().getResolutionScale(), 200.0 / 600);
+  ASSERT_EQ(pages().size(), 2u);
+  EXPECT_TRUE(bytes(pages()[1]) == recorded) << "the replay printed another page";
+  EXPECT_NE(again.find("QelJrn.Edit"), std::string::npos) << again;
+
+  setActiveCView(nullptr);
   Options::instance().setString("PrintFolder", AString());
   std::filesystem::remove_all(folder);
 }
