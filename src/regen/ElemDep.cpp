@@ -11,7 +11,6 @@
 #include "regen/ElemDep.h"
 
 #include "model/MessageIds.h"
-#include "regen/FlatHashMap.h"
 #include "regen/Propagation.h"
 
 #include "model/ADocument.h"
@@ -29,6 +28,7 @@
 #include "tarnel/QelMap.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -82,13 +82,13 @@ template <class Map, class Key> void addTo(Map& map, const Key& key, ElementId c
 }
 
 template <class Map, class Key> void removeFrom(Map& map, const Key& key, ElementId child) {
-  ChildList* found = map.find(key);
-  if (!found) return;
-  ChildList& list = *found;
+  auto found = map.find(key);
+  if (found == map.end()) return;
+  ChildList& list = found->second;
   std::vector<ElementId>& ids = list.ids.vec();
   if (list.pending.empty() && !ids.empty() && ids.back() == child) {
     ids.pop_back();
-    if (ids.empty()) map.erase(key);
+    if (ids.empty()) map.erase(found);
     return;
   }
   list.pending.emplace_back(child, false);
@@ -98,8 +98,8 @@ class ElemDepImpl final : public ElemDep {
 public:
   const Arr<ElementId>& getChildren(ElementId id) const override;
   const Arr<ElementId>& getParents(ElementId id) const override {
-    const Arr<ElementId>* found = m_parents.find(id);
-    return found ? *found : m_noIds;
+    auto found = m_parents.find(id);
+    return found == m_parents.end() ? m_noIds : found->second;
   }
   void addWildcardChildren(const ControlledConstDocAccess& access, ElementId id,
                            Arr<ElementId>* out) const override;
@@ -129,12 +129,10 @@ private:
   void computeParents(ADocument* doc, ElementId id, std::vector<ElementId>* parents,
                       Arr<Atom>* wildcards, std::vector<Atom>* atoms);
 
-  // Flat tables: a full update fills them with one entry per element, and propagation
-  // reads them once per reached atom.
-  mutable FlatHashMap<ElementId, ChildList, ElementIdHash> m_children;
-  mutable FlatHashMap<Atom, ChildList, AtomHash> m_atomChildren;
-  FlatHashMap<ElementId, std::vector<Atom>, ElementIdHash> m_parentAtoms;
-  FlatHashMap<ElementId, Arr<ElementId>, ElementIdHash> m_parents;
+  mutable std::unordered_map<ElementId, ChildList> m_children;
+  mutable std::unordered_map<Atom, ChildList, AtomHash> m_atomChildren;
+  std::unordered_map<ElementId, std::vector<Atom>> m_parentAtoms;
+  std::unordered_map<ElementId, Arr<ElementId>> m_parents;
   qel::Map<ElementId, Arr<Atom>> m_wildcardParents;
   std::vector<ElementId> m_dirty; // sorted and made unique at the update
   bool m_rebuildAll = true;
@@ -143,23 +141,23 @@ private:
 };
 
 const Arr<ElementId>& ElemDepImpl::getChildren(ElementId id) const {
-  ChildList* found = m_children.find(id);
-  if (!found) return m_noIds;
-  if (!compact(*found)) {
-    m_children.erase(id);
+  auto found = m_children.find(id);
+  if (found == m_children.end()) return m_noIds;
+  if (!compact(found->second)) {
+    m_children.erase(found);
     return m_noIds;
   }
-  return found->ids;
+  return found->second.ids;
 }
 
 const Arr<ElementId>& ElemDepImpl::getAtomChildren(const Atom& atom) const {
-  ChildList* found = m_atomChildren.find(atom);
-  if (!found) return m_noIds;
-  if (!compact(*found)) {
-    m_atomChildren.erase(atom);
+  auto found = m_atomChildren.find(atom);
+  if (found == m_atomChildren.end()) return m_noIds;
+  if (!compact(found->second)) {
+    m_atomChildren.erase(found);
     return m_noIds;
   }
-  return found->ids;
+  return found->second.ids;
 }
 
 void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<ElementId>* parents,
@@ -239,10 +237,11 @@ void ElemDepImpl::update(ADocument* doc) {
       else
         m_parents[id].vec() = parents;
     }
-    const std::vector<Atom>* oldAtoms = m_parentAtoms.find(id);
-    if (oldAtoms ? *oldAtoms != atoms : !atoms.empty()) {
-      if (oldAtoms)
-        for (const Atom& a : *oldAtoms)
+    auto oldAtoms = m_parentAtoms.find(id);
+    const bool hadAtoms = oldAtoms != m_parentAtoms.end();
+    if (hadAtoms ? oldAtoms->second != atoms : !atoms.empty()) {
+      if (hadAtoms)
+        for (const Atom& a : oldAtoms->second)
           if (!std::binary_search(atoms.begin(), atoms.end(), a)) removeFrom(m_atomChildren, a, id);
       for (const Atom& a : atoms) addTo(m_atomChildren, a, id);
       if (atoms.empty())
