@@ -19,6 +19,7 @@
 #include "undo/UndoMgrInterface.h"
 #include "views/AccuRenderDoc.h"
 #include "views/DBView.h"
+#include "views/Viewer3d.h"
 #include "views/LightElement.h"
 #include "vospin/ViewDisplayMgr.h"
 
@@ -216,8 +217,10 @@ void MFCView::onRaytrace() {
   ADocument* doc = GetDocument()->getADocument();
   Canvas* canvas = getCanvas();
   DBView* view = canvas ? canvas->getDBView() : nullptr;
-  if (!doc || !view || view->getViewType() != VT_ThreeD || !view->getAccuRenderDocForWrite()) {
-    dbgWarn(__LINE__, __FILE__, "Raytrace needs a 3D view with a rendering document.", "the command is ignored");
+  if (!doc || !view || view->getViewType() != VT_ThreeD || !dynamic_cast<Viewer3d*>(view->getViewer()) ||
+      !view->getAccuRenderDocForWrite()) {
+    dbgWarn(__LINE__, __FILE__, "Raytrace needs a 3D view with its camera and a rendering document.",
+            "the command is ignored");
     return;
   }
   doc->beginUndoTransaction(kRaytraceCommand, ElementId(), false);

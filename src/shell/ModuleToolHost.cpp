@@ -13,6 +13,7 @@
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
+#include "views/Viewer3d.h"
 #include "vospin/GCurve.h"
 #include "vospin/GPoint.h"
 #include "vospin/GRep.h"
@@ -61,7 +62,9 @@ class StandInView3d : public DBView {
   DECLARE_SERIAL(StandInView3d)
 public:
   StandInView3d() = default;
-  explicit StandInView3d(ADocument* doc) : DBView(doc, ElementId(), ElementId()) {}
+  /// With a camera of its own, as a 3D view is raytraced through it.
+  explicit StandInView3d(ADocument* doc)
+      : DBView(doc, Viewer3d::makeDefaultViewer3d(doc, false)->id(), ElementId()) {}
   ViewType getViewType() const override { return VT_ThreeD; }
 };
 

@@ -213,18 +213,21 @@ TEST_F(ChildFrameTest, DisplayCommandsChangeTheViewsSettingsUndoably) {
 }
 
 TEST_F(ChildFrameTest, RaytraceInAViewThatIsNot3DIsRefusedWithNothingLeftOpen) {
-  VTView* plan = newView(ViewType(1), "Level 1");
-  MFCView* window = openWindow(plan->id());
-  int items = undo()->getNumUndoItems();
-  EXPECT_TRUE(window->onCommand(33217));
-  EXPECT_FALSE(undo()->isInATransaction());
-  EXPECT_EQ(undo()->getNumUndoItems(), items);
-  EXPECT_EQ(plan->getViewDisplayMgr()->getViewDisplayRenderType(), VDRT_Drawn);
-  EXPECT_TRUE(warned("Raytrace needs a 3D view"));
-  // A plan view has no rendering document: the window draws as usual.
-  ADC dc;
-  window->OnDraw(&dc);
-  EXPECT_EQ(window->getRaytraceDisplays(), 0);
+  // A plan view, and a 3D view without its camera (which the raytrace is set up from).
+  for (ViewType type : {ViewType(1), VT_ThreeD}) {
+    VTView* view = newView(type, type == VT_ThreeD ? "No camera" : "Level 1");
+    MFCView* window = openWindow(view->id());
+    int items = undo()->getNumUndoItems();
+    EXPECT_TRUE(window->onCommand(33217));
+    EXPECT_FALSE(undo()->isInATransaction()) << type;
+    EXPECT_EQ(undo()->getNumUndoItems(), items) << type;
+    EXPECT_EQ(view->getViewDisplayMgr()->getViewDisplayRenderType(), VDRT_Drawn) << type;
+    EXPECT_TRUE(warned("Raytrace needs a 3D view")) << type;
+    // The window draws as usual.
+    ADC dc;
+    window->OnDraw(&dc);
+    EXPECT_EQ(window->getRaytraceDisplays(), 0) << type;
+  }
 }
 
 TEST_F(ChildFrameTest, TheDefaultLightIsAddedAboveTheOriginUndoably) {
