@@ -2,6 +2,7 @@
 
 #include "shell/MFCApp.h"
 
+#include "canvas/Canvas.h"
 #include "frame/AnswerSource.h"
 #include "frame/Environment.h"
 #include "frame/MessageBox.h"
@@ -54,6 +55,7 @@ constexpr unsigned kLastRecentFile = 57631;
 constexpr int kLoadTemplateQuestion = 10657;
 constexpr int kAskForFamilyTemplate = 16;
 constexpr unsigned kNewTitle = 38580;
+constexpr unsigned kNothingToPrint = 10968;
 
 // The folder the family templates of a kind are looked for in: families in the templates
 // path, titleblocks and annotation symbols in their own folders under it.
@@ -389,9 +391,39 @@ bool MFCApp::processShellCommand(MFCCommandLineInfo& info) {
       value.lookAhead(JournalData::MC_Replace);
       return OpenDocumentFile(value.m_path) != nullptr;
     }
+  case CCommandLineInfo::FilePrint:
+  case CCommandLineInfo::FilePrintTo:
+    startJournaling();
+    return printDocumentFile(info.m_strFileName);
   case CCommandLineInfo::FileNothing: return true;
   default: startJournaling(); return true;
   }
+}
+
+bool MFCApp::printDocumentFile(const AString& path) {
+  // Open, print the active view as the Print command does (onto the headless printer, with
+  // the run's print settings), close.
+  MFCDoc* doc = OpenDocumentFile(path);
+  if (!doc) return false;
+  MFCView* printable = nullptr;
+  auto canPrint = [doc](MFCView* view) {
+    Canvas* canvas = view ? view->getCanvas() : nullptr;
+    return view && view->GetDocument() == doc && canvas && canvas->getDBView() && canvas->getDBDrawing();
+  };
+  if (canPrint(getActiveMFCView())) printable = getActiveMFCView();
+  for (int i = 0; !printable && i < doc->getViewCount(); ++i)
+    if (auto* view = dynamic_cast<MFCView*>(doc->getView(i)); canPrint(view)) printable = view;
+  AString page;
+  if (!printable) {
+    MessageBoxIdScope named(kNothingToPrint);
+    AfxMessageBox(AString::format(AString::loadString(kNothingToPrint).c_str(), path.c_str()), MB_OK);
+  } else {
+    page = printable->onFilePrint();
+  }
+  doc->closeDocument();
+  if (page.isEmpty()) return false;
+  std::printf("zolmo: printed %s to %s\n", path.astr().c_str(), page.astr().c_str());
+  return true;
 }
 
 MFCDocTemplate* MFCApp::getBuildingTemplate() const {

@@ -70,6 +70,9 @@ public:
   /// Whether the probe key could be created new under the classes root.
   static bool isRegistryWritable();
   bool processShellCommand(MFCCommandLineInfo& info);
+  /// The print shell command: opens the file, prints its active view to the headless
+  /// printer and closes it. False, having said why, when nothing was printed.
+  bool printDocumentFile(const AString& path);
   void startJournaling();
 
   // --- templates -------------------------------------------------------------------------

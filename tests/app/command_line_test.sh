@@ -227,6 +227,18 @@ for option in "" --play; do
     -- ZOLMO_SETTINGS_DIR=@DIR@/s $option j.txt
 done
 
+# Printing from the command line: the project opens, its active view is printed to the
+# headless printer (the next numbered PNG page in the start folder) and it closes again,
+# unchanged; a project with no view to print says so and exits non-zero.
+setup='cp "$journals/new-save-reopen-undo.txt" j.txt && ZOLMO_SETTINGS_DIR="$PWD/s" "$zolmo" j.txt > /dev/null 2>&1 &&
+  cp p.zmo p.copy'
+check='cmp -s p.zmo p.copy && [ "$(head -c 8 page0001.png | od -An -tx1 | tr -d " ")" = 89504e470d0a1a0a ]'
+row "/p of a project prints its active view" 0 "printed p.zmo to .*/page0001.png" \
+  "j.txt/journal0001.txt/journal0002.txt/p.copy/p.zmo/page0001.png/s" -- ZOLMO_SETTINGS_DIR=@DIR@/s /p p.zmo
+setup='"$zolmo" --new n.zmo > /dev/null && cp n.zmo n.copy' check='cmp -s n.zmo n.copy'
+row "/p of a project with no view to print" 1 "There is no view to print in n.zmo" \
+  "journal0001.txt/n.copy/n.zmo/s" -- ZOLMO_SETTINGS_DIR=@DIR@/s /p n.zmo
+
 # A link planted at the name the run once took, for the very process id it will have.
 dir="$top/planted"
 mkdir -p "$dir/tmp"
