@@ -58,7 +58,7 @@ CView* MFCDoc::openViewWindow(ElementId view, ViewDataType viewDataType) {
     // while the main frame says it is shown.
     MFCMainFrame* frame = MFCMainFrame::get();
     if (!frame || !frame->m_browserShown) return nullptr;
-    frame->openProjectBrowser(this);
+    frame->openProjectBrowser(this, view);
     return nullptr;
   }
   m_pADoc->setDBViewIdForNextWindow(view);

@@ -24,6 +24,7 @@
 #include "shell/ShellRecording.h"
 #include "tarnel/Debug.h"
 #include "tarnel/UIEmulator.h"
+#include "undo/UndoMgrInterface.h"
 
 #include <cwctype>
 #include <optional>
@@ -405,9 +406,13 @@ bool MFCMainFrame::onToolbarDropDown(unsigned buttonId) {
   return openShellUndoList(doc->getADocument(), buttonId == kUndoButton, &bar, index, button);
 }
 
-MFCDockableFrame* MFCMainFrame::openProjectBrowser(MFCDoc* doc) {
+MFCDockableFrame* MFCMainFrame::openProjectBrowser(MFCDoc* doc, ElementId browserView) {
   MFCDockableFrame* shown = m_pProjectBrowserFrame;
-  if (shown && !shown->isClosed() && shown->getTreeView() && shown->getTreeView()->GetDocument() == doc) return shown;
+  if (shown && !shown->isClosed() && shown->getTreeView() &&
+      shown->getTreeView()->GetDocument() == doc) {
+    if (browserView.isValid()) shown->getTreeView()->setBrowserView(browserView);
+    return shown;
+  }
   // One browser at a time: the one made for another document goes first.
   if (m_pOwnBrowserFrame) {
     forgetProjectBrowserFrame(m_pOwnBrowserFrame.get());
@@ -415,7 +420,17 @@ MFCDockableFrame* MFCMainFrame::openProjectBrowser(MFCDoc* doc) {
   }
   m_pOwnBrowserFrame.reset(new MFCDockableFrame(Owner<MFCTreeView>(new MFCTreeView(doc))));
   setProjectBrowserFrame(m_pOwnBrowserFrame.get());
-  m_pOwnBrowserFrame->getTreeView()->OnUpdate();
+  MFCTreeView* tree = m_pOwnBrowserFrame->getTreeView();
+  tree->setBrowserView(browserView);
+  tree->OnUpdate();
+  // The browser's view is brought up to date once, as a window's first update does, with
+  // nothing of it recorded for undo.
+  if (DBView* view = tree->getBrowserDBView()) {
+    UndoMgrInterface* undo = doc->getADocument()->getUndoMgrForWrite();
+    undo->disableUndo(false);
+    view->cleanDBView();
+    undo->enableUndo(false);
+  }
   return m_pOwnBrowserFrame.get();
 }
 

@@ -9,6 +9,7 @@
 #include "frame/WinApp.h"
 #include "tarnel/AString.h"
 #include "tarnel/Arr.h"
+#include "tarnel/ElementId.h"
 #include "tarnel/Owner.h"
 
 #include <functional>
@@ -174,7 +175,7 @@ public:
   /// The browser's view of the document: its tree in the browser's dockable frame, which
   /// the frame makes (and owns) or keeps when it already shows this document. It never
   /// becomes a child frame, so opening it activates no window.
-  MFCDockableFrame* openProjectBrowser(MFCDoc* doc);
+  MFCDockableFrame* openProjectBrowser(MFCDoc* doc, ElementId browserView = ElementId());
   /// The browser's frame goes (when this frame made it, it is destroyed); given a document,
   /// only when the browser shows that document.
   void closeProjectBrowser(const MFCDoc* doc = nullptr);

@@ -340,7 +340,8 @@ void MFCTreeView::fill(bool shortUpdate) {
   // host here keeps it in the program.
   if (!zolmoProjectTreeHost()) return;
   using Fn = void (*)(DBView*, MFCTreeView*, bool);
-  if (auto fn = reinterpret_cast<Fn>(lookupDllFnc("Mauvel.dll", "updateProjectTree"))) fn(nullptr, this, shortUpdate);
+  if (auto fn = reinterpret_cast<Fn>(lookupDllFnc("Mauvel.dll", "updateProjectTree")))
+    fn(getBrowserDBView(), this, shortUpdate);
 }
 
 bool MFCTreeView::isSheetItem(const Item* item) {
@@ -358,7 +359,32 @@ MFCTreeView::Item* MFCTreeView::nextVisibleAfter(const Item* item) const {
   });
 }
 
+DBView* MFCTreeView::getBrowserDBView() const {
+  ADocument* doc = m_pDocument->getADocument();
+  return doc && m_browserView.isValid() ? dynamic_cast<DBView*>(doc->getElement(m_browserView))
+                                        : nullptr;
+}
+
+namespace {
+
+// The posted end of a browser whose view went: its frame closes, unless the document went
+// first (and took its browser with it).
+void closeBrowserOf(void* document) {
+  auto* doc = static_cast<MFCDoc*>(document);
+  MFCMainFrame* main = MFCMainFrame::get();
+  if (main && MFCDoc::isLive(doc)) main->closeProjectBrowser(doc);
+}
+
+} // namespace
+
 void MFCTreeView::OnUpdate() {
+  // The browser's own view is gone (deleted, or its making undone): the browser closes
+  // instead of being filled again, once the update has run its course.
+  if (m_browserView.isValid() && !m_closing && !getBrowserDBView()) {
+    m_closing = true;
+    postQueuedFunction(&closeBrowserOf, m_pDocument);
+    return;
+  }
   if (!m_updatesEnabled || m_closing) return;
   m_updating = true;
   // Copies: the rebuild frees every item.
@@ -484,7 +510,8 @@ void MFCTreeView::onLClickStateImage(const AString& path) {
   Item* item = itemOfReplayedPath(path, L"StateImgClick");
   if (!item || !item->id.isValid()) return;
   using Fn = void (*)(DBView*, ElementId);
-  if (auto fn = reinterpret_cast<Fn>(lookupDllFnc("Mauvel.dll", "processLClickStateImage"))) fn(nullptr, item->id);
+  if (auto fn = reinterpret_cast<Fn>(lookupDllFnc("Mauvel.dll", "processLClickStateImage")))
+    fn(getBrowserDBView(), item->id);
 }
 
 int MFCTreeView::endLabelEdit(const AString& text) {

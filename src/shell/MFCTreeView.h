@@ -57,6 +57,13 @@ public:
   explicit MFCTreeView(MFCDoc* doc);
   MFCDoc* GetDocument() const { return m_pDocument; }
 
+  /// The browser's own view of the document (a view of view type 7), which the building
+  /// module fills the tree for; invalid until the document names it.
+  void setBrowserView(ElementId view) { m_browserView = view; }
+  ElementId getBrowserViewId() const { return m_browserView; }
+  /// That view, or null while there is none or it is gone.
+  DBView* getBrowserDBView() const;
+
   /// Adds an item as the last child of `parent` (a root item when null).
   Item* addItem(Item* parent, const AString& label, int kind, ElementId id);
   const std::vector<Owner<Item>>& getRootItems() const { return m_roots; }
@@ -206,6 +213,7 @@ private:
   bool dropSelection(const AString& path);
 
   MFCDoc* m_pDocument;
+  ElementId m_browserView;
   std::vector<Owner<Item>> m_roots;
   Item* m_pSelected = nullptr;
   Filler m_filler;

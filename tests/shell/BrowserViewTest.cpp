@@ -1,0 +1,120 @@
+// The project browser's own view: the tree is filled for the document's browser view and
+// closes when that view goes.
+
+#include "CanvasFixture.h"
+
+#include "frame/CmdTarget.h"
+#include "model/ADocument.h"
+#include "shell/MFCChildFrame.h"
+#include "shell/MFCMainFrame.h"
+#include "shell/MFCTreeView.h"
+#include "shell/ShellCommands.h"
+#include "support/NamedModules.h"
+#include "support/TestMainFrame.h"
+#include "views/ActionUI.h"
+#include "views/ViewTestKit.h"
+#include "vospin/Pick.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+/// A type that answers one command of its own and Properties, and disables another.
+class CommandedType : public Element {
+  DECLARE_SERIAL(CommandedType)
+public:
+  CommandedType() = default;
+  explicit CommandedType(const ControlledDocAccess& access) : Element(access) {}
+  void move(const double* const, Arr<Atom>*) override {}
+  bool onCommand(CanvasInterface*, const Pick* pick, int command, Editor**, Err*) override {
+    if (command != kOwn && command != kProperties) return false;
+    ran.push_back(command);
+    picked = pick ? pick->getElementId() : ElementId();
+    return true;
+  }
+  bool onUpdateCommand(CanvasInterface*, bool, const Pick*, int command, ActionUI* ui) override {
+    if (command != kOwn && command != kProperties && command != kDisabled) return false;
+    setActionUIState(ui, command != kDisabled, command == kDisabled);
+    return true;
+  }
+  static constexpr int kOwn = 40311;
+  static constexpr int kDisabled = 40312;
+  static constexpr int kProperties = 32779;
+  std::vector<int> ran;
+  ElementId picked;
+};
+
+} // namespace
+
+IMPLEMENT_SERIAL(CommandedType, Element)
+ADDTable CommandedType::describe() { return ADDTable(1); }
+
+namespace {
+
+DBView* s_filledFor = nullptr;
+int s_fills = 0;
+void recordFill(DBView* view, MFCTreeView*, bool) {
+  s_filledFor = view;
+  ++s_fills;
+}
+
+class BrowserViewTest : public CanvasFixture {
+protected:
+  BrowserViewTest() {
+    m_modules.offer("updateProjectTree", &recordFill);
+    s_filledFor = nullptr;
+    s_fills = 0;
+    transaction([&] {
+      m_browserView = new VTView(m_doc, ViewType(7));
+      m_type = new CommandedType(ControlledDocAccess(m_doc));
+      m_doc->addElement(m_type);
+    });
+    testMainFrame().m_browserShown = true;
+  }
+  ~BrowserViewTest() override {
+    testMainFrame().closeProjectBrowser();
+    runQueuedFunctions();
+  }
+  MFCTreeView* tree() const {
+    MFCDockableFrame* frame = testMainFrame().getProjectBrowserFrame();
+    return frame ? frame->getTreeView() : nullptr;
+  }
+  /// The browser opened as the document shows it, with a folder and the type's item.
+  MFCTreeView* openBrowser() {
+    m_shell.showBrowserView();
+    MFCTreeView* shown = tree();
+    if (!shown) return nullptr;
+    shown->setFiller([this](MFCTreeView& t, bool) {
+      MFCTreeView::Item* folder = t.addItem(nullptr, AString(L"Families"), 8, ElementId());
+      t.addItem(folder, AString(L"Door"), MFCTreeView::kTypeItem, m_type->id());
+    });
+    shown->OnUpdate();
+    return shown;
+  }
+  bool update(MFCTreeView& t, unsigned id, CCmdUI& ui) { return t.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui); }
+
+  NamedModules m_modules;
+  VTView* m_browserView = nullptr;
+  CommandedType* m_type = nullptr;
+};
+
+TEST_F(BrowserViewTest, TheTreeIsFilledForTheDocumentsBrowserViewAndClosesWhenItGoes) {
+  m_shell.showBrowserView();
+  ASSERT_NE(tree(), nullptr);
+  EXPECT_EQ(tree()->getBrowserViewId(), m_browserView->id());
+  EXPECT_EQ(s_filledFor, m_browserView) << "the building module fills the tree for the browser's view";
+  const int fills = s_fills;
+  m_doc->updateAllViews(nullptr, 0, nullptr);
+  EXPECT_EQ(s_fills, fills + 1);
+
+  // The view is deleted: the update after it closes the browser instead of filling it.
+  transaction([&] { m_doc->deleteElementAndChildren(m_browserView->id()); });
+  m_doc->updateAllViews(nullptr, 0, nullptr);
+  EXPECT_EQ(s_fills, fills + 1) << "no fill for a view that is gone";
+  ASSERT_NE(tree(), nullptr) << "the frame closes after the update, not inside it";
+  runQueuedFunctions();
+  EXPECT_EQ(testMainFrame().getProjectBrowserFrame(), nullptr);
+}
+
+} // namespace
