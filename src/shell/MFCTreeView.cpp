@@ -32,6 +32,7 @@
 
 #include <cwctype>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -129,10 +130,29 @@ MFCTreeView::Item* MFCTreeView::addItem(Item* parent, const AString& label, int 
   item->label = label;
   item->kind = kind;
   item->id = id;
+  item->image = getItemImageIdx(kind);
   item->parent = parent;
   std::vector<Owner<Item>>& siblings = parent ? parent->children : m_roots;
   siblings.push_back(std::move(item));
   return siblings.back().get();
+}
+
+int MFCTreeView::getItemImageIdx(int kind) {
+  // The folders' bitmaps, in the order the image list holds them: all views, floor plans,
+  // ceiling plans, 3D views, elevations, sections, schedules, sheets.
+  constexpr int kFirstImageKind = 1, kLastImageKind = 8;
+  return kind >= kFirstImageKind && kind <= kLastImageKind ? kind - kFirstImageKind : -1;
+}
+
+int MFCTreeView::getStateImageIndex(ElementId colour, ElementId lineStyle) {
+  // The swatches in the order the state image list holds them; index 0 is no state image.
+  static const std::pair<int, int> kSwatches[] = {{-50, -10}, {-53, -10}, {-59, -10}, {-52, -10},
+                                                  {-50, -12}, {-53, -12}, {-59, -12}, {-52, -12},
+                                                  {-57, -12}, {-54, -10}, {-54, -12}};
+  for (size_t i = 0; i < std::size(kSwatches); ++i)
+    if (kSwatches[i].first == colour.asInt() && kSwatches[i].second == lineStyle.asInt())
+      return static_cast<int>(i) + 1;
+  return -1;
 }
 
 AString MFCTreeView::getItemPathFromHandle(const Item* item) {
@@ -357,6 +377,11 @@ MFCTreeView::Item* MFCTreeView::nextVisibleAfter(const Item* item) const {
     }
     return passed && (!at->parent || at->parent->expanded);
   });
+}
+
+MFCTreeView::Item* MFCTreeView::getHandleFromDataAndType(int data, int kind) const {
+  return findItem(m_roots,
+                  [&](const Item* at) { return at->id.asInt() == data && at->kind == kind; });
 }
 
 DBView* MFCTreeView::getBrowserDBView() const {

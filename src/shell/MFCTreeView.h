@@ -36,6 +36,8 @@ public:
     ElementId id;
     Item* parent = nullptr;
     bool expanded = false;
+    /// Its image: the index its kind has in the image list, -1 none.
+    int image = -1;
     std::vector<Owner<Item>> children;
   };
 
@@ -64,8 +66,17 @@ public:
   /// That view, or null while there is none or it is gone.
   DBView* getBrowserDBView() const;
 
-  /// Adds an item as the last child of `parent` (a root item when null).
+  /// Adds an item as the last child of `parent` (a root item when null), with its kind's
+  /// image.
   Item* addItem(Item* parent, const AString& label, int kind, ElementId id);
+  /// The image of an item kind: the folders 1 to 8 have one each (0 to 7); -1 for any other.
+  static int getItemImageIdx(int kind);
+  /// The state image of a colour and line style: the swatches of the built-in blue,
+  /// green, amber, red, grey and dark red in solid (-10) and dashed (-12) lines, from 1;
+  /// -1 for a pair that has none.
+  static int getStateImageIndex(ElementId colour, ElementId lineStyle);
+  /// The first item, in tree order, with that data and kind; null when none.
+  Item* getHandleFromDataAndType(int data, int kind) const;
   const std::vector<Owner<Item>>& getRootItems() const { return m_roots; }
   /// Selects an item as the program does: nothing is recorded or told to the document.
   void selectItem(Item* item) { m_pSelected = item; }

@@ -1,5 +1,5 @@
-// The project browser's own view: the tree is filled for the document's browser view and
-// closes when that view goes.
+// The project browser's own view: the tree is filled for the document's browser view,
+// closes when that view goes, and gives its items their images.
 
 #include "CanvasFixture.h"
 
@@ -115,6 +115,30 @@ TEST_F(BrowserViewTest, TheTreeIsFilledForTheDocumentsBrowserViewAndClosesWhenIt
   ASSERT_NE(tree(), nullptr) << "the frame closes after the update, not inside it";
   runQueuedFunctions();
   EXPECT_EQ(testMainFrame().getProjectBrowserFrame(), nullptr);
+}
+
+TEST_F(BrowserViewTest, ItemsHaveTheirKindsImagesAndSwatchesTheirStateImages) {
+  const std::pair<int, int> kinds[] = {{1, 0}, {2, 1}, {5, 4}, {8, 7}, {0, -1}, {9, -1}, {12, -1}, {15, -1}};
+  for (auto [kind, image] : kinds) EXPECT_EQ(MFCTreeView::getItemImageIdx(kind), image) << kind;
+  struct Swatch {
+    int colour, lineStyle, index;
+  };
+  const Swatch swatches[] = {{-50, -10, 1}, {-52, -10, 4}, {-50, -12, 5}, {-57, -12, 9},
+                             {-54, -12, 11}, {-57, -10, -1}, {-50, -11, -1}, {0, 0, -1}};
+  for (const Swatch& s : swatches)
+    EXPECT_EQ(MFCTreeView::getStateImageIndex(ElementId(s.colour), ElementId(s.lineStyle)), s.index)
+        << s.colour << " " << s.lineStyle;
+
+  MFCTreeView browser(&m_shell);
+  MFCTreeView::Item* sheets = browser.addItem(nullptr, AString(L"Sheets"), 8, ElementId());
+  MFCTreeView::Item* asView = browser.addItem(sheets, AString(L"A101"), MFCTreeView::kViewItem, ElementId(77));
+  MFCTreeView::Item* asType = browser.addItem(sheets, AString(L"A101 type"), MFCTreeView::kTypeItem, ElementId(77));
+  EXPECT_EQ(sheets->image, 7);
+  EXPECT_EQ(asView->image, -1);
+  EXPECT_EQ(browser.getHandleFromDataAndType(77, MFCTreeView::kTypeItem), asType);
+  EXPECT_EQ(browser.getHandleFromDataAndType(77, MFCTreeView::kViewItem), asView);
+  EXPECT_EQ(browser.getHandleFromDataAndType(77, MFCTreeView::kFamilyItem), nullptr);
+  EXPECT_EQ(browser.getHandleFromDataAndType(78, MFCTreeView::kTypeItem), nullptr);
 }
 
 } // namespace
