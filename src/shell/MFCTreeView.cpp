@@ -20,6 +20,7 @@
 #include "shell/ShellCommands.h"
 #include "shell/WindowJournal.h"
 #include "undo/UndoMgrInterface.h"
+#include "views/ActionUI.h"
 #include "vospin/Pick.h"
 #include "model/ADocument.h"
 #include "shell/CView.h"
@@ -400,7 +401,44 @@ void closeBrowserOf(void* document) {
   if (main && MFCDoc::isLive(doc)) main->closeProjectBrowser(doc);
 }
 
+// A command's update as the element answers it, written through to the framework's.
+class TreeCmdUIAction : public ActionUI {
+public:
+  explicit TreeCmdUIAction(CCmdUI* ui) : m_ui(ui) {}
+  void setEnabled(bool on) override {
+    ActionUI::setEnabled(on);
+    m_ui->Enable(on);
+  }
+  void setChecked(bool on) override {
+    ActionUI::setChecked(on);
+    m_ui->SetCheck(on ? 1 : 0);
+  }
+
+private:
+  CCmdUI* m_ui;
+};
+
+constexpr unsigned kTreeHelpCommand = 57670;
+
 } // namespace
+
+bool MFCTreeView::OnCmdMsg(unsigned id, int code, void* extra) {
+  if (id != kTreeHelpCommand && m_pSelected && !m_updating && !m_closing &&
+      m_pSelected->kind >= kViewItem &&
+      (code == CN_COMMAND || (code == CN_UPDATE_COMMAND_UI && extra))) {
+    ADocument* doc = m_pDocument->getADocument();
+    if (Element* element = doc ? doc->getElement(m_pSelected->id) : nullptr) {
+      const Pick pick(element->id());
+      if (code == CN_COMMAND) {
+        if (element->onCommand(nullptr, &pick, static_cast<int>(id), nullptr, nullptr)) return true;
+      } else {
+        TreeCmdUIAction ui(static_cast<CCmdUI*>(extra));
+        if (element->onUpdateCommand(nullptr, false, &pick, static_cast<int>(id), &ui)) return true;
+      }
+    }
+  }
+  return CCmdTarget::OnCmdMsg(id, code, extra);
+}
 
 void MFCTreeView::OnUpdate() {
   // The browser's own view is gone (deleted, or its making undone): the browser closes

@@ -66,6 +66,11 @@ public:
   /// That view, or null while there is none or it is gone.
   DBView* getBrowserDBView() const;
 
+  /// The commands reach the selected item's element first (a view, viewport, family or
+  /// type): it answers them and their update as a pick of the whole element. Help, a tree
+  /// being rebuilt or closing, a folder selected, offer nothing.
+  bool OnCmdMsg(unsigned id, int code, void* extra) override;
+
   /// Adds an item as the last child of `parent` (a root item when null), with its kind's
   /// image.
   Item* addItem(Item* parent, const AString& label, int kind, ElementId id);

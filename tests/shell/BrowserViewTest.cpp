@@ -1,5 +1,6 @@
-// The project browser's own view: the tree is filled for the document's browser view,
-// closes when that view goes, and gives its items their images.
+// The project browser's own view and its element commands: the tree is filled for the
+// document's browser view, closes when that view goes, gives its items their images, and
+// offers every command to the selected item's element before its own routing.
 
 #include "CanvasFixture.h"
 
@@ -139,6 +140,47 @@ TEST_F(BrowserViewTest, ItemsHaveTheirKindsImagesAndSwatchesTheirStateImages) {
   EXPECT_EQ(browser.getHandleFromDataAndType(77, MFCTreeView::kViewItem), asView);
   EXPECT_EQ(browser.getHandleFromDataAndType(77, MFCTreeView::kFamilyItem), nullptr);
   EXPECT_EQ(browser.getHandleFromDataAndType(78, MFCTreeView::kTypeItem), nullptr);
+}
+
+TEST_F(BrowserViewTest, TheSelectedItemsElementGetsEachCommandAndItsUpdateFirst) {
+  MFCTreeView* t = openBrowser();
+  ASSERT_NE(t, nullptr);
+  MFCTreeView::Item* typeItem = t->getHandleFromElemId(m_type->id());
+  ASSERT_NE(typeItem, nullptr);
+
+  // A folder selected: nothing is offered to any element.
+  t->selectItem(typeItem->parent);
+  EXPECT_FALSE(t->OnCmdMsg(CommandedType::kOwn, CN_COMMAND, nullptr));
+  EXPECT_TRUE(m_type->ran.empty());
+
+  t->selectItem(typeItem);
+  EXPECT_TRUE(t->OnCmdMsg(CommandedType::kOwn, CN_COMMAND, nullptr));
+  EXPECT_EQ(m_type->ran, (std::vector<int>{CommandedType::kOwn}));
+  EXPECT_EQ(m_type->picked, m_type->id()) << "a pick of the whole element";
+  CCmdUI disabled(CommandedType::kDisabled);
+  EXPECT_TRUE(update(*t, CommandedType::kDisabled, disabled));
+  EXPECT_FALSE(disabled.m_bEnabled);
+  EXPECT_EQ(disabled.m_nCheck, 1);
+  // What the element declines goes on to the browser's own commands.
+  CCmdUI rename(MFCTreeView::kRenameCommand);
+  EXPECT_TRUE(update(*t, MFCTreeView::kRenameCommand, rename));
+  // Help never reaches the element; a closing browser offers it nothing.
+  m_type->ran.clear();
+  t->OnCmdMsg(57670, CN_COMMAND, nullptr);
+  t->setClosing();
+  t->OnCmdMsg(CommandedType::kOwn, CN_COMMAND, nullptr);
+  EXPECT_TRUE(m_type->ran.empty());
+}
+
+TEST_F(BrowserViewTest, ADoubleClickedTypeGetsItsPropertiesThroughTheMainFrame) {
+  MFCTreeView* t = openBrowser();
+  ASSERT_NE(t, nullptr);
+  testMainFrame().getProjectBrowserFrame()->activateFrame();
+  MFCTreeView::Item* typeItem = t->getHandleFromElemId(m_type->id());
+  ASSERT_NE(typeItem, nullptr);
+  t->selectItem(typeItem);
+  t->onLButtonDblClk(MFCTreeView::getItemPathFromHandle(typeItem));
+  EXPECT_EQ(m_type->ran, (std::vector<int>{CommandedType::kProperties}));
 }
 
 } // namespace
