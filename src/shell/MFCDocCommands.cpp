@@ -94,7 +94,9 @@ bool MFCDoc::OnCmdMsg(unsigned id, int code, void* extra) {
 
 int MFCDoc::getToolbarId() const {
   if (isInMerge()) return kMergeToolbar;
-  if (m_pADoc && m_pADoc->inSketchMode()) {
+  // Asked of the building module without the model's assertion: every activation of a
+  // window asks, and without the module there is no sketch.
+  if (m_pADoc && buildingModules::sketchEditMgrInSketchMode(m_pADoc).value_or(false)) {
     static const SketchToolbarFn sketchToolbar =
         buildingModules::lookupDllFncAs<SketchToolbarFn>(kMauvelDll, "sketchEditMgrGetToolbarId");
     DBG_ASSERT_MSG(sketchToolbar, "sketchEditMgrGetToolbarId is missing");

@@ -10,6 +10,7 @@
 #include "shell/FrameMenus.h"
 #include "shell/MFCChildFrame.h"
 #include "shell/MFCMainFrame.h"
+#include "support/NamedModules.h"
 #include "support/TestMainFrame.h"
 #include "views/ViewTestKit.h"
 
@@ -171,6 +172,21 @@ TEST_F(DesignBarModesTest, AChangeOfTheDocumentsModeSwitchesMenuAndPaneWhileItsW
   EXPECT_EQ(m_frame.getMenuId(), frameMenu::kProject);
   EXPECT_EQ(m_frame.m_currentPaneSet, 415u);
   EXPECT_EQ(openPaneTitle(), "Basics");
+}
+
+TEST_F(DesignBarModesTest, WithoutTheSketchModuleAWindowIsActivatedInTheProjectsMode) {
+  KindDocument family(Kind::Family);
+  HidingLoader loader("sketchEditMgrInSketchMode");
+  ScopedModuleLoader scoped(loader);
+  registerTesting::resetDllFncResolution();
+  struct Resolved {
+    ~Resolved() { registerTesting::resetDllFncResolution(); }
+  } resolvedAgain;
+  activateChildFrame(family.window);
+  EXPECT_EQ(m_frame.m_currentPaneSet, 191u);
+  activateChildFrame(m_window);
+  EXPECT_EQ(m_frame.m_currentPaneSet, 415u);
+  EXPECT_EQ(m_frame.getMenuId(), frameMenu::kProject);
 }
 
 } // namespace
