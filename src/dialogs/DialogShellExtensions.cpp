@@ -2,13 +2,14 @@
 
 #include "dialogs/ACommonDialogs.h"
 #include "dialogs/ADialogBar.h"
+#include "dialogs/CategoryVisibilityDialog.h"
 #include "dialogs/FamilyBaseUI.h"
 #include "dialogs/InitialUnitsDlg.h"
 #include "dialogs/LightMgrDialog.h"
 #include "dialogs/NewProjectDlg.h"
-#include "dialogs/CategoryVisibilityDialog.h"
 #include "dialogs/OpenViewNotificationDlg.h"
 #include "dialogs/OptionsDialog.h"
+#include "dialogs/PrintPreviewDlg.h"
 #include "dialogs/ProjectionDialog.h"
 #include "dialogs/QelPrintDlg.h"
 #include "dialogs/SheetTitleDialog.h"
@@ -22,8 +23,8 @@
 #include "frame/AnswerSource.h"
 #include "frame/FrameMessages.h"
 #include "model/ADocument.h"
-#include "views/DBView.h"
 #include "shell/MFCDoc.h"
+#include "views/DBView.h"
 #include "views/Viewer.h"
 
 #include <memory>
@@ -152,6 +153,10 @@ int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) 
     const int result = d.doModal();
     data.printRange = d.getPrintRange();
     return result;
+  }
+  case ShellDialog::PrintPreview: {
+    PrintPreviewDlg d(data.page, nullptr);
+    return d.doModal();
   }
   case ShellDialog::DebugMode: {
     DebugModeDlg d(nullptr);

@@ -268,6 +268,9 @@ public:
   /// when nothing was printed. Print (57607) runs the print dialog first, the print
   /// command without its dialog (57608) does not.
   AString onFilePrint();
+  /// Print Preview (57609): the page the print would make, drawn as for the printer and
+  /// shown in the preview, whose Print runs Print (57607); Close leaves it.
+  void onFilePrintPreview();
 
   // --- painting and commands -------------------------------------------------------------------
   /// Paints: nothing while the document's graphics manager holds updates back or drawing

@@ -194,6 +194,7 @@ void MFCView::registerDisplayCommands() {
     if (runShellDialog(ShellDialog::Print, data) == IDOK) onFilePrint();
   });
   m_commands.onCommand(57608, [this](unsigned) { onFilePrint(); });
+  m_commands.onCommand(57609, [this](unsigned) { onFilePrintPreview(); });
   registerViewDialogCommands();
 }
 

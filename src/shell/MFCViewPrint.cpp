@@ -15,6 +15,7 @@
 #include "shell/MFCDoc.h"
 #include "shell/OpenGLCamera.h"
 #include "shell/PrintSettings.h"
+#include "shell/ShellExtensions.h"
 #include "tarnel/AString.h"
 #include "tarnel/AutoName.h"
 #include "tarnel/Debug.h"
@@ -273,14 +274,35 @@ bool MFCView::printPage(ADC* printer) {
   return printed;
 }
 
-AString MFCView::onFilePrint() {
-  PixelImage page(headlessPrinter::kPageWidth, headlessPrinter::kPageHeight, 0x00FFFFFF);
-  ADC printer;
+namespace {
+// The headless printer's context drawing into `page`.
+void preparePrinter(ADC& printer, PixelImage& page) {
   printer.setPrinting(true);
   printer.setResolution(headlessPrinter::kPageWidth, headlessPrinter::kPageHeight);
   printer.setPixelsPerInch(headlessPrinter::kDotsPerInch);
   printer.setPhysicalOffset(headlessPrinter::kPhysicalOffset, headlessPrinter::kPhysicalOffset);
   printer.setSurface(&page);
+}
+} // namespace
+
+void MFCView::onFilePrintPreview() {
+  // The preview draws the page through the print's own path, so that it shows what the
+  // print would make; the screen's view is back as it was afterwards.
+  PixelImage page(headlessPrinter::kPageWidth, headlessPrinter::kPageHeight, 0x00FFFFFF);
+  ADC printer;
+  preparePrinter(printer, page);
+  if (!printPage(&printer)) return;
+  ShellDialogData data;
+  data.page = &page;
+  if (runShellDialog(ShellDialog::PrintPreview, data) != IDOK) return;
+  ShellDialogData print;
+  if (runShellDialog(ShellDialog::Print, print) == IDOK) onFilePrint();
+}
+
+AString MFCView::onFilePrint() {
+  PixelImage page(headlessPrinter::kPageWidth, headlessPrinter::kPageHeight, 0x00FFFFFF);
+  ADC printer;
+  preparePrinter(printer, page);
   if (!printPage(&printer)) return AString();
   AString path;
   std::string error;

@@ -19,38 +19,41 @@ class CToolBar;
 class CView;
 struct CRect;
 class MFCDoc;
+class PixelImage;
 class PostSaveAction;
 
 /// The dialogs the shell opens.
 enum class ShellDialog : int {
-  Splash = 1,        ///< the start-up splash window (modeless; ends when start-up ends)
-  NewProject = 2,    ///< NewProjectDlg: template file, use a template, make a project template
-  About = 3,         ///< AboutDlg
-  Options = 4,       ///< OptionsDialog: reports whether the rendering folder changed
-  DebugMode = 5,     ///< DebugModeDlg
-  DontShowAgain = 6, ///< DontShowAgainDlg: a text and its check box
-  CheckFileSize = 7, ///< CheckFileSizeDlg
-  MemoryUsage = 8,   ///< MemoryUsageDlg of the active document
-  OpenView = 9,      ///< the Views dialog opening a view of the document (`document`)
-  Units = 10,        ///< UnitsDlg: the five unit settings in `units`, in and out
-  LineWeights = 11,  ///< the line-weight sheet; `annotationOnly`: no model page
-  LinePatterns = 12, ///< the named-list grid of line patterns; names its transaction
-  RenderStyles = 13, ///< the named-list grid of render styles; names its transaction
-  ObjectStyles = 14, ///< ObjectStylesDlg with `styles`
-  ExportLayers = 15, ///< the Export Layers dialog
-  Colors = 16,       ///< the Colors dialog
-  SheetTitle = 17,   ///< SheetTitleDialog: `sheetNumber` and `sheetName`, in and out
-  Print = 18,        ///< QelPrintDlg: `printSetupOnly` in, `printRange` out
-  VersionInfo = 19,  ///< VersionInfoDlg showing `text`
-  Projection = 20,   ///< ProjectionDialog of `document` on the camera `element`
-  Lighting = 21,     ///< LightMgrDialog of `document` (it opens its own transactions)
+  Splash = 1,         ///< the start-up splash window (modeless; ends when start-up ends)
+  NewProject = 2,     ///< NewProjectDlg: template file, use a template, make a project template
+  About = 3,          ///< AboutDlg
+  Options = 4,        ///< OptionsDialog: reports whether the rendering folder changed
+  DebugMode = 5,      ///< DebugModeDlg
+  DontShowAgain = 6,  ///< DontShowAgainDlg: a text and its check box
+  CheckFileSize = 7,  ///< CheckFileSizeDlg
+  MemoryUsage = 8,    ///< MemoryUsageDlg of the active document
+  OpenView = 9,       ///< the Views dialog opening a view of the document (`document`)
+  Units = 10,         ///< UnitsDlg: the five unit settings in `units`, in and out
+  LineWeights = 11,   ///< the line-weight sheet; `annotationOnly`: no model page
+  LinePatterns = 12,  ///< the named-list grid of line patterns; names its transaction
+  RenderStyles = 13,  ///< the named-list grid of render styles; names its transaction
+  ObjectStyles = 14,  ///< ObjectStylesDlg with `styles`
+  ExportLayers = 15,  ///< the Export Layers dialog
+  Colors = 16,        ///< the Colors dialog
+  SheetTitle = 17,    ///< SheetTitleDialog: `sheetNumber` and `sheetName`, in and out
+  Print = 18,         ///< QelPrintDlg: `printSetupOnly` in, `printRange` out
+  VersionInfo = 19,   ///< VersionInfoDlg showing `text`
+  Projection = 20,    ///< ProjectionDialog of `document` on the camera `element`
+  Lighting = 21,      ///< LightMgrDialog of `document` (it opens its own transactions)
   TimeDatePlace = 22, ///< TimeDatePlaceDialog of `document` (it opens its own transactions)
-  AddView = 23,      ///< the Views dialog placing a view of `document` on the sheet of `canvas`
-  FileName = 24,     ///< the file dialog of the document manager: `file`, in and out
-  CategoryVisibility = 25, ///< Visibility of the view `element` of `document` (its own transactions)
+  AddView = 23,       ///< the Views dialog placing a view of `document` on the sheet of `canvas`
+  FileName = 24,      ///< the file dialog of the document manager: `file`, in and out
+  CategoryVisibility =
+      25,            ///< Visibility of the view `element` of `document` (its own transactions)
   LinkedFiles = 26,  ///< the linked drawing files of `document`'s drawing `element`
   InitialUnits = 27, ///< the unit system of a project without template: IDOK imperial, else metric
   SplashEnd = 28,    ///< ends the start-up splash window, when it is still shown
+  PrintPreview = 29, ///< the print preview of `page`: IDOK for its Print, IDCANCEL for Close
 };
 
 /// What a dialog is given and gives back; each dialog reads and sets the fields it names.
@@ -82,6 +85,7 @@ struct ShellDialogData {
   AString sheetName;             ///< SheetTitle: in and out
   bool printSetupOnly = false;   ///< Print: the printer's setup only
   int printRange = 0;            ///< Print: out, 0 the current window
+  const PixelImage* page = nullptr; ///< PrintPreview: the page the print would make
   struct FileNameArgs {
     AString path;                 ///< the proposed name in, the chosen path out
     unsigned titleId = 0;         ///< the dialog's title string

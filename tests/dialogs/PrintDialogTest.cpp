@@ -4,19 +4,21 @@
 // it first.
 
 #include "dialogs/DialogJournalKit.h"
+#include "dialogs/PrintPreviewDlg.h"
 #include "dialogs/QelPrintDlg.h"
 #include "frame/AnswerSource.h"
 #include "frame/Controls.h"
+#include "gl/PixelImage.h"
 #include "model/ADocument.h"
-#include "tarnel/ADDTable.h"
-#include "undo/UndoMgrInterface.h"
-#include "views/DBView.h"
 #include "shell/CView.h"
 #include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
 #include "shell/PrintSettings.h"
 #include "shell/ShellExtensions.h"
+#include "tarnel/ADDTable.h"
 #include "tarnel/Options.h"
+#include "undo/UndoMgrInterface.h"
+#include "views/DBView.h"
 #include "vospin/ADC.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +207,114 @@ TEST(PrintDialog, WithoutAPrinterThePrintIsReportedAndCancelled) {
   EXPECT_EQ(user.questions()[0].kind, DialogQuestion::MessageBox);
   EXPECT_EQ(user.questions()[0].id, QelPrintDlg::kNoPrinterMessage);
   EXPECT_EQ(PrintSettings::get().scaleDpiX, 600) << "no metrics were read";
+}
+
+// Print Preview draws the page the print would make and shows it; Close prints nothing,
+// Print runs the print dialog and prints that same page.
+TEST(PrintDialog, PrintPreviewShowsThePrintedPageAndItsPrintPrintsIt) {
+  FreshSettings fresh;
+  auto folder =
+      std::filesystem::temp_directory_path() / ("zolmo-print-preview-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  Options::instance().setString("PrintFolder", AString(folder.string()));
+  MFCDoc shell;
+  shell.OnNewDocument(UT_Metric);
+  ADocument* doc = shell.getADocument();
+  doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* view = new PrintedView(doc);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  doc->setDBViewIdForNextWindow(view->id());
+  auto* window = static_cast<MFCView*>(shell.addView(Owner<CView>(new MFCView(&shell))));
+  window->setClientSize(64, 48);
+  auto pages = [&] { return std::distance(std::filesystem::directory_iterator(folder), {}); };
+  struct Seen {
+    int width = 0, height = 0;
+    std::string title;
+    std::vector<int> buttons;
+    PixelImage page;
+  } seen;
+  auto look = [&](const DialogQuestion& q) {
+    if (q.id != PrintPreviewDlg::kTemplateId) return;
+    auto* preview = static_cast<const PrintPreviewDlg*>(q.dialog);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->getPage(), nullptr);
+    seen.width = preview->getPage()->getWidth();
+    seen.height = preview->getPage()->getHeight();
+    seen.title = preview->GetWindowText().astr();
+    seen.page = *preview->getPage();
+    for (const DialogButton& b : q.buttons) seen.buttons.push_back(b.id);
+  };
+  {
+    ScriptedAnswerSource user{PrintPreviewDlg::kClose};
+    user.m_onQuestion = look;
+    ScopedAnswerSource installed(&user);
+    EXPECT_TRUE(window->onCommand(57609));
+    EXPECT_EQ(user.questions().size(), 1u) << "only the preview";
+  }
+  EXPECT_EQ(pages(), 0) << "Close prints nothing";
+  EXPECT_EQ(seen.title, "Print Preview");
+  EXPECT_EQ(seen.width, headlessPrinter::kPageWidth);
+  EXPECT_EQ(seen.height, headlessPrinter::kPageHeight);
+  EXPECT_EQ(seen.buttons, (std::vector<int>{PrintPreviewDlg::kPrint, PrintPreviewDlg::kClose}));
+  {
+    ScriptedAnswerSource user{PrintPreviewDlg::kPrint, IDOK};
+    ScopedAnswerSource installed(&user);
+    window->onCommand(57609);
+    EXPECT_EQ(user.questions().size(), 2u) << "the preview, then the print dialog";
+  }
+  ASSERT_EQ(pages(), 1) << "Print prints the page";
+  PixelImage printed;
+  std::string error;
+  ASSERT_TRUE(printed.loadPng((folder / "page0001.png").string(), &error)) << error;
+  ASSERT_EQ(printed.getWidth(), seen.page.getWidth());
+  ASSERT_EQ(printed.getHeight(), seen.page.getHeight());
+  int differing = 0;
+  for (int y = 0; y < printed.getHeight(); ++y)
+    for (int x = 0; x < printed.getWidth(); ++x)
+      differing += (printed.at(x, y) & 0xFFFFFF) != (seen.page.at(x, y) & 0xFFFFFF);
+  EXPECT_EQ(differing, 0) << "the preview shows the page the print makes";
+  Options::instance().setString("PrintFolder", AString());
+  std::filesystem::remove_all(folder);
+}
+
+// Print Preview given from the main window, its Print pressed and the print dialog
+// answered, is recorded; the journal replays with nobody answering and prints again.
+TEST(PrintDialog, APrintPreviewAndItsPrintReplayFromTheJournal) {
+  FreshSettings fresh;
+  DialogJournalKit kit;
+  auto folder = std::filesystem::temp_directory_path() /
+                ("zolmo-print-preview-replay-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  Options::instance().setString("PrintFolder", AString(folder.string()));
+  MFCDoc shell;
+  shell.OnNewDocument(UT_Metric);
+  ADocument* doc = shell.getADocument();
+  doc->beginUndoTransaction(33041, ElementId(), false);
+  auto* view = new PrintedView(doc);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+  doc->setDBViewIdForNextWindow(view->id());
+  auto* window = static_cast<MFCView*>(shell.addView(Owner<CView>(new MFCView(&shell))));
+  window->setClientSize(64, 48);
+  testMainFrame().SetActiveView(window->getCommandRoute(), &shell);
+  auto pages = [&] { return std::distance(std::filesystem::directory_iterator(folder), {}); };
+  ScriptedAnswerSource user{PrintPreviewDlg::kPrint, IDOK};
+  const std::string journal = DialogJournalKit::record(user, [] { DialogJournalKit::give(57609); });
+  EXPECT_EQ(pages(), 1);
+  EXPECT_NE(journal.find(" , 57609 , ID_FILE_PRINT_PREVIEW"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("Print Preview , 30721 , 30721"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("65285 , AFX_ID_PREVIEW_PRINT"), std::string::npos) << journal;
+  std::string again;
+  const JournalPlaybackResult replayed = DialogJournalKit::replay(journal, &again);
+  EXPECT_TRUE(replayed.finished) << replayed.message.astr() << "\n" << journal;
+  EXPECT_NE(again.find("65285 , AFX_ID_PREVIEW_PRINT"), std::string::npos)
+      << "the replay pressed Print\n"
+      << again;
+  EXPECT_EQ(pages(), 2) << "the replay previews and prints again";
+  testMainFrame().SetActiveView(nullptr, nullptr);
+  Options::instance().setString("PrintFolder", AString());
+  std::filesystem::remove_all(folder);
 }
 
 TEST(PrintDialog, ThePrintCommandPrintsOnlyWhenTheDialogEndsWithOk) {
