@@ -4,6 +4,7 @@
 
 #include "canvas/CanvasBase.h"
 #include "frame/MessageBox.h"
+#include "gl/PixelImage.h"
 #include "model/ADocument.h"
 #include "model/BuildingModules.h"
 #include "model/Register.h"
@@ -19,6 +20,7 @@
 
 namespace {
 constexpr unsigned kPageNotWrittenMessage = 10967;
+int s_previews = 0;
 } // namespace
 
 MFCHtmlView::MFCHtmlView(MFCDoc* doc) : CView(doc) {
@@ -29,6 +31,34 @@ MFCHtmlView::MFCHtmlView(MFCDoc* doc) : CView(doc) {
     if (runShellDialog(ShellDialog::Print, data) == IDOK) onFilePrint();
   });
   m_commands.onCommand(57608, [this](unsigned) { onFilePrint(); });
+  m_commands.onCommand(57609, [this](unsigned) { onFilePrintPreview(); });
+}
+
+void MFCHtmlView::onFilePrintPreview() {
+  // The browser prints the page into a file of the preview's own, which the preview shows
+  // and which goes with it.
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::temp_directory_path(ec) /
+                                     ("zolmo-preview-" + std::to_string(++s_previews) + "-" +
+                                      std::to_string(reinterpret_cast<uintptr_t>(this)) + ".png");
+  std::string error;
+  PixelImage page;
+  const bool drawn =
+      m_browser.printPage(file.string(), headlessPrinter::kPageWidth, headlessPrinter::kPageHeight,
+                          headlessPrinter::kDotsPerInch, &error) &&
+      page.loadPng(file.string(), &error);
+  std::filesystem::remove(file, ec);
+  if (!drawn) {
+    AfxMessageBox(AString::format(AString::loadString(kPageNotWrittenMessage).c_str(),
+                                  AString(file.string() + " (" + error + ")").c_str()),
+                  MB_OK);
+    return;
+  }
+  ShellDialogData data;
+  data.page = &page;
+  if (runShellDialog(ShellDialog::PrintPreview, data) != IDOK) return;
+  ShellDialogData print;
+  if (runShellDialog(ShellDialog::Print, print) == IDOK) onFilePrint();
 }
 
 AString MFCHtmlView::onFilePrint() {

@@ -32,11 +32,15 @@ public:
   const CHtmlBrowser& browser() const { return m_browser; }
   CHtmlBrowser& browser() { return m_browser; }
   /// The window as a frame's command route takes it: Print (57607, after the print
-  /// dialog) and Print Direct (57608) print the page through the browser control.
+  /// dialog), Print Direct (57608) and Print Preview (57609) print the page through the
+  /// browser control.
   CCmdTarget* getCommandRoute() override { return &m_commands; }
   /// Prints the page shown as the next page file of the headless printer; its path, or
   /// empty after the user was told why nothing was printed.
   AString onFilePrint();
+  /// Print Preview (57609): the page as the browser prints it, shown in the preview,
+  /// whose Print runs Print (57607); Close leaves it.
+  void onFilePrintPreview();
   const AString& getAddress() const { return m_address; }
   int getContentStamp() const { return m_contentStamp; }
   /// The width of the browser control's client edge, pushed outside the client area.

@@ -4,6 +4,8 @@
 // region by region in its screenshot.
 
 #include "grid/ScheduleHtml.h"
+#include "dialogs/PrintPreviewDlg.h"
+#include "frame/AnswerSource.h"
 #include "frame/CmdTarget.h"
 #include "frame/HtmlBrowser.h"
 #include "gl/PixelImage.h"
@@ -327,6 +329,49 @@ TEST(ScheduleHtmlView, TheBrowserControlLoadsReloadsAndPrintsThePage) {
   EXPECT_EQ(image.getHeight(), 3150);
   EXPECT_GT(dark(image, 0, 0, 1200, 400, 128), 100) << "the table's ink at the top of the page";
   EXPECT_EQ(dark(image, 0, 2000, 2400, 3150, 128), 0) << "nothing below the short table";
+  Options::instance().setString("PrintFolder", AString());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// The page's Print Preview shows the page as the browser prints it; its Print prints it.
+TEST(ScheduleHtmlView, PrintPreviewShowsThePageTheBrowserPrints) {
+  if (!haveChromium())
+    GTEST_SKIP() << "chromium is not installed (tools/setup installs it): the page is not opened "
+                    "in a browser";
+  Project p({{AString(L"P1"), 1.0}, {AString(L"P2"), 2.0}});
+  MFCHtmlView* page = p.openPage();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("zolmo-html-preview-" +
+       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::filesystem::create_directories(folder);
+  Options::instance().setString("PrintFolder", AString(folder.string()));
+  int width = 0, height = 0, ink = 0;
+  auto look = [&](const DialogQuestion& q) {
+    if (q.id != PrintPreviewDlg::kTemplateId) return;
+    const PixelImage* shown = static_cast<const PrintPreviewDlg*>(q.dialog)->getPage();
+    ASSERT_NE(shown, nullptr);
+    width = shown->getWidth();
+    height = shown->getHeight();
+    ink = dark(*shown, 0, 0, 1200, 400, 128);
+  };
+  {
+    ScriptedAnswerSource user{PrintPreviewDlg::kClose};
+    user.m_onQuestion = look;
+    ScopedAnswerSource installed(&user);
+    EXPECT_TRUE(routeCommandWithUpdate(*page->getCommandRoute(), 57609));
+  }
+  EXPECT_EQ(width, 2400);
+  EXPECT_EQ(height, 3150);
+  EXPECT_GT(ink, 100) << "the table at the top of the previewed page";
+  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "Close prints nothing";
+  {
+    ScriptedAnswerSource user{PrintPreviewDlg::kPrint, IDOK};
+    ScopedAnswerSource installed(&user);
+    routeCommandWithUpdate(*page->getCommandRoute(), 57609);
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder / "page0001.png")) << "Print prints the page";
   Options::instance().setString("PrintFolder", AString());
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
