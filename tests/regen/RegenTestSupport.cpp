@@ -16,6 +16,7 @@ std::map<int, ElemScript> RegenElem::s_scripts;
 std::vector<std::string> RegenElem::s_log;
 int RegenElem::s_parentQueries = 0;
 int RegenElem::s_postUpdates = 0;
+qel::Set<ElementId> RegenElem::s_postUpdateIds;
 
 IMPLEMENT_SERIAL(RegenElem, Element)
 ADDTable RegenElem::describe() { return ADDTable(1).field<&RegenElem::m_value>("m_value"); }
@@ -98,7 +99,10 @@ Err RegenElem::preRegenUpdate(ADocument*) {
   return s ? s->preResult : ErrSuccess;
 }
 
-void RegenElem::postRegenUpdate(ADocument*, Err, const qel::Set<ElementId>&) { ++s_postUpdates; }
+void RegenElem::postRegenUpdate(ADocument*, Err, const qel::Set<ElementId>& ids) {
+  ++s_postUpdates;
+  s_postUpdateIds = ids;
+}
 
 void RegenElem::setValue(double value) {
   preTouchElement();
@@ -111,6 +115,7 @@ RegenDocTest::RegenDocTest() {
   RegenElem::s_log.clear();
   RegenElem::s_parentQueries = 0;
   RegenElem::s_postUpdates = 0;
+  RegenElem::s_postUpdateIds.clear();
   m_doc = ADocument::createADocument(nullptr, UT_Metric);
   getOrCreateAppInfo<ADocWarnings>(m_doc, AIT_ADocWarnings);
 }

@@ -37,13 +37,17 @@ public:
     return m_forced ? m_forced(atom, repo) : false;
   }
   bool shouldRegen(const Atom& atom) const override { return !m_veto.contains(atom); }
-  Err postRegenCheck(ADocument*, const qel::Set<ElementId>&) override { return m_check; }
+  Err postRegenCheck(ADocument*, const qel::Set<ElementId>& changed) override {
+    m_checked = changed;
+    return m_check;
+  }
 
   Arr<ElementId> m_constrained;
   std::function<bool(const Atom&, RegenStepRepository*, bool*, int)> m_guess;
   std::function<bool(const Atom&, RegenStepRepository*)> m_forced;
   qel::Set<Atom> m_veto;
   Err m_check = ErrSuccess;
+  qel::Set<ElementId> m_checked; ///< what the last check was given
   int m_guessCalls = 0;
 };
 
@@ -90,6 +94,7 @@ public:
   static std::vector<std::string> s_log; ///< "e:i" for a step, "Fe" for a finish
   static int s_parentQueries;            ///< addDeletionParents calls
   static int s_postUpdates;
+  static qel::Set<ElementId> s_postUpdateIds; ///< what the last post call was given
 };
 
 /// A document without windows, with its warnings record, undo on, and warnings captured.

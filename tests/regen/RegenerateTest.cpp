@@ -296,6 +296,32 @@ TEST_F(RegenerateTest, PreAndPostCallsReachEveryElementAndAFailedPreCallStopsIt)
   m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
 }
 
+TEST_F(RegenerateTest, PostCallsAreGivenTheRegeneratedAndChecksTheChangedElements) {
+  // The element of the lower id depends on the other, so the steps meet them out of order.
+  RegenElem* dependent = add();
+  RegenElem* touched = add();
+  RegenElem* look = add(); // only its appearance is touched
+  add();                   // untouched
+  script(touched).steps = {{1, {Atom(AtomType::ElementParam, touched->id(), 1)}}};
+  script(dependent).steps = {{1, {stepAtom(touched, 1)}}};
+  auto checkOfDependent = std::make_shared<ScriptedHelper>(dependent);
+  auto checkOfLook = std::make_shared<ScriptedHelper>(look);
+  script(dependent).helper = checkOfDependent;
+  script(look).helper = checkOfLook;
+  begin();
+  touched->setValue(1.0);
+  m_doc->markAtomTouched(Atom(AtomType::Appearance, look->id(), -1));
+  ASSERT_EQ(regenerate(), ErrSuccess);
+  end();
+  EXPECT_EQ(RegenElem::s_postUpdateIds,
+            (qel::Set<ElementId>{dependent->id(), touched->id(), look->id()}))
+      << "every regenerated element, the one whose look alone changed too";
+  EXPECT_EQ(checkOfDependent->m_checked, (qel::Set<ElementId>{dependent->id(), touched->id()}))
+      << "the changed elements, without the one whose look alone changed";
+  EXPECT_TRUE(checkOfLook->m_checked.isEmpty())
+      << "an element whose look alone changed is not checked";
+}
+
 TEST_F(RegenerateTest, AnEmptyRepositoryRegeneratesNothing) {
   add();
   RegenElem::s_postUpdates = 0;
