@@ -5,6 +5,9 @@
 // it again byte for byte, and all three runs store the same document.
 
 #include "frame/AnswerSource.h"
+#include "dialogs/DialogShellExtensions.h"
+#include "frame/CmdTarget.h"
+#include "grid/GridLayer.h"
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
 #include "journal/JournalMgr.h"
@@ -30,7 +33,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <functional>
+#include <random>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -70,6 +75,8 @@ constexpr unsigned kMarkTool = 35991;
 constexpr unsigned kKeepMarks = 35992;
 constexpr unsigned kUndo = 57643;
 constexpr int kMarkTransaction = 33041;
+constexpr unsigned kUnits = 32950;
+constexpr int kUnitsLength = 1118;
 
 std::vector<ClickMark*> marksOf(ADocument* doc) {
   std::vector<ClickMark*> marks;
@@ -260,6 +267,75 @@ protected:
     return run;
   }
 
+  // A user's run chosen by `seed`: the project the start-up makes, a window on it, then
+  // `steps` of what users do, each picked at random: a click or a drag with the marking
+  // tool, the Units dialog answered with a random length unit and OK or Cancel, an undo,
+  // the question whether to keep the marks answered Yes or No.
+  RunResult randomRun(unsigned seed, int steps) {
+    RunResult run;
+    std::string memory;
+    start({}, &memory);
+    send(kOpenWindow);
+    MFCView* window = getActiveMFCView();
+    EXPECT_NE(window, nullptr);
+    if (!window) return run;
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto point = [&] { return std::pair{20 + pick(760), 20 + pick(560)}; };
+    // The length units a metric project offers.
+    const wchar_t* const units[] = {L"Meters", L"Centimeters", L"Millimeters"};
+    // A user reaches only what is enabled: a greyed menu item or button sends nothing.
+    auto enabled = [&](unsigned id) { return isCommandEnabledOnRoute(*m_app->getMainFrame(), id); };
+    bool toolRuns = false;
+    for (int step = 0; step < steps; ++step) {
+      switch (pick(5)) {
+      case 0:
+      case 1: {
+        if (!toolRuns) send(kMarkTool);
+        toolRuns = true;
+        auto [x, y] = point();
+        window->processMouse(1, 1, x, y);
+        if (pick(2)) {
+          // A drag: the pointer moves with the button held before it is let go.
+          for (int k = 0; k < 3; ++k) {
+            auto [mx, my] = point();
+            window->processMouse(0, 1, mx, my);
+            x = mx, y = my;
+          }
+        }
+        window->processMouse(2, 0, x, y);
+        break;
+      }
+      case 2:
+        if (!enabled(kUnits)) break;
+        m_answers.select(kUnitsLength, AString(units[pick(3)]));
+        m_answers.push(pick(3) ? IDOK : IDCANCEL);
+        send(kUnits);
+        toolRuns = false;
+        break;
+      case 3:
+        if (!enabled(kUndo)) break;
+        send(kUndo);
+        toolRuns = false;
+        break;
+      default:
+        if (!enabled(kKeepMarks)) break;
+        m_answers.push(pick(2) ? IDYES : IDNO);
+        send(kKeepMarks);
+        toolRuns = false;
+        break;
+      }
+    }
+    runQueuedFunctions();
+    EXPECT_EQ(m_answers.remaining(), 0) << "every answer was asked for";
+    for (const AString& why : m_answers.failures()) ADD_FAILURE() << why.astr();
+    m_app->OnJournalStop();
+    run.journal = memory;
+    run.played = true;
+    collect(run, "user");
+    return run;
+  }
+
   InstalledRun m_run{"zolmo-replay-"};
   const fs::path& m_root = m_run.root();
   ScriptedAnswerSource m_answers;
@@ -327,6 +403,32 @@ TEST_F(RecordedRunReplayTest, AReplayThatDiffersFromTheRunIsCaught) {
     if (run.stored != user.stored) caught |= Project;
     if (!run.played) caught |= Stopped;
     EXPECT_EQ(caught & c.caught, c.caught) << c.what << ": caught as " << caught << "\n" << run.message;
+  }
+}
+
+// Seeded runs of what users do, each recorded, then replayed on a fresh start-up with
+// nobody answering: the replay plays to its end, stores the user's project byte for byte
+// (GUIDs seeded alike) and records the user's journal again. ZOLMO_REPLAY_SEEDS sets how
+// many seeds run (32 unless set); a failure names its seed.
+TEST_F(RecordedRunReplayTest, SeededRunsReplayToTheUsersProjectAndJournal) {
+  // The dialogs of the layers above the shell, as the program's start-up installs them.
+  registerDialogShellExtensions();
+  registerGridLayer();
+  struct Uninstall {
+    ~Uninstall() { ShellExtensions::install(nullptr); }
+  } uninstall;
+  int seeds = 32;
+  if (const char* text = std::getenv("ZOLMO_REPLAY_SEEDS"); text && *text) seeds = std::atoi(text);
+  for (int seed = 1; seed <= seeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const RunResult user = randomRun(static_cast<unsigned>(seed), 12);
+    ASSERT_FALSE(user.journal.empty());
+    const RunResult replayed = replay(user.journal, "seeded");
+    EXPECT_TRUE(replayed.played) << replayed.message << "\n" << user.journal;
+    EXPECT_TRUE(replayed.stored == user.stored) << "the replay stored another project";
+    EXPECT_EQ(withoutPlaybackNotes(replayed.journal), user.journal);
+    EXPECT_EQ(replayed.marks, user.marks);
+    if (::testing::Test::HasFailure()) break;
   }
 }
 
