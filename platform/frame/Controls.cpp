@@ -293,6 +293,13 @@ void CComboBox::typeText(const AString& text) {
   if (!IsWindowEnabled()) return;
   SetWindowText(text);
   m_selection = -1;
+  const std::vector<int>& alike = findStringExactAll(text);
+  for (int row : alike)
+    if (m_items[static_cast<size_t>(row)] == text) {
+      m_selection = row;
+      break;
+    }
+  if (m_selection < 0 && alike.size() == 1) m_selection = alike.front();
   notifyParent(CBN_EDITCHANGE);
 }
 

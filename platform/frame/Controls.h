@@ -175,7 +175,9 @@ public:
     m_editStart = start;
     m_editEnd = end;
   }
-  /// The user types into the edit field: CBN_EDITCHANGE.
+  /// The user types into the edit field: CBN_EDITCHANGE. The item the text names exactly
+  /// becomes the selection (one of equal case first, else the one item equal without
+  /// case); a text naming no item, or several alike, leaves none selected.
   void typeText(const AString& text);
 
 protected:

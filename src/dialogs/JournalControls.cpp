@@ -373,6 +373,12 @@ void JournalCheckBox::play() {
 JournalControl* JournalComboBox::fieldCommand(MFCDialogCore* core, unsigned notifyCode, HWND) {
   if (notifyCode == CBN_SELCHANGE) return recordNotification(core, Select);
   if (notifyCode == CBN_DBLCLK) return recordNotification(core, DblClick);
+  // A text typed into a dialog's combo box may name an item: the replay types it again.
+  // (An in-canvas box records its text with the key that ends it, below.)
+  if (notifyCode == CBN_EDITCHANGE && core->windowType() != JournalDialog::View) {
+    m_endingKey = 0;
+    return recordNotification(core, Change);
+  }
   return nullptr;
 }
 
@@ -412,8 +418,13 @@ void JournalComboBox::play() {
   if (m_notification == Change) {
     combo->SetEditSel(0, -1);
     combo->SetFocus();
-    combo->SetWindowText(m_text);
-    sendEndingKey(*combo, false);
+    if (core->windowType() == JournalDialog::View) {
+      combo->SetWindowText(m_text);
+      sendEndingKey(*combo, false);
+    } else {
+      // As typed: the item the text names becomes the selection.
+      combo->typeText(m_text);
+    }
     return;
   }
   if (combo->SelectString(-1, m_text) == LB_ERR) {

@@ -118,6 +118,47 @@ TEST_F(MaterialPropTest, AWrongNumberIsRefusedWithTheFrameworksMessageAndNothing
   EXPECT_FALSE(out.getColor().isValid());
 }
 
+// A colour typed into the list's field is the item it names exactly (without regard to
+// case, as the list compares its rows); a text naming no item, or only the start of one,
+// is no colour. The same run recorded replays into the same colour.
+TEST_F(MaterialPropTest, ATypedColourNamingAnItemIsThatColour) {
+  const ColorTable& colors = m_doc->getStyleSettings().getColorTable();
+  const ColorId red = colors.getColorIdx(AString(L"Red"));
+  ASSERT_TRUE(red.isValid());
+  struct Case {
+    const wchar_t* typed;
+    ColorId stored;
+  };
+  const Case cases[] = {
+      {L"Red", red}, {L"RED", red}, {L"Re", ColorId()}, {L" Red", ColorId()}, {L"", ColorId()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AString(c.typed).astr());
+    ScriptedAnswerSource user;
+    user.type(D::kColor, c.typed).push(IDOK);
+    MaterialData out;
+    ASSERT_EQ(run(style(0.0f, 0.5f), user, &out), IDOK);
+    EXPECT_EQ(out.getColor(), c.stored);
+  }
+
+  DialogJournalKit kit;
+  MaterialData out;
+  const unsigned command = kit.command([&] {
+    D dialog(m_doc, style(0.0f, 0.5f), nullptr);
+    if (dialog.doModal() == IDOK) out = dialog.getMaterialData();
+  });
+  ScriptedAnswerSource user;
+  user.type(D::kColor, L"red").push(IDOK);
+  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
+  EXPECT_EQ(out.getColor(), red);
+  out = MaterialData();
+  std::string again;
+  const JournalPlaybackResult r = DialogJournalKit::replay(journal, &again);
+  EXPECT_TRUE(r.finished) << r.message.astr() << "\n" << journal;
+  EXPECT_EQ(out.getColor(), red) << journal;
+  EXPECT_EQ(withoutPlaybackNotes(again), journal);
+}
+
 TEST_F(MaterialPropTest, SelectNeedsTheToolkitAndLoadsThePickedEntryIntoTheTexture) {
   {
     // No rendering toolkit: Select... is not offered.

@@ -289,6 +289,29 @@ TEST(Controls, UserActionsNotifyTheParentAndDisabledControlsTakeNone) {
   EXPECT_EQ(parent.got, expected);
 }
 
+TEST(Controls, ATypedComboTextSelectsTheItemItNamesExactly) {
+  CWnd parent;
+  ASSERT_TRUE(parent.Create(L"Dialog", L""));
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(L"ComboBox", L"", &parent, 102));
+  for (const wchar_t* item : {L"Red", L"red", L"Green", L"Greenish"}) combo.AddString(item);
+  struct Case {
+    const wchar_t* typed;
+    int selected;  // -1: none
+  };
+  const Case cases[] = {
+      {L"red", 1},     {L"Red", 0},  // of two alike, the one of equal case
+      {L"RED", -1},                  // several alike, none of equal case: none is chosen
+      {L"green", 2},   {L"Gree", -1}, {L"Greenish ", -1}, {L"", -1},
+  };
+  for (const Case& c : cases) {
+    combo.SetCurSel(3);
+    combo.typeText(c.typed);
+    EXPECT_EQ(combo.GetCurSel(), c.selected) << AString(c.typed).astr();
+    EXPECT_EQ(combo.GetWindowText(), AString(c.typed)) << "the field keeps what was typed";
+  }
+}
+
 TEST(SystemServices, DroppedPathsAreCutToTheBufferAndHelpIsRecorded) {
   DropFiles drop{{AString(L"/a/b.zmo"), AString(std::wstring(300, L'x'))}};
   EXPECT_EQ(DragQueryFile(&drop, 0xFFFFFFFFu, nullptr, 0), 2u);
