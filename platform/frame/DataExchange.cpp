@@ -113,7 +113,29 @@ void DDX_Radio(CDataExchange* dx, unsigned firstId, int& value) {
   }
 }
 
+namespace {
+AString rangeMessage(int minimum, int maximum) {
+  return AString::format(L"Please enter an integer between %d and %d.", minimum, maximum);
+}
+} // namespace
+
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum) {
   if (!dx->m_bSaveAndValidate || (value >= minimum && value <= maximum)) return;
-  refuse(dx, AString::format(L"Please enter an integer between %d and %d.", minimum, maximum));
+  refuse(dx, rangeMessage(minimum, maximum));
+}
+
+void DDX_TextInRange(CDataExchange* dx, unsigned id, int& value, int minimum, int maximum) {
+  CWnd* c = dx->PrepareCtrl(id);
+  if (!c) return;
+  if (!dx->m_bSaveAndValidate) {
+    c->SetWindowText(AString::format(L"%d", value));
+    return;
+  }
+  const std::wstring s = trimmed(c->GetWindowText());
+  wchar_t* end = nullptr;
+  errno = 0;
+  const long v = s.empty() ? 0 : std::wcstol(s.c_str(), &end, 10);
+  if (s.empty() || *end != L'\0' || errno == ERANGE || v < minimum || v > maximum)
+    refuse(dx, rangeMessage(minimum, maximum));
+  value = static_cast<int>(v);
 }

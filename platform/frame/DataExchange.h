@@ -42,3 +42,6 @@ void DDX_Check(CDataExchange* dx, unsigned id, bool& value);
 void DDX_Radio(CDataExchange* dx, unsigned firstId, int& value);
 /// When reading: "Please enter an integer between %d and %d." outside the range.
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum);
+/// An integer in the range of a spin control's buddy: a text that is no integer is refused
+/// with the range as well, since the range is what the user must be told.
+void DDX_TextInRange(CDataExchange* dx, unsigned id, int& value, int minimum, int maximum);

@@ -5,8 +5,10 @@
 
 #include "dialogs/DialogTemplate.h"
 #include "frame/Controls.h"
+#include "frame/DataExchange.h"
 #include "tarnel/Debug.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -96,9 +98,13 @@ int UnitsDlg::selectedValue(int id) const {
   return box->GetCount() > 0 ? static_cast<int>(box->GetItemData(row)) : 0;
 }
 
-int UnitsDlg::spinPosition(int id) const {
-  auto* spin = dynamic_cast<CSpinButtonCtrl*>(getControl(id));
-  return spin ? spin->GetPos32() : 0;
+int UnitsDlg::typedPlaces(CDataExchange* dx, int editId, int spinId) {
+  auto* spin = dynamic_cast<CSpinButtonCtrl*>(getControl(spinId));
+  if (!spin) return 0;
+  int places = spin->GetPos32();
+  DDX_TextInRange(dx, static_cast<unsigned>(editId), places, std::min(spin->getLower(), spin->getUpper()),
+                  std::max(spin->getLower(), spin->getUpper()));
+  return places;
 }
 
 void UnitsDlg::setSpinPosition(int id, int position) {
@@ -136,12 +142,17 @@ void UnitsDlg::DoDataExchange(CDataExchange* dx) {
     showAngleControls();
     return;
   }
+  // Decimal places typed past the spin's range, or no number, are refused with the range
+  // and the dialog stays open: the old value is never kept silently behind an OK.
   const auto length = static_cast<DisplayUnitsType>(selectedValue(kLength));
-  m_units.setDisplayUnitsType(length);
-  m_units.setDisplayAccuracy(isDecimalType(length) ? spinPosition(kLengthSpin) : selectedValue(kFraction));
+  int lengthAccuracy = selectedValue(kFraction);
+  if (isDecimalType(length)) lengthAccuracy = typedPlaces(dx, kLengthPlaces, kLengthSpin);
   const auto angle = static_cast<AngleDisplayUnitsType>(selectedValue(kAngle));
+  const int angleAccuracy = isDecimalType(angle) ? typedPlaces(dx, kAnglePlaces, kAngleSpin) : 2;
+  m_units.setDisplayUnitsType(length);
+  m_units.setDisplayAccuracy(lengthAccuracy);
   m_units.setAngleDisplayUnitsType(angle);
-  m_units.setAngleDisplayAccuracy(isDecimalType(angle) ? spinPosition(kAngleSpin) : 2);
+  m_units.setAngleDisplayAccuracy(angleAccuracy);
   m_units.setRiseRunOrAngleType(static_cast<RiseRunOrAngleType>(selectedValue(kSlope)));
 }
 

@@ -55,7 +55,9 @@ private:
   void selectValue(int id, int value);
   /// The value of the selected item (the first item's when none is selected).
   int selectedValue(int id) const;
-  int spinPosition(int id) const;
+  /// The decimal places typed into the spin's buddy; refused (the exchange fails) when
+  /// they are no number within the spin's range.
+  int typedPlaces(CDataExchange* dx, int editId, int spinId);
   void setSpinPosition(int id, int position);
 
   AUnits m_units;

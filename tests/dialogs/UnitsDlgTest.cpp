@@ -1,13 +1,18 @@
 // The Units dialog on its working copy, and the Units command of a real document around it.
 
 #include "dialogs/UnitsDlg.h"
+#include "dialogs/DialogJournalKit.h"
 #include "frame/Controls.h"
 #include "model/ADocument.h"
+#include "shell/CArchive.h"
+#include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -158,6 +163,78 @@ TEST(UnitsCommand, OkIsOneUndoableStepAndCancelLeavesNoTransaction) {
   doc->getUndoMgrForWrite()->redoTransactions(1);
   EXPECT_EQ(doc->getAUnits().getDisplayUnitsType(), DUT_DecimalFeet);
   EXPECT_EQ(doc->getAUnits().getDisplayAccuracy(), 3);
+}
+
+std::string stored(MFCDoc& shell) {
+  CArchive ar(CArchive::store);
+  shell.Serialize(ar);
+  return ar.getBuffer();
+}
+
+// Decimal places the spin cannot take are refused with its range, the dialog staying open:
+// Cancel then leaves the document as it was, and the places next to them are stored.
+TEST(UnitsCommand, DecimalPlacesOutsideTheSpinsRangeAreRefusedWithTheRange) {
+  MFCApp app;  // it journals the message boxes' answers
+  MFCDoc shell;
+  shell.OnNewDocument(UT_Metric);
+  ADocument* doc = shell.getADocument();
+  const AString range(L"Please enter an integer between 0 and 10.");
+  struct Case {
+    int edit;
+    const wchar_t* bad;
+    const wchar_t* good;
+    int stored;
+  };
+  const Case cases[] = {
+      {UnitsDlg::kLengthPlaces, L"99", L"10", 10}, {UnitsDlg::kLengthPlaces, L"abc", L"0", 0},
+      {UnitsDlg::kLengthPlaces, L"-1", L"4", 4},   {UnitsDlg::kLengthPlaces, L"", L"3", 3},
+      {UnitsDlg::kLengthPlaces, L"   ", L" 5 ", 5}, {UnitsDlg::kLengthPlaces, L"2.5", L"7", 7},
+      {UnitsDlg::kAnglePlaces, L"11", L"6", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AString(c.bad).astr());
+    const std::string before = stored(shell);
+    const int steps = doc->getUndoMgr()->getNumUndoItems();
+    {
+      ScriptedAnswerSource user;
+      user.type(c.edit, c.bad).push(IDOK);
+      user.push(IDOK);  // the message
+      user.push(IDCANCEL);
+      ScopedAnswerSource installed(&user);
+      shell.OnCmdMsg(32950, CN_COMMAND, nullptr);
+      ASSERT_EQ(user.questions().size(), 3u) << "the dialog, the message, the dialog again";
+      EXPECT_EQ(user.questions()[1].kind, DialogQuestion::MessageBox);
+      EXPECT_EQ(user.questions()[1].text, range);
+      EXPECT_EQ(user.questions()[2].id, UnitsDlg::kTemplateId);
+    }
+    EXPECT_EQ(doc->getUndoMgr()->getNumUndoItems(), steps);
+    EXPECT_TRUE(stored(shell) == before) << "Cancel after the refusal changes nothing";
+
+    ScriptedAnswerSource good;
+    good.type(c.edit, c.good).push(IDOK);
+    ScopedAnswerSource installed(&good);
+    shell.OnCmdMsg(32950, CN_COMMAND, nullptr);
+    EXPECT_EQ(c.edit == UnitsDlg::kLengthPlaces ? doc->getAUnits().getDisplayAccuracy()
+                                                : doc->getAUnits().getAngleDisplayAccuracy(),
+              c.stored);
+  }
+
+  // Recorded, the refusal and the places typed after it replay the same.
+  DialogJournalKit kit;
+  const unsigned command = kit.command([&] { shell.OnCmdMsg(32950, CN_COMMAND, nullptr); });
+  ScriptedAnswerSource user;
+  user.type(UnitsDlg::kLengthPlaces, L"99").push(IDOK);
+  user.push(IDOK);
+  user.type(UnitsDlg::kLengthPlaces, L"8").push(IDOK);
+  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
+  ASSERT_EQ(doc->getAUnits().getDisplayAccuracy(), 8);
+  doc->getUndoMgrForWrite()->undoTransactions(1);
+  ASSERT_NE(doc->getAUnits().getDisplayAccuracy(), 8);
+  std::string again;
+  const JournalPlaybackResult r = DialogJournalKit::replay(journal, &again);
+  EXPECT_TRUE(r.finished) << r.message.astr() << "\n" << journal;
+  EXPECT_EQ(doc->getAUnits().getDisplayAccuracy(), 8);
+  EXPECT_EQ(withoutPlaybackNotes(again), journal);
 }
 
 } // namespace
