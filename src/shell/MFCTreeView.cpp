@@ -525,9 +525,10 @@ MFCTreeView::Item* MFCTreeView::itemOfReplayedPath(const AString& path, const wc
   if (!item)
     JournalMgr::reportOutOfSequenceAndStopPlayback(
         AString(L"on Browser \"") + AString(action) +
-        AString(several ? L"\" , several items have the path \""
-                        : L"\" , no item has the path \"") +
-        path + AString(L"\""));
+            AString(several ? L"\" , several items have the path \""
+                            : L"\" , no item has the path \"") +
+            path + AString(L"\""),
+        m_replayLine);
   return item;
 }
 

@@ -118,6 +118,9 @@ public:
   /// the playback with the out-of-sequence report and does nothing.
   void playbackSelectItem(const AString& path);
   void playbackExpandItem(const AString& path);
+  /// The journal line of the browser event replayed last, which the replay entries' reports
+  /// name (0: none yet).
+  void setReplayLine(int line) { m_replayLine = line; }
   void onLButtonDblClk(const AString& path);
   void onLClickStateImage(const AString& path);
   /// Renames the selected view or type to the trimmed text ("EditLabel"); 1 when renamed
@@ -232,6 +235,7 @@ private:
   ElementId m_browserView;
   std::vector<Owner<Item>> m_roots;
   Item* m_pSelected = nullptr;
+  int m_replayLine = 0;
   Filler m_filler;
   bool m_updatesEnabled = true;
   bool m_updating = false;

@@ -115,12 +115,9 @@ void JournalBrowser::play() {
   MFCTreeView* tree = MFCTreeView::getActiveTreeView();
   if (!tree && frame) tree = frame->getTreeView();
   if (!tree) return stop(L"there is no project browser tree");
-  // Every action but a label's edit names its item by its path: one item must answer it.
-  bool several = false;
-  if (m_action != EditLabel && !tree->getHandleFromItemPath(m_itemPath, &several))
-    return stop((AString(several ? L"several items have the path \"" : L"no item has the path \"") +
-                 m_itemPath + AString(L"\""))
-                    .c_str());
+  // The tree's reports of a path that names no item, or several, name this line (the
+  // action may take the tree down: it is not touched after).
+  tree->setReplayLine(m_line);
   switch (m_action) {
   case SelChange: tree->playbackSelectItem(m_itemPath); break;
   case LButtonDblClk: tree->onLButtonDblClk(m_itemPath); break;
