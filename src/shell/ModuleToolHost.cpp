@@ -9,6 +9,7 @@
 #include "canvas/Editor.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
+#include "kelgar/PlanarFace.h"
 #include "model/StandaloneElement.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int kWallsCategory = -2000011;
+constexpr int kMarkParam = -1001203;
+constexpr int kCommentsParam = -1010106;
 // "Unnamed": the name Default 3D View looks for.
 constexpr int kUnnamedViewName = 10682;
 
@@ -41,6 +44,7 @@ public:
     auto* rep = new GRep;
     rep->setObjectType(GElement::kModelObjectType);
     rep->addNode(Owner<GNode>(new GLine(m_start, m_end)));
+    addFaces(rep);
     return rep;
   }
   void move(const double* const vector, Arr<Atom>*) override {
@@ -51,6 +55,32 @@ public:
   }
 
 private:
+  // The wall stands on its centre line, kHeight high and kThickness thick; its faces are
+  // what shaded and raytraced views show of it.
+  static constexpr double kHeight = 3.0;
+  static constexpr double kThickness = 0.2;
+
+  void addFaces(GRep* rep) const {
+    const Vec3 a = m_start, b = m_end;
+    const Vec3 along = vecSub(b, a);
+    const double length = vecLength(along);
+    if (!(length > 0)) return;
+    const Vec3 side = vecScale(Vec3{-along.y / length, along.x / length, 0.0}, kThickness / 2);
+    const Vec3 up{0.0, 0.0, kHeight};
+    const Vec3 corners[4] = {vecAdd(a, side), vecAdd(b, side), vecSub(b, side), vecSub(a, side)};
+    auto face = [rep](std::initializer_list<Vec3> points) {
+      Arr<GPoint> polygon;
+      for (const Vec3& p : points) polygon.append(GPoint(p));
+      rep->addNode(Owner<GNode>(new PlanarFace(polygon)));
+    };
+    for (int i = 0; i < 4; ++i) {
+      const Vec3& p = corners[i];
+      const Vec3& q = corners[(i + 1) % 4];
+      face({p, q, vecAdd(q, up), vecAdd(p, up)});
+    }
+    face({vecAdd(corners[0], up), vecAdd(corners[1], up), vecAdd(corners[2], up), vecAdd(corners[3], up)});
+  }
+
   GPoint m_start;
   GPoint m_end;
 };
@@ -104,6 +134,9 @@ public:
     doc->beginUndoTransaction(transactionName, ElementId(), false);
     auto* wall = new StandInWall(doc, a, b);
     doc->addElement(wall, ElementId());
+    // A wall has a mark and comments, empty until the user gives them (in a schedule).
+    wall->setParamAString(ElementId(kMarkParam), AString());
+    wall->setParamAString(ElementId(kCommentsParam), AString());
     const ElementId id = wall->id();
     // The end regenerates; a failure it posts aborts the transaction and takes the wall.
     doc->endOrAbortUndoTransaction(EoaType::kEnd, transactionName);

@@ -7,6 +7,7 @@
 #include "canvas/Editor.h"
 #include "frame/CmdTarget.h"
 #include "journal/JournalHost.h"
+#include "kelgar/PlanarFace.h"
 #include "model/ElemTable.h"
 #include "shell/ShellCommands.h"
 #include "support/JournalTestKit.h"
@@ -33,7 +34,7 @@ std::ostream& operator<<(std::ostream& out, const Wall& w) {
              << "," << w.end.z << ")";
 }
 
-// The document's walls, in id order, by the end points of the line each draws.
+// The document's walls, in id order, by the end points of the centre line each draws first.
 std::vector<Wall> wallsOf(ADocument* doc) {
   std::vector<Wall> out;
   ElemRecIter iter;
@@ -42,7 +43,7 @@ std::vector<Wall> wallsOf(ADocument* doc) {
     if (!e || e->getCategoryId() != ElementId(kWallsCategory)) continue;
     bool visible = false;
     Owner<GRep> rep(e->generateGRep(nullptr, &visible, nullptr));
-    auto* line = rep && rep->getNodeCount() == 1 ? dynamic_cast<GLine*>(rep->getNode(0)) : nullptr;
+    auto* line = rep && rep->getNodeCount() >= 1 ? dynamic_cast<GLine*>(rep->getNode(0)) : nullptr;
     if (line) out.push_back({line->getStart(), line->getEnd()});
   }
   return out;
@@ -93,6 +94,36 @@ TEST_F(WallTool, PlacedWallsStoreAndReadBack) {
   ASSERT_TRUE(reopened.OnOpenDocument(file)) << reopened.getLastError();
   EXPECT_EQ(wallsOf(reopened.getADocument()), (std::vector<Wall>{{{0, 0, 0}, {2, 3, 0}}}));
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(WallTool, AWallStandsAsABoxOfFacesAndHasAMarkAndComments) {
+  give(kWall);
+  clickAt(0, 0);
+  clickAt(4, 0);
+  getDocEditMgr()->abortEditors(nullptr);
+  Element* wall = nullptr;
+  ElemRecIter iter;
+  for (m_doc->getElemTable().initIter(&iter); !iter.isDone(); iter.increment())
+    if (iter.getElement() && iter.getElement()->getCategoryId() == ElementId(kWallsCategory)) wall = iter.getElement();
+  ASSERT_NE(wall, nullptr);
+  bool visible = false;
+  Owner<GRep> rep(wall->generateGRep(nullptr, &visible, nullptr));
+  ASSERT_TRUE(rep);
+  // Its centre line, then four sides and a top, 3 high: what shaded and raytraced views show.
+  int faces = 0;
+  double top = 0;
+  for (int i = 0; i < rep->getNodeCount(); ++i)
+    if (auto* face = dynamic_cast<PlanarFace*>(rep->getNode(i))) {
+      ++faces;
+      for (int k = 0; k < face->getPolygon().size(); ++k) top = std::max(top, Vec3(face->getPolygon()[k]).z);
+    }
+  EXPECT_EQ(faces, 5);
+  EXPECT_DOUBLE_EQ(top, 3.0);
+  // A schedule can give it a mark and comments.
+  AString mark(L"x");
+  EXPECT_EQ(wall->getParamAString(ElementId(-1001203), &mark), ErrSuccess);
+  EXPECT_TRUE(mark.isEmpty());
+  EXPECT_EQ(wall->getParamAString(ElementId(-1010106), &mark), ErrSuccess);
 }
 
 TEST_F(WallTool, ARecordedRunReplaysToTheSameWalls) {
