@@ -13,6 +13,7 @@
 #include "settings/SettingsFile.h"
 #include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
+#include "tarnel/FileName.h"
 
 #include <cstdio>
 #include <cctype>
@@ -64,7 +65,8 @@ bool isApplicationCommandLine(int argc, char** argv) {
 
 int runApplication(int argc, char** argv) {
   std::vector<AString> args;
-  for (int i = 1; i < argc; ++i) args.push_back(AString(std::string(argv[i])));
+  // Each word keeps its bytes: a file name that is not UTF-8 names its own file.
+  for (int i = 1; i < argc; ++i) args.push_back(fileNameFromBytes(argv[i]));
   return runApplication(args, false);
 }
 

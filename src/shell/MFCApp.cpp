@@ -28,6 +28,7 @@
 #include "shell/ShellRecording.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
+#include "tarnel/FileName.h"
 #include "tarnel/Hook.h"
 #include "tarnel/ObjectMemoryUsageProfile.h"
 #include "tarnel/AutoName.h"
@@ -92,22 +93,22 @@ bool equalsNoCase(const AString& a, const wchar_t* b) {
 // only when exactly one entry of the folder matches it without case (with two or more, the
 // name stays as given and the open reports it).
 AString respellFileArgument(const AString& name) {
-  const std::string path = name.astr();
+  const std::string path = fileNameBytes(name);
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos || slash + 1 == path.size()) return name;
   std::error_code ec;
   if (fs::exists(fs::symlink_status(fs::path(path), ec))) return name;
   const fs::path folder(path.substr(0, slash));
-  const std::wstring wanted = AString(path.substr(slash + 1)).wstr();
-  AString match;
+  const std::wstring wanted = fileNameFromBytes(path.substr(slash + 1)).wstr();
+  std::string match;
   int matches = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    const AString found(entry.path().filename().string());
-    if (!equalsNoCase(found, wanted.c_str())) continue;
+    const std::string found = entry.path().filename().string();
+    if (!equalsNoCase(fileNameFromBytes(found), wanted.c_str())) continue;
     if (++matches > 1) return name;
     match = found;
   }
-  return matches == 1 ? AString(path.substr(0, slash + 1) + match.astr()) : name;
+  return matches == 1 ? fileNameFromBytes(path.substr(0, slash + 1) + match) : name;
 }
 
 void MFCCommandLineInfo::ParseParam(const AString& param, bool flag, bool last) {

@@ -113,7 +113,8 @@ AString MFCDocManager::expandPathName(const AString& path) {
   }
   if (p.empty() || !pathFitsSystemLimits(AString(p))) return AString();
   std::error_code ec;
-  std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(AString(p).astr()), ec);
+  // In bytes throughout: a name that is not UTF-8 keeps them.
+  std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(fileNameBytes(AString(p))), ec);
   if (ec) return AString();
   full = full.lexically_normal();
   // A link to a file stands for the file itself: the document is the target's, so that it
@@ -122,9 +123,9 @@ AString MFCDocManager::expandPathName(const AString& path) {
     std::filesystem::path target = std::filesystem::canonical(full, ec);
     if (!ec) full = target;
   }
-  std::string text = full.string();
-  if (!pathFitsSystemLimits(AString(text))) return AString();
-  return AString(text);
+  const AString text = fileNameFromBytes(full.string());
+  if (!pathFitsSystemLimits(text)) return AString();
+  return text;
 }
 
 bool MFCDocManager::pathFitsSystemLimits(const AString& path) {

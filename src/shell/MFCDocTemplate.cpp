@@ -59,7 +59,7 @@ MatchConfidence MFCDocTemplate::MatchDocType(const AString& path, MFCDoc** open)
   std::error_code ec;
   for (MFCDoc* doc : documents())
     if (!doc->GetPathName().isEmpty() &&
-        std::filesystem::equivalent(doc->GetPathName().astr(), path.astr(), ec)) {
+        std::filesystem::equivalent(fileNameBytes(doc->GetPathName()), fileNameBytes(path), ec)) {
       if (open) *open = doc;
       return MatchConfidence::YesAlreadyOpen;
     }

@@ -62,6 +62,9 @@ setup='"$zolmo" --new "$bad" > /dev/null'
 row "--dump of a name that is not UTF-8"  0 "^elements"             "$bad" -- --dump "$bad"
 setup='"$zolmo" --new "bad$(printf "\xef\xbf\xbd\xef\xbf\xbd").zmo" > /dev/null'
 row "no other file stands for it"         1 "Failed to open"        $'bad\xef\xbf\xbd\xef\xbf\xbd.zmo' -- --dump "$bad"
+setup='"$zolmo" --new "$bad" > /dev/null && echo "my notes" > "bad$(printf "\xef\xbf\xbd\xef\xbf\xbd").zmo"'
+row "the application opens a name that is not UTF-8 as its bytes" 0 "^document .*: 11 records" \
+  $'bad\xef\xbf\xbd\xef\xbf\xbd.zmo'"/$bad/journal0001.txt/s" -- ZOLMO_SETTINGS_DIR=@DIR@/s "$bad"
 row "a 255-byte name that is not UTF-8"   0 "stored"                "$long" -- --new "$long"
 
 # A project cut short is refused in one line of the program's own: nothing the storage
