@@ -198,7 +198,7 @@ bool DxfDrawing::write(const std::string& file, InterfaceFileType type, double s
     dxf.writeLayer(*dw, DL_LayerData(layer, 0), DL_Attributes("", 7, -1, 100, "CONTINUOUS"));
   dw->tableEnd();
   dw->tableStyle(1);
-  dxf.writeStyle(*dw, DL_StyleData("standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+  dxf.writeStyle(*dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
   dw->tableEnd();
   dxf.writeView(*dw);
   dxf.writeUcs(*dw);
@@ -274,7 +274,7 @@ bool DxfDrawing::write(const std::string& file, InterfaceFileType type, double s
                  DL_Attributes(a.layer, 256, -1, -1, "BYLAYER"));
   for (const Text& t : m_texts)
     dxf.writeText(*dw, DL_TextData(t.at.x, t.at.y, t.at.z, t.at.x, t.at.y, t.at.z, t.height, 1.0, 0, 0, 0, t.contents,
-                                   "standard", t.angle * M_PI / 180),
+                                   "Standard", t.angle * M_PI / 180),
                   DL_Attributes(t.layer, 256, -1, -1, "BYLAYER"));
   for (const XRef& xref : m_xrefs)
     dxf.writeInsert(*dw, DL_InsertData(xref.name, 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0),

@@ -190,6 +190,34 @@ TEST_F(DrawingExportTest, AsR14ASheetIsOneFileOfThatVersion) {
   EXPECT_NE(text.str().find("$ACADVER\n  1\nAC1014"), std::string::npos);
 }
 
+// The dimension style's text style is the file's text style record, by its handle, so that
+// the file names no object it lacks and two exports of one view write the same bytes.
+TEST_F(DrawingExportTest, TheDimensionStyleNamesTheTextStyleByItsHandle) {
+  const std::string path = m_folder.file("plan.dxf");
+  m_answers.path = path;
+  m_viewDrawing->exportDrawing(nullptr);
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  const std::string file = text.str();
+  // A group's value: the line after the code's line, from the record named on.
+  auto value = [&](const std::string& record, const std::string& code) {
+    size_t at = file.find("\n  0\n" + record + "\n");
+    if (at == std::string::npos) return std::string("(no " + record + ")");
+    at = file.find("\n" + code + "\n", at + 1);
+    if (at == std::string::npos) return std::string("(no group " + code + ")");
+    at += code.size() + 2;
+    return file.substr(at, file.find('\n', at) - at);
+  };
+  EXPECT_NE(value("STYLE", "  5").find_first_not_of("0123456789ABCDEF"), 0u) << "the style has a handle";
+  EXPECT_EQ(value("DIMSTYLE", "340"), value("STYLE", "  5"));
+  const std::string first = file;
+  std::filesystem::remove(path);
+  m_viewDrawing->exportDrawing(nullptr);
+  text.str("");
+  text << std::ifstream(path).rdbuf();
+  EXPECT_EQ(text.str(), first);
+}
+
 TEST_F(DrawingExportTest, AFileGivenUpLeavesTheOthersAndTheSheetWritten) {
   const std::string path = m_folder.file("sheet.dxf");
   m_answers.path = path;
