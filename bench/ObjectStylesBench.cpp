@@ -1,7 +1,10 @@
 // The Object Styles grid over a document of many user categories: filling it (every row
-// put at its sorted place) and applying it with every row's pen changed, at 10^3 and 10^4
-// rows. Sorted insertion must keep both near linear.
+// put at its sorted place), applying it with every row's pen changed, typing every row's
+// pen through the cell validation and the whole OK (the check of every cell's text, then
+// the apply), at 10^3 and 10^4 rows. Sorted insertion and validation must keep all near
+// linear.
 
+#include "grid/GridDriver.h"
 #include "grid/ObjectStylesDlg.h"
 #include "model/ADocument.h"
 #include "shell/MFCDoc.h"
@@ -85,5 +88,48 @@ void BM_ObjectStylesApply(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ObjectStylesApply)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Each row's pen typed as a user would: the cell validation runs once per row.
+void BM_ObjectStylesTypeValidated(benchmark::State& state) {
+  Project project(static_cast<int>(state.range(0)));
+  auto grid = project.grid();
+  grid->fillGrid();
+  GridDriver driver(*grid);
+  for (auto _ : state) {
+    for (int r = 1; r <= grid->getRowCount(); ++r) {
+      driver.click(static_cast<unsigned long>(r), PenNumberCol);
+      driver.type(AString(L"5"));
+      if (!driver.enter()) state.SkipWithError("a pen of the list was refused");
+    }
+  }
+  state.counters["rows"] = grid->getRowCount();
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ObjectStylesTypeValidated)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// What OK does: every cell's text is checked against its list, then the grid is applied.
+void BM_ObjectStylesOk(benchmark::State& state) {
+  Project project(static_cast<int>(state.range(0)));
+  auto grid = project.grid();
+  grid->fillGrid();
+  {
+    GridUnlock unlock(grid.get(), true);
+    for (int r = 1; r <= grid->getRowCount(); ++r)
+      grid->StoreStyleRowCol(static_cast<unsigned long>(r), PenNumberCol, GridStyle().setValue(AString(L"5")),
+                             GridStyle::Override);
+  }
+  for (auto _ : state) {
+    project.doc->beginUndoTransaction(1, ElementId(), false);
+    int row = 0, col = 0;
+    if (grid->findUnreadableCell(&row, &col)) state.SkipWithError("a cell names no entry");
+    grid->applyToDocument();
+    state.PauseTiming();
+    project.doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = grid->getRowCount();
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ObjectStylesOk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
