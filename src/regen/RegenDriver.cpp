@@ -20,7 +20,6 @@
 #include "model/MoveHelper.h"
 #include "regen/DelayedWaitCursor.h"
 #include "regen/ElemDep.h"
-#include "regen/FlatHashMap.h"
 #include "regen/GeomStep.h"
 #include "regen/Propagation.h"
 #include "regen/RegenHelper.h"
@@ -483,8 +482,9 @@ void RegenDriver::Run::propagateAndSort() {
 void RegenDriver::Run::classify() {
   const bool oldJournal = s_services->journalPlayingIsOlderThan(kAppearanceWithChangeVersion);
   // The elements met so far; the ordered sets of them are made only for the calls that
-  // take them.
-  FlatHashMap<ElementId, char, ElementIdHash> met;
+  // take them. The standard set's identity hash keeps ids met in ascending order (a
+  // chain's, a fan's) in neighbouring buckets.
+  std::unordered_set<ElementId> met;
   met.reserve(static_cast<size_t>(m_sorted.size()));
   OrderedAtomFiller executing(&m_executing);
   for (RegenStep* step : m_sorted) {
@@ -493,9 +493,7 @@ void RegenDriver::Run::classify() {
     ElementId id = atom.getElementId();
     DBG_ASSERT_MSG(id.isValid(), "only elements with ids regenerate");
     executing.insert(atom);
-    const size_t before = met.size();
-    met[id];
-    if (met.size() == before) continue;
+    if (!met.insert(id).second) continue;
     if (atom.getType() == AtomType::Appearance) {
       m_appearanceOnly.append(id);
       m_undo->preTouchAppearance(id);
