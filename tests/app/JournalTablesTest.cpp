@@ -2,6 +2,8 @@
 // and the registry of value classes, against the lists journals are written in.
 
 #include "journal/JournalData.h"
+#include "journal/JournalMgr.h"
+#include "support/JournalTestKit.h"
 #include "journal/XJournal.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +37,9 @@ TEST(JournalTables, TheJournalObjectAnswersEveryVerbOfTheJournalsAndNoOther) {
   std::vector<std::wstring> expected;
   for (const std::wstring& m : members) expected.push_back(lowered(AString(m)));
   std::vector<std::wstring> registered;
-  for (const AString& name : XJournal::verbNames()) registered.push_back(lowered(name));
+  // The test kit's own verb aside.
+  for (const AString& name : XJournal::verbNames())
+    if (lowered(name) != L"testevent") registered.push_back(lowered(name));
   std::sort(expected.begin(), expected.end());
   std::sort(registered.begin(), registered.end());
   EXPECT_EQ(registered, expected);
@@ -90,6 +94,37 @@ TEST(JournalTables, TheValueRegistryHoldsEveryValueWithItsSkipFlagAndVersion) {
   std::sort(expectedNames.begin(), expectedNames.end());
   std::sort(registeredNames.begin(), registeredNames.end());
   EXPECT_EQ(registeredNames, expectedNames);
+}
+
+// The printed page's values as the registry makes them play: a resolution nobody asked for
+// is a departure that stops the playback, a page rectangle is passed over, and either one
+// ends the look ahead for another value.
+TEST(JournalTables, AnUnaskedResolutionStopsThePlaybackAndAPageRectanglePassesSilently) {
+  const std::string v = "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"";
+  {
+    ScopedJournalMgr journal;
+    auto r = journal.play({v, "  QelJrn.TestEvent 1", "    QelJrn.Data \"PageRect\" , 0, -600, 0, 800, 0, 0",
+                           "  QelJrn.Return", "QelJrn.Return"});
+    EXPECT_TRUE(r.finished) << r.message.astr();
+  }
+  {
+    ScopedJournalMgr journal;
+    auto r = journal.play({v, "  QelJrn.TestEvent 1", "    QelJrn.Data \"Resolution\" , 271, 1024", "  QelJrn.Return",
+                           "QelJrn.Return"});
+    EXPECT_FALSE(r.finished);
+    EXPECT_NE(r.message.astr().find("JournalData \"Resolution\" from file was skipped"), std::string::npos)
+        << r.message.astr();
+  }
+  for (const char* first : {"Resolution", "PageRect"}) {
+    ScopedJournalMgr journal;
+    bool peeked = true;
+    journal.onTestEvent([&](int) {
+      peeked = JournalData::peekAhead(AString(L"Position"));
+    });
+    journal.play({v, "  QelJrn.TestEvent 1", std::string("    QelJrn.Data \"") + first + "\" , 1, 2",
+                  "    QelJrn.Data \"Position\" , 1, 2, 3", "  QelJrn.Return", "QelJrn.Return"});
+    EXPECT_FALSE(peeked) << "a pending \"" << first << "\" line stands before the position";
+  }
 }
 
 } // namespace
