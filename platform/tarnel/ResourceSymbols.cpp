@@ -1,5 +1,6 @@
 #include "tarnel/ResourceSymbols.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <unordered_map>
@@ -10,9 +11,15 @@ extern const char* const kResourceSymbolsText;
 
 namespace {
 
+// Looked up by a view of the symbol's characters, without making a string of them.
+struct SymbolHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 struct Table {
   std::vector<ResourceSymbol> rows;
-  std::unordered_map<std::string, int> bySymbol;  // row index
+  std::unordered_map<std::string, int, SymbolHash, std::equal_to<>> bySymbol;  // row index
   std::unordered_map<int, int> byId;              // first row with the id
 };
 
@@ -54,8 +61,21 @@ AString resourceIdToSymbol(int id) {
   return AString(std::to_string(id));
 }
 
-bool resourceSymbolToId(const AString& symbol, int& id) {
-  std::string text = symbol.astr();
+bool resourceSymbolToId(const AString& symbol, int& id) { return resourceSymbolToId(symbol.view(), id); }
+
+bool resourceSymbolToId(std::wstring_view wide, int& id) {
+  // Symbols are ASCII: their characters are looked up as they stand.
+  char narrow[64];
+  if (wide.size() < sizeof narrow &&
+      std::all_of(wide.begin(), wide.end(), [](wchar_t c) { return c > 0 && c < 0x80; })) {
+    for (size_t i = 0; i < wide.size(); ++i) narrow[i] = static_cast<char>(wide[i]);
+    return resourceSymbolToId(std::string_view(narrow, wide.size()), id);
+  }
+  return resourceSymbolToId(std::string_view(AString(wide).astr()), id);
+}
+
+bool resourceSymbolToId(std::string_view symbol, int& id) {
+  std::string_view text = symbol;
   if (text == "IDC_SPLIT") text = "ID_SPLIT";
   else if (text == "IDC_ALIGN") text = "ID_ALIGN";
   const Table& t = table();

@@ -7,6 +7,7 @@
 #include "tarnel/AString.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ResourceSymbol {
@@ -26,3 +27,6 @@ AString resourceIdToSymbol(int id);
 /// compared exactly; otherwise the text read as a decimal integer (the writer's form for an
 /// id without a symbol). False, with `id` unchanged, for anything else.
 bool resourceSymbolToId(const AString& symbol, int& id);
+/// The same for a symbol's characters, and for its bytes.
+bool resourceSymbolToId(std::wstring_view symbol, int& id);
+bool resourceSymbolToId(std::string_view symbol, int& id);

@@ -106,7 +106,7 @@ bool JournalItem::idOfDescriptor(const AString& descriptor, int& id) {
     id = value;
     return true;
   }
-  return idOfSymbol(AString(word), id);
+  return resourceSymbolToId(word, id);
 }
 
 AString JournalItem::symbolOfId(int id) { return resourceIdToSymbol(id); }

@@ -87,3 +87,21 @@ TEST(ResourceSymbols, ACommandDescriptorResolvesThroughItsLastWord) {
   EXPECT_TRUE(resourceSymbolToId(AString(text.substr(text.rfind(L' ') + 1)), id));
   EXPECT_EQ(id, 32781);
 }
+
+TEST(ResourceSymbols, ASymbolReadsTheSameFromItsCharactersAndFromItsBytes) {
+  for (const wchar_t* text : {L"ID_FILE_NEW", L"IDC_SPLIT", L"IDC_ALIGN", L"33037", L"+5", L"", L"nope",
+                              L"ID_\u00e9", L"ID_JOURNAL_CONTINUE_PLAYBACK_AND_THEN_SOME_MORE_WORDS_PAST_SIXTY_FOUR"}) {
+    const AString symbol(text);
+    int fromText = -7, fromView = -7, fromBytes = -7;
+    const bool a = resourceSymbolToId(symbol, fromText);
+    const bool b = resourceSymbolToId(std::wstring_view(text), fromView);
+    const bool c = resourceSymbolToId(std::string_view(symbol.astr()), fromBytes);
+    EXPECT_EQ(a, b) << symbol.astr();
+    EXPECT_EQ(a, c) << symbol.astr();
+    EXPECT_EQ(fromText, fromView) << symbol.astr();
+    EXPECT_EQ(fromText, fromBytes) << symbol.astr();
+  }
+  int id = 0;
+  EXPECT_TRUE(resourceSymbolToId(std::wstring_view(L"IDC_SPLIT"), id));
+  EXPECT_EQ(id, 1100);
+}
