@@ -138,8 +138,8 @@ void BM_StartUpToFirstIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToFirstIdle)->Unit(benchmark::kMillisecond);
 
-// 10^4 commands: recorded as the main frame takes them, and replayed from that journal
-// through the loop (each command routed with its update, and recorded again).
+// 10^3 and 10^4 commands: recorded as the main frame takes them, and replayed from that
+// journal through the loop (each command routed with its update, and recorded again).
 std::string recordCommands(MFCApp& app, int64_t n) {
   std::string recorded;
   JournalMgr* mgr = app.journalMgr();
@@ -162,7 +162,7 @@ void BM_RecordCommands(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(recordCommands(app, state.range(0)).size());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RecordCommands)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordCommands)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayCommandsThroughTheLoop(benchmark::State& state) {
   RunFolders folders;
@@ -192,7 +192,7 @@ void BM_ReplayCommandsThroughTheLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReplayCommandsThroughTheLoop)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayCommandsThroughTheLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The file argument spelt as the file system has it, in a folder of range(0) other files,
 // when the exact name exists: the cost must not grow with the folder.
