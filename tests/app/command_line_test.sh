@@ -235,7 +235,38 @@ done
 # unchanged; a project with no view to print says so and exits non-zero.
 setup='cp "$journals/new-save-reopen-undo.txt" j.txt && ZOLMO_SETTINGS_DIR="$PWD/s" "$zolmo" j.txt > /dev/null 2>&1 &&
   cp p.zmo p.copy'
-check='cmp -s p.zmo p.copy && [ "$(head -c 8 page0001.png | od -An -tx1 | tr -d " ")" = 89504e470d0a1a0a ]'
+# Whether a PNG page (8-bit RGB, as the headless printer writes it) holds a pixel that is not
+# white.
+page_has_ink() {
+  /usr/bin/python3 - "$1" << 'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n"
+at, idat = 8, b""
+while at < len(data):
+    size, kind = struct.unpack(">I4s", data[at:at + 8])
+    body = data[at + 8:at + 8 + size]
+    if kind == b"IHDR":
+        width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        assert (depth, colour) == (8, 2)
+    if kind == b"IDAT":
+        idat += body
+    at += 12 + size
+raw, stride, prev = zlib.decompress(idat), width * 3 + 1, bytearray(width * 3)
+for row in range(height):
+    kind, line = raw[row * stride], bytearray(raw[row * stride + 1:(row + 1) * stride])
+    for x in range(len(line)):
+        a, b, c = line[x - 3] if x >= 3 else 0, prev[x], prev[x - 3] if x >= 3 else 0
+        p = a + b - c
+        paeth = a if abs(p - a) <= min(abs(p - b), abs(p - c)) else (b if abs(p - b) <= abs(p - c) else c)
+        line[x] = (line[x] + (0, a, b, (a + b) >> 1, paeth)[kind]) & 255
+    if any(v != 255 for v in line):
+        sys.exit(0)
+    prev = line
+sys.exit(1)
+PY
+}
+check='cmp -s p.zmo p.copy && page_has_ink page0001.png'
 row "/p of a project prints its active view" 0 "printed p.zmo to .*/page0001.png" \
   "j.txt/journal0001.txt/journal0002.txt/p.copy/p.zmo/page0001.png/s" -- ZOLMO_SETTINGS_DIR=@DIR@/s /p p.zmo
 setup='"$zolmo" --new n.zmo > /dev/null && cp n.zmo n.copy' check='cmp -s n.zmo n.copy'
