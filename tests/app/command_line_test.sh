@@ -7,6 +7,9 @@ set -u
 zolmo=$(realpath "$1")
 top=$(mktemp -d)
 trap 'rm -rf "$top"' EXIT
+# Rows that name no settings folder of their own keep theirs here, never in the user's
+# configuration folder, which other runs on the machine share.
+export ZOLMO_SETTINGS_DIR="$top/settings"
 failures=0
 bad=$'bad\xff\xfe.zmo'
 long=$(printf '\xfe%.0s' $(seq 251)).zmo # a 255-byte name of bytes that are not UTF-8
