@@ -31,19 +31,21 @@ TEST(Debug, AssertMacrosStopOnlyWhenTheConditionFails) {
   ScopedThrowingCrashHandler crashes;
   EXPECT_NO_THROW(DBG_ASSERT(1 + 1 == 2));
   EXPECT_NO_THROW(DBG_ASSERT_MSG(true, "never"));
+  // The line of each failing assertion, taken where it stands, whatever the layout after it.
+  int line = 0;
   try {
+    line = __LINE__ + 1;
     DBG_ASSERT(1 + 1 == 3);
     ADD_FAILURE() << "no stop";
   } catch (const DbgCrashException& e) {
-    EXPECT_EQ(std::string(e.what()), "Assertion failed: line " + std::to_string(__LINE__ - 3) +
-                                         " of " __FILE__ "\n");
+    EXPECT_EQ(std::string(e.what()), "Assertion failed: line " + std::to_string(line) + " of " __FILE__ "\n");
   }
   try {
+    line = __LINE__ + 1;
     DBG_ASSERT_MSG(false, "could not index");
     ADD_FAILURE() << "no stop";
   } catch (const DbgCrashException& e) {
-    EXPECT_EQ(std::string(e.what()), "could not index at line " + std::to_string(__LINE__ - 3) +
-                                         " of " __FILE__ "\n");
+    EXPECT_EQ(std::string(e.what()), "could not index at line " + std::to_string(line) + " of " __FILE__ "\n");
   }
 }
 
