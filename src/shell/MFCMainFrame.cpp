@@ -24,7 +24,6 @@
 #include "shell/ShellRecording.h"
 #include "tarnel/Debug.h"
 #include "tarnel/UIEmulator.h"
-#include "undo/UndoMgrInterface.h"
 
 #include <cwctype>
 #include <optional>
@@ -410,7 +409,12 @@ MFCDockableFrame* MFCMainFrame::openProjectBrowser(MFCDoc* doc, ElementId browse
   MFCDockableFrame* shown = m_pProjectBrowserFrame;
   if (shown && !shown->isClosed() && shown->getTreeView() &&
       shown->getTreeView()->GetDocument() == doc) {
-    if (browserView.isValid()) shown->getTreeView()->setBrowserView(browserView);
+    // Another browser view of the document: the browser shows that one from now on.
+    MFCTreeView* tree = shown->getTreeView();
+    if (browserView.isValid() && browserView != tree->getBrowserViewId()) {
+      tree->setBrowserView(browserView);
+      tree->OnInitialUpdate();
+    }
     return shown;
   }
   // One browser at a time: the one made for another document goes first.
@@ -422,15 +426,7 @@ MFCDockableFrame* MFCMainFrame::openProjectBrowser(MFCDoc* doc, ElementId browse
   setProjectBrowserFrame(m_pOwnBrowserFrame.get());
   MFCTreeView* tree = m_pOwnBrowserFrame->getTreeView();
   tree->setBrowserView(browserView);
-  tree->OnUpdate();
-  // The browser's view is brought up to date once, as a window's first update does, with
-  // nothing of it recorded for undo.
-  if (DBView* view = tree->getBrowserDBView()) {
-    UndoMgrInterface* undo = doc->getADocument()->getUndoMgrForWrite();
-    undo->disableUndo(false);
-    view->cleanDBView();
-    undo->enableUndo(false);
-  }
+  tree->OnInitialUpdate();
   return m_pOwnBrowserFrame.get();
 }
 

@@ -3,6 +3,7 @@
 #include "shell/MFCTreeView.h"
 
 #include "canvas/Canvas.h"
+#include "canvas/CanvasBase.h"
 #include "family/FamilyBase.h"
 #include "model/DocumentExchange.h"
 #include "model/ElemTable.h"
@@ -30,6 +31,7 @@
 #include "views/DBDrawing.h"
 #include "views/DBView.h"
 #include "views/Viewport.h"
+#include "views/WindowState.h"
 
 #include <cwctype>
 #include <functional>
@@ -386,9 +388,11 @@ MFCTreeView::Item* MFCTreeView::getHandleFromDataAndType(int data, int kind) con
 }
 
 DBView* MFCTreeView::getBrowserDBView() const {
-  ADocument* doc = m_pDocument->getADocument();
-  return doc && m_browserView.isValid() ? dynamic_cast<DBView*>(doc->getElement(m_browserView))
-                                        : nullptr;
+  ADocument* doc = getFrameDocument();
+  if (!doc) return nullptr;
+  // The canvas shows the view through its drawing: without the drawing, it shows none.
+  if (m_canvas) return m_canvas->getDBDrawing() ? m_canvas->getDBView() : nullptr;
+  return m_browserView.isValid() ? dynamic_cast<DBView*>(doc->getElement(m_browserView)) : nullptr;
 }
 
 namespace {
@@ -400,6 +404,62 @@ void closeBrowserOf(void* document) {
   MFCMainFrame* main = MFCMainFrame::get();
   if (main && MFCDoc::isLive(doc)) main->closeProjectBrowser(doc);
 }
+
+} // namespace
+
+MFCTreeView::~MFCTreeView() {
+  // The canvas asks its window for the document as it goes.
+  m_canvas.reset();
+}
+
+ADocument* MFCTreeView::getFrameDocument() const {
+  return MFCDoc::isLive(m_pDocument) ? m_pDocument->getADocument() : nullptr;
+}
+
+const WindowRect& MFCTreeView::getMainClientRect() const { return CView::getClientRect(); }
+
+void MFCTreeView::getVisibleProjRect(double* leftBottom, double* rightTop) const {
+  for (int i = 0; i < 3; ++i) {
+    if (leftBottom) leftBottom[i] = 0;
+    if (rightTop) rightTop[i] = 0;
+  }
+}
+
+void MFCTreeView::destroyFrame() {
+  if (m_closing) return;
+  m_closing = true;
+  postQueuedFunction(&closeBrowserOf, m_pDocument);
+}
+
+void MFCTreeView::makeCanvas() {
+  m_canvas.reset();
+  ADocument* doc = getFrameDocument();
+  if (!doc || !m_browserView.isValid() || !dynamic_cast<DBView*>(doc->getElement(m_browserView)))
+    return;
+  // The browser opens beside the windows the document opens: a view reserved for one of
+  // them stays reserved for it.
+  const ElementId reserved = doc->getDBViewIdForNextWindow();
+  doc->setDBViewIdForNextWindow(m_browserView);
+  m_canvas.reset(new CanvasBase(doc, this));
+  if (reserved != m_browserView) doc->setDBViewIdForNextWindow(reserved);
+}
+
+void MFCTreeView::OnInitialUpdate() {
+  ADocument* doc = getFrameDocument();
+  UndoMgrInterface* undo = doc ? doc->getUndoMgrForWrite() : nullptr;
+  if (undo) undo->disableUndo(false);
+  makeCanvas();
+  // The state reserved for the next window is the browser's only when it names the
+  // browser's drawing; one saved for a model window is left for that window.
+  const WindowState* reserved = CanvasBase::getWindowStateForNextWindow();
+  if (m_canvas && reserved && reserved->getDBDrawingId() == m_canvas->getDBDrawingId())
+    m_canvas->restoreWindowState(this);
+  OnUpdate();
+  if (DBView* view = getBrowserDBView()) view->cleanDBView();
+  if (undo) undo->enableUndo(false);
+}
+
+namespace {
 
 // A command's update as the element answers it, written through to the framework's.
 class TreeCmdUIAction : public ActionUI {
@@ -430,10 +490,12 @@ bool MFCTreeView::OnCmdMsg(unsigned id, int code, void* extra) {
     if (Element* element = doc ? doc->getElement(m_pSelected->id) : nullptr) {
       const Pick pick(element->id());
       if (code == CN_COMMAND) {
-        if (element->onCommand(nullptr, &pick, static_cast<int>(id), nullptr, nullptr)) return true;
+        if (element->onCommand(m_canvas.get(), &pick, static_cast<int>(id), nullptr, nullptr))
+          return true;
       } else {
         TreeCmdUIAction ui(static_cast<CCmdUI*>(extra));
-        if (element->onUpdateCommand(nullptr, false, &pick, static_cast<int>(id), &ui)) return true;
+        if (element->onUpdateCommand(m_canvas.get(), false, &pick, static_cast<int>(id), &ui))
+          return true;
       }
     }
   }
@@ -441,11 +503,11 @@ bool MFCTreeView::OnCmdMsg(unsigned id, int code, void* extra) {
 }
 
 void MFCTreeView::OnUpdate() {
-  // The browser's own view is gone (deleted, or its making undone): the browser closes
-  // instead of being filled again, once the update has run its course.
-  if (m_browserView.isValid() && !m_closing && !getBrowserDBView()) {
-    m_closing = true;
-    postQueuedFunction(&closeBrowserOf, m_pDocument);
+  // The browser's own view is gone (deleted, or its making undone), or the canvas's
+  // drawing with it: the browser closes instead of being filled again, once the update has
+  // run its course.
+  if ((m_canvas || m_browserView.isValid()) && !m_closing && !getBrowserDBView()) {
+    destroyFrame();
     return;
   }
   if (!m_updatesEnabled || m_closing) return;
@@ -497,7 +559,7 @@ void MFCTreeView::updateModScope() {
   const Item* item = m_pSelected;
   const bool element = item && (item->kind == kViewItem || item->kind == kViewportItem || item->kind == kTypeItem);
   if (element && doc->getElement(item->id))
-    scope->setSelected(new Pick(item->id), ElementId(), true);
+    scope->setSelected(new Pick(item->id), m_canvas ? m_canvas->getDBViewId() : ElementId(), true);
   else
     scope->clearSelected();
 }

@@ -4,6 +4,7 @@
 /// onto a sheet) and its context menu.
 #pragma once
 
+#include "canvas/ViewFrame.h"
 #include "frame/CmdTarget.h"
 #include "frame/Resources.h"
 #include "tarnel/AString.h"
@@ -14,11 +15,14 @@
 #include <vector>
 
 class ADocument;
+class CanvasBase;
 class CView;
 class DBView;
 class MFCDoc;
 
-class MFCTreeView : public CCmdTarget {
+/// The tree is also the window of the browser's canvas: the canvas binds it to the
+/// document's browser view and that view's drawing.
+class MFCTreeView : public CCmdTarget, public ViewFrame {
 public:
   /// Item kinds: folders and other items, the folder of sheets, the items of views (sheets
   /// among them: the children of the sheets folder), viewports, families and types. Kinds
@@ -57,14 +61,34 @@ public:
   static constexpr int kDragCopyCursor = 2;
 
   explicit MFCTreeView(MFCDoc* doc);
+  ~MFCTreeView() override;
   MFCDoc* GetDocument() const { return m_pDocument; }
 
   /// The browser's own view of the document (a view of view type 7), which the building
   /// module fills the tree for; invalid until the document names it.
   void setBrowserView(ElementId view) { m_browserView = view; }
   ElementId getBrowserViewId() const { return m_browserView; }
-  /// That view, or null while there is none or it is gone.
+  /// That view (the canvas's, once there is one), or null while there is none or it is
+  /// gone.
   DBView* getBrowserDBView() const;
+  /// The browser opens, with undo off throughout: the canvas of the browser view is made
+  /// (none without a view), takes the window state reserved for it, the tree is filled and
+  /// the view brought up to date.
+  void OnInitialUpdate();
+  /// The canvas of the browser's window; null while the browser has no view.
+  CanvasBase* getCanvasBase() const { return m_canvas.get(); }
+
+  // --- ViewFrame: the browser's window as its canvas sees it ----------------------------------
+  ADocument* getFrameDocument() const override;
+  int getShowCommand() const override { return m_showCommand; }
+  void setShowCommand(int command) override { m_showCommand = command; }
+  const WindowRect& getFrameRect() const override { return m_frameRect; }
+  void setFrameRect(const WindowRect& rect) override { m_frameRect = rect; }
+  const WindowRect& getMainClientRect() const override;
+  /// The browser shows no projection: all zero.
+  void getVisibleProjRect(double* leftBottom, double* rightTop) const override;
+  /// The browser's frame closes once the running work is done.
+  void destroyFrame() override;
 
   /// The commands reach the selected item's element first (a view, viewport, family or
   /// type): it answers them and their update as a pick of the whole element. Help, a tree
@@ -230,9 +254,15 @@ private:
   Item* nextVisibleAfter(const Item* item) const;
   void fill(bool shortUpdate);
   bool dropSelection(const AString& path);
+  /// Makes the canvas of the browser view, leaving any view reserved for another window
+  /// reserved.
+  void makeCanvas();
 
   MFCDoc* m_pDocument;
   ElementId m_browserView;
+  Owner<CanvasBase> m_canvas;
+  int m_showCommand = ShowCommand::kShowNormal;
+  WindowRect m_frameRect;
   std::vector<Owner<Item>> m_roots;
   Item* m_pSelected = nullptr;
   int m_replayLine = 0;

@@ -1,11 +1,14 @@
-// The project browser's own view and its element commands: the tree is filled for the
-// document's browser view, closes when that view goes, gives its items their images, and
-// offers every command to the selected item's element before its own routing.
+// The project browser's own view and its element commands: the tree has a canvas of the
+// document's browser view, is filled for that view, closes when the view or its drawing
+// goes, gives its items their images, and offers every command to the selected item's
+// element, with the browser's canvas, before its own routing.
 
 #include "CanvasFixture.h"
 
+#include "canvas/CanvasBase.h"
 #include "frame/CmdTarget.h"
 #include "model/ADocument.h"
+#include "model/ElemTable.h"
 #include "shell/MFCChildFrame.h"
 #include "shell/MFCMainFrame.h"
 #include "shell/MFCTreeView.h"
@@ -13,7 +16,9 @@
 #include "support/NamedModules.h"
 #include "support/TestMainFrame.h"
 #include "views/ActionUI.h"
+#include "views/DBDrawing.h"
 #include "views/ViewTestKit.h"
+#include "views/WindowState.h"
 #include "vospin/Pick.h"
 
 #include <string>
@@ -28,14 +33,17 @@ public:
   CommandedType() = default;
   explicit CommandedType(const ControlledDocAccess& access) : Element(access) {}
   void move(const double* const, Arr<Atom>*) override {}
-  bool onCommand(CanvasInterface*, const Pick* pick, int command, Editor**, Err*) override {
+  bool onCommand(CanvasInterface* canvas, const Pick* pick, int command, Editor**, Err*) override {
     if (command != kOwn && command != kProperties) return false;
     ran.push_back(command);
     picked = pick ? pick->getElementId() : ElementId();
+    canvases.push_back(canvas);
     return true;
   }
-  bool onUpdateCommand(CanvasInterface*, bool, const Pick*, int command, ActionUI* ui) override {
+  bool onUpdateCommand(CanvasInterface* canvas, bool, const Pick*, int command,
+                       ActionUI* ui) override {
     if (command != kOwn && command != kProperties && command != kDisabled) return false;
+    canvases.push_back(canvas);
     setActionUIState(ui, command != kDisabled, command == kDisabled);
     return true;
   }
@@ -44,6 +52,8 @@ public:
   static constexpr int kProperties = 32779;
   std::vector<int> ran;
   ElementId picked;
+  /// The canvas each command and update came with.
+  std::vector<CanvasInterface*> canvases;
 };
 
 } // namespace
@@ -59,13 +69,24 @@ void recordFill(DBView* view, MFCTreeView*, bool) {
   s_filledFor = view;
   ++s_fills;
 }
+DBView* s_clickedFor = nullptr;
+ElementId s_clicked;
+void recordStateImageClick(DBView* view, ElementId id) {
+  s_clickedFor = view;
+  s_clicked = id;
+}
+
+constexpr unsigned kProjectBrowserCommand = 32957;
 
 class BrowserViewTest : public CanvasFixture {
 protected:
   BrowserViewTest() {
     m_modules.offer("updateProjectTree", &recordFill);
+    m_modules.offer("processLClickStateImage", &recordStateImageClick);
     s_filledFor = nullptr;
     s_fills = 0;
+    s_clickedFor = nullptr;
+    s_clicked = ElementId();
     transaction([&] {
       m_browserView = new VTView(m_doc, ViewType(7));
       m_type = new CommandedType(ControlledDocAccess(m_doc));
@@ -76,6 +97,22 @@ protected:
   ~BrowserViewTest() override {
     testMainFrame().closeProjectBrowser();
     runQueuedFunctions();
+    CanvasBase::setWindowStateForNextWindow(nullptr);
+    m_doc->setDBViewIdForNextWindow(ElementId());
+    testMainFrame().SetActiveView(nullptr, nullptr);
+  }
+  /// The user shows the browser with its toggle, through the main frame's route.
+  void toggleBrowser() {
+    testMainFrame().SetActiveView(nullptr, &m_shell);
+    testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(kProjectBrowserCommand, 0), 0);
+  }
+  int elementCount() const {
+    int n = 0;
+    for (ElemRecIter it(*m_doc); !it.isDone(); it.increment()) ++n;
+    return n;
+  }
+  ElementId browserDrawing() const {
+    return getDBDrawingIdFromActiveDBViewId(m_doc, m_browserView->id());
   }
   MFCTreeView* tree() const {
     MFCDockableFrame* frame = testMainFrame().getProjectBrowserFrame();
@@ -114,6 +151,67 @@ TEST_F(BrowserViewTest, TheTreeIsFilledForTheDocumentsBrowserViewAndClosesWhenIt
   m_doc->updateAllViews(nullptr, 0, nullptr);
   EXPECT_EQ(s_fills, fills + 1) << "no fill for a view that is gone";
   ASSERT_NE(tree(), nullptr) << "the frame closes after the update, not inside it";
+  runQueuedFunctions();
+  EXPECT_EQ(testMainFrame().getProjectBrowserFrame(), nullptr);
+}
+
+// The browser shown by its toggle has a canvas of its own: the browser view through that
+// view's drawing. It takes a window state reserved for that drawing, and leaves a state or
+// a view reserved for another window to that window. Opening it changes nothing stored.
+TEST_F(BrowserViewTest, TheToggledBrowsersCanvasShowsItsViewAndTakesOnlyItsOwnWindowState) {
+  struct Case {
+    const char* what;
+    bool ownDrawing;
+  };
+  for (const Case& c :
+       {Case{"a state of a model window", false}, Case{"a state of the browser", true}}) {
+    SCOPED_TRACE(c.what);
+    testMainFrame().closeProjectBrowser();
+    testMainFrame().m_browserShown = false;
+    auto* state = new WindowState;
+    state->setDBDrawingId(c.ownDrawing ? browserDrawing() : m_canvas->getDBDrawingId());
+    state->setScreenCoords(200, 600, 10, 20, 30, 40);
+    CanvasBase::setWindowStateForNextWindow(state);
+    m_doc->setDBViewIdForNextWindow(m_view->id());
+    const int elements = elementCount();
+    s_filledFor = nullptr;
+
+    toggleBrowser();
+    ASSERT_NE(tree(), nullptr);
+    CanvasBase* canvas = tree()->getCanvasBase();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->getDBViewId(), m_browserView->id());
+    EXPECT_EQ(canvas->getDBDrawingId(), browserDrawing());
+    EXPECT_EQ(canvas->getADocument(), m_doc);
+    EXPECT_EQ(s_filledFor, m_browserView) << "the module fills the tree for the canvas's view";
+    EXPECT_EQ(m_doc->getDBViewIdForNextWindow(), m_view->id())
+        << "the other window's view stays reserved";
+    EXPECT_EQ(elementCount(), elements);
+    const WindowRect placed = tree()->getFrameRect();
+    if (c.ownDrawing) {
+      EXPECT_EQ(CanvasBase::getWindowStateForNextWindow(), nullptr) << "the browser took its state";
+      EXPECT_EQ(std::vector<int>({placed.left, placed.top, placed.right, placed.bottom}),
+                std::vector<int>({10, 20, 210, 620}));
+    } else {
+      EXPECT_EQ(CanvasBase::getWindowStateForNextWindow(), state) << "left for the model window";
+      EXPECT_TRUE(placed.isNull());
+    }
+    CanvasBase::setWindowStateForNextWindow(nullptr);
+    m_doc->setDBViewIdForNextWindow(ElementId());
+  }
+}
+
+// The canvas shows the view through its drawing: the drawing gone, the browser closes as
+// it does when the view goes.
+TEST_F(BrowserViewTest, TheBrowserClosesWhenItsDrawingGoes) {
+  toggleBrowser();
+  ASSERT_NE(tree(), nullptr);
+  ASSERT_NE(tree()->getCanvasBase(), nullptr);
+  const int fills = s_fills;
+  transaction([&] { m_doc->deleteElementAndChildren(browserDrawing()); });
+  ASSERT_NE(m_doc->getElement(m_browserView->id()), nullptr) << "the view itself stays";
+  m_doc->updateAllViews(nullptr, 0, nullptr);
+  EXPECT_EQ(s_fills, fills);
   runQueuedFunctions();
   EXPECT_EQ(testMainFrame().getProjectBrowserFrame(), nullptr);
 }
@@ -161,6 +259,9 @@ TEST_F(BrowserViewTest, TheSelectedItemsElementGetsEachCommandAndItsUpdateFirst)
   EXPECT_TRUE(update(*t, CommandedType::kDisabled, disabled));
   EXPECT_FALSE(disabled.m_bEnabled);
   EXPECT_EQ(disabled.m_nCheck, 1);
+  ASSERT_NE(t->getCanvasBase(), nullptr);
+  EXPECT_EQ(m_type->canvases, (std::vector<CanvasInterface*>(2, t->getCanvasBase())))
+      << "the command and its update come with the browser's canvas";
   // What the element declines goes on to the browser's own commands.
   CCmdUI rename(MFCTreeView::kRenameCommand);
   EXPECT_TRUE(update(*t, MFCTreeView::kRenameCommand, rename));
@@ -181,6 +282,18 @@ TEST_F(BrowserViewTest, ADoubleClickedTypeGetsItsPropertiesThroughTheMainFrame) 
   t->selectItem(typeItem);
   t->onLButtonDblClk(MFCTreeView::getItemPathFromHandle(typeItem));
   EXPECT_EQ(m_type->ran, (std::vector<int>{CommandedType::kProperties}));
+  ASSERT_FALSE(m_type->canvases.empty());
+  EXPECT_EQ(m_type->canvases.back(), t->getCanvasBase());
+}
+
+TEST_F(BrowserViewTest, AStateImageClickIsTheModulesForTheBrowsersView) {
+  MFCTreeView* t = openBrowser();
+  ASSERT_NE(t, nullptr);
+  MFCTreeView::Item* typeItem = t->getHandleFromElemId(m_type->id());
+  ASSERT_NE(typeItem, nullptr);
+  t->onLClickStateImage(MFCTreeView::getItemPathFromHandle(typeItem));
+  EXPECT_EQ(s_clickedFor, m_browserView);
+  EXPECT_EQ(s_clicked, m_type->id());
 }
 
 } // namespace
