@@ -627,7 +627,10 @@ void MFCTreeView::onLButtonDblClk(const AString& path) {
     if (auto* view = drafting ? dynamic_cast<DBView*>(doc->getElement(drafting->getDBViewId())) : nullptr)
       view->onOpenDBView(false);
   } else if (item->kind == kTypeItem) {
-    if (MFCMainFrame* main = MFCMainFrame::get()) main->SendMessage(WM_COMMAND, MAKEWPARAM(32779, 0), 0);
+    // Properties goes through the frames' routing (the browser's tree first while its
+    // frame is active) as part of the double click: it is not a command of the user's to
+    // record on its own, and the replayed double click runs it again.
+    if (MFCMainFrame* main = MFCMainFrame::get()) routeCommandWithUpdate(*main, kPropertiesCommand);
   }
 }
 

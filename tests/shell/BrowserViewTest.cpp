@@ -7,12 +7,14 @@
 
 #include "canvas/CanvasBase.h"
 #include "frame/CmdTarget.h"
+#include "journal/JournalHost.h"
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
 #include "shell/MFCChildFrame.h"
 #include "shell/MFCMainFrame.h"
 #include "shell/MFCTreeView.h"
 #include "shell/ShellCommands.h"
+#include "shell/ShellJournal.h"
 #include "support/NamedModules.h"
 #include "support/TestMainFrame.h"
 #include "views/ActionUI.h"
@@ -65,9 +67,14 @@ namespace {
 
 DBView* s_filledFor = nullptr;
 int s_fills = 0;
-void recordFill(DBView* view, MFCTreeView*, bool) {
+// The type the module's tree shows under a folder, when there is one.
+ElementId s_treeType;
+void recordFill(DBView* view, MFCTreeView* tree, bool) {
   s_filledFor = view;
   ++s_fills;
+  if (!s_treeType.isValid()) return;
+  MFCTreeView::Item* folder = tree->addItem(nullptr, AString(L"Families"), 8, ElementId());
+  tree->addItem(folder, AString(L"Door"), MFCTreeView::kTypeItem, s_treeType);
 }
 DBView* s_clickedFor = nullptr;
 ElementId s_clicked;
@@ -87,6 +94,7 @@ protected:
     s_fills = 0;
     s_clickedFor = nullptr;
     s_clicked = ElementId();
+    s_treeType = ElementId();
     transaction([&] {
       m_browserView = new VTView(m_doc, ViewType(7));
       m_type = new CommandedType(ControlledDocAccess(m_doc));
@@ -294,6 +302,57 @@ TEST_F(BrowserViewTest, AStateImageClickIsTheModulesForTheBrowsersView) {
   t->onLClickStateImage(MFCTreeView::getItemPathFromHandle(typeItem));
   EXPECT_EQ(s_clickedFor, m_browserView);
   EXPECT_EQ(s_clicked, m_type->id());
+}
+
+// The user shows the browser with its toggle, selects a type and double-clicks it; the
+// recorded journal, played with the browser hidden again, shows the browser and gives the
+// type its Properties with the new browser's canvas.
+TEST_F(BrowserViewTest, ARecordedToggleAndDoubleClickReplayWithTheBrowsersCanvas) {
+  ShellJournalHost host;
+  JournalHost::install(&host);
+  s_treeType = m_type->id();
+  testMainFrame().m_browserShown = false;
+  const AString path(L">>Families>>Door>>");
+  std::string recorded;
+  {
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    toggleBrowser();
+    ASSERT_NE(tree(), nullptr);
+    testMainFrame().getProjectBrowserFrame()->activateFrame();
+    tree()->onSelChanged(tree()->getHandleFromItemPath(path));
+    tree()->onLButtonDblClk(path);
+    recorded = journal.stopRecording();
+  }
+  ASSERT_EQ(m_type->ran, (std::vector<int>{CommandedType::kProperties}));
+  EXPECT_EQ(m_type->canvases.back(), tree()->getCanvasBase());
+  for (const char* line : {"32957", "\"LButtonDblClk\""})
+    EXPECT_NE(recorded.find(line), std::string::npos) << line << "\n" << recorded;
+  EXPECT_EQ(recorded.find("32779"), std::string::npos)
+      << "Properties is the double click's, not a command of its own\n"
+      << recorded;
+
+  testMainFrame().closeProjectBrowser();
+  testMainFrame().m_browserShown = false;
+  runQueuedFunctions();
+  m_type->ran.clear();
+  m_type->canvases.clear();
+  testMainFrame().SetActiveView(nullptr, &m_shell);
+  {
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    JournalPlaybackResult result = journal.playText(recorded);
+    EXPECT_TRUE(result.finished) << result.message.astr() << " at line " << result.line << "\n"
+                                 << recorded;
+    EXPECT_EQ(withoutPlaybackNotes(journal.stopRecording()), recorded);
+  }
+  ASSERT_NE(tree(), nullptr) << "the replayed toggle showed the browser";
+  ASSERT_NE(tree()->getCanvasBase(), nullptr);
+  EXPECT_EQ(tree()->getCanvasBase()->getDBViewId(), m_browserView->id());
+  EXPECT_EQ(m_type->ran, (std::vector<int>{CommandedType::kProperties}));
+  ASSERT_FALSE(m_type->canvases.empty());
+  EXPECT_EQ(m_type->canvases.back(), tree()->getCanvasBase());
+  JournalHost::install(nullptr);
 }
 
 } // namespace
