@@ -1,5 +1,5 @@
 // The project browser and the window frames: the tree rebuilt with its selection kept
-// (10^3 and 10^4 items), a path looked up at depth 4 among 10^3 siblings on each level,
+// (10^3 and 10^4 items), also with the canvas of its browser view, a path looked up at depth 4 among 10^3 siblings on each level,
 // 10^3 browser selections replayed against recording them (folders only, so that the
 // document's own work is left out), and a window activation that switches documents of
 // 10^3 and 10^5 elements (its cost must not grow with the document), also between a project
@@ -8,6 +8,7 @@
 #include "support/BenchJournal.h"
 #include "support/BenchElem.h"
 #include "support/BenchViews.h"
+#include "canvas/CanvasBase.h"
 #include "support/TestMainFrame.h"
 #include "frame/WinApp.h"
 #include "journal/JournalMgr.h"
@@ -44,6 +45,15 @@ struct BrowserFixture {
     testMainFrame().setProjectBrowserFrame(frame.get());
   }
   ~BrowserFixture() { testMainFrame().forgetProjectBrowserFrame(frame.get()); }
+  /// The tree opens on a browser view of the document, as the document opens it.
+  void openOnBrowserView() {
+    ADocument* doc = shell.getADocument();
+    doc->beginUndoTransaction(33041, ElementId(), false);
+    auto* view = new BenchTypedView(doc, ViewType(7));
+    doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
+    tree().setBrowserView(view->id());
+    tree().OnInitialUpdate();
+  }
   MFCTreeView& tree() { return *frame->getTreeView(); }
 
   MFCDoc shell;
@@ -77,6 +87,24 @@ void BM_BrowserRebuildKeepsSelection(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * items);
 }
 BENCHMARK(BM_BrowserRebuildKeepsSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same rebuild by a browser that shows its view through its own canvas: each rebuild
+// asks the canvas for its view and drawing.
+void BM_BrowserRebuildWithItsView(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  BrowserFixture fixture(foldersOf(items, 10));
+  fixture.openOnBrowserView();
+  MFCTreeView& tree = fixture.tree();
+  if (!tree.getCanvasBase()) state.SkipWithError("the browser has no canvas");
+  tree.selectItem(tree.getHandleFromItemPath(AString(">>Folder 5>>View 7>>")));
+  for (auto _ : state) {
+    tree.OnUpdate();
+    if (!tree.getSelectedItem() || tree.getSelectedItem()->label != AString("View 7"))
+      state.SkipWithError("the selection was not kept");
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
+BENCHMARK(BM_BrowserRebuildWithItsView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Four levels of `siblings` items each; the last item of each level holds the next level.
 void BM_PathLookupAtDepthFour(benchmark::State& state) {
