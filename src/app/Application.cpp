@@ -13,13 +13,16 @@
 #include "settings/SettingsFile.h"
 #include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
+#include "tarnel/Debug.h"
 #include "tarnel/FileName.h"
+#include "tarnel/Hook.h"
 
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -35,6 +38,17 @@ public:
     return std::nullopt;
   }
 };
+
+// A developer's warning during the run is a comment line of the journal being recorded; the
+// terminal gets it only while no journal records, so that none is lost.
+void warnIntoJournal(const std::string& report) {
+  const JournalMgr* mgr = JournalMgr::appJournalMgr();
+  if (!mgr || !mgr->isRecording()) {
+    std::fputs(report.c_str(), stderr);
+    std::fflush(stderr);
+  }
+  Hook::logDiagnosticMessage(AString(report));
+}
 
 // The settings root: ZOLMO_SETTINGS_DIR, else the user's configuration folder.
 std::string settingsRoot() {
@@ -82,6 +96,10 @@ int runApplication(const std::vector<AString>& args, bool playOnNewProject) {
 
   ConsoleAnswers console;
   ScopedAnswerSource answers(&console);
+  struct WarnSinkScope {
+    DbgWarnSink previous = setDbgWarnSink(warnIntoJournal);
+    ~WarnSinkScope() { setDbgWarnSink(std::move(previous)); }
+  } warnings;
   MFCApp app;
   app.m_installedFolder = AString(executableDirectory());
   app.m_playOnNewProject = playOnNewProject;

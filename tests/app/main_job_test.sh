@@ -116,5 +116,14 @@ grep -q "Timer has been stopped" "$dir/play.txt" || fail "the sample journal's c
 [ -f "$dir/journal0001.txt" ] || fail "the run's journal is not beside the played one"
 diff <(grep -v "^ *'" "$dir/sample.txt" | tr -d '\r') <(grep -v "^ *'" "$dir/journal0001.txt" | tr -d '\r' | sed -e ':a' -e '/_$/N; s/  _\n *,/ ,/; ta') > "$dir/journal.diff" ||
   fail "the run's journal differs from the played one: $(cat "$dir/journal.diff")"
+# A developer's warning goes into the run's journal as a comment line, not to the terminal:
+# here the type library is missing beside the program.
+mkdir "$dir/notlb"
+cp -r "$modules/zolmo" "$modules/Brisko.so" "$modules/Mauvel.so" "$modules/templates" "$dir/notlb/"
+mkdir "$dir/warn" && cp "$dir/sample.txt" "$dir/warn/sample.txt"
+(cd "$dir/warn" && "$dir/notlb/zolmo" sample.txt) > "$dir/warn.out" 2> "$dir/warn.err" || fail "the play without the type library exited $?"
+grep -q "Warning" "$dir/warn.err" "$dir/warn.out" && fail "the warning reached the terminal: $(cat "$dir/warn.err")"
+grep -q "^ *' Warning: Failed to register typelib! (the type library .*Zolmo.tlb cannot be read" "$dir/warn/journal0001.txt" ||
+  fail "the run's journal does not hold the warning"
 unset ZOLMO_SETTINGS_DIR
 echo "main job: all checks passed"
