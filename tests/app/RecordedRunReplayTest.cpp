@@ -269,8 +269,9 @@ protected:
 
   // A user's run chosen by `seed`: the project the start-up makes, a window on it, then
   // `steps` of what users do, each picked at random: a click or a drag with the marking
-  // tool, the Units dialog answered with a random length unit and OK or Cancel, an undo,
-  // the question whether to keep the marks answered Yes or No.
+  // tool, the Units dialog answered with a random length unit and OK or Cancel, a style
+  // table's dialog left with OK or Cancel, an undo, the question whether to keep the marks
+  // answered Yes or No.
   RunResult randomRun(unsigned seed, int steps) {
     RunResult run;
     std::string memory;
@@ -286,9 +287,12 @@ protected:
     const wchar_t* const units[] = {L"Meters", L"Centimeters", L"Millimeters"};
     // A user reaches only what is enabled: a greyed menu item or button sends nothing.
     auto enabled = [&](unsigned id) { return isCommandEnabledOnRoute(*m_app->getMainFrame(), id); };
+    // The style-table dialogs, opened and left with OK or Cancel: Object Styles, Line
+    // Patterns, Render Styles, Colors, Export Layers.
+    const unsigned tables[] = {32947, 33120, 33184, 33098, 33251};
     bool toolRuns = false;
     for (int step = 0; step < steps; ++step) {
-      switch (pick(5)) {
+      switch (pick(6)) {
       case 0:
       case 1: {
         if (!toolRuns) send(kMarkTool);
@@ -313,6 +317,14 @@ protected:
         send(kUnits);
         toolRuns = false;
         break;
+      case 5: {
+        const unsigned id = tables[pick(5)];
+        if (!enabled(id)) break;
+        m_answers.push(pick(2) ? IDOK : IDCANCEL);
+        send(id);
+        toolRuns = false;
+        break;
+      }
       case 3:
         if (!enabled(kUndo)) break;
         send(kUndo);
