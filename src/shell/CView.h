@@ -426,6 +426,9 @@ void registerMenuResource(unsigned id, const CMenu& menu);
 
 /// The canvas kept by a view window, or null for other windows.
 CanvasBase* getCanvasBaseOfView(CView* view);
+/// The title of a shell document in its windows' texts: its file's name, or "Untitled"
+/// before it has one (or without a document).
+AString documentWindowTitle(const MFCDoc* doc);
 /// The window of a canvas (the canvas knows it only as its frame); null for none.
 CView* getCView(const CanvasBase* canvas);
 /// The graphic view window of a canvas; null for a canvas of another window.

@@ -18,11 +18,13 @@
 
 #include <filesystem>
 
-AString CView::getFrameDocumentTitle() const {
-  AString path = m_pDocument ? m_pDocument->GetPathName() : AString();
+AString documentWindowTitle(const MFCDoc* doc) {
+  AString path = doc ? doc->GetPathName() : AString();
   if (path.isEmpty()) return AString(L"Untitled");
   return AString(std::filesystem::path(path.wstr()).filename().wstring());
 }
+
+AString CView::getFrameDocumentTitle() const { return documentWindowTitle(m_pDocument); }
 
 void activateChildFrame(CView* window) {
   CView* previous = getActiveCView();
@@ -177,6 +179,11 @@ MFCDockableFrame::MFCDockableFrame(Owner<MFCTreeView> tree) : m_pTree(std::move(
 MFCDockableFrame::~MFCDockableFrame() {
   MFCMainFrame* main = MFCMainFrame::get();
   if (main && main->getProjectBrowserFrame() == this) main->forgetProjectBrowserFrame(this);
+}
+
+void MFCDockableFrame::OnUpdateFrameTitle() {
+  if (CanvasBase* canvas = m_pTree ? m_pTree->getCanvasBase() : nullptr)
+    m_windowText = canvas->getCanvasTitleForUI();
 }
 
 void MFCDockableFrame::OnNcActivate(bool active) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frame/WinApp.h"
+#include "tarnel/AString.h"
 #include "tarnel/Owner.h"
 
 class CView;
@@ -74,6 +75,11 @@ public:
   MFCTreeView* getTreeView() const { return m_pTree.get(); }
   /// Shown active (its last non-client activation).
   bool isActive() const { return m_active; }
+  /// The frame's text becomes its tree's canvas's title (the document's title, " - ", the
+  /// browser view's); a tree without canvas leaves it as it is.
+  void OnUpdateFrameTitle();
+  /// The frame's window text (empty until a title update).
+  const AString& getWindowText() const { return m_windowText; }
 
   /// The frame's non-client activation. A change is recorded ("Activate", "Deactivate")
   /// and then: deactivated, the document's selection is cleared and its dialog-bar update
@@ -90,6 +96,7 @@ public:
 
 private:
   Owner<MFCTreeView> m_pTree;
+  AString m_windowText;
   bool m_active = false;
   bool m_closed = false;
 };

@@ -414,6 +414,7 @@ MFCDockableFrame* MFCMainFrame::openProjectBrowser(MFCDoc* doc, ElementId browse
     if (browserView.isValid() && browserView != tree->getBrowserViewId()) {
       tree->setBrowserView(browserView);
       tree->OnInitialUpdate();
+      shown->OnUpdateFrameTitle();
     }
     return shown;
   }
@@ -427,6 +428,7 @@ MFCDockableFrame* MFCMainFrame::openProjectBrowser(MFCDoc* doc, ElementId browse
   MFCTreeView* tree = m_pOwnBrowserFrame->getTreeView();
   tree->setBrowserView(browserView);
   tree->OnInitialUpdate();
+  m_pOwnBrowserFrame->OnUpdateFrameTitle();
   return m_pOwnBrowserFrame.get();
 }
 

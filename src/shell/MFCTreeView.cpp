@@ -416,6 +416,10 @@ ADocument* MFCTreeView::getFrameDocument() const {
   return MFCDoc::isLive(m_pDocument) ? m_pDocument->getADocument() : nullptr;
 }
 
+AString MFCTreeView::getFrameDocumentTitle() const {
+  return documentWindowTitle(MFCDoc::isLive(m_pDocument) ? m_pDocument : nullptr);
+}
+
 const WindowRect& MFCTreeView::getMainClientRect() const { return CView::getClientRect(); }
 
 void MFCTreeView::getVisibleProjRect(double* leftBottom, double* rightTop) const {

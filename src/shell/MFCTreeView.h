@@ -85,6 +85,8 @@ public:
   const WindowRect& getFrameRect() const override { return m_frameRect; }
   void setFrameRect(const WindowRect& rect) override { m_frameRect = rect; }
   const WindowRect& getMainClientRect() const override;
+  /// The title of the browser's document, as the document's windows show it.
+  AString getFrameDocumentTitle() const override;
   /// The browser shows no projection: all zero.
   void getVisibleProjRect(double* leftBottom, double* rightTop) const override;
   /// The browser's frame closes once the running work is done.

@@ -207,6 +207,12 @@ TEST_F(BrowserViewTest, TheToggledBrowsersCanvasShowsItsViewAndTakesOnlyItsOwnWi
     CanvasBase::setWindowStateForNextWindow(nullptr);
     m_doc->setDBViewIdForNextWindow(ElementId());
   }
+  // The frame's text is the document's title and the browser view's.
+  AString viewTitle;
+  m_browserView->getTitleFormatted(&viewTitle);
+  ASSERT_FALSE(viewTitle.isEmpty());
+  EXPECT_EQ(testMainFrame().getProjectBrowserFrame()->getWindowText(),
+            AString(L"Untitled - ") + viewTitle);
 }
 
 // The canvas shows the view through its drawing: the drawing gone, the browser closes as
