@@ -21,7 +21,7 @@
 #include "shell/ShellCommands.h"
 #include "shell/WindowJournal.h"
 #include "undo/UndoMgrInterface.h"
-#include "views/ActionUI.h"
+#include "shell/CmdUIAction.h"
 #include "vospin/Pick.h"
 #include "model/ADocument.h"
 #include "shell/CView.h"
@@ -465,23 +465,6 @@ void MFCTreeView::OnInitialUpdate() {
 
 namespace {
 
-// A command's update as the element answers it, written through to the framework's.
-class TreeCmdUIAction : public ActionUI {
-public:
-  explicit TreeCmdUIAction(CCmdUI* ui) : m_ui(ui) {}
-  void setEnabled(bool on) override {
-    ActionUI::setEnabled(on);
-    m_ui->Enable(on);
-  }
-  void setChecked(bool on) override {
-    ActionUI::setChecked(on);
-    m_ui->SetCheck(on ? 1 : 0);
-  }
-
-private:
-  CCmdUI* m_ui;
-};
-
 constexpr unsigned kTreeHelpCommand = 57670;
 
 } // namespace
@@ -497,7 +480,7 @@ bool MFCTreeView::OnCmdMsg(unsigned id, int code, void* extra) {
         if (element->onCommand(m_canvas.get(), &pick, static_cast<int>(id), nullptr, nullptr))
           return true;
       } else {
-        TreeCmdUIAction ui(static_cast<CCmdUI*>(extra));
+        CmdUIAction ui(static_cast<CCmdUI*>(extra));
         if (element->onUpdateCommand(m_canvas.get(), false, &pick, static_cast<int>(id), &ui))
           return true;
       }

@@ -13,7 +13,7 @@
 #include "views/GraphicsMgr.h"
 #include "vospin/ADC.h"
 #include "shell/OpenGLCamera.h"
-#include "views/ActionUI.h"
+#include "shell/CmdUIAction.h"
 #include "vospin/ViewDisplayMgr.h"
 #include "frame/Wnd.h"
 #include "tarnel/Debug.h"
@@ -118,23 +118,6 @@ void MFCView::OnDraw(ADC* dc) {
 bool MFCView::killViewCommand(int id) { return ::killViewCommand(id); }
 
 namespace {
-
-// An editor's view of a command's state, written through to the framework's.
-class CmdUIAction : public ActionUI {
-public:
-  explicit CmdUIAction(CCmdUI* ui) : m_ui(ui) {}
-  void setEnabled(bool on) override {
-    ActionUI::setEnabled(on);
-    m_ui->Enable(on);
-  }
-  void setChecked(bool on) override {
-    ActionUI::setChecked(on);
-    m_ui->SetCheck(on ? 1 : 0);
-  }
-
-private:
-  CCmdUI* m_ui;
-};
 
 constexpr unsigned kHelpCommand = 57670;
 
