@@ -20,6 +20,24 @@ void refuse(CDataExchange* dx, const AString& message) {
   AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
   dx->Fail();
 }
+// An integer field shown in decimal; on saving, text that is not a whole number from
+// `minimum` to `maximum` is refused with `message`.
+void exchangeInt(CDataExchange* dx, unsigned id, int& value, long minimum, long maximum,
+                 const AString& message) {
+  CWnd* c = dx->PrepareCtrl(id);
+  if (!c) return;
+  if (!dx->m_bSaveAndValidate) {
+    c->SetWindowText(AString::format(L"%d", value));
+    return;
+  }
+  const std::wstring s = trimmed(c->GetWindowText());
+  wchar_t* end = nullptr;
+  errno = 0;
+  const long v = s.empty() ? 0 : std::wcstol(s.c_str(), &end, 10);
+  if (s.empty() || *end != L'\0' || errno == ERANGE || v < minimum || v > maximum)
+    refuse(dx, message);
+  value = static_cast<int>(v);
+}
 } // namespace
 
 CWnd* CDataExchange::PrepareCtrl(unsigned id) {
@@ -52,19 +70,7 @@ void DDX_Text(CDataExchange* dx, unsigned id, AString& value) {
 }
 
 void DDX_Text(CDataExchange* dx, unsigned id, int& value) {
-  CWnd* c = dx->PrepareCtrl(id);
-  if (!c) return;
-  if (!dx->m_bSaveAndValidate) {
-    c->SetWindowText(AString::format(L"%d", value));
-    return;
-  }
-  const std::wstring s = trimmed(c->GetWindowText());
-  wchar_t* end = nullptr;
-  errno = 0;
-  const long v = s.empty() ? 0 : std::wcstol(s.c_str(), &end, 10);
-  if (s.empty() || *end != L'\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
-    refuse(dx, AString(L"Please enter an integer."));
-  value = static_cast<int>(v);
+  exchangeInt(dx, id, value, INT32_MIN, INT32_MAX, AString(L"Please enter an integer."));
 }
 
 void DDX_Text(CDataExchange* dx, unsigned id, double& value) {
@@ -125,17 +131,5 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum) {
 }
 
 void DDX_TextInRange(CDataExchange* dx, unsigned id, int& value, int minimum, int maximum) {
-  CWnd* c = dx->PrepareCtrl(id);
-  if (!c) return;
-  if (!dx->m_bSaveAndValidate) {
-    c->SetWindowText(AString::format(L"%d", value));
-    return;
-  }
-  const std::wstring s = trimmed(c->GetWindowText());
-  wchar_t* end = nullptr;
-  errno = 0;
-  const long v = s.empty() ? 0 : std::wcstol(s.c_str(), &end, 10);
-  if (s.empty() || *end != L'\0' || errno == ERANGE || v < minimum || v > maximum)
-    refuse(dx, rangeMessage(minimum, maximum));
-  value = static_cast<int>(v);
+  exchangeInt(dx, id, value, minimum, maximum, rangeMessage(minimum, maximum));
 }
