@@ -42,6 +42,11 @@ for row in "mine:is not a folder of an earlier run" "plain:is not a folder of an
   [ "$before" = "$after" ] || fail "$folder: its files changed"
 done
 [ "$(cat "$dir/mine/notes.txt")" = "my notes" ] || fail "a folder of the user's lost a file"
+# The program named by a path relative to the start folder.
+mkdir "$dir/bin" && ln -s "$zolmo" "$dir/bin/zolmo"
+(cd "$dir" && ZOLMO=bin/zolmo "$source/tools/play-journal" sample.txt out3) > /dev/null 2>&1 ||
+  fail "a program named by a relative path did not play"
+[ -f "$dir/out3/journal0001.txt" ] || fail "a program named by a relative path left no journal"
 (cd "$dir" && play missing.txt out2) > /dev/null 2>&1 && fail "a missing journal was played"
 [ -e "$dir/out2" ] && fail "a missing journal made its folder"
 play > /dev/null 2>&1
