@@ -21,6 +21,7 @@ struct Table {
   std::vector<ResourceSymbol> rows;
   std::unordered_map<std::string, int, SymbolHash, std::equal_to<>> bySymbol;  // row index
   std::unordered_map<int, int> byId;              // first row with the id
+  std::unordered_map<int, std::vector<int>> rowsOfId;  // every row with the id, in order
 };
 
 // Parsed once from the compiled-in text: "SYMBOL<TAB>id" lines, "#" comments.
@@ -44,6 +45,7 @@ const Table& table() {
       built.rows.push_back(ResourceSymbol{std::string(line.substr(0, tab)), id});
       built.bySymbol.emplace(built.rows.back().symbol, index);
       built.byId.emplace(id, index);
+      built.rowsOfId[id].push_back(index);
     }
     return built;
   }();
@@ -58,6 +60,58 @@ AString resourceIdToSymbol(int id) {
   const Table& t = table();
   auto it = t.byId.find(id);
   if (it != t.byId.end()) return AString(t.rows[static_cast<size_t>(it->second)].symbol);
+  return AString(std::to_string(id));
+}
+
+namespace {
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// How well a symbol names an item of `kind`: 0 best, -1 not at all.
+int rankFor(std::string_view symbol, ResourceKind kind) {
+  switch (kind) {
+  case ResourceKind::Command:
+    if (startsWith(symbol, "ID_")) return 0;
+    if (startsWith(symbol, "AFX_ID_")) return 1;
+    if (startsWith(symbol, "AFX_IDM_")) return 2;
+    return -1;
+  case ResourceKind::Dialog:
+    return startsWith(symbol, "IDD_") ? 0 : -1;
+  case ResourceKind::Control:
+    if (startsWith(symbol, "IDC_")) return 0;
+    if (startsWith(symbol, "AFX_IDC_")) return 1;
+    if (startsWith(symbol, "COLOR_")) return 2;
+    // IDOK, IDCANCEL, IDYES...: "ID" and letters alone.
+    if (symbol.size() > 2 && startsWith(symbol, "ID") &&
+        std::all_of(symbol.begin() + 2, symbol.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+      return 3;
+    if (startsWith(symbol, "ID_")) return 4;
+    if (startsWith(symbol, "AFX_ID_")) return 5;
+    return -1;
+  }
+  return -1;
+}
+
+} // namespace
+
+AString resourceIdToSymbol(int id, ResourceKind kind) {
+  const Table& t = table();
+  auto it = t.rowsOfId.find(id);
+  if (it != t.rowsOfId.end()) {
+    const std::string* best = nullptr;
+    int bestRank = -1;
+    for (int index : it->second) {
+      const std::string& symbol = t.rows[static_cast<size_t>(index)].symbol;
+      const int rank = rankFor(symbol, kind);
+      if (rank >= 0 && (bestRank < 0 || rank < bestRank)) {
+        best = &symbol;
+        bestRank = rank;
+      }
+    }
+    if (best) return AString(*best);
+  }
   return AString(std::to_string(id));
 }
 

@@ -22,6 +22,18 @@ const std::vector<ResourceSymbol>& resourceSymbols();
 /// The symbol of the first row with `id`, or the id in decimal when no row has it.
 AString resourceIdToSymbol(int id);
 
+/// What a journal line names by an id. Ids of different kinds share numbers (dialog 237 and
+/// string 237), so a line names an item by a symbol of its own kind.
+enum class ResourceKind { Command, Dialog, Control };
+
+/// The symbol of `id` that names an item of `kind`, or the id in decimal when no symbol of
+/// that kind has it; among several, the prefix that names the kind best wins, then the
+/// first row. Commands: ID_, then the framework's AFX_ID_ and AFX_IDM_. Dialogs: IDD_.
+/// Controls: IDC_, AFX_IDC_, the colour chooser's COLOR_, IDOK and its like, then the
+/// command symbols (a button sends its command's id). Either way the text resolves back to
+/// `id` through `resourceSymbolToId`.
+AString resourceIdToSymbol(int id, ResourceKind kind);
+
 /// The id of `symbol`: symbols that older journals used for what now has another are
 /// renamed first ("IDC_SPLIT" is "ID_SPLIT", "IDC_ALIGN" is "ID_ALIGN"); then the table,
 /// compared exactly; otherwise the text read as a decimal integer (the writer's form for an

@@ -165,15 +165,15 @@ std::unique_ptr<JournalDialogLocator> JournalDialogLocator::fromDescriptor(const
 AString JournalDialogLocator::descriptor() const {
   const int id = static_cast<int>(m_dialogId);
   if (m_title.isEmpty())
-    return AString::format(L"%s , %d , %s", typeName(m_type), id, symbolOfId(id).c_str());
-  return AString::format(L"%s , %s , %d , %s", typeName(m_type), m_title.c_str(), id, symbolOfId(id).c_str());
+    return AString::format(L"%s , %d , %s", typeName(m_type), id, symbolOfId(id, ResourceKind::Dialog).c_str());
+  return AString::format(L"%s , %s , %d , %s", typeName(m_type), m_title.c_str(), id, symbolOfId(id, ResourceKind::Dialog).c_str());
 }
 
 MFCDialogCore* JournalDialogLocator::findDialogCore(int line) const {
   MFCDialogCore* core = liveCore();
   if (!core || !core->dialogWindow() || !core->dialogWindow()->IsWindow()) {
     const int id = static_cast<int>(m_dialogId);
-    stop(AString::format(L"Dialog window not present for resource: %d %s", id, symbolOfId(id).c_str()), line);
+    stop(AString::format(L"Dialog window not present for resource: %d %s", id, symbolOfId(id, ResourceKind::Dialog).c_str()), line);
     return nullptr;
   }
   return core;
@@ -271,8 +271,8 @@ AString JournalDialogControl::controlText() const { return m_controlText; }
 AString JournalDialogControl::descriptor() const {
   const AString text = controlText();
   const int id = static_cast<int>(getControlId());
-  if (!text.isEmpty()) return AString::format(L"%s, %d , %s", text.c_str(), id, symbolOfId(id).c_str());
-  return AString::format(L"%d , %s", id, symbolOfId(id).c_str());
+  if (!text.isEmpty()) return AString::format(L"%s, %d , %s", text.c_str(), id, symbolOfId(id, ResourceKind::Control).c_str());
+  return AString::format(L"%d , %s", id, symbolOfId(id, ResourceKind::Control).c_str());
 }
 
 JournalDialogControl* JournalDialogControl::recordNotification(MFCDialogCore*, NotificationType) { return nullptr; }

@@ -90,7 +90,7 @@ AString JournalCommand::descriptor() const {
   if (lf != std::wstring::npos) prompt.resize(lf);
   return vbQuote(AString(prompt)) +
          AString::format(L" , %d , ", static_cast<int>(m_commandId)) +
-         symbolOfId(static_cast<int>(m_commandId));
+         symbolOfId(static_cast<int>(m_commandId), ResourceKind::Command);
 }
 
 void JournalCommand::write(JournalOutput& out) {

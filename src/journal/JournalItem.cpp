@@ -110,3 +110,5 @@ bool JournalItem::idOfDescriptor(const AString& descriptor, int& id) {
 }
 
 AString JournalItem::symbolOfId(int id) { return resourceIdToSymbol(id); }
+
+AString JournalItem::symbolOfId(int id, ResourceKind kind) { return resourceIdToSymbol(id, kind); }

@@ -5,6 +5,7 @@
 
 #include "script/ScriptError.h"
 #include "tarnel/AString.h"
+#include "tarnel/ResourceSymbols.h"
 
 class JournalFile;
 class JournalOutput;
@@ -73,6 +74,9 @@ public:
   static bool idOfDescriptor(const AString& descriptor, int& id);
   /// The symbol of a resource id, or the id in decimal.
   static AString symbolOfId(int id);
+  /// The symbol that names the id as an item of `kind`, or the id in decimal: what journal
+  /// lines write, so that a line never names the item by a symbol of another kind.
+  static AString symbolOfId(int id, ResourceKind kind);
 
 protected:
   JournalFile* m_pFile = nullptr;

@@ -219,6 +219,30 @@ TEST(ControlDescriptors, ReadBackToOneLocatorWithOrWithoutATitle) {
                UnknownControlType);
 }
 
+// Dialog 237 shares its number with a string, control 293 with a dialog: each line names its
+// item by a symbol of the item's kind, and lines that named them otherwise still read back.
+TEST(ControlDescriptors, NameDialogsAndControlsBySymbolsOfTheirKind) {
+  std::unique_ptr<JournalDialogLocator> colors = JournalDialogLocator::create(JournalDialog::Modal, 237);
+  colors->setTitle(AString(L"Colors"));
+  EXPECT_EQ(colors->descriptor(), AString(L"Modal , Colors , 237 , IDD_COLORS"));
+  EXPECT_EQ(JournalDialogLocator::create(JournalDialog::Modal, 293)->descriptor(),
+            AString(L"Modal , 293 , IDD_CATEGORY_VISIBILITY"));
+  struct Row {
+    unsigned id;
+    const wchar_t* descriptor;
+  };
+  for (Row old : {Row{237, L"Modal , Colors , 237 , IDS_SAMPLE_DRAWN_BY"}, Row{293, L"Modal , 293 , IDC_CIRCLE"}})
+    EXPECT_EQ(JournalDialogLocator::fromDescriptor(AString(old.descriptor))->getDialogId(), old.id);
+  for (Row r : {Row{293, L"293 , IDC_CIRCLE"}, Row{237, L"237 , 237"}, Row{1, L"1 , IDOK"}}) {
+    std::unique_ptr<JournalDialogControl> c = JournalDialogControl::create(
+        JournalDialogControl::Edit, nullptr, JournalDialogLocator::create(JournalDialog::Modal, 237), r.id);
+    EXPECT_EQ(c->descriptor(), AString(r.descriptor));
+    int id = 0;
+    EXPECT_TRUE(JournalItem::idOfDescriptor(c->descriptor(), id));
+    EXPECT_EQ(id, static_cast<int>(r.id));
+  }
+}
+
 TEST(ControlDescriptors, ClassesAndButtonStylesGiveTheKind) {
   struct Row {
     const wchar_t* cls;

@@ -188,4 +188,65 @@ TEST(ResourceTables, CommandsHaveTheirPromptsInTheStringTable) {
   for (const Row& r : rows) EXPECT_EQ(AString::loadString(r.id), AString(r.text)) << r.id;
 }
 
+// Ids of different kinds share numbers: a journal line names an item by a symbol of its own
+// kind, and the text it writes reads back as the same id.
+TEST(ResourceTables, AnItemIsNamedByASymbolOfItsOwnKind) {
+  struct Row {
+    int id;
+    ResourceKind kind;
+    const char* written;
+  };
+  const Row rows[] = {
+      {237, ResourceKind::Dialog, "IDD_COLORS"},                 // the string 237 comes first
+      {237, ResourceKind::Control, "237"},                       // no control has the id
+      {293, ResourceKind::Dialog, "IDD_CATEGORY_VISIBILITY"},    // a control's symbol comes first
+      {293, ResourceKind::Control, "IDC_CIRCLE"},
+      {293, ResourceKind::Command, "293"},
+      {1, ResourceKind::Control, "IDOK"},
+      {2, ResourceKind::Control, "IDCANCEL"},
+      {1100, ResourceKind::Control, "ID_SPLIT"},                 // a button sends its command
+      {57637, ResourceKind::Command, "ID_EDIT_PASTE"},
+      {65285, ResourceKind::Command, "AFX_ID_PREVIEW_PRINT"},
+      {65285, ResourceKind::Control, "AFX_ID_PREVIEW_PRINT"},
+      {65280, ResourceKind::Command, "AFX_IDM_WINDOW_FIRST"},
+      {34001, ResourceKind::Command, "34001"},
+      {-5, ResourceKind::Control, "-5"},
+  };
+  for (const Row& r : rows) {
+    const AString written = resourceIdToSymbol(r.id, r.kind);
+    EXPECT_EQ(written.astr(), r.written) << r.id;
+    int id = 0;
+    EXPECT_TRUE(resourceSymbolToId(written, id)) << r.written;
+    EXPECT_EQ(id, r.id) << r.written;
+  }
+}
+
+TEST(ResourceTables, EveryIdIsWrittenAsItsOwnKindOrAsItsNumberAndReadsBack) {
+  auto isKind = [](const std::string& s, ResourceKind kind) {
+    auto starts = [&](const char* p) { return s.rfind(p, 0) == 0; };
+    switch (kind) {
+    case ResourceKind::Command: return starts("ID_") || starts("AFX_ID_") || starts("AFX_IDM_");
+    case ResourceKind::Dialog: return starts("IDD_");
+    case ResourceKind::Control:
+      return starts("IDC_") || starts("AFX_IDC_") || starts("COLOR_") || starts("ID_") || starts("AFX_ID_") ||
+             s == "IDOK" || s == "IDCANCEL";
+    }
+    return false;
+  };
+  for (const ResourceSymbol& row : resourceSymbols()) {
+    for (ResourceKind kind : {ResourceKind::Command, ResourceKind::Dialog, ResourceKind::Control}) {
+      const std::string written = resourceIdToSymbol(row.id, kind).astr();
+      EXPECT_TRUE(written == std::to_string(row.id) || isKind(written, kind))
+          << row.id << " written " << written;
+      // An id with a symbol of the kind is never written as a number.
+      if (isKind(row.symbol, kind)) {
+        EXPECT_NE(written, std::to_string(row.id)) << row.symbol;
+      }
+      int id = 0;
+      EXPECT_TRUE(resourceSymbolToId(AString(written), id)) << written;
+      EXPECT_EQ(id, row.id) << written;
+    }
+  }
+}
+
 } // namespace
