@@ -402,8 +402,9 @@ std::vector<int> colsShowing(AGrid& grid, int row, int last, const AString& text
   return cols;
 }
 
-// "text #n" (or "text ##n", and so on): n, with the text in `stem`; 0 for no such name.
-int occurrenceIn(const std::wstring& d, std::wstring* stem) {
+} // namespace
+
+int AGrid::descriptorOccurrence(const std::wstring& d, std::wstring* stem) {
   size_t digits = d.size();
   while (digits > 0 && std::iswdigit(d[digits - 1])) --digits;
   size_t marks = digits;
@@ -415,8 +416,6 @@ int occurrenceIn(const std::wstring& d, std::wstring* stem) {
   *stem = d.substr(0, marks - 1);
   return n;
 }
-
-} // namespace
 
 bool AGrid::colToDescriptor(int col, AString* out) {
   // Columns are few: they are named like rows, without an index.
@@ -446,7 +445,7 @@ bool AGrid::descriptorToRow(const AString& desc, int* row) {
   }
   // "text #n" (or "text ##n", and so on): the n-th of the rows that show the text.
   std::wstring stem;
-  const int n = occurrenceIn(desc.wstr(), &stem);
+  const int n = descriptorOccurrence(desc.wstr(), &stem);
   if (n < 1) return false;
   const std::vector<int>& rows = rowsShowing(AString(stem));
   if (rows.size() < 2 || static_cast<size_t>(n) > rows.size()) return false;
@@ -466,7 +465,7 @@ bool AGrid::descriptorToCol(const AString& desc, int* col) {
     return false;
   }
   std::wstring stem;
-  const int n = occurrenceIn(desc.wstr(), &stem);
+  const int n = descriptorOccurrence(desc.wstr(), &stem);
   if (n < 1) return false;
   const std::vector<int> cols = colsShowing(*this, row, last, AString(stem));
   if (cols.size() < 2 || static_cast<size_t>(n) > cols.size()) return false;

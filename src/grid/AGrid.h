@@ -128,6 +128,9 @@ public:
   bool OnDeleteCell(unsigned long row, unsigned long col) override;
 
 protected:
+  /// "text #n" (or "text ##n", and so on, the marks telling it from a text that itself ends
+  /// in " #n"): n, with the text in `stem`; 0 when `desc` is no such name.
+  static int descriptorOccurrence(const std::wstring& desc, std::wstring* stem);
   /// For grids of plain numbers: the text must read as a double (else message 10041).
   bool OnValidateCellDbl(unsigned long row, unsigned long col);
 

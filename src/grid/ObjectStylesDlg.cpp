@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cwctype>
 
 namespace {
 
@@ -628,16 +627,10 @@ bool ObjectStylesGrid::findJournalName(const AString& name, int parentRow, int* 
     return false;
   }
   // "name #n" (or "name ##n", and so on): the n-th sibling of that very name.
-  const std::wstring& d = name.wstr();
-  size_t digits = d.size();
-  while (digits > 0 && std::iswdigit(d[digits - 1])) --digits;
-  size_t marks = digits;
-  while (marks > 0 && d[marks - 1] == L'#') --marks;
-  int n = 0;
-  if (digits == d.size() || marks == digits || marks == 0 || d[marks - 1] != L' ' ||
-      !AString(d.substr(digits)).toInt(n) || n < 1)
-    return false;
-  const AString stem(d.substr(0, marks - 1));
+  std::wstring stemText;
+  const int n = descriptorOccurrence(name.wstr(), &stemText);
+  if (n < 1) return false;
+  const AString stem(stemText);
   exact.clear();
   for (int r : rowsNamedNoCase(stem, parentRow))
     if (rowName(r) == stem) exact.push_back(r);
