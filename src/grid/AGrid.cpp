@@ -433,42 +433,36 @@ bool AGrid::colToDescriptor(int col, AString* out) {
   return true;
 }
 
-bool AGrid::descriptorToRow(const AString& desc, int* row) {
-  const std::vector<int>& same = rowsShowing(desc);
+template <typename Showing>
+bool AGrid::itemNamed(const AString& desc, Showing showing, int several, int* item) {
+  const auto& same = showing(desc);
   if (same.size() == 1) {
-    *row = same.front();
+    *item = same.front();
     return true;
   }
   if (same.size() > 1) {
-    *row = kDescriptorNamesSeveralRows;
+    *item = several;
     return false;
   }
-  // "text #n" (or "text ##n", and so on): the n-th of the rows that show the text.
+  // "text #n" (or "text ##n", and so on): the n-th of the items that show the text.
   std::wstring stem;
   const int n = descriptorOccurrence(desc.wstr(), &stem);
   if (n < 1) return false;
-  const std::vector<int>& rows = rowsShowing(AString(stem));
-  if (rows.size() < 2 || static_cast<size_t>(n) > rows.size()) return false;
-  *row = rows[static_cast<size_t>(n - 1)];
+  const auto& items = showing(AString(stem));
+  if (items.size() < 2 || static_cast<size_t>(n) > items.size()) return false;
+  *item = items[static_cast<size_t>(n - 1)];
   return true;
+}
+
+bool AGrid::descriptorToRow(const AString& desc, int* row) {
+  return itemNamed(
+      desc, [this](const AString& text) -> const std::vector<int>& { return rowsShowing(text); },
+      kDescriptorNamesSeveralRows, row);
 }
 
 bool AGrid::descriptorToCol(const AString& desc, int* col) {
   const int row = getJournalDescriptorRow(), last = static_cast<int>(GetColCount());
-  const std::vector<int> same = colsShowing(*this, row, last, desc);
-  if (same.size() == 1) {
-    *col = same.front();
-    return true;
-  }
-  if (same.size() > 1) {
-    *col = kDescriptorNamesSeveralColumns;
-    return false;
-  }
-  std::wstring stem;
-  const int n = descriptorOccurrence(desc.wstr(), &stem);
-  if (n < 1) return false;
-  const std::vector<int> cols = colsShowing(*this, row, last, AString(stem));
-  if (cols.size() < 2 || static_cast<size_t>(n) > cols.size()) return false;
-  *col = cols[static_cast<size_t>(n - 1)];
-  return true;
+  return itemNamed(
+      desc, [&](const AString& text) { return colsShowing(*this, row, last, text); },
+      kDescriptorNamesSeveralColumns, col);
 }

@@ -135,6 +135,11 @@ protected:
   bool OnValidateCellDbl(unsigned long row, unsigned long col);
 
 private:
+  /// The one item, row or column, that `desc` names among those `showing` gives for a text;
+  /// `several` when the text is shared and the descriptor does not say which.
+  template <typename Showing>
+  static bool itemNamed(const AString& desc, Showing showing, int several, int* item);
+
   unsigned m_controlId = 0;
   bool m_modified = false;
   bool m_disabledLastRow = false;
