@@ -11,7 +11,6 @@
 #include "shell/MFCDoc.h"
 #include "shell/PrintSettings.h"
 #include "shell/ShellExtensions.h"
-#include "tarnel/AutoName.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
@@ -54,21 +53,12 @@ void MFCHtmlView::onFilePrintPreview() {
                   MB_OK);
     return;
   }
-  ShellDialogData data;
-  data.page = &page;
-  if (runShellDialog(ShellDialog::PrintPreview, data) != IDOK) return;
-  ShellDialogData print;
-  if (runShellDialog(ShellDialog::Print, print) == IDOK) onFilePrint();
+  if (headlessPrinter::previewAsksToPrint(page)) onFilePrint();
 }
 
 AString MFCHtmlView::onFilePrint() {
-  AString path;
   std::string error;
-  try {
-    path = AutoName::newFile(headlessPrinter::folder(), AString("page"), AString("png"));
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
+  const AString path = headlessPrinter::newPageFile(&error);
   if (!path.isEmpty() &&
       m_browser.printPage(path.astr(), headlessPrinter::kPageWidth, headlessPrinter::kPageHeight,
                           headlessPrinter::kDotsPerInch, &error))

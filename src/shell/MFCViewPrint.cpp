@@ -76,6 +76,23 @@ AString headlessPrinter::folder() {
   return named.isEmpty() ? AutoName::startDirectory() : named;
 }
 
+AString headlessPrinter::newPageFile(std::string* error) {
+  try {
+    return AutoName::newFile(folder(), AString("page"), AString("png"));
+  } catch (const std::exception& e) {
+    *error = e.what();
+    return AString();
+  }
+}
+
+bool headlessPrinter::previewAsksToPrint(const PixelImage& page) {
+  ShellDialogData data;
+  data.page = &page;
+  if (runShellDialog(ShellDialog::PrintPreview, data) != IDOK) return false;
+  ShellDialogData print;
+  return runShellDialog(ShellDialog::Print, print) == IDOK;
+}
+
 void MFCView::setScreen(int width, int height, double dpi) {
   screen() = Screen{width < 1 ? 1 : width, height < 1 ? 1 : height, dpi > 0 ? dpi : 96.0};
 }
@@ -292,11 +309,7 @@ void MFCView::onFilePrintPreview() {
   ADC printer;
   preparePrinter(printer, page);
   if (!printPage(&printer)) return;
-  ShellDialogData data;
-  data.page = &page;
-  if (runShellDialog(ShellDialog::PrintPreview, data) != IDOK) return;
-  ShellDialogData print;
-  if (runShellDialog(ShellDialog::Print, print) == IDOK) onFilePrint();
+  if (headlessPrinter::previewAsksToPrint(page)) onFilePrint();
 }
 
 AString MFCView::onFilePrint() {
@@ -304,13 +317,8 @@ AString MFCView::onFilePrint() {
   ADC printer;
   preparePrinter(printer, page);
   if (!printPage(&printer)) return AString();
-  AString path;
   std::string error;
-  try {
-    path = AutoName::newFile(headlessPrinter::folder(), AString("page"), AString("png"));
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
+  const AString path = headlessPrinter::newPageFile(&error);
   if (path.isEmpty() || !page.savePng(path.astr(), &error)) {
     AString where = path.isEmpty() ? headlessPrinter::folder() : path;
     AfxMessageBox(AString::format(AString::loadString(kPageNotWrittenMessage).c_str(), where.c_str()), MB_OK);

@@ -6,6 +6,10 @@
 
 #include "tarnel/AString.h"
 
+#include <string>
+
+class PixelImage;
+
 struct PrintSettings {
   /// 0 fit to page, any other value zoom.
   int zoomMode = 1;
@@ -52,4 +56,10 @@ inline constexpr int kPageHeight = 3150;
 inline constexpr int kDotsPerInch = 300;
 inline constexpr int kPhysicalOffset = 75;
 AString folder();
+/// The next free numbered page file in the folder, made there so that nothing else takes
+/// it; empty, with the reason in `error`, when the folder takes none.
+AString newPageFile(std::string* error);
+/// Shows `page` in the print preview; true when the user goes on to print it and the
+/// print dialog is confirmed.
+bool previewAsksToPrint(const PixelImage& page);
 } // namespace headlessPrinter
