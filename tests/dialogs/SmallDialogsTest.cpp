@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -18,9 +19,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The check reads its file from the start folder; the test gives it a fresh one of its own, so
+// it holds whatever folder earlier tests of the program left behind.
+class StartFolder {
+public:
+  StartFolder() : m_saved(AutoName::startDirectory()) {
+    char pattern[] = "/tmp/zolmo-size-check-XXXXXX";
+    if (::mkdtemp(pattern) != nullptr) m_dir = pattern;
+    AutoName::setStartDirectory(AString(m_dir));
+  }
+  ~StartFolder() {
+    AutoName::setStartDirectory(m_saved);
+    std::error_code ec;
+    if (!m_dir.empty()) fs::remove_all(m_dir, ec);
+  }
+  StartFolder(const StartFolder&) = delete;
+  StartFolder& operator=(const StartFolder&) = delete;
+  const std::string& path() const { return m_dir; }
+
+private:
+  AString m_saved;
+  std::string m_dir;
+};
+
 TEST(SmallDialogs, TheFileSizeCheckHoldsStrictlyInsideItsBounds) {
-  const fs::path folder(AutoName::startDirectory().wstr());
-  const std::string name = "zolmo-size-check-" + std::to_string(::getpid()) + ".bin";
+  StartFolder start;
+  ASSERT_FALSE(start.path().empty());
+  const fs::path folder(start.path());
+  const std::string name = "zolmo-size-check.bin";
   struct Row {
     int bytes;
     bool holds;
