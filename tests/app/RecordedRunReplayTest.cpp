@@ -16,7 +16,9 @@
 #include "model/ElemTable.h"
 #include "model/Element.h"
 #include "canvas/Editor.h"
+#include "canvas/TextControlUI.h"
 #include "shell/CView.h"
+#include "shell/InCanvasControls.h"
 #include "shell/MFCApp.h"
 #include "shell/MFCDoc.h"
 #include "shell/MFCMainFrame.h"
@@ -37,6 +39,7 @@
 #include <functional>
 #include <random>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +78,7 @@ constexpr unsigned kMarkTool = 35991;
 constexpr unsigned kKeepMarks = 35992;
 constexpr unsigned kUndo = 57643;
 constexpr int kMarkTransaction = 33041;
+constexpr unsigned kNumberTool = 35993;
 constexpr unsigned kUnits = 32950;
 constexpr int kUnitsLength = 1118;
 
@@ -105,6 +109,50 @@ public:
 
 private:
   ADocument* m_pDoc;
+};
+
+// A box over the canvas asking for a number, first showing 2.50.
+class NumberBox : public TextDoubleEditor {
+public:
+  explicit NumberBox(std::optional<double>* entered) : m_pEntered(entered) {}
+  int statusPrompt() override { return -1; }
+  bool valueSet(CanvasInterface*, double value) override {
+    *m_pEntered = value;
+    return true;
+  }
+
+private:
+  std::optional<double>* m_pEntered;
+};
+
+// Asks for a number in an in-canvas box; a number entered places a mark at that x, a
+// cancelled box places nothing.
+class NumberTool : public Editor {
+public:
+  explicit NumberTool(ADocument* doc) : m_pDoc(doc) {}
+  int statusPrompt() override { return -1; }
+  EditorResult onLoadEditor() override {
+    static const double at[3] = {0.0, 0.0, 0.0};
+    static const double extent[3] = {1.0, 0.25, 0.0};
+    auto* box = new NumberBox(&m_entered);
+    box->create(getCanvasInterface(), 2.5, at, 0, extent);
+    linkSubEditor(box);
+    return 0;
+  }
+  EditorResult onChildFinished(int) override {
+    if (!m_entered) return 0;
+    m_pDoc->beginUndoTransaction(kMarkTransaction, ElementId(), false);
+    auto* mark = new ClickMark(ControlledDocAccess(m_pDoc));
+    mark->m_x = *m_entered;
+    m_pDoc->addElement(mark);
+    m_pDoc->endOrAbortUndoTransaction(EoaType::kEnd, kMarkTransaction);
+    m_entered.reset();
+    return 0;
+  }
+
+private:
+  ADocument* m_pDoc;
+  std::optional<double> m_entered;
 };
 
 // What one run left: its journal's bytes, the stored form of its project, how it played.
@@ -190,6 +238,9 @@ protected:
     m_app->onCommand(kMarkTool, [this](unsigned) {
       startEditor(project(), new MarkTool(project()->getADocument()), kMarkTool);
     });
+    m_app->onCommand(kNumberTool, [this](unsigned) {
+      startEditor(project(), new NumberTool(project()->getADocument()), kNumberTool);
+    });
     m_app->onCommand(kKeepMarks, [this](unsigned) {
       ADocument* model = project()->getADocument();
       const bool keep = AfxMessageBox(AString(L"Keep the \"marks\"?"), MB_YESNO) == IDYES;
@@ -271,7 +322,8 @@ protected:
   // `steps` of what users do, each picked at random: a click or a drag with the marking
   // tool, the Units dialog answered with a random length unit and OK or Cancel, a style
   // table's dialog left with OK or Cancel, an undo, the question whether to keep the marks
-  // answered Yes or No.
+  // answered Yes or No, a number typed into a box over the canvas and entered, or the box
+  // cancelled with Escape, typed into or not.
   RunResult randomRun(unsigned seed, int steps) {
     RunResult run;
     std::string memory;
@@ -292,7 +344,7 @@ protected:
     const unsigned tables[] = {32947, 33120, 33184, 33098, 33251};
     bool toolRuns = false;
     for (int step = 0; step < steps; ++step) {
-      switch (pick(6)) {
+      switch (pick(7)) {
       case 0:
       case 1: {
         if (!toolRuns) send(kMarkTool);
@@ -323,6 +375,20 @@ protected:
         m_answers.push(pick(2) ? IDOK : IDCANCEL);
         send(id);
         toolRuns = false;
+        break;
+      }
+      case 6: {
+        if (!enabled(kNumberTool)) break;
+        send(kNumberTool);
+        toolRuns = false;
+        std::wstring keys;
+        switch (pick(3)) {
+        case 0: keys = L"\b\b\b\b" + std::to_wstring(3 + pick(90)) + L"\r"; break;
+        case 1: keys = L"\b" + std::to_wstring(pick(10)) + L"\x1b"; break;
+        default: keys = L"\x1b"; break;
+        }
+        typeIntoView(window, AString(keys));
+        EXPECT_EQ(getFocusedEditBox(window), nullptr) << "the key ended the box";
         break;
       }
       case 3:
