@@ -269,6 +269,44 @@ TEST_F(ViewPickTest, PicksThroughTheIndexMatchAWalkOfEveryRecordInOrder) {
   }
 }
 
+TEST_F(ViewPickTest, SlantedPicksThroughTheIndexMatchAWalkOfEveryRecord) {
+  // Lines on a grid, some along the axes (flat boxes) and some slanted; rays along one,
+  // two or three axes, some through box corners and edges exactly.
+  for (int i = 0; i < 300; ++i) {
+    double x = (i * 37) % 50, z = (i * 53) % 40, y = 10 + i % 7;
+    addElem({x, y, z}, {x + (i % 4), y + (i % 3 == 0 ? 1 : 0), z + (i % 5 == 0 ? 0 : 1)});
+  }
+  m_view->cleanDBView();
+  const Vec3 directions[] = {{0, -1, 0}, {1, 0, 0}, {0.3, -1, 0}, {0, -1, 0.45}, {0.2, -1, -0.35}, {-1, -1, 1}};
+  for (const Vec3& raw : directions) {
+    Vec3 d;
+    ASSERT_TRUE(vecUnit(raw, d));
+    for (int trial = 0; trial < 30; ++trial) {
+      // Whole coordinates meet box corners and faces exactly.
+      Vec3 at{static_cast<double>((trial * 7) % 50) + (trial % 2 ? 0.5 : 0), 12,
+              static_cast<double>((trial * 11) % 40)};
+      for (double tolerance : {0.0, 0.6}) {
+        Picker picker(at, d, tolerance);
+        OwnerArr<Pick> picks;
+        m_view->pickElements(&picker, nullptr, &picks, nullptr);
+        std::vector<ElementId> expected;
+        for (const ViewElemRec& rec : m_view->getVisibleElems()) {
+          GRep* g = m_view->getGRep(rec.getId(), true);
+          if (!g) continue;
+          Picker alone(at, d, tolerance);
+          Arr<GPick> hits;
+          g->pick(alone, true, false, hits);
+          for (int k = 0; k < hits.size(); ++k) expected.push_back(rec.getId());
+        }
+        std::vector<ElementId> found;
+        for (Pick* pick : picks) found.push_back(pick->getElementId());
+        EXPECT_EQ(found, expected) << "direction " << raw.x << " " << raw.y << " " << raw.z << ", trial " << trial
+                                   << ", tolerance " << tolerance;
+      }
+    }
+  }
+}
+
 } // namespace
 
 namespace {
