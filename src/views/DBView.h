@@ -359,14 +359,18 @@ private:
   bool isActiveView() const;
   bool isThisLastOpenView() const;
   void lazyInsureOutlineComputed();
-  Face* findFrontFace(const Vec3& point, const Vec3& direction, double* param) const;
+  /// The planar face that hides what lies before it along the line, with its parameter, or
+  /// null. `lineCandidates`, when given, are ascending ids holding every record whose box
+  /// the line meets.
+  Face* findFrontFace(const Vec3& point, const Vec3& direction, double* param,
+                      const std::vector<ElementId>* lineCandidates = nullptr) const;
   // Picking's phases: the candidates from the pick index, their hits made picks, and the
   // hits hidden behind the front face dropped.
   void pickCandidates(const Picker& picker, std::vector<ElementId>& candidates);
   void addPicksOfCandidates(const std::vector<ElementId>& candidates, Picker* picker, const PickFilter* filter,
                             bool pointClipped, OwnerArr<Pick>* picks, Arr<GPick>* rawHits);
   void cullHitsBehindFrontFace(const Picker& picker, OwnerArr<Pick>* picks, Arr<GPick>* rawHits, int firstHit,
-                               int firstPick) const;
+                               int firstPick, const std::vector<ElementId>* lineCandidates) const;
   /// Builds the pick index, or brings it up to date with the records that changed.
   void updatePickIndex();
   void notePickIndexStale(ElementId id);
@@ -411,6 +415,7 @@ private:
   Owner<ViewPickIndex> m_pPickIndex;
   std::vector<ElementId> m_pickIndexStale;
   std::vector<ElementId> m_pickCandidates; // a buffer kept from pick to pick
+  uint64_t m_pickIndexChanges = 0;          // counts records marked changed and index drops
   Arr<GPick> m_pickHits;                    // the same for hits no caller asked for
   Owner<VHLRStuff> m_pVHLRStuff;
   int32_t m_lastViewTransactionId = -1;

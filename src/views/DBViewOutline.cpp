@@ -213,6 +213,7 @@ private:
 Pick* makePick(const GPick& hit) {
   if (hit.m_tags.isEmpty()) return new Pick(hit.m_elementId);
   Arr<int> path;
+  path.reserve(1 + hit.m_tags.size());
   path.append(hit.m_elementId.asInt());
   for (int t : hit.m_tags) path.append(t);
   return new Pick(path);
@@ -264,12 +265,18 @@ void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pic
   std::vector<ElementId> candidates = std::move(m_pickCandidates);
   candidates.clear();
   pickCandidates(*picker, candidates);
+  const uint64_t indexChanges = m_pickIndexChanges;
   addPicksOfCandidates(candidates, picker, filter, pointClipped, picks, rawHits);
-  if (candidates.capacity() <= 4096) m_pickCandidates = std::move(candidates);
-  // Hits hidden behind the front face along the ray go, with their picks.
+  // Hits hidden behind the front face along the ray go, with their picks. The candidates
+  // hold every record whose box the line meets (their boxes were grown by the tolerance)
+  // as long as no record changed while the hits were made; else the face is looked for
+  // afresh.
   if (rawHits->size() > firstHit && pointPick && doObjectsAppearSolid() &&
-      !DebugModeTable::isSet(debugMode::kPickBehindFrontFace))
-    cullHitsBehindFrontFace(*picker, picks, rawHits, firstHit, firstPick);
+      !DebugModeTable::isSet(debugMode::kPickBehindFrontFace)) {
+    bool current = indexChanges == m_pickIndexChanges && m_pickIndexStale.empty() && picker->getTolerance() >= 0;
+    cullHitsBehindFrontFace(*picker, picks, rawHits, firstHit, firstPick, current ? &candidates : nullptr);
+  }
+  if (candidates.capacity() <= 4096) m_pickCandidates = std::move(candidates);
   if (rawHits == &localHits && localHits.vec().capacity() <= 256) {
     localHits.clear();
     m_pickHits = std::move(localHits);
@@ -309,6 +316,7 @@ void DBView::updatePickIndex() {
 }
 
 void DBView::notePickIndexStale(ElementId id) {
+  ++m_pickIndexChanges;
   if (!m_pPickIndex) return;
   m_pickIndexStale.push_back(id);
   // A view changed again and again but never picked: past a quarter of its records, the
@@ -317,6 +325,7 @@ void DBView::notePickIndexStale(ElementId id) {
 }
 
 void DBView::dropPickIndex() {
+  ++m_pickIndexChanges;
   m_pPickIndex.reset();
   m_pickIndexStale.clear();
 }
@@ -383,10 +392,10 @@ void DBView::addPicksOfCandidates(const std::vector<ElementId>& candidates, Pick
 }
 
 void DBView::cullHitsBehindFrontFace(const Picker& picker, OwnerArr<Pick>* picks, Arr<GPick>* rawHits, int firstHit,
-                                     int firstPick) const {
+                                     int firstPick, const std::vector<ElementId>* lineCandidates) const {
   DBG_ASSERT_MSG(picks->size() - firstPick == rawHits->size() - firstHit, "one pick per raw hit");
   double front = 0;
-  Face* face = findFrontFace(picker.getPoint(), picker.getDirection(), &front);
+  Face* face = findFrontFace(picker.getPoint(), picker.getDirection(), &front, lineCandidates);
   auto* planar = dynamic_cast<PlanarFace*>(face);
   if (!planar) return;
   for (int i = rawHits->size() - 1; i >= firstHit; --i) {
@@ -402,14 +411,16 @@ void DBView::cullHitsBehindFrontFace(const Picker& picker, OwnerArr<Pick>* picks
   }
 }
 
-Face* DBView::findFrontFace(const Vec3& point, const Vec3& direction, double* param) const {
+Face* DBView::findFrontFace(const Vec3& point, const Vec3& direction, double* param,
+                            const std::vector<ElementId>* lineCandidates) const {
   Face* best = nullptr;
   double bestT = 0;
+  Arr<const PlanarFace*> faces; // one buffer for every record's faces
   auto look = [&](const ViewElemRec& rec) {
     GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
     if (!g || g->getObjectType() == OT_Annotation || !g->hasBBox() || !g->getGeometry()) return;
     if (!lineIntersectBox(point, direction, g->getBBox())) return;
-    Arr<const PlanarFace*> faces;
+    faces.clear();
     collectFaces(g->getGeometry(), faces);
     for (const PlanarFace* face : faces) {
       double t = 0;
@@ -421,7 +432,12 @@ Face* DBView::findFrontFace(const Vec3& point, const Vec3& direction, double* pa
       }
     }
   };
-  if (m_pPickIndex && m_pickIndexStale.empty()) {
+  if (lineCandidates) {
+    // The caller's candidates along this line, ascending: a superset of the records whose
+    // boxes the line meets, which the box test above narrows.
+    for (ElementId id : *lineCandidates)
+      if (const ViewElemRec* rec = findDrawnRecord(id)) look(*rec);
+  } else if (m_pPickIndex && m_pickIndexStale.empty()) {
     // The index is current: only the records whose boxes the line meets, in the ascending
     // order of a walk (the first of equally near faces wins either way).
     std::vector<ElementId> ids;
