@@ -6,8 +6,11 @@
 
 #include "frame/AnswerSource.h"
 #include "dialogs/DialogShellExtensions.h"
+#include "dialogs/NewSubcategoryDlg.h"
 #include "frame/CmdTarget.h"
+#include "grid/GridDialogKit.h"
 #include "grid/GridLayer.h"
+#include "grid/ObjectStylesDlg.h"
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
 #include "journal/JournalMgr.h"
@@ -38,7 +41,9 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <deque>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -80,6 +85,7 @@ constexpr unsigned kUndo = 57643;
 constexpr int kMarkTransaction = 33041;
 constexpr unsigned kNumberTool = 35993;
 constexpr unsigned kUnits = 32950;
+constexpr unsigned kObjectStyles = 32947;
 constexpr int kUnitsLength = 1118;
 
 std::vector<ClickMark*> marksOf(ADocument* doc) {
@@ -323,7 +329,8 @@ protected:
   // tool, the Units dialog answered with a random length unit and OK or Cancel, a style
   // table's dialog left with OK or Cancel, an undo, the question whether to keep the marks
   // answered Yes or No, a number typed into a box over the canvas and entered, or the box
-  // cancelled with Escape, typed into or not.
+  // cancelled with Escape, typed into or not, and edits in Object Styles: a pen typed into a
+  // row whose name other rows share, or a new subcategory of Walls named "Twin" or "twin".
   RunResult randomRun(unsigned seed, int steps) {
     RunResult run;
     std::string memory;
@@ -342,9 +349,22 @@ protected:
     // The style-table dialogs, opened and left with OK or Cancel: Object Styles, Line
     // Patterns, Render Styles, Colors, Export Layers.
     const unsigned tables[] = {32947, 33120, 33184, 33098, 33251};
+    // What the user does in a dialog when it first asks, before a button is pressed.
+    std::deque<std::function<void(ADialog&)>> acts;
+    m_answers.m_onQuestion = [&acts](const DialogQuestion& q) {
+      auto* dialog = dynamic_cast<ADialog*>(const_cast<DialogAsker*>(q.dialog));
+      if (!dialog || acts.empty()) return;
+      const auto act = std::move(acts.front());
+      acts.pop_front();
+      act(*dialog);
+    };
+    struct Forget {
+      ScriptedAnswerSource& answers;
+      ~Forget() { answers.m_onQuestion = nullptr; }
+    } forget{m_answers};
     bool toolRuns = false;
     for (int step = 0; step < steps; ++step) {
-      switch (pick(7)) {
+      switch (pick(8)) {
       case 0:
       case 1: {
         if (!toolRuns) send(kMarkTool);
@@ -389,6 +409,41 @@ protected:
         }
         typeIntoView(window, AString(keys));
         EXPECT_EQ(getFocusedEditBox(window), nullptr) << "the key ended the box";
+        break;
+      }
+      case 7: {
+        if (!enabled(kObjectStyles)) break;
+        if (pick(2)) {
+          const int pen = 1 + pick(16);
+          const int which = pick(1000);
+          acts.push_back([pen, which](ADialog& d) {
+            AGrid& grid = dynamic_cast<ObjectStylesDlg&>(d).grid();
+            std::map<std::wstring, int> seen;
+            for (int r = 1; r <= grid.getRowCount(); ++r) ++seen[grid.getCellString(r, 0).wstr()];
+            std::vector<int> shared, all;
+            for (int r = 1; r <= grid.getRowCount(); ++r) {
+              all.push_back(r);
+              if (seen[grid.getCellString(r, 0).wstr()] > 1) shared.push_back(r);
+            }
+            const std::vector<int>& rows = shared.empty() ? all : shared;
+            ASSERT_FALSE(rows.empty());
+            const int row = rows[static_cast<size_t>(which) % rows.size()];
+            EXPECT_TRUE(typeInto(grid, row, 1, AString(std::to_wstring(pen))));
+          });
+        }
+        else {
+          acts.push_back([](ADialog& d) {
+            AGrid& grid = dynamic_cast<ObjectStylesDlg&>(d).grid();
+            const int walls = rowOf(grid, AString(L"Walls"));
+            ASSERT_GE(walls, 1);
+            EXPECT_TRUE(GridDriver(grid).click(static_cast<unsigned long>(walls), 1));
+          });
+          m_answers.push(ObjectStylesDlg::kNewSubcategory);
+          m_answers.type(NewSubcategoryDlg::kName, AString(pick(2) ? L"Twin" : L"twin")).push(IDOK);
+        }
+        m_answers.push(pick(3) ? IDOK : IDCANCEL);
+        send(kObjectStyles);
+        toolRuns = false;
         break;
       }
       case 3:
