@@ -43,11 +43,15 @@ bool PixelImage::savePng(const std::string& path, std::string* error) const {
   image.width = static_cast<png_uint_32>(m_width);
   image.height = static_cast<png_uint_32>(m_height);
   image.format = PNG_FORMAT_RGB;
+  // A printed page is mostly one colour: the fast filters and compression write it in a
+  // fraction of the time at a few percent more bytes.
+  image.flags = PNG_IMAGE_FLAG_FAST;
   std::vector<unsigned char> rgb(static_cast<size_t>(m_width) * m_height * 3);
-  for (size_t i = 0; i < m_pixels.size(); ++i) {
-    rgb[3 * i] = static_cast<unsigned char>(colourRed(m_pixels[i]));
-    rgb[3 * i + 1] = static_cast<unsigned char>(colourGreen(m_pixels[i]));
-    rgb[3 * i + 2] = static_cast<unsigned char>(colourBlue(m_pixels[i]));
+  unsigned char* out = rgb.data();
+  for (const uint32_t pixel : m_pixels) {
+    *out++ = static_cast<unsigned char>(colourRed(pixel));
+    *out++ = static_cast<unsigned char>(colourGreen(pixel));
+    *out++ = static_cast<unsigned char>(colourBlue(pixel));
   }
   if (!png_image_write_to_stdio(&image, file.get(), 0, rgb.data(), 0, nullptr)) {
     setError(error, image.message);
