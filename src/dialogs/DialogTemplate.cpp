@@ -93,6 +93,12 @@ const wchar_t* windowClassOf(DialogControlTemplate::Kind kind) {
   return L"";
 }
 
+std::vector<unsigned> dialogTemplateIds() {
+  std::vector<unsigned> ids;
+  for (const DialogTemplate& t : templates()) ids.push_back(t.id);
+  return ids;
+}
+
 void registerDialogTemplate(const DialogTemplate& dialogTemplate) {
   for (DialogTemplate& t : templates())
     if (t.id == dialogTemplate.id) {

@@ -57,6 +57,8 @@ struct DialogTemplate {
 
 /// The template of that id, or null when the program has none.
 const DialogTemplate* findDialogTemplate(unsigned id);
+/// The ids of every template the program has, in the order they were added.
+std::vector<unsigned> dialogTemplateIds();
 /// Adds a template (a building module's bar, a test's dialog); one of the same id is
 /// replaced.
 void registerDialogTemplate(const DialogTemplate& dialogTemplate);
