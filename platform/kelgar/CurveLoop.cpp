@@ -44,18 +44,7 @@ std::vector<Vec3> CurveLoop::tessellate(int perCurve) const {
   return points;
 }
 
-Vec3 CurveLoop::areaVector() const {
-  const std::vector<Vec3> p = tessellate();
-  Vec3 n{0, 0, 0};
-  for (size_t i = 0; i < p.size(); ++i) {
-    const Vec3& a = p[i];
-    const Vec3& b = p[(i + 1) % p.size()];
-    n.x += (a.y - b.y) * (a.z + b.z);
-    n.y += (a.z - b.z) * (a.x + b.x);
-    n.z += (a.x - b.x) * (a.y + b.y);
-  }
-  return n;
-}
+Vec3 CurveLoop::areaVector() const { return newellAreaVector(tessellate()); }
 
 void CurveLoop::reverse() {
   OwnerArr<GCurve> reversed;

@@ -29,6 +29,18 @@ Vec3 vecCross(const Vec3& a, const Vec3& b) {
 double vecLength(const Vec3& v) { return std::hypot(v.x, v.y, v.z); }
 double vecDist(const Vec3& a, const Vec3& b) { return vecLength(vecSub(a, b)); }
 
+Vec3 newellAreaVector(std::span<const Vec3> points) {
+  Vec3 n{0, 0, 0};
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vec3& a = points[i];
+    const Vec3& b = points[(i + 1) % points.size()];
+    n.x += (a.y - b.y) * (a.z + b.z);
+    n.y += (a.z - b.z) * (a.x + b.x);
+    n.z += (a.x - b.x) * (a.y + b.y);
+  }
+  return n;
+}
+
 bool vecUnit(const Vec3& v, Vec3& out) {
   double len = vecLength(v);
   if (!std::isfinite(len) || len <= kShortestDirection) {

@@ -3,6 +3,8 @@
 /// lengths, angles and scales.
 #pragma once
 
+#include <span>
+
 /// A point or direction in model space (internal length units).
 struct Vec3 {
   double x = 0.0;
@@ -28,6 +30,9 @@ double vecDot(const Vec3& a, const Vec3& b);
 Vec3 vecCross(const Vec3& a, const Vec3& b);
 double vecLength(const Vec3& v);
 double vecDist(const Vec3& a, const Vec3& b);
+/// Newell's area vector of the closed polygon through `points`: along its normal (right
+/// handed as the points run), twice its area long.
+Vec3 newellAreaVector(std::span<const Vec3> points);
 /// Sets `out` to v scaled to length 1 and answers true. A vector too short to have a
 /// direction (length at most 1e-12, or not finite) gives the zero vector and false.
 bool vecUnit(const Vec3& v, Vec3& out);

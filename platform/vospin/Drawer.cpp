@@ -141,15 +141,8 @@ void Drawer::drawFaceToOpenGL(const Vec3* points, int count) const {
   Trf pushed = m_view ? m_view->getPushedModelTrf() : Trf();
   std::vector<Vec3> model(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) model[static_cast<size_t>(i)] = pushed.transformPoint(points[i]);
-  Vec3 normal{0, 0, 0}, centre{0, 0, 0};
-  for (size_t i = 0; i < model.size(); ++i) {
-    const Vec3& a = model[i];
-    const Vec3& b = model[(i + 1) % model.size()];
-    normal.x += (a.y - b.y) * (a.z + b.z);
-    normal.y += (a.z - b.z) * (a.x + b.x);
-    normal.z += (a.x - b.x) * (a.y + b.y);
-    centre = vecAdd(centre, a);
-  }
+  Vec3 normal = newellAreaVector(model), centre{0, 0, 0};
+  for (const Vec3& p : model) centre = vecAdd(centre, p);
   centre = vecScale(centre, 1.0 / static_cast<double>(model.size()));
   const double area2 = vecLength(normal);
   if (area2 <= 0) return;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -65,6 +66,22 @@ TEST(VecMath, UnitOfAVectorWithoutDirectionIsZeroAndFalse) {
   Vec3 inPlace{0, 0, 5};
   EXPECT_TRUE(vecUnit(inPlace, inPlace));
   EXPECT_EQ(inPlace, (Vec3{0, 0, 1}));
+}
+
+TEST(VecMath, NewellAreaVectorIsTwiceTheAreaAlongTheRightHandedNormal) {
+  // A 2 x 3 rectangle in the plane z = 5, tilted copies of it, and polygons with no area.
+  const std::vector<Vec3> ccw{{0, 0, 5}, {2, 0, 5}, {2, 3, 5}, {0, 3, 5}};
+  const std::vector<Vec3> cw(ccw.rbegin(), ccw.rend());
+  const std::vector<Vec3> inXZ{{0, 7, 0}, {0, 7, 2}, {3, 7, 2}, {3, 7, 0}};
+  const std::vector<Vec3> line{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+  const std::vector<Vec3> none;
+  struct Row {
+    const std::vector<Vec3>& points;
+    Vec3 expected;
+  };
+  for (const Row& r : {Row{ccw, {0, 0, 12}}, Row{cw, {0, 0, -12}}, Row{inXZ, {0, 12, 0}},
+                       Row{line, {0, 0, 0}}, Row{none, {0, 0, 0}}})
+    EXPECT_TRUE(almostEqual(newellAreaVector(r.points), r.expected)) << r.points.size();
 }
 
 } // namespace
