@@ -74,10 +74,8 @@ MFCTreeView::Filler foldersOf(int items, int folders) {
   };
 }
 
-void BM_BrowserRebuildKeepsSelection(benchmark::State& state) {
-  const int items = static_cast<int>(state.range(0));
-  BrowserFixture fixture(foldersOf(items, 10));
-  MFCTreeView& tree = fixture.tree();
+// Selects a view deep in the list, then times the browser's rebuild, which must keep it.
+void timeRebuildsKeepingSelection(benchmark::State& state, MFCTreeView& tree, int items) {
   tree.selectItem(tree.getHandleFromItemPath(AString(">>Folder 5>>View 7>>")));
   for (auto _ : state) {
     tree.OnUpdate();
@@ -85,6 +83,13 @@ void BM_BrowserRebuildKeepsSelection(benchmark::State& state) {
       state.SkipWithError("the selection was not kept");
   }
   state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_BrowserRebuildKeepsSelection(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  BrowserFixture fixture(foldersOf(items, 10));
+  MFCTreeView& tree = fixture.tree();
+  timeRebuildsKeepingSelection(state, tree, items);
 }
 BENCHMARK(BM_BrowserRebuildKeepsSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -96,13 +101,7 @@ void BM_BrowserRebuildWithItsView(benchmark::State& state) {
   fixture.openOnBrowserView();
   MFCTreeView& tree = fixture.tree();
   if (!tree.getCanvasBase()) state.SkipWithError("the browser has no canvas");
-  tree.selectItem(tree.getHandleFromItemPath(AString(">>Folder 5>>View 7>>")));
-  for (auto _ : state) {
-    tree.OnUpdate();
-    if (!tree.getSelectedItem() || tree.getSelectedItem()->label != AString("View 7"))
-      state.SkipWithError("the selection was not kept");
-  }
-  state.SetItemsProcessed(state.iterations() * items);
+  timeRebuildsKeepingSelection(state, tree, items);
 }
 BENCHMARK(BM_BrowserRebuildWithItsView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
