@@ -54,6 +54,14 @@ struct Project {
   ADocument* doc = nullptr;
 };
 
+// Pen 5 in every row, stored straight into the cells: no validation runs.
+void setEveryPen(ObjectStylesGrid& grid) {
+  GridUnlock unlock(&grid, true);
+  for (int r = 1; r <= grid.getRowCount(); ++r)
+    grid.StoreStyleRowCol(static_cast<unsigned long>(r), PenNumberCol, GridStyle().setValue(AString(L"5")),
+                          GridStyle::Override);
+}
+
 void BM_ObjectStylesFill(benchmark::State& state) {
   Project project(static_cast<int>(state.range(0)));
   int rows = 0;
@@ -71,12 +79,7 @@ void BM_ObjectStylesApply(benchmark::State& state) {
   Project project(static_cast<int>(state.range(0)));
   auto grid = project.grid();
   grid->fillGrid();
-  {
-    GridUnlock unlock(grid.get(), true);
-    for (int r = 1; r <= grid->getRowCount(); ++r)
-      grid->StoreStyleRowCol(static_cast<unsigned long>(r), PenNumberCol, GridStyle().setValue(AString(L"5")),
-                             GridStyle::Override);
-  }
+  setEveryPen(*grid);
   for (auto _ : state) {
     project.doc->beginUndoTransaction(1, ElementId(), false);
     grid->applyToDocument();
@@ -112,12 +115,7 @@ void BM_ObjectStylesOk(benchmark::State& state) {
   Project project(static_cast<int>(state.range(0)));
   auto grid = project.grid();
   grid->fillGrid();
-  {
-    GridUnlock unlock(grid.get(), true);
-    for (int r = 1; r <= grid->getRowCount(); ++r)
-      grid->StoreStyleRowCol(static_cast<unsigned long>(r), PenNumberCol, GridStyle().setValue(AString(L"5")),
-                             GridStyle::Override);
-  }
+  setEveryPen(*grid);
   for (auto _ : state) {
     project.doc->beginUndoTransaction(1, ElementId(), false);
     int row = 0, col = 0;
