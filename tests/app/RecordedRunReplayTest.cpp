@@ -6,10 +6,12 @@
 
 #include "frame/AnswerSource.h"
 #include "dialogs/DialogShellExtensions.h"
+#include "dialogs/NamingDialogs.h"
 #include "dialogs/NewSubcategoryDlg.h"
 #include "frame/CmdTarget.h"
 #include "grid/GridDialogKit.h"
 #include "grid/GridLayer.h"
+#include "grid/NamedListDialog.h"
 #include "grid/ObjectStylesDlg.h"
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
@@ -30,6 +32,8 @@
 #include "tarnel/AutoName.h"
 #include "tarnel/DebugModeTable.h"
 #include "undo/UndoMgrInterface.h"
+#include "vospin/ColorTable.h"
+#include "vospin/StyleSettings.h"
 
 #include "support/InstalledRun.h"
 #include "support/RunView.h"
@@ -86,6 +90,7 @@ constexpr int kMarkTransaction = 33041;
 constexpr unsigned kNumberTool = 35993;
 constexpr unsigned kUnits = 32950;
 constexpr unsigned kObjectStyles = 32947;
+constexpr unsigned kColors = 33098;
 constexpr int kUnitsLength = 1118;
 
 std::vector<ClickMark*> marksOf(ADocument* doc) {
@@ -330,7 +335,9 @@ protected:
   // table's dialog left with OK or Cancel, an undo, the question whether to keep the marks
   // answered Yes or No, a number typed into a box over the canvas and entered, or the box
   // cancelled with Escape, typed into or not, and edits in Object Styles: a pen typed into a
-  // row whose name other rows share, or a new subcategory of Walls named "Twin" or "twin".
+  // row whose name other rows share, or a new subcategory of Walls named "Twin" or "twin";
+  // a new colour in Colors, whose name may be in use in another case (refused, then the
+  // name dialog cancelled).
   RunResult randomRun(unsigned seed, int steps) {
     RunResult run;
     std::string memory;
@@ -364,7 +371,7 @@ protected:
     } forget{m_answers};
     bool toolRuns = false;
     for (int step = 0; step < steps; ++step) {
-      switch (pick(8)) {
+      switch (pick(9)) {
       case 0:
       case 1: {
         if (!toolRuns) send(kMarkTool);
@@ -443,6 +450,26 @@ protected:
         }
         m_answers.push(pick(3) ? IDOK : IDCANCEL);
         send(kObjectStyles);
+        toolRuns = false;
+        break;
+      }
+      case 8: {
+        if (!enabled(kColors)) break;
+        const wchar_t* const names[] = {L"Cyan", L"cyan", L"Lime"};
+        const AString name(names[pick(3)]);
+        bool taken = false;
+        for (const AString& color :
+             project()->getADocument()->getStyleSettings().getColorTable().getAllColors())
+          taken |= color.compareNoCase(name) == 0;
+        m_answers.push(NamedListButtons::kNew);
+        m_answers.type(NameDialog::kName, name).push(IDOK);
+        if (taken) {
+          m_answers.push(IDOK);      // the message that the name is in use
+          m_answers.push(IDCANCEL);  // the name asked again, and given up
+        }
+        else m_answers.value(AString(std::to_wstring(pick(256)) + L", " + std::to_wstring(pick(256)) + L", 0"));
+        m_answers.push(pick(3) ? IDOK : IDCANCEL);
+        send(kColors);
         toolRuns = false;
         break;
       }
