@@ -132,43 +132,28 @@ Fixture& fixture(int n, bool circles = false) {
   return *f;
 }
 
-void BM_RedrawOpenGL(benchmark::State& state) {
-  Fixture& f = fixture(static_cast<int>(state.range(0)));
-  f.setDisplay(true, false);
+// Redraws of the window, through OpenGL or the device context, after one untimed redraw,
+// as frames a second.
+void timeRedraws(benchmark::State& state, bool openGL, bool circles) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)), circles);
+  f.setDisplay(openGL, false);
   f.redraw();
   for (auto _ : state) f.redraw();
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_RedrawOpenGL(benchmark::State& state) { timeRedraws(state, true, false); }
 BENCHMARK(BM_RedrawOpenGL)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_RedrawDeviceContext(benchmark::State& state) {
-  Fixture& f = fixture(static_cast<int>(state.range(0)));
-  f.setDisplay(false, false);
-  f.redraw();
-  for (auto _ : state) f.redraw();
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void BM_RedrawDeviceContext(benchmark::State& state) { timeRedraws(state, false, false); }
 BENCHMARK(BM_RedrawDeviceContext)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Full circles: OpenGL draws each as 64 pieces, the device context as its chord.
-void BM_RedrawCirclesOpenGL(benchmark::State& state) {
-  Fixture& f = fixture(static_cast<int>(state.range(0)), true);
-  f.setDisplay(true, false);
-  f.redraw();
-  for (auto _ : state) f.redraw();
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void BM_RedrawCirclesOpenGL(benchmark::State& state) { timeRedraws(state, true, true); }
 BENCHMARK(BM_RedrawCirclesOpenGL)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_RedrawCirclesDeviceContext(benchmark::State& state) {
-  Fixture& f = fixture(static_cast<int>(state.range(0)), true);
-  f.setDisplay(false, false);
-  f.redraw();
-  for (auto _ : state) f.redraw();
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void BM_RedrawCirclesDeviceContext(benchmark::State& state) { timeRedraws(state, false, true); }
 BENCHMARK(BM_RedrawCirclesDeviceContext)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // One wheel step in and out again, each with the redraw it asks for, through the device
