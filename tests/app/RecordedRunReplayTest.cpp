@@ -9,8 +9,10 @@
 #include "dialogs/NamingDialogs.h"
 #include "dialogs/NewSubcategoryDlg.h"
 #include "frame/CmdTarget.h"
+#include "frame/ControlDriver.h"
 #include "grid/GridDialogKit.h"
 #include "grid/GridLayer.h"
+#include "grid/LineStylePropDlg.h"
 #include "grid/NamedListDialog.h"
 #include "grid/ObjectStylesDlg.h"
 #include "frame/MessageBox.h"
@@ -91,6 +93,7 @@ constexpr unsigned kNumberTool = 35993;
 constexpr unsigned kUnits = 32950;
 constexpr unsigned kObjectStyles = 32947;
 constexpr unsigned kColors = 33098;
+constexpr unsigned kLinePatterns = 33120;
 constexpr int kUnitsLength = 1118;
 
 std::vector<ClickMark*> marksOf(ADocument* doc) {
@@ -337,7 +340,7 @@ protected:
   // cancelled with Escape, typed into or not, and edits in Object Styles: a pen typed into a
   // row whose name other rows share, or a new subcategory of Walls named "Twin" or "twin";
   // a new colour in Colors, whose name may be in use in another case (refused, then the
-  // name dialog cancelled).
+  // name dialog cancelled); a new line pattern whose segments repeat "Dash" and "Space".
   RunResult randomRun(unsigned seed, int steps) {
     RunResult run;
     std::string memory;
@@ -371,7 +374,7 @@ protected:
     } forget{m_answers};
     bool toolRuns = false;
     for (int step = 0; step < steps; ++step) {
-      switch (pick(9)) {
+      switch (pick(10)) {
       case 0:
       case 1: {
         if (!toolRuns) send(kMarkTool);
@@ -470,6 +473,27 @@ protected:
         else m_answers.value(AString(std::to_wstring(pick(256)) + L", " + std::to_wstring(pick(256)) + L", 0"));
         m_answers.push(pick(3) ? IDOK : IDCANCEL);
         send(kColors);
+        toolRuns = false;
+        break;
+      }
+      case 9: {
+        if (!enabled(kLinePatterns)) break;
+        const AString name(L"Pattern " + std::to_wstring(step));
+        std::vector<std::wstring> lengths;
+        for (int k = 0; k < 4; ++k) lengths.push_back(std::to_wstring(1 + pick(9)));
+        m_answers.push(NamedListButtons::kNew);
+        acts.push_back([](ADialog&) {});  // the list of patterns: New at once
+        acts.push_back([name, lengths](ADialog& d) {
+          LineStyleGrid& grid = dynamic_cast<LineStylePropDlg&>(d).grid();
+          EXPECT_TRUE(ControlDriver::type(d, LineStylePropDlg::kName, name).isEmpty());
+          for (int row = 1; row <= 4; ++row) {
+            EXPECT_TRUE(typeInto(grid, row, 1, AString(row % 2 ? L"Dash" : L"Space")));
+            EXPECT_TRUE(typeInto(grid, row, 2, AString(lengths[static_cast<size_t>(row - 1)])));
+          }
+        });
+        m_answers.push(pick(4) ? IDOK : IDCANCEL);
+        m_answers.push(pick(3) ? IDOK : IDCANCEL);
+        send(kLinePatterns);
         toolRuns = false;
         break;
       }
