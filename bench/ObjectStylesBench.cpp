@@ -75,13 +75,19 @@ void BM_ObjectStylesFill(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectStylesFill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
-void BM_ObjectStylesApply(benchmark::State& state) {
+// Pen 5 in every row, then the grid applied to the document, each time in a transaction
+// that is rolled back untimed; with `checkCells`, every cell's text is first checked
+// against its list, as OK does.
+void timeApply(benchmark::State& state, bool checkCells) {
   Project project(static_cast<int>(state.range(0)));
   auto grid = project.grid();
   grid->fillGrid();
   setEveryPen(*grid);
   for (auto _ : state) {
     project.doc->beginUndoTransaction(1, ElementId(), false);
+    int row = 0, col = 0;
+    if (checkCells && grid->findUnreadableCell(&row, &col))
+      state.SkipWithError("a cell names no entry");
     grid->applyToDocument();
     state.PauseTiming();
     project.doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
@@ -90,6 +96,8 @@ void BM_ObjectStylesApply(benchmark::State& state) {
   state.counters["rows"] = grid->getRowCount();
   state.SetComplexityN(state.range(0));
 }
+
+void BM_ObjectStylesApply(benchmark::State& state) { timeApply(state, false); }
 BENCHMARK(BM_ObjectStylesApply)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // Each row's pen typed as a user would: the cell validation runs once per row.
@@ -111,23 +119,7 @@ void BM_ObjectStylesTypeValidated(benchmark::State& state) {
 BENCHMARK(BM_ObjectStylesTypeValidated)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // What OK does: every cell's text is checked against its list, then the grid is applied.
-void BM_ObjectStylesOk(benchmark::State& state) {
-  Project project(static_cast<int>(state.range(0)));
-  auto grid = project.grid();
-  grid->fillGrid();
-  setEveryPen(*grid);
-  for (auto _ : state) {
-    project.doc->beginUndoTransaction(1, ElementId(), false);
-    int row = 0, col = 0;
-    if (grid->findUnreadableCell(&row, &col)) state.SkipWithError("a cell names no entry");
-    grid->applyToDocument();
-    state.PauseTiming();
-    project.doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
-    state.ResumeTiming();
-  }
-  state.counters["rows"] = grid->getRowCount();
-  state.SetComplexityN(state.range(0));
-}
+void BM_ObjectStylesOk(benchmark::State& state) { timeApply(state, true); }
 BENCHMARK(BM_ObjectStylesOk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
