@@ -187,19 +187,24 @@ struct WindowDocument {
   CView* window = nullptr;
 };
 
+// Activates the two documents' windows in turn, then leaves the frame with none active.
+void timeActivations(benchmark::State& state, WindowDocument& one, WindowDocument& other) {
+  bool flip = false;
+  for (auto _ : state) {
+    activateChildFrame(flip ? one.window : other.window);
+    flip = !flip;
+  }
+  activateChildFrame(nullptr);
+  testMainFrame().m_pActiveCanvas = nullptr;
+}
+
 // Two documents of `elements` elements each; every activation switches documents.
 void BM_WindowActivation(benchmark::State& state) {
   setDbgWarnSink([](const std::string&) {});
   testMainFrame();
   const int elements = static_cast<int>(state.range(0));
   WindowDocument first(elements), second(elements);
-  bool flip = false;
-  for (auto _ : state) {
-    activateChildFrame(flip ? first.window : second.window);
-    flip = !flip;
-  }
-  activateChildFrame(nullptr);
-  testMainFrame().m_pActiveCanvas = nullptr;
+  timeActivations(state, first, second);
 }
 BENCHMARK(BM_WindowActivation)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -214,13 +219,7 @@ void BM_WindowActivationSwitchingModes(benchmark::State& state) {
   doc->beginUndoTransaction(33041, ElementId(), false);
   doc->setOwnerFamilyId(ElementId(1));
   doc->endOrAbortUndoTransaction(EoaType(1), 33041);
-  bool flip = false;
-  for (auto _ : state) {
-    activateChildFrame(flip ? project.window : family.window);
-    flip = !flip;
-  }
-  activateChildFrame(nullptr);
-  testMainFrame().m_pActiveCanvas = nullptr;
+  timeActivations(state, project, family);
 }
 BENCHMARK(BM_WindowActivationSwitchingModes)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
