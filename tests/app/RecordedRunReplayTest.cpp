@@ -6,6 +6,7 @@
 
 #include "frame/AnswerSource.h"
 #include "dialogs/DialogShellExtensions.h"
+#include "dialogs/MaterialPropDlg.h"
 #include "dialogs/NamingDialogs.h"
 #include "dialogs/NewSubcategoryDlg.h"
 #include "frame/CmdTarget.h"
@@ -94,6 +95,7 @@ constexpr unsigned kUnits = 32950;
 constexpr unsigned kObjectStyles = 32947;
 constexpr unsigned kColors = 33098;
 constexpr unsigned kLinePatterns = 33120;
+constexpr unsigned kRenderStyles = 33184;
 constexpr int kUnitsLength = 1118;
 
 std::vector<ClickMark*> marksOf(ADocument* doc) {
@@ -340,7 +342,8 @@ protected:
   // cancelled with Escape, typed into or not, and edits in Object Styles: a pen typed into a
   // row whose name other rows share, or a new subcategory of Walls named "Twin" or "twin";
   // a new colour in Colors, whose name may be in use in another case (refused, then the
-  // name dialog cancelled); a new line pattern whose segments repeat "Dash" and "Space".
+  // name dialog cancelled); a new line pattern whose segments repeat "Dash" and "Space"; a
+  // new render style with a typed name and transparency.
   RunResult randomRun(unsigned seed, int steps) {
     RunResult run;
     std::string memory;
@@ -374,7 +377,7 @@ protected:
     } forget{m_answers};
     bool toolRuns = false;
     for (int step = 0; step < steps; ++step) {
-      switch (pick(10)) {
+      switch (pick(11)) {
       case 0:
       case 1: {
         if (!toolRuns) send(kMarkTool);
@@ -494,6 +497,17 @@ protected:
         m_answers.push(pick(4) ? IDOK : IDCANCEL);
         m_answers.push(pick(3) ? IDOK : IDCANCEL);
         send(kLinePatterns);
+        toolRuns = false;
+        break;
+      }
+      case 10: {
+        if (!enabled(kRenderStyles)) break;
+        m_answers.push(NamedListButtons::kNew);
+        m_answers.type(MaterialPropDlg::kName, AString(L"Steel " + std::to_wstring(step)))
+            .type(MaterialPropDlg::kTransparency, AString(std::to_wstring(pick(101))));
+        m_answers.push(pick(4) ? IDOK : IDCANCEL);
+        m_answers.push(pick(3) ? IDOK : IDCANCEL);
+        send(kRenderStyles);
         toolRuns = false;
         break;
       }
