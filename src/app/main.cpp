@@ -407,7 +407,11 @@ int main(int argc, char** argv) {
   // and only read afterwards. Then the layers above the model register with it.
   initProcessTables();
   registerLayers();
-  if (haveNew) return newDocument(newPath, imperial ? UT_Imperial : UT_Metric);
+  if (haveNew) {
+    // A seeded run makes the same document each time, as a seeded play does.
+    if (!seedGuidsFromEnvironment()) return 1;
+    return newDocument(newPath, imperial ? UT_Imperial : UT_Metric);
+  }
   if (haveDump) return dumpDocument(dumpPath);
   return roundTripDefault();
 }

@@ -8,6 +8,16 @@ trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 "$zolmo" --new "$dir/a.zmo" --imperial > "$dir/new.txt" || fail "--new exited $?"
+# Seeded, --new makes the same bytes each time; unseeded, each project has GUIDs of its own.
+ZOLMO_GUID_SEED=5 "$zolmo" --new "$dir/s1.zmo" > /dev/null || fail "a seeded --new exited $?"
+ZOLMO_GUID_SEED=5 "$zolmo" --new "$dir/s2.zmo" > /dev/null || fail "a seeded --new exited $?"
+cmp -s "$dir/s1.zmo" "$dir/s2.zmo" || fail "two seeded --new runs stored different bytes"
+"$zolmo" --new "$dir/u1.zmo" > /dev/null && "$zolmo" --new "$dir/u2.zmo" > /dev/null || fail "--new exited $?"
+cmp -s "$dir/u1.zmo" "$dir/u2.zmo" && fail "two unseeded --new runs stored the same GUIDs"
+ZOLMO_GUID_SEED=x "$zolmo" --new "$dir/s3.zmo" > /dev/null 2> "$dir/seed.err" && fail "a seed that is no number was taken"
+grep -q "ZOLMO_GUID_SEED is no number" "$dir/seed.err" || fail "a seed that is no number is not explained"
+[ -e "$dir/s3.zmo" ] && fail "a refused seed still made a project"
+rm -f "$dir"/s?.zmo "$dir"/u?.zmo
 grep -q "imperial project" "$dir/new.txt" || fail "--new did not report the project"
 # The project is a compound file of one stream that holds the document.
 if command -v gsf > /dev/null; then
