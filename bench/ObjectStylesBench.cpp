@@ -4,7 +4,7 @@
 // the apply), at 10^3 and 10^4 rows. Sorted insertion and validation must keep all near
 // linear.
 
-#include "grid/GridDriver.h"
+#include "grid-kit/GridDriver.h"
 #include "grid/ObjectStylesDlg.h"
 #include "model/ADocument.h"
 #include "shell/MFCDoc.h"

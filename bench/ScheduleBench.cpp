@@ -4,7 +4,7 @@
 // writing the schedule's page against a raw write of as many bytes.
 
 #include "grid/AGridView.h"
-#include "grid/GridDriver.h"
+#include "grid-kit/GridDriver.h"
 #include "grid/ScheduleData.h"
 #include "grid/ScheduleHtml.h"
 #include "model/ADocument.h"

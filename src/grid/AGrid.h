@@ -7,7 +7,7 @@
 #pragma once
 
 #include "frame/Wnd.h"
-#include "grid/GridCore.h"
+#include "grid-kit/GridCore.h"
 #include "tarnel/Arr.h"
 
 #include <memory>

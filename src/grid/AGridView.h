@@ -7,7 +7,7 @@
 /// cells are grouped and ungrouped; every action is journaled by row and column names.
 #pragma once
 
-#include "grid/GridCore.h"
+#include "grid-kit/GridCore.h"
 #include "grid/JournalGrid.h"
 #include "shell/CView.h"
 #include "tarnel/Err.h"

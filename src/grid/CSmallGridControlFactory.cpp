@@ -2,7 +2,7 @@
 
 #include "grid/CSmallGridControlFactory.h"
 
-#include "grid/GridCore.h"
+#include "grid-kit/GridCore.h"
 
 #include <new>
 

@@ -4,7 +4,7 @@
 /// range selection with the mouse, column resizing, fitting a column to its contents).
 #pragma once
 
-#include "grid/GridControl.h"
+#include "grid-kit/GridControl.h"
 
 class CSmallGridControlFactory : public GridControlFactory {
 public:

@@ -5,7 +5,7 @@
 /// one that runs the parameter's own action. Button presses are journaled as grid actions.
 #pragma once
 
-#include "grid/GridControl.h"
+#include "grid-kit/GridControl.h"
 #include "model/ControlledDocAccess.h"
 
 class AGrid;

@@ -3,8 +3,8 @@
 
 #include "grid/JournalGrid.h"
 
-#include "grid/GridCore.h"
-#include "grid/GridDriver.h"
+#include "grid-kit/GridCore.h"
+#include "grid-kit/GridDriver.h"
 #include "grid/JournalGridControl.h"
 #include "journal/JournalFile.h"
 #include "journal/JournalMgr.h"

@@ -1,7 +1,7 @@
 #include "grid/LineStyleCell.h"
 
 #include "grid/ColGrid.h"
-#include "grid/GridStyle.h"
+#include "grid-kit/GridStyle.h"
 #include "grid/LineStyleColGridSource.h"
 
 std::vector<GridDrawContext::Op> GridDrawContext::lines() const {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "frame/Wnd.h"
-#include "grid/GridControl.h"
+#include "grid-kit/GridControl.h"
 
 #include <cstdint>
 #include <vector>

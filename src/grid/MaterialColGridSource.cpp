@@ -10,7 +10,7 @@
 #include "vospin/MaterialTable.h"
 #include "vospin/StyleSettings.h"
 
-#include "grid/GridStyle.h"
+#include "grid-kit/GridStyle.h"
 
 namespace {
 constexpr int kNewName = 10230;

@@ -4,7 +4,7 @@
 /// style functions that find and refresh it.
 #pragma once
 
-#include "grid/GridStyle.h"
+#include "grid-kit/GridStyle.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
 

@@ -7,7 +7,7 @@
 /// 1 to 3 each row's element id, symbol id and unique id, so they travel with their rows.
 #pragma once
 
-#include "grid/GridParam.h"
+#include "grid-kit/GridParam.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/Owner.h"

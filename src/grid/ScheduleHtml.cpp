@@ -2,7 +2,7 @@
 
 #include "grid/ScheduleHtml.h"
 
-#include "grid/GridCore.h"
+#include "grid-kit/GridCore.h"
 #include "grid/ScheduleData.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "exchange/LinkedFileInfo.h"
 #include "exchange/LinkedFilesDialog.h"
 #include "exchange/DrawingImport.h"
-#include "grid/GridDriver.h"
+#include "grid-kit/GridDriver.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "model/Register.h"

@@ -1,8 +1,8 @@
 // The grid kit: styles, the data object's rows, metrics, and the order of the callbacks
 // that every grid relies on.
 
-#include "grid/GridCore.h"
-#include "grid/GridDriver.h"
+#include "grid-kit/GridCore.h"
+#include "grid-kit/GridDriver.h"
 
 #include <gtest/gtest.h>
 

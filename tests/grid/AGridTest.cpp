@@ -2,7 +2,7 @@
 // cells and enabling, and the default journal names.
 
 #include "grid/AGrid.h"
-#include "grid/GridDriver.h"
+#include "grid-kit/GridDriver.h"
 #include "grid/JournalGrid.h"
 #include "tarnel/Debug.h"
 

@@ -6,7 +6,7 @@
 #include "dialogs/DialogJournalKit.h"
 #include "dialogs/DialogTemplate.h"
 #include "grid/ElemGrid.h"
-#include "grid/GridDriver.h"
+#include "grid-kit/GridDriver.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/TestElements.h"

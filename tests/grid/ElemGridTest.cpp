@@ -6,7 +6,7 @@
 #include "frame/AnswerSource.h"
 #include "grid/ElemGrid.h"
 #include "grid/GridControls.h"
-#include "grid/GridDriver.h"
+#include "grid-kit/GridDriver.h"
 #include "grid/ParamDefRef.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"

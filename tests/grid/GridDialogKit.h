@@ -8,7 +8,7 @@
 #include "frame/AnswerSource.h"
 #include "frame/CmdTarget.h"
 #include "grid/AGrid.h"
-#include "grid/GridDriver.h"
+#include "grid-kit/GridDriver.h"
 
 #include <deque>
 #include <functional>

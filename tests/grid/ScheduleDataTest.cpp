@@ -2,7 +2,7 @@
 // data, merged blocks and the borders it draws.
 
 #include "grid/CSmallGridControlFactory.h"
-#include "grid/GridCore.h"
+#include "grid-kit/GridCore.h"
 #include "grid/ParamDefRef.h"
 #include "grid/ScheduleData.h"
 #include "tarnel/Debug.h"

@@ -10,7 +10,7 @@
 #include "frame/HtmlBrowser.h"
 #include "gl/PixelImage.h"
 #include "grid/AGridView.h"
-#include "grid/GridDriver.h"
+#include "grid-kit/GridDriver.h"
 #include "grid/ScheduleData.h"
 #include "grid/ScheduleTestKit.h"
 #include "shell/MFCDoc.h"

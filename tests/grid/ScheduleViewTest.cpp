@@ -5,7 +5,7 @@
 
 #include "canvas/CanvasBase.h"
 #include "grid/AGridView.h"
-#include "grid/GridDriver.h"
+#include "grid-kit/GridDriver.h"
 #include "grid/GridViewDialogBar.h"
 #include "grid/ScheduleData.h"
 #include "grid/ScheduleTestKit.h"

@@ -10,9 +10,9 @@
 /// OnMovedCurrentCell. Cancelling runs OnCanceledEditing in place of validating and storing.
 #pragma once
 
-#include "grid/GridControl.h"
-#include "grid/GridParam.h"
-#include "grid/GridRange.h"
+#include "grid-kit/GridControl.h"
+#include "grid-kit/GridParam.h"
+#include "grid-kit/GridRange.h"
 
 #include <map>
 #include <memory>

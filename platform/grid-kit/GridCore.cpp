@@ -1,7 +1,7 @@
 // The grid kit's engine: shape, styles, metrics, the current cell with its control, the
 // editing sequence, selections and covered cells.
 
-#include "grid/GridCore.h"
+#include "grid-kit/GridCore.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The one driver of grids: a user's actions as the kit's callbacks see them.
 
-#include "grid/GridDriver.h"
+#include "grid-kit/GridDriver.h"
 
 #include <algorithm>
 

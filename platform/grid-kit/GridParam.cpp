@@ -1,6 +1,6 @@
 // The grid kit's parameter object.
 
-#include "grid/GridParam.h"
+#include "grid-kit/GridParam.h"
 
 GridParam::GridParam() : m_data(std::make_unique<GridData>()) {}
 GridParam::~GridParam() = default;

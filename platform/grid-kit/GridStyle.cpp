@@ -1,7 +1,7 @@
 // Cell styles of the grid kit: optional attributes with inheritance and deep copies of the
 // user attributes that carry objects.
 
-#include "grid/GridStyle.h"
+#include "grid-kit/GridStyle.h"
 
 GridColor gridSysColor(int index) {
   switch (index) {

@@ -3,7 +3,7 @@
 /// its modified and active flags, and the factory that makes the kit's controls by id.
 #pragma once
 
-#include "grid/GridStyle.h"
+#include "grid-kit/GridStyle.h"
 
 #include <memory>
 #include <vector>

@@ -4,7 +4,7 @@
 /// share it, so a replayed action runs every callback a live one runs.
 #pragma once
 
-#include "grid/GridCore.h"
+#include "grid-kit/GridCore.h"
 
 class GridDriver {
 public:

@@ -1,7 +1,7 @@
 // The grid kit's cell store: rows by pointer, each with its cells by column.
 
-#include "grid/GridData.h"
-#include "grid/GridRange.h"
+#include "grid-kit/GridData.h"
+#include "grid-kit/GridRange.h"
 
 #include <algorithm>
 

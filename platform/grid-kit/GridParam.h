@@ -4,8 +4,8 @@
 /// the fixed metrics that make every size an exact number of pixels.
 #pragma once
 
-#include "grid/GridData.h"
-#include "grid/GridRange.h"
+#include "grid-kit/GridData.h"
+#include "grid-kit/GridRange.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The grid kit's cell controls.
 
-#include "grid/GridControl.h"
-#include "grid/GridCore.h"
+#include "grid-kit/GridControl.h"
+#include "grid-kit/GridCore.h"
 
 namespace {
 GridControlFactory* s_factory = nullptr;

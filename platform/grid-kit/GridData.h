@@ -4,7 +4,7 @@
 /// pointer, so inserting, removing and reordering rows moves no cell.
 #pragma once
 
-#include "grid/GridStyle.h"
+#include "grid-kit/GridStyle.h"
 
 #include <memory>
 #include <vector>
