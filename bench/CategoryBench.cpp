@@ -6,7 +6,7 @@
 #include "model/Element.h"
 #include "params/BuiltInCategoryTable.h"
 #include "params/ProcessTables.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"

@@ -7,7 +7,7 @@
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"

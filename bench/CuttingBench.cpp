@@ -6,7 +6,7 @@
 #include "exchange/ElementCutting.h"
 #include "model/ADocument.h"
 #include "params/ParamRegistrars.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "support/BenchElem.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"

@@ -6,7 +6,7 @@
 #include "model/ADocument.h"
 #include "ondrix/DxfExport.h"
 #include "ondrix/DxfImport.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"

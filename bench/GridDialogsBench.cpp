@@ -7,7 +7,7 @@
 #include "grid/ColGrid.h"
 #include "grid/ExportLayersGrid.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "tarnel/ExportLayers.h"

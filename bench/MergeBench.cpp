@@ -17,8 +17,8 @@
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
 #include "regen/ElemDep.h"
-#include "shell/MFCDoc.h"
-#include "shell/MFCDocTemplate.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/application/MFCDocTemplate.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <benchmark/benchmark.h>

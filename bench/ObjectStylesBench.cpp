@@ -7,7 +7,7 @@
 #include "grid-kit/GridDriver.h"
 #include "grid/ObjectStylesDlg.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "vospin/CategoryTableInterface.h"

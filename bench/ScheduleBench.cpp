@@ -12,7 +12,7 @@
 #include "model/Element.h"
 #include "model/Register.h"
 #include "os/DynamicModule.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"

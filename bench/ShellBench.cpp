@@ -7,10 +7,10 @@
 #include "frame/WinApp.h"
 #include "journal/JournalMgr.h"
 #include "settings/SettingsFile.h"
-#include "shell/MFCApp.h"
-#include "shell/MFCDoc.h"
-#include "shell/MFCMainFrame.h"
-#include "shell/ShellCommands.h"
+#include "shell/application/MFCApp.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/application/MFCMainFrame.h"
+#include "shell/application/ShellCommands.h"
 #include "support/TestMainFrame.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "params/Params.h"
 #include "params/NewItemNumber.h"
 #include "params/Symbol.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"

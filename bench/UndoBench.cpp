@@ -5,7 +5,7 @@
 
 #include "model/ADocument.h"
 #include "model/Element.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "support/BenchElem.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"

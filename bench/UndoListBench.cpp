@@ -6,7 +6,7 @@
 
 #include "dialogs/UndoListDlg.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "undo/UndoMgr.h"
 #include "undo/UndoMgrInterface.h"
 #include "undo/UndoSizeMgr.h"

@@ -8,7 +8,7 @@
 #include "model/ElementTracking.h"
 #include "params/ParamTable.h"
 #include "params/Params.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"

@@ -6,7 +6,7 @@
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"

@@ -4,8 +4,8 @@
 
 #include "model/ADocument.h"
 #include "params/ParamRegistrars.h"
-#include "shell/CArchive.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/CArchive.h"
+#include "shell/document/MFCDoc.h"
 #include "support/BenchElem.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Crc32c.h"

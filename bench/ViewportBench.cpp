@@ -7,7 +7,7 @@
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
 #include "params/SymbolIdMgr.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"

@@ -5,7 +5,7 @@
 // editor.
 
 #include "../StandInCalls.h"
-#include "shell/ModuleToolHost.h"
+#include "shell/document/ModuleToolHost.h"
 
 #include <dlfcn.h>
 

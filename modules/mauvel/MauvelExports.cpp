@@ -4,7 +4,7 @@
 
 #include "../StandInCalls.h"
 #include "model/BuildingModules.h"
-#include "shell/ModuleToolHost.h"
+#include "shell/document/ModuleToolHost.h"
 #include "tarnel/Err.h"
 
 #include <dlfcn.h>

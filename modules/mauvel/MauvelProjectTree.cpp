@@ -5,7 +5,7 @@
 // full update, so the short update after an expansion has nothing to add.
 
 #include "../StandInCalls.h"
-#include "shell/ProjectTreeHost.h"
+#include "shell/browser/ProjectTreeHost.h"
 
 #include <dlfcn.h>
 

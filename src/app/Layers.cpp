@@ -5,8 +5,8 @@
 #include "exchange/ExchangeLayer.h"
 #include "grid/GridLayer.h"
 #include "journal/JournalLayer.h"
-#include "shell/ShellJournal.h"
-#include "shell/ShellLayer.h"
+#include "shell/application/ShellJournal.h"
+#include "shell/application/ShellLayer.h"
 #include "views/ViewsLayer.h"
 
 void registerLayers() {

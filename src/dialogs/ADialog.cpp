@@ -10,8 +10,8 @@
 #include "frame/MessageQueue.h"
 #include "frame/WinApp.h"
 #include "journal/JournalMgr.h"
-#include "shell/MFCDialogCore.h"
-#include "shell/MFCDoc.h"
+#include "shell/journaling/MFCDialogCore.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 
 #include <cstdint>

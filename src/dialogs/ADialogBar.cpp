@@ -10,7 +10,7 @@
 #include "frame/Docking.h"
 #include "frame/WinApp.h"
 #include "model/ADocument.h"
-#include "shell/MFCDialogCore.h"
+#include "shell/journaling/MFCDialogCore.h"
 #include "tarnel/Debug.h"
 #include "views/DBView.h"
 

@@ -8,7 +8,7 @@
 #include "frame/Controls.h"
 #include "frame/MessageQueue.h"
 #include "journal/JournalEvent.h"
-#include "shell/MFCDialogCore.h"
+#include "shell/journaling/MFCDialogCore.h"
 #include "tarnel/Debug.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "frame/AnswerSource.h"
 #include "frame/FrameMessages.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "views/DBView.h"
 #include "views/Viewer.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "dialogs/ReplaceOrMergeDlg.h"
-#include "shell/ShellExtensions.h"
+#include "shell/application/ShellExtensions.h"
 
 class DialogShellExtensions : public ShellExtensions {
 public:

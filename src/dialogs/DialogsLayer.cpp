@@ -15,8 +15,8 @@
 #include "dialogs/StdMessage.h"
 #include "dialogs/adocumentwarningdialog.h"
 #include "model/DocumentDialogs.h"
-#include "shell/CView.h"
-#include "shell/MFCDialogCore.h"
+#include "shell/view/CView.h"
+#include "shell/journaling/MFCDialogCore.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "journal/JournalMgr.h"
 #include "journal/JournalOutput.h"
 #include "journal/XJournal.h"
-#include "shell/MFCDialogCore.h"
-#include "shell/WindowJournal.h"
+#include "shell/journaling/MFCDialogCore.h"
+#include "shell/journaling/WindowJournal.h"
 #include "tarnel/Debug.h"
 #include "tarnel/UIEmulator.h"
 

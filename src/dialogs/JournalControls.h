@@ -6,8 +6,8 @@
 #pragma once
 
 #include "journal/JournalEvent.h"
-#include "shell/JournalControl.h"
-#include "shell/JournalDialog.h"
+#include "shell/journaling/JournalControl.h"
+#include "shell/journaling/JournalDialog.h"
 #include "tarnel/AString.h"
 
 #include <memory>

@@ -9,7 +9,7 @@
 #include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "render/CAr3Material.h"
-#include "shell/MFCApp.h"
+#include "shell/application/MFCApp.h"
 #include "tarnel/Debug.h"
 #include "views/AccuRenderDoc.h"
 #include "vospin/ColorTable.h"

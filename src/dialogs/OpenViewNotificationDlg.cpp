@@ -7,7 +7,7 @@
 #include "dialogs/StdMessage.h"
 #include "frame/Controls.h"
 #include "journal/JournalMgr.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Options.h"
 
 #include <cwchar>

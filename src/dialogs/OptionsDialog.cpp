@@ -8,8 +8,8 @@
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/StdMessage.h"
 #include "frame/Controls.h"
-#include "shell/MFCApp.h"
-#include "shell/MFCDocTemplate.h"
+#include "shell/application/MFCApp.h"
+#include "shell/application/MFCDocTemplate.h"
 #include "tarnel/Options.h"
 
 #include <cwchar>

@@ -7,7 +7,7 @@
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/StdMessage.h"
 #include "frame/Controls.h"
-#include "shell/PrintSettings.h"
+#include "shell/document/PrintSettings.h"
 #include "tarnel/Debug.h"
 #include "vospin/ADC.h"
 

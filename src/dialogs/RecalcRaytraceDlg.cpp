@@ -7,8 +7,8 @@
 #include "canvas/Canvas.h"
 #include "canvas/CanvasRender.h"
 #include "dialogs/RenderWaitDialog.h"
-#include "shell/MFCApp.h"
-#include "shell/MFCDoc.h"
+#include "shell/application/MFCApp.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 
 RecalcRaytraceDlg::RecalcRaytraceDlg(Canvas* canvas, CWnd* parent)

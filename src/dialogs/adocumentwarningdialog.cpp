@@ -16,8 +16,8 @@
 #include "model/ADocument.h"
 #include "model/FailureCallback.h"
 #include "model/MessageIds.h"
-#include "shell/MFCDoc.h"
-#include "shell/ShellCommands.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/application/ShellCommands.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 

@@ -9,7 +9,7 @@
 #include "dialogs/StdMessage.h"
 #include "frame/Controls.h"
 #include "model/ADocument.h"
-#include "shell/MFCTreeView.h"
+#include "shell/browser/MFCTreeView.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBDrawing.h"

@@ -14,7 +14,7 @@
 #include "model/ElemTable.h"
 #include "model/Element.h"
 #include "model/UpgradeElementHistorySet.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgr.h"
 #include "undo/UndoMgrInterface.h"

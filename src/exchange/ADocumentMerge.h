@@ -8,7 +8,7 @@
 #include "exchange/ConflictResolutionState.h"
 #include "model/BuildingModules.h"
 #include "model/EpisodeCorrespondence.h"
-#include "shell/ShellMerge.h"
+#include "shell/document/ShellMerge.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/Err.h"

@@ -14,7 +14,7 @@
 #include "model/ElemTable.h"
 #include "model/Element.h"
 #include "regen/RegenDriver.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "tarnel/Persistence.h"
 #include "undo/UndoMgrInterface.h"

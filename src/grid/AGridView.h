@@ -9,7 +9,7 @@
 
 #include "grid-kit/GridCore.h"
 #include "grid/JournalGrid.h"
-#include "shell/CView.h"
+#include "shell/view/CView.h"
 #include "tarnel/Err.h"
 
 #include <memory>

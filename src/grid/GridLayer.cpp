@@ -11,7 +11,7 @@
 #include "grid/JournalGrid.h"
 #include "grid/JournalGridControl.h"
 #include "grid/SettingsDialogs.h"
-#include "shell/ShellExtensions.h"
+#include "shell/application/ShellExtensions.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "frame/FrameMessages.h"
 #include "grid/AGrid.h"
 #include "journal/JournalMgr.h"
-#include "shell/MFCDialogCore.h"
+#include "shell/journaling/MFCDialogCore.h"
 
 namespace {
 const wchar_t* const kOwnerPrefix = L"Control; ";

@@ -11,7 +11,7 @@
 #include "params/CategoryUtil.h"
 #include "vospin/CategoryTableInterface.h"
 #include "vospin/StyleSettings.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "dialogs/DialogTemplate.h"
 #include "frame/Controls.h"
 #include "frame/MessageQueue.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 
 #include <gtest/gtest.h>

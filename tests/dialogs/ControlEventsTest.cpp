@@ -8,7 +8,7 @@
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/JournalControls.h"
 #include "frame/Controls.h"
-#include "shell/MFCDialogCore.h"
+#include "shell/journaling/MFCDialogCore.h"
 
 #include <gtest/gtest.h>
 

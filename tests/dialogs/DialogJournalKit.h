@@ -8,7 +8,7 @@
 #include "frame/CmdTarget.h"
 #include "frame/MessageQueue.h"
 #include "journal/JournalHost.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "support/JournalTestKit.h"
 #include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"

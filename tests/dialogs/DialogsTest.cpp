@@ -7,8 +7,8 @@
 #include "dialogs/StdMessage.h"
 #include "dialogs/adocumentwarningdialog.h"
 #include "model/ADocument.h"
-#include "shell/MFCDialogCore.h"
-#include "shell/MFCDoc.h"
+#include "shell/journaling/MFCDialogCore.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 

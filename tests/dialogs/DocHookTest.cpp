@@ -11,7 +11,7 @@
 #include "model/MessageIds.h"
 #include "model/Register.h"
 #include "os/DynamicModule.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "support/ShellProject.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"

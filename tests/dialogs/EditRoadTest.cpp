@@ -10,7 +10,7 @@
 #include "model/BasicWarning.h"
 #include "model/EditTestSupport.h"
 #include "support/ShellProject.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "frame/AnswerSource.h"
 #include "family/FamilyBase.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"

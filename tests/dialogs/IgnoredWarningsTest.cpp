@@ -12,7 +12,7 @@
 #include "model/ControlledDocAccess.h"
 #include "model/EditTestSupport.h"
 #include "support/ShellProject.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/AArchive.h"
 
 #include <gtest/gtest.h>

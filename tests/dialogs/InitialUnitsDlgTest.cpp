@@ -4,7 +4,7 @@
 #include "DialogJournalKit.h"
 #include "dialogs/InitialUnitsDlg.h"
 #include "model/ADocument.h"
-#include "shell/MFCDocTemplate.h"
+#include "shell/application/MFCDocTemplate.h"
 #include "tarnel/AUnits.h"
 #include "undo/UndoMgrInterface.h"
 

@@ -7,7 +7,7 @@
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "model/ControlledDocAccess.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"

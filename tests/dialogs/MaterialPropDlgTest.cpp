@@ -7,9 +7,9 @@
 #include "model/ADocument.h"
 #include "render/Ar3Choosers.h"
 #include "render/CAr3Material.h"
-#include "shell/AccuRenderTk.h"
-#include "shell/MFCApp.h"
-#include "shell/MFCDoc.h"
+#include "shell/application/AccuRenderTk.h"
+#include "shell/application/MFCApp.h"
+#include "shell/document/MFCDoc.h"
 #include "vospin/ColorTable.h"
 #include "vospin/StyleSettings.h"
 

@@ -5,8 +5,8 @@
 #include "frame/Controls.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
-#include "shell/CView.h"
-#include "shell/MFCDoc.h"
+#include "shell/view/CView.h"
+#include "shell/document/MFCDoc.h"
 #include "support/JournalTestKit.h"
 #include "tarnel/Options.h"
 

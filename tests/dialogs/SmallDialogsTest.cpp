@@ -4,7 +4,7 @@
 #include "dialogs/SmallDialogs.h"
 #include "frame/Controls.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "support/JournalTestKit.h"
 #include "tarnel/AutoName.h"
 #include "tarnel/DebugModeTable.h"

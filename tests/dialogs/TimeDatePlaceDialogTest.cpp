@@ -9,7 +9,7 @@
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "render/Ar3Choosers.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/TimeDatePlaceElement.h"
 #include "views/TimeDatePlaceMgr.h"

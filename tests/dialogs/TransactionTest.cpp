@@ -14,8 +14,8 @@
 #include "model/EditTestSupport.h"
 #include "model/MessageIds.h"
 #include "support/ShellProject.h"
-#include "shell/MFCDoc.h"
-#include "shell/ShellCommands.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/application/ShellCommands.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "dialogs/UndoListDlg.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
-#include "shell/ShellExtensions.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/application/ShellExtensions.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "dialogs/DialogJournalKit.h"
 #include "frame/Controls.h"
 #include "model/ADocument.h"
-#include "shell/CArchive.h"
-#include "shell/MFCApp.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/CArchive.h"
+#include "shell/application/MFCApp.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 

@@ -6,7 +6,7 @@
 #include "frame/MessageQueue.h"
 #include "frame/SystemServices.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgr.h"
 #include "undo/UndoMgrInterface.h"

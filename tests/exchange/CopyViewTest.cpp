@@ -4,7 +4,7 @@
 #include "dialogs/viewsdialog.h"
 #include "frame/AnswerSource.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBDrawing.h"

@@ -2,8 +2,8 @@
 // document stream as "Contents"; flat files of the earlier form still open; opening never
 // writes and keeps no handle; a failed save leaves the old file, the path and the modified
 // flag as they were.
-#include "shell/CArchive.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/CArchive.h"
+#include "shell/document/MFCDoc.h"
 #include "storage/CompoundFile.h"
 #include "storage/MemoryStorage.h"
 #include "support/CommandOutput.h"

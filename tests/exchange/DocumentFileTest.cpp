@@ -1,8 +1,8 @@
 // Document files as a user and an attacker meet them: any damaged byte is refused before
 // the model is read, the header and its lengths are checked before the file is read, and a
 // save replaces only a document.
-#include "shell/CArchive.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/CArchive.h"
+#include "shell/document/MFCDoc.h"
 #include "support/DocumentFiles.h"
 #include "support/SampleDocuments.h"
 #include "tarnel/AArchive.h"

@@ -5,8 +5,8 @@
 
 #include "model/ADocument.h"
 #include "model/DocumentHistory.h"
-#include "shell/CArchive.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/CArchive.h"
+#include "shell/document/MFCDoc.h"
 #include "support/DocumentFiles.h"
 #include "support/SampleDocuments.h"
 #include "tarnel/AArchive.h"

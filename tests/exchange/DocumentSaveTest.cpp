@@ -7,9 +7,9 @@
 #include "model/ADocument.h"
 #include "model/DocumentHistory.h"
 #include "model/PostSaveAction.h"
-#include "shell/MFCDoc.h"
-#include "shell/MFCDocTemplate.h"
-#include "shell/ShellCommands.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/application/MFCDocTemplate.h"
+#include "shell/application/ShellCommands.h"
 #include "support/SampleDocuments.h"
 #include "tarnel/Debug.h"
 

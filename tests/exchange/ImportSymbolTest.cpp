@@ -9,7 +9,7 @@
 #include "os/DynamicModule.h"
 #include "vospin/FontTable.h"
 #include "ondrix/DxfImport.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "support/ArchiveStreams.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/Debug.h"

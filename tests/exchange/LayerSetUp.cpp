@@ -3,7 +3,7 @@
 
 #include "views/ViewsLayer.h"
 #include "canvas/CanvasLayer.h"
-#include "shell/ShellLayer.h"
+#include "shell/application/ShellLayer.h"
 #include "support/TestMainFrame.h"
 #include "journal/JournalLayer.h"
 #include "dialogs/DialogsLayer.h"

@@ -9,8 +9,8 @@
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
-#include "shell/MFCDoc.h"
-#include "shell/MFCDocTemplate.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/application/MFCDocTemplate.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>

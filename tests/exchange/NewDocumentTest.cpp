@@ -12,7 +12,7 @@
 #include "params/ParamTable.h"
 #include "params/Params.h"
 #include "params/SymbolIdMgr.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/AArchive.h"
 
 #include <gtest/gtest.h>

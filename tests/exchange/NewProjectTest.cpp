@@ -6,7 +6,7 @@
 #include "model/SpyModules.h"
 #include "model/TestElements.h"
 #include "regen/RegenStepRepository.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 //   DocumentCorpus FOLDER
 #include "app/Layers.h"
 #include "params/ProcessTables.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "support/SampleDocuments.h"
 #include "tarnel/AArchive.h"
 

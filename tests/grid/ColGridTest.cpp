@@ -7,7 +7,7 @@
 #include "grid/ColGrid.h"
 #include "grid/GridDialogKit.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "frame/ControlDriver.h"
 #include "grid/GridDialogKit.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/AUnits.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"

@@ -13,7 +13,7 @@
 #include "model/TestElements.h"
 #include "params/ParamTable.h"
 #include "params/Params.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 

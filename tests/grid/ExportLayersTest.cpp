@@ -6,7 +6,7 @@
 #include "grid/ExportLayersGrid.h"
 #include "grid/GridDialogKit.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/ExportLayers.h"
 #include "vospin/CategoryTableInterface.h"
 #include "vospin/StyleSettings.h"

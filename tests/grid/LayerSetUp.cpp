@@ -5,7 +5,7 @@
 #include "dialogs/DialogsLayer.h"
 #include "grid/GridLayer.h"
 #include "journal/JournalLayer.h"
-#include "shell/ShellLayer.h"
+#include "shell/application/ShellLayer.h"
 #include "support/TestMainFrame.h"
 #include "views/ViewsLayer.h"
 

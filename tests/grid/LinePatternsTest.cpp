@@ -7,7 +7,7 @@
 #include "grid/LineStyleColGridSource.h"
 #include "grid/LineStylePropDlg.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
 #include "vospin/LineStyleTable.h"
 #include "vospin/StyleSettings.h"

@@ -11,7 +11,7 @@
 #include "model/ADocument.h"
 #include "params/CategoryTracking.h"
 #include "params/CategoryUtil.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "undo/UndoMgrInterface.h"

@@ -5,7 +5,7 @@
 #include "grid/GridDialogKit.h"
 #include "grid/MaterialColGridSource.h"
 #include "model/ADocument.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
 #include "vospin/MaterialTable.h"
 #include "vospin/StyleSettings.h"

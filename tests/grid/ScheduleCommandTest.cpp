@@ -9,9 +9,9 @@
 #include "model/ControlledDocAccess.h"
 #include "model/ElemTable.h"
 #include "model/TestElements.h"
-#include "shell/CView.h"
-#include "shell/MFCDoc.h"
-#include "shell/ShellCommands.h"
+#include "shell/view/CView.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/application/ShellCommands.h"
 #include "support/TestMainFrame.h"
 #include "undo/UndoMgrInterface.h"
 

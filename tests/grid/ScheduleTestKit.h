@@ -9,7 +9,7 @@
 #include "model/Register.h"
 #include "model/TestElements.h"
 #include "os/DynamicModule.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 

@@ -5,8 +5,8 @@
 
 #include "frame/AnswerSource.h"
 #include "journal/JournalHost.h"
-#include "shell/MFCApp.h"
-#include "shell/ShellJournal.h"
+#include "shell/application/MFCApp.h"
+#include "shell/application/ShellJournal.h"
 #include "support/InstalledRun.h"
 
 #include <gtest/gtest.h>

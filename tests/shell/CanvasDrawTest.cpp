@@ -15,7 +15,7 @@
 #include "vospin/DisplayInfo.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
-#include "shell/OpenGLCamera.h"
+#include "shell/view/OpenGLCamera.h"
 #include "vospin/ViewDisplayMgr.h"
 
 #include <cmath>

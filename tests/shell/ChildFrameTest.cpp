@@ -4,7 +4,7 @@
 #include "CanvasFixture.h"
 
 #include "model/AppInfo.h"
-#include "shell/MFCChildFrame.h"
+#include "shell/browser/MFCChildFrame.h"
 #include "support/JournalTestKit.h"
 #include "tarnel/AString.h"
 #include "views/LightElement.h"

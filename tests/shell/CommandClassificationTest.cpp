@@ -1,5 +1,5 @@
 #include "frame/CmdTarget.h"
-#include "shell/CommandClassification.h"
+#include "shell/application/CommandClassification.h"
 #include "support/PlayingJournal.h"
 #include "tarnel/Debug.h"
 

@@ -1,9 +1,9 @@
 // The design bar: its sets of panes, which pane a set reopens, labels, and the replay of a
 // pane's selection by its title.
 
-#include "shell/DesignBar.h"
-#include "shell/MFCMainFrame.h"
-#include "shell/ShellJournal.h"
+#include "shell/browser/DesignBar.h"
+#include "shell/application/MFCMainFrame.h"
+#include "shell/application/ShellJournal.h"
 #include "support/JournalTestKit.h"
 #include "support/TestMainFrame.h"
 

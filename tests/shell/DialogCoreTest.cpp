@@ -7,8 +7,8 @@
 #include "frame/Wnd.h"
 #include "journal/JournalOutput.h"
 #include "journal/XJournal.h"
-#include "shell/JournalControl.h"
-#include "shell/MFCDialogCore.h"
+#include "shell/journaling/JournalControl.h"
+#include "shell/journaling/MFCDialogCore.h"
 #include "support/JournalTestKit.h"
 #include "tarnel/Debug.h"
 

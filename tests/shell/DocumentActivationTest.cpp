@@ -4,9 +4,9 @@
 
 #include "CanvasFixture.h"
 
-#include "shell/MFCChildFrame.h"
-#include "shell/MFCMainFrame.h"
-#include "shell/MFCTreeView.h"
+#include "shell/browser/MFCChildFrame.h"
+#include "shell/application/MFCMainFrame.h"
+#include "shell/browser/MFCTreeView.h"
 #include "support/NamedModules.h"
 #include "support/TestMainFrame.h"
 #include "views/ViewTestKit.h"

@@ -3,9 +3,9 @@
 #include "CanvasFixture.h"
 
 #include "frame/CmdTarget.h"
-#include "shell/CommandClassification.h"
-#include "shell/ShellCommands.h"
-#include "shell/ShellMerge.h"
+#include "shell/application/CommandClassification.h"
+#include "shell/application/ShellCommands.h"
+#include "shell/document/ShellMerge.h"
 #include "support/NamedModules.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/DebugModeTable.h"

@@ -10,7 +10,7 @@
 #include "frame/CmdTarget.h"
 #include "journal/JournalData.h"
 #include "journal/JournalHost.h"
-#include "shell/ShellCommands.h"
+#include "shell/application/ShellCommands.h"
 #include "support/JournalTestKit.h"
 #include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"

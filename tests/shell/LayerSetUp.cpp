@@ -4,7 +4,7 @@
 #include "journal/JournalLayer.h"
 #include "views/ViewsLayer.h"
 #include "canvas/CanvasLayer.h"
-#include "shell/ShellLayer.h"
+#include "shell/application/ShellLayer.h"
 #include "support/TestMainFrame.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "journal/JournalEvent.h"
 #include "journal/JournalMgr.h"
 #include "support/JournalTestKit.h"
-#include "shell/DesignBar.h"
-#include "shell/MFCMainFrame.h"
-#include "shell/ShellCommands.h"
+#include "shell/browser/DesignBar.h"
+#include "shell/application/MFCMainFrame.h"
+#include "shell/application/ShellCommands.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/Debug.h"
 

@@ -1,7 +1,7 @@
 #include "frame/SystemServices.h"
-#include "shell/CArchive.h"
-#include "shell/MFCDoc.h"
-#include "shell/MFCOleItems.h"
+#include "shell/document/CArchive.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/ole/MFCOleItems.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "kelgar/PlanarFace.h"
 #include "model/ControlledDocAccess.h"
-#include "shell/OpenGLCamera.h"
+#include "shell/view/OpenGLCamera.h"
 #include "views/DBDrawing.h"
 #include "views/Viewer.h"
 #include "views/Viewport.h"

@@ -3,7 +3,7 @@
 // the journal being recorded says so.
 
 #include "frame/MessageBox.h"
-#include "shell/MFCApp.h"
+#include "shell/application/MFCApp.h"
 #include "support/JournalTestKit.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "model/Element.h"
 #include "regen/ElemDep.h"
 #include "regen/RegenStep.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"

@@ -6,7 +6,7 @@
 
 #include "canvas/Editor.h"
 #include "canvas/ViewEditors.h"
-#include "shell/ShellCommands.h"
+#include "shell/application/ShellCommands.h"
 
 #include <set>
 

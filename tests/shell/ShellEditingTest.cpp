@@ -9,7 +9,7 @@
 #include "canvas/PickEditor.h"
 #include "canvas/ViewEditors.h"
 #include "model/Register.h"
-#include "shell/ShellViewCanvasLink.h"
+#include "shell/view/ShellViewCanvasLink.h"
 #include "views/WindowState.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "shell/ShellJournal.h"
+#include "shell/application/ShellJournal.h"
 #include "support/JournalTestKit.h"
 
 #include <gtest/gtest.h>

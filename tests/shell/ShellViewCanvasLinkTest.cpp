@@ -2,9 +2,9 @@
 
 #include "canvas/CanvasBase.h"
 #include "model/ADocument.h"
-#include "shell/CView.h"
-#include "shell/MFCDoc.h"
-#include "shell/ShellViewCanvasLink.h"
+#include "shell/view/CView.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/view/ShellViewCanvasLink.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"

@@ -7,7 +7,7 @@
 #include "canvas/CanvasMessage.h"
 #include "canvas/Editor.h"
 #include "canvas/TextControlUI.h"
-#include "shell/InCanvasControls.h"
+#include "shell/view/InCanvasControls.h"
 #include "tarnel/DebugModeTable.h"
 
 #include <cmath>

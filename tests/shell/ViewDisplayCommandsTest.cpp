@@ -4,8 +4,8 @@
 #include "CanvasFixture.h"
 
 #include "model/Register.h"
-#include "shell/OpenGLCamera.h"
-#include "shell/ShellExtensions.h"
+#include "shell/view/OpenGLCamera.h"
+#include "shell/application/ShellExtensions.h"
 #include "support/NamedModules.h"
 #include "vospin/CameraBase.h"
 #include "views/ViewTestKit.h"

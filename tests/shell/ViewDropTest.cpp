@@ -7,7 +7,7 @@
 #include "frame/AnswerSource.h"
 #include "frame/MessageBox.h"
 #include "frame/Resources.h"
-#include "shell/ShellCommands.h"
+#include "shell/application/ShellCommands.h"
 #include "support/TestMainFrame.h"
 
 #include <filesystem>

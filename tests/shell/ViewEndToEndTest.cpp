@@ -2,7 +2,7 @@
 // graphics, undo and redo bring both back, and the document with its views, cameras,
 // drawings and viewports stores and reads back equal.
 
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 
 // Before the fixture, so that it makes its project in the program's shell document.
 inline ADocument* newProjectIn(MFCDoc& shell, UnitsType units) {
@@ -12,7 +12,7 @@ inline ADocument* newProjectIn(MFCDoc& shell, UnitsType units) {
 
 #include "views/ViewTestKit.h"
 
-#include "shell/CView.h"
+#include "shell/view/CView.h"
 #include "undo/UndoMgr.h"
 #include "views/DBDrawing.h"
 #include "views/DBDrawingInfo.h"

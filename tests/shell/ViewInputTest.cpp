@@ -7,7 +7,7 @@
 #include "canvas/Editor.h"
 #include "canvas/ViewEditors.h"
 #include "frame/Wnd.h"
-#include "shell/MFCMainFrame.h"
+#include "shell/application/MFCMainFrame.h"
 #include "support/JournalTestKit.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/DebugModeTable.h"

@@ -6,7 +6,7 @@
 #include "CanvasFixture.h"
 
 #include "canvas/Editor.h"
-#include "shell/OpenGLCamera.h"
+#include "shell/view/OpenGLCamera.h"
 #include "vospin/ADC.h"
 
 #include <cwctype>

@@ -9,7 +9,7 @@
 #include "journal/JournalHost.h"
 #include "kelgar/PlanarFace.h"
 #include "model/ElemTable.h"
-#include "shell/ShellCommands.h"
+#include "shell/application/ShellCommands.h"
 #include "support/JournalTestKit.h"
 #include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"

@@ -4,8 +4,8 @@
 /// the earlier format that holds its archive stream as it is, to change it byte by byte.
 #pragma once
 
-#include "shell/CArchive.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/CArchive.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Crc32c.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "settings/SettingsFile.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Options.h"
 
 #include <gtest/gtest.h>

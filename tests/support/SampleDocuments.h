@@ -10,8 +10,8 @@
 #include "model/ControlledDocAccess.h"
 #include "params/ParamElem.h"
 #include "params/Params.h"
-#include "shell/CArchive.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/CArchive.h"
+#include "shell/document/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
 #include "tarnel/AUnits.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/TestElements.h"
-#include "shell/MFCDoc.h"
+#include "shell/document/MFCDoc.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "frame/WinApp.h"
-#include "shell/MFCMainFrame.h"
+#include "shell/application/MFCMainFrame.h"
 
 inline MFCMainFrame& testMainFrame() {
   static MFCMainFrame* frame = [] {

@@ -1,8 +1,0 @@
-#include "shell/ShellPaste.h"
-
-#include "model/ADocument.h"
-#include "model/DocumentExchange.h"
-
-ShellPaste* ShellPaste::of(const ADocument* doc) {
-  return doc ? dynamic_cast<ShellPaste*>(doc->getDocumentExchange()) : nullptr;
-}
