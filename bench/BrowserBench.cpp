@@ -5,21 +5,21 @@
 // 10^3 and 10^5 elements (its cost must not grow with the document), also between a project
 // and a family, so that the menu bar and the design bar's pane set switch each time.
 
-#include "support/BenchJournal.h"
-#include "support/BenchElem.h"
-#include "support/BenchViews.h"
 #include "canvas/CanvasBase.h"
-#include "support/TestMainFrame.h"
 #include "frame/WinApp.h"
 #include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
-#include "shell/view/CView.h"
-#include "shell/browser/MFCChildFrame.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCMainFrame.h"
-#include "shell/browser/MFCTreeView.h"
 #include "shell/application/ShellJournal.h"
+#include "shell/browser/MFCChildFrame.h"
+#include "shell/browser/MFCTreeView.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
+#include "support/BenchElem.h"
+#include "support/BenchJournal.h"
+#include "support/BenchViews.h"
+#include "support/TestMainFrame.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 
@@ -66,10 +66,12 @@ MFCTreeView::Filler foldersOf(int items, int folders) {
     if (shortUpdate) return;
     const int each = items / folders - 1;
     for (int f = 0; f < folders; ++f) {
-      MFCTreeView::Item* folder = t.addItem(nullptr, label("Folder ", f), MFCTreeView::kFolderItem, ElementId());
+      MFCTreeView::Item* folder =
+          t.addItem(nullptr, label("Folder ", f), MFCTreeView::kFolderItem, ElementId());
       folder->expanded = true;
       for (int i = 0; i < each; ++i)
-        t.addItem(folder, label("View ", i), MFCTreeView::kViewItem, ElementId(1000 + f * each + i));
+        t.addItem(folder, label("View ", i), MFCTreeView::kViewItem,
+                  ElementId(1000 + f * each + i));
     }
   };
 }
@@ -113,7 +115,8 @@ void BM_PathLookupAtDepthFour(benchmark::State& state) {
     MFCTreeView::Item* parent = nullptr;
     for (int level = 0; level < 4; ++level) {
       MFCTreeView::Item* last = nullptr;
-      for (int i = 0; i < siblings; ++i) last = t.addItem(parent, label("Item ", i), MFCTreeView::kFolderItem, ElementId());
+      for (int i = 0; i < siblings; ++i)
+        last = t.addItem(parent, label("Item ", i), MFCTreeView::kFolderItem, ElementId());
       parent = last;
     }
   });
@@ -134,7 +137,8 @@ std::string recordSelections(BrowserFixture& fixture, int events, JournalMgr& mg
   mgr.setRecordingState(JournalMgr::Recording);
   MFCTreeView& tree = fixture.tree();
   const auto& roots = tree.getRootItems();
-  for (int i = 0; i < events; ++i) tree.onSelChanged(roots[static_cast<size_t>(i) % roots.size()].get());
+  for (int i = 0; i < events; ++i)
+    tree.onSelChanged(roots[static_cast<size_t>(i) % roots.size()].get());
   mgr.setRecordingState(JournalMgr::Off);
   return text;
 }
@@ -142,7 +146,8 @@ std::string recordSelections(BrowserFixture& fixture, int events, JournalMgr& mg
 MFCTreeView::Filler folders(int count) {
   return [count](MFCTreeView& t, bool shortUpdate) {
     if (shortUpdate) return;
-    for (int i = 0; i < count; ++i) t.addItem(nullptr, label("Folder ", i), MFCTreeView::kFolderItem, ElementId());
+    for (int i = 0; i < count; ++i)
+      t.addItem(nullptr, label("Folder ", i), MFCTreeView::kFolderItem, ElementId());
   };
 }
 

@@ -2,7 +2,6 @@
 // under the cursor in views of 10^3 to 10^5 elements, a redraw request after k changed
 // elements, and moving 10^3 selected elements in one transaction.
 
-#include "support/BenchViews.h"
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
 #include "canvas/PickEditor.h"
@@ -10,15 +9,16 @@
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
 #include "model/MoveHelper.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
+#include "support/BenchViews.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
+#include "vospin/ADC.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
-#include "vospin/ADC.h"
 #include "vospin/Pick.h"
 #include "vospin/Picker.h"
 #include "vospin/ViewDisplayMgr.h"
@@ -54,8 +54,9 @@ struct Fixture {
     doc->beginUndoTransaction(33041, ElementId(), false);
     side = benchGridSide(n);
     for (int i = 0; i < n; ++i) {
-      auto* e = new BenchLineElem(ControlledDocAccess(doc),
-                                  {static_cast<double>(i % side), static_cast<double>(i / side), 0.0}, {0.5, 0, 0});
+      auto* e = new BenchLineElem(
+          ControlledDocAccess(doc),
+          {static_cast<double>(i % side), static_cast<double>(i / side), 0.0}, {0.5, 0, 0});
       doc->addElement(e);
       ids.append(e->id());
     }
@@ -129,7 +130,12 @@ void BM_RedrawRequestAfterKChanges(benchmark::State& state) {
     f.canvas->processRedrawRequest();
   }
 }
-BENCHMARK(BM_RedrawRequestAfterKChanges)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawRequestAfterKChanges)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The canvas's part alone: k elements drawn again by a dynamic redraw (the auxiliary list).
 void BM_DynamicRedrawOfKElements(benchmark::State& state) {
@@ -143,7 +149,12 @@ void BM_DynamicRedrawOfKElements(benchmark::State& state) {
     f.canvas->processRedrawRequest();
   }
 }
-BENCHMARK(BM_DynamicRedrawOfKElements)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DynamicRedrawOfKElements)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The window's full redraw of a view of n elements (those outside the window are culled).
 void BM_FullRedrawOfTheView(benchmark::State& state) {
@@ -171,7 +182,12 @@ void BM_FullRedrawAfterKChanges(benchmark::State& state) {
     f.window->OnDraw(&dc);
   }
 }
-BENCHMARK(BM_FullRedrawAfterKChanges)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRedrawAfterKChanges)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 // 10^3 selected elements moved in one transaction.
 void BM_MoveSelectedElementsInOneTransaction(benchmark::State& state) {
@@ -219,7 +235,11 @@ void BM_MarkActiveViewAfterTenChanged(benchmark::State& state) {
     f.canvas->processRedrawRequest();
   }
 }
-BENCHMARK(BM_MarkActiveViewAfterTenChanged)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MarkActiveViewAfterTenChanged)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // A point pick of the active view with nothing changed since the last one.
 void BM_PointPickNothingChanged(benchmark::State& state) {
@@ -281,7 +301,15 @@ void moveTenAndPick(benchmark::State& state, bool timeMove) {
 }
 void BM_MoveTenInOneTransaction(benchmark::State& state) { moveTenAndPick(state, true); }
 void BM_FirstPointPickAfterMovingTen(benchmark::State& state) { moveTenAndPick(state, false); }
-BENCHMARK(BM_MoveTenInOneTransaction)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FirstPointPickAfterMovingTen)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveTenInOneTransaction)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstPointPickAfterMovingTen)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

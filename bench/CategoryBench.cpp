@@ -47,12 +47,15 @@ struct BenchProject {
     shell.reset();
     setDbgWarnSink(nullptr);
   }
-  CategoryTableInterface* table() { return doc->getStyleSettingsForWrite()->getCategoryTableForWrite(); }
+  CategoryTableInterface* table() {
+    return doc->getStyleSettingsForWrite()->getCategoryTableForWrite();
+  }
   void addUserCategories(int count) {
     doc->beginUndoTransaction(1, ElementId(), false);
     for (int i = 0; i < count; ++i)
       table()->addCategory(
-          Owner<Category>(new Category(ElementId(), AString::format(L"User category %d", i), CT_Model, 0)),
+          Owner<Category>(
+              new Category(ElementId(), AString::format(L"User category %d", i), CT_Model, 0)),
           Owner<GStyle>(new GStyle(1, ColorId(-49), LineStyleId(-1), MaterialId(-1))), ElementId());
     doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
   }

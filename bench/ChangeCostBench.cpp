@@ -190,9 +190,11 @@ void BM_StoreOneElement(benchmark::State& state) {
   state.SetItemsProcessed(1000 * state.iterations());
   int64_t emptyIterations = 20;
   auto start = std::chrono::steady_clock::now();
-  for (int64_t i = 0; i < emptyIterations; ++i) benchmark::DoNotOptimize(AArchive::store(*empty.doc));
-  double emptyUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-                   double(emptyIterations);
+  for (int64_t i = 0; i < emptyIterations; ++i)
+    benchmark::DoNotOptimize(AArchive::store(*empty.doc));
+  double emptyUs =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+      double(emptyIterations);
   state.counters["empty_doc_us"] = emptyUs;
 }
 // The copy alone: the compact image of one element's record, as its first change takes it.
@@ -260,7 +262,13 @@ void BM_UndoMemory(benchmark::State& state) {
   state.counters["stored_B_per_elem"] = storedPerElement;
   state.counters["ratio"] = perElement / storedPerElement;
 }
-BENCHMARK(BM_UndoMemory)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoMemory)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 // One transaction that adds M elements and deletes them again, in a document of 10^3.
 void BM_AddThenDelete(benchmark::State& state) {

@@ -29,8 +29,7 @@ void formatLengths(benchmark::State& state, Units units) {
   AString text;
   size_t i = 0;
   for (auto _ : state) {
-    formatLength(units.type, units.accuracy, lengths[i++ & 255], &text, false, false, false,
-                 false);
+    formatLength(units.type, units.accuracy, lengths[i++ & 255], &text, false, false, false, false);
     benchmark::DoNotOptimize(text);
   }
   state.SetItemsProcessed(state.iterations());

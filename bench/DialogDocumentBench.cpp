@@ -13,16 +13,16 @@
 #include "journal/XJournal.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
-#include "shell/view/CView.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCMainFrame.h"
-#include "tarnel/Owner.h"
-#include "views/DBView.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "support/BenchElem.h"
 #include "support/BenchViews.h"
 #include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"
+#include "tarnel/Owner.h"
 #include "undo/UndoMgrInterface.h"
+#include "views/DBView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,7 +65,8 @@ void giveUnitsCommand() {
 
 // One user's answer: the length units, then OK.
 void answerUnits(ScriptedAnswerSource& user, bool decimal) {
-  user.select(UnitsDlg::kLength, decimal ? L"Decimal feet" : L"Feet and fractional inches").push(IDOK);
+  user.select(UnitsDlg::kLength, decimal ? L"Decimal feet" : L"Feet and fractional inches")
+      .push(IDOK);
 }
 
 void BM_UnitsDialogAnswered(benchmark::State& state) {
@@ -131,4 +132,3 @@ void BM_UnitsDialogReplayed(benchmark::State& state) {
 
 BENCHMARK(BM_UnitsDialogAnswered)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnitsDialogReplayed)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
-

@@ -138,9 +138,9 @@ void BM_ChainClose(benchmark::State& state) {
     shell.reset();
     state.ResumeTiming();
   }
-  state.counters["per_element"] = benchmark::Counter(
-      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                               benchmark::Counter::kInvert);
+  state.counters["per_element"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 } // namespace
@@ -151,4 +151,9 @@ BENCHMARK(BM_ChainChangeAfterOpen)
     ->ArgsProduct({{1'000, 100'000}, {1, 0}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(5);
-BENCHMARK(BM_ChainClose)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChainClose)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

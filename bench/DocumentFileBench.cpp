@@ -4,11 +4,11 @@
 // document stream as a flat file (the container's overhead); and a command's update through
 // the document's routing, which must not grow with the document.
 
+#include "frame/CmdTarget.h"
 #include "model/ADocument.h"
 #include "model/Element.h"
-#include "params/ParamRegistrars.h"
-#include "frame/CmdTarget.h"
 #include "os/SafeFile.h"
+#include "params/ParamRegistrars.h"
 #include "shell/document/CArchive.h"
 #include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"

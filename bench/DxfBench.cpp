@@ -36,12 +36,14 @@ IMPLEMENT_SERIAL(BenchPlan, DBView)
 ADDTable BenchPlan::describe() { return ADDTable(1); }
 
 std::string tempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()) + ".dxf")).string();
+  return (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()) + ".dxf"))
+      .string();
 }
 
 std::string header() {
   return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
-         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nWalls\n70\n0\n62\n1\n6\nCONTINUOUS\n"
+         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nWalls\n70\n0\n62\n1\n6\nCO"
+         "NTINUOUS\n"
          "0\nENDTAB\n0\nENDSEC\n";
 }
 
@@ -52,9 +54,20 @@ std::string drawingOf(int n) {
   for (int i = 0; i < n; ++i) {
     const double x = i % 1000, y = i / 1000;
     switch (i % 3) {
-    case 0: out << "0\nLINE\n8\nWalls\n10\n" << x << "\n20\n" << y << "\n30\n0\n11\n" << x + 1 << "\n21\n" << y << "\n31\n0\n"; break;
-    case 1: out << "0\nARC\n8\nWalls\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n0.5\n50\n0\n51\n350\n"; break;
-    default: out << "0\nTEXT\n8\nWalls\n62\n3\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n0.2\n1\nT" << i << "\n";
+    case 0:
+      out << "0\nLINE\n8\nWalls\n10\n"
+          << x << "\n20\n"
+          << y << "\n30\n0\n11\n"
+          << x + 1 << "\n21\n"
+          << y << "\n31\n0\n";
+      break;
+    case 1:
+      out << "0\nARC\n8\nWalls\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n0.5\n50\n0\n51\n350\n";
+      break;
+    default:
+      out << "0\nTEXT\n8\nWalls\n62\n3\n10\n"
+          << x << "\n20\n"
+          << y << "\n30\n0\n40\n0.2\n1\nT" << i << "\n";
     }
   }
   out << "0\nENDSEC\n0\nEOF\n";
@@ -63,8 +76,10 @@ std::string drawingOf(int n) {
 
 std::string insertsOf(int n) {
   std::ostringstream out;
-  out << header() << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTag\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTag\n"
-      << "0\nTEXT\n8\nWalls\n62\n1\n10\n0\n20\n0\n30\n0\n40\n0.2\n1\nTag\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+  out << header()
+      << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTag\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTag\n"
+      << "0\nTEXT\n8\nWalls\n62\n1\n10\n0\n20\n0\n30\n0\n40\n0."
+         "2\n1\nTag\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
       << "0\nSECTION\n2\nENTITIES\n";
   for (int i = 0; i < n; ++i)
     out << "0\nINSERT\n8\nWalls\n2\nTag\n10\n" << i % 1000 << "\n20\n" << i / 1000 << "\n30\n0\n";
@@ -151,7 +166,9 @@ void BM_RawWriteOfTheExportedBytes(benchmark::State& state) {
   const std::string path = tempPath("bench-raw");
   Exporter exporter(nullptr, nullptr, 1, true);
   exportInit(IFT_Dxf2000);
-  for (int i = 0; i < n; ++i) exporter.exportCurve(GLine({double(i % 1000), double(i / 1000), 0}, {i % 1000 + 1.0, double(i / 1000), 0}));
+  for (int i = 0; i < n; ++i)
+    exporter.exportCurve(
+        GLine({double(i % 1000), double(i / 1000), 0}, {i % 1000 + 1.0, double(i / 1000), 0}));
   exportEndSave(AString(path), IFT_Dxf2000, true, 1.0);
   exportFinish();
   std::ifstream in(path, std::ios::binary);
@@ -166,5 +183,3 @@ void BM_RawWriteOfTheExportedBytes(benchmark::State& state) {
 BENCHMARK(BM_RawWriteOfTheExportedBytes)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-

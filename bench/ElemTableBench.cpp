@@ -54,7 +54,8 @@ void BM_TableAdd(benchmark::State& state) {
 void BM_MapAdd(benchmark::State& state) {
   for (auto _ : state) {
     auto m = std::make_unique<std::map<int32_t, std::unique_ptr<Plain>>>();
-    for (int64_t i = 0; i < state.range(0); ++i) m->emplace(static_cast<int32_t>(i), std::make_unique<Plain>());
+    for (int64_t i = 0; i < state.range(0); ++i)
+      m->emplace(static_cast<int32_t>(i), std::make_unique<Plain>());
     benchmark::DoNotOptimize(m.get());
     state.PauseTiming();
     m.reset();
@@ -68,16 +69,19 @@ void BM_TableFind(benchmark::State& state) {
   d.fill(state.range(0));
   std::mt19937 rng(1);
   const auto n = static_cast<uint32_t>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(d.doc->getElement(ElementId(static_cast<int32_t>(rng() % n))));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(d.doc->getElement(ElementId(static_cast<int32_t>(rng() % n))));
   state.SetItemsProcessed(state.iterations());
 }
 
 void BM_MapFind(benchmark::State& state) {
   std::map<int32_t, std::unique_ptr<Plain>> m;
-  for (int64_t i = 0; i < state.range(0); ++i) m.emplace(static_cast<int32_t>(i), std::make_unique<Plain>());
+  for (int64_t i = 0; i < state.range(0); ++i)
+    m.emplace(static_cast<int32_t>(i), std::make_unique<Plain>());
   std::mt19937 rng(1);
   const auto n = static_cast<uint32_t>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(m.find(static_cast<int32_t>(rng() % n))->second.get());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(m.find(static_cast<int32_t>(rng() % n))->second.get());
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -97,7 +101,8 @@ void BM_TableIterate(benchmark::State& state) {
 
 void BM_MapIterate(benchmark::State& state) {
   std::map<int32_t, std::unique_ptr<Plain>> m;
-  for (int64_t i = 0; i < state.range(0); ++i) m.emplace(static_cast<int32_t>(i), std::make_unique<Plain>());
+  for (int64_t i = 0; i < state.range(0); ++i)
+    m.emplace(static_cast<int32_t>(i), std::make_unique<Plain>());
   for (auto _ : state) {
     double sum = 0;
     for (auto& [id, p] : m) sum += p->x;

@@ -53,13 +53,15 @@ void BM_RegenerateKnownHistories(benchmark::State& state) {
   {
     Geometry first;
     build(first, generator, n);
-    for (int t = 0; t < generator.m_table->getSize(); ++t) generator.m_table->clearGeomPointerForId(t);
+    for (int t = 0; t < generator.m_table->getSize(); ++t)
+      generator.m_table->clearGeomPointerForId(t);
   }
   for (auto _ : state) {
     Geometry g;
     build(g, generator, n);
     state.PauseTiming();
-    for (int t = 0; t < generator.m_table->getSize(); ++t) generator.m_table->clearGeomPointerForId(t);
+    for (int t = 0; t < generator.m_table->getSize(); ++t)
+      generator.m_table->clearGeomPointerForId(t);
     state.ResumeTiming();
   }
   state.counters["table"] = generator.m_table->getSize();
@@ -75,7 +77,8 @@ void BM_RegenerateNewHistories(benchmark::State& state) {
     generator.setId(1);
     Geometry g;
     build(g, generator, n);
-    for (int t = 0; t < generator.m_table->getSize(); ++t) generator.m_table->clearGeomPointerForId(t);
+    for (int t = 0; t < generator.m_table->getSize(); ++t)
+      generator.m_table->clearGeomPointerForId(t);
   }
   state.SetItemsProcessed(state.iterations() * n * 6);
 }

@@ -52,11 +52,14 @@ struct Project {
     CategoryTableInterface* table = doc->getStyleSettingsForWrite()->getCategoryTableForWrite();
     for (int i = 0; i < count; ++i) {
       const ElementId parent = table->addCategory(
-          Owner<Category>(new Category(ElementId(), AString::format(L"Category %05d", (i * 7919) % count), CT_Model, 0)),
+          Owner<Category>(new Category(
+              ElementId(), AString::format(L"Category %05d", (i * 7919) % count), CT_Model, 0)),
           Owner<GStyle>(new GStyle(1, ColorId(-49), LineStyleId(-1), MaterialId(-1))), ElementId());
       for (int s = 0; s < subs; ++s)
-        table->addCategory(Owner<Category>(new Category(parent, AString::format(L"Part %d", s), CT_Model, 0)),
-                           Owner<GStyle>(new GStyle(1, ColorId(-49), LineStyleId(-1), MaterialId(-1))), ElementId());
+        table->addCategory(
+            Owner<Category>(new Category(parent, AString::format(L"Part %d", s), CT_Model, 0)),
+            Owner<GStyle>(new GStyle(1, ColorId(-49), LineStyleId(-1), MaterialId(-1))),
+            ElementId());
     }
     doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
   }
@@ -116,7 +119,8 @@ private:
 
 std::vector<Entry> shuffledTable(int n) {
   std::vector<Entry> table;
-  for (int i = 0; i < n; ++i) table.push_back({AString::format(L"Pattern %06d", (i * 7919) % n), AString(L"v")});
+  for (int i = 0; i < n; ++i)
+    table.push_back({AString::format(L"Pattern %06d", (i * 7919) % n), AString(L"v")});
   return table;
 }
 
@@ -185,7 +189,12 @@ void BM_ExportLayersLoadAndFill(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ExportLayersLoadAndFill)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ExportLayersLoadAndFill)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 void BM_ExportLayersSave(benchmark::State& state) {
   Project project;
@@ -205,7 +214,8 @@ class CheckingSource : public AnswerSource {
 public:
   explicit CheckingSource(benchmark::State& state) : m_state(state) {}
   std::optional<int> answer(const DialogQuestion& q) override {
-    auto* list = dynamic_cast<CCheckListBox*>(q.window->GetDlgItem(CategoryVisibilityDialog::kList));
+    auto* list =
+        dynamic_cast<CCheckListBox*>(q.window->GetDlgItem(CategoryVisibilityDialog::kList));
     const int row = list->GetCount() / 2;
     for (auto _ : m_state) list->toggleCheck(row);
     m_state.counters["entries"] = list->GetCount();
@@ -232,5 +242,3 @@ void BM_VisibilityCheckChange(benchmark::State& state) {
 BENCHMARK(BM_VisibilityCheckChange)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-

@@ -3,13 +3,13 @@
 // its four edges and a diagonal; panels overlap their neighbours at three depths, so that
 // most lines are cut by the faces in front of them.
 
-#include "support/BenchViews.h"
 #include "kelgar/PlanarFace.h"
 #include "kelgar/VHLR.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
 #include "shell/document/MFCDoc.h"
+#include "support/BenchViews.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -121,7 +121,11 @@ void BM_HiddenLineGraphicsKept(benchmark::State& state) {
     benchmark::DoNotOptimize(drawn.size());
   }
 }
-BENCHMARK(BM_HiddenLineGraphicsKept)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HiddenLineGraphicsKept)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The export of the view with hidden lines made afresh, into the recording drawing.
 void BM_ExportHiddenLineView(benchmark::State& state) {
@@ -138,6 +142,10 @@ void BM_ExportHiddenLineView(benchmark::State& state) {
   state.counters["calls"] = static_cast<double>(calls);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ExportHiddenLineView)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportHiddenLineView)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -52,9 +52,9 @@ std::string recordJournal(int events) {
 }
 
 void perEvent(benchmark::State& state, int events) {
-  state.counters["ns/event"] = benchmark::Counter(
-      static_cast<double>(events) * 1e-9,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns/event"] = benchmark::Counter(static_cast<double>(events) * 1e-9,
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
 }
 
 void BM_Record(benchmark::State& state) {

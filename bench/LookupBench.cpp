@@ -45,8 +45,7 @@ void resolveEveryRow(benchmark::State& state) {
   auto rows = dllFncRows();
   size_t i = 0;
   for (auto _ : state) {
-    if (i == 0)
-      registerTesting::resetDllFncResolution();
+    if (i == 0) registerTesting::resetDllFncResolution();
     benchmark::DoNotOptimize(lookupDllFnc(rows[i].module, rows[i].function));
     i = (i + 1) % rows.size();
   }

@@ -17,8 +17,8 @@
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
 #include "regen/ElemDep.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCDocTemplate.h"
+#include "shell/document/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <benchmark/benchmark.h>
@@ -57,8 +57,8 @@ void changeX(ADocument* doc, ElementId id, double x) {
 struct MergePair {
   MergePair(int n, int changes) {
     answers();
-    m_dir = fs::temp_directory_path() / ("zolmo_mergebench_" + std::to_string(::getpid()) + "_" + std::to_string(n) +
-                                         "_" + std::to_string(changes));
+    m_dir = fs::temp_directory_path() / ("zolmo_mergebench_" + std::to_string(::getpid()) + "_" +
+                                         std::to_string(n) + "_" + std::to_string(changes));
     fs::create_directories(m_dir);
     m_active.setDocTemplate(&m_template);
     m_active.OnNewDocument(UT_Metric);

@@ -33,11 +33,14 @@ struct Project {
     const int count = rows / (kSubcategories + 1);
     for (int i = 0; i < count; ++i) {
       const ElementId parent = table->addCategory(
-          Owner<Category>(new Category(ElementId(), AString::format(L"Category %05d", (i * 7919) % count), CT_Model, 0)),
+          Owner<Category>(new Category(
+              ElementId(), AString::format(L"Category %05d", (i * 7919) % count), CT_Model, 0)),
           Owner<GStyle>(new GStyle(1, ColorId(-49), LineStyleId(-1), MaterialId(-1))), ElementId());
       for (int s = kSubcategories; s > 0; --s)
-        table->addCategory(Owner<Category>(new Category(parent, AString::format(L"Part %d", s), CT_Model, 0)),
-                           Owner<GStyle>(new GStyle(1, ColorId(-49), LineStyleId(-1), MaterialId(-1))), ElementId());
+        table->addCategory(
+            Owner<Category>(new Category(parent, AString::format(L"Part %d", s), CT_Model, 0)),
+            Owner<GStyle>(new GStyle(1, ColorId(-49), LineStyleId(-1), MaterialId(-1))),
+            ElementId());
     }
     doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
   }
@@ -46,7 +49,8 @@ struct Project {
     setDbgWarnSink(nullptr);
   }
   std::unique_ptr<ObjectStylesGrid> grid() const {
-    auto made = std::make_unique<ObjectStylesGrid>(doc, CT_Model, qel::Set<ElementId>(), qel::Set<ElementId>(), 0);
+    auto made = std::make_unique<ObjectStylesGrid>(doc, CT_Model, qel::Set<ElementId>(),
+                                                   qel::Set<ElementId>(), 0);
     made->Initialize();
     return made;
   }
@@ -58,8 +62,8 @@ struct Project {
 void setEveryPen(ObjectStylesGrid& grid) {
   GridUnlock unlock(&grid, true);
   for (int r = 1; r <= grid.getRowCount(); ++r)
-    grid.StoreStyleRowCol(static_cast<unsigned long>(r), PenNumberCol, GridStyle().setValue(AString(L"5")),
-                          GridStyle::Override);
+    grid.StoreStyleRowCol(static_cast<unsigned long>(r), PenNumberCol,
+                          GridStyle().setValue(AString(L"5")), GridStyle::Override);
 }
 
 void BM_ObjectStylesFill(benchmark::State& state) {
@@ -116,7 +120,11 @@ void BM_ObjectStylesTypeValidated(benchmark::State& state) {
   state.counters["rows"] = grid->getRowCount();
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ObjectStylesTypeValidated)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ObjectStylesTypeValidated)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // What OK does: every cell's text is checked against its list, then the grid is applied.
 void BM_ObjectStylesOk(benchmark::State& state) { timeApply(state, true); }

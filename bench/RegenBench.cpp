@@ -144,7 +144,8 @@ struct BenchDoc {
         break;
       case Shape::Wildcard:
         // One in a thousand watches every element of the kind.
-        if (i % 1000 == 999) e->m_parents.push_back(Atom(kOwnStep, &RegenBenchElem::classInfo(), 1));
+        if (i % 1000 == 999)
+          e->m_parents.push_back(Atom(kOwnStep, &RegenBenchElem::classInfo(), 1));
         break;
       }
     }
@@ -164,7 +165,8 @@ struct BenchDoc {
   Err touchAndRegenerate(int first, int k, int stride) {
     doc->beginUndoTransaction(1, ElementId(), false);
     for (int i = 0; i < k; ++i)
-      doc->markAtomTouched(paramOf(elems[static_cast<size_t>((first + i * stride) % elems.size())]));
+      doc->markAtomTouched(
+          paramOf(elems[static_cast<size_t>((first + i * stride) % elems.size())]));
     Err result = doc->regenerate();
     doc->endOrAbortUndoTransaction(EoaType(result == ErrSuccess ? 1 : 2), 1);
     return result;
@@ -191,8 +193,12 @@ void BM_RegenIndependent(benchmark::State& state) {
   report(state, n, k);
 }
 BENCHMARK(BM_RegenIndependent)
-    ->Args({1000, 1})->Args({1000, 10})->Args({1000, 1000})
-    ->Args({1000000, 1})->Args({1000000, 10})->Args({1000000, 10000})
+    ->Args({1000, 1})
+    ->Args({1000, 10})
+    ->Args({1000, 1000})
+    ->Args({1000000, 1})
+    ->Args({1000000, 10})
+    ->Args({1000000, 10000})
     ->Unit(benchmark::kMicrosecond);
 
 /// k = 10 touched, with one element in 1000 whose class declares its own pre- and
@@ -206,7 +212,8 @@ void BM_RegenWithOwnUpdateCalls(benchmark::State& state) {
     bench.touchAndRegenerate(first, 10, 7);
     first = (first + 1) % n;
   }
-  state.counters["calls_per_regen"] = double(RegenBenchCalledElem::s_calls) / double(state.iterations());
+  state.counters["calls_per_regen"] =
+      double(RegenBenchCalledElem::s_calls) / double(state.iterations());
   report(state, n, 10);
 }
 BENCHMARK(BM_RegenWithOwnUpdateCalls)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
@@ -235,7 +242,10 @@ void BM_RegenHub(benchmark::State& state) {
   report(state, n, reachAll ? n : 0);
 }
 BENCHMARK(BM_RegenHub)
-    ->Args({1000, 0})->Args({1000, 1})->Args({1000000, 0})->Args({1000000, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond);
 
 /// A whole reach regenerating, with undo recorded as a user's edit records it: the first
@@ -270,7 +280,10 @@ void BM_RegenLayered(benchmark::State& state) {
   report(state, n, 10);
 }
 BENCHMARK(BM_RegenLayered)
-    ->Args({1000, 2})->Args({1000, 8})->Args({1000000, 2})->Args({1000000, 8})
+    ->Args({1000, 2})
+    ->Args({1000, 8})
+    ->Args({1000000, 2})
+    ->Args({1000000, 8})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_RegenWildcardDependants(benchmark::State& state) {
@@ -284,14 +297,18 @@ void BM_RegenWildcardDependants(benchmark::State& state) {
   report(state, n, k);
 }
 BENCHMARK(BM_RegenWildcardDependants)
-    ->Args({1000, 1})->Args({1000, 10})->Args({100000, 1})->Args({100000, 10})
+    ->Args({1000, 1})
+    ->Args({1000, 10})
+    ->Args({100000, 1})
+    ->Args({100000, 10})
     ->Unit(benchmark::kMillisecond);
 
 void BM_RegenCircleAtTheFarEnd(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BenchDoc bench(n, Shape::FarCircle);
   for (auto _ : state)
-    if (bench.touchAndRegenerate(0, 1, 1) != ErrFailure) state.SkipWithError("the circle was missed");
+    if (bench.touchAndRegenerate(0, 1, 1) != ErrFailure)
+      state.SkipWithError("the circle was missed");
   report(state, n, 1);
 }
 BENCHMARK(BM_RegenCircleAtTheFarEnd)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -306,7 +323,10 @@ void BM_RegenFixedCostSteps(benchmark::State& state) {
   }
   report(state, n, k);
 }
-BENCHMARK(BM_RegenFixedCostSteps)->Args({1000, 10})->Args({1000000, 10})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegenFixedCostSteps)
+    ->Args({1000, 10})
+    ->Args({1000000, 10})
+    ->Unit(benchmark::kMicrosecond);
 
 /// The phases of one regeneration of k touched independent elements, each timed apart.
 void BM_RegenPhases(benchmark::State& state) {
@@ -319,7 +339,8 @@ void BM_RegenPhases(benchmark::State& state) {
   double graphUs = 0, propagateUs = 0, sortUs = 0, perElementUs = 0;
   int first = 0;
   for (auto _ : state) {
-    for (int i = 0; i < k; ++i) doc->markAtomTouched(paramOf(bench.elems[static_cast<size_t>((first + 7 * i) % n)]));
+    for (int i = 0; i < k; ++i)
+      doc->markAtomTouched(paramOf(bench.elems[static_cast<size_t>((first + 7 * i) % n)]));
     first = (first + 1) % n;
     auto t0 = Clock::now();
     const ElemDep* graph = getUpdatedElemDep(doc);
@@ -333,13 +354,17 @@ void BM_RegenPhases(benchmark::State& state) {
     // The pre- and post-regeneration calls reach every element whose class declares them.
     const ElemTable& table = doc->getElemTable();
     qel::Set<ElementId> none;
-    for (ElementId id = table.firstWithRegenUpdates(); id.isValid(); id = table.nextWithRegenUpdates(id))
+    for (ElementId id = table.firstWithRegenUpdates(); id.isValid();
+         id = table.nextWithRegenUpdates(id))
       table.getElement(id)->preRegenUpdate(doc);
-    for (ElementId id = table.firstWithRegenUpdates(); id.isValid(); id = table.nextWithRegenUpdates(id))
+    for (ElementId id = table.firstWithRegenUpdates(); id.isValid();
+         id = table.nextWithRegenUpdates(id))
       table.getElement(id)->postRegenUpdate(doc, ErrSuccess, none);
     auto t4 = Clock::now();
     repo->clear();
-    auto us = [](auto a, auto b) { return std::chrono::duration<double, std::micro>(b - a).count(); };
+    auto us = [](auto a, auto b) {
+      return std::chrono::duration<double, std::micro>(b - a).count();
+    };
     graphUs += us(t0, t1);
     propagateUs += us(t1, t2);
     sortUs += us(t2, t3);
@@ -353,7 +378,10 @@ void BM_RegenPhases(benchmark::State& state) {
   report(state, n, k);
 }
 BENCHMARK(BM_RegenPhases)
-    ->Args({1000, 10, 0})->Args({1000000, 10, 0})->Args({1000000, 10000, 0})->Args({100000, 1, 1})
+    ->Args({1000, 10, 0})
+    ->Args({1000000, 10, 0})
+    ->Args({1000000, 10000, 0})
+    ->Args({100000, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 /// The first update of a new graph lists every element (as after reading a document).
@@ -391,6 +419,10 @@ void BM_RegenDeleteHubChildren(benchmark::State& state) {
   }
   report(state, n, n - 1);
 }
-BENCHMARK(BM_RegenDeleteHubChildren)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RegenDeleteHubChildren)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -10,8 +10,8 @@
 #include "model/Element.h"
 #include "render/CAr3Doc.h"
 #include "render/CAr3View.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -51,7 +51,7 @@ IMPLEMENT_SERIAL(RenderBenchElem, Element)
 ADDTable RenderBenchElem::describe() { return ADDTable(1); }
 
 constexpr int kFaces = 10000;
-constexpr int kSide = 100;       // faces per row
+constexpr int kSide = 100; // faces per row
 constexpr int kFacesPerElement = 100;
 
 /// 10^4 square faces facing the camera (which looks along +y), in steps of depth.
@@ -71,7 +71,8 @@ struct Scene {
         int f = e * kFacesPerElement + k;
         double x = f % kSide - kSide / 2.0, z = f / kSide - kSide / 2.0, y = 10.0 + (f % 7) * 0.25;
         Arr<GPoint> quad;
-        for (Vec3 c : {Vec3{x, y, z}, Vec3{x + 0.9, y, z}, Vec3{x + 0.9, y, z + 0.9}, Vec3{x, y, z + 0.9}})
+        for (Vec3 c :
+             {Vec3{x, y, z}, Vec3{x + 0.9, y, z}, Vec3{x + 0.9, y, z + 0.9}, Vec3{x, y, z + 0.9}})
           quad.append(GPoint(c));
         rep->addNode(Owner<GNode>(new PlanarFace(quad)));
       }
@@ -117,7 +118,8 @@ void BM_RenderView(benchmark::State& state) {
     s.canvas->onRender();
     rays += s.view->getCAr3View()->GetRayCount();
   }
-  state.counters["rays_per_s"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate);
+  state.counters["rays_per_s"] =
+      benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate);
   state.counters["triangles"] = s.view->getAccuRenderDoc()->GetTriangleCount();
 }
 BENCHMARK(BM_RenderView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -153,7 +155,8 @@ void BM_DirectIntersection(benchmark::State& state) {
       }
   }
   benchmark::DoNotOptimize(hits);
-  state.counters["rays_per_s"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate);
+  state.counters["rays_per_s"] =
+      benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate);
   state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(rays);
 }
 BENCHMARK(BM_DirectIntersection)->Unit(benchmark::kMillisecond);

@@ -3,8 +3,8 @@
 // module's refresh of its row, the view's update and repaint of the visible rows), and
 // writing the schedule's page against a raw write of as many bytes.
 
-#include "grid/AGridView.h"
 #include "grid-kit/GridDriver.h"
+#include "grid/AGridView.h"
 #include "grid/ScheduleData.h"
 #include "grid/ScheduleHtml.h"
 #include "model/ADocument.h"
@@ -91,7 +91,9 @@ struct Fixture {
     const ElementId fields[] = {kMark, kWidth, kHeight};
     reinterpret_cast<DefineFn>(mauvel("zolmoDefineSchedule"))(view, kPanels, fields, 3);
   }
-  ScheduleData* table() { return const_cast<ScheduleData*>(reinterpret_cast<TableFn>(mauvel("getScheduleData"))(view)); }
+  ScheduleData* table() {
+    return const_cast<ScheduleData*>(reinterpret_cast<TableFn>(mauvel("getScheduleData"))(view));
+  }
 
   MFCDoc shell;
   ADocument* doc = nullptr;
@@ -164,7 +166,8 @@ std::string pageOf(Fixture& f) {
 
 void BM_WritePage(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "zolmo-schedule-bench.html";
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "zolmo-schedule-bench.html";
   const size_t bytes = pageOf(f).size();
   for (auto _ : state) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -176,7 +179,8 @@ void BM_WritePage(benchmark::State& state) {
 
 void BM_RawWrite(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "zolmo-schedule-raw.html";
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "zolmo-schedule-raw.html";
   const std::string page = pageOf(f);
   for (auto _ : state) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

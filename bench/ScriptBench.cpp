@@ -24,13 +24,15 @@ std::string journalOf(int events) {
               "        , 603.00000000000000, 1.00000000000000, 1.00000000000000\r\n";
       break;
     case 1:
-      text += "  QelJrn.LButtonDown    1 ,    " + std::to_string(100 + i % 500) + " ,     46\r\n"
+      text += "  QelJrn.LButtonDown    1 ,    " + std::to_string(100 + i % 500) +
+              " ,     46\r\n"
               "    QelJrn.Data \"Position\"  _\r\n"
               "        , 12.50000000000000, -3.25000000000000, 0.00000000000000\r\n";
       break;
     default:
-      text += "  QelJrn.Data \"MessageBox\"  _\r\n"
-              "        , \"IDOK\", \"Do you want to save \"\"Project1\"\"?\" & vbCrLf & \"now\"\r\n";
+      text +=
+          "  QelJrn.Data \"MessageBox\"  _\r\n"
+          "        , \"IDOK\", \"Do you want to save \"\"Project1\"\"?\" & vbCrLf & \"now\"\r\n";
       break;
     }
     text += "  QelJrn.Return\r\n";
@@ -52,7 +54,8 @@ void BM_Parse(benchmark::State& state) {
     bool ok = interp.parse(text);
     benchmark::DoNotOptimize(ok);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
   state.counters["events"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_Parse)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -67,7 +70,8 @@ void BM_ParseAndRun(benchmark::State& state) {
     bool ok = interp.run();
     benchmark::DoNotOptimize(ok);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_ParseAndRun)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -78,7 +82,8 @@ void BM_Decode1252(benchmark::State& state) {
     std::wstring text = script::decodeWindows1252(bytes);
     benchmark::DoNotOptimize(text.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_Decode1252)->Arg(100000)->Unit(benchmark::kMillisecond);
 

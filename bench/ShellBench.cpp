@@ -8,9 +8,9 @@
 #include "journal/JournalMgr.h"
 #include "settings/SettingsFile.h"
 #include "shell/application/MFCApp.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCMainFrame.h"
 #include "shell/application/ShellCommands.h"
+#include "shell/document/MFCDoc.h"
 #include "support/TestMainFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +30,8 @@ void BM_PostAndRunQueuedCalls(benchmark::State& state) {
   static long sum = 0;
   for (auto _ : state) {
     for (int64_t i = 0; i < state.range(0); ++i)
-      postQueuedFunction([](void* a) { sum += reinterpret_cast<intptr_t>(a); }, reinterpret_cast<void*>(i));
+      postQueuedFunction([](void* a) { sum += reinterpret_cast<intptr_t>(a); },
+                         reinterpret_cast<void*>(i));
     benchmark::DoNotOptimize(runQueuedFunctions());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -47,7 +48,8 @@ struct AppCommand {
       own.reset(new CWinApp);
       app = own.get();
     }
-    app->onCommand(kId, [this](unsigned) { ++runs; }, [](CCmdUI& ui) { ui.Enable(true); });
+    app->onCommand(
+        kId, [this](unsigned) { ++runs; }, [](CCmdUI& ui) { ui.Enable(true); });
   }
   ~AppCommand() { app->removeCommand(kId); }
   AppCommand(const AppCommand&) = delete;
@@ -111,7 +113,8 @@ struct RunFolders {
     root = fs::temp_directory_path() / ("zolmo-shellbench-" + std::to_string(getpid()));
     fs::create_directories(root / "settings");
     fs::create_directories(root / "install" / "templates");
-    for (const char* f : {"support", "bin", "uni"}) fs::create_directories(root / "install" / "render" / f);
+    for (const char* f : {"support", "bin", "uni"})
+      fs::create_directories(root / "install" / "render" / f);
     MFCDoc made;
     made.OnNewDocument(UT_Metric);
     made.OnSaveDocument(AString((root / "install" / "templates" / "Metric.zte").string()));
@@ -188,7 +191,8 @@ void BM_ReplayCommandsThroughTheLoop(benchmark::State& state) {
     app.getMainFrame()->PostMessage(WM_COMMAND, MAKEWPARAM(33037, 0), 0);
     PumpMessages();
     mgr->setRecordingState(JournalMgr::Off);
-    if (!mgr->lastPlaybackResult().finished) state.SkipWithError(mgr->lastPlaybackResult().message.astr().c_str());
+    if (!mgr->lastPlaybackResult().finished)
+      state.SkipWithError(mgr->lastPlaybackResult().message.astr().c_str());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -197,9 +201,11 @@ BENCHMARK(BM_ReplayCommandsThroughTheLoop)->Arg(1000)->Arg(10000)->Unit(benchmar
 // The file argument spelt as the file system has it, in a folder of range(0) other files,
 // when the exact name exists: the cost must not grow with the folder.
 void BM_RespellExistingFileArgument(benchmark::State& state) {
-  const fs::path folder = fs::temp_directory_path() / ("zolmo-bench-respell-" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("zolmo-bench-respell-" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  for (int64_t i = 0; i < state.range(0); ++i) std::ofstream(folder / ("other" + std::to_string(i) + ".zmo"));
+  for (int64_t i = 0; i < state.range(0); ++i)
+    std::ofstream(folder / ("other" + std::to_string(i) + ".zmo"));
   std::ofstream(folder / "Model.zmo");
   const AString name(AString((folder / "Model.zmo").string()));
   for (auto _ : state) benchmark::DoNotOptimize(respellFileArgument(name));

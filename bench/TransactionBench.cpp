@@ -117,8 +117,17 @@ void closureBench(benchmark::State& state, int stride, bool throughGroup) {
 void BM_DeletionClosureChain(benchmark::State& state) { closureBench(state, 1, false); }
 void BM_DeletionClosureFan(benchmark::State& state) { closureBench(state, -1, false); }
 void BM_DeletionClosureGroupFan(benchmark::State& state) { closureBench(state, -1, true); }
-BENCHMARK(BM_DeletionClosureChain)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeletionClosureFan)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeletionClosureGroupFan)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeletionClosureChain)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeletionClosureFan)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeletionClosureGroupFan)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

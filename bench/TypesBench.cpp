@@ -3,9 +3,9 @@
 #include "family/FamilyParams.h"
 #include "model/ADocument.h"
 #include "model/ElementTracking.h"
+#include "params/NewItemNumber.h"
 #include "params/ParamTable.h"
 #include "params/Params.h"
-#include "params/NewItemNumber.h"
 #include "params/Symbol.h"
 #include "shell/document/MFCDoc.h"
 #include "tarnel/AArchive.h"
@@ -99,7 +99,8 @@ BENCHMARK(BM_FamilyTypeLookup)->Arg(1000)->Arg(1000000);
 void BM_FamilyParamLookup(benchmark::State& state) {
   FamilyParams params;
   for (int64_t i = 0; i < state.range(0); ++i)
-    params.addParam(AString::format(L"P%06d", static_cast<int>(i)), ElementId(-1000005), ParamStorage(1.0));
+    params.addParam(AString::format(L"P%06d", static_cast<int>(i)), ElementId(-1000005),
+                    ParamStorage(1.0));
   AString wanted = AString::format(L"P%06d", static_cast<int>(state.range(0) / 3));
   for (auto _ : state) {
     double v = 0;
@@ -112,7 +113,8 @@ void BM_ItemNumbering(benchmark::State& state) {
   for (auto _ : state) {
     NewItemNumber record(nullptr);
     for (int64_t i = 0; i < state.range(0); ++i)
-      benchmark::DoNotOptimize(record.getNewItemNumber(ElementId(-2000240), EOS_Elem, AString(L"Level 1")));
+      benchmark::DoNotOptimize(
+          record.getNewItemNumber(ElementId(-2000240), EOS_Elem, AString(L"Level 1")));
   }
   state.SetItemsProcessed(state.range(0) * state.iterations());
 }
@@ -171,7 +173,11 @@ void BM_TrackedAdditions(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.range(0) * state.iterations());
 }
-BENCHMARK(BM_TrackedAdditions)->Args({1000, 0})->Args({1000, 1})->Args({10000, 0})->Args({10000, 1})
+BENCHMARK(BM_TrackedAdditions)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -25,7 +25,8 @@ struct Doc {
   explicit Doc(int steps) {
     shell->OnNewDocument(UT_Metric);
     doc = shell->getADocument();
-    if (auto* mgr = dynamic_cast<UndoMgr*>(doc->getUndoMgrForWrite())) mgr->getSizeMgr().set(steps + 1, USM_Transactions);
+    if (auto* mgr = dynamic_cast<UndoMgr*>(doc->getUndoMgrForWrite()))
+      mgr->getSizeMgr().set(steps + 1, USM_Transactions);
     for (int i = 0; i < steps; ++i) {
       doc->beginUndoTransaction(kName, ElementId(), false);
       doc->setDisplayAccuracy(1 + i % 7);
@@ -35,7 +36,9 @@ struct Doc {
   UndoMgrInterface* undo() const { return doc->getUndoMgrForWrite(); }
 };
 
-constexpr LPARAM at(int x, int y) { return static_cast<LPARAM>((x & 0xFFFF) | ((y & 0xFFFF) << 16)); }
+constexpr LPARAM at(int x, int y) {
+  return static_cast<LPARAM>((x & 0xFFFF) | ((y & 0xFFFF) << 16));
+}
 
 // The list opened, the pointer released below its last entry: every step at once.
 void BM_UndoListReleaseUndoesAll(benchmark::State& state) {
@@ -88,5 +91,3 @@ BENCHMARK(BM_OneMultiUndo)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleUndos)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-

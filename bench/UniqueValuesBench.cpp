@@ -53,7 +53,8 @@ struct Project {
     shell->OnNewDocument(UT_Metric);
     doc = shell->getADocument();
     doc->beginUndoTransaction(1, ElementId(), false);
-    getOrCreateAppInfo<ElementTracking>(doc, AIT_ElementTracking)->trackElementType(kRooms, EOS_Elem, true);
+    getOrCreateAppInfo<ElementTracking>(doc, AIT_ElementTracking)
+        ->trackElementType(kRooms, EOS_Elem, true);
     doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
   }
   ~Project() {
@@ -84,7 +85,11 @@ void BM_AddNumberedInOneTransaction(benchmark::State& state) {
   }
   state.SetItemsProcessed(n * state.iterations());
 }
-BENCHMARK(BM_AddNumberedInOneTransaction)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddNumberedInOneTransaction)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_AddNumberedOnePerTransaction(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -103,6 +108,10 @@ void BM_AddNumberedOnePerTransaction(benchmark::State& state) {
   }
   state.SetItemsProcessed(n * state.iterations());
 }
-BENCHMARK(BM_AddNumberedOnePerTransaction)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddNumberedOnePerTransaction)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,11 +2,11 @@
 // elements: cleaning after k changed elements, point and area picks, the outline, and
 // storing and reading a view with its graphics.
 
-#include "support/BenchViews.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
 #include "shell/document/MFCDoc.h"
+#include "support/BenchViews.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -100,7 +100,11 @@ void BM_FirstPickAfterChange(benchmark::State& state) {
     f.view->pickElements(&picker, nullptr, &picks, nullptr);
   }
 }
-BENCHMARK(BM_FirstPickAfterChange)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstPickAfterChange)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_AreaPick(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));

@@ -50,8 +50,8 @@ std::string storedDocument(int64_t n, uint8_t version) {
     e->m_x = static_cast<double>(i);
     doc->addElement(e);
   }
-  const double eye[3] = {0, -20, 5}, up[3] = {0, 0, 1}, forward[3] = {0, 1, 0}, target[3] = {0, 0, 5},
-               axis[3] = {0, 0, 1};
+  const double eye[3] = {0, -20, 5}, up[3] = {0, 0, 1}, forward[3] = {0, 1, 0},
+               target[3] = {0, 0, 5}, axis[3] = {0, 0, 1};
   for (int v = 0; v < kViews; ++v) {
     auto* camera = new Viewer3d(ControlledDocAccess(doc), eye, up, forward, target, axis, false);
     doc->addElement(camera);
@@ -74,7 +74,8 @@ std::string storedDocument(int64_t n, uint8_t version) {
     sum += 4 + len;
   }
   sum += 8;
-  uint32_t crc = crc32c(std::string_view(bytes).substr(sum + 4), crc32c(std::string_view(bytes).substr(0, sum)));
+  uint32_t crc = crc32c(std::string_view(bytes).substr(sum + 4),
+                        crc32c(std::string_view(bytes).substr(0, sum)));
   std::memcpy(&bytes[sum], &crc, 4);
   return bytes;
 }

@@ -13,10 +13,10 @@
 #include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
-#include "shell/view/OpenGLCamera.h"
 #include "shell/document/PrintSettings.h"
+#include "shell/view/CView.h"
+#include "shell/view/OpenGLCamera.h"
 #include "support/BenchViews.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -221,7 +221,8 @@ void BM_ProcessMouseButton(benchmark::State& state) {
   JournalMgr mgr;
   JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
   std::string recorded;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zolmo-bench-journal";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "zolmo-bench-journal";
   const bool moving = recording == 3;
   if (recording == 2) {
     std::filesystem::remove_all(folder);

@@ -2,12 +2,12 @@
 // with 10^3 to 10^5 elements that every view shows: with every view clean, and after one
 // element changed (each view then cleans that element and measures its outline again).
 
-#include "support/BenchViews.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
 #include "params/SymbolIdMgr.h"
 #include "shell/document/MFCDoc.h"
+#include "support/BenchViews.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -36,8 +36,8 @@ struct Sheet {
     doc = shell.getADocument();
     doc->beginUndoTransaction(33041, ElementId(), false);
     ids = addBenchLines(doc, n, [](double column, double row) { return Vec3{column, 10.0, row}; });
-    auto* type = new ViewportAttributes(ControlledDocAccess(doc), ElementId(), ViewportAttributes::SL_Yes,
-                                        true, true);
+    auto* type = new ViewportAttributes(ControlledDocAccess(doc), ElementId(),
+                                        ViewportAttributes::SL_Yes, true, true);
     doc->addSymbol(type);
     getSymbolIdMgrForWrite(doc)->setDefViewportAttrId(type->id());
     sheet = new BenchTypedView(doc, VT_Drafting);
@@ -45,7 +45,8 @@ struct Sheet {
     doc->regenerate();
     doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     doc->beginUndoTransaction(33041, ElementId(), false);
-    drawing = static_cast<DBDrawing*>(doc->getElement(getDBDrawingIdFromActiveDBViewId(doc, sheet->id())));
+    drawing = static_cast<DBDrawing*>(
+        doc->getElement(getDBDrawingIdFromActiveDBViewId(doc, sheet->id())));
     for (int k = 0; k < kPlaced; ++k) {
       DBView* view = views[k];
       auto* viewport = new Viewport(doc, drawing->id(), view->id(), type->id());
@@ -65,7 +66,8 @@ struct Sheet {
   int exportSheet() {
     ExportRecord record;
     Exporter exporter(&gview, &doc->getStyleSettings(), VT_Drafting, true, &record);
-    for (int i = 1; i < drawing->getViewports().size(); ++i) drawing->getViewport(i)->exportGRep(nullptr, exporter);
+    for (int i = 1; i < drawing->getViewports().size(); ++i)
+      drawing->getViewport(i)->exportGRep(nullptr, exporter);
     return static_cast<int>(record.getViewports().size() + record.getCurves().size());
   }
 

@@ -3,11 +3,11 @@
 // views and sheets out runs over every drawing. One iteration opens the dialog (the list
 // is filled) and cancels it.
 
-#include "support/BenchViews.h"
 #include "dialogs/viewsdialog.h"
 #include "frame/AnswerSource.h"
 #include "model/ADocument.h"
 #include "shell/document/MFCDoc.h"
+#include "support/BenchViews.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBDrawing.h"
 #include "views/Viewport.h"
@@ -48,7 +48,8 @@ struct Doc {
     doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   }
   DBDrawing* drawingOf(const DBView* view) const {
-    return static_cast<DBDrawing*>(doc->getElement(getDBDrawingIdFromActiveDBViewId(doc, view->id())));
+    return static_cast<DBDrawing*>(
+        doc->getElement(getDBDrawingIdFromActiveDBViewId(doc, view->id())));
   }
 };
 
@@ -70,6 +71,11 @@ void BM_ViewsDialogAddToSheetList(benchmark::State& state) {
   state.SetComplexityN(views);
 }
 
-BENCHMARK(BM_ViewsDialogAddToSheetList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ViewsDialogAddToSheetList)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 } // namespace

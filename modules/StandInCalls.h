@@ -18,8 +18,7 @@ public:
 
   /// Counts a call of `name`, one of the list (callers pass __func__).
   void note(const char* name) {
-    if (int i = indexOf(name); i >= 0)
-      ++m_counts[static_cast<std::size_t>(i)];
+    if (int i = indexOf(name); i >= 0) ++m_counts[static_cast<std::size_t>(i)];
   }
   /// The calls of `name` so far; -1 when the module does not export it.
   int count(const char* name) const {
@@ -30,8 +29,7 @@ public:
 private:
   int indexOf(const char* name) const {
     for (std::size_t i = 0; name && i < N; ++i)
-      if (std::strcmp(m_names[i], name) == 0)
-        return static_cast<int>(i);
+      if (std::strcmp(m_names[i], name) == 0) return static_cast<int>(i);
     return -1;
   }
 

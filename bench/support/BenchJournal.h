@@ -12,7 +12,8 @@ inline void playEachIteration(benchmark::State& state, JournalMgr& mgr, const AS
   for (auto _ : state) {
     mgr.setPlaybackScript(journal);
     mgr.setPlayingState(JournalMgr::Playing);
-    if (!mgr.lastPlaybackResult().finished) state.SkipWithError(mgr.lastPlaybackResult().message.astr().c_str());
+    if (!mgr.lastPlaybackResult().finished)
+      state.SkipWithError(mgr.lastPlaybackResult().message.astr().c_str());
     mgr.setPlayingState(JournalMgr::Off);
   }
 }

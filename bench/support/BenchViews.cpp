@@ -33,7 +33,8 @@ int benchGridSide(int n) {
   return side;
 }
 
-Arr<ElementId> addBenchLines(ADocument* doc, int n, Vec3 (*place)(double column, double row), const Vec3& extent) {
+Arr<ElementId> addBenchLines(ADocument* doc, int n, Vec3 (*place)(double column, double row),
+                             const Vec3& extent) {
   const int side = benchGridSide(n);
   Arr<ElementId> ids;
   for (int i = 0; i < n; ++i) {

@@ -13,7 +13,8 @@ class BenchLineElem : public Element {
   DECLARE_SERIAL(BenchLineElem)
 public:
   BenchLineElem() = default;
-  BenchLineElem(const ControlledDocAccess& access, const Vec3& at, const Vec3& extent = {0.5, 0, 0.5})
+  BenchLineElem(const ControlledDocAccess& access, const Vec3& at,
+                const Vec3& extent = {0.5, 0, 0.5})
       : Element(access), m_at(at), m_extent(extent) {}
   void move(const double* const v, Arr<Atom>* atoms) override;
   GRep* generateGRep(const DBView*, bool*, qel::Set<ElementId>*) override;
@@ -27,7 +28,8 @@ class BenchTypedView : public DBView {
   DECLARE_SERIAL(BenchTypedView)
 public:
   BenchTypedView() = default;
-  BenchTypedView(ADocument* doc, ViewType type) : DBView(doc, ElementId(), ElementId()), m_type(type) {}
+  BenchTypedView(ADocument* doc, ViewType type)
+      : DBView(doc, ElementId(), ElementId()), m_type(type) {}
   ViewType getViewType() const override { return m_type; }
 
   ViewType m_type = ViewType(1);

@@ -9,10 +9,9 @@
 
 namespace {
 StandInCalls<10> s_calls({"onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported",
-                         "getFamilyBBox", "getFamilyInstanceOrigin",
-                         "reconcileSketchDialogBars", "updateStairsAfterRegenerate",
-                         "getOrCreateTextNoteAttribute", "newTextNote",
-                         "invokeElemAttribDlg", "makeRoofsConsistentExport"});
+                          "getFamilyBBox", "getFamilyInstanceOrigin", "reconcileSketchDialogBars",
+                          "updateStairsAfterRegenerate", "getOrCreateTextNoteAttribute",
+                          "newTextNote", "invokeElemAttribDlg", "makeRoofsConsistentExport"});
 // What the last element properties dialog was shown for.
 ADocument* s_attribDoc = nullptr;
 ElementId s_attribElement;
@@ -26,10 +25,11 @@ ZOLMO_MODULE_EXPORT void onNewDocumentBrisko(ADocument* document, ShellDocument*
 }
 
 // Draws nothing into the group; 0 tells the caller the tag was drawn.
-ZOLMO_MODULE_EXPORT int addAnnotationFamilyToGGroupExported(
-    const ControlledDocAccess& access, ElementId tagTypeId, const double* point, double number,
-    bool flag, const DBView* view, ElementId taggedId, const ParamPredicate& predicate,
-    GGroup* group) {
+ZOLMO_MODULE_EXPORT int
+addAnnotationFamilyToGGroupExported(const ControlledDocAccess& access, ElementId tagTypeId,
+                                    const double* point, double number, bool flag,
+                                    const DBView* view, ElementId taggedId,
+                                    const ParamPredicate& predicate, GGroup* group) {
   s_calls.note(__func__);
   return 0;
 }
@@ -40,10 +40,8 @@ ZOLMO_MODULE_EXPORT void getFamilyBBox(const ControlledDocAccess& access, Elemen
                                        double* minimum, double* maximum) {
   s_calls.note(__func__);
   for (int i = 0; i < 3; ++i) {
-    if (minimum)
-      minimum[i] = 0.0;
-    if (maximum)
-      maximum[i] = 0.0;
+    if (minimum) minimum[i] = 0.0;
+    if (maximum) maximum[i] = 0.0;
   }
 }
 
@@ -52,15 +50,12 @@ ZOLMO_MODULE_EXPORT void getFamilyBBox(const ControlledDocAccess& access, Elemen
 ZOLMO_MODULE_EXPORT int getFamilyInstanceOrigin(const Element* element, double* origin) {
   s_calls.note(__func__);
   for (int i = 0; i < 3; ++i)
-    if (origin)
-      origin[i] = 0.0;
+    if (origin) origin[i] = 0.0;
   return 1;
 }
 
 // No sketch option bars are shown: nothing to bring in line after an undo.
-ZOLMO_MODULE_EXPORT void reconcileSketchDialogBars(ADocument* document) {
-  s_calls.note(__func__);
-}
+ZOLMO_MODULE_EXPORT void reconcileSketchDialogBars(ADocument* document) { s_calls.note(__func__); }
 
 // No stairs to bring up to date after a regeneration.
 ZOLMO_MODULE_EXPORT int updateStairsAfterRegenerate(ADocument* document) {
@@ -71,7 +66,8 @@ ZOLMO_MODULE_EXPORT int updateStairsAfterRegenerate(ADocument* document) {
 /// For tests: how often the program called `name` here; -1 for a function not exported.
 // The module's element properties dialog: the stand-in shows nothing and remembers what it
 // was asked to show; 2 is the dialog's Cancel.
-ZOLMO_MODULE_EXPORT int invokeElemAttribDlg(ADocument* document, ElementId view, ElementId element) {
+ZOLMO_MODULE_EXPORT int invokeElemAttribDlg(ADocument* document, ElementId view,
+                                            ElementId element) {
   s_calls.note(__func__);
   s_attribDoc = document;
   s_attribElement = element;
@@ -99,8 +95,8 @@ static_assert(std::is_same_v<decltype(&onNewDocumentBrisko), buildingModules::On
 static_assert(std::is_same_v<decltype(&addAnnotationFamilyToGGroupExported),
                              buildingModules::AddAnnotationFamilyToGGroupFn>);
 static_assert(std::is_same_v<decltype(&getFamilyBBox), buildingModules::GetFamilyBBoxFn>);
-static_assert(std::is_same_v<decltype(&getFamilyInstanceOrigin),
-                             buildingModules::GetFamilyInstanceOriginFn>);
+static_assert(
+    std::is_same_v<decltype(&getFamilyInstanceOrigin), buildingModules::GetFamilyInstanceOriginFn>);
 static_assert(std::is_same_v<decltype(&reconcileSketchDialogBars),
                              buildingModules::ReconcileSketchDialogBarsFn>);
 static_assert(std::is_same_v<decltype(&updateStairsAfterRegenerate),
@@ -109,29 +105,32 @@ static_assert(std::is_same_v<decltype(&updateStairsAfterRegenerate),
 // Text notes: the module makes none, unless a test installed who does (through the
 // module's own symbol below), so a caller gets no type and no note.
 namespace {
-Element* (*s_textNoteAttributeDouble)(Arr<ElementId>*, ADocument*, bool, const AString&, const AString&, double,
-                                      int32_t, int32_t, double) = nullptr;
-Element* (*s_newTextNoteDouble)(const ControlledDocAccess&, ElementId, ElementId, const double*, const double*,
-                                const double*, const AString&, double, double, int32_t) = nullptr;
+Element* (*s_textNoteAttributeDouble)(Arr<ElementId>*, ADocument*, bool, const AString&,
+                                      const AString&, double, int32_t, int32_t, double) = nullptr;
+Element* (*s_newTextNoteDouble)(const ControlledDocAccess&, ElementId, ElementId, const double*,
+                                const double*, const double*, const AString&, double, double,
+                                int32_t) = nullptr;
 } // namespace
 
-ZOLMO_MODULE_EXPORT Element* getOrCreateTextNoteAttribute(Arr<ElementId>* created, ADocument* document, bool create,
-                                                          const AString& name, const AString& fontName,
-                                                          double fontSize, int32_t colorId, int32_t flags,
-                                                          double widthFactor) {
+ZOLMO_MODULE_EXPORT Element*
+getOrCreateTextNoteAttribute(Arr<ElementId>* created, ADocument* document, bool create,
+                             const AString& name, const AString& fontName, double fontSize,
+                             int32_t colorId, int32_t flags, double widthFactor) {
   s_calls.note(__func__);
   return s_textNoteAttributeDouble
-             ? s_textNoteAttributeDouble(created, document, create, name, fontName, fontSize, colorId, flags, widthFactor)
+             ? s_textNoteAttributeDouble(created, document, create, name, fontName, fontSize,
+                                         colorId, flags, widthFactor)
              : nullptr;
 }
 
-ZOLMO_MODULE_EXPORT Element* newTextNote(const ControlledDocAccess& access, ElementId view, ElementId attribute,
-                                         const double* position, const double* direction, const double* up,
+ZOLMO_MODULE_EXPORT Element* newTextNote(const ControlledDocAccess& access, ElementId view,
+                                         ElementId attribute, const double* position,
+                                         const double* direction, const double* up,
                                          const AString& contents, double leaderScale, double height,
                                          int32_t alignment) {
   s_calls.note(__func__);
-  return s_newTextNoteDouble ? s_newTextNoteDouble(access, view, attribute, position, direction, up, contents,
-                                                   leaderScale, height, alignment)
+  return s_newTextNoteDouble ? s_newTextNoteDouble(access, view, attribute, position, direction, up,
+                                                   contents, leaderScale, height, alignment)
                              : nullptr;
 }
 
@@ -142,8 +141,10 @@ ZOLMO_MODULE_EXPORT void zolmoSetTextNoteDoubles(decltype(s_textNoteAttributeDou
   s_newTextNoteDouble = note;
 }
 
-static_assert(std::is_same_v<decltype(&getOrCreateTextNoteAttribute), buildingModules::GetOrCreateTextNoteAttributeFn>);
+static_assert(std::is_same_v<decltype(&getOrCreateTextNoteAttribute),
+                             buildingModules::GetOrCreateTextNoteAttributeFn>);
 static_assert(std::is_same_v<decltype(&newTextNote), buildingModules::NewTextNoteFn>);
-static_assert(std::is_same_v<decltype(&invokeElemAttribDlg), buildingModules::InvokeElemAttribDlgFn>);
+static_assert(
+    std::is_same_v<decltype(&invokeElemAttribDlg), buildingModules::InvokeElemAttribDlgFn>);
 static_assert(std::is_same_v<decltype(&makeRoofsConsistentExport),
                              buildingModules::MakeRoofsConsistentExportFn>);

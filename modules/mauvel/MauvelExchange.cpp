@@ -33,7 +33,8 @@ LinkedFilesHost* linkedFilesHost() {
 
 // Reloads a linked drawing from its file (the link is Loaded when it was read), or turns it
 // into a plain import that stays in the document. Nothing in a program without exchange.
-ZOLMO_MODULE_EXPORT void reloadOrImportLinkedInstance(ADocument* document, ElementId symbol, bool reload) {
+ZOLMO_MODULE_EXPORT void reloadOrImportLinkedInstance(ADocument* document, ElementId symbol,
+                                                      bool reload) {
   LinkedFilesHost* host = linkedFilesHost();
   if (!host) return;
   if (reload)

@@ -15,12 +15,12 @@
 class ImportFileData;
 
 namespace {
-StandInCalls<15> s_calls({"createDefaultView3d", "setImgClkCallback", "processLClickStateImage", "onNewDocumentMauvel", "createImportInstance",
-                          "explodeImportIntoSketch", "reloadLinkedInstances",
-                         "updateSketchesAfterDeletion", "sketchEditMgrInSketchMode",
-                         "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
-                         "sketchEditMgrOnDoFileSave", "getTrfFromElement",
-                         "newPlaceViewEditor", "faintWhileEditingSketch"});
+StandInCalls<15> s_calls({"createDefaultView3d", "setImgClkCallback", "processLClickStateImage",
+                          "onNewDocumentMauvel", "createImportInstance", "explodeImportIntoSketch",
+                          "reloadLinkedInstances", "updateSketchesAfterDeletion",
+                          "sketchEditMgrInSketchMode", "appendSketchUsersToFailureItemList",
+                          "tempSelHndlrFactory", "sketchEditMgrOnDoFileSave", "getTrfFromElement",
+                          "newPlaceViewEditor", "faintWhileEditingSketch"});
 // The image-click callback of each document a merge installed.
 std::map<ADocument*, buildingModules::ImageClickCallback*> s_imageClickCallbacks;
 // The placing editor a test asked for; none by default.
@@ -44,8 +44,8 @@ ZOLMO_MODULE_EXPORT void createImportInstance(ADocument* document, ElementId mas
 }
 
 // No sketch takes imported drawings apart.
-ZOLMO_MODULE_EXPORT bool explodeImportIntoSketch(Element* master, Element* view, ADocument* document,
-                                                 bool family, Err* error) {
+ZOLMO_MODULE_EXPORT bool explodeImportIntoSketch(Element* master, Element* view,
+                                                 ADocument* document, bool family, Err* error) {
   s_calls.note(__func__);
   return false;
 }
@@ -122,7 +122,8 @@ ZOLMO_MODULE_EXPORT void processLClickStateImage(DBView* browserView, ElementId 
 }
 
 // One callback per document; null removes the document's.
-ZOLMO_MODULE_EXPORT void setImgClkCallback(ADocument* document, buildingModules::ImageClickCallback* callback) {
+ZOLMO_MODULE_EXPORT void setImgClkCallback(ADocument* document,
+                                           buildingModules::ImageClickCallback* callback) {
   s_calls.note(__func__);
   if (callback)
     s_imageClickCallbacks[document] = callback;
@@ -145,16 +146,16 @@ ZOLMO_MODULE_EXPORT int zolmoStandInCallCount(const char* name) { return s_calls
 // The program calls these through the signatures it declares; a mismatch is caught here.
 static_assert(std::is_same_v<decltype(&onNewDocumentMauvel), buildingModules::OnNewDocumentFn>);
 static_assert(std::is_same_v<decltype(&getTrfFromElement), buildingModules::GetTrfFromElementFn>);
-static_assert(std::is_same_v<decltype(&reloadLinkedInstances),
-                             buildingModules::ReloadLinkedInstancesFn>);
+static_assert(
+    std::is_same_v<decltype(&reloadLinkedInstances), buildingModules::ReloadLinkedInstancesFn>);
 static_assert(std::is_same_v<decltype(&updateSketchesAfterDeletion),
                              buildingModules::UpdateSketchesAfterDeletionFn>);
 static_assert(std::is_same_v<decltype(&sketchEditMgrInSketchMode),
                              buildingModules::SketchEditMgrInSketchModeFn>);
 static_assert(std::is_same_v<decltype(&appendSketchUsersToFailureItemList),
                              buildingModules::AppendSketchUsersToFailureItemListFn>);
-static_assert(std::is_same_v<decltype(&tempSelHndlrFactory),
-                             buildingModules::TempSelHndlrFactoryFn>);
+static_assert(
+    std::is_same_v<decltype(&tempSelHndlrFactory), buildingModules::TempSelHndlrFactoryFn>);
 static_assert(std::is_same_v<decltype(&sketchEditMgrOnDoFileSave),
                              buildingModules::SketchEditMgrOnDoFileSaveFn>);
 static_assert(std::is_same_v<decltype(&newPlaceViewEditor), buildingModules::NewPlaceViewEditorFn>);

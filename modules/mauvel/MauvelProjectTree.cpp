@@ -36,7 +36,8 @@ ProjectTreeHost* host() {
 
 } // namespace
 
-ZOLMO_MODULE_EXPORT void updateProjectTree(DBView* browserView, MFCTreeView* tree, bool shortUpdate) {
+ZOLMO_MODULE_EXPORT void updateProjectTree(DBView* browserView, MFCTreeView* tree,
+                                           bool shortUpdate) {
   ProjectTreeHost* h = host();
   ADocument* doc = h && tree ? h->documentOf(tree) : nullptr;
   if (!doc || shortUpdate) return;
@@ -51,14 +52,17 @@ ZOLMO_MODULE_EXPORT void updateProjectTree(DBView* browserView, MFCTreeView* tre
     if (view.viewType == kDraftingView || view.viewDataType != kModelViewData) continue;
     void* parent = viewsFolder;
     if (view.viewType == kThreeDView) {
-      if (!threeD) threeD = h->addItem(tree, viewsFolder, AString(L"3D Views"), kThreeDViews, ElementId(), true);
+      if (!threeD)
+        threeD =
+            h->addItem(tree, viewsFolder, AString(L"3D Views"), kThreeDViews, ElementId(), true);
       parent = threeD;
     }
     h->addItem(tree, parent, view.name, kViewItem, view.id, false);
   }
   void* schedules = h->addItem(tree, nullptr, AString(L"Schedules"), kSchedules, ElementId(), true);
   for (const auto& view : views)
-    if (view.viewDataType != kModelViewData) h->addItem(tree, schedules, view.name, kViewItem, view.id, false);
+    if (view.viewDataType != kModelViewData)
+      h->addItem(tree, schedules, view.name, kViewItem, view.id, false);
   void* sheets = h->addItem(tree, nullptr, AString(L"Sheets"), kSheets, ElementId(), true);
   for (const auto& view : views) {
     if (view.viewType != kDraftingView || view.viewDataType != kModelViewData) continue;
@@ -75,10 +79,13 @@ ZOLMO_MODULE_EXPORT void updateProjectTree(DBView* browserView, MFCTreeView* tre
     void* parent = nullptr;
     if (type.family.isValid()) {
       void*& family = familyItems[type.family.asInt()];
-      if (!family) family = h->addItem(tree, families, type.familyName, kFamilyItem, type.family, false);
+      if (!family)
+        family = h->addItem(tree, families, type.familyName, kFamilyItem, type.family, false);
       parent = family;
     } else {
-      if (!otherTypes) otherTypes = h->addItem(tree, families, AString(L"Other Types"), kOtherTypes, ElementId(), false);
+      if (!otherTypes)
+        otherTypes =
+            h->addItem(tree, families, AString(L"Other Types"), kOtherTypes, ElementId(), false);
       parent = otherTypes;
     }
     h->addItem(tree, parent, type.name, kTypeItem, type.id, false);

@@ -54,8 +54,9 @@ struct Schedule {
   std::wstring page;
 };
 
-StandInCalls<8> s_calls({"getScheduleData", "scheduleEditOk", "scheduleCommit", "scheduleGroupHeaders",
-                         "scheduleUngroupHeaders", "scheduleStoreWidth", "onExportSchedule", "getScheduleHTML"});
+StandInCalls<8> s_calls({"getScheduleData", "scheduleEditOk", "scheduleCommit",
+                         "scheduleGroupHeaders", "scheduleUngroupHeaders", "scheduleStoreWidth",
+                         "onExportSchedule", "getScheduleHTML"});
 std::map<std::pair<ADocument*, int>, Schedule> s_schedules;
 int s_exports = 0;
 
@@ -132,7 +133,8 @@ bool build(ScheduleHost* h, ADocument* doc, DBView* view, Schedule& s) {
   s.headerRows = d.groups.empty() ? 2 : 3;
   h->setShape(s.table, s.headerRows + static_cast<int>(s.rows.size()), fields + 1, s.headerRows, 1);
   h->setColumn(s.table, 0, -1, 0.08);
-  for (int f = 0; f < fields; ++f) h->setColumn(s.table, colOf(f), f, d.widths[static_cast<size_t>(f)]);
+  for (int f = 0; f < fields; ++f)
+    h->setColumn(s.table, colOf(f), f, d.widths[static_cast<size_t>(f)]);
   // The title over every field.
   h->setCell(s.table, 0, 1, AString(L"Schedule"));
   h->setAlignment(s.table, 0, 1, 1, 4);
@@ -179,7 +181,8 @@ bool isDataRow(const Schedule& s, int row) {
 
 /// Changes the view's stored definition in a transaction of its own; the table follows
 /// with the next access.
-template <class Change> void changeDefinition(ScheduleHost* h, DBView* view, Schedule& s, Change change) {
+template <class Change>
+void changeDefinition(ScheduleHost* h, DBView* view, Schedule& s, Change change) {
   ADocument* doc = h->documentOf(view);
   ScheduleDefinitionValues d;
   if (!h->getDefinition(doc, h->viewIdOf(view), &d) || !change(d)) return;
@@ -219,7 +222,8 @@ ZOLMO_MODULE_EXPORT Err scheduleCommit(DBView* view, int row, int col) {
   const ElementId element = s->rows[static_cast<size_t>(row - s->headerRows)];
   const bool wasCurrent = h->changeStamp(doc) == s->stamp;
   const ElementId param = s->def.params[static_cast<size_t>(fieldOfCol(*s, col))];
-  int err = h->setParamText(doc, element, param, h->getCell(s->table, row, col), kScheduleTransaction);
+  int err =
+      h->setParamText(doc, element, param, h->getCell(s->table, row, col), kScheduleTransaction);
   // The cell shows the value as the model now holds it; the rest of the table is current
   // unless something else changed meanwhile.
   fillRow(h, doc, *s, row);
@@ -269,7 +273,9 @@ ZOLMO_MODULE_EXPORT void scheduleStoreWidth(DBView* view, int col, double width)
   const int field = s ? fieldOfCol(*s, col) : -1;
   if (field < 0 || !(width > 0.0)) return;
   changeDefinition(h, view, *s, [&](ScheduleDefinitionValues& d) {
-    if (static_cast<size_t>(field) >= d.widths.size() || d.widths[static_cast<size_t>(field)] == width) return false;
+    if (static_cast<size_t>(field) >= d.widths.size() ||
+        d.widths[static_cast<size_t>(field)] == width)
+      return false;
     d.widths[static_cast<size_t>(field)] = width;
     return true;
   });
@@ -284,7 +290,8 @@ ZOLMO_MODULE_EXPORT int getScheduleHTML(DBView* view, AString* address) {
   if (!s || !address || !currentTable(h, view, *s)) return 0;
   if (s->page.empty()) {
     static int s_pages = 0;
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
         ("zolmo-schedule-" + std::to_string(getpid()) + "-" + std::to_string(++s_pages) + ".html");
     s->page = file.wstring();
   }
@@ -325,8 +332,8 @@ ZOLMO_MODULE_EXPORT void onExportSchedule(DBView* view) {
 /// For tests: makes the view element a schedule of the category's elements with one column
 /// per parameter, each 1.0 wide, stored in its document (in a transaction of its own, or
 /// in the one open).
-ZOLMO_MODULE_EXPORT void zolmoDefineSchedule(DBView* view, ElementId category, const ElementId* params,
-                                             int count) {
+ZOLMO_MODULE_EXPORT void zolmoDefineSchedule(DBView* view, ElementId category,
+                                             const ElementId* params, int count) {
   ScheduleHost* h = host();
   if (!h || !view) return;
   ADocument* doc = h->documentOf(view);

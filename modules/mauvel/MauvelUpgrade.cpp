@@ -34,7 +34,8 @@ ZOLMO_MODULE_EXPORT int updateCorruptMidJoins(ADocument* document) {
   note(__func__, document);
   return s_corruptMidJoins;
 }
-static_assert(std::is_same_v<decltype(&updateCorruptMidJoins), buildingModules::UpdateCorruptMidJoinsFn>);
+static_assert(
+    std::is_same_v<decltype(&updateCorruptMidJoins), buildingModules::UpdateCorruptMidJoinsFn>);
 
 ZOLMO_MODULE_EXPORT void addLeaderStyle(ADocument* document, bool flag) {
   note(__func__, document, flag ? "true" : "false");
@@ -50,23 +51,37 @@ ZOLMO_MODULE_EXPORT void createProjectBrowser(ADocument* document, bool flag) {
   note(__func__, document, flag ? "true" : "false");
 }
 
-ZOLMO_MODULE_EXPORT void initializeDefaultGapToElts(ADocument* document) { note(__func__, document); }
+ZOLMO_MODULE_EXPORT void initializeDefaultGapToElts(ADocument* document) {
+  note(__func__, document);
+}
 
-ZOLMO_MODULE_EXPORT void makeAllPlansConsistentWithLevels(ADocument* document) { note(__func__, document); }
+ZOLMO_MODULE_EXPORT void makeAllPlansConsistentWithLevels(ADocument* document) {
+  note(__func__, document);
+}
 
-ZOLMO_MODULE_EXPORT void removeObsoleteClippingFromPlanViewers(ADocument* document) { note(__func__, document); }
+ZOLMO_MODULE_EXPORT void removeObsoleteClippingFromPlanViewers(ADocument* document) {
+  note(__func__, document);
+}
 
 ZOLMO_MODULE_EXPORT void trackFillPatterns(ADocument* document) { note(__func__, document); }
 
-ZOLMO_MODULE_EXPORT void updateAllSectionViewersExported(ADocument* document) { note(__func__, document); }
+ZOLMO_MODULE_EXPORT void updateAllSectionViewersExported(ADocument* document) {
+  note(__func__, document);
+}
 
 ZOLMO_MODULE_EXPORT void updateJoinOrders(ADocument* document) { note(__func__, document); }
 
-ZOLMO_MODULE_EXPORT void upgradeFamiliesForNewCurSketchPlanes(ADocument* document) { note(__func__, document); }
+ZOLMO_MODULE_EXPORT void upgradeFamiliesForNewCurSketchPlanes(ADocument* document) {
+  note(__func__, document);
+}
 
-ZOLMO_MODULE_EXPORT void upgradeSectionsToViewersExported(ADocument* document) { note(__func__, document); }
+ZOLMO_MODULE_EXPORT void upgradeSectionsToViewersExported(ADocument* document) {
+  note(__func__, document);
+}
 
-ZOLMO_MODULE_EXPORT void upgradeSketchPlaneOnDatumPlaneRefs(ADocument* document) { note(__func__, document); }
+ZOLMO_MODULE_EXPORT void upgradeSketchPlaneOnDatumPlaneRefs(ADocument* document) {
+  note(__func__, document);
+}
 
 ZOLMO_MODULE_EXPORT void upgradeSketchPlaneRefs(ADocument* document) { note(__func__, document); }
 
@@ -75,16 +90,25 @@ ZOLMO_MODULE_EXPORT void upgradeUserParams(ADocument* document) { note(__func__,
 // The program calls these through the signatures it declares; a mismatch is caught here.
 static_assert(std::is_same_v<decltype(&addLeaderStyle), buildingModules::UpgradeStepWithFlagFn>);
 static_assert(std::is_same_v<decltype(&clearSketchModeOnLoad), buildingModules::UpgradeStepFn>);
-static_assert(std::is_same_v<decltype(&createDefaultColorFillSymbol), buildingModules::UpgradeStepWithFlagFn>);
-static_assert(std::is_same_v<decltype(&createProjectBrowser), buildingModules::UpgradeStepWithFlagFn>);
-static_assert(std::is_same_v<decltype(&initializeDefaultGapToElts), buildingModules::UpgradeStepFn>);
-static_assert(std::is_same_v<decltype(&makeAllPlansConsistentWithLevels), buildingModules::UpgradeStepFn>);
-static_assert(std::is_same_v<decltype(&removeObsoleteClippingFromPlanViewers), buildingModules::UpgradeStepFn>);
+static_assert(std::is_same_v<decltype(&createDefaultColorFillSymbol),
+                             buildingModules::UpgradeStepWithFlagFn>);
+static_assert(
+    std::is_same_v<decltype(&createProjectBrowser), buildingModules::UpgradeStepWithFlagFn>);
+static_assert(
+    std::is_same_v<decltype(&initializeDefaultGapToElts), buildingModules::UpgradeStepFn>);
+static_assert(
+    std::is_same_v<decltype(&makeAllPlansConsistentWithLevels), buildingModules::UpgradeStepFn>);
+static_assert(std::is_same_v<decltype(&removeObsoleteClippingFromPlanViewers),
+                             buildingModules::UpgradeStepFn>);
 static_assert(std::is_same_v<decltype(&trackFillPatterns), buildingModules::UpgradeStepFn>);
-static_assert(std::is_same_v<decltype(&updateAllSectionViewersExported), buildingModules::UpgradeStepFn>);
+static_assert(
+    std::is_same_v<decltype(&updateAllSectionViewersExported), buildingModules::UpgradeStepFn>);
 static_assert(std::is_same_v<decltype(&updateJoinOrders), buildingModules::UpgradeStepFn>);
-static_assert(std::is_same_v<decltype(&upgradeFamiliesForNewCurSketchPlanes), buildingModules::UpgradeStepFn>);
-static_assert(std::is_same_v<decltype(&upgradeSectionsToViewersExported), buildingModules::UpgradeStepFn>);
-static_assert(std::is_same_v<decltype(&upgradeSketchPlaneOnDatumPlaneRefs), buildingModules::UpgradeStepFn>);
+static_assert(std::is_same_v<decltype(&upgradeFamiliesForNewCurSketchPlanes),
+                             buildingModules::UpgradeStepFn>);
+static_assert(
+    std::is_same_v<decltype(&upgradeSectionsToViewersExported), buildingModules::UpgradeStepFn>);
+static_assert(
+    std::is_same_v<decltype(&upgradeSketchPlaneOnDatumPlaneRefs), buildingModules::UpgradeStepFn>);
 static_assert(std::is_same_v<decltype(&upgradeSketchPlaneRefs), buildingModules::UpgradeStepFn>);
 static_assert(std::is_same_v<decltype(&upgradeUserParams), buildingModules::UpgradeStepFn>);

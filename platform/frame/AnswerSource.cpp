@@ -58,11 +58,19 @@ std::optional<int> ScriptedAnswerSource::answer(const DialogQuestion& question) 
     case ScriptedAction::Click: error = ControlDriver::click(*window, id); break;
     case ScriptedAction::Type: error = ControlDriver::type(*window, id, action.text); break;
     case ScriptedAction::Select: error = ControlDriver::select(*window, id, action.text); break;
-    case ScriptedAction::SelectItems: error = ControlDriver::selectItems(*window, id, action.items); break;
-    case ScriptedAction::DoubleClick: error = ControlDriver::doubleClick(*window, id, action.text); break;
+    case ScriptedAction::SelectItems:
+      error = ControlDriver::selectItems(*window, id, action.items);
+      break;
+    case ScriptedAction::DoubleClick:
+      error = ControlDriver::doubleClick(*window, id, action.text);
+      break;
     case ScriptedAction::Check: error = ControlDriver::check(*window, id, action.state); break;
-    case ScriptedAction::CheckItem: error = ControlDriver::checkItem(*window, id, action.text, action.state); break;
-    case ScriptedAction::SelectTab: error = ControlDriver::selectTab(*window, id, action.state); break;
+    case ScriptedAction::CheckItem:
+      error = ControlDriver::checkItem(*window, id, action.text, action.state);
+      break;
+    case ScriptedAction::SelectTab:
+      error = ControlDriver::selectTab(*window, id, action.state);
+      break;
     default: break;
     }
     if (!error.isEmpty()) {

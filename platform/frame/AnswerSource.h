@@ -89,7 +89,18 @@ private:
 /// One scripted step of the user: a button that answers, an action on a control of the
 /// window asking, or a chooser's value.
 struct ScriptedAction {
-  enum Kind : int32_t { Button, Click, Type, Select, SelectItems, DoubleClick, Check, CheckItem, SelectTab, Value };
+  enum Kind : int32_t {
+    Button,
+    Click,
+    Type,
+    Select,
+    SelectItems,
+    DoubleClick,
+    Check,
+    CheckItem,
+    SelectTab,
+    Value
+  };
   Kind kind = Button;
   /// The button or control id.
   int id = 0;
@@ -99,8 +110,8 @@ struct ScriptedAction {
   /// The check state, or the tab index.
   int state = 0;
 
-  static ScriptedAction make(Kind kind, int id, const AString& text = AString(), std::vector<AString> items = {},
-                             int state = 0) {
+  static ScriptedAction make(Kind kind, int id, const AString& text = AString(),
+                             std::vector<AString> items = {}, int state = 0) {
     ScriptedAction a;
     a.kind = kind;
     a.id = id;
@@ -123,23 +134,39 @@ public:
     for (int a : answers) push(a);
   }
 
-  void push(int answer) { m_answers.push_back(ScriptedAction::make(ScriptedAction::Button, answer)); }
+  void push(int answer) {
+    m_answers.push_back(ScriptedAction::make(ScriptedAction::Button, answer));
+  }
   void push(const ScriptedAction& action) { m_answers.push_back(action); }
   // The user's actions on the asking window's controls.
-  ScriptedAnswerSource& click(int id) { return add(ScriptedAction::make(ScriptedAction::Click, id)); }
-  ScriptedAnswerSource& type(int id, const AString& text) { return add(ScriptedAction::make(ScriptedAction::Type, id, text)); }
-  ScriptedAnswerSource& select(int id, const AString& item) { return add(ScriptedAction::make(ScriptedAction::Select, id, item)); }
+  ScriptedAnswerSource& click(int id) {
+    return add(ScriptedAction::make(ScriptedAction::Click, id));
+  }
+  ScriptedAnswerSource& type(int id, const AString& text) {
+    return add(ScriptedAction::make(ScriptedAction::Type, id, text));
+  }
+  ScriptedAnswerSource& select(int id, const AString& item) {
+    return add(ScriptedAction::make(ScriptedAction::Select, id, item));
+  }
   ScriptedAnswerSource& selectItems(int id, std::vector<AString> items) {
     return add(ScriptedAction::make(ScriptedAction::SelectItems, id, AString(), std::move(items)));
   }
-  ScriptedAnswerSource& doubleClick(int id, const AString& item) { return add(ScriptedAction::make(ScriptedAction::DoubleClick, id, item)); }
-  ScriptedAnswerSource& check(int id, int state) { return add({ScriptedAction::Check, id, AString(), {}, state}); }
+  ScriptedAnswerSource& doubleClick(int id, const AString& item) {
+    return add(ScriptedAction::make(ScriptedAction::DoubleClick, id, item));
+  }
+  ScriptedAnswerSource& check(int id, int state) {
+    return add({ScriptedAction::Check, id, AString(), {}, state});
+  }
   ScriptedAnswerSource& checkItem(int id, const AString& item, int state) {
     return add({ScriptedAction::CheckItem, id, item, {}, state});
   }
-  ScriptedAnswerSource& selectTab(int id, int index) { return add({ScriptedAction::SelectTab, id, AString(), {}, index}); }
+  ScriptedAnswerSource& selectTab(int id, int index) {
+    return add({ScriptedAction::SelectTab, id, AString(), {}, index});
+  }
   /// A chooser's value.
-  ScriptedAnswerSource& value(const AString& text) { return add(ScriptedAction::make(ScriptedAction::Value, 0, text)); }
+  ScriptedAnswerSource& value(const AString& text) {
+    return add(ScriptedAction::make(ScriptedAction::Value, 0, text));
+  }
 
   std::optional<int> answer(const DialogQuestion& question) override;
   std::optional<AString> answerValue(const DialogQuestion& question) override;

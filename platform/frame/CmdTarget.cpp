@@ -42,7 +42,9 @@ bool CCmdTarget::dispatchOwn(unsigned id, int code, void* extra) {
   return false;
 }
 
-bool CCmdTarget::OnCmdMsg(unsigned id, int code, void* extra) { return dispatchOwn(id, code, extra); }
+bool CCmdTarget::OnCmdMsg(unsigned id, int code, void* extra) {
+  return dispatchOwn(id, code, extra);
+}
 
 bool isCommandEnabledOnRoute(CCmdTarget& target, unsigned id, CCmdUI* ui) {
   CCmdUI local(id);

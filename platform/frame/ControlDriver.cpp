@@ -6,7 +6,9 @@
 #include "frame/Controls.h"
 
 namespace {
-AString refused(unsigned id, const wchar_t* why) { return AString::format(L"control %u %ls", id, why); }
+AString refused(unsigned id, const wchar_t* why) {
+  return AString::format(L"control %u %ls", id, why);
+}
 
 // A child of that id, or else one among the shown descendants (the controls of a tabbed
 // dialog's active page stand inside the page's window).
@@ -74,7 +76,8 @@ AString ControlDriver::select(CWnd& window, unsigned id, const AString& item) {
   if (!list) return error;
   const int row = list->FindStringExact(-1, item);
   if (row == LB_ERR) return AString::format(L"control %u has no item \"%ls\"", id, item.c_str());
-  if (list->isMultipleSelection()) return list->selectRows({row}) ? AString() : refused(id, L"takes no selection");
+  if (list->isMultipleSelection())
+    return list->selectRows({row}) ? AString() : refused(id, L"takes no selection");
   return list->select(row) ? AString() : refused(id, L"takes no selection");
 }
 

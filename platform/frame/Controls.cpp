@@ -9,7 +9,8 @@ namespace {
 void notifyTree(CWnd& control, int code) {
   if (!control.GetParent()) return;
   NMHDR header{control.GetSafeHwnd(), control.GetDlgCtrlID(), code};
-  control.GetParent()->SendMessage(WM_NOTIFY, control.GetDlgCtrlID(), reinterpret_cast<LPARAM>(&header));
+  control.GetParent()->SendMessage(WM_NOTIFY, control.GetDlgCtrlID(),
+                                   reinterpret_cast<LPARAM>(&header));
 }
 
 std::wstring folded(const AString& text) {
@@ -59,7 +60,8 @@ bool CButton::click() {
     m_check = 1;
     if (CWnd* parent = GetParent())
       for (CWnd* other : parent->getDlgGroup(this))
-        if (auto* radio = dynamic_cast<CButton*>(other); radio && radio != this && isRadioStyle(radio->GetStyle()))
+        if (auto* radio = dynamic_cast<CButton*>(other);
+            radio && radio != this && isRadioStyle(radio->GetStyle()))
           radio->SetCheck(0);
     break;
   default: break;
@@ -86,7 +88,8 @@ void CEdit::ReplaceSel(const AString& text) {
   const int length = static_cast<int>(old.size());
   int start = std::clamp(m_selStart < 0 ? length : m_selStart, 0, length);
   int end = m_selEnd < 0 ? length : std::clamp(m_selEnd, start, length);
-  SetWindowText(AString(old.substr(0, static_cast<size_t>(start)) + text.wstr() + old.substr(static_cast<size_t>(end))));
+  SetWindowText(AString(old.substr(0, static_cast<size_t>(start)) + text.wstr() +
+                        old.substr(static_cast<size_t>(end))));
   m_selStart = m_selEnd = start + static_cast<int>(text.wstr().size());
   notifyParent(EN_CHANGE);
 }
@@ -100,8 +103,9 @@ int CListBox::AddString(const AString& text) {
   if (GetStyle() & LBS_SORT) {
     // After the last row that does not sort after the text, found by halving: filling a
     // sorted list of n rows costs n log n comparisons, not n squared.
-    const auto after = std::upper_bound(m_items.begin(), m_items.end(), text,
-                                        [](const AString& t, const AString& row) { return row.compareNoCase(t) > 0; });
+    const auto after = std::upper_bound(
+        m_items.begin(), m_items.end(), text,
+        [](const AString& t, const AString& row) { return row.compareNoCase(t) > 0; });
     at = static_cast<size_t>(after - m_items.begin());
   }
   m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), text);
@@ -116,7 +120,9 @@ int CListBox::AddString(const AString& text) {
   return index;
 }
 
-AString CListBox::GetText(int index) const { return index >= 0 && index < GetCount() ? m_items[index] : AString(); }
+AString CListBox::GetText(int index) const {
+  return index >= 0 && index < GetCount() ? m_items[index] : AString();
+}
 
 void CListBox::SetCurSel(int index) {
   m_selection = index >= 0 && index < GetCount() ? index : -1;
@@ -132,7 +138,9 @@ void CListBox::ResetContent() {
   itemsChanged();
 }
 
-uintptr_t CListBox::GetItemData(int index) const { return index >= 0 && index < GetCount() ? m_data[index] : 0; }
+uintptr_t CListBox::GetItemData(int index) const {
+  return index >= 0 && index < GetCount() ? m_data[index] : 0;
+}
 
 void CListBox::SetItemData(int index, uintptr_t data) {
   if (index >= 0 && index < GetCount()) m_data[index] = data;
@@ -273,8 +281,10 @@ bool CCheckListBox::IsEnabled(int index) const {
 bool CCheckListBox::toggleCheck(int index) {
   if (index < 0 || index >= GetCount() || !IsWindowEnabled() || !IsEnabled(index)) return false;
   // A click on a row's box makes the row the current one too, as the list shows it.
-  if (!isMultipleSelection() && !(GetStyle() & LBS_NOSEL)) SetCurSel(index);
-  else SetCaretIndex(index);
+  if (!isMultipleSelection() && !(GetStyle() & LBS_NOSEL))
+    SetCurSel(index);
+  else
+    SetCaretIndex(index);
   const int states = m_checkStyle == BS_AUTO3STATE ? 3 : 2;
   SetCheck(index, (GetCheck(index) + 1) % states);
   notifyParent(CLBN_CHKCHANGE);
@@ -287,7 +297,9 @@ void CComboBox::selectionChanged() {
   if (m_selection >= 0) SetWindowText(m_items[m_selection]);
 }
 
-int CComboBox::SelectString(int start, const AString& text) { return CListBox::SelectString(start, text); }
+int CComboBox::SelectString(int start, const AString& text) {
+  return CListBox::SelectString(start, text);
+}
 
 void CComboBox::typeText(const AString& text) {
   if (!IsWindowEnabled()) return;
@@ -357,7 +369,8 @@ bool CTabCtrl::selectTab(int index) {
 
 int CTreeCtrl::InsertItem(const AString& label, int parent) {
   const int order = static_cast<int>(m_items.size());
-  m_items.push_back(Item{label, parent >= 0 && parent < static_cast<int>(m_items.size()) ? parent : -1, 0, order});
+  m_items.push_back(Item{
+      label, parent >= 0 && parent < static_cast<int>(m_items.size()) ? parent : -1, 0, order});
   return static_cast<int>(m_items.size()) - 1;
 }
 
@@ -373,7 +386,8 @@ std::vector<int> CTreeCtrl::GetChildren(int item) const {
   std::vector<int> children;
   for (size_t i = 0; i < m_items.size(); ++i)
     if (m_items[i].parent == item) children.push_back(static_cast<int>(i));
-  std::stable_sort(children.begin(), children.end(), [&](int a, int b) { return m_items[a].order < m_items[b].order; });
+  std::stable_sort(children.begin(), children.end(),
+                   [&](int a, int b) { return m_items[a].order < m_items[b].order; });
   return children;
 }
 

@@ -91,7 +91,9 @@ public:
   uintptr_t GetItemData(int index) const;
   void SetItemData(int index, uintptr_t data);
 
-  bool isMultipleSelection() const { return (GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+  bool isMultipleSelection() const {
+    return (GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+  }
   /// Whether the row is selected (> 0), 0 when not, LB_ERR for no such row.
   int GetSel(int index) const;
   /// Selects or deselects a row of a multiple-selection list; -1 is every row.

@@ -50,7 +50,8 @@ void CDataExchange::Fail() {
   throw DataExchangeFailure();
 }
 
-bool runDataExchange(CWnd* window, bool saveAndValidate, const std::function<void(CDataExchange*)>& exchange) {
+bool runDataExchange(CWnd* window, bool saveAndValidate,
+                     const std::function<void(CDataExchange*)>& exchange) {
   CDataExchange dx(window, saveAndValidate);
   try {
     exchange(&dx);

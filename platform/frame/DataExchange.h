@@ -15,7 +15,8 @@ struct DataExchangeFailure {};
 
 class CDataExchange {
 public:
-  CDataExchange(CWnd* dialog, bool saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+  CDataExchange(CWnd* dialog, bool saveAndValidate)
+      : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
   /// The control being exchanged: a failure gives it the focus.
   CWnd* PrepareCtrl(unsigned id);
   /// Gives the last control the focus and ends the exchange.
@@ -28,7 +29,8 @@ public:
 
 /// One exchange of `window`'s controls and fields, which `exchange` (the window's
 /// `DoDataExchange`) names: false when a value was refused, its control then has the focus.
-bool runDataExchange(CWnd* window, bool saveAndValidate, const std::function<void(CDataExchange*)>& exchange);
+bool runDataExchange(CWnd* window, bool saveAndValidate,
+                     const std::function<void(CDataExchange*)>& exchange);
 
 void DDX_Text(CDataExchange* dx, unsigned id, AString& value);
 /// An integer: "Please enter an integer." when the text does not read as one.

@@ -21,6 +21,7 @@ CCmdTarget* CMultiDocTemplate::openDocumentInFrame(const AString& path, bool mak
   return document;
 }
 
-void CMultiDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CCmdTarget* document, bool makeVisible) {
+void CMultiDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CCmdTarget* document,
+                                           bool makeVisible) {
   frame->InitialUpdateFrame(document, makeVisible);
 }

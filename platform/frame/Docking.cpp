@@ -14,7 +14,8 @@ std::map<const CWnd*, DockSite>& sites() {
 DockSite& DockSite::of(const CWnd* frame) { return sites()[frame]; }
 void DockSite::resetAll() { sites().clear(); }
 
-void DockSite::dockAt(CWnd* bar, unsigned dockBarId, int column, int row, float fraction, int height, int width) {
+void DockSite::dockAt(CWnd* bar, unsigned dockBarId, int column, int row, float fraction,
+                      int height, int width) {
   DockPlacement p;
   p.dockBarId = dockBarId;
   p.row = row;

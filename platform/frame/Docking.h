@@ -36,7 +36,8 @@ public:
 
   void enableDocking(CWnd* bar, unsigned align) { m_allowed[bar] = align; }
   /// The toolkit's docking: in the dock bar at a column of a row, with a width fraction.
-  void dockAt(CWnd* bar, unsigned dockBarId, int column, int row, float fraction, int height, int width);
+  void dockAt(CWnd* bar, unsigned dockBarId, int column, int row, float fraction, int height,
+              int width);
   /// The framework's docking along the top: at a point (the row whose top it names, just
   /// after its last column), or, without one, in a new row below the others.
   void dock(CWnd* bar, const int* point, int width, int height);

@@ -71,7 +71,8 @@ void setMenuItemState(HMENU menu, int position, bool enabled, int check) {
 
 bool isMenuItemEnabled(HMENU menu, int position) {
   const OpenMenu* open = findOpen(menu);
-  return open && position >= 0 && static_cast<size_t>(position) < open->enabled.size() && open->enabled[position];
+  return open && position >= 0 && static_cast<size_t>(position) < open->enabled.size() &&
+         open->enabled[position];
 }
 
 void updateMenuFromRoute(HMENU menu, CCmdTarget& target) {
@@ -113,7 +114,10 @@ unsigned trackMenu(CWnd& owner, const CMenu& menu, const MenuWalk& walk) {
   };
   auto openPopup = [&](const MenuItem& item, int position, bool system) -> HMENU {
     const HMENU handle = openMenu(item);
-    return send(WM_INITMENUPOPUP, handle, MAKELPARAM(static_cast<unsigned>(position), system ? 1 : 0)) ? handle : 0;
+    return send(WM_INITMENUPOPUP, handle,
+                MAKELPARAM(static_cast<unsigned>(position), system ? 1 : 0))
+               ? handle
+               : 0;
   };
 
   const bool tracked = walk.source == MenuWalk::Popup;
@@ -122,8 +126,14 @@ unsigned trackMenu(CWnd& owner, const CMenu& menu, const MenuWalk& walk) {
   if (going) {
     switch (walk.source) {
     case MenuWalk::MenuBar: root = openMenu(MenuItem{0, AString(), menu.items()}); break;
-    case MenuWalk::SystemMenu: root = openPopup(systemMenuItem(), 0, true); going = root && wait(); break;
-    case MenuWalk::Popup: root = openPopup(MenuItem{0, AString(), menu.items()}, 0, false); going = root && wait(); break;
+    case MenuWalk::SystemMenu:
+      root = openPopup(systemMenuItem(), 0, true);
+      going = root && wait();
+      break;
+    case MenuWalk::Popup:
+      root = openPopup(MenuItem{0, AString(), menu.items()}, 0, false);
+      going = root && wait();
+      break;
     }
   }
 
@@ -156,9 +166,11 @@ unsigned trackMenu(CWnd& owner, const CMenu& menu, const MenuWalk& walk) {
         going = false;
         break;
       }
-      const unsigned flags = MF_HILITE | (item.isPopup() ? MF_POPUP : 0) | (system ? MF_SYSMENU : 0) |
-                             (enabled ? 0 : MF_GRAYED) | (check ? MF_CHECKED : 0);
-      const unsigned shown = item.isPopup() ? static_cast<unsigned>(position < 0 ? 0 : position) : item.id;
+      const unsigned flags = MF_HILITE | (item.isPopup() ? MF_POPUP : 0) |
+                             (system ? MF_SYSMENU : 0) | (enabled ? 0 : MF_GRAYED) |
+                             (check ? MF_CHECKED : 0);
+      const unsigned shown =
+          item.isPopup() ? static_cast<unsigned>(position < 0 ? 0 : position) : item.id;
       going = send(WM_MENUSELECT, MAKEWPARAM(shown, flags), static_cast<LPARAM>(current));
       if (going && item.isPopup()) {
         current = openPopup(item, position < 0 ? 0 : position, position == kSystemMenuPosition);

@@ -71,7 +71,8 @@ void CFrameWnd::ActivateFrame(int showCommand) {
 
 LRESULT CFrameWnd::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITMENUPOPUP) {
-    if (HIWORD(static_cast<uintptr_t>(lParam)) == 0) updateMenuFromRoute(static_cast<HMENU>(wParam), *this);
+    if (HIWORD(static_cast<uintptr_t>(lParam)) == 0)
+      updateMenuFromRoute(static_cast<HMENU>(wParam), *this);
     return 0;
   }
   return CWnd::WindowProc(message, wParam, lParam);
@@ -189,8 +190,7 @@ int RunModalLoop(CWnd& window) {
     if (window.SendMessage(WM_KICKIDLE, 0, 0) != 0) continue;
     if (ended()) break;
     if (!isMessagePending()) {
-      dbgWarn(__LINE__, __FILE__, "a modal window has nothing to answer it",
-              "it ends with Cancel");
+      dbgWarn(__LINE__, __FILE__, "a modal window has nothing to answer it", "it ends with Cancel");
       modalStack()[level].result = IDCANCEL;
       break;
     }

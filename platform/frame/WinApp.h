@@ -61,7 +61,15 @@ private:
 /// framework's own flags and the file argument are set here.
 class CCommandLineInfo {
 public:
-  enum ShellCommand { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppUnregister, FileNothing = -1 };
+  enum ShellCommand {
+    FileNew,
+    FileOpen,
+    FilePrint,
+    FilePrintTo,
+    FileDDE,
+    AppUnregister,
+    FileNothing = -1
+  };
 
   virtual ~CCommandLineInfo() = default;
   /// One word; `flag` when it began with "/" or "-"; `last` for the last word.

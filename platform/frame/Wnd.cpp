@@ -75,7 +75,8 @@ CWnd* CWnd::GetDlgItem(unsigned id) const {
 std::vector<CWnd*> CWnd::getChildrenInTabOrder() const {
   // Handles are handed out in increasing order, so they give the order of making.
   std::vector<CWnd*> ordered = m_children;
-  std::sort(ordered.begin(), ordered.end(), [](const CWnd* a, const CWnd* b) { return a->m_hWnd < b->m_hWnd; });
+  std::sort(ordered.begin(), ordered.end(),
+            [](const CWnd* a, const CWnd* b) { return a->m_hWnd < b->m_hWnd; });
   return ordered;
 }
 
@@ -95,7 +96,8 @@ CWnd* CWnd::GetNextDlgGroupItem(CWnd* control, bool previous) const {
   const std::vector<CWnd*> group = getDlgGroup(control);
   if (group.empty()) return nullptr;
   const size_t n = group.size();
-  const size_t i = static_cast<size_t>(std::find(group.begin(), group.end(), control) - group.begin());
+  const size_t i =
+      static_cast<size_t>(std::find(group.begin(), group.end(), control) - group.begin());
   return group[previous ? (i + n - 1) % n : (i + 1) % n];
 }
 
@@ -118,8 +120,7 @@ void CWnd::ShowWindow(int command) {
     m_zoomed = false;
     m_iconic = true;
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -132,11 +133,15 @@ bool SubtractRect(CRect* out, const CRect& a, const CRect& b) {
   if (spansX && spansY) {
     r = CRect{};
   } else if (spansX && meetsY) {
-    if (b.top <= a.top) r.top = b.bottom;
-    else if (b.bottom >= a.bottom) r.bottom = b.top;
+    if (b.top <= a.top)
+      r.top = b.bottom;
+    else if (b.bottom >= a.bottom)
+      r.bottom = b.top;
   } else if (spansY && meetsX) {
-    if (b.left <= a.left) r.left = b.right;
-    else if (b.right >= a.right) r.right = b.left;
+    if (b.left <= a.left)
+      r.left = b.right;
+    else if (b.right >= a.right)
+      r.right = b.left;
   }
   *out = r;
   return r.Width() > 0 && r.Height() > 0;

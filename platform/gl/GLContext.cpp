@@ -37,7 +37,8 @@ Display& display() {
       d.error = "EGL has no platform displays";
       return;
     }
-    EGLDisplay dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay dpy =
+        getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
     if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, &major, &minor)) {
       d.error = "no surfaceless EGL display";
@@ -150,7 +151,8 @@ void GLContext::readPixels(PixelImage* image) const {
   for (int y = 0; y < m_height; ++y) {
     const unsigned char* src = rgba.data() + static_cast<size_t>(m_height - 1 - y) * m_width * 4;
     uint32_t* dst = image->row(y);
-    for (int x = 0; x < m_width; ++x) dst[x] = makeColour(src[4 * x], src[4 * x + 1], src[4 * x + 2]);
+    for (int x = 0; x < m_width; ++x)
+      dst[x] = makeColour(src[4 * x], src[4 * x + 1], src[4 * x + 2]);
   }
 }
 

@@ -82,7 +82,8 @@ private:
 /// A push button without a text field.
 class GridPushButtonControl : public GridControl {
 public:
-  explicit GridPushButtonControl(GridCore* grid, unsigned id = GridIdPushButton) : GridControl(grid, id) {}
+  explicit GridPushButtonControl(GridCore* grid, unsigned id = GridIdPushButton)
+      : GridControl(grid, id) {}
   bool canEdit() const override { return false; }
   bool isButton() const override { return true; }
 };

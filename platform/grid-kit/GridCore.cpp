@@ -53,8 +53,10 @@ bool GridCore::InsertRows(unsigned long row, unsigned long count) {
 bool GridCore::RemoveRows(unsigned long from, unsigned long to) {
   bool ok = m_param->getData()->removeRows(from, to);
   if (ok && m_hasCurrent) {
-    if (m_row >= from && m_row <= to) m_hasCurrent = false;
-    else if (m_row > to) m_row -= to - from + 1;
+    if (m_row >= from && m_row <= to)
+      m_hasCurrent = false;
+    else if (m_row > to)
+      m_row -= to - from + 1;
   }
   return ok;
 }
@@ -150,7 +152,8 @@ bool GridCore::SetColWidth(unsigned long first, unsigned long last, int width, c
 
 bool GridCore::SetRowHeight(unsigned long first, unsigned long last, int height) {
   if (first > last || last > GetRowCount()) return false;
-  for (unsigned long r = first; r <= last; ++r) m_param->getData()->setRowHeight(r, std::max(height, 0));
+  for (unsigned long r = first; r <= last; ++r)
+    m_param->getData()->setRowHeight(r, std::max(height, 0));
   return true;
 }
 
@@ -176,7 +179,8 @@ bool GridCore::IsScrollBarShown(bool vertical) {
   const unsigned long count = vertical ? GetRowCount() : GetColCount();
   const int room = vertical ? m_rectHeight : m_rectWidth;
   int used = 0;
-  for (unsigned long i = 0; i <= count && used <= room; ++i) used += vertical ? GetRowHeight(i) : GetColWidth(i);
+  for (unsigned long i = 0; i <= count && used <= room; ++i)
+    used += vertical ? GetRowHeight(i) : GetColWidth(i);
   return used > room;
 }
 
@@ -242,7 +246,8 @@ bool GridCore::GetCurrentCell(unsigned long* row, unsigned long* col) const {
 }
 
 bool GridCore::canBeCurrent(unsigned long row, unsigned long col) {
-  if (row <= GetHeaderRows() || col <= GetHeaderCols() || row > GetRowCount() || col > GetColCount())
+  if (row <= GetHeaderRows() || col <= GetHeaderCols() || row > GetRowCount() ||
+      col > GetColCount())
     return false;
   GridStyle style;
   ComposeStyleRowCol(row, col, style);
@@ -325,14 +330,16 @@ GridControl* GridCore::GetCurrentCellControl() {
   if (!m_hasCurrent) return nullptr;
   GridControl* control = GetControl(m_row, m_col);
   // A control serves the current cell only once loaded for it.
-  if (control && (control->getRow() != m_row || control->getCol() != m_col)) control->init(m_row, m_col);
+  if (control && (control->getRow() != m_row || control->getCol() != m_col))
+    control->init(m_row, m_col);
   return control;
 }
 
 bool GridCore::IsActiveCurrentCell() const {
   if (!m_hasCurrent) return false;
   for (const auto& [id, control] : m_controls)
-    if (control->isActive() && control->getRow() == m_row && control->getCol() == m_col) return true;
+    if (control->isActive() && control->getRow() == m_row && control->getCol() == m_col)
+      return true;
   return false;
 }
 
@@ -342,7 +349,8 @@ bool GridCore::StartEditing() {
   if (control->isActive()) return true;
   GridStyle style;
   ComposeStyleRowCol(m_row, m_col, style);
-  if (!control->canEdit() || IsReadOnly() || style.getReadOnly() || !style.getEnabled()) return false;
+  if (!control->canEdit() || IsReadOnly() || style.getReadOnly() || !style.getEnabled())
+    return false;
   if (!OnStartEditing(m_row, m_col)) return false;
   control->init(m_row, m_col);
   control->setActive(true);

@@ -83,7 +83,10 @@ public:
   int GetZoom() const { return m_zoom; }
   void SetZoom(int percent) { m_zoom = percent > 0 ? percent : 100; }
   /// The drawing rectangle (the window's client area).
-  void SetGridRect(int width, int height) { m_rectWidth = width; m_rectHeight = height; }
+  void SetGridRect(int width, int height) {
+    m_rectWidth = width;
+    m_rectHeight = height;
+  }
   int GetGridRectWidth() const { return m_rectWidth; }
   int GetGridRectHeight() const { return m_rectHeight; }
   /// The first scrolled row shown under the frozen rows; the rows shown in full or in part.
@@ -93,8 +96,12 @@ public:
   unsigned long GetLastVisibleCol();
   /// How a scroll bar shows: while the rows (columns) do not all fit, always, or never.
   enum ScrollBarMode : int { ScrollBarAsNeeded = 0, ScrollBarAlways = 1, ScrollBarNever = 2 };
-  void SetScrollBarMode(bool vertical, ScrollBarMode mode) { (vertical ? m_vScrollBar : m_hScrollBar) = mode; }
-  ScrollBarMode GetScrollBarMode(bool vertical) const { return vertical ? m_vScrollBar : m_hScrollBar; }
+  void SetScrollBarMode(bool vertical, ScrollBarMode mode) {
+    (vertical ? m_vScrollBar : m_hScrollBar) = mode;
+  }
+  ScrollBarMode GetScrollBarMode(bool vertical) const {
+    return vertical ? m_vScrollBar : m_hScrollBar;
+  }
   /// Whether the bar shows now.
   bool IsScrollBarShown(bool vertical);
 

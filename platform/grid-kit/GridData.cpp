@@ -54,7 +54,8 @@ bool GridData::insertRows(unsigned long row, unsigned long count) {
 bool GridData::removeRows(unsigned long from, unsigned long to) {
   if (from < 1 || from > to || to >= m_rows.size()) return false;
   shapeChanged();
-  m_rows.erase(m_rows.begin() + static_cast<long>(from), m_rows.begin() + static_cast<long>(to) + 1);
+  m_rows.erase(m_rows.begin() + static_cast<long>(from),
+               m_rows.begin() + static_cast<long>(to) + 1);
   return true;
 }
 
@@ -66,8 +67,8 @@ bool GridData::insertCols(unsigned long col, unsigned long count) {
                 std::make_move_iterator(fresh.end()));
   for (auto& row : m_rows) {
     std::vector<std::unique_ptr<GridStyle>> empty(count);
-    row->cells.insert(row->cells.begin() + static_cast<long>(col), std::make_move_iterator(empty.begin()),
-                      std::make_move_iterator(empty.end()));
+    row->cells.insert(row->cells.begin() + static_cast<long>(col),
+                      std::make_move_iterator(empty.begin()), std::make_move_iterator(empty.end()));
   }
   return true;
 }
@@ -75,7 +76,8 @@ bool GridData::insertCols(unsigned long col, unsigned long count) {
 bool GridData::removeCols(unsigned long from, unsigned long to) {
   if (from < 1 || from > to || to >= m_cols.size()) return false;
   shapeChanged();
-  m_cols.erase(m_cols.begin() + static_cast<long>(from), m_cols.begin() + static_cast<long>(to) + 1);
+  m_cols.erase(m_cols.begin() + static_cast<long>(from),
+               m_cols.begin() + static_cast<long>(to) + 1);
   for (auto& row : m_rows)
     row->cells.erase(row->cells.begin() + static_cast<long>(from),
                      row->cells.begin() + static_cast<long>(to) + 1);

@@ -29,7 +29,8 @@ public:
   /// Rearranges rows first to last: afterwards row first + i is the row that was at
   /// order[i] (absolute row numbers, each of first to last once). False, and nothing
   /// moves, when `order` is no such rearrangement.
-  bool moveDataRows(unsigned long first, unsigned long last, const std::vector<unsigned long>& order);
+  bool moveDataRows(unsigned long first, unsigned long last,
+                    const std::vector<unsigned long>& order);
 
   /// The cell's own style, null when it has none (or the cell does not exist).
   const GridStyle* getStyle(unsigned long row, unsigned long col) const;
@@ -39,9 +40,11 @@ public:
   bool clearStyle(unsigned long row, unsigned long col);
 
   const GridStyle* getRowStyle(unsigned long row) const;
-  bool storeRowStyle(unsigned long row, const GridStyle& style, GridStyle::Mode mode = GridStyle::Override);
+  bool storeRowStyle(unsigned long row, const GridStyle& style,
+                     GridStyle::Mode mode = GridStyle::Override);
   const GridStyle* getColStyle(unsigned long col) const;
-  bool storeColStyle(unsigned long col, const GridStyle& style, GridStyle::Mode mode = GridStyle::Override);
+  bool storeColStyle(unsigned long col, const GridStyle& style,
+                     GridStyle::Mode mode = GridStyle::Override);
 
   /// Pixel sizes set for one row or column; -1 when none is set.
   int getRowHeight(unsigned long row) const;

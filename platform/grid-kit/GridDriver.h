@@ -25,7 +25,8 @@ public:
   /// Drags the right edge of a column to `width` pixels.
   bool dragColumn(unsigned long col, int width);
   /// Drags a selection from (top, left) to (bottom, right).
-  bool selectRange(unsigned long top, unsigned long left, unsigned long bottom, unsigned long right);
+  bool selectRange(unsigned long top, unsigned long left, unsigned long bottom,
+                   unsigned long right);
 
   /// The warning the grid showed for the last refused edit.
   const AString& warning() const { return m_grid.getShownWarning(); }

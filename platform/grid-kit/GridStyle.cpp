@@ -51,7 +51,9 @@ GridStyle::User GridStyle::copyUser(const User& u) {
 }
 
 const AString& GridStyle::getValue() const { return m_value ? *m_value : emptyText(); }
-const AString& GridStyle::getChoiceList() const { return m_choiceList ? *m_choiceList : emptyText(); }
+const AString& GridStyle::getChoiceList() const {
+  return m_choiceList ? *m_choiceList : emptyText();
+}
 
 AString GridStyle::getUserAttribute(unsigned id) const {
   auto it = m_user.find(id);

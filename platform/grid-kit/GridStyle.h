@@ -53,7 +53,12 @@ public:
 };
 
 /// The sides of a cell's border, in the kit's order.
-enum GridBorder : int { GridBorderLeft = 0, GridBorderRight = 1, GridBorderTop = 2, GridBorderBottom = 3 };
+enum GridBorder : int {
+  GridBorderLeft = 0,
+  GridBorderRight = 1,
+  GridBorderTop = 2,
+  GridBorderBottom = 3
+};
 
 /// Horizontal alignments (the text-drawing flags' values) and vertical ones.
 enum : unsigned long { GridAlignLeft = 0, GridAlignCenter = 1, GridAlignRight = 2 };
@@ -83,45 +88,85 @@ public:
 
   bool hasValue() const { return m_value.has_value(); }
   const AString& getValue() const;
-  GridStyle& setValue(const AString& value) { m_value = value; return *this; }
-  GridStyle& removeValue() { m_value.reset(); return *this; }
+  GridStyle& setValue(const AString& value) {
+    m_value = value;
+    return *this;
+  }
+  GridStyle& removeValue() {
+    m_value.reset();
+    return *this;
+  }
 
   bool hasControl() const { return m_control.has_value(); }
   unsigned getControl() const { return m_control.value_or(GridIdEdit); }
-  GridStyle& setControl(unsigned id) { m_control = id; return *this; }
+  GridStyle& setControl(unsigned id) {
+    m_control = id;
+    return *this;
+  }
 
   bool hasChoiceList() const { return m_choiceList.has_value(); }
   const AString& getChoiceList() const;
-  GridStyle& setChoiceList(const AString& list) { m_choiceList = list; return *this; }
+  GridStyle& setChoiceList(const AString& list) {
+    m_choiceList = list;
+    return *this;
+  }
 
   bool hasEnabled() const { return m_enabled.has_value(); }
   bool getEnabled() const { return m_enabled.value_or(true); }
-  GridStyle& setEnabled(bool on) { m_enabled = on; return *this; }
+  GridStyle& setEnabled(bool on) {
+    m_enabled = on;
+    return *this;
+  }
 
   bool hasReadOnly() const { return m_readOnly.has_value(); }
   bool getReadOnly() const { return m_readOnly.value_or(false); }
-  GridStyle& setReadOnly(bool on) { m_readOnly = on; return *this; }
+  GridStyle& setReadOnly(bool on) {
+    m_readOnly = on;
+    return *this;
+  }
 
   bool hasInterior() const { return m_interior.has_value(); }
-  GridBrush getInterior() const { return m_interior.value_or(GridBrush{gridSysColor(GridSysWindow)}); }
-  GridStyle& setInterior(const GridBrush& brush) { m_interior = brush; return *this; }
+  GridBrush getInterior() const {
+    return m_interior.value_or(GridBrush{gridSysColor(GridSysWindow)});
+  }
+  GridStyle& setInterior(const GridBrush& brush) {
+    m_interior = brush;
+    return *this;
+  }
 
   bool hasTextColor() const { return m_textColor.has_value(); }
   GridColor getTextColor() const { return m_textColor.value_or(gridSysColor(GridSysWindowText)); }
-  GridStyle& setTextColor(GridColor color) { m_textColor = color; return *this; }
+  GridStyle& setTextColor(GridColor color) {
+    m_textColor = color;
+    return *this;
+  }
 
   bool hasHorizontalAlignment() const { return m_hAlign.has_value(); }
   unsigned long getHorizontalAlignment() const { return m_hAlign.value_or(GridAlignLeft); }
-  GridStyle& setHorizontalAlignment(unsigned long a) { m_hAlign = a; return *this; }
+  GridStyle& setHorizontalAlignment(unsigned long a) {
+    m_hAlign = a;
+    return *this;
+  }
 
   bool hasVerticalAlignment() const { return m_vAlign.has_value(); }
   unsigned long getVerticalAlignment() const { return m_vAlign.value_or(GridAlignTop); }
-  GridStyle& setVerticalAlignment(unsigned long a) { m_vAlign = a; return *this; }
+  GridStyle& setVerticalAlignment(unsigned long a) {
+    m_vAlign = a;
+    return *this;
+  }
 
   bool hasBorder(GridBorder side) const { return m_borders[side].has_value(); }
-  GridPen getBorder(GridBorder side) const { return m_borders[side].value_or(GridPen{GridPen::Null}); }
-  GridStyle& setBorder(GridBorder side, const GridPen& pen) { m_borders[side] = pen; return *this; }
-  GridStyle& removeBorder(GridBorder side) { m_borders[side].reset(); return *this; }
+  GridPen getBorder(GridBorder side) const {
+    return m_borders[side].value_or(GridPen{GridPen::Null});
+  }
+  GridStyle& setBorder(GridBorder side, const GridPen& pen) {
+    m_borders[side] = pen;
+    return *this;
+  }
+  GridStyle& removeBorder(GridBorder side) {
+    m_borders[side].reset();
+    return *this;
+  }
 
   /// User attributes by id: a text, an object, or both.
   bool hasUserAttribute(unsigned id) const { return m_user.count(id) != 0; }
@@ -129,7 +174,10 @@ public:
   const GridUserAttribute* getUserAttributeObject(unsigned id) const;
   GridStyle& setUserAttribute(unsigned id, const AString& text);
   GridStyle& setUserAttributePtr(unsigned id, std::unique_ptr<GridUserAttribute> object);
-  GridStyle& removeUserAttribute(unsigned id) { m_user.erase(id); return *this; }
+  GridStyle& removeUserAttribute(unsigned id) {
+    m_user.erase(id);
+    return *this;
+  }
 
   /// Writes `other` over this style: Override replaces each attribute `other` holds,
   /// ApplyNew adds only those this style lacks, Copy replaces the whole style.

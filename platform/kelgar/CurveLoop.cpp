@@ -29,7 +29,9 @@ void CurveLoop::append(Owner<GCurve> curve) {
 
 Vec3 CurveLoop::getStartPoint() const { return isEmpty() ? Vec3{} : startOf(*m_curves[0]); }
 
-Vec3 CurveLoop::getEndPoint() const { return isEmpty() ? Vec3{} : endOf(*m_curves[m_curves.size() - 1]); }
+Vec3 CurveLoop::getEndPoint() const {
+  return isEmpty() ? Vec3{} : endOf(*m_curves[m_curves.size() - 1]);
+}
 
 std::vector<Vec3> CurveLoop::tessellate(int perCurve) const {
   std::vector<Vec3> points;

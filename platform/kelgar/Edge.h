@@ -15,7 +15,8 @@ class Edge : public GEdge {
 public:
   Edge() = default;
   explicit Edge(const Arr<GPoint>& points) : GEdge(points) {}
-  Edge(const Arr<GPoint>& points, Owner<GCurve> curve) : GEdge(points), m_pCurve(std::move(curve)) {}
+  Edge(const Arr<GPoint>& points, Owner<GCurve> curve)
+      : GEdge(points), m_pCurve(std::move(curve)) {}
 
   const GCurve* getCurve() const { return m_pCurve.get(); }
 

@@ -12,5 +12,5 @@ struct FillPattern {
   AString m_name;
   int32_t m_familyCount = 0;
   double m_spacing = 1.0;
-  double m_angle = 0.0;  // radians, in the hatch's frame
+  double m_angle = 0.0; // radians, in the hatch's frame
 };

@@ -65,8 +65,10 @@ template <class Entry, class Hist> int lowerBound(const Arr<Entry>& entries, con
   int lo = 0, hi = entries.size();
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    if (entries[mid].getHist() < hist) lo = mid + 1;
-    else hi = mid;
+    if (entries[mid].getHist() < hist)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   return lo;
 }
@@ -96,7 +98,8 @@ int GeomGenerator::getCurveIdx(const CurveHist& hist) const {
   if (m_curveIndex.size() != static_cast<size_t>(m_curveHists.size())) {
     m_curveIndex.clear();
     // The first of equal histories is the one a walk of the array would find.
-    for (int i = 0; i < m_curveHists.size(); ++i) m_curveIndex.emplace(curveKey(m_curveHists[i].getHist()), i);
+    for (int i = 0; i < m_curveHists.size(); ++i)
+      m_curveIndex.emplace(curveKey(m_curveHists[i].getHist()), i);
     if (m_curveIndex.size() != static_cast<size_t>(m_curveHists.size())) {
       for (int i = 0; i < m_curveHists.size(); ++i)
         if (m_curveHists[i].getHist() == hist) return i;
@@ -105,7 +108,8 @@ int GeomGenerator::getCurveIdx(const CurveHist& hist) const {
   }
   auto found = m_curveIndex.find(curveKey(hist));
   if (found == m_curveIndex.end()) return -1;
-  if (found->second < m_curveHists.size() && m_curveHists[found->second].getHist() == hist) return found->second;
+  if (found->second < m_curveHists.size() && m_curveHists[found->second].getHist() == hist)
+    return found->second;
   // The array changed under the index: walk it and start the index again.
   m_curveIndex.clear();
   for (int i = 0; i < m_curveHists.size(); ++i)

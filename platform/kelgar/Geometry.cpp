@@ -38,8 +38,10 @@ LoopFace* Geometry::addFace(std::vector<CurveLoop> loops, const Plane& plane, co
   return static_cast<LoopFace*>(addFace(Owner<Face>(face.release()), hist));
 }
 
-ExtrudedFace* Geometry::addExtrudedFace(Owner<GCurve> curve, const Vec3& extrusion, const FaceHist& hist) {
-  return static_cast<ExtrudedFace*>(addFace(Owner<Face>(new ExtrudedFace(std::move(curve), extrusion)), hist));
+ExtrudedFace* Geometry::addExtrudedFace(Owner<GCurve> curve, const Vec3& extrusion,
+                                        const FaceHist& hist) {
+  return static_cast<ExtrudedFace*>(
+      addFace(Owner<Face>(new ExtrudedFace(std::move(curve), extrusion)), hist));
 }
 
 GEdge* Geometry::addEdge(Owner<GEdge> edge, const EdgeHist& hist) {
@@ -67,7 +69,8 @@ EdgeLoop* Geometry::addLoop(Owner<EdgeLoop> loop) {
 }
 
 bool Geometry::holdsLoop(const EdgeLoop* loop) const {
-  return std::any_of(m_loops.begin(), m_loops.end(), [&](const auto& l) { return l.get() == loop; });
+  return std::any_of(m_loops.begin(), m_loops.end(),
+                     [&](const auto& l) { return l.get() == loop; });
 }
 
 void Geometry::removeLoopAndAssocLoops(EdgeLoop*& loop, Arr<EdgeLoop*>* removed) {
@@ -95,7 +98,8 @@ int Geometry::removeDegenFacesMadeByCurGenerator() {
   int removedCount = 0;
   for (int i = getNodeCount() - 1; i >= 0; --i) {
     auto* face = dynamic_cast<Face*>(getNode(i));
-    if (!face || face->getGeneratorId() != m_pCurGenerator->getId() || !face->isDegenerate(m_tessEps))
+    if (!face || face->getGeneratorId() != m_pCurGenerator->getId() ||
+        !face->isDegenerate(m_tessEps))
       continue;
     for (int j = 0; j < getNodeCount(); ++j) {
       if (auto* edge = dynamic_cast<GEdge*>(getNode(j))) {

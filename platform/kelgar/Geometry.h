@@ -59,7 +59,8 @@ public:
   GCurve* addCurve(Owner<GCurve> curve, const CurveHist& hist);
   /// A flat face on `plane` bounded by `loops` (the first the outer one), added under
   /// `hist`; `index` is the maker's own number of the face.
-  LoopFace* addFace(std::vector<CurveLoop> loops, const Plane& plane, const FaceHist& hist, int32_t index);
+  LoopFace* addFace(std::vector<CurveLoop> loops, const Plane& plane, const FaceHist& hist,
+                    int32_t index);
   /// The face swept by `curve` along `extrusion`, added under `hist`.
   ExtrudedFace* addExtrudedFace(Owner<GCurve> curve, const Vec3& extrusion, const FaceHist& hist);
 

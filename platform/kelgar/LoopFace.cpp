@@ -36,7 +36,8 @@ void LoopFace::postRead(uint32_t) {
     if (size < 0) throw Archive::Exception("a face loop of a negative size");
     total += size;
   }
-  if (total != m_curves.size()) throw Archive::Exception("a face whose loops do not match its curves");
+  if (total != m_curves.size())
+    throw Archive::Exception("a face whose loops do not match its curves");
   if (m_hatch.size() % 6) throw Archive::Exception("a face with an incomplete hatch line");
 }
 
@@ -86,7 +87,9 @@ bool LoopFace::computeHatching(const FillPattern& pattern, const Trf& frame, int
   m_hatchColorId = colorId;
   m_hatch.clear();
   if (pattern.m_familyCount <= 0) return true;
-  if (!std::isfinite(pattern.m_spacing) || pattern.m_spacing <= 0 || !std::isfinite(pattern.m_angle)) return false;
+  if (!std::isfinite(pattern.m_spacing) || pattern.m_spacing <= 0 ||
+      !std::isfinite(pattern.m_angle))
+    return false;
   const Vec3 xAxis = vecUnitOr(frame.transformVector(Vec3{1, 0, 0}), Vec3{1, 0, 0});
   const Vec3 yAxis = vecUnitOr(frame.transformVector(Vec3{0, 1, 0}), Vec3{0, 1, 0});
   const Vec3 origin = getPlane() ? getPlane()->getOrigin() : Vec3{};
@@ -105,7 +108,8 @@ bool LoopFace::computeHatching(const FillPattern& pattern, const Trf& frame, int
     double lo = INFINITY, hi = -INFINITY;
     for (const std::vector<Vec3>& polygon : polygons)
       for (size_t i = 0; i < polygon.size(); ++i) {
-        const Vec3 a = vecSub(polygon[i], origin), b = vecSub(polygon[(i + 1) % polygon.size()], origin);
+        const Vec3 a = vecSub(polygon[i], origin),
+                   b = vecSub(polygon[(i + 1) % polygon.size()], origin);
         edges.push_back({vecDot(a, d), vecDot(a, p), vecDot(b, d), vecDot(b, p)});
         lo = std::min(lo, vecDot(a, p));
         hi = std::max(hi, vecDot(a, p));
@@ -113,8 +117,10 @@ bool LoopFace::computeHatching(const FillPattern& pattern, const Trf& frame, int
     if (edges.empty()) continue;
     // Lines at every multiple of the spacing across the face, so that neighbouring faces
     // of one pattern line up.
-    const double first = std::ceil(lo / pattern.m_spacing), last = std::floor(hi / pattern.m_spacing);
-    if (!(last - first < kMaxHatchLines) || lines.size() / 6 + (last - first) > kMaxHatchLines) return false;
+    const double first = std::ceil(lo / pattern.m_spacing),
+                 last = std::floor(hi / pattern.m_spacing);
+    if (!(last - first < kMaxHatchLines) || lines.size() / 6 + (last - first) > kMaxHatchLines)
+      return false;
     for (double k = first; k <= last; ++k) {
       const double at = k * pattern.m_spacing;
       std::vector<double> crossings;
@@ -126,7 +132,8 @@ bool LoopFace::computeHatching(const FillPattern& pattern, const Trf& frame, int
       std::sort(crossings.begin(), crossings.end());
       for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
         const Vec3 base = vecAdd(origin, vecScale(p, at));
-        const Vec3 s = vecAdd(base, vecScale(d, crossings[i])), t = vecAdd(base, vecScale(d, crossings[i + 1]));
+        const Vec3 s = vecAdd(base, vecScale(d, crossings[i])),
+                   t = vecAdd(base, vecScale(d, crossings[i + 1]));
         lines.insert(lines.end(), {s.x, s.y, s.z, t.x, t.y, t.z});
       }
     }
@@ -143,7 +150,9 @@ void LoopFace::getHatchLine(int i, Vec3* start, Vec3* end) const {
 IMPLEMENT_SERIAL(ExtrudedFace, Face)
 
 ADDTable ExtrudedFace::describe() {
-  return ADDTable(1).field<&ExtrudedFace::m_pCurve>("m_pCurve").field<&ExtrudedFace::m_extrusion>("m_extrusion");
+  return ADDTable(1)
+      .field<&ExtrudedFace::m_pCurve>("m_pCurve")
+      .field<&ExtrudedFace::m_extrusion>("m_extrusion");
 }
 
 Owner<GCurve> ExtrudedFace::makeTopCurve() const {

@@ -51,8 +51,8 @@ private:
 
   OwnerArr<GCurve> m_curves;
   std::vector<int32_t> m_loopSizes;
-  FillPattern m_pattern;  // not stored: the hatching's lines are
-  std::vector<double> m_hatch;  // six per segment
+  FillPattern m_pattern;       // not stored: the hatching's lines are
+  std::vector<double> m_hatch; // six per segment
   int32_t m_hatchColorId = -1;
   int32_t m_index = -1;
 };

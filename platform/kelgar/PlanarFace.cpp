@@ -53,8 +53,10 @@ bool PlanarFace::contains(const Vec3& point, double tolerance) const {
   if (std::fabs(vecDot(vecSub(point, m_polygon[0]), normal)) > tolerance) return false;
   // Drop the normal's largest coordinate and test in the remaining two.
   int drop = 2;
-  if (std::fabs(normal.x) >= std::fabs(normal.y) && std::fabs(normal.x) >= std::fabs(normal.z)) drop = 0;
-  else if (std::fabs(normal.y) >= std::fabs(normal.z)) drop = 1;
+  if (std::fabs(normal.x) >= std::fabs(normal.y) && std::fabs(normal.x) >= std::fabs(normal.z))
+    drop = 0;
+  else if (std::fabs(normal.y) >= std::fabs(normal.z))
+    drop = 1;
   auto uv = [drop](const Vec3& v, double* u, double* w) {
     *u = drop == 0 ? v.y : v.x;
     *w = drop == 2 ? v.y : v.z;
@@ -82,8 +84,8 @@ void PlanarFace::addToBox(Outline& box) const {
   for (const GPoint& p : m_polygon) box.addPoint(p);
 }
 
-bool PlanarFace::hitByRay(const Vec3& origin, const Vec3& direction, double tolerance, double* param,
-                          Vec3* point) const {
+bool PlanarFace::hitByRay(const Vec3& origin, const Vec3& direction, double tolerance,
+                          double* param, Vec3* point) const {
   double t = 0;
   if (!intersectLine(origin, direction, &t)) return false;
   Vec3 p = vecAdd(origin, vecScale(direction, t));

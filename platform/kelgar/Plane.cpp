@@ -24,8 +24,10 @@ bool Plane::setArbitraryPlane(const Vec3& origin, const Vec3& normal) {
   // the x axis: far from parallel, so the projection is never short. The z = 0 plane gets
   // the world axes back.
   Vec3 axis{1, 0, 0};
-  if (std::fabs(n.y) < std::fabs(n.x) && std::fabs(n.y) <= std::fabs(n.z)) axis = {0, 1, 0};
-  else if (std::fabs(n.z) < std::fabs(n.x) && std::fabs(n.z) < std::fabs(n.y)) axis = {0, 0, 1};
+  if (std::fabs(n.y) < std::fabs(n.x) && std::fabs(n.y) <= std::fabs(n.z))
+    axis = {0, 1, 0};
+  else if (std::fabs(n.z) < std::fabs(n.x) && std::fabs(n.z) < std::fabs(n.y))
+    axis = {0, 0, 1};
   Vec3 x;
   vecUnit(vecSub(axis, vecScale(n, vecDot(axis, n))), x);
   m_origin = origin;
@@ -80,7 +82,8 @@ bool intersectSurfaces(const Surface& surface, const Plane& plane, OwnerArr<GCur
   Vec3 axis = cylinder->getAxis(), normal = plane.getNormal();
   if (vecLength(vecCross(axis, normal)) > 1e-9) return false;
   // The axis meets the plane at the circle's centre.
-  double along = vecDot(vecSub(plane.getOrigin(), cylinder->getAxisOrigin()), normal) / vecDot(axis, normal);
+  double along =
+      vecDot(vecSub(plane.getOrigin(), cylinder->getAxisOrigin()), normal) / vecDot(axis, normal);
   Vec3 center = vecAdd(cylinder->getAxisOrigin(), vecScale(axis, along));
   constexpr double kTurn = 6.283185307179586;
   curves->append(Owner<GCurve>(new GArc(center, cylinder->getXVec(), cylinder->getYVec(),
@@ -88,7 +91,8 @@ bool intersectSurfaces(const Surface& surface, const Plane& plane, OwnerArr<GCur
   return true;
 }
 
-Plane::Plane(const Vec3& xVec, const Vec3& yVec, const Vec3& normal, const Vec3& origin) : m_origin(origin) {
+Plane::Plane(const Vec3& xVec, const Vec3& yVec, const Vec3& normal, const Vec3& origin)
+    : m_origin(origin) {
   Vec3 n = vecUnitOr(normal, vecUnitOr(vecCross(xVec, yVec), Vec3{0, 0, 1}));
   Vec3 x = vecUnitOr(vecSub(xVec, vecScale(n, vecDot(xVec, n))), Vec3{});
   if (vecLength(x) < 0.5) {

@@ -104,7 +104,8 @@ void collectFaces(const GNode* node, const Trf& trf, int32_t viewType, std::vect
   if (auto* filter = dynamic_cast<const GFilter*>(node))
     if (!filter->isGoodView(viewType, nullptr)) return;
   if (auto* group = dynamic_cast<const GGroup*>(node))
-    for (int i = 0; i < group->getNodeCount(); ++i) collectFaces(group->getNode(i), trf, viewType, out);
+    for (int i = 0; i < group->getNodeCount(); ++i)
+      collectFaces(group->getNode(i), trf, viewType, out);
 }
 
 // A uniform grid over the faces' extents in x and y, so that a line meets only the faces
@@ -129,7 +130,8 @@ public:
       int x0, y0, x1, y1;
       range(faces[i].minX, faces[i].minY, faces[i].maxX, faces[i].maxY, &x0, &y0, &x1, &y1);
       for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) m_cells[static_cast<size_t>(y * m_n + x)].push_back(static_cast<int>(i));
+        for (int x = x0; x <= x1; ++x)
+          m_cells[static_cast<size_t>(y * m_n + x)].push_back(static_cast<int>(i));
     }
   }
 
@@ -150,7 +152,8 @@ public:
   }
 
 private:
-  void range(double minX, double minY, double maxX, double maxY, int* x0, int* y0, int* x1, int* y1) const {
+  void range(double minX, double minY, double maxX, double maxY, int* x0, int* y0, int* x1,
+             int* y1) const {
     auto cell = [this](double v, double origin, double size) {
       return std::clamp(static_cast<int>(std::floor((v - origin) / size)), 0, m_n - 1);
     };
@@ -189,7 +192,8 @@ enum class Cover { kNone, kAround, kLeft, kRight };
 // The part [t0, t1] of the projected segment a-b that lies behind the face and within its
 // outline, and how the face covers it. A line on the face (within its tolerance of the
 // plane) is not behind it; a line along its outline is covered on the face's side only.
-Cover coverage(const ProjFace& f, const Vec3& a, const Vec3& b, double minPiece, double* t0, double* t1) {
+Cover coverage(const ProjFace& f, const Vec3& a, const Vec3& b, double minPiece, double* t0,
+               double* t1) {
   *t0 = 0;
   *t1 = 1;
   // Distance behind the plane, along its normal: the tolerance holds whatever the slope.
@@ -247,7 +251,8 @@ Intervals intersected(const Intervals& a, const Intervals& b) {
 
 class Remover {
 public:
-  Remover(const Trf& trf, AuxDataVHLR& aux, FaceGrid& grid) : m_trf(trf), m_aux(aux), m_grid(grid) {}
+  Remover(const Trf& trf, AuxDataVHLR& aux, FaceGrid& grid)
+      : m_trf(trf), m_aux(aux), m_grid(grid) {}
 
   void processGroup(GGroup& group, bool hideLines) {
     std::vector<Owner<GNode>> nodes;
@@ -263,7 +268,8 @@ public:
         referToSymbolCopy(*instance);
       } else if (auto* sub = dynamic_cast<GGroup*>(node.get())) {
         bool subHides = hideLines;
-        if (auto* element = dynamic_cast<GElement*>(sub)) subHides = element->getObjectType() != kAnnotation;
+        if (auto* element = dynamic_cast<GElement*>(sub))
+          subHides = element->getObjectType() != kAnnotation;
         processGroup(*sub, subHides);
       }
       group.addNode(std::move(node));
@@ -279,7 +285,8 @@ private:
     Vec3 b = m_trf.transformPoint(line.getEnd());
     const double length = vecDist(a, b);
     const double minPiece =
-        length > 0 ? std::max(kMinPiece, kRoundingUlps * std::max(maxAbs(a), maxAbs(b)) / length) : kMinPiece;
+        length > 0 ? std::max(kMinPiece, kRoundingUlps * std::max(maxAbs(a), maxAbs(b)) / length)
+                   : kMinPiece;
     Intervals around, left, right;
     m_grid.near(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
                 [&](const ProjFace& f) {
@@ -304,7 +311,8 @@ private:
     auto piece = [&](double s0, double s1) {
       if (s1 - s0 <= minPiece) return;
       Vec3 d = vecSub(line.getEnd(), line.getStart());
-      auto* kept = new GLine(vecAdd(line.getStart(), vecScale(d, s0)), vecAdd(line.getStart(), vecScale(d, s1)));
+      auto* kept = new GLine(vecAdd(line.getStart(), vecScale(d, s0)),
+                             vecAdd(line.getStart(), vecScale(d, s1)));
       kept->setTag(line.getTag());
       group.addNode(Owner<GNode>(kept));
     };

@@ -27,8 +27,8 @@ class AuxDataVHLR {
 public:
   AuxDataVHLR(const DBView* view, int32_t viewType, int32_t units, const Vec3& viewDir,
               OwnerArr<GRep>* symbolGReps, Arr<ElementId>* symbolIds, const InstInfoBase* prototype)
-      : m_view(view), m_viewType(viewType), m_units(units), m_viewDir(viewDir), m_symbolGReps(symbolGReps),
-        m_symbolIds(symbolIds), m_prototype(prototype) {}
+      : m_view(view), m_viewType(viewType), m_units(units), m_viewDir(viewDir),
+        m_symbolGReps(symbolGReps), m_symbolIds(symbolIds), m_prototype(prototype) {}
 
   const DBView* getView() const { return m_view; }
   int32_t getViewType() const { return m_viewType; }
@@ -51,7 +51,8 @@ private:
 /// Processes `greps` (entries may be null; `ids` names the element of each) as seen through
 /// `modelToProj`, whose third axis points towards the viewer: what lies nearer has the
 /// larger projected depth.
-void applyVHLR(Arr<GRep*>& greps, const Arr<ElementId>& ids, const Trf& modelToProj, AuxDataVHLR& aux);
+void applyVHLR(Arr<GRep*>& greps, const Arr<ElementId>& ids, const Trf& modelToProj,
+               AuxDataVHLR& aux);
 
 /// How often `applyVHLR` ran in this process.
 int applyVHLRCallCount();

@@ -37,12 +37,12 @@ struct Line {
 struct Arc {
   std::string layer;
   Vec3 centre;
-  double radius, start, end;  // degrees
+  double radius, start, end; // degrees
 };
 struct Text {
   std::string layer;
   Vec3 at;
-  double angle, height;  // degrees
+  double angle, height; // degrees
   std::string contents;
 };
 struct XRef {
@@ -52,7 +52,9 @@ struct XRef {
 // Layer names may not hold these characters.
 std::string layerName(std::string name) {
   for (char& c : name)
-    if (std::string("<>/\\\":;?*|=`,").find(c) != std::string::npos || static_cast<unsigned char>(c) < 32) c = '_';
+    if (std::string("<>/\\\":;?*|=`,").find(c) != std::string::npos ||
+        static_cast<unsigned char>(c) < 32)
+      c = '_';
   return name.empty() ? "0" : name;
 }
 
@@ -60,8 +62,8 @@ class DxfDrawing : public ExportDrawing {
 public:
   void startSave(int32_t, const Vec3&, bool) override { clear(); }
   void resetSave(bool, bool, const Exporter&, const Vec3&, const Vec3&, ElementId) override {}
-  void createViewport(const Exporter&, const Vec3&, double, double, const Vec3&, const Vec3&, double,
-                      ElementId) override {}
+  void createViewport(const Exporter&, const Vec3&, double, double, const Vec3&, const Vec3&,
+                      double, ElementId) override {}
   void pushTransform(const Exporter&, const Trf& trf) override {
     m_stack.push_back(m_stack.empty() ? trf : m_stack.back().compose(trf));
   }
@@ -110,8 +112,8 @@ public:
     }
   }
 
-  void text(const Exporter& exporter, const AString& contents, const Vec3& position, const Vec3& direction,
-            double height) override {
+  void text(const Exporter& exporter, const AString& contents, const Vec3& position,
+            const Vec3& direction, double height) override {
     const Trf trf = m_stack.empty() ? Trf() : m_stack.back();
     const Vec3 at = trf.transformPoint(position);
     const Vec3 along = trf.transformVector(direction);
@@ -149,7 +151,8 @@ private:
       }
     const String3Map& map = getExportLayerMap();
     AString layer;
-    if (!map.lookup(name, sub, &layer)) defaultLayerName(name, sub, ExportLayerForExport, &map, &layer);
+    if (!map.lookup(name, sub, &layer))
+      defaultLayerName(name, sub, ExportLayerForExport, &map, &layer);
     if (isInheritLayerFromCategory(layer)) layer = extractLayerInheritedFromCat(layer);
     return ondrix::encodeAnsi1252(layerName(layer.astr()));
   }
@@ -273,8 +276,9 @@ bool DxfDrawing::write(const std::string& file, InterfaceFileType type, double s
     dxf.writeArc(*dw, DL_ArcData(a.centre.x, a.centre.y, a.centre.z, a.radius, a.start, a.end),
                  DL_Attributes(a.layer, 256, -1, -1, "BYLAYER"));
   for (const Text& t : m_texts)
-    dxf.writeText(*dw, DL_TextData(t.at.x, t.at.y, t.at.z, t.at.x, t.at.y, t.at.z, t.height, 1.0, 0, 0, 0, t.contents,
-                                   "Standard", t.angle * M_PI / 180),
+    dxf.writeText(*dw,
+                  DL_TextData(t.at.x, t.at.y, t.at.z, t.at.x, t.at.y, t.at.z, t.height, 1.0, 0, 0,
+                              0, t.contents, "Standard", t.angle * M_PI / 180),
                   DL_Attributes(t.layer, 256, -1, -1, "BYLAYER"));
   for (const XRef& xref : m_xrefs)
     dxf.writeInsert(*dw, DL_InsertData(xref.name, 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0),

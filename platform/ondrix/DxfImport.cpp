@@ -44,7 +44,7 @@ Trf objectFrame(const ondrix::Point3& extrusion) {
   if (vecLength(n) < 0.5) n = Vec3{0, 0, 1};
   const double limit = 1.0 / 64;
   Vec3 ax = (std::fabs(n.x) < limit && std::fabs(n.y) < limit) ? vecCross(Vec3{0, 1, 0}, n)
-                                                                  : vecCross(Vec3{0, 0, 1}, n);
+                                                               : vecCross(Vec3{0, 0, 1}, n);
   ax = unit(ax);
   const Vec3 ay = unit(vecCross(n, ax));
   return Trf(ax, ay, n, Vec3{});
@@ -58,7 +58,8 @@ public:
   void run(Arr<EntityInfo>* out) {
     for (const ondrix::LineTypeInfo& type : m_drawing.lineTypes) lineType(type);
     for (const ondrix::LayerInfo& layer : m_drawing.layers) layerIndex(layer.name, &layer);
-    for (size_t b = 0; b < m_drawing.blocks.size(); ++b) m_blockNumbers[m_drawing.blocks[b].name] = int(b);
+    for (size_t b = 0; b < m_drawing.blocks.size(); ++b)
+      m_blockNumbers[m_drawing.blocks[b].name] = int(b);
     for (size_t b = 0; b < m_drawing.blocks.size(); ++b) {
       const ondrix::BlockInfo& block = m_drawing.blocks[b];
       // The layouts' own blocks hold what the model and paper space hold already.
@@ -156,12 +157,11 @@ private:
       const Vec3 y = unit(vecCross(vecLength(n) > 0.5 ? n : Vec3{0, 0, 1}, x));
       double end = e.endAngle;
       if (end <= e.startAngle && std::fabs(end - e.startAngle) < 1e-12) end = e.startAngle + kTwoPi;
-      arc(layer, place, vec(e.points[0]), x, y, length, length * e.ratio, e.startAngle, end, 0, out);
+      arc(layer, place, vec(e.points[0]), x, y, length, length * e.ratio, e.startAngle, end, 0,
+          out);
       break;
     }
-    case ondrix::EntityKind::Polyline:
-      polyline(e, layer, toWorld, out);
-      break;
+    case ondrix::EntityKind::Polyline: polyline(e, layer, toWorld, out); break;
     case ondrix::EntityKind::Polyface: {
       EntityInfo info(EntityInfo::kPolyfaceMesh, layer);
       for (const ondrix::Point3& p : e.points) info.addPoint(place.transformPoint(vec(p)));
@@ -196,7 +196,7 @@ private:
     }
     case ondrix::EntityKind::Insert: {
       auto it = m_blockNumbers.find(e.blockName);
-      if (it == m_blockNumbers.end()) break;  // the reader dropped it already
+      if (it == m_blockNumbers.end()) break; // the reader dropped it already
       EntityInfo info(EntityInfo::kBlockInsert, layer);
       info.addInt(it->second);
       const double c = std::cos(e.rotation), s = std::sin(e.rotation);
@@ -206,9 +206,7 @@ private:
       add(info);
       break;
     }
-    case ondrix::EntityKind::Hatch:
-      hatch(e, layer, toWorld, out);
-      break;
+    case ondrix::EntityKind::Hatch: hatch(e, layer, toWorld, out); break;
     case ondrix::EntityKind::Solid:
     case ondrix::EntityKind::Face3D: {
       // A solid's corners run 1, 2, 4, 3 around its outline; a 3D face's run in order.
@@ -284,15 +282,15 @@ private:
         }
         Arr<EntityInfo> arcs;
         if (edge.type == ondrix::HatchEdge::Arc) {
-          arc(layer, frame, vec(edge.centre), Vec3{1, 0, 0}, Vec3{0, 1, 0}, edge.radius, edge.radius, edge.startAngle,
-              edge.endAngle, 0, &arcs);
+          arc(layer, frame, vec(edge.centre), Vec3{1, 0, 0}, Vec3{0, 1, 0}, edge.radius,
+              edge.radius, edge.startAngle, edge.endAngle, 0, &arcs);
         } else {
           const Vec3 major = vec(edge.majorAxis);
           const double length = vecLength(major);
           if (length <= 0) continue;
           const Vec3 x = unit(major);
-          arc(layer, frame, vec(edge.centre), x, vecCross(Vec3{0, 0, 1}, x), length, length * edge.ratio,
-              edge.startAngle, edge.endAngle, 0, &arcs);
+          arc(layer, frame, vec(edge.centre), x, vecCross(Vec3{0, 0, 1}, x), length,
+              length * edge.ratio, edge.startAngle, edge.endAngle, 0, &arcs);
         }
         for (const EntityInfo& piece : arcs) info.addSub(piece);
       }
@@ -355,8 +353,8 @@ private:
 
 } // namespace
 
-int importStartLoad(const AString& fullName, const AString&, InterfaceFileType type, const Trf& trf, bool,
-                    UnitsType) {
+int importStartLoad(const AString& fullName, const AString&, InterfaceFileType type, const Trf& trf,
+                    bool, UnitsType) {
   s_open.reset();
   s_message.clear();
   s_warnings.clear();
@@ -392,11 +390,14 @@ void setImportStartLoadResultForTest(int result) { s_seam = result; }
 
 unsigned long importConvertACADColorToRGB(int index) {
   auto pack = [](double r, double g, double b) {
-    auto byte = [](double v) { return static_cast<unsigned long>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    auto byte = [](double v) {
+      return static_cast<unsigned long>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    };
     return byte(r) | (byte(g) << 8) | (byte(b) << 16);
   };
-  static const double basic[10][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1},
-                                      {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0.5, 0.5, 0.5}, {0.75, 0.75, 0.75}};
+  static const double basic[10][3] = {{0, 0, 0},       {1, 0, 0},         {1, 1, 0}, {0, 1, 0},
+                                      {0, 1, 1},       {0, 0, 1},         {1, 0, 1}, {1, 1, 1},
+                                      {0.5, 0.5, 0.5}, {0.75, 0.75, 0.75}};
   if (index < 0 || index > 255) return pack(1, 1, 1);
   if (index < 10) return pack(basic[index][0], basic[index][1], basic[index][2]);
   if (index >= 250) {

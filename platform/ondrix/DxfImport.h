@@ -27,7 +27,7 @@ enum InterfaceFileType : int32_t {
 /// What an import hands over beside the entities.
 struct ImportReturnData {
   struct Segment {
-    int32_t kind = 0;  // 0 a dash, 1 a gap, 2 a dot
+    int32_t kind = 0; // 0 a dash, 1 a gap, 2 a dot
     double length = 0;
   };
   struct LineType {
@@ -37,7 +37,7 @@ struct ImportReturnData {
   };
   struct Layer {
     AString name;
-    int lineType = -1;  // an index of lineTypes, -1 for continuous
+    int lineType = -1; // an index of lineTypes, -1 for continuous
     int colorIndex = 7;
   };
   std::vector<LineType> lineTypes;

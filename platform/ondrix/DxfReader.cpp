@@ -133,10 +133,14 @@ public:
     const int integer = intOf(value);
     switch (m_stage) {
     case Header:
-      if (code == 30) info.elevation = real;
-      else if (code == 2) info.pattern = value;
-      else if (code == 70) info.solidFill = integer == 1;
-      else if (code == 91) m_stage = Paths;
+      if (code == 30)
+        info.elevation = real;
+      else if (code == 2)
+        info.pattern = value;
+      else if (code == 70)
+        info.solidFill = integer == 1;
+      else if (code == 91)
+        m_stage = Paths;
       return;
     case Paths:
       if (code == 92) return beginPath(integer);
@@ -147,18 +151,23 @@ public:
       }
       return m_polylinePath ? polylineGroup(code, real, integer) : edgeGroup(code, real, integer);
     case Pattern:
-      if (code == 52) info.angle = real * kDegree;
-      else if (code == 41) m_scale = real;
-      else if (code == 78) info.families = integer;
-      else if (code == 53 && !m_lineSeen) m_lineAngle = real * kDegree;
-      else if (code == 45 && !m_lineSeen) m_offset[0] = real;
+      if (code == 52)
+        info.angle = real * kDegree;
+      else if (code == 41)
+        m_scale = real;
+      else if (code == 78)
+        info.families = integer;
+      else if (code == 53 && !m_lineSeen)
+        m_lineAngle = real * kDegree;
+      else if (code == 45 && !m_lineSeen)
+        m_offset[0] = real;
       else if (code == 46 && !m_lineSeen) {
         m_offset[1] = real;
         m_lineSeen = true;
-      } else if (code == 98) m_stage = Seeds;
+      } else if (code == 98)
+        m_stage = Seeds;
       return;
-    case Seeds:
-      return;
+    case Seeds: return;
     }
   }
 
@@ -167,7 +176,8 @@ public:
     if (info.solidFill) info.families = 0;
     // The distance between neighbouring lines is the offset across them; without a line
     // definition the pattern's scale stands in.
-    const double across = -std::sin(m_lineAngle) * m_offset[0] + std::cos(m_lineAngle) * m_offset[1];
+    const double across =
+        -std::sin(m_lineAngle) * m_offset[0] + std::cos(m_lineAngle) * m_offset[1];
     info.spacing = m_lineSeen && std::fabs(across) > 0 ? std::fabs(across) : m_scale;
     // The first line's angle includes the pattern's rotation.
     if (m_lineSeen) info.angle = m_lineAngle;
@@ -208,12 +218,15 @@ private:
     return false;
   }
   void polylineGroup(long code, double real, int integer) {
-    if (code == 73) m_closed = integer != 0;
+    if (code == 73)
+      m_closed = integer != 0;
     else if (code == 10 && room()) {
       m_vertices.push_back({real, 0, 0});
       m_bulges.push_back(0);
-    } else if (code == 20 && !m_vertices.empty()) m_vertices.back().y = real;
-    else if (code == 42 && !m_bulges.empty()) m_bulges.back() = real;
+    } else if (code == 20 && !m_vertices.empty())
+      m_vertices.back().y = real;
+    else if (code == 42 && !m_bulges.empty())
+      m_bulges.back() = real;
   }
   void edgeGroup(long code, double real, int integer) {
     if (code == 72) {
@@ -234,11 +247,15 @@ private:
         const Point3 from = m_splinePoints++ ? m_path.back().b : Point3{real, 0, 0};
         edge.a = from;
         edge.b = {real, 0, 0};
-        if (m_splinePoints > 1) m_path.push_back(edge);
-        else m_splineStart = {real, 0, 0};
+        if (m_splinePoints > 1)
+          m_path.push_back(edge);
+        else
+          m_splineStart = {real, 0, 0};
       } else if (code == 20) {
-        if (m_splinePoints == 1) m_splineStart.y = real;
-        else if (m_splinePoints > 1) m_path.back().b.y = real;
+        if (m_splinePoints == 1)
+          m_splineStart.y = real;
+        else if (m_splinePoints > 1)
+          m_path.back().b.y = real;
         if (m_splinePoints == 2) m_path.back().a = m_splineStart;
       }
       return;
@@ -246,19 +263,30 @@ private:
     if (m_path.empty() || m_edgeType < 1 || m_edgeType > 3) return;
     HatchEdge& e = m_path.back();
     if (e.type == HatchEdge::Line) {
-      if (code == 10) e.a.x = real;
-      else if (code == 20) e.a.y = real;
-      else if (code == 11) e.b.x = real;
-      else if (code == 21) e.b.y = real;
+      if (code == 10)
+        e.a.x = real;
+      else if (code == 20)
+        e.a.y = real;
+      else if (code == 11)
+        e.b.x = real;
+      else if (code == 21)
+        e.b.y = real;
       return;
     }
-    if (code == 10) e.centre.x = real;
-    else if (code == 20) e.centre.y = real;
-    else if (code == 11) e.majorAxis.x = real;
-    else if (code == 21) e.majorAxis.y = real;
-    else if (code == 40) (e.type == HatchEdge::Arc ? e.radius : e.ratio) = real;
-    else if (code == 50) e.startAngle = real * kDegree;
-    else if (code == 51) e.endAngle = real * kDegree;
+    if (code == 10)
+      e.centre.x = real;
+    else if (code == 20)
+      e.centre.y = real;
+    else if (code == 11)
+      e.majorAxis.x = real;
+    else if (code == 21)
+      e.majorAxis.y = real;
+    else if (code == 40)
+      (e.type == HatchEdge::Arc ? e.radius : e.ratio) = real;
+    else if (code == 50)
+      e.startAngle = real * kDegree;
+    else if (code == 51)
+      e.endAngle = real * kDegree;
     else if (code == 73 && integer == 0) {
       // A clockwise arc is stored mirrored: the counter-clockwise arc it covers runs from
       // the negated end angle to the negated start angle.
@@ -533,7 +561,8 @@ public:
     if (!fault.empty()) return;
     DL_BlockData d = raw;
     d.name = text(raw.name);
-    if (m_block) return fail("block \"" + d.name + "\" begins inside block \"" + m_block->name + "\"");
+    if (m_block)
+      return fail("block \"" + d.name + "\" begins inside block \"" + m_block->name + "\"");
     if (d.name.empty()) return fail("a block without a name");
     if (!finite(d.bpx, d.bpy, d.bpz)) return;
     if (!m_names.insert(d.name).second) return fail("block \"" + d.name + "\" is defined twice");
@@ -567,7 +596,9 @@ public:
     if (!start(EntityKind::Arc) || !finite(d.cx, d.cy, d.cz) || !radius(d.radius)) return;
     m_entity.points = {{d.cx, d.cy, d.cz}};
     m_entity.radius = d.radius;
-    if (!angle(d.angle1 * kDegree, m_entity.startAngle) || !angle(d.angle2 * kDegree, m_entity.endAngle)) return;
+    if (!angle(d.angle1 * kDegree, m_entity.startAngle) ||
+        !angle(d.angle2 * kDegree, m_entity.endAngle))
+      return;
     m_entity.thickness = m_thickness;
     finish();
   }
@@ -590,7 +621,9 @@ public:
     finish();
   }
   void addEllipse(const DL_EllipseData& d) override {
-    if (!start(EntityKind::Ellipse) || !finite(d.cx, d.cy, d.cz) || !finite(d.mx, d.my, d.mz) || !finite(d.ratio)) return;
+    if (!start(EntityKind::Ellipse) || !finite(d.cx, d.cy, d.cz) || !finite(d.mx, d.my, d.mz) ||
+        !finite(d.ratio))
+      return;
     if (d.ratio <= 0 || d.ratio > 1) return fail("an ellipse with an axis ratio outside (0, 1]");
     m_entity.points = {{d.cx, d.cy, d.cz}};
     m_entity.majorAxis = {d.mx, d.my, d.mz};
@@ -609,7 +642,8 @@ public:
     finish();
   }
   void addInsert(const DL_InsertData& d) override {
-    if (!start(EntityKind::Insert) || !finite(d.ipx, d.ipy, d.ipz) || !finite(d.sx, d.sy, d.sz)) return;
+    if (!start(EntityKind::Insert) || !finite(d.ipx, d.ipy, d.ipz) || !finite(d.sx, d.sy, d.sz))
+      return;
     if (d.name.empty()) return fail("an insert without a block name");
     m_entity.points = {{d.ipx, d.ipy, d.ipz}};
     m_entity.blockName = text(d.name);
@@ -727,8 +761,7 @@ private:
     (m_block ? m_block->entities : drawing.entities).push_back(std::move(m_entity));
   }
 
-  template <class Data>
-  void corners(EntityKind kind, const Data& d) {
+  template <class Data> void corners(EntityKind kind, const Data& d) {
     if (!start(kind)) return;
     for (int i = 0; i < 4; ++i) {
       if (!finite(d.x[i], d.y[i], d.z[i])) return;
@@ -752,11 +785,16 @@ private:
         for (int i = 0; i < 4 && good; ++i) {
           const int index = raw[i] < 0 ? -raw[i] : raw[i];
           if (index == 0) continue;
-          if (index > count) good = false;
-          else face[used++] = index - 1;
+          if (index > count)
+            good = false;
+          else
+            face[used++] = index - 1;
         }
-        if (good && used >= 3) m_entity.faces.push_back(face);
-        else warnings.push_back("a polyface face on layer \"" + m_entity.layer + "\" points outside its vertices; skipped");
+        if (good && used >= 3)
+          m_entity.faces.push_back(face);
+        else
+          warnings.push_back("a polyface face on layer \"" + m_entity.layer +
+                             "\" points outside its vertices; skipped");
       }
       m_faces.clear();
     }
@@ -772,7 +810,8 @@ private:
       std::vector<EntityInfo> kept;
       for (auto& e : entities) {
         if (e.kind == EntityKind::Insert && !index.count(e.blockName)) {
-          warnings.push_back("an insert of block \"" + e.blockName + "\", which does not exist, in " + where + "; dropped");
+          warnings.push_back("an insert of block \"" + e.blockName +
+                             "\", which does not exist, in " + where + "; dropped");
           continue;
         }
         kept.push_back(std::move(e));
@@ -801,7 +840,8 @@ private:
           continue;
         }
         const size_t child = index[entities[next++].blockName];
-        if (state[child] == 1) fail("block \"" + m_blocks[child].name + "\" inserts itself");
+        if (state[child] == 1)
+          fail("block \"" + m_blocks[child].name + "\" inserts itself");
         else if (state[child] == 0) {
           state[child] = 1;
           stack.push_back({child, 0});
@@ -812,7 +852,7 @@ private:
     for (size_t i : order) drawing.blocks.push_back(std::move(m_blocks[i]));
   }
 
-    std::unique_ptr<BlockInfo> m_block;
+  std::unique_ptr<BlockInfo> m_block;
   std::vector<BlockInfo> m_blocks;
   std::set<std::string> m_names;
   EntityInfo m_entity;
@@ -820,19 +860,21 @@ private:
   std::vector<std::array<int, 4>> m_faces;
 };
 
-}  // namespace
+} // namespace
 
 DxfReadResult readDxfMemory(const char* data, std::size_t size) {
   DxfReadResult result;
   const std::string text(data, size);
   // A binary drawing file starts with its version, "AC10..".
-  if (text.compare(0, 4, "AC10") == 0 || text.compare(0, 4, "AC20") == 0 || text.compare(0, 4, "AC15") == 0 ||
-      text.compare(0, 4, "AC18") == 0 || text.compare(0, 4, "AC24") == 0 || text.compare(0, 4, "AC27") == 0 ||
+  if (text.compare(0, 4, "AC10") == 0 || text.compare(0, 4, "AC20") == 0 ||
+      text.compare(0, 4, "AC15") == 0 || text.compare(0, 4, "AC18") == 0 ||
+      text.compare(0, 4, "AC24") == 0 || text.compare(0, 4, "AC27") == 0 ||
       text.compare(0, 4, "AC32") == 0) {
     result.message = "The file is a DWG drawing, which cannot be read; save it as DXF.";
     return result;
   }
-  if (text.compare(0, 22, "AutoCAD Binary DXF\r\n\x1a") == 0 || text.find('\0') != std::string::npos) {
+  if (text.compare(0, 22, "AutoCAD Binary DXF\r\n\x1a") == 0 ||
+      text.find('\0') != std::string::npos) {
     result.message = "The file is not a text DXF drawing.";
     return result;
   }
@@ -875,4 +917,4 @@ DxfReadResult readDxfFile(const std::string& path) {
   return readDxfMemory(bytes.data(), bytes.size());
 }
 
-}  // namespace ondrix
+} // namespace ondrix

@@ -56,10 +56,10 @@ struct HatchInfo {
   std::vector<std::vector<HatchEdge>> loops;
   std::string pattern;
   bool solidFill = false;
-  int families = 0;       // pattern line families (none for a solid fill)
-  double spacing = 1;     // between the lines of the first family
-  double angle = 0;       // radians
-  double elevation = 0;   // the boundary's height in object coordinates
+  int families = 0;     // pattern line families (none for a solid fill)
+  double spacing = 1;   // between the lines of the first family
+  double angle = 0;     // radians
+  double elevation = 0; // the boundary's height in object coordinates
 };
 
 /// One entity as read: its attributes and the geometry of its kind. Angles are radians
@@ -67,28 +67,28 @@ struct HatchInfo {
 struct EntityInfo {
   EntityKind kind = EntityKind::Line;
   std::string layer;
-  int color = 256;  // 256: by layer, 0: by block, otherwise an index of the colour table
+  int color = 256; // 256: by layer, 0: by block, otherwise an index of the colour table
   std::string lineType;
   double thickness = 0;
   Point3 extrusion{0, 0, 1};
   /// Line: its two ends; arc, circle, ellipse, text, insert, point: the centre or insertion
   /// point first; polyline: its vertices; polyface: its vertices; solid, 3D face: corners.
   std::vector<Point3> points;
-  std::vector<double> bulges;  // polyline: one per vertex
+  std::vector<double> bulges; // polyline: one per vertex
   bool closed = false;
-  double radius = 0;          // arc, circle
-  Point3 majorAxis;           // ellipse: the end of its major axis, relative to the centre
-  double ratio = 1;           // ellipse: minor over major
-  double startAngle = 0;      // arc, ellipse
-  double endAngle = 0;        // arc, ellipse
-  std::string text;           // text
-  double height = 0;          // text
-  double rotation = 0;        // text, insert
-  std::string blockName;      // insert
-  Point3 scale{1, 1, 1};      // insert
+  double radius = 0;     // arc, circle
+  Point3 majorAxis;      // ellipse: the end of its major axis, relative to the centre
+  double ratio = 1;      // ellipse: minor over major
+  double startAngle = 0; // arc, ellipse
+  double endAngle = 0;   // arc, ellipse
+  std::string text;      // text
+  double height = 0;     // text
+  double rotation = 0;   // text, insert
+  std::string blockName; // insert
+  Point3 scale{1, 1, 1}; // insert
   /// Polyface faces: zero-based vertex indices, -1 where a face has fewer than four.
   std::vector<std::array<int, 4>> faces;
-  HatchInfo hatch;            // hatch
+  HatchInfo hatch; // hatch
 };
 
 struct LayerInfo {
@@ -107,25 +107,25 @@ struct LineTypeInfo {
 
 struct BlockInfo {
   std::string name;
-  int flags = 0;  // 4: an external reference
+  int flags = 0; // 4: an external reference
   Point3 base;
   std::string xrefPath;
   std::vector<EntityInfo> entities;
 };
 
 struct DxfDrawing {
-  std::string version;  // $ACADVER, as written
+  std::string version; // $ACADVER, as written
   std::vector<LayerInfo> layers;
   std::vector<LineTypeInfo> lineTypes;
   /// Every block after each block it inserts.
   std::vector<BlockInfo> blocks;
-  std::vector<EntityInfo> entities;  // the model space
+  std::vector<EntityInfo> entities; // the model space
 };
 
 struct DxfReadResult {
   bool ok = false;
-  std::string message;  // why the file was refused
-  std::vector<std::string> warnings;  // what was dropped from an accepted file
+  std::string message;               // why the file was refused
+  std::vector<std::string> warnings; // what was dropped from an accepted file
   /// The kinds of entity the file holds that are not read (SPLINE, DIMENSION, ...), each
   /// with how many there are, in the order first met.
   std::vector<std::pair<std::string, int>> notImported;
@@ -141,4 +141,4 @@ DxfReadResult readDxfMemory(const char* data, std::size_t size);
 /// Brings an angle in radians within [0, 2π); false for a non-finite one.
 bool normaliseAngle(double& radians);
 
-}  // namespace ondrix
+} // namespace ondrix

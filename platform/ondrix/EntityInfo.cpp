@@ -36,13 +36,9 @@ ADDTable EntityInfo::describe() {
       .postRead<&EntityInfo::postRead>();
 }
 
-int32_t EntityInfo::getInt(int i) const {
-  return i >= 0 && i < getIntCount() ? m_ints[i] : 0;
-}
+int32_t EntityInfo::getInt(int i) const { return i >= 0 && i < getIntCount() ? m_ints[i] : 0; }
 
-double EntityInfo::getReal(int i) const {
-  return i >= 0 && i < getRealCount() ? m_reals[i] : 0.0;
-}
+double EntityInfo::getReal(int i) const { return i >= 0 && i < getRealCount() ? m_reals[i] : 0.0; }
 
 Vec3 EntityInfo::getPoint(int i) const {
   if (i < 0 || i >= getPointCount()) return Vec3{};
@@ -96,7 +92,8 @@ void EntityInfo::postRead(uint32_t) {
   const int vertices = getPointCount();
   for (int f = 0; f < getFaceCount(); ++f) {
     const std::array<int32_t, 5> face = getFace(f);
-    if (face[0] < 0 || face[0] > 4) refuse("with a face of " + std::to_string(face[0]) + " vertices");
+    if (face[0] < 0 || face[0] > 4)
+      refuse("with a face of " + std::to_string(face[0]) + " vertices");
     for (int k = 1; k <= face[0]; ++k)
       if (face[k] == 0 || face[k] == INT32_MIN || std::abs(face[k]) > vertices)
         refuse("with a face that names a vertex it does not have");

@@ -98,9 +98,9 @@ private:
   int32_t m_layer = 0;
   std::vector<int32_t> m_ints;
   std::vector<double> m_reals;
-  std::vector<double> m_coords;  // three per point
+  std::vector<double> m_coords; // three per point
   Trf m_trf;
-  std::vector<int32_t> m_faces;  // five per face
+  std::vector<int32_t> m_faces; // five per face
   AString m_text0;
   AString m_text1;
   std::vector<EntityPiece> m_subs;

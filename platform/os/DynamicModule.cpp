@@ -100,8 +100,7 @@ public:
   }
 
   void* symbol(ModuleHandle module, const char* name) override {
-    if (!module || !name)
-      return nullptr;
+    if (!module || !name) return nullptr;
     return dlsym(module, name);
   }
 };
@@ -128,14 +127,12 @@ const std::string& executableDirectory() {
     std::vector<char> buf(PATH_MAX);
     for (;;) {
       ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
-      if (n < 0)
-        return std::string();
+      if (n < 0) return std::string();
       // readlink truncates silently; a full buffer may be a cut path, so grow and retry.
       if (static_cast<size_t>(n) < buf.size()) {
         std::string path(buf.data(), static_cast<size_t>(n));
         size_t slash = path.rfind('/');
-        if (slash == std::string::npos)
-          return std::string();
+        if (slash == std::string::npos) return std::string();
         return slash == 0 ? std::string("/") : path.substr(0, slash);
       }
       buf.resize(buf.size() * 2);

@@ -66,7 +66,9 @@ Target resolve(const std::string& path, const SafeWriteRules& rules) {
     if (S_ISLNK(st.st_mode)) {
       // Written through to the file the link names, so the link stays a link.
       char* real = ::realpath(path.c_str(), nullptr);
-      if (!real) refuse(path, "it is a symbolic link to nothing that can be written (" + reason(errno) + ")");
+      if (!real)
+        refuse(path,
+               "it is a symbolic link to nothing that can be written (" + reason(errno) + ")");
       t.path = real;
       std::free(real);
       if (::lstat(t.path.c_str(), &st) != 0) refuseFor(path, errno);

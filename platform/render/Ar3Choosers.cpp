@@ -69,7 +69,8 @@ bool parseAr3Sun(const AString& text, CAr3Sun* sun) {
 
 AString formatAr3Environment(const CAr3Environment& environment) {
   int rgb[3];
-  for (int i = 0; i < 3; ++i) rgb[i] = static_cast<int>(std::lround(environment.background[i] * 255.0));
+  for (int i = 0; i < 3; ++i)
+    rgb[i] = static_cast<int>(std::lround(environment.background[i] * 255.0));
   return AString::format(L"%d, %d, %d, %.17g", rgb[0], rgb[1], rgb[2], environment.ambient);
 }
 
@@ -108,14 +109,16 @@ int CAr3Doc::UISunSettings(HWND) {
 }
 
 int CAr3Doc::UIEnvironment(HWND) {
-  const std::optional<AString> answer = askSource(kAr3EnvironmentSettings, formatAr3Environment(m_environment));
+  const std::optional<AString> answer =
+      askSource(kAr3EnvironmentSettings, formatAr3Environment(m_environment));
   CAr3Environment chosen = m_environment;
   if (!answer || !parseAr3Environment(*answer, &chosen)) return 0;
   m_environment = chosen;
   return 1;
 }
 
-int CAr3Doc::UIMaterialLibrary(HWND, wchar_t* entry, int entrySize, wchar_t* location, int locationSize) {
+int CAr3Doc::UIMaterialLibrary(HWND, wchar_t* entry, int entrySize, wchar_t* location,
+                               int locationSize) {
   const std::optional<AString> answer = askSource(kAr3MaterialChooser, AString());
   AString where, what;
   if (!answer || !parseAr3Material(*answer, &where, &what)) return 0;

@@ -49,8 +49,7 @@ bool Ar3Image::writePng(const std::string& path, std::string* failure) const {
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < m_height; ++y)
-    png_write_row(png, const_cast<png_bytep>(&m_rgb[index(0, y)]));
+  for (int y = 0; y < m_height; ++y) png_write_row(png, const_cast<png_bytep>(&m_rgb[index(0, y)]));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   if (std::fflush(file.get()) != 0) return fail("the PNG file could not be written");
@@ -86,7 +85,8 @@ bool Ar3Image::readPng(const std::string& path, Ar3Image* out, std::string* fail
     return fail("the file is not an 8-bit RGB image of a readable size");
   }
   image = Ar3Image(static_cast<int>(width), static_cast<int>(height));
-  for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, &image.m_rgb[image.index(0, static_cast<int>(y))], nullptr);
+  for (png_uint_32 y = 0; y < height; ++y)
+    png_read_row(png, &image.m_rgb[image.index(0, static_cast<int>(y))], nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   *out = std::move(image);
   return true;

@@ -111,8 +111,9 @@ RTCSceneTy* CAr3Doc::GetScene() {
   auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(
       geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), vertexCount));
   std::copy(m_vertices.begin(), m_vertices.end(), vertices);
-  auto* indices = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
-      geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), m_elements.size()));
+  auto* indices = static_cast<unsigned*>(
+      rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
+                              3 * sizeof(unsigned), m_elements.size()));
   std::copy(m_indices.begin(), m_indices.end(), indices);
   rtcCommitGeometry(geometry);
   rtcAttachGeometry(scene, geometry);
@@ -122,7 +123,8 @@ RTCSceneTy* CAr3Doc::GetScene() {
   return m_scene;
 }
 
-bool CAr3Toolkit::Init(const std::wstring& support, const std::wstring& bin, const std::wstring& uni) {
+bool CAr3Toolkit::Init(const std::wstring& support, const std::wstring& bin,
+                       const std::wstring& uni) {
   for (const std::wstring* folder : {&support, &bin, &uni}) {
     const std::string path = toUtf8(*folder);
     if (::access(path.c_str(), R_OK | X_OK) != 0) return false;

@@ -52,7 +52,8 @@ public:
   /// the entry (at most `entrySize` - 1 characters) and the location (at most
   /// `locationSize` - 1) written to the buffers. Cancelled without a source or a valid
   /// answer, or when a text does not fit its buffer.
-  int UIMaterialLibrary(HWND owner, wchar_t* entry, int entrySize, wchar_t* location, int locationSize);
+  int UIMaterialLibrary(HWND owner, wchar_t* entry, int entrySize, wchar_t* location,
+                        int locationSize);
   const CAr3Environment& GetEnvironment() const { return m_environment; }
   void SetEnvironment(const CAr3Environment& environment) { m_environment = environment; }
   /// The library's environment settings window of the document: modal over `owner`,
@@ -76,7 +77,9 @@ public:
   const std::vector<float>& GetVertices() const { return m_vertices; }
   const std::vector<uint32_t>& GetIndices() const { return m_indices; }
   /// The element the triangle was drawn for.
-  int32_t GetTriangleElement(int triangle) const { return m_elements[static_cast<size_t>(triangle)]; }
+  int32_t GetTriangleElement(int triangle) const {
+    return m_elements[static_cast<size_t>(triangle)];
+  }
   /// The largest distance of a vertex from the origin along any axis (0 when empty).
   double GetExtent() const { return m_extent; }
 

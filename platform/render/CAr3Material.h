@@ -22,7 +22,7 @@ public:
   bool IsLoaded() const { return !m_entry.empty(); }
 
 private:
-  [[maybe_unused]] CAr3Doc* m_pDoc;  // the document the material belongs to
+  [[maybe_unused]] CAr3Doc* m_pDoc; // the document the material belongs to
   std::wstring m_location;
   std::wstring m_entry;
 };

@@ -23,7 +23,9 @@ V3 add(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 V3 sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 mul(V3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
 double dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 cross(V3 a, V3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 double length(V3 a) { return std::sqrt(dot(a, a)); }
 bool unit(V3 a, V3* out) {
   double l = length(a);
@@ -41,13 +43,15 @@ constexpr double kFullLux = 60.0;
 constexpr double kPi = 3.14159265358979323846;
 const V3 kSky{0.62, 0.72, 0.86};
 
-uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
+uint8_t toByte(double v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+}
 
 struct Camera {
   V3 position, forward, right, up;
   double width = 1, height = 1; // parallel: model units; perspective: the image plane at distance 1
   bool perspective = false;
-  double backOff = 0;           // parallel rays start this far behind the position
+  double backOff = 0; // parallel rays start this far behind the position
 };
 
 RTCRayHit makeRay(V3 origin, V3 direction, float tfar) {
@@ -148,7 +152,8 @@ double lightAt(const Scene& scene, V3 start, V3 normal, long long* rays) {
   double light = scene.ambient;
   if (scene.sunUp) {
     double facing = dot(normal, scene.sunDir);
-    if (facing > 0 && !occluded(scene.geometry, start, scene.sunDir, far, rays)) light += kSun * facing;
+    if (facing > 0 && !occluded(scene.geometry, start, scene.sunDir, far, rays))
+      light += kSun * facing;
   }
   for (const CAr3PointLight* point : scene.lights) {
     const double* p = point->GetPosition();
@@ -247,7 +252,8 @@ bool CAr3View::StartRaytracing(Ar3ProgressCallback callback, void* data, int, vo
       return true;
     }
     const int x0 = (tile % tilesX) * kTileSize, y0 = (tile / tilesX) * kTileSize;
-    const int x1 = std::min(x0 + kTileSize, m_imageWidth), y1 = std::min(y0 + kTileSize, m_imageHeight);
+    const int x1 = std::min(x0 + kTileSize, m_imageWidth),
+              y1 = std::min(y0 + kTileSize, m_imageHeight);
     for (int py = y0; py < y1; ++py)
       for (int px = x0; px < x1; ++px) {
         const double u = (px + 0.5) / m_imageWidth - 0.5;  // right

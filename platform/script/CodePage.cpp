@@ -19,7 +19,7 @@ public:
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
   iconv_t get() {
-    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
     return m_cd;
   }
 
@@ -89,7 +89,9 @@ std::string encodeWindows1252(std::wstring_view text) {
     if (errno == EILSEQ || errno == EINVAL) {
       wchar_t c = *reinterpret_cast<const wchar_t*>(in);
       unsigned long u = static_cast<unsigned long>(c);
-      *outPtr++ = (u < 0x100 && undefinedIn1252(static_cast<unsigned char>(u))) ? static_cast<char>(u) : '?';
+      *outPtr++ = (u < 0x100 && undefinedIn1252(static_cast<unsigned char>(u)))
+                      ? static_cast<char>(u)
+                      : '?';
       --outLeft;
       in += sizeof(wchar_t);
       inLeft -= sizeof(wchar_t);

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <deque>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <iterator>
 #include <unordered_map>
 
@@ -21,7 +21,9 @@ namespace {
 
 constexpr int kMaxDepth = 200;
 
-wchar_t fold(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+wchar_t fold(wchar_t c) {
+  return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
 
 std::wstring folded(std::wstring_view name) {
   std::wstring out(name);
@@ -39,14 +41,20 @@ std::string narrow(std::wstring_view text) { return toUtf8(text); }
 // Words of the full language that journals never use: named in the error, so that a hand-
 // written journal learns which statement is refused.
 const wchar_t* const kUnsupportedWords[] = {
-    L"if",      L"then",   L"else",     L"elseif",  L"end",     L"for",   L"next",
-    L"each",    L"in",     L"to",       L"step",    L"do",      L"loop",  L"while",
-    L"wend",    L"until",  L"sub",      L"function", L"select", L"case",  L"with",
-    L"exit",    L"const",  L"redim",    L"option",  L"on",      L"error", L"resume",
-    L"goto",    L"let",    L"private",  L"public",  L"class",   L"property", L"get",
-    L"new",     L"nothing", L"null",    L"empty",   L"and",     L"or",    L"not",
-    L"xor",     L"mod",    L"is",       L"eqv",     L"imp",     L"erase", L"randomize",
-    L"execute", L"executeglobal", L"me", L"byval",  L"byref",
+    L"if",        L"then",     L"else",          L"elseif",
+    L"end",       L"for",      L"next",          L"each",
+    L"in",        L"to",       L"step",          L"do",
+    L"loop",      L"while",    L"wend",          L"until",
+    L"sub",       L"function", L"select",        L"case",
+    L"with",      L"exit",     L"const",         L"redim",
+    L"option",    L"on",       L"error",         L"resume",
+    L"goto",      L"let",      L"private",       L"public",
+    L"class",     L"property", L"get",           L"new",
+    L"nothing",   L"null",     L"empty",         L"and",
+    L"or",        L"not",      L"xor",           L"mod",
+    L"is",        L"eqv",      L"imp",           L"erase",
+    L"randomize", L"execute",  L"executeglobal", L"me",
+    L"byval",     L"byref",
 };
 
 // Hashes and compares names without case, so that a name is looked up as the text spells
@@ -80,9 +88,9 @@ Word wordOf(std::wstring_view name) {
   // Every name of a journal is asked about: one hashed look-up, no copy of the name.
   static const std::unordered_map<std::wstring, Word, FoldedHash, FoldedEqual> words = [] {
     std::unordered_map<std::wstring, Word, FoldedHash, FoldedEqual> table{
-        {L"dim", Word::Dim},       {L"set", Word::Set},     {L"stop", Word::Stop},
-        {L"call", Word::Call},     {L"rem", Word::Rem},     {L"true", Word::True},
-        {L"false", Word::False},   {L"vbcrlf", Word::VbCrLf}, {L"vbcr", Word::VbCr},
+        {L"dim", Word::Dim},     {L"set", Word::Set},       {L"stop", Word::Stop},
+        {L"call", Word::Call},   {L"rem", Word::Rem},       {L"true", Word::True},
+        {L"false", Word::False}, {L"vbcrlf", Word::VbCrLf}, {L"vbcr", Word::VbCr},
         {L"vblf", Word::VbLf}};
     for (const wchar_t* w : kUnsupportedWords) table.emplace(w, Word::Unsupported);
     return table;
@@ -101,9 +109,9 @@ enum class Tok { Name, Number, String, Op, End, Eof };
 
 struct Token {
   Tok kind = Tok::Eof;
-  wchar_t op = 0;          // Op: the character
-  std::wstring_view text;  // Name: the name; Number: its digits
-  std::wstring str;        // String: the unquoted text
+  wchar_t op = 0;         // Op: the character
+  std::wstring_view text; // Name: the name; Number: its digits
+  std::wstring str;       // String: the unquoted text
   int line = 0;
   int column = 0;
 };
@@ -193,8 +201,7 @@ public:
           m_pos = save;
         }
       }
-      if (m_pos < m_text.size() && isNameChar(m_text[m_pos]))
-        fail(errc::kSyntax, "invalid number");
+      if (m_pos < m_text.size() && isNameChar(m_text[m_pos])) fail(errc::kSyntax, "invalid number");
       t.kind = Tok::Number;
       t.text = m_text.substr(start, m_pos - start);
       return t;
@@ -225,15 +232,29 @@ public:
       return t;
     }
     switch (c) {
-    case L'=': case L',': case L'.': case L'(': case L')': case L'&': case L'-': case L'+':
-    case L':': case L'*': case L'/': case L'\\': case L'^': case L'<': case L'>': case L'[':
-    case L']': case L'#':
+    case L'=':
+    case L',':
+    case L'.':
+    case L'(':
+    case L')':
+    case L'&':
+    case L'-':
+    case L'+':
+    case L':':
+    case L'*':
+    case L'/':
+    case L'\\':
+    case L'^':
+    case L'<':
+    case L'>':
+    case L'[':
+    case L']':
+    case L'#':
       ++m_pos;
       t.kind = Tok::Op;
       t.op = c;
       return t;
-    default:
-      break;
+    default: break;
     }
     // Control characters, C1 ones too, are named by their code: printed, they would show
     // nothing or garble the message.
@@ -292,8 +313,8 @@ enum class NodeKind { Literal, Ref, Concat, Negate, Plus };
 // (base >= 0, member); with `call`, its arguments are args[argBegin, argEnd).
 struct Node {
   NodeKind kind;
-  int a = -1;     // Literal: index in literals; Ref: base node or -1; Negate/Plus: operand
-  int name = -1;  // Ref: symbol (no base) or member name index
+  int a = -1;    // Literal: index in literals; Ref: base node or -1; Negate/Plus: operand
+  int name = -1; // Ref: symbol (no base) or member name index
   int argBegin = 0;
   int argEnd = 0;
   bool call = false;
@@ -310,8 +331,8 @@ enum class StmtKind { Set, Let, Call };
 struct Stmt {
   StmtKind kind;
   int line;
-  int target = -1;  // Set / Let: symbol
-  int node = -1;    // the value, or the call
+  int target = -1; // Set / Let: symbol
+  int node = -1;   // the value, or the call
 };
 
 enum class Binding { Variable, NamedItem, GlobalMember };
@@ -329,15 +350,15 @@ struct Symbol {
 struct ProgramData {
   std::vector<Stmt> stmts;
   std::vector<Node> nodes;
-  std::vector<int> args;  // node indices; -1 is a left-out argument
+  std::vector<int> args; // node indices; -1 is a left-out argument
   std::vector<Variant> literals;
   // Member names, each once however often the text names it (by its folded name).
   std::vector<std::wstring> members;
   NameIndex memberIndex;
-  std::vector<MemberCache> memberCache;  // one per member, for the run
+  std::vector<MemberCache> memberCache; // one per member, for the run
   std::vector<Symbol> symbols;
   NameIndex symbolIndex;
-  std::vector<Variant> variables;  // one per symbol, for the run
+  std::vector<Variant> variables; // one per symbol, for the run
 };
 
 class Parser {
@@ -345,8 +366,8 @@ public:
   Parser(std::wstring_view text, int firstLine, ProgramData& program)
       : m_lex(text, firstLine), m_stmts(program.stmts), m_nodes(program.nodes),
         m_args(program.args), m_literals(program.literals), m_members(program.members),
-        m_memberIndex(program.memberIndex),
-        m_symbols(program.symbols), m_symbolIndex(program.symbolIndex) {}
+        m_memberIndex(program.memberIndex), m_symbols(program.symbols),
+        m_symbolIndex(program.symbolIndex) {}
 
   void parseAll() {
     for (;;) {
@@ -362,7 +383,8 @@ private:
     throw ParseError{t.line, t.column, number, what};
   }
   [[noreturn]] void unexpected(const std::string& expected) {
-    if (atOp(L':')) failAt(m_tok, errc::kSyntax, "several statements on one line (':') are not supported");
+    if (atOp(L':'))
+      failAt(m_tok, errc::kSyntax, "several statements on one line (':') are not supported");
     failAt(m_tok, errc::kSyntax, "expected " + expected + ", found " + describe(m_tok));
   }
 
@@ -371,10 +393,10 @@ private:
   bool atEnd() const { return m_tok.kind == Tok::End || m_tok.kind == Tok::Eof; }
   void expectEnd() {
     if (atEnd()) return;
-    if (atOp(L':')) failAt(m_tok, errc::kSyntax, "several statements on one line (':') are not supported");
+    if (atOp(L':'))
+      failAt(m_tok, errc::kSyntax, "several statements on one line (':') are not supported");
     unexpected("the end of the statement");
   }
-
 
   // A name that may be declared or assigned: not a keyword, not a constant.
   int targetSymbol(const Token& t, bool declaring) {
@@ -383,7 +405,8 @@ private:
       failAt(t, declaring ? errc::kNameRedefined : errc::kIllegalAssignment,
              declaring ? "the constant '" + narrow(t.text) + "' cannot be declared"
                        : "illegal assignment to the constant '" + narrow(t.text) + "'");
-    if (isReserved(w)) failAt(t, errc::kSyntax, "expected a name, found the word '" + narrow(t.text) + "'");
+    if (isReserved(w))
+      failAt(t, errc::kSyntax, "expected a name, found the word '" + narrow(t.text) + "'");
     return symbol(t.text);
   }
 
@@ -437,7 +460,8 @@ private:
   void statement() {
     const Token first = m_tok;
     if (first.kind != Tok::Name) {
-      if (atOp(L':')) failAt(m_tok, errc::kSyntax, "several statements on one line (':') are not supported");
+      if (atOp(L':'))
+        failAt(m_tok, errc::kSyntax, "several statements on one line (':') are not supported");
       unexpected("a statement");
     }
     const Word w = wordOf(first.text);
@@ -453,7 +477,8 @@ private:
         if (m_tok.kind != Tok::Name) unexpected("a name to declare");
         int s = targetSymbol(m_tok, true);
         if (m_symbols[static_cast<size_t>(s)].declared)
-          failAt(m_tok, errc::kNameRedefined, "the name '" + narrow(m_tok.text) + "' is declared twice");
+          failAt(m_tok, errc::kNameRedefined,
+                 "the name '" + narrow(m_tok.text) + "' is declared twice");
         m_symbols[static_cast<size_t>(s)].declared = true;
         advance();
         if (atOp(L'(')) failAt(m_tok, errc::kSyntax, "arrays are not supported");
@@ -474,7 +499,8 @@ private:
       Token target = m_tok;
       int s = targetSymbol(target, false);
       advance();
-      if (atOp(L'.')) failAt(m_tok, errc::kSyntax, "setting a property of an object is not supported");
+      if (atOp(L'.'))
+        failAt(m_tok, errc::kSyntax, "setting a property of an object is not supported");
       if (!atOp(L'=')) unexpected("'='");
       advance();
       int value = expression(0);
@@ -497,7 +523,9 @@ private:
     }
     if (isConstant(w)) {
       advance();
-      if (atOp(L'=')) failAt(first, errc::kIllegalAssignment, "illegal assignment to the constant '" + narrow(first.text) + "'");
+      if (atOp(L'='))
+        failAt(first, errc::kIllegalAssignment,
+               "illegal assignment to the constant '" + narrow(first.text) + "'");
       failAt(first, errc::kSyntax, "'" + narrow(first.text) + "' is a constant, not a statement");
     }
 
@@ -588,7 +616,8 @@ private:
   // The node's arguments are the pending ones from `list` on, which they leave.
   void setArgs(Node& n, size_t list) {
     n.argBegin = static_cast<int>(m_args.size());
-    m_args.insert(m_args.end(), m_pending.begin() + static_cast<std::ptrdiff_t>(list), m_pending.end());
+    m_args.insert(m_args.end(), m_pending.begin() + static_cast<std::ptrdiff_t>(list),
+                  m_pending.end());
     n.argEnd = static_cast<int>(m_args.size());
     m_pending.resize(list);
   }
@@ -677,12 +706,18 @@ private:
   void refuseOperator() {
     if (m_tok.kind == Tok::Op) {
       switch (m_tok.op) {
-      case L'+': case L'-': case L'*': case L'/': case L'\\': case L'^': case L'<':
-      case L'>': case L'=':
+      case L'+':
+      case L'-':
+      case L'*':
+      case L'/':
+      case L'\\':
+      case L'^':
+      case L'<':
+      case L'>':
+      case L'=':
         failAt(m_tok, errc::kSyntax,
                "the operator '" + narrow(std::wstring_view(&m_tok.op, 1)) + "' is not supported");
-      default:
-        break;
+      default: break;
       }
     }
     if (m_tok.kind == Tok::Name && wordOf(m_tok.text) == Word::Unsupported)
@@ -728,7 +763,8 @@ private:
         return node;
       }
       if (isReserved(w))
-        failAt(m_tok, errc::kSyntax, "the word '" + narrow(m_tok.text) + "' is not supported in a value");
+        failAt(m_tok, errc::kSyntax,
+               "the word '" + narrow(m_tok.text) + "' is not supported in a value");
       return chain(false, depth + 1);
     }
     unexpected("a value");
@@ -779,7 +815,9 @@ private:
   Recent m_recentSymbols[8];
   Recent m_recentMembers[8];
   static Recent& recentSlot(Recent* recent, std::wstring_view text) {
-    return recent[(text.size() * 7 + static_cast<size_t>(text.front()) + static_cast<size_t>(text.back())) & 7];
+    return recent[(text.size() * 7 + static_cast<size_t>(text.front()) +
+                   static_cast<size_t>(text.back())) &
+                  7];
   }
 };
 
@@ -890,8 +928,9 @@ struct Evaluator {
       for (int i = n.argBegin; i < n.argEnd; ++i) {
         Variant part = value(p.args[static_cast<size_t>(i)]);
         if (part.isObject() || part.isMissing())
-          runtimeError(errc::kTypeMismatch, std::string("type mismatch: '&' joins texts and numbers, not ") +
-                                                part.typeName());
+          runtimeError(errc::kTypeMismatch,
+                       std::string("type mismatch: '&' joins texts and numbers, not ") +
+                           part.typeName());
         text += part.toString();
       }
       return Variant(std::move(text));
@@ -909,7 +948,7 @@ struct Evaluator {
     }
     case NodeKind::Plus: {
       Variant v = value(n.a);
-      if (v.isObject() || v.isMissing()) v.toDouble();  // the type mismatch
+      if (v.isObject() || v.isMissing()) v.toDouble(); // the type mismatch
       return v;
     }
     case NodeKind::Ref: return ref(n, false);
@@ -927,11 +966,13 @@ struct Evaluator {
       }
       case Binding::NamedItem:
         if (n.call && (asStatement || n.argEnd > n.argBegin))
-          runtimeError(errc::kTypeMismatch, "type mismatch: '" + narrow(s.display) + "' is an object, not a method");
+          runtimeError(errc::kTypeMismatch,
+                       "type mismatch: '" + narrow(s.display) + "' is an object, not a method");
         return Variant(s.object);
       case Binding::Variable:
         if (n.call && (asStatement || n.argEnd > n.argBegin))
-          runtimeError(errc::kTypeMismatch, "type mismatch: '" + narrow(s.display) + "' is no method");
+          runtimeError(errc::kTypeMismatch,
+                       "type mismatch: '" + narrow(s.display) + "' is no method");
         return p.variables[static_cast<size_t>(n.name)];
       }
       return Variant();
@@ -939,9 +980,9 @@ struct Evaluator {
     Variant base = value(n.a);
     const std::wstring& name = p.members[static_cast<size_t>(n.name)];
     if (!base.isObject() || base.objectValue() == nullptr)
-      runtimeError(errc::kObjectRequired,
-                   "object required: '" + baseName(n.a) + "' is " + base.typeName() +
-                       " (calling its member '" + narrow(name) + "')");
+      runtimeError(errc::kObjectRequired, "object required: '" + baseName(n.a) + "' is " +
+                                              base.typeName() + " (calling its member '" +
+                                              narrow(name) + "')");
     ScriptObject* object = base.objectValue();
     MemberCache& cache = p.memberCache[static_cast<size_t>(n.name)];
     if (cache.object != object) {
@@ -949,7 +990,8 @@ struct Evaluator {
       cache.object = object;
     }
     if (cache.id < 0)
-      runtimeError(errc::kNoSuchMember, "the object '" + baseName(n.a) + "' has no member '" + narrow(name) + "'");
+      runtimeError(errc::kNoSuchMember,
+                   "the object '" + baseName(n.a) + "' has no member '" + narrow(name) + "'");
     Arguments args(*this, n);
     return object->invoke(cache.id, args.list, line);
   }
@@ -1030,8 +1072,9 @@ bool Interpreter::run() {
         Variant v = eval.value(st.node);
         if (!v.isObject())
           runtimeError(errc::kObjectRequired,
-                       "object required: Set gives '" + narrow(p.symbols[static_cast<size_t>(st.target)].display) +
-                           "' " + v.typeName());
+                       "object required: Set gives '" +
+                           narrow(p.symbols[static_cast<size_t>(st.target)].display) + "' " +
+                           v.typeName());
         p.variables[static_cast<size_t>(st.target)] = std::move(v);
         break;
       }
@@ -1045,9 +1088,7 @@ bool Interpreter::run() {
         p.variables[static_cast<size_t>(st.target)] = std::move(v);
         break;
       }
-      case StmtKind::Call:
-        eval.ref(p.nodes[static_cast<size_t>(st.node)], true);
-        break;
+      case StmtKind::Call: eval.ref(p.nodes[static_cast<size_t>(st.node)], true); break;
       }
     } catch (const ScriptError& e) {
       m_failure.failed = true;

@@ -11,23 +11,25 @@ namespace script {
 
 /// Error numbers of the script errors, as the run reports them ("Error:%d").
 namespace errc {
-constexpr int kInvalidCall = 5;     ///< invalid procedure call or argument
-constexpr int kOverflow = 6;        ///< a number too large for its type
-constexpr int kTypeMismatch = 13;   ///< a value that cannot be converted
+constexpr int kInvalidCall = 5;   ///< invalid procedure call or argument
+constexpr int kOverflow = 6;      ///< a number too large for its type
+constexpr int kTypeMismatch = 13; ///< a value that cannot be converted
 constexpr int kObjectRequired = 424;
-constexpr int kNoSuchMember = 438;  ///< the object has no member of that name
+constexpr int kNoSuchMember = 438; ///< the object has no member of that name
 constexpr int kIllegalAssignment = 501;
-constexpr int kSyntax = 1002;       ///< anything the parser does not accept
+constexpr int kSyntax = 1002; ///< anything the parser does not accept
 constexpr int kNameRedefined = 1041;
 } // namespace errc
 
 /// Status codes: script errors carry 0x800A0000 plus their number; objects may raise the
 /// automation codes below instead.
 namespace scode {
-constexpr uint32_t kFail = 0x80004005;        ///< E_FAIL
-constexpr uint32_t kInvalidArg = 0x80070057;  ///< E_INVALIDARG
+constexpr uint32_t kFail = 0x80004005;       ///< E_FAIL
+constexpr uint32_t kInvalidArg = 0x80070057; ///< E_INVALIDARG
 constexpr uint32_t kTypeMismatch = 0x80020005;
-constexpr uint32_t fromError(int number) { return 0x800A0000u | (static_cast<uint32_t>(number) & 0xFFFFu); }
+constexpr uint32_t fromError(int number) {
+  return 0x800A0000u | (static_cast<uint32_t>(number) & 0xFFFFu);
+}
 } // namespace scode
 
 /// An error the script sees. Thrown by Variant's conversions and by objects called from a

@@ -3,7 +3,9 @@
 namespace script {
 
 namespace {
-wchar_t fold(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+wchar_t fold(wchar_t c) {
+  return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
 } // namespace
 
 bool namesEqual(std::wstring_view a, std::wstring_view b) {

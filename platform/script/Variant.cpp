@@ -19,7 +19,7 @@ bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 [[noreturn]] void typeMismatch(const Variant& v, const char* wanted) {
   throw ScriptError::ofNumber(errc::kTypeMismatch, std::string("type mismatch: ") + v.typeName() +
-                                                     " where " + wanted + " is expected");
+                                                       " where " + wanted + " is expected");
 }
 
 [[noreturn]] void overflow() {

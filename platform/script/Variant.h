@@ -33,7 +33,11 @@ public:
 
   /// An argument the script left out (`obj.M a, , c`): an automation caller's "parameter
   /// not found" error value. Converts to nothing.
-  static Variant missing() { Variant v; v.m_value = MissingTag{}; return v; }
+  static Variant missing() {
+    Variant v;
+    v.m_value = MissingTag{};
+    return v;
+  }
 
   Type type() const { return static_cast<Type>(m_value.index()); }
   bool isEmpty() const { return type() == Type::Empty; }

@@ -10,7 +10,6 @@
 
 namespace fs = std::filesystem;
 
-
 namespace {
 constexpr const char* kValuesFile = "values.ini";
 constexpr const char* kValuesSection = "Values";

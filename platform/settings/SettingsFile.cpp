@@ -130,7 +130,8 @@ AString SettingsFile::getPath(const std::string& section, const std::string& nam
   return v == s->second.end() ? AString() : fileNameFromBytes(v->second);
 }
 
-void SettingsFile::setPath(const std::string& section, const std::string& name, const AString& path) {
+void SettingsFile::setPath(const std::string& section, const std::string& name,
+                           const AString& path) {
   m_sections[section][name] = fileNameBytes(path);
 }
 

@@ -48,7 +48,8 @@ public:
   /// What writes the file's bytes: `writeFileSafely` unless replaced (a test puts in one
   /// that fails, since a read-only file stays writable for the superuser). Null puts the
   /// safe writer back; the previous writer is returned.
-  using Writer = std::function<void(const std::string& path, std::string_view bytes, const SafeWriteRules& rules)>;
+  using Writer = std::function<void(const std::string& path, std::string_view bytes,
+                                    const SafeWriteRules& rules)>;
   static Writer setWriter(Writer writer);
 
   /// The largest file read (1 MiB) and the longest line (32 KiB).

@@ -30,9 +30,10 @@ bool sameNoCase(const AString& a, const AString& b) {
 bool SettingsFileStore::load(Options& options) {
   SettingsFile file;
   if (!file.load(m_path)) return false;
-  for (const char* name : {"DefaultTemplate", "TemplatePath", "AccuRenderRoot", "ProjectPath",
-                           "SuppressAccuRenderWarning", "NumberOfOpenViewsToWarn", "SuppressOpenViewsWarning",
-                           "UseGraphicsHardware", "Monochrome", "InvertBackground"})
+  for (const char* name :
+       {"DefaultTemplate", "TemplatePath", "AccuRenderRoot", "ProjectPath",
+        "SuppressAccuRenderWarning", "NumberOfOpenViewsToWarn", "SuppressOpenViewsWarning",
+        "UseGraphicsHardware", "Monochrome", "InvertBackground"})
     if (!file.contains(kOptionsSection, name))
       continue;
     else if (isPathOption(name))

@@ -73,7 +73,8 @@ std::optional<TypeLibrary> readTypeLibrary(const std::string& path, std::string*
         return refuse(error, where + ": not \"library NAME {GUID} MAJOR.MINOR\"");
       library.name = name;
     } else if (kind == "interface") {
-      if (library.name.empty()) return refuse(error, where + ": an interface before the library line");
+      if (library.name.empty())
+        return refuse(error, where + ": an interface before the library line");
       if (name.empty()) return refuse(error, where + ": an interface without a name");
       std::vector<std::string> members;
       for (std::string member; words >> member;) members.push_back(member);
@@ -102,6 +103,7 @@ bool registerTypeLibrary(const std::string& path, std::string* error) {
     if (error) *error = "the registry refused the keys of " + key;
     return false;
   }
-  store.recordRegistration(AString("RegisterTypeLib " + std::filesystem::path(absolute).filename().string()));
+  store.recordRegistration(
+      AString("RegisterTypeLib " + std::filesystem::path(absolute).filename().string()));
   return true;
 }

@@ -225,7 +225,9 @@ public:
     if (m_error) g_error_free(m_error);
   }
   GError** out() { return &m_error; }
-  std::string text() const { return m_error && m_error->message ? m_error->message : "unknown error"; }
+  std::string text() const {
+    return m_error && m_error->message ? m_error->message : "unknown error";
+  }
   const GError* get() const { return m_error; }
 
 private:
@@ -248,9 +250,11 @@ public:
       throw StorageError(StorageError::invalidFile, "the stream ends before what is read");
     if (count == 0) return;
     if (gsf_input_seek(m_input.get(), static_cast<gsf_off_t>(offset), G_SEEK_SET))
-      throw StorageError(StorageError::invalidFile, "the stream cannot be read: the file is damaged");
+      throw StorageError(StorageError::invalidFile,
+                         "the stream cannot be read: the file is damaged");
     if (!gsf_input_read(m_input.get(), count, reinterpret_cast<guint8*>(out)))
-      throw StorageError(StorageError::invalidFile, "the stream cannot be read: the file is damaged");
+      throw StorageError(StorageError::invalidFile,
+                         "the stream cannot be read: the file is damaged");
   }
 
 private:
@@ -269,8 +273,11 @@ public:
     while (count > 0) {
       ssize_t n = ::pread(m_fd, out, count, static_cast<off_t>(offset));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw StorageError(storageCauseOf(errno), std::string("cannot read the file: ") + std::strerror(errno));
-      if (n == 0) throw StorageError(StorageError::invalidFile, "the file changed while it was read");
+      if (n < 0)
+        throw StorageError(storageCauseOf(errno),
+                           std::string("cannot read the file: ") + std::strerror(errno));
+      if (n == 0)
+        throw StorageError(StorageError::invalidFile, "the file changed while it was read");
       out += n;
       count -= static_cast<size_t>(n);
       offset += static_cast<uint64_t>(n);
@@ -284,7 +291,8 @@ private:
 
 class FlatReadRoot : public StorageRoot {
 public:
-  FlatReadRoot(int fd, uint64_t size, std::string name) : m_fd(fd), m_size(size), m_name(std::move(name)) {}
+  FlatReadRoot(int fd, uint64_t size, std::string name)
+      : m_fd(fd), m_size(size), m_name(std::move(name)) {}
   ~FlatReadRoot() override { release(); }
   StorageClassId getClassId() const override { return {}; }
   void setClassId(const StorageClassId&) override { readOnly(); }
@@ -318,7 +326,8 @@ public:
     ErrorOwner error;
     m_file.reset(gsf_infile_msole_new(m_source.get(), error.out()));
     if (!m_file.get())
-      throw StorageError(StorageError::invalidFile, "not a readable compound file: " + error.text());
+      throw StorageError(StorageError::invalidFile,
+                         "not a readable compound file: " + error.text());
   }
   ~GsfReadRoot() override { release(); }
   StorageClassId getClassId() const override {
@@ -378,7 +387,8 @@ private:
 
 class GsfWriteRoot : public StorageRoot {
 public:
-  GsfWriteRoot(std::string path, CompoundFileRules rules) : m_path(std::move(path)), m_rules(std::move(rules)) {
+  GsfWriteRoot(std::string path, CompoundFileRules rules)
+      : m_path(std::move(path)), m_rules(std::move(rules)) {
     initialiseLibrary();
   }
   StorageClassId getClassId() const override { return m_classId; }
@@ -409,7 +419,9 @@ public:
     auto mayReplace = m_rules.mayReplace;
     // The file is judged by its path: a compound file is recognised by what it holds.
     rules.headBytes = 0;
-    rules.mayReplace = [mayReplace, path](std::string_view) { return mayReplace && mayReplace(path); };
+    rules.mayReplace = [mayReplace, path](std::string_view) {
+      return mayReplace && mayReplace(path);
+    };
     try {
       writeFileSafely(m_path, bytes, rules);
     } catch (const FileWriteError& e) {
@@ -430,11 +442,14 @@ private:
     gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(file.get()), m_classId.data());
     for (const auto& s : m_streams) {
       GOwner<GsfOutput> child(gsf_outfile_new_child(file.get(), s.first.c_str(), FALSE));
-      if (!child.get()) throw StorageError(StorageError::failed, "cannot make the stream " + s.first);
+      if (!child.get())
+        throw StorageError(StorageError::failed, "cannot make the stream " + s.first);
       const std::string& data = *s.second;
-      if (!data.empty() && !gsf_output_write(child.get(), data.size(), reinterpret_cast<const guint8*>(data.data())))
+      if (!data.empty() &&
+          !gsf_output_write(child.get(), data.size(), reinterpret_cast<const guint8*>(data.data())))
         throw StorageError(StorageError::failed, "cannot write the stream " + s.first);
-      if (!gsf_output_close(child.get())) throw StorageError(StorageError::failed, "cannot close the stream " + s.first);
+      if (!gsf_output_close(child.get()))
+        throw StorageError(StorageError::failed, "cannot close the stream " + s.first);
     }
     if (!gsf_output_close(GSF_OUTPUT(file.get())))
       throw StorageError(StorageError::failed, "cannot finish the compound file");
@@ -461,7 +476,8 @@ LibraryMessageSink setLibraryMessageSink(LibraryMessageSink sink) {
 }
 
 bool isCompoundFileHead(std::string_view head) {
-  return head.size() >= sizeof kCompoundMagic && std::memcmp(head.data(), kCompoundMagic, sizeof kCompoundMagic) == 0;
+  return head.size() >= sizeof kCompoundMagic &&
+         std::memcmp(head.data(), kCompoundMagic, sizeof kCompoundMagic) == 0;
 }
 
 bool isCompoundFile(const std::string& path) {
@@ -470,10 +486,12 @@ bool isCompoundFile(const std::string& path) {
   char head[sizeof kCompoundMagic];
   const ssize_t n = ::pread(fd, head, sizeof head, 0);
   ::close(fd);
-  return n == static_cast<ssize_t>(sizeof head) && isCompoundFileHead(std::string_view(head, sizeof head));
+  return n == static_cast<ssize_t>(sizeof head) &&
+         isCompoundFileHead(std::string_view(head, sizeof head));
 }
 
-std::unique_ptr<StorageRoot> openStorageForReading(const std::string& path, const std::string& flatStreamName) {
+std::unique_ptr<StorageRoot> openStorageForReading(const std::string& path,
+                                                   const std::string& flatStreamName) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw openError(path, errno);
   struct stat st {};
@@ -483,7 +501,8 @@ std::unique_ptr<StorageRoot> openStorageForReading(const std::string& path, cons
   }
   char head[sizeof kCompoundMagic];
   ssize_t n = ::pread(fd, head, sizeof head, 0);
-  if (n != static_cast<ssize_t>(sizeof head) || !isCompoundFileHead(std::string_view(head, sizeof head)))
+  if (n != static_cast<ssize_t>(sizeof head) ||
+      !isCompoundFileHead(std::string_view(head, sizeof head)))
     return std::make_unique<FlatReadRoot>(fd, static_cast<uint64_t>(st.st_size), flatStreamName);
   initialiseLibrary();
   try {
@@ -518,7 +537,8 @@ namespace {
 // The bytes of a file that is no compound file, as the one stream of a root.
 class FlatBytesRoot : public StorageRoot {
 public:
-  FlatBytesRoot(std::string bytes, std::string name) : m_bytes(std::move(bytes)), m_name(std::move(name)) {}
+  FlatBytesRoot(std::string bytes, std::string name)
+      : m_bytes(std::move(bytes)), m_name(std::move(name)) {}
   StorageClassId getClassId() const override { return {}; }
   void setClassId(const StorageClassId&) override {}
   std::vector<std::string> getStreamNames() const override { return {m_name}; }
@@ -542,7 +562,9 @@ public:
   std::unique_ptr<StorageOutStream> createStream(const std::string&) override {
     throw StorageError(StorageError::accessDenied, "the storage is open for reading only");
   }
-  void commit() override { throw StorageError(StorageError::accessDenied, "the storage is open for reading only"); }
+  void commit() override {
+    throw StorageError(StorageError::accessDenied, "the storage is open for reading only");
+  }
   void release() override {}
 
 private:
@@ -551,7 +573,8 @@ private:
 };
 } // namespace
 
-std::unique_ptr<StorageRoot> openStorageFromBytes(std::string bytes, const std::string& flatStreamName) {
+std::unique_ptr<StorageRoot> openStorageFromBytes(std::string bytes,
+                                                  const std::string& flatStreamName) {
   if (!isCompoundFileHead(bytes))
     return std::make_unique<FlatBytesRoot>(std::move(bytes), flatStreamName);
   initialiseLibrary();

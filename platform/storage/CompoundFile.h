@@ -31,7 +31,8 @@ std::unique_ptr<StorageRoot> openStorageForReading(const std::string& path,
                                                    const std::string& flatStreamName);
 
 /// The same for a file's bytes held in memory (the fuzz targets read documents so).
-std::unique_ptr<StorageRoot> openStorageFromBytes(std::string bytes, const std::string& flatStreamName);
+std::unique_ptr<StorageRoot> openStorageFromBytes(std::string bytes,
+                                                  const std::string& flatStreamName);
 
 /// What a new compound file may replace at its path.
 struct CompoundFileRules {

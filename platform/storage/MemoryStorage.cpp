@@ -58,7 +58,8 @@ public:
   MemoryRoot(MemoryStorageMedium& medium, bool empty) : m_medium(&medium) {
     if (!empty) {
       m_classId = medium.classId;
-      for (const auto& s : medium.streams) m_streams.emplace_back(s.first, std::make_unique<std::string>(s.second));
+      for (const auto& s : medium.streams)
+        m_streams.emplace_back(s.first, std::make_unique<std::string>(s.second));
     }
   }
   StorageClassId getClassId() const override { return m_classId; }
@@ -77,8 +78,10 @@ public:
     checkStreamName(name);
     MemoryStorageMedium& medium = live();
     failIfAsked(medium.failCreateStream, "stream creation");
-    auto it = std::find_if(m_streams.begin(), m_streams.end(), [&](const auto& s) { return s.first == name; });
-    if (it == m_streams.end()) it = m_streams.insert(m_streams.end(), {name, std::make_unique<std::string>()});
+    auto it = std::find_if(m_streams.begin(), m_streams.end(),
+                           [&](const auto& s) { return s.first == name; });
+    if (it == m_streams.end())
+      it = m_streams.insert(m_streams.end(), {name, std::make_unique<std::string>()});
     it->second->clear();
     return std::make_unique<MemoryOutStream>(medium, *it->second);
   }

@@ -6,17 +6,13 @@ StorageError::Cause storageCauseOf(int error) {
   switch (error) {
   case EACCES:
   case EPERM:
-  case EROFS:
-    return StorageError::accessDenied;
+  case EROFS: return StorageError::accessDenied;
   case ENOSPC:
   case EDQUOT:
-  case EFBIG:
-    return StorageError::mediumFull;
+  case EFBIG: return StorageError::mediumFull;
   case ENOENT:
-  case ENOTDIR:
-    return StorageError::fileNotFound;
-  default:
-    return StorageError::failed;
+  case ENOTDIR: return StorageError::fileNotFound;
+  default: return StorageError::failed;
   }
 }
 

@@ -58,7 +58,9 @@ constexpr uint32_t kMaxEmptyElements = 1u << 16;
 
 [[noreturn]] void fail(const std::string& what) { throw Archive::Exception(what); }
 
-const std::vector<const ARuntimeClass*>& chainOf(const ARuntimeClass& cls) { return cls.storedChain(); }
+const std::vector<const ARuntimeClass*>& chainOf(const ARuntimeClass& cls) {
+  return cls.storedChain();
+}
 
 // ---------------------------------------------------------------------------------------
 // Text: wide characters as UTF-8 (lone surrogates pass as three-byte forms, so that every
@@ -160,7 +162,8 @@ private:
     name(cls.name());
     u8(static_cast<uint8_t>(cls.shape()));
     const std::vector<const ARuntimeClass*>& chain = chainOf(cls);
-    if (chain.size() > kMaxLevels) fail(std::string("class ") + cls.name() + " has too many levels to store");
+    if (chain.size() > kMaxLevels)
+      fail(std::string("class ") + cls.name() + " has too many levels to store");
     u32(static_cast<uint32_t>(chain.size()));
     for (const ARuntimeClass* level : chain) {
       const ADDTable& t = *level->table();
@@ -258,9 +261,7 @@ private:
                       &ctx});
       break;
     }
-    default:
-      raw(p, static_cast<const ScalarFieldType&>(t).byteSize());
-      break;
+    default: raw(p, static_cast<const ScalarFieldType&>(t).byteSize()); break;
     }
   }
 
@@ -440,8 +441,9 @@ private:
       level.cls = chain[nextLevel++];
       uint32_t known = level.cls->table()->version();
       if (level.version > known)
-        fail("class " + level.name + " is stored with data version " + std::to_string(level.version) +
-             ", newer than this program's " + std::to_string(known));
+        fail("class " + level.name + " is stored with data version " +
+             std::to_string(level.version) + ", newer than this program's " +
+             std::to_string(known));
       uint32_t fields = u32();
       if (fields > left() / 5) fail("too many fields in a class");
       level.fields.resize(fields);
@@ -459,7 +461,8 @@ private:
   void storedType(StoredType& t, int depth) {
     if (depth > kMaxTypeDepth) fail("field types nest too deeply");
     uint8_t kind = u8();
-    if (kind < static_cast<uint8_t>(FieldKind::Bool) || kind > static_cast<uint8_t>(FieldKind::Sequence))
+    if (kind < static_cast<uint8_t>(FieldKind::Bool) ||
+        kind > static_cast<uint8_t>(FieldKind::Sequence))
       fail("bad field type");
     t.kind = static_cast<FieldKind>(kind);
     switch (t.kind) {
@@ -512,8 +515,9 @@ private:
       return;
     }
     if (entry)
-      fail("field " + f.name + " of class " + sc.name + " is stored as " + fieldKindName(f.type.kind) +
-           ", but it is " + fieldKindName(entry->type().kind()) + " here");
+      fail("field " + f.name + " of class " + sc.name + " is stored as " +
+           fieldKindName(f.type.kind) + ", but it is " + fieldKindName(entry->type().kind()) +
+           " here");
     fail("field " + f.name + " of class " + level.name() + " is not known");
   }
 
@@ -581,7 +585,9 @@ private:
       break;
     }
     case FieldKind::Reference: reference(static_cast<const PointerFieldType&>(t), p); break;
-    case FieldKind::Sequence: sequence(static_cast<const SequenceFieldType&>(t), s, p, depth); break;
+    case FieldKind::Sequence:
+      sequence(static_cast<const SequenceFieldType&>(t), s, p, depth);
+      break;
     default: {
       const auto& st = static_cast<const ScalarFieldType&>(t);
       size_t n = st.byteSize();
@@ -599,7 +605,8 @@ private:
   uint32_t elementCount(const StoredType& s) {
     uint32_t n = u32();
     size_t min = s.element->minSize;
-    if (min ? n > left() / min : n > kMaxEmptyElements) fail("a collection is longer than the stream");
+    if (min ? n > left() / min : n > kMaxEmptyElements)
+      fail("a collection is longer than the stream");
     return n;
   }
 
@@ -613,7 +620,8 @@ private:
       return;
     }
     for (uint32_t i = 0; i < n; ++i) {
-      std::unique_ptr<void, std::function<void(void*)>> tmp(et.create(), [&et](void* v) { et.destroy(v); });
+      std::unique_ptr<void, std::function<void(void*)>> tmp(et.create(),
+                                                            [&et](void* v) { et.destroy(v); });
       size_t patches = m_patches.size();
       value(et, *s.element, tmp.get(), depth + 1);
       const void* kept = t.insert(p, tmp.get());
@@ -627,7 +635,8 @@ private:
   /// Reads an owned value into `slot` (a field of type `pt`, or an Owner<AObject> when `pt`
   /// is null). The new object is in its slot before its fields are read, so an exception on
   /// the way frees it with whatever owns the slot.
-  void ownedInto(const PointerFieldType* pt, void* slot, const ARuntimeClass* expected, int depth = 0) {
+  void ownedInto(const PointerFieldType* pt, void* slot, const ARuntimeClass* expected,
+                 int depth = 0) {
     uint32_t ref = u32();
     if (ref == 0) {
       if (pt) pt->set(slot, nullptr);
@@ -636,7 +645,8 @@ private:
     m_p -= 4;
     uint32_t ci = classRef();
     const StoredClass& sc = *m_classes[ci];
-    if (sc.shape != ARuntimeClass::Shape::Object) fail("an owned value of class " + sc.name + " is not an object");
+    if (sc.shape != ARuntimeClass::Shape::Object)
+      fail("an owned value of class " + sc.name + " is not an object");
     if (!sc.cls) fail("class " + sc.name + " is not known");
     if (!sc.cls->IsDerivedFrom(expected))
       fail("an object of class " + sc.name + " stands where a " + expected->name() + " belongs");
@@ -696,8 +706,8 @@ private:
 
   void resolve(const PointerFieldType& t, void* slot, AObject* target) {
     if (target && !target->IsKindOf(t.runtimeClass()))
-      fail(std::string("a reference to a ") + target->GetRuntimeClass()->name() + " stands where a " +
-           t.runtimeClass()->name() + " belongs");
+      fail(std::string("a reference to a ") + target->GetRuntimeClass()->name() +
+           " stands where a " + t.runtimeClass()->name() + " belongs");
     t.set(slot, target);
   }
 
@@ -720,8 +730,8 @@ private:
   void movePatches(size_t from, const void* base, size_t size, void* to) {
     for (size_t i = from; i < m_patches.size(); ++i)
       if (inside(m_patches[i].slot, base, size))
-        m_patches[i].slot = static_cast<char*>(to) +
-                            (static_cast<const char*>(m_patches[i].slot) - static_cast<const char*>(base));
+        m_patches[i].slot = static_cast<char*>(to) + (static_cast<const char*>(m_patches[i].slot) -
+                                                      static_cast<const char*>(base));
   }
 
   // --- the end -------------------------------------------------------------------------

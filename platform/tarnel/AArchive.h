@@ -48,7 +48,8 @@ public:
   /// Files: written safely (os/SafeFile.h), replacing only nothing or an archive file, so
   /// a failed store leaves the old file whole; reading refuses files larger than `maxBytes`.
   static void storeToFile(const std::string& path, const AObject& root);
-  static Owner<AObject> loadFromFile(const std::string& path, const ARuntimeClass* expected = nullptr,
+  static Owner<AObject> loadFromFile(const std::string& path,
+                                     const ARuntimeClass* expected = nullptr,
                                      size_t maxBytes = size_t(1) << 31);
 
   /// Deep copies through the same stream (see copyObject): references that lead outside

@@ -67,9 +67,7 @@ template <class C, class V> struct ConverterOf<void (C::*)(V&)> {
   using Value = std::remove_cv_t<V>;
 };
 template <class> struct PostReadOf;
-template <class C> struct PostReadOf<void (C::*)(uint32_t)> {
-  using Class = C;
-};
+template <class C> struct PostReadOf<void (C::*)(uint32_t)> { using Class = C; };
 
 template <auto Member> void* accessMember(void* object) {
   using M = MemberOf<decltype(Member)>;

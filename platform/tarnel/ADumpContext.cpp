@@ -15,8 +15,10 @@ ADumpContext& ADumpContext::operator<<(std::wstring_view text) {
   // end of one write and an indent change before the next both take effect.
   while (!text.empty()) {
     size_t eol = text.find(L'\n');
-    std::wstring_view piece = text.substr(0, eol == std::wstring_view::npos ? text.size() : eol + 1);
-    if (m_atLineStart && piece != L"\n" && m_indent > 0) write(std::wstring(static_cast<size_t>(m_indent), L' '));
+    std::wstring_view piece =
+        text.substr(0, eol == std::wstring_view::npos ? text.size() : eol + 1);
+    if (m_atLineStart && piece != L"\n" && m_indent > 0)
+      write(std::wstring(static_cast<size_t>(m_indent), L' '));
     write(piece);
     m_atLineStart = piece.back() == L'\n';
     text.remove_prefix(piece.size());

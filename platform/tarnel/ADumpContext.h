@@ -24,7 +24,9 @@ public:
   static ADumpContext& stdOut(bool second);
 
   ADumpContext& operator<<(std::wstring_view text);
-  ADumpContext& operator<<(const wchar_t* text) { return *this << std::wstring_view(text ? text : L""); }
+  ADumpContext& operator<<(const wchar_t* text) {
+    return *this << std::wstring_view(text ? text : L"");
+  }
   ADumpContext& operator<<(const AString& text) { return *this << text.view(); }
   ADumpContext& operator<<(const std::wstring& text) { return *this << std::wstring_view(text); }
   ADumpContext& operator<<(std::string_view utf8);

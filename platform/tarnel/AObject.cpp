@@ -17,7 +17,8 @@ std::unordered_map<std::string_view, const ARuntimeClass*>& registry() {
 void tarnel_detail::registerClass(const ARuntimeClass& cls) {
   // Two classes under one stored name would make reading pick one at random.
   auto [it, added] = registry().emplace(cls.name(), &cls);
-  if (!added && it->second != &cls) dbgCrash(__LINE__, __FILE__, "two runtime classes share a name");
+  if (!added && it->second != &cls)
+    dbgCrash(__LINE__, __FILE__, "two runtime classes share a name");
 }
 
 ARuntimeClass::ARuntimeClass(const char* name, size_t size, Shape shape, Creator create,
@@ -69,9 +70,8 @@ bool AObject::IsKindOf(const ARuntimeClass* cls) const {
 }
 
 const ARuntimeClass& AObject::classInfo() {
-  static const ARuntimeClass c(
-      "AObject", sizeof(AObject), ARuntimeClass::Shape::Object, nullptr, nullptr,
-      &AObject::describe);
+  static const ARuntimeClass c("AObject", sizeof(AObject), ARuntimeClass::Shape::Object, nullptr,
+                               nullptr, &AObject::describe);
   return c;
 }
 

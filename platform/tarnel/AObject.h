@@ -134,40 +134,40 @@ template <class C> ARuntimeClass ARuntimeClass::forValue(const char* name) {
 }
 
 /// Declares the runtime class and data dictionary of a class derived from AObject.
-#define DECLARE_SERIAL(cls)                                                                 \
-public:                                                                                     \
-  static const ARuntimeClass& classInfo();                                                  \
-  const ARuntimeClass* GetRuntimeClass() const override { return &classInfo(); }            \
-  static ADDTable describe();                                                               \
-                                                                                            \
+#define DECLARE_SERIAL(cls)                                                                        \
+public:                                                                                            \
+  static const ARuntimeClass& classInfo();                                                         \
+  const ARuntimeClass* GetRuntimeClass() const override { return &classInfo(); }                   \
+  static ADDTable describe();                                                                      \
+                                                                                                   \
 private:
 
 /// Declares the runtime class and data dictionary of a value class embedded in its owner.
-#define DECLARE_VALUE_CLASS(cls)                                                            \
-public:                                                                                     \
-  static const ARuntimeClass& classInfo();                                                  \
-  static ADDTable describe();                                                               \
-                                                                                            \
+#define DECLARE_VALUE_CLASS(cls)                                                                   \
+public:                                                                                            \
+  static const ARuntimeClass& classInfo();                                                         \
+  static ADDTable describe();                                                                      \
+                                                                                                   \
 private:
 
-#define ZOLMO_REGISTER_CLASS(cls)                                                           \
-  namespace {                                                                               \
-  [[maybe_unused]] const ARuntimeClass& zolmo_registered_class_##cls = cls::classInfo();   \
+#define ZOLMO_REGISTER_CLASS(cls)                                                                  \
+  namespace {                                                                                      \
+  [[maybe_unused]] const ARuntimeClass& zolmo_registered_class_##cls = cls::classInfo();           \
   }
 
 /// Defines the runtime class of `cls` (derived from `base`), stored under the name `name`.
-#define IMPLEMENT_SERIAL_NAMED(cls, base, name)                                             \
-  const ARuntimeClass& cls::classInfo() {                                                   \
-    static const ARuntimeClass c = ARuntimeClass::forObject<cls, base>(name);               \
-    return c;                                                                               \
-  }                                                                                         \
+#define IMPLEMENT_SERIAL_NAMED(cls, base, name)                                                    \
+  const ARuntimeClass& cls::classInfo() {                                                          \
+    static const ARuntimeClass c = ARuntimeClass::forObject<cls, base>(name);                      \
+    return c;                                                                                      \
+  }                                                                                                \
   ZOLMO_REGISTER_CLASS(cls)
 #define IMPLEMENT_SERIAL(cls, base) IMPLEMENT_SERIAL_NAMED(cls, base, #cls)
 
-#define IMPLEMENT_VALUE_CLASS_NAMED(cls, name)                                              \
-  const ARuntimeClass& cls::classInfo() {                                                   \
-    static const ARuntimeClass c = ARuntimeClass::forValue<cls>(name);                      \
-    return c;                                                                               \
-  }                                                                                         \
+#define IMPLEMENT_VALUE_CLASS_NAMED(cls, name)                                                     \
+  const ARuntimeClass& cls::classInfo() {                                                          \
+    static const ARuntimeClass c = ARuntimeClass::forValue<cls>(name);                             \
+    return c;                                                                                      \
+  }                                                                                                \
   ZOLMO_REGISTER_CLASS(cls)
 #define IMPLEMENT_VALUE_CLASS(cls) IMPLEMENT_VALUE_CLASS_NAMED(cls, #cls)

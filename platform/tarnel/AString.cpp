@@ -51,12 +51,14 @@ struct FoldRange {
   int parity; // -1: every code point; 0 / 1: only even / odd ones (upper of a pair)
 };
 constexpr FoldRange kFoldRanges[] = {
-    {0x41, 0x5A, 32, -1},    {0xC0, 0xD6, 32, -1},    {0xD8, 0xDE, 32, -1},
-    {0x100, 0x12F, 1, 0},    {0x132, 0x137, 1, 0},    {0x139, 0x148, 1, 1},
-    {0x14A, 0x177, 1, 0},    {0x178, 0x178, 0xFF - 0x178, -1},
-    {0x179, 0x17E, 1, 1},    {0x391, 0x3A1, 32, -1},  {0x3A3, 0x3AB, 32, -1},
-    {0x3C2, 0x3C2, 1, -1},   {0x400, 0x40F, 80, -1},  {0x410, 0x42F, 32, -1},
-    {0x460, 0x481, 1, 0},    {0x48A, 0x4BF, 1, 0},
+    {0x41, 0x5A, 32, -1},   {0xC0, 0xD6, 32, -1},
+    {0xD8, 0xDE, 32, -1},   {0x100, 0x12F, 1, 0},
+    {0x132, 0x137, 1, 0},   {0x139, 0x148, 1, 1},
+    {0x14A, 0x177, 1, 0},   {0x178, 0x178, 0xFF - 0x178, -1},
+    {0x179, 0x17E, 1, 1},   {0x391, 0x3A1, 32, -1},
+    {0x3A3, 0x3AB, 32, -1}, {0x3C2, 0x3C2, 1, -1},
+    {0x400, 0x40F, 80, -1}, {0x410, 0x42F, 32, -1},
+    {0x460, 0x481, 1, 0},   {0x48A, 0x4BF, 1, 0},
 };
 
 wchar_t foldCase(wchar_t c) {
@@ -190,8 +192,14 @@ void appendConversion(std::wstring& out, const FormatConversion& c, const wchar_
     appendPiece(out, c.prefix + L"ll" + c.conversion, v);
     break;
   }
-  case L'f': case L'F': case L'e': case L'E':
-  case L'g': case L'G': case L'a': case L'A':
+  case L'f':
+  case L'F':
+  case L'e':
+  case L'E':
+  case L'g':
+  case L'G':
+  case L'a':
+  case L'A':
     if (c.length == Length::L)
       appendPiece(out, c.prefix + L'L' + c.conversion, va_arg(*ap, long double));
     else
@@ -221,9 +229,7 @@ void appendConversion(std::wstring& out, const FormatConversion& c, const wchar_
       appendText(out, c.prefix, va_arg(*ap, const wchar_t*));
     }
     break;
-  case L'p':
-    appendPiece(out, c.prefix + L'p', va_arg(*ap, void*));
-    break;
+  case L'p': appendPiece(out, c.prefix + L'p', va_arg(*ap, void*)); break;
   case L'n':
     // Writing through an argument is never wanted from a text; the pointer is skipped.
     (void)va_arg(*ap, void*);

@@ -29,8 +29,9 @@ enum RiseRunOrAngleType : int32_t { RRA_RiseRun = 0, RRA_Angle = 1 };
 
 template <> struct StoredDomain<UnitsType> : StoredRange<UT_Metric, UT_Imperial> {};
 template <> struct StoredDomain<DisplayUnitsType> : StoredRange<DUT_Meters, DUT_DecimalInches> {};
-template <> struct StoredDomain<AngleDisplayUnitsType>
-    : StoredRange<ADUT_DecimalDegrees, ADUT_DegreesMinutes> {};
+template <>
+struct StoredDomain<AngleDisplayUnitsType> : StoredRange<ADUT_DecimalDegrees, ADUT_DegreesMinutes> {
+};
 template <> struct StoredDomain<RiseRunOrAngleType> : StoredRange<RRA_RiseRun, RRA_Angle> {};
 
 /// The accuracies a document may store, for lengths and for angles: decimal places, or the

@@ -26,8 +26,8 @@ namespace {
 std::mt19937_64& guidEngine() {
   thread_local std::mt19937_64 engine = [] {
     std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(),
-                       device()};
+    std::seed_seq seed{device(), device(), device(), device(),
+                       device(), device(), device(), device()};
     return std::mt19937_64(seed);
   }();
   return engine;
@@ -64,8 +64,8 @@ namespace {
 
 struct Folders {
   std::mutex lock;
-  std::string start;    // UTF-8, absolute
-  std::string current;  // empty: the start folder
+  std::string start;   // UTF-8, absolute
+  std::string current; // empty: the start folder
 };
 
 Folders& folders() {

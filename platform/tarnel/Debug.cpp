@@ -133,7 +133,9 @@ void dbgPrintf(const char* text) {
     std::fputs(text, stderr);
 }
 
-DbgPrintSink setDbgPrintSink(DbgPrintSink sink) { return std::exchange(printSink(), std::move(sink)); }
+DbgPrintSink setDbgPrintSink(DbgPrintSink sink) {
+  return std::exchange(printSink(), std::move(sink));
+}
 
 DbgCrashHandler setDbgCrashHandler(DbgCrashHandler handler) {
   return std::exchange(crashHandler(), handler ? std::move(handler) : defaultCrashHandler);
@@ -144,8 +146,8 @@ DbgWarnSink setDbgWarnSink(DbgWarnSink sink) {
 }
 
 ScopedThrowingCrashHandler::ScopedThrowingCrashHandler()
-    : m_previous(setDbgCrashHandler(
-          [](const std::string& report) { throw DbgCrashException(report); })) {}
+    : m_previous(
+          setDbgCrashHandler([](const std::string& report) { throw DbgCrashException(report); })) {}
 
 ScopedThrowingCrashHandler::~ScopedThrowingCrashHandler() {
   setDbgCrashHandler(std::move(m_previous));

@@ -94,11 +94,11 @@ private:
 };
 
 /// Stops with an assertion report naming this line and file when `cond` is false.
-#define DBG_ASSERT(cond)                                                                   \
-  do {                                                                                     \
-    if (!(cond)) ::dbgCrash(__LINE__, __FILE__);                                           \
+#define DBG_ASSERT(cond)                                                                           \
+  do {                                                                                             \
+    if (!(cond)) ::dbgCrash(__LINE__, __FILE__);                                                   \
   } while (0)
-#define DBG_ASSERT_MSG(cond, msg)                                                          \
-  do {                                                                                     \
-    if (!(cond)) ::dbgCrash(__LINE__, __FILE__, msg);                                      \
+#define DBG_ASSERT_MSG(cond, msg)                                                                  \
+  do {                                                                                             \
+    if (!(cond)) ::dbgCrash(__LINE__, __FILE__, msg);                                              \
   } while (0)

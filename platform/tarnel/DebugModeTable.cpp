@@ -44,7 +44,9 @@ bool inTable(int mode) { return mode >= 0 && mode < DebugModeTable::kModeCount; 
 
 } // namespace
 
-bool DebugModeTable::isSet(int mode) { return inTable(mode) && status()[static_cast<size_t>(mode)]; }
+bool DebugModeTable::isSet(int mode) {
+  return inTable(mode) && status()[static_cast<size_t>(mode)];
+}
 
 void DebugModeTable::setMode(int mode, bool on) {
   if (!inTable(mode)) {

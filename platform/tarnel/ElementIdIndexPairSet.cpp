@@ -5,9 +5,8 @@
 IMPLEMENT_VALUE_CLASS(ElementIdIndexPair)
 
 ADDTable ElementIdIndexPair::describe() {
-  return ADDTable(1)
-      .field<&ElementIdIndexPair::m_id>("m_id")
-      .field<&ElementIdIndexPair::m_index>("m_index");
+  return ADDTable(1).field<&ElementIdIndexPair::m_id>("m_id").field<&ElementIdIndexPair::m_index>(
+      "m_index");
 }
 
 IMPLEMENT_SERIAL(ElementIdIndexPairSet, AObject)

@@ -21,11 +21,20 @@ std::string& exportLayerFolder() {
 bool isForbiddenInLayer(wchar_t c) {
   if (c < 0x20 || c == 0x7F) return true;
   switch (c) {
-  case L'<': case L'>': case L'/': case L'\\': case L'"': case L':': case L';':
-  case L'?': case L'*': case L'|': case L'=': case L',': case L'`':
-    return true;
-  default:
-    return false;
+  case L'<':
+  case L'>':
+  case L'/':
+  case L'\\':
+  case L'"':
+  case L':':
+  case L';':
+  case L'?':
+  case L'*':
+  case L'|':
+  case L'=':
+  case L',':
+  case L'`': return true;
+  default: return false;
   }
 }
 
@@ -95,8 +104,8 @@ bool String3Map::getNext(AString* category, AString* subcategory, AString* layer
 
 // --- layer names -------------------------------------------------------------------------------
 
-void defaultLayerName(const AString& category, const AString& subcategory, ExportLayerNameStyle style,
-                      const String3Map* map, AString* layer) {
+void defaultLayerName(const AString& category, const AString& subcategory,
+                      ExportLayerNameStyle style, const String3Map* map, AString* layer) {
   if (!layer) return;
   if (subcategory.isEmpty() || style == ExportLayerCategory) {
     *layer = categoryLayer(category);
@@ -112,7 +121,8 @@ AString layerInheritedFromCat(const AString& layer) {
 
 bool isInheritLayerFromCategory(const AString& text) {
   const std::wstring& t = text.wstr();
-  return t.size() >= size_t(kOpenLength + kCloseLength) && t.compare(0, kOpenLength, kInheritOpen) == 0 &&
+  return t.size() >= size_t(kOpenLength + kCloseLength) &&
+         t.compare(0, kOpenLength, kInheritOpen) == 0 &&
          t.compare(t.size() - kCloseLength, kCloseLength, kInheritClose) == 0;
 }
 
@@ -153,8 +163,10 @@ int loadExportLayerFile(const AString& fileName, String3Map* map) {
     while (in.get(c)) {
       any = true;
       if (c == '\n') break;
-      if (line.size() < kMaxExportLayerLine + 1) line.push_back(c);
-      else tooLong = true;
+      if (line.size() < kMaxExportLayerLine + 1)
+        line.push_back(c);
+      else
+        tooLong = true;
     }
     if (!any) break;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -169,7 +181,8 @@ int loadExportLayerFile(const AString& fileName, String3Map* map) {
     const size_t tab2 = line.find('\t', tab1 + 1);
     if (tab2 == std::string::npos || line.find('\t', tab2 + 1) != std::string::npos) continue;
     AString category = WideFromNarrow(std::string_view(line).substr(0, tab1)).trimmed();
-    AString subcategory = WideFromNarrow(std::string_view(line).substr(tab1 + 1, tab2 - tab1 - 1)).trimmed();
+    AString subcategory =
+        WideFromNarrow(std::string_view(line).substr(tab1 + 1, tab2 - tab1 - 1)).trimmed();
     AString layer = WideFromNarrow(std::string_view(line).substr(tab2 + 1));
     if (category.isEmpty() || !isWritableLayerName(layer)) continue;
     if (map->insert(category, subcategory, layer)) ++added;
@@ -200,7 +213,8 @@ std::string formatExportLayerFile(const String3Map& map) {
   AString category, subcategory, layer;
   map.initNext();
   while (map.getNext(&category, &subcategory, &layer))
-    if (!isInheritLayerFromCategory(layer)) appendExportLayerLine(bytes, category, subcategory, layer);
+    if (!isInheritLayerFromCategory(layer))
+      appendExportLayerLine(bytes, category, subcategory, layer);
   return bytes;
 }
 

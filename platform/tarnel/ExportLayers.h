@@ -65,8 +65,8 @@ enum ExportLayerNameStyle : int {
   ExportLayerNewCategory = 3,
 };
 
-void defaultLayerName(const AString& category, const AString& subcategory, ExportLayerNameStyle style,
-                      const String3Map* map, AString* layer);
+void defaultLayerName(const AString& category, const AString& subcategory,
+                      ExportLayerNameStyle style, const String3Map* map, AString* layer);
 
 /// The inherited form of a layer, and its recognition: the text begins with "  { " and
 /// ends with " }" (an empty text is not inherited).

@@ -135,8 +135,8 @@ Probe probeOf(const void* root, const ARuntimeClass& cls) {
   for (const FieldStep& step : plan.stepsFor(root)) {
     if (step.size > 0) continue;
     if (step.kind != FieldKind::Owned) return probe;
-    const AObject* object =
-        static_cast<const PointerFieldType&>(*step.type).get(static_cast<const char*>(root) + step.offset);
+    const AObject* object = static_cast<const PointerFieldType&>(*step.type)
+                                .get(static_cast<const char*>(root) + step.offset);
     if (!object) return probe;
     const ARuntimeClass* objectClass = object->GetRuntimeClass();
     if (!objectClass->isCreatable()) return probe;
@@ -276,8 +276,10 @@ protected:
       }
     sink().varint((uint64_t(w.size()) << 1) | (wide ? 1u : 0u));
     if (!m_ok) return;
-    if (wide) sink().bytes(w.data(), w.size() * sizeof(wchar_t));
-    else sink().narrow(w);
+    if (wide)
+      sink().bytes(w.data(), w.size() * sizeof(wchar_t));
+    else
+      sink().narrow(w);
   }
 
   void value(const FieldType& t, const void* p) {
@@ -326,7 +328,8 @@ protected:
     if (!m_defined.insert(object, m_nextOrdinal)) return sink().fail("an object is owned twice");
     ++m_nextOrdinal;
     const ARuntimeClass* cls = object->GetRuntimeClass();
-    if (!cls->isCreatable()) return sink().fail(std::string("class ") + cls->name() + " cannot be created");
+    if (!cls->isCreatable())
+      return sink().fail(std::string("class ") + cls->name() + " cannot be created");
     ClassPlan& plan = step ? step->planFor(*cls) : planOf(*cls);
     sink().varint(uint64_t(plan.number) + 1);
     body(object, plan);
@@ -470,10 +473,11 @@ public:
     // earlier difference, a class of another layout included, also answers no).
     if (probeAt > 0) {
       Probe probe = probeOf(root, cls);
-      if (probe.step && (probeAt + probe.step->size > size - table ||
-                         !equalBytes(bytes + probeAt,
-                                     static_cast<const unsigned char*>(probe.object) + probe.step->offset,
-                                     probe.step->size)))
+      if (probe.step &&
+          (probeAt + probe.step->size > size - table ||
+           !equalBytes(bytes + probeAt,
+                       static_cast<const unsigned char*>(probe.object) + probe.step->offset,
+                       probe.step->size)))
         return false;
     }
     m_busy = true;
@@ -611,7 +615,8 @@ private:
         m_p += step.size;
       } else if (step.kind == FieldKind::Object) {
         ClassPlan& sub = step.planFor(*step.type->runtimeClass());
-        void* embedded = static_cast<const ObjectFieldType&>(*step.type).objectAt(base + step.offset);
+        void* embedded =
+            static_cast<const ObjectFieldType&>(*step.type).objectAt(base + step.offset);
         body(embedded, sub);
         runPostReads(sub, embedded);
       } else {

@@ -18,7 +18,17 @@
 #include <vector>
 
 enum class FieldKind : uint8_t {
-  Bool = 1, Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, UInt64, Float, Double,
+  Bool = 1,
+  Int8,
+  UInt8,
+  Int16,
+  UInt16,
+  Int32,
+  UInt32,
+  Int64,
+  UInt64,
+  Float,
+  Double,
   String,    ///< AString
   Object,    ///< an embedded object with a data dictionary of its own
   Owned,     ///< an owner pointer: the object is stored with its class
@@ -173,15 +183,20 @@ template <class T> struct Underlying<T, true> { using type = std::underlying_typ
 
 template <class T> constexpr FieldKind scalarKind() {
   using U = typename Underlying<T>::type;
-  if constexpr (std::is_same_v<U, bool>) return FieldKind::Bool;
+  if constexpr (std::is_same_v<U, bool>)
+    return FieldKind::Bool;
   else if constexpr (std::is_floating_point_v<U>)
     return sizeof(U) == 4 ? FieldKind::Float : FieldKind::Double;
   else if constexpr (std::is_signed_v<U>)
-    return sizeof(U) == 1 ? FieldKind::Int8 : sizeof(U) == 2 ? FieldKind::Int16
-         : sizeof(U) == 4 ? FieldKind::Int32 : FieldKind::Int64;
+    return sizeof(U) == 1   ? FieldKind::Int8
+           : sizeof(U) == 2 ? FieldKind::Int16
+           : sizeof(U) == 4 ? FieldKind::Int32
+                            : FieldKind::Int64;
   else
-    return sizeof(U) == 1 ? FieldKind::UInt8 : sizeof(U) == 2 ? FieldKind::UInt16
-         : sizeof(U) == 4 ? FieldKind::UInt32 : FieldKind::UInt64;
+    return sizeof(U) == 1   ? FieldKind::UInt8
+           : sizeof(U) == 2 ? FieldKind::UInt16
+           : sizeof(U) == 4 ? FieldKind::UInt32
+                            : FieldKind::UInt64;
 }
 
 template <class T> class ScalarOf final : public ScalarFieldType {
@@ -292,21 +307,20 @@ struct OwnerArrAccess {
 };
 
 template <class T, class = void> struct HasClassInfo : std::false_type {};
-template <class T>
-struct HasClassInfo<T, std::void_t<decltype(&T::classInfo)>> : std::true_type {};
+template <class T> struct HasClassInfo<T, std::void_t<decltype(&T::classInfo)>> : std::true_type {};
 
 } // namespace tarnel_detail
 
-template <class T>
-struct FieldTypeFor<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
+template <class T> struct FieldTypeFor<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
   static const FieldType& get() {
     static const tarnel_detail::ScalarOf<T> t(tarnel_detail::scalarKind<T>(), nullptr);
     return t;
   }
 };
 template <class T> struct FieldTypeFor<T, std::enable_if_t<std::is_enum_v<T>>> {
-  static_assert(requires { StoredDomain<T>::contains(int64_t()); },
-                "a stored enumeration declares its values: specialise StoredDomain for it");
+  static_assert(
+      requires { StoredDomain<T>::contains(int64_t()); },
+      "a stored enumeration declares its values: specialise StoredDomain for it");
   static const FieldType& get() {
     static const tarnel_detail::ScalarOf<T> t(tarnel_detail::scalarKind<T>(), nullptr,
                                               &StoredDomain<T>::contains);
@@ -327,8 +341,9 @@ template <> struct FieldTypeFor<ElementId> {
   }
 };
 template <class T>
-struct FieldTypeFor<T, std::enable_if_t<std::is_class_v<T> && tarnel_detail::HasClassInfo<T>::value &&
-                                        !std::is_same_v<T, ElementId>>> {
+struct FieldTypeFor<T,
+                    std::enable_if_t<std::is_class_v<T> && tarnel_detail::HasClassInfo<T>::value &&
+                                     !std::is_same_v<T, ElementId>>> {
   static const FieldType& get() {
     static const tarnel_detail::ObjectOf<T> t;
     return t;

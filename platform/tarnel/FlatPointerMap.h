@@ -3,8 +3,8 @@
 /// (archive ids, the ownership registry) where a node per entry costs more than the work.
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

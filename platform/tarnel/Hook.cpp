@@ -108,8 +108,8 @@ bool Hook::programIsInteractive() {
 
 int Hook::liveCount() {
   const Registry& r = registry();
-  return static_cast<int>(std::count_if(r.hooks.begin(), r.hooks.end(),
-                                        [](const Hook* h) { return h != nullptr; }));
+  return static_cast<int>(
+      std::count_if(r.hooks.begin(), r.hooks.end(), [](const Hook* h) { return h != nullptr; }));
 }
 
 namespace {

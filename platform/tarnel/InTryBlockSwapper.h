@@ -9,7 +9,9 @@ public:
   /// True while a guarded call runs.
   static inline bool sInTryBlock = false;
 
-  explicit InTryBlockSwapper(bool inTryBlock = true) : m_saved(sInTryBlock) { sInTryBlock = inTryBlock; }
+  explicit InTryBlockSwapper(bool inTryBlock = true) : m_saved(sInTryBlock) {
+    sInTryBlock = inTryBlock;
+  }
   ~InTryBlockSwapper() { sInTryBlock = m_saved; }
   InTryBlockSwapper(const InTryBlockSwapper&) = delete;
   InTryBlockSwapper& operator=(const InTryBlockSwapper&) = delete;

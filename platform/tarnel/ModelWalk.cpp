@@ -49,9 +49,7 @@ void walkValue(const FieldType& type, const void* value, ModelVisitor& visitor) 
                                            &ctx});
     return;
   }
-  default:
-    visitor.visitScalar(static_cast<const ScalarFieldType&>(type), value);
-    return;
+  default: visitor.visitScalar(static_cast<const ScalarFieldType&>(type), value); return;
   }
 }
 
@@ -135,7 +133,8 @@ public:
 
   void visitReference(const AObject* object) override {
     line();
-    m_ctx << (object ? object->GetRuntimeClass()->name() : "null") << (object ? " (reference)\n" : "\n");
+    m_ctx << (object ? object->GetRuntimeClass()->name() : "null")
+          << (object ? " (reference)\n" : "\n");
   }
 
   bool enterObject(const ARuntimeClass& cls, const void* object) override {
@@ -159,9 +158,7 @@ public:
   }
 
 private:
-  void line() {
-    m_ctx << (m_names.empty() ? std::string("?") : m_names.back()) << " = ";
-  }
+  void line() { m_ctx << (m_names.empty() ? std::string("?") : m_names.back()) << " = "; }
 
   ADumpContext& m_ctx;
   int m_depth;

@@ -95,7 +95,8 @@ ObjectMemoryUsageProfile::ObjectMemoryUsageProfile(const void* object, const ARu
 
 ObjectMemoryUsageProfile::~ObjectMemoryUsageProfile() = default;
 
-ObjectMemoryUsageProfile::Node ObjectMemoryUsageProfile::getRoot(Statistics* stats, AString* name) const {
+ObjectMemoryUsageProfile::Node ObjectMemoryUsageProfile::getRoot(Statistics* stats,
+                                                                 AString* name) const {
   tell(m_root.get(), stats, name);
   return m_root.get();
 }
@@ -104,8 +105,8 @@ int ObjectMemoryUsageProfile::numChildren(Node node) const {
   return node ? static_cast<int>(entry(node)->children.size()) : 0;
 }
 
-ObjectMemoryUsageProfile::Node ObjectMemoryUsageProfile::getChild(Node node, int index, Statistics* stats,
-                                                                  AString* name) const {
+ObjectMemoryUsageProfile::Node
+ObjectMemoryUsageProfile::getChild(Node node, int index, Statistics* stats, AString* name) const {
   if (!node || index < 0 || index >= numChildren(node)) return nullptr;
   const Entry* child = entry(node)->children[static_cast<size_t>(index)].get();
   tell(child, stats, name);
@@ -126,8 +127,8 @@ AString debugMemUsage() {
   AString text;
   if (statm >> pages >> resident) {
     const long long kb = 4;
-    text = AString("memory usage: " + std::to_string(resident * kb) + " KB resident, " + std::to_string(pages * kb) +
-                   " KB virtual");
+    text = AString("memory usage: " + std::to_string(resident * kb) + " KB resident, " +
+                   std::to_string(pages * kb) + " KB virtual");
   } else {
     text = AString("memory usage: not known on this system");
   }

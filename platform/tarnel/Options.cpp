@@ -54,7 +54,9 @@ void Options::setBool(std::string_view name, bool value) {
   set(name, Value(std::in_place_type<bool>, value));
 }
 
-bool Options::contains(std::string_view name) const { return m_values.find(name) != m_values.end(); }
+bool Options::contains(std::string_view name) const {
+  return m_values.find(name) != m_values.end();
+}
 
 bool Options::remove(std::string_view name) {
   auto it = m_values.find(name);

@@ -111,9 +111,12 @@ int bboxPositionWithRespectToPlane(const Outline& box, const Vec3& planePoint, c
     Vec3 corner{(c & 1) ? box.maxAt(0) : box.minAt(0), (c & 2) ? box.maxAt(1) : box.minAt(1),
                 (c & 4) ? box.maxAt(2) : box.minAt(2)};
     double s = vecDot(vecSub(corner, planePoint), normal);
-    if (s > 1e-12) anyPos = true;
-    else if (s < -1e-12) anyNeg = true;
-    else anyPos = anyNeg = true;
+    if (s > 1e-12)
+      anyPos = true;
+    else if (s < -1e-12)
+      anyNeg = true;
+    else
+      anyPos = anyNeg = true;
   }
   if (anyNeg && !anyPos) return -1;
   if (anyPos && !anyNeg) return 1;

@@ -14,7 +14,10 @@ class Outline {
 public:
   /// Empty.
   Outline() = default;
-  Outline(const Vec3& a, const Vec3& b) { addPoint(a); addPoint(b); }
+  Outline(const Vec3& a, const Vec3& b) {
+    addPoint(a);
+    addPoint(b);
+  }
 
   bool isEmpty() const { return m_empty; }
   void makeEmpty() { m_empty = true; }
@@ -49,7 +52,8 @@ bool lineIntersectBox(const Vec3& origin, const Vec3& direction, const Outline& 
 /// making the grown box.
 bool lineIntersectBox(const Vec3& origin, const Vec3& direction, const Outline& box, double grow);
 /// Whether the ray from `origin` along `direction` (parameters from `from` on) meets the box.
-bool rayIntersectBox(const Vec3& origin, const Vec3& direction, const Outline& box, double from = 0.0);
+bool rayIntersectBox(const Vec3& origin, const Vec3& direction, const Outline& box,
+                     double from = 0.0);
 /// -1 when the box lies wholly on the negative side of the plane (point, normal), 1 wholly
 /// on the positive side, 0 when the plane cuts it or it touches the plane.
 int bboxPositionWithRespectToPlane(const Outline& box, const Vec3& planePoint, const Vec3& normal);

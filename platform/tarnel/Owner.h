@@ -86,8 +86,8 @@ public:
   explicit Owner(T* object) { adopt(object); }
   Owner(Owner&& other) noexcept : m_p(other.m_p) { other.m_p = nullptr; }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Owner(Owner<U>&& other) noexcept : m_p(other.release_unclaimed()) {}
+  requires std::is_convertible_v<U*, T*> Owner(Owner<U>&& other)
+  noexcept : m_p(other.release_unclaimed()) {}
   Owner& operator=(Owner&& other) noexcept {
     if (this != &other) {
       destroy();

@@ -58,7 +58,10 @@ public:
     using difference_type = std::ptrdiff_t;
     explicit const_iterator(typename std::vector<Owner<T>>::const_iterator it) : m_it(it) {}
     T* operator*() const { return m_it->get(); }
-    const_iterator& operator++() { ++m_it; return *this; }
+    const_iterator& operator++() {
+      ++m_it;
+      return *this;
+    }
     bool operator==(const const_iterator&) const = default;
 
   private:

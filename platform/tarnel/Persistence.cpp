@@ -9,7 +9,8 @@ Owner<AObject> copyObject(const AObject& source, const CopyOptions& options) {
   }
 }
 
-bool copyObject(const void* source, void* target, const ARuntimeClass& cls, const CopyOptions& options) {
+bool copyObject(const void* source, void* target, const ARuntimeClass& cls,
+                const CopyOptions& options) {
   try {
     AArchive::copyValue(source, target, cls, {options.skip, options.ownerMap, options.outside});
     return true;
@@ -45,7 +46,8 @@ private:
     if (!m_visitor.visitField(f)) return;
     switch (f.type.kind()) {
     case FieldKind::Object:
-      object(static_cast<const ObjectFieldType&>(f.type).objectAt(f.value), *f.type.runtimeClass(), &f);
+      object(static_cast<const ObjectFieldType&>(f.type).objectAt(f.value), *f.type.runtimeClass(),
+             &f);
       break;
     case FieldKind::Owned:
       if (AObject* o = static_cast<const PointerFieldType&>(f.type).get(f.value))
@@ -58,13 +60,13 @@ private:
         const FieldVisit* parent;
         int index;
       } ctx{this, &f, 0};
-      seq.forEachMutable(f.value, {[](void* c, void* elem) {
-                                     auto* x = static_cast<Ctx*>(c);
-                                     const auto& seqType =
-                                         static_cast<const SequenceFieldType&>(x->parent->type);
-                                     x->w->field({nullptr, seqType.elementType(), elem, x->parent, x->index++});
-                                   },
-                                   &ctx});
+      seq.forEachMutable(
+          f.value, {[](void* c, void* elem) {
+                      auto* x = static_cast<Ctx*>(c);
+                      const auto& seqType = static_cast<const SequenceFieldType&>(x->parent->type);
+                      x->w->field({nullptr, seqType.elementType(), elem, x->parent, x->index++});
+                    },
+                    &ctx});
       break;
     }
     default: break;
@@ -105,7 +107,8 @@ void visitModelInMemory(void* object, const ARuntimeClass& cls, StructureVisitor
   Walker(visitor, skip).object(object, cls, nullptr);
 }
 
-void remapIdentifiers(void* object, const ARuntimeClass& cls, const qel::Map<Identifier, Identifier>& map) {
+void remapIdentifiers(void* object, const ARuntimeClass& cls,
+                      const qel::Map<Identifier, Identifier>& map) {
   if (&cls == &ElementId::classInfo()) {
     auto* id = static_cast<ElementId*>(object);
     if (const Identifier* to = map.find(*id)) *id = *to;

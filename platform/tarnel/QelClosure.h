@@ -11,8 +11,7 @@ template <class A, class R> class Closure1 {
 public:
   Closure1() = default;
   template <class F>
-    requires std::is_invocable_r_v<R, F&, A>
-  Closure1(F f) : m_fn(std::move(f)) {}
+  requires std::is_invocable_r_v<R, F&, A> Closure1(F f) : m_fn(std::move(f)) {}
   virtual ~Closure1() = default;
 
   /// Calls the closure; an empty closure answers R's default (false for predicates).

@@ -28,7 +28,9 @@ template <class T> struct PoolAllocator {
   T* allocate(size_t n) {
     return static_cast<T*>(Pool::shared().allocate(n * sizeof(T), alignof(T)));
   }
-  void deallocate(T* p, size_t n) noexcept { Pool::shared().deallocate(p, n * sizeof(T), alignof(T)); }
+  void deallocate(T* p, size_t n) noexcept {
+    Pool::shared().deallocate(p, n * sizeof(T), alignof(T));
+  }
   template <class U> bool operator==(const PoolAllocator<U>&) const noexcept { return true; }
 };
 

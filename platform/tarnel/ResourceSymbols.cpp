@@ -19,9 +19,9 @@ struct SymbolHash {
 
 struct Table {
   std::vector<ResourceSymbol> rows;
-  std::unordered_map<std::string, int, SymbolHash, std::equal_to<>> bySymbol;  // row index
-  std::unordered_map<int, int> byId;              // first row with the id
-  std::unordered_map<int, std::vector<int>> rowsOfId;  // every row with the id, in order
+  std::unordered_map<std::string, int, SymbolHash, std::equal_to<>> bySymbol; // row index
+  std::unordered_map<int, int> byId;                  // first row with the id
+  std::unordered_map<int, std::vector<int>> rowsOfId; // every row with the id, in order
 };
 
 // Parsed once from the compiled-in text: "SYMBOL<TAB>id" lines, "#" comments.
@@ -77,8 +77,7 @@ int rankFor(std::string_view symbol, ResourceKind kind) {
     if (startsWith(symbol, "AFX_ID_")) return 1;
     if (startsWith(symbol, "AFX_IDM_")) return 2;
     return -1;
-  case ResourceKind::Dialog:
-    return startsWith(symbol, "IDD_") ? 0 : -1;
+  case ResourceKind::Dialog: return startsWith(symbol, "IDD_") ? 0 : -1;
   case ResourceKind::Control:
     if (startsWith(symbol, "IDC_")) return 0;
     if (startsWith(symbol, "AFX_IDC_")) return 1;
@@ -115,7 +114,9 @@ AString resourceIdToSymbol(int id, ResourceKind kind) {
   return AString(std::to_string(id));
 }
 
-bool resourceSymbolToId(const AString& symbol, int& id) { return resourceSymbolToId(symbol.view(), id); }
+bool resourceSymbolToId(const AString& symbol, int& id) {
+  return resourceSymbolToId(symbol.view(), id);
+}
 
 bool resourceSymbolToId(std::wstring_view wide, int& id) {
   // Symbols are ASCII: their characters are looked up as they stand.
@@ -130,8 +131,10 @@ bool resourceSymbolToId(std::wstring_view wide, int& id) {
 
 bool resourceSymbolToId(std::string_view symbol, int& id) {
   std::string_view text = symbol;
-  if (text == "IDC_SPLIT") text = "ID_SPLIT";
-  else if (text == "IDC_ALIGN") text = "ID_ALIGN";
+  if (text == "IDC_SPLIT")
+    text = "ID_SPLIT";
+  else if (text == "IDC_ALIGN")
+    text = "ID_ALIGN";
   const Table& t = table();
   auto it = t.bySymbol.find(text);
   if (it != t.bySymbol.end()) {

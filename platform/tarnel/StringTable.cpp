@@ -62,8 +62,7 @@ std::map<int, std::wstring> parseStringTable(std::string_view text) {
     if (idText.empty() || ec != std::errc() || end != idText.data() + idText.size())
       badLine(lineNo, line, "has an id that is not a whole number");
     std::wstring value = unescape(lineNo, line, line.substr(tab + 1));
-    if (!table.emplace(id, std::move(value)).second)
-      badLine(lineNo, line, "repeats an id");
+    if (!table.emplace(id, std::move(value)).second) badLine(lineNo, line, "repeats an id");
   }
   return table;
 }

@@ -11,7 +11,8 @@ ADDTable Trf::describe() { return ADDTable(1).field<&Trf::m_m>("m_m").postRead<&
 
 Trf::Trf() : m_m{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0} {}
 
-Trf::Trf(const Vec3& xAxis, const Vec3& yAxis, const Vec3& zAxis, const Vec3& origin) : m_m(12, 0.0) {
+Trf::Trf(const Vec3& xAxis, const Vec3& yAxis, const Vec3& zAxis, const Vec3& origin)
+    : m_m(12, 0.0) {
   setCol(0, xAxis);
   setCol(1, yAxis);
   setCol(2, zAxis);
@@ -86,7 +87,8 @@ bool Trf::setToRotationAtPoint(const Vec3& point, const Vec3& axis, double angle
   double c = std::cos(angle), s = std::sin(angle);
   // Rodrigues: R v = v c + (k x v) s + k (k . v)(1 - c), column by column.
   auto rot = [&](const Vec3& v) {
-    return vecAdd(vecAdd(vecScale(v, c), vecScale(vecCross(k, v), s)), vecScale(k, vecDot(k, v) * (1 - c)));
+    return vecAdd(vecAdd(vecScale(v, c), vecScale(vecCross(k, v), s)),
+                  vecScale(k, vecDot(k, v) * (1 - c)));
   };
   Trf r(rot({1, 0, 0}), rot({0, 1, 0}), rot({0, 0, 1}), {0, 0, 0});
   r.setCol(3, vecSub(point, r.transformVector(point)));

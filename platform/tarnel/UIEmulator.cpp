@@ -6,8 +6,9 @@ AString UIEmulatorItem::describe() const {
   case ContextMenu: return AString::format(L"context menu %u", id);
   case MouseMove: return AString::format(L"mouse %d %d 0x%x", x, y, flags);
   case OpenMenu:
-    return text.isEmpty() ? AString::format(L"open menu %u kind %u", id, flags)
-                          : AString::format(L"open menu %u kind %u \"%ls\"", id, flags, text.c_str());
+    return text.isEmpty()
+               ? AString::format(L"open menu %u kind %u", id, flags)
+               : AString::format(L"open menu %u kind %u \"%ls\"", id, flags, text.c_str());
   case CheckBox: return AString::format(L"check box %u", id);
   case EditBox: return AString::format(L"edit %u \"%ls\"", id, text.c_str());
   case ListBox: return AString::format(L"list %u \"%ls\"", id, text.c_str());

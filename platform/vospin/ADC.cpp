@@ -70,7 +70,7 @@ void ADC::DPtoLP(double* x, double* y) const {
 namespace {
 uint32_t plainLineColour(uint32_t bk) {
   return colourRed(bk) + colourGreen(bk) + colourBlue(bk) > 384 ? makeColour(0, 0, 0)
-                                                                 : makeColour(255, 255, 255);
+                                                                : makeColour(255, 255, 255);
 }
 } // namespace
 
@@ -95,13 +95,15 @@ void ADC::rasterLine(double x0, double y0, double x1, double y1, uint32_t colour
   LPtoDP(&x0, &y0);
   LPtoDP(&x1, &y1);
   const double limit = 1e7;
-  if (!(std::fabs(x0) < limit && std::fabs(y0) < limit && std::fabs(x1) < limit && std::fabs(y1) < limit))
+  if (!(std::fabs(x0) < limit && std::fabs(y0) < limit && std::fabs(x1) < limit &&
+        std::fabs(y1) < limit))
     return;
   long ax = std::lround(std::floor(x0)), ay = std::lround(std::floor(y0));
   long bx = std::lround(std::floor(x1)), by = std::lround(std::floor(y1));
   // Only the part that can meet the surface is walked.
   long w = m_surface->getWidth(), h = m_surface->getHeight();
-  if ((ax < 0 && bx < 0) || (ay < 0 && by < 0) || (ax >= w && bx >= w) || (ay >= h && by >= h)) return;
+  if ((ax < 0 && bx < 0) || (ay < 0 && by < 0) || (ax >= w && bx >= w) || (ay >= h && by >= h))
+    return;
   double cx0 = m_clip[0], cy0 = m_clip[1], cx1 = m_clip[2], cy1 = m_clip[3];
   if (m_clipped) {
     LPtoDP(&cx0, &cy0);
@@ -177,7 +179,8 @@ void ADC::TextOut(int x, int y, const std::wstring& text) {
   double l = std::min(corners[0][0], corners[1][0]), r = std::max(corners[0][0], corners[1][0]);
   double t = std::min(corners[0][1], corners[1][1]), b = std::max(corners[0][1], corners[1][1]);
   for (int py = static_cast<int>(t); py < static_cast<int>(b); ++py)
-    for (int px = static_cast<int>(l); px < static_cast<int>(r); ++px) m_surface->set(px, py, colour);
+    for (int px = static_cast<int>(l); px < static_cast<int>(r); ++px)
+      m_surface->set(px, py, colour);
 }
 
 void ADC::setBkColor(uint32_t colour) {

@@ -45,12 +45,12 @@ struct XForm {
 class ADC {
 public:
   /// Device capability indices.
-  static constexpr int kHorzSize = 4;     // width in millimetres
-  static constexpr int kVertSize = 6;     // height in millimetres
-  static constexpr int kHorzRes = 8;      // width in pixels
-  static constexpr int kVertRes = 10;     // height in pixels
+  static constexpr int kHorzSize = 4; // width in millimetres
+  static constexpr int kVertSize = 6; // height in millimetres
+  static constexpr int kHorzRes = 8;  // width in pixels
+  static constexpr int kVertRes = 10; // height in pixels
   static constexpr int kBitsPixel = 12;
-  static constexpr int kLogPixelsX = 88;  // pixels per inch
+  static constexpr int kLogPixelsX = 88; // pixels per inch
   static constexpr int kLogPixelsY = 90;
   static constexpr int kPhysicalWidth = 110;
   static constexpr int kPhysicalHeight = 111;

@@ -48,7 +48,8 @@ bool CameraBase::makeRenderingContextCurrent(ADC* dc) {
       const GLubyte* value = glGetString(name);
       return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
     };
-    stored = "Vendor: " + text(GL_VENDOR) + "\r\nRenderer: " + text(GL_RENDERER) + "\r\nVersion: " + text(GL_VERSION);
+    stored = "Vendor: " + text(GL_VENDOR) + "\r\nRenderer: " + text(GL_RENDERER) +
+             "\r\nVersion: " + text(GL_VERSION);
   }
   return true;
 }
@@ -62,7 +63,9 @@ bool getStoredOpenGLVersionInfo() { return !CameraBase::storedVersionInfo().empt
 
 AString getOpenGLVersionInfo() { return AString(CameraBase::storedVersionInfo().c_str()); }
 
-bool CameraBase::isRenderingContextCurrent() const { return m_pContext.get() && m_pContext->isCurrent(); }
+bool CameraBase::isRenderingContextCurrent() const {
+  return m_pContext.get() && m_pContext->isCurrent();
+}
 
 void CameraBase::makeRenderingContextNotCurrent() {
   if (m_pContext) m_pContext->doneCurrent();
@@ -71,7 +74,7 @@ void CameraBase::makeRenderingContextNotCurrent() {
 bool CameraBase::swapBuffers(ADC* dc) {
   if (!m_pContext || !m_pContext->isCurrent() || !dc) return false;
   PixelImage* surface = dc->getSurface();
-  if (!surface) return true;  // a context without pixels shows nothing, as a hidden window
+  if (!surface) return true; // a context without pixels shows nothing, as a hidden window
   PixelImage frame;
   m_pContext->readPixels(&frame);
   int w = std::min(frame.getWidth(), surface->getWidth());
@@ -144,7 +147,8 @@ int CameraBase::maxClipPlanes() {
 
 // A light's brightness is its share of 1000 lumens, at most full; a light of 0 lumens
 // gets full brightness.
-void CameraBase::invokeLights(const std::vector<const LightData*>& lights, double ambient, int count) {
+void CameraBase::invokeLights(const std::vector<const LightData*>& lights, double ambient,
+                              int count) {
   int wanted = std::min<int>(count, static_cast<int>(lights.size()));
   int max = maxLights();
   if (wanted > max) {

@@ -65,7 +65,8 @@ public:
   /// Sizes the print bitmap and the tiles for the printer's page: the page in pixels times
   /// the resolution scale (at most 1), cut into as few tiles as keep each within the
   /// largest tile (`setMaxTileSize`). `scaleFactor` is the print scale over the screen's.
-  void preparePrinterContext(ADC* printerDC, double scaleFactor, double resolutionScale, int colorBits);
+  void preparePrinterContext(ADC* printerDC, double scaleFactor, double resolutionScale,
+                             int colorBits);
   /// Releases the print bitmap; the tiles go back to 1 x 1.
   void cleanupPrintMem();
   bool isPreparedForPrinting() const { return m_printPrepared; }

@@ -3,10 +3,10 @@
 /// id is the key a table holds it under.
 #pragma once
 
-#include "tarnel/StoredDomain.h"
 #include "tarnel/AObject.h"
 #include "tarnel/AString.h"
 #include "tarnel/ElementId.h"
+#include "tarnel/StoredDomain.h"
 
 #include <cstdint>
 
@@ -16,8 +16,9 @@ enum CategoryType : int32_t {
   CT_Annotation = 2,
   CT_InternalObjectStyles = 4,
 };
-template <> struct StoredDomain<CategoryType>
-    : StoredValues<CT_Model, CT_Annotation, CT_InternalObjectStyles> {};
+template <>
+struct StoredDomain<CategoryType> : StoredValues<CT_Model, CT_Annotation, CT_InternalObjectStyles> {
+};
 
 /// The bits of a category's flag word.
 enum CategoryFlag : int32_t {

@@ -40,7 +40,8 @@ public:
                                 ObjectStyleId oldStyle, ElementId id) = 0;
   virtual ElementId addCategory(Owner<Category> category, Owner<GStyle> style, ElementId id) = 0;
   /// Gives built-in category `id` the style; the upgrade form as above.
-  virtual void addBuiltInCategory(ObjectStyleId oldStyle, ElementId id, Owner<GStyle> style) const = 0;
+  virtual void addBuiltInCategory(ObjectStyleId oldStyle, ElementId id,
+                                  Owner<GStyle> style) const = 0;
   virtual void addBuiltInCategory(ElementId id, Owner<GStyle> style) const = 0;
   /// Deletes a user category with its subcategories and styles.
   virtual void removeCategory(ElementId id) const = 0;

@@ -10,6 +10,4 @@ ADDTable ColorEntry::describe() {
 
 IMPLEMENT_SERIAL(ColorTable, AObject)
 
-ADDTable ColorTable::describe() {
-  return ADDTable(1).field<&ColorTable::m_entries>("m_entries");
-}
+ADDTable ColorTable::describe() { return ADDTable(1).field<&ColorTable::m_entries>("m_entries"); }

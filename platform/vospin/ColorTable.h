@@ -47,7 +47,9 @@ public:
   }
   /// Adds the colour `name` of value `color` under `id` (-1 for a new id); the results of
   /// addColorData.
-  Err addColor(const AString& name, uint32_t color, ColorId id) { return addColorData(ColorData(name, color), id); }
+  Err addColor(const AString& name, uint32_t color, ColorId id) {
+    return addColorData(ColorData(name, color), id);
+  }
   /// The value of the colour named `name` (without regard to case); 0 (black) when none.
   uint32_t getColorVal(const AString& name) const {
     ColorData data;

@@ -9,8 +9,8 @@
 #include "vospin/GFilter.h"
 #include "vospin/GNode.h"
 #include "vospin/GRep.h"
-#include "vospin/StyleSettings.h"
 #include "vospin/GView.h"
+#include "vospin/StyleSettings.h"
 
 #include <GL/gl.h>
 
@@ -24,7 +24,8 @@ std::vector<DrawnCurve> DrawRecord::curvesOf(ElementId element) const {
   return out;
 }
 
-Drawer::Drawer(GView* view, int32_t viewType, const Vec3* direction, int32_t objectType, DrawRecord* record)
+Drawer::Drawer(GView* view, int32_t viewType, const Vec3* direction, int32_t objectType,
+               DrawRecord* record)
     : m_view(view), m_viewType(viewType), m_objectType(objectType), m_record(record) {
   if (direction) {
     m_direction = *direction;
@@ -37,7 +38,8 @@ Drawer::Drawer(const Drawer& parent, const GNode* node) : Drawer(parent) {
   if (node->getTag() != -1) m_tag = node->getTag();
   if (auto* rep = dynamic_cast<const GRep*>(node)) m_element = rep->getElementId();
   if (auto* element = dynamic_cast<const GElement*>(node))
-    if (m_objectType != kAnyObjectType && element->getObjectType() != m_objectType) m_visible = false;
+    if (m_objectType != kAnyObjectType && element->getObjectType() != m_objectType)
+      m_visible = false;
   if (auto* filter = dynamic_cast<const GFilter*>(node))
     if (!filter->isGoodView(m_viewType, getDirection())) m_visible = false;
 }

@@ -52,7 +52,8 @@ public:
 
   /// A drawer for `view`, a view of `viewType` looking along `direction` (null: not known,
   /// groups shown only in some directions are judged by the type alone).
-  Drawer(GView* view, int32_t viewType, const Vec3* direction, int32_t objectType, DrawRecord* record = nullptr);
+  Drawer(GView* view, int32_t viewType, const Vec3* direction, int32_t objectType,
+         DrawRecord* record = nullptr);
   /// The drawer of `node`, below the drawer of its parent.
   Drawer(const Drawer& parent, const GNode* node);
 

@@ -25,12 +25,13 @@ public:
   virtual void startSave(int32_t units, const Vec3& direction, bool flag) = 0;
   /// Opens the part of one view: `notDrafting` unless the view is a drafting view,
   /// `startSave` as the export was started, the view's model outline and its id.
-  virtual void resetSave(bool notDrafting, bool startSave, const Exporter& exporter, const Vec3& outlineMin,
-                         const Vec3& outlineMax, ElementId viewId) = 0;
+  virtual void resetSave(bool notDrafting, bool startSave, const Exporter& exporter,
+                         const Vec3& outlineMin, const Vec3& outlineMax, ElementId viewId) = 0;
   /// A viewport placed on a sheet: its centre on the sheet, its height and width there, its
   /// centre in the view's projection, the camera's target, the height in model units, the view.
-  virtual void createViewport(const Exporter& exporter, const Vec3& sheetCentre, double height, double width,
-                              const Vec3& viewCentre, const Vec3& target, double modelHeight, ElementId viewId) = 0;
+  virtual void createViewport(const Exporter& exporter, const Vec3& sheetCentre, double height,
+                              double width, const Vec3& viewCentre, const Vec3& target,
+                              double modelHeight, ElementId viewId) = 0;
   /// One curve under the exporter's category and export kind, in the frame of the
   /// transforms pushed so far.
   virtual void curve(const Exporter& exporter, const GCurve& curve) = 0;
@@ -50,7 +51,8 @@ ExportDrawing* setCurrentExportDrawing(ExportDrawing* drawing);
 /// Makes a drawing current for a scope and gives back the previous one at its end.
 class ScopedExportDrawing {
 public:
-  explicit ScopedExportDrawing(ExportDrawing* drawing) : m_previous(setCurrentExportDrawing(drawing)) {}
+  explicit ScopedExportDrawing(ExportDrawing* drawing)
+      : m_previous(setCurrentExportDrawing(drawing)) {}
   ~ScopedExportDrawing() { setCurrentExportDrawing(m_previous); }
   ScopedExportDrawing(const ScopedExportDrawing&) = delete;
   ScopedExportDrawing& operator=(const ScopedExportDrawing&) = delete;
@@ -62,5 +64,5 @@ private:
 /// Starts a new save in the current drawing.
 void exportStartSave(int32_t units, const Vec3& direction, bool flag);
 /// Opens one view's part in the exporter's drawing. (Exporter.h declares the other calls.)
-void exportResetSave(bool notDrafting, bool startSave, const Exporter& exporter, const Vec3& outlineMin,
-                     const Vec3& outlineMax, ElementId viewId);
+void exportResetSave(bool notDrafting, bool startSave, const Exporter& exporter,
+                     const Vec3& outlineMin, const Vec3& outlineMax, ElementId viewId);

@@ -32,33 +32,37 @@ void exportStartSave(int32_t units, const Vec3& direction, bool flag) {
   if (s_current) s_current->startSave(units, direction, flag);
 }
 
-void exportResetSave(bool notDrafting, bool startSave, const Exporter& exporter, const Vec3& outlineMin,
-                     const Vec3& outlineMax, ElementId viewId) {
+void exportResetSave(bool notDrafting, bool startSave, const Exporter& exporter,
+                     const Vec3& outlineMin, const Vec3& outlineMax, ElementId viewId) {
   if (ExportDrawing* drawing = exporter.getDrawing())
     drawing->resetSave(notDrafting, startSave, exporter, outlineMin, outlineMax, viewId);
 }
 
-void exportCreateViewport(const Exporter& exporter, const Vec3& sheetCentre, double height, double width,
-                          const Vec3& viewCentre, const Vec3& target, double modelHeight, ElementId viewId) {
+void exportCreateViewport(const Exporter& exporter, const Vec3& sheetCentre, double height,
+                          double width, const Vec3& viewCentre, const Vec3& target,
+                          double modelHeight, ElementId viewId) {
   if (ExportDrawing* drawing = exporter.getDrawing())
-    drawing->createViewport(exporter, sheetCentre, height, width, viewCentre, target, modelHeight, viewId);
+    drawing->createViewport(exporter, sheetCentre, height, width, viewCentre, target, modelHeight,
+                            viewId);
 }
 
 void ExportRecord::startSave(int32_t units, const Vec3& direction, bool startFlag) {
   log("exportStartSave", std::to_string(units) + ", " + vec(direction) + ", " + flag(startFlag));
 }
 
-void ExportRecord::resetSave(bool notDrafting, bool startSave, const Exporter& exporter, const Vec3& outlineMin,
-                             const Vec3& outlineMax, ElementId viewId) {
+void ExportRecord::resetSave(bool notDrafting, bool startSave, const Exporter& exporter,
+                             const Vec3& outlineMin, const Vec3& outlineMax, ElementId viewId) {
   log("exportResetSave", flag(notDrafting) + ", " + flag(startSave) + ", [view type " +
-                             std::to_string(exporter.getViewType()) + ", projected " + flag(exporter.isProjected()) +
-                             ", direction " + vec(exporter.getProjDir()) + ", origin " + vec(exporter.getProjOrig()) +
-                             ", solid " + flag(exporter.isSolid()) + "], " + vec(outlineMin) + ", " +
-                             vec(outlineMax) + ", " + id(viewId));
+                             std::to_string(exporter.getViewType()) + ", projected " +
+                             flag(exporter.isProjected()) + ", direction " +
+                             vec(exporter.getProjDir()) + ", origin " +
+                             vec(exporter.getProjOrig()) + ", solid " + flag(exporter.isSolid()) +
+                             "], " + vec(outlineMin) + ", " + vec(outlineMax) + ", " + id(viewId));
 }
 
-void ExportRecord::createViewport(const Exporter&, const Vec3& sheetCentre, double height, double width,
-                                  const Vec3& viewCentre, const Vec3& target, double modelHeight, ElementId viewId) {
+void ExportRecord::createViewport(const Exporter&, const Vec3& sheetCentre, double height,
+                                  double width, const Vec3& viewCentre, const Vec3& target,
+                                  double modelHeight, ElementId viewId) {
   ExportedViewport out;
   out.m_sheetCentre = sheetCentre;
   out.m_height = height;
@@ -69,8 +73,9 @@ void ExportRecord::createViewport(const Exporter&, const Vec3& sheetCentre, doub
   out.m_viewId = viewId;
   out.m_depth = getDepth();
   add(out);
-  log("exportCreateViewport", vec(sheetCentre) + ", " + num(height) + ", " + num(width) + ", " + vec(viewCentre) +
-                                  ", " + vec(target) + ", " + num(modelHeight) + ", " + id(viewId));
+  log("exportCreateViewport", vec(sheetCentre) + ", " + num(height) + ", " + num(width) + ", " +
+                                  vec(viewCentre) + ", " + vec(target) + ", " + num(modelHeight) +
+                                  ", " + id(viewId));
 }
 
 void ExportRecord::curve(const Exporter& exporter, const GCurve& curve) {
@@ -84,7 +89,8 @@ void ExportRecord::curve(const Exporter& exporter, const GCurve& curve) {
   out.m_start = pushed.transformPoint(curve.evaluate(t0));
   out.m_end = pushed.transformPoint(curve.evaluate(t1));
   out.m_depth = getDepth();
-  log(out.m_arc ? "exportArc" : "exportLine", id(out.m_category) + ", " + std::to_string(out.m_exportKind) + ", " +
+  log(out.m_arc ? "exportArc" : "exportLine", id(out.m_category) + ", " +
+                                                  std::to_string(out.m_exportKind) + ", " +
                                                   vec(out.m_start) + ", " + vec(out.m_end));
   add(out);
 }

@@ -59,8 +59,9 @@ public:
   /// Records the exporter's set-up with the other arguments.
   void resetSave(bool notDrafting, bool startSave, const Exporter& exporter, const Vec3& outlineMin,
                  const Vec3& outlineMax, ElementId viewId) override;
-  void createViewport(const Exporter& exporter, const Vec3& sheetCentre, double height, double width,
-                      const Vec3& viewCentre, const Vec3& target, double modelHeight, ElementId viewId) override;
+  void createViewport(const Exporter& exporter, const Vec3& sheetCentre, double height,
+                      double width, const Vec3& viewCentre, const Vec3& target, double modelHeight,
+                      ElementId viewId) override;
   void curve(const Exporter& exporter, const GCurve& curve) override;
   void pushTransform(const Exporter&, const Trf& trf) override { push(trf); }
   bool popTransform(const Exporter&) override { return pop(); }
@@ -98,7 +99,8 @@ class Exporter {
 public:
   Exporter(GView* view, const StyleSettings* settings, int32_t viewType, bool projected,
            ExportDrawing* drawing = nullptr)
-      : m_view(view), m_settings(settings), m_viewType(viewType), m_projected(projected), m_drawing(drawing) {}
+      : m_view(view), m_settings(settings), m_viewType(viewType), m_projected(projected),
+        m_drawing(drawing) {}
 
   /// Takes every setting of `other`, its drawing included.
   void assign(const Exporter& other) { *this = other; }

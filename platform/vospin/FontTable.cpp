@@ -3,9 +3,9 @@
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
-#include <algorithm>
 
 IMPLEMENT_VALUE_CLASS(FontData)
 
@@ -33,14 +33,17 @@ bool sameName(const AString& a, const AString& b) {
   return true;
 }
 
-bool sameSize(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(std::fabs(a), std::fabs(b)); }
+bool sameSize(double a, double b) {
+  return std::fabs(a - b) <= 1e-6 * std::max(std::fabs(a), std::fabs(b));
+}
 
 } // namespace
 
 int32_t FontTable::getFontIdForFontData(const AString& name, int32_t colorId, double size) const {
   for (size_t i = 0; i < m_fonts.size(); ++i) {
     const FontData& f = m_fonts[i];
-    if (f.m_colorId == colorId && sameSize(f.m_size, size) && sameName(f.m_name, name)) return int32_t(i);
+    if (f.m_colorId == colorId && sameSize(f.m_size, size) && sameName(f.m_name, name))
+      return int32_t(i);
   }
   return -1;
 }
@@ -60,5 +63,6 @@ bool FontTable::getFontData(int32_t id, FontData* data) const {
 
 void FontTable::postRead(uint32_t) {
   for (const FontData& f : m_fonts)
-    if (!std::isfinite(f.m_size)) throw Archive::Exception("a font whose size is not a finite number");
+    if (!std::isfinite(f.m_size))
+      throw Archive::Exception("a font whose size is not a finite number");
 }

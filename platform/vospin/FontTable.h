@@ -13,7 +13,8 @@ class FontData {
   DECLARE_VALUE_CLASS(FontData)
 public:
   FontData() = default;
-  FontData(const AString& name, int32_t colorId, double size) : m_name(name), m_colorId(colorId), m_size(size) {}
+  FontData(const AString& name, int32_t colorId, double size)
+      : m_name(name), m_colorId(colorId), m_size(size) {}
 
   AString m_name;
   int32_t m_colorId = -1;
@@ -35,5 +36,5 @@ public:
 private:
   void postRead(uint32_t version);
 
-  std::vector<FontData> m_fonts;  // the id is the index
+  std::vector<FontData> m_fonts; // the id is the index
 };

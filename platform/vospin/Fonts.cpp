@@ -23,7 +23,8 @@ std::string findFcList() {
     std::filesystem::path candidate = std::filesystem::path(dir) / "fc-list";
     auto status = std::filesystem::status(candidate, ec);
     if (!ec && std::filesystem::is_regular_file(status) &&
-        (status.permissions() & std::filesystem::perms::others_exec) != std::filesystem::perms::none)
+        (status.permissions() & std::filesystem::perms::others_exec) !=
+            std::filesystem::perms::none)
       return candidate.string();
   }
   return {};
@@ -66,7 +67,8 @@ Arr<AString> fontFamiliesFromFcList(std::string_view output) {
   auto flush = [&] {
     size_t first = name.find_first_not_of(" \t\r");
     size_t last = name.find_last_not_of(" \t\r");
-    if (first != std::string::npos) names.append(AString(std::string_view(name).substr(first, last - first + 1)));
+    if (first != std::string::npos)
+      names.append(AString(std::string_view(name).substr(first, last - first + 1)));
     name.clear();
   };
   for (size_t i = 0; i < output.size(); ++i) {

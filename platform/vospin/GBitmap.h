@@ -10,8 +10,8 @@
 
 /// Node flags of the graphics library that grips set or clear.
 namespace GNodeFlags {
-inline constexpr uint32_t kGroup = 0x800;   ///< a group of grips and crop lines
-inline constexpr uint32_t kLeaf = 0x40;     ///< a pickable leaf
+inline constexpr uint32_t kGroup = 0x800; ///< a group of grips and crop lines
+inline constexpr uint32_t kLeaf = 0x40;   ///< a pickable leaf
 inline constexpr uint32_t kHidden = 0x20;
 inline constexpr uint32_t kSecret = 0x80;
 inline constexpr uint32_t kNoSnap = 0x100;

@@ -30,9 +30,12 @@ double rayToSegment(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, 
   double uu = vecDot(u, u), ud = vecDot(u, d), uw = vecDot(u, w), dw = vecDot(d, w);
   double denom = uu - ud * ud;
   double s = 0.0; // along the segment, 0..1
-  if (uu < 1e-300) s = 0.0;
-  else if (std::fabs(denom) < 1e-12 * uu) s = 0.0;
-  else s = (ud * dw - uw) / denom;
+  if (uu < 1e-300)
+    s = 0.0;
+  else if (std::fabs(denom) < 1e-12 * uu)
+    s = 0.0;
+  else
+    s = (ud * dw - uw) / denom;
   s = std::clamp(s, 0.0, 1.0);
   Vec3 p = vecAdd(a, vecScale(u, s));
   double t = vecDot(vecSub(p, o), d);
@@ -108,8 +111,10 @@ void GLine::boundCurve(double start, double end) {
 
 namespace conic_frame {
 
-Vec3 point(const Vec3& center, const Vec3& xAxis, const Vec3& yAxis, double r1, double r2, double angle) {
-  return vecAdd(center, vecAdd(vecScale(xAxis, r1 * std::cos(angle)), vecScale(yAxis, r2 * std::sin(angle))));
+Vec3 point(const Vec3& center, const Vec3& xAxis, const Vec3& yAxis, double r1, double r2,
+           double angle) {
+  return vecAdd(
+      center, vecAdd(vecScale(xAxis, r1 * std::cos(angle)), vecScale(yAxis, r2 * std::sin(angle))));
 }
 
 Vec3 derivative(const Vec3& xAxis, const Vec3& yAxis, double r1, double r2, double angle) {
@@ -123,7 +128,8 @@ void flip(GPoint& yAxis, double& startAngle, double& endAngle) {
   endAngle = end;
 }
 
-void transform(const Trf& trf, GPoint& center, GPoint& xAxis, GPoint& yAxis, double& r1, double& r2) {
+void transform(const Trf& trf, GPoint& center, GPoint& xAxis, GPoint& yAxis, double& r1,
+               double& r2) {
   const Vec3 x = trf.transformVector(vecScale(xAxis, r1));
   const Vec3 y = trf.transformVector(vecScale(yAxis, r2));
   center = trf.transformPoint(center);
@@ -148,14 +154,18 @@ ADDTable GArc::describe() {
       .field<&GArc::m_endAngle>("m_endAngle");
 }
 
-Vec3 GArc::evaluate(double t) const { return conic_frame::point(m_center, m_xAxis, m_yAxis, m_radius, m_radius, t); }
+Vec3 GArc::evaluate(double t) const {
+  return conic_frame::point(m_center, m_xAxis, m_yAxis, m_radius, m_radius, t);
+}
 
 void GArc::getEndParams(double* start, double* end) const {
   if (start) *start = m_startAngle;
   if (end) *end = m_endAngle;
 }
 
-Vec3 GArc::derivative(double t) const { return conic_frame::derivative(m_xAxis, m_yAxis, m_radius, m_radius, t); }
+Vec3 GArc::derivative(double t) const {
+  return conic_frame::derivative(m_xAxis, m_yAxis, m_radius, m_radius, t);
+}
 
 void GArc::getVecs(Vec3* xAxis, Vec3* yAxis, Vec3* normal, Vec3* center) const {
   if (xAxis) *xAxis = m_xAxis;

@@ -86,13 +86,15 @@ private:
 /// The arithmetic an arc and an ellipse share: a point centre + r1 cos a x + r2 sin a y of
 /// the frame (centre, unit axes x and y) at the angle a, with a circle's r1 = r2.
 namespace conic_frame {
-Vec3 point(const Vec3& center, const Vec3& xAxis, const Vec3& yAxis, double r1, double r2, double angle);
+Vec3 point(const Vec3& center, const Vec3& xAxis, const Vec3& yAxis, double r1, double r2,
+           double angle);
 Vec3 derivative(const Vec3& xAxis, const Vec3& yAxis, double r1, double r2, double angle);
 /// The same points run the other way round: the y axis mirrored and the angles negated.
 void flip(GPoint& yAxis, double& startAngle, double& endAngle);
 /// The frame through `trf`: each radius becomes the length of its scaled axis, and an axis
 /// that the transform flattens keeps its direction.
-void transform(const Trf& trf, GPoint& center, GPoint& xAxis, GPoint& yAxis, double& r1, double& r2);
+void transform(const Trf& trf, GPoint& center, GPoint& xAxis, GPoint& yAxis, double& r1,
+               double& r2);
 } // namespace conic_frame
 
 /// A circular arc: centre + radius (cos a x + sin a y) for the angle a from the start to

@@ -44,7 +44,8 @@ public:
   bool isReversed() const { return (m_flags & kReversedFlag) != 0; }
   int getVisibilityType() const { return int((m_flags & kVisibilityMask) >> kVisibilityShift); }
   void setVisibilityType(int type) {
-    m_flags = (m_flags & ~kVisibilityMask) | ((uint32_t(type) << kVisibilityShift) & kVisibilityMask);
+    m_flags =
+        (m_flags & ~kVisibilityMask) | ((uint32_t(type) << kVisibilityShift) & kVisibilityMask);
   }
 
   void addToBox(Outline& box) const override;

@@ -39,7 +39,8 @@ void GFilter::addCondition(GCType type, GCComp comp, int32_t value) {
 }
 
 bool GFilter::holds(const Condition& c, int32_t viewType, const Vec3* direction) {
-  if (c.type == GCT_ViewType) return c.comp == GCC_LinesUp ? viewType == c.value : viewType != c.value;
+  if (c.type == GCT_ViewType)
+    return c.comp == GCC_LinesUp ? viewType == c.value : viewType != c.value;
   if (c.type != GCT_ViewDirection) return false;
   // A view without a direction, or a condition without one, cannot be judged: it fails.
   Vec3 view, given;

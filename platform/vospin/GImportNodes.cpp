@@ -5,7 +5,6 @@
 #include "tarnel/Trf.h"
 #include "vospin/Exporter.h"
 
-
 IMPLEMENT_SERIAL(GEllipse, GCurve)
 
 ADDTable GEllipse::describe() {
@@ -85,5 +84,6 @@ void GPolyMesh::addToBox(Outline& box) const {
 void GPolyMesh::exportTo(const Exporter& exporter) const {
   for (const Triangle& t : m_triangles)
     for (int i = 0; i < 3; ++i)
-      if (t.visible[i]) exporter.exportCurve(GLine(m_vertices[t.v[i]], m_vertices[t.v[(i + 1) % 3]]));
+      if (t.visible[i])
+        exporter.exportCurve(GLine(m_vertices[t.v[i]], m_vertices[t.v[(i + 1) % 3]]));
 }

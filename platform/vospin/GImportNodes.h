@@ -17,8 +17,8 @@ class GEllipse : public GCurve {
   DECLARE_SERIAL(GEllipse)
 public:
   GEllipse() = default;
-  GEllipse(const Vec3& center, const Vec3& xAxis, const Vec3& yAxis, double r1, double r2, double start,
-           double end)
+  GEllipse(const Vec3& center, const Vec3& xAxis, const Vec3& yAxis, double r1, double r2,
+           double start, double end)
       : m_center(center), m_xAxis(xAxis), m_yAxis(yAxis), m_radius1(r1), m_radius2(r2),
         m_startAngle(start), m_endAngle(end) {}
 
@@ -56,7 +56,7 @@ public:
   AString m_contents;
   AString m_fontName;
   int32_t m_colorId = -1;
-  int32_t m_fontId = -1;  // in the document's font table
+  int32_t m_fontId = -1; // in the document's font table
   double m_fontSize = 0.0;
   double m_height = 0.0;
   double m_viewScale = 1.0;
@@ -86,7 +86,7 @@ class GPolyMesh : public GNode {
 public:
   struct Triangle {
     int32_t v[3] = {0, 0, 0};
-    uint8_t visible[3] = {1, 1, 1};  // the edge from v[i] to v[(i + 1) % 3]
+    uint8_t visible[3] = {1, 1, 1}; // the edge from v[i] to v[(i + 1) % 3]
     Vec3 normal;
   };
   GPolyMesh() = default;
@@ -102,5 +102,5 @@ public:
 
 private:
   std::vector<GPoint> m_vertices;
-  std::vector<Triangle> m_triangles;  // not stored: imports regenerate them
+  std::vector<Triangle> m_triangles; // not stored: imports regenerate them
 };

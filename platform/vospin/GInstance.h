@@ -29,7 +29,9 @@ public:
   /// The element whose graphics are placed (invalid without information).
   ElementId getSymbolId() const { return m_pInfo ? m_pInfo->getSymbolId() : ElementId(); }
   /// The symbol's graphics as `view` sees them (null: the symbol's own), or null.
-  GRep* getSymbolGRep(const DBView* view) const { return m_pInfo ? m_pInfo->getSymbolGRep(view) : nullptr; }
+  GRep* getSymbolGRep(const DBView* view) const {
+    return m_pInfo ? m_pInfo->getSymbolGRep(view) : nullptr;
+  }
 
   /// The symbol's nodes, placed.
   void addToBox(Outline& box) const override;

@@ -5,5 +5,6 @@
 IMPLEMENT_VALUE_CLASS(GPoint)
 
 ADDTable GPoint::describe() {
-  return ADDTable(1).field<&GPoint::m_x>("m_x").field<&GPoint::m_y>("m_y").field<&GPoint::m_z>("m_z");
+  return ADDTable(1).field<&GPoint::m_x>("m_x").field<&GPoint::m_y>("m_y").field<&GPoint::m_z>(
+      "m_z");
 }

@@ -9,7 +9,9 @@
 IMPLEMENT_SERIAL(GPolyLine, GCurve)
 
 ADDTable GPolyLine::describe() {
-  return ADDTable(1).field<&GPolyLine::m_points>("m_points").field<&GPolyLine::m_option>("m_option");
+  return ADDTable(1)
+      .field<&GPolyLine::m_points>("m_points")
+      .field<&GPolyLine::m_option>("m_option");
 }
 
 GPolyLine::GPolyLine(const Arr<Vec3>& points) {
@@ -32,7 +34,9 @@ void GPolyLine::getEndParams(double* start, double* end) const {
   if (end) *end = m_points.size() > 1 ? static_cast<double>(m_points.size() - 1) : 0.0;
 }
 
-int GPolyLine::segments() const { return m_points.size() > 1 ? static_cast<int>(m_points.size() - 1) : 1; }
+int GPolyLine::segments() const {
+  return m_points.size() > 1 ? static_cast<int>(m_points.size() - 1) : 1;
+}
 
 Vec3 GPolyLine::derivative(double t) const {
   if (m_points.size() < 2) return {0, 0, 0};

@@ -13,7 +13,8 @@ class GStyle : public AObject {
 public:
   GStyle() = default;
   GStyle(int32_t penNumber, ColorId color, LineStyleId lineStyle, MaterialId material)
-      : m_penNumber(penNumber), m_colorId(color), m_lineStyleId(lineStyle), m_materialId(material) {}
+      : m_penNumber(penNumber), m_colorId(color), m_lineStyleId(lineStyle), m_materialId(material) {
+  }
 
   /// 0 to 16; the widths are in the document's PenWidthTable.
   int32_t getPenNumber() const { return m_penNumber; }

@@ -5,5 +5,7 @@
 IMPLEMENT_SERIAL(GStyledGroup, GGroup)
 
 ADDTable GStyledGroup::describe() {
-  return ADDTable(1).field<&GStyledGroup::m_styleId>("m_styleId").field<&GStyledGroup::m_flags>("m_flags");
+  return ADDTable(1)
+      .field<&GStyledGroup::m_styleId>("m_styleId")
+      .field<&GStyledGroup::m_flags>("m_flags");
 }

@@ -5,7 +5,8 @@
 IMPLEMENT_SERIAL(InstInfoBase, AObject)
 
 ADDTable InstInfoBase::describe() {
-  return ADDTable(1).field<&InstInfoBase::m_trf>("m_trf").field<&InstInfoBase::m_symbolRef>("m_symbolRef");
+  return ADDTable(1).field<&InstInfoBase::m_trf>("m_trf").field<&InstInfoBase::m_symbolRef>(
+      "m_symbolRef");
 }
 
 IMPLEMENT_SERIAL(SymbolInstInfo, InstInfoBase)

@@ -48,7 +48,9 @@ class SymbolInstInfo : public InstInfoBase {
   DECLARE_SERIAL(SymbolInstInfo)
 public:
   SymbolInstInfo() = default;
-  Owner<InstInfoBase> copy() const override { return Owner<InstInfoBase>(new SymbolInstInfo(*this)); }
+  Owner<InstInfoBase> copy() const override {
+    return Owner<InstInfoBase>(new SymbolInstInfo(*this));
+  }
   GRep* getSymbolGRep(const DBView*) const override { return nullptr; }
   void getSymbolName(AString* out) const override { *out = AString(); }
 };

@@ -5,7 +5,8 @@
 IMPLEMENT_VALUE_CLASS(LineSegment)
 
 ADDTable LineSegment::describe() {
-  return ADDTable(1).field<&LineSegment::m_type>("m_type").field<&LineSegment::m_length>("m_length");
+  return ADDTable(1).field<&LineSegment::m_type>("m_type").field<&LineSegment::m_length>(
+      "m_length");
 }
 
 IMPLEMENT_VALUE_CLASS(LineStyle)

@@ -3,16 +3,17 @@
 /// with lengths on the sheet in the document's length unit.
 #pragma once
 
-#include "tarnel/StoredDomain.h"
 #include "tarnel/AObject.h"
 #include "tarnel/AString.h"
 #include "tarnel/Arr.h"
+#include "tarnel/StoredDomain.h"
 #include "vospin/StyleIds.h"
 
 #include <cstdint>
 
 enum class LineSegmentType : int32_t { Dash = 0, Space = 1, Dot = 2, Unset = 3 };
-template <> struct StoredDomain<LineSegmentType>
+template <>
+struct StoredDomain<LineSegmentType>
     : StoredRange<int64_t(LineSegmentType::Dash), int64_t(LineSegmentType::Unset)> {};
 
 class LineSegment {
@@ -48,7 +49,9 @@ public:
 
   const Arr<LineSegment>& getSegments() const { return m_segments; }
   void setSegments(Arr<LineSegment> segments) { m_segments = std::move(segments); }
-  void addSegment(LineSegmentType type, double length) { m_segments.append(LineSegment(type, length)); }
+  void addSegment(LineSegmentType type, double length) {
+    m_segments.append(LineSegment(type, length));
+  }
   /// The pattern as drawing lengths: `pixels` the stroke and gap lengths in pixels
   /// (strokes at even places, a zero filling in where two strokes or two gaps meet),
   /// `pixelsPerUnit` pixels to a unit of length, strokes at least `minimumStroke` pixels,

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-void LineStyle::convertToStyleArr(double pixelsPerUnit, double minimumStroke, double offset, int dotPixels,
-                                  Arr<unsigned>* pixels, Arr<double>* lengths) const {
+void LineStyle::convertToStyleArr(double pixelsPerUnit, double minimumStroke, double offset,
+                                  int dotPixels, Arr<unsigned>* pixels,
+                                  Arr<double>* lengths) const {
   if (pixels) pixels->clear();
   if (lengths) lengths->clear();
   // Strokes stand at even places and gaps at odd ones: a line where a gap is due gets

@@ -1,8 +1,8 @@
 #include "vospin/ObjectStyles.h"
 
 #include "tarnel/ADDTable.h"
-#include "vospin/PenWidthTable.h"
 #include "tarnel/IdentifierSource.h"
+#include "vospin/PenWidthTable.h"
 
 IMPLEMENT_VALUE_CLASS(ObjectStyle)
 
@@ -31,7 +31,8 @@ Err ObjectStyles::addStyle(const ObjectStyle& style, ObjectStyleId* id) {
   if (style.getName().isEmpty()) return result(ErrEmptyName, ObjectStyleId());
   if (style.isSubStyle() && indexOf(style.getName(), AString()) < 0)
     return result(ErrNotFound, ObjectStyleId());
-  if (indexOf(style.getName(), style.getSubName()) >= 0) return result(ErrNameInUse, ObjectStyleId());
+  if (indexOf(style.getName(), style.getSubName()) >= 0)
+    return result(ErrNameInUse, ObjectStyleId());
   ObjectStyleId given = style.getId();
   if (given.isValid()) {
     for (const ObjectStyle& s : m_styles)

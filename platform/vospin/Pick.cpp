@@ -54,7 +54,8 @@ void* Pick::operator new(std::size_t size) {
 
 void Pick::operator delete(void* memory, std::size_t size) {
   if (!memory) return;
-  if (ZOLMO_POOL_PICKS && size == sizeof(Pick) && !t_freePicksGone && t_freePicks.count < FreePicks::kKept) {
+  if (ZOLMO_POOL_PICKS && size == sizeof(Pick) && !t_freePicksGone &&
+      t_freePicks.count < FreePicks::kKept) {
     auto* block = static_cast<FreePicks::Block*>(memory);
     block->next = t_freePicks.head;
     t_freePicks.head = block;

@@ -25,7 +25,9 @@ const Outline& Picker::getAreaBox() const {
 
 bool PickFilter::allowElement(const Element*) const { return true; }
 
-bool PickFilter::allowPick(const ADocument*, const Pick&, const Vec3&, int32_t) const { return true; }
+bool PickFilter::allowPick(const ADocument*, const Pick&, const Vec3&, int32_t) const {
+  return true;
+}
 
 namespace {
 double distanceFromRay(const Vec3& p, const Vec3& origin, const Vec3& direction) {
@@ -83,7 +85,8 @@ void addHit(const GNode* node, const GRep& rep, const Arr<int>& tags, const Pick
   hits.append(hit);
 }
 
-void pickNode(const GNode* node, const PickRay& ray, const GRep& rep, Arr<int>& tags, Arr<GPick>& hits) {
+void pickNode(const GNode* node, const PickRay& ray, const GRep& rep, Arr<int>& tags,
+              Arr<GPick>& hits) {
   if (!node) return;
   bool tagged = node->getTag() >= 0;
   if (tagged) tags.append(node->getTag());
@@ -100,7 +103,8 @@ void pickNode(const GNode* node, const PickRay& ray, const GRep& rep, Arr<int>& 
         local.toModel = &*toModel;
       }
       int before = hits.size();
-      for (int i = 0; i < group->getNodeCount(); ++i) pickNode(group->getNode(i), local, rep, tags, hits);
+      for (int i = 0; i < group->getNodeCount(); ++i)
+        pickNode(group->getNode(i), local, rep, tags, hits);
       // A group may have a shape of its own beyond its sub-nodes; it counts when they missed.
       double t = 0;
       Vec3 p{};
@@ -142,7 +146,8 @@ void GRep::pick(Picker& picker, bool, bool, Arr<GPick>& hits) const {
     hits.append(hit);
     return;
   }
-  if (hasBBox() && !lineIntersectBox(picker.getPoint(), picker.getDirection(), getBBox(), picker.getTolerance()))
+  if (hasBBox() &&
+      !lineIntersectBox(picker.getPoint(), picker.getDirection(), getBBox(), picker.getTolerance()))
     return;
   Arr<int> tags;
   int first = hits.size();

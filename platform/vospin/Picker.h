@@ -18,9 +18,9 @@ class Pick;
 
 /// Mode flags of a picker.
 namespace PickFlags {
-inline constexpr uint32_t kEdges = 0x1;        ///< pick edges and curves
+inline constexpr uint32_t kEdges = 0x1;         ///< pick edges and curves
 inline constexpr uint32_t kWholeElements = 0x4; ///< picks name whole elements
-inline constexpr uint32_t kWithPoint = 0x20;   ///< picks carry their picked point
+inline constexpr uint32_t kWithPoint = 0x20;    ///< picks carry their picked point
 } // namespace PickFlags
 
 /// Kinds of graphics a picker targets, as bit sets: curves (edges and lines), other leaf
@@ -103,8 +103,12 @@ public:
   }
   /// The same without a copy, for the caller's scope: the picker answers with `categories`
   /// until the loan ends (null), and the caller ends it before the set can go.
-  void lendExcludedCategories(const qel::Set<ElementId>* categories) { m_lentExcluded = categories; }
-  const qel::Set<ElementId>& getExcludedCategories() const { return m_lentExcluded ? *m_lentExcluded : m_excluded; }
+  void lendExcludedCategories(const qel::Set<ElementId>* categories) {
+    m_lentExcluded = categories;
+  }
+  const qel::Set<ElementId>& getExcludedCategories() const {
+    return m_lentExcluded ? *m_lentExcluded : m_excluded;
+  }
 
   /// The order of two hits of one ray by their geometry: negative when `a` comes first.
   /// The hit nearer the ray comes first, then the one nearer the viewer; hits that differ

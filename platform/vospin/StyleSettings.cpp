@@ -76,8 +76,8 @@ void mergeTable(const Arr<ElementId>& givingIds, Get get, ByName byName, Add add
 
 } // namespace
 
-void StyleSettings::mergeIntoSelf(const StyleSettings& giving, int /*options*/, IdentifierSource* ids,
-                                  qel::Map<ElementId, ElementId>& map) {
+void StyleSettings::mergeIntoSelf(const StyleSettings& giving, int /*options*/,
+                                  IdentifierSource* ids, qel::Map<ElementId, ElementId>& map) {
   if (ids) {
     m_colorTable.setIdentifierSource(ids);
     m_lineStyleTable.setIdentifierSource(ids);
@@ -87,16 +87,25 @@ void StyleSettings::mergeIntoSelf(const StyleSettings& giving, int /*options*/, 
   mergeTable<ColorData>(
       colors.getIds(), [&](ElementId id, ColorData* d) { return colors.getColorData(id, d); },
       [&](const AString& n) { return m_colorTable.getColorIdx(n); },
-      [&](const ColorData& d, ElementId w, ElementId* out) { return m_colorTable.addColorData(d, w, out); }, map);
+      [&](const ColorData& d, ElementId w, ElementId* out) {
+        return m_colorTable.addColorData(d, w, out);
+      },
+      map);
   const LineStyleTable& lines = giving.m_lineStyleTable;
   mergeTable<LineStyle>(
       lines.getIds(), [&](ElementId id, LineStyle* d) { return lines.getLineStyle(id, d); },
       [&](const AString& n) { return m_lineStyleTable.getIndex(n); },
-      [&](const LineStyle& d, ElementId w, ElementId* out) { return m_lineStyleTable.addLineStyle(d, w, out); }, map);
+      [&](const LineStyle& d, ElementId w, ElementId* out) {
+        return m_lineStyleTable.addLineStyle(d, w, out);
+      },
+      map);
   const MaterialTable& materials = giving.m_materialTable;
   mergeTable<MaterialData>(
-      materials.getIds(), [&](ElementId id, MaterialData* d) { return materials.getMaterialData(id, d); },
+      materials.getIds(),
+      [&](ElementId id, MaterialData* d) { return materials.getMaterialData(id, d); },
       [&](const AString& n) { return m_materialTable.getIdx(n); },
-      [&](const MaterialData& d, ElementId w, ElementId* out) { return m_materialTable.addMaterialData(d, w, out); },
+      [&](const MaterialData& d, ElementId w, ElementId* out) {
+        return m_materialTable.addMaterialData(d, w, out);
+      },
       map);
 }

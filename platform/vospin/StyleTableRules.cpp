@@ -15,7 +15,8 @@ Admission admitEntry(IdentifierSource* source, const AString& name, ElementId wa
   }
   // Entries share the document's id space with elements: an id the counter has not yet
   // reached would otherwise be handed out again to the next element.
-  if (source && wanted.asInt() >= 0 && wanted.asInt() > source->last()) source->setLast(wanted.asInt());
+  if (source && wanted.asInt() >= 0 && wanted.asInt() > source->last())
+    source->setLast(wanted.asInt());
   return {ErrSuccess, wanted};
 }
 

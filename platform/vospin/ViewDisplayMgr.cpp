@@ -26,7 +26,8 @@ ADDTable IckyExcludedCategoriesSetPtrWrapper::describe() {
       .field<&IckyExcludedCategoriesSetPtrWrapper::m_allModelHidden>("m_allModelHidden");
 }
 
-bool IckyExcludedCategoriesSetPtrWrapper::isExcluded(const StyleSettings* settings, ElementId category) const {
+bool IckyExcludedCategoriesSetPtrWrapper::isExcluded(const StyleSettings* settings,
+                                                     ElementId category) const {
   if (!category.isValid()) return false;
   if (m_set.contains(category)) return true;
   const CategoryTableInterface* table = settings ? settings->getCategoryTable() : nullptr;

@@ -99,7 +99,8 @@ struct StyleOverridingInfo {
 class StyleOverrider {
 public:
   virtual ~StyleOverrider() = default;
-  virtual StyleOverridingInfo* getOverridingInfo(const AObject* /*view*/, ElementId /*id*/, bool /*highlight*/) {
+  virtual StyleOverridingInfo* getOverridingInfo(const AObject* /*view*/, ElementId /*id*/,
+                                                 bool /*highlight*/) {
     return new StyleOverridingInfo;
   }
 };

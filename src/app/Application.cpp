@@ -17,8 +17,8 @@
 #include "tarnel/FileName.h"
 #include "tarnel/Hook.h"
 
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -55,7 +55,8 @@ std::string settingsRoot() {
   if (const char* dir = std::getenv("ZOLMO_SETTINGS_DIR"); dir && *dir) return dir;
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
     return std::string(config) + "/zolmo";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/zolmo";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.config/zolmo";
   return std::string();
 }
 } // namespace
@@ -68,8 +69,9 @@ bool isApplicationCommandLine(int argc, char** argv) {
   if (first.size() > 1 && (first[0] == '-' || first[0] == '/')) {
     std::string name = first.substr(1);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* known : {"debugmode", "runhidden", "runmaximized", "noninteractive", "embedding",
-                              "automation", "dde", "p", "pt", "unregister", "unregserver"})
+    for (const char* known :
+         {"debugmode", "runhidden", "runmaximized", "noninteractive", "embedding", "automation",
+          "dde", "p", "pt", "unregister", "unregserver"})
       if (name == known) return true;
   }
   // A file to open or a journal to play.

@@ -33,10 +33,11 @@ int playJournal(const std::string& path) {
   }
   // What the application's Open would not play is not played here either.
   if (!JournalMgr::isJournalFile(AString(path))) {
-    std::fprintf(stderr,
-                 "zolmo: %s is no journal: a journal is a \".txt\" file whose first character is the "
-                 "comment quote '\n",
-                 path.c_str());
+    std::fprintf(
+        stderr,
+        "zolmo: %s is no journal: a journal is a \".txt\" file whose first character is the "
+        "comment quote '\n",
+        path.c_str());
     return 1;
   }
   return runApplication(std::vector<AString>{AString(path)}, true);

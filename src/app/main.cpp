@@ -25,11 +25,11 @@
 #include "tarnel/AString.h"
 #include "tarnel/AUnits.h"
 #include "tarnel/FileName.h"
-#include "vospin/StyleSettings.h"
 #include "views/DBDrawing.h"
 #include "views/DBView.h"
 #include "views/Viewer.h"
 #include "views/Viewport.h"
+#include "vospin/StyleSettings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -45,7 +45,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: zolmo [--new FILE [--imperial] | --dump FILE | --play JOURNAL | --version | --help] [--]\n"
+    "usage: zolmo [--new FILE [--imperial] | --dump FILE | --play JOURNAL | --version | --help] "
+    "[--]\n"
     "  --new FILE         make a new project document and store it in FILE\n"
     "  --imperial         with --new: an imperial project (metric otherwise)\n"
     "  --dump FILE        read the document in FILE and print its summary\n"
@@ -71,7 +72,8 @@ int usageError(const std::string& reason) {
 void warnAboutUnusableModules() {
   for (const char* module : {kBriskoDll, kMauvelDll}) {
     const std::string path = buildingModulePath(module);
-    const std::string problem = path.empty() ? "the program's folder is unknown" : checkModuleFile(path);
+    const std::string problem =
+        path.empty() ? "the program's folder is unknown" : checkModuleFile(path);
     if (!problem.empty())
       std::fprintf(stderr, "zolmo: warning: the building module %s cannot be loaded: %s\n",
                    path.empty() ? module : path.c_str(), problem.c_str());
@@ -84,8 +86,7 @@ void reportBuildingModules() {
     const char* module;
     const char* function;
   };
-  const Probe probes[] = {{kBriskoDll, "onNewDocumentBrisko"},
-                          {kMauvelDll, "onNewDocumentMauvel"}};
+  const Probe probes[] = {{kBriskoDll, "onNewDocumentBrisko"}, {kMauvelDll, "onNewDocumentMauvel"}};
   std::printf("late-bound table: %zu functions\n", dllFncRows().size());
   for (const Probe& p : probes) {
     const bool loaded = lookupDllFnc(p.module, p.function) != nullptr;
@@ -125,8 +126,7 @@ void printUnits(const AUnits& units) {
   const DisplayUnitsType lengths = units.getDisplayUnitsType();
   const AngleDisplayUnitsType angles = units.getAngleDisplayUnitsType();
   std::printf("units: %s; lengths in %s to %s; angles in %s to %d decimal places\n",
-              units.getUnitsType() == UT_Imperial ? "imperial" : "metric",
-              lengthUnitsName(lengths),
+              units.getUnitsType() == UT_Imperial ? "imperial" : "metric", lengthUnitsName(lengths),
               accuracyText(isDecimalType(lengths), units.getDisplayAccuracy()).c_str(),
               angles == ADUT_DegreesMinutes ? "degrees and minutes" : "decimal degrees",
               units.getAngleDisplayAccuracy());
@@ -187,7 +187,8 @@ void printTypesAndFamilies(const ADocument& doc) {
   } else {
     std::printf("default types: none\n");
   }
-  if (const auto* numbers = downcastAppInfo<NewItemNumber>(AppInfo::getAppInfo(&doc, AIT_NewItemNumber))) {
+  if (const auto* numbers =
+          downcastAppInfo<NewItemNumber>(AppInfo::getAppInfo(&doc, AIT_NewItemNumber))) {
     std::printf("item numbers: %d\n", numbers->getItems().size());
     for (const NewItemNumberItem& item : numbers->getItems())
       std::printf("  category %d kind %d last \"%s\"\n", item.m_categoryId.asInt(),
@@ -220,14 +221,15 @@ void dumpViews(const ADocument& doc) {
     auto* view = dynamic_cast<DBView*>(doc.getElement(id));
     if (!view) continue;
     std::printf("  view %d  kind %d  \"%s\"  scale 1:%g  sheet viewport %d\n", id.asInt(),
-                static_cast<int>(view->getViewType()), view->getName().astr().c_str(), 1.0 / view->getViewScale(),
-                view->getSheetViewportId().asInt());
+                static_cast<int>(view->getViewType()), view->getName().astr().c_str(),
+                1.0 / view->getViewScale(), view->getSheetViewportId().asInt());
     if (Viewer* camera = view->getViewer()) {
       double eye[3], fwd[3];
       camera->getEyePos(eye);
       camera->getForwardDir(fwd);
-      std::printf("    camera %d  eye (%g, %g, %g)  forward (%g, %g, %g)  projection %d\n", camera->id().asInt(),
-                  eye[0], eye[1], eye[2], fwd[0], fwd[1], fwd[2], static_cast<int>(camera->getProjectionMethodType()));
+      std::printf("    camera %d  eye (%g, %g, %g)  forward (%g, %g, %g)  projection %d\n",
+                  camera->id().asInt(), eye[0], eye[1], eye[2], fwd[0], fwd[1], fwd[2],
+                  static_cast<int>(camera->getProjectionMethodType()));
     }
   }
   ADocument& writable = const_cast<ADocument&>(doc);
@@ -238,8 +240,8 @@ void dumpViews(const ADocument& doc) {
     std::printf("  drawing %d  viewports %d\n", id.asInt(), drawing->getViewports().size());
     for (ElementId vpId : drawing->getViewports())
       if (Viewport* vp = drawing->getViewport(vpId))
-        std::printf("    viewport %d  view %d  detail \"%s\"\n", vpId.asInt(), vp->getDBViewId().asInt(),
-                    vp->getDetailNumber().astr().c_str());
+        std::printf("    viewport %d  view %d  detail \"%s\"\n", vpId.asInt(),
+                    vp->getDBViewId().asInt(), vp->getDetailNumber().astr().c_str());
   }
 }
 

@@ -59,9 +59,7 @@ Canvas::Canvas(ADocument* doc, ViewFrame* frame, CanvasWindow* window)
   setCombinedTrf();
 }
 
-Canvas::~Canvas() {
-  emptyUndrawList();
-}
+Canvas::~Canvas() { emptyUndrawList(); }
 
 ViewType Canvas::getViewType() const {
   DBView* view = getDBView();
@@ -350,7 +348,7 @@ void Canvas::rotateViewDynamic(int x1, int y1, int x2, int y2) {
   }
   for (double c : {origin[0], origin[1], origin[2], horizontal[0], horizontal[1], horizontal[2],
                    vertical[0], vertical[1], vertical[2]})
-    if (!std::isfinite(c)) return;  // no frame of NaNs
+    if (!std::isfinite(c)) return; // no frame of NaNs
   (void)before;
   if (camera)
     view->rotateViewer(origin, vertical, horizontal);
@@ -412,7 +410,8 @@ bool Canvas::zoomAndCenterRect(const double* corner1, const double* corner2) {
   return m_pWindow ? m_pWindow->zoomAndCenterRect(corner1, corner2) : false;
 }
 
-void Canvas::fitProjRect(const double* c1, const double* c2, const double* currentMin, const double* currentMax) {
+void Canvas::fitProjRect(const double* c1, const double* c2, const double* currentMin,
+                         const double* currentMax) {
   const bool given = currentMin && currentMax;
   double L[3], R[3];
   if (given) {
@@ -444,7 +443,8 @@ void Canvas::fitProjRect(const double* c1, const double* c2, const double* curre
   } else {
     getProjRect(L, R);
   }
-  panViewByProjCoords((L[0] + R[0]) / 2 - (c1[0] + c2[0]) / 2, (L[1] + R[1]) / 2 - (c1[1] + c2[1]) / 2);
+  panViewByProjCoords((L[0] + R[0]) / 2 - (c1[0] + c2[0]) / 2,
+                      (L[1] + R[1]) / 2 - (c1[1] + c2[1]) / 2);
 }
 
 void Canvas::zoomFit() {
@@ -595,8 +595,10 @@ void Canvas::processRedrawRequest() {
   int mode = m_redrawRequest;
   m_redrawRequest = 0;
   if (mode == 0) return;
-  if (mode == 1) onDynamicDraw();
-  else invalidate(1);
+  if (mode == 1)
+    onDynamicDraw();
+  else
+    invalidate(1);
 }
 
 Selection* Canvas::getSelection(int hiliteType) const {

@@ -9,8 +9,8 @@
 #include "canvas/CanvasRender.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
-#include "tarnel/QelSet.h"
 #include "tarnel/Owner.h"
+#include "tarnel/QelSet.h"
 #include "tarnel/VecMath.h"
 
 #include <cstdint>
@@ -268,8 +268,8 @@ private:
   void stepViewHistory(Arr<PanZoomState>& from, Arr<PanZoomState>& to);
   void viewChanged();
   void rotateViewDynamicTrackball(int x1, int y1, int x2, int y2, double* origin,
-                                  double* horizontal, double* vertical,
-                                  const double* projection, const double* target);
+                                  double* horizontal, double* vertical, const double* projection,
+                                  const double* target);
   void rotateViewDynamicTurntable(int x1, int y1, int x2, int y2, double* origin,
                                   double* horizontal, double* vertical, const double* target);
   // The full redraw's steps.
@@ -334,5 +334,5 @@ void setActiveCanvasSource(ActiveCanvasSource source);
 /// The visible projection rectangle's new corners for a wheel turn of `delta` at client
 /// point (x, y): the point under the cursor stays, a positive delta zooms in by
 /// 1.15^(120/delta).
-void wheelZoomRect(const double* leftBottom, const double* rightTop, int width, int height,
-                   int x, int y, int delta, double* corner1, double* corner2);
+void wheelZoomRect(const double* leftBottom, const double* rightTop, int width, int height, int x,
+                   int y, int delta, double* corner1, double* corner2);

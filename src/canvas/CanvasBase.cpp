@@ -40,7 +40,8 @@ CanvasBase::CanvasBase(ADocument* doc, ViewFrame* frame) : m_pFrame(frame) {
 
 CanvasBase::~CanvasBase() {
   ADocument* doc = m_pFrame ? m_pFrame->getFrameDocument() : nullptr;
-  if (doc && doc->getUndoMgrForWrite()) doc->getUndoMgrForWrite()->removeUndoItemsForDeletedView(this);
+  if (doc && doc->getUndoMgrForWrite())
+    doc->getUndoMgrForWrite()->removeUndoItemsForDeletedView(this);
   m_pFrame = nullptr;
 }
 
@@ -131,9 +132,7 @@ void CanvasBase::setWindowStateForNextWindow(WindowState* state) {
 
 const WindowState* CanvasBase::getWindowStateForNextWindow() { return reservedState().get(); }
 
-Owner<WindowState> CanvasBase::useWindowStateForNextWindow() {
-  return std::move(reservedState());
-}
+Owner<WindowState> CanvasBase::useWindowStateForNextWindow() { return std::move(reservedState()); }
 
 bool CanvasBase::restoreWindowState(ViewFrame* frame) {
   Owner<WindowState> state = useWindowStateForNextWindow();

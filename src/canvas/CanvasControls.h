@@ -42,8 +42,7 @@ public:
 class MFCComboControl : public InCanvasControl {
 public:
   virtual bool create(CanvasInterface* canvas, const AString& text, const Arr<AString>& choices,
-                      const double* position, int alignment, const double* extent,
-                      bool flag) = 0;
+                      const double* position, int alignment, const double* extent, bool flag) = 0;
   static Owner<MFCComboControl> make();
 };
 
@@ -52,8 +51,8 @@ class MFCButtonControl {
 public:
   virtual ~MFCButtonControl();
   /// In client pixels of the canvas's view window.
-  virtual bool create(CanvasInterface* canvas, const AString& caption, int commandId, int x,
-                      int y, int width, int height) = 0;
+  virtual bool create(CanvasInterface* canvas, const AString& caption, int commandId, int x, int y,
+                      int width, int height) = 0;
   virtual void setWindowPos(int x, int y, int width, int height) = 0;
   virtual void hide() = 0;
   static Owner<MFCButtonControl> make();

@@ -20,12 +20,12 @@
 #include "views/Viewer.h"
 #include "views/Viewport.h"
 #include "vospin/ADC.h"
+#include "vospin/CameraBase.h"
 #include "vospin/DisplayInfo.h"
 #include "vospin/Drawer.h"
 #include "vospin/DrawerDC.h"
 #include "vospin/GRep.h"
 #include "vospin/GView.h"
-#include "vospin/CameraBase.h"
 #include "vospin/Pick.h"
 #include "vospin/ViewDisplayMgr.h"
 
@@ -147,7 +147,8 @@ void Canvas::buildEditorDrawList(int mode, Arr<GRep*>& list) const {
 }
 
 void Canvas::drawDrawList(int mode, ADC* dc) {
-  DBG_ASSERT_MSG(mode == 2 && dc && m_pWindow, "drawing the viewports needs mode 2, a context and a window");
+  DBG_ASSERT_MSG(mode == 2 && dc && m_pWindow,
+                 "drawing the viewports needs mode 2, a context and a window");
   // OpenGL draws only where the window has a rendering context; elsewhere (no OpenGL on
   // the machine, a window without camera) the device context draws everything instead of
   // nothing.
@@ -282,7 +283,8 @@ Owner<Drawer> Canvas::createDrawer(GView* g, DBView* view, ADC* dc, int api, int
   state->cullBackFaces = cull == 0;
   state->bkColor = m_bkColor;
   state->blackOnWhite = m_blackOnWhite;
-  state->excludedCategories = view->getExclusionMgr() ? &view->getExclusionMgr()->getSet() : nullptr;
+  state->excludedCategories =
+      view->getExclusionMgr() ? &view->getExclusionMgr()->getSet() : nullptr;
   state->styles = &getADocument()->getStyleSettings();
   if (const ViewDisplayMgr* display =
           api == GraphicsAPI::kOpenGL ? view->getViewDisplayMgr() : nullptr) {
@@ -318,13 +320,14 @@ void Canvas::drawGReps(ADC* dc, const Arr<GRep*>& list, Drawer* drawer, const Se
   m_pCurrentStyleOverrider = view->getStyleOverrider();
   for (GRep* rep : list) {
     if (!rep) continue;
-    if (cull && rep->hasBBox() && !boxMeetsProjRect(rep->getBBox(), g->getModelToProjTrf(), lo, hi)) continue;
+    if (cull && rep->hasBBox() && !boxMeetsProjRect(rep->getBBox(), g->getModelToProjTrf(), lo, hi))
+      continue;
     drawOneElement(dc, rep, drawer, sel, hiliteType, drawAll);
   }
 }
 
-void Canvas::drawOneElement(ADC* dc, GRep* g, Drawer* drawer, const Selection* sel,
-                            int hiliteType, bool drawAll) {
+void Canvas::drawOneElement(ADC* dc, GRep* g, Drawer* drawer, const Selection* sel, int hiliteType,
+                            bool drawAll) {
   DBG_ASSERT_MSG(!dynamic_cast<GSymbol*>(g), "a symbol's graphics drawn as an element");
   DrawerDCState* state = drawer->getDCState();
   DBG_ASSERT_MSG(state, "a drawer without its context state");
@@ -351,8 +354,8 @@ void Canvas::drawOneElement(ADC* dc, GRep* g, Drawer* drawer, const Selection* s
     if (m_pCurrentStyleOverrider) {
       // The overrider (the merge's colours) answers for every element drawn; the flag of a
       // pre-highlight lets it mark the element under the cursor.
-      std::unique_ptr<StyleOverridingInfo> info(
-          m_pCurrentStyleOverrider->getOverridingInfo(view, id, state->getPrehiliting() && state->hasPicks));
+      std::unique_ptr<StyleOverridingInfo> info(m_pCurrentStyleOverrider->getOverridingInfo(
+          view, id, state->getPrehiliting() && state->hasPicks));
       if (info) {
         state->overrideColour = info->m_colorId;
         state->overrideLineStyle = info->m_lineStyleId;
@@ -419,7 +422,8 @@ void Canvas::drawDynamic(ADC* dc) {
     DrawerDCState state;
     Owner<Drawer> drawer = createDrawer(getGView(), view, dc, GraphicsAPI::kDC, 1, false, &state);
     std::sort(m_undraw.begin(), m_undraw.end(), [](const UndrawEntry& a, const UndrawEntry& b) {
-      return a.elementId != b.elementId ? a.elementId < b.elementId : std::less<const GRep*>()(a.rep.get(), b.rep.get());
+      return a.elementId != b.elementId ? a.elementId < b.elementId
+                                        : std::less<const GRep*>()(a.rep.get(), b.rep.get());
     });
     Arr<GRep*> undraw;
     for (auto& entry : m_undraw) undraw.append(entry.rep.get());

@@ -101,7 +101,8 @@ bool Canvas::placeDBView(ElementId viewId) {
   if (!editor || !*editor) {
     // Nobody would end the transaction: give the placing up.
     doc->endOrAbortUndoTransaction(EoaType::kAbort, cmd::kAddView);
-    dbgWarn(__LINE__, __FILE__, "The building module has no editor to place the view; the view was not placed.",
+    dbgWarn(__LINE__, __FILE__,
+            "The building module has no editor to place the view; the view was not placed.",
             editor ? "newPlaceViewEditor gave no editor" : "newPlaceViewEditor not found");
     return false;
   }

@@ -4,8 +4,8 @@
 // and closes. A raytraced image that went stale is offered for recalculation through a
 // queued dialog that finds its window by identity.
 
-#include "canvas/Canvas.h"
 #include "canvas/CanvasRender.h"
+#include "canvas/Canvas.h"
 #include "canvas/CanvasWindow.h"
 
 #include "model/ADocument.h"
@@ -76,7 +76,9 @@ CanvasRenderDialogs* setCanvasRenderDialogs(CanvasRenderDialogs* dialogs) {
 
 CanvasRenderDialogs* getCanvasRenderDialogs() { return s_dialogs; }
 
-CanvasIdentity::CanvasIdentity(Canvas* canvas) : m_value(s_nextIdentity++) { canvasesByIdentity()[m_value] = canvas; }
+CanvasIdentity::CanvasIdentity(Canvas* canvas) : m_value(s_nextIdentity++) {
+  canvasesByIdentity()[m_value] = canvas;
+}
 
 CanvasIdentity::~CanvasIdentity() { canvasesByIdentity().erase(m_value); }
 
@@ -113,8 +115,8 @@ void Canvas::onRender() {
   // drawn as the full redraw draws them, into the window's client context.
   if (ADC* dc = getWindow()->getClientDC()) {
     DrawerDCState state;
-    Owner<Drawer> drawer =
-        createDrawer(&gview, view, dc, Drawer::kRenderApiType, GElement::kModelObjectType, false, &state);
+    Owner<Drawer> drawer = createDrawer(&gview, view, dc, Drawer::kRenderApiType,
+                                        GElement::kModelObjectType, false, &state);
     drawer->setApiType(Drawer::kRenderApiType);
     drawer->setRenderDoc(renderDoc);
     DBView* previous = m_pCurrentView;
@@ -123,7 +125,8 @@ void Canvas::onRender() {
     m_pCurrentView = previous;
   } else {
     // A window without a drawing context of its own: the graphics are walked directly.
-    Drawer drawer(&gview, static_cast<int32_t>(view->getViewType()), nullptr, GElement::kModelObjectType);
+    Drawer drawer(&gview, static_cast<int32_t>(view->getViewType()), nullptr,
+                  GElement::kModelObjectType);
     drawer.setApiType(Drawer::kRenderApiType);
     drawer.setRenderDoc(renderDoc);
     for (GRep* rep : graphics)
@@ -233,8 +236,7 @@ void Canvas::onRaytraceRender() {
     mode = kPerspective;
     break;
   }
-  default:
-    DBG_ASSERT_MSG(false, "a camera projection other than parallel and perspective");
+  default: DBG_ASSERT_MSG(false, "a camera projection other than parallel and perspective");
   }
   raytrace->SetProjectionMode(mode);
 
@@ -280,8 +282,7 @@ int Canvas::raytraceCallback(int status, float fraction, void* data) {
     trace("Raytrace complete.\n");
     finish();
     break;
-  default:
-    DBG_ASSERT_MSG(false, "a raytrace report of an unknown status");
+  default: DBG_ASSERT_MSG(false, "a raytrace report of an unknown status");
   }
   canvas->invalidate(0);
   return 1;
@@ -291,7 +292,8 @@ int Canvas::raytraceCallback(int status, float fraction, void* data) {
 
 void Canvas::popupRaytraceImageDirtyMBox() {
   DBView* view = getDBView();
-  DBG_ASSERT_MSG(view && view->getViewDisplayMgr(), "a raytraced image without its view's display settings");
+  DBG_ASSERT_MSG(view && view->getViewDisplayMgr(),
+                 "a raytraced image without its view's display settings");
   if (view->getViewDisplayMgr()->getViewDisplayRenderType() != VDRT_Raytraced) return;
   if (changedSinceLastFullRedraw() && s_dialogs) s_dialogs->postRecalcRaytrace(getWindowIdentity());
 }

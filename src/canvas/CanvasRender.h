@@ -58,7 +58,6 @@ private:
   uint64_t m_value;
 };
 
-
 /// The raytrace's developer messages, in order ("Raytrace updated: ...", "Raytrace
 /// complete.\n", ...), for tests and the debugger.
 #include <string>

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr unsigned kStrQuestion = 38626;  // "%s"
+constexpr unsigned kStrQuestion = 38626; // "%s"
 constexpr int kIdYes = 6;
 
 Selection* alarmsFor(ADocument* doc, const Arr<GeomRef>& refs, ElementId view) {

@@ -32,8 +32,8 @@ public:
   /// Takes the filter; `finishCode` (not 0) is returned on the first press. The id is
   /// invalid until a whole element is clicked; the position (may be null) receives the
   /// click's model position.
-  SingleElementPickEditor(PickFilter* filter, ElementId* resultId, int finishCode,
-                          int statusPrompt, double* resultPosition, int cursor);
+  SingleElementPickEditor(PickFilter* filter, ElementId* resultId, int finishCode, int statusPrompt,
+                          double* resultPosition, int cursor);
   ~SingleElementPickEditor() override;
   int statusPrompt() override { return m_prompt == -1 ? 0 : m_prompt; }
   int getCursor() override { return m_cursor; }

@@ -17,8 +17,10 @@
 
 namespace {
 // Window key-state bits and the event flags they map to, in this order.
-constexpr unsigned kKeyStateMap[5][2] = {{0x1, MEF_LButton}, {0x2, MEF_RButton},
-                                         {0x4, MEF_Shift},   {0x8, MEF_Control},
+constexpr unsigned kKeyStateMap[5][2] = {{0x1, MEF_LButton},
+                                         {0x2, MEF_RButton},
+                                         {0x4, MEF_Shift},
+                                         {0x8, MEF_Control},
                                          {0x10, MEF_MButton}};
 } // namespace
 
@@ -141,9 +143,7 @@ ElementId Editor::getDBViewId() const {
 
 // --- EditMgr -------------------------------------------------------------------------------------
 
-EditMgr::~EditMgr() {
-  DBG_ASSERT_MSG(!m_pRoot, "an editor is left at exit");
-}
+EditMgr::~EditMgr() { DBG_ASSERT_MSG(!m_pRoot, "an editor is left at exit"); }
 
 Editor* EditMgr::getTailEditor() const { return m_pRoot ? m_pRoot->tailEditor() : nullptr; }
 
@@ -216,7 +216,7 @@ EditorResult EditMgr::loadTailEditor(Canvas* canvas, bool* loaded) {
     *loaded = true;
     return 0;
   }
-  if (!canvas) return 0;  // nowhere to load it yet: its first event will
+  if (!canvas) return 0; // nowhere to load it yet: its first event will
   while (tail && !tail->m_pCanvas) {
     tail->setCanvas(canvas);
     uint32_t uid = tail->getUID();
@@ -265,7 +265,7 @@ EditorResult EditMgr::dispatchMouse(Canvas* canvas, MouseEvent* e) {
   Editor* tail = getTailEditor();
   using Handler = EditorResult (Editor::*)(MouseEvent*);
   static constexpr Handler kHandlers[10] = {
-      &Editor::processMouseMove,    &Editor::processLButtonDown,  &Editor::processLButtonUp,
+      &Editor::processMouseMove,     &Editor::processLButtonDown, &Editor::processLButtonUp,
       &Editor::processLButtonDblClk, &Editor::processMButtonDown, &Editor::processMButtonUp,
       &Editor::processMButtonDblClk, &Editor::processRButtonDown, &Editor::processRButtonUp,
       &Editor::processRButtonDblClk};
@@ -354,7 +354,9 @@ CommandPoster s_commandPoster = nullptr;
 void setCommandPoster(CommandPoster poster) { s_commandPoster = poster; }
 
 void EditMgr::restartDocCommand() {
-  if (DocumentDialogs* dialogs = DocumentDialogs::get(); dialogs && dialogs->restartDocCommandAfterAnswer()) return;
+  if (DocumentDialogs* dialogs = DocumentDialogs::get();
+      dialogs && dialogs->restartDocCommandAfterAnswer())
+    return;
   int command = getDocEditMgr()->getRestartCommand();
   if (command != 0 && s_commandPoster) s_commandPoster(static_cast<unsigned>(command));
 }

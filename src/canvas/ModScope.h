@@ -53,7 +53,9 @@ public:
   void pushUpdateDialogBars(bool on) { m_updateDialogBars.append(on ? 1 : 0); }
   void popUpdateDialogBars();
   /// The top of the stack; false when it is empty.
-  bool getUpdateDialogBars() const { return !m_updateDialogBars.isEmpty() && m_updateDialogBars.last() != 0; }
+  bool getUpdateDialogBars() const {
+    return !m_updateDialogBars.isEmpty() && m_updateDialogBars.last() != 0;
+  }
   void showElementDialogBars();
   void hideElementDialogBars();
   ADialogBar* getElementDialogBar() const { return m_pDialogBar; }
@@ -79,6 +81,6 @@ private:
   bool m_handlerFlag = true;
   ADialogBar* m_pDialogBar = nullptr;
   DialogBarFunc m_dialogBarFactory = nullptr;
-  Arr<int> m_updateDialogBars;  // bools: a vector of bool hands out no references
+  Arr<int> m_updateDialogBars; // bools: a vector of bool hands out no references
   bool m_showDialogBars = true;
 };

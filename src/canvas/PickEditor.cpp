@@ -13,8 +13,8 @@
 #include "model/Element.h"
 #include "model/GroupHelper.h"
 #include "tarnel/ADumpContext.h"
-#include "tarnel/Options.h"
 #include "tarnel/Debug.h"
+#include "tarnel/Options.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 #include "vospin/GView.h"
@@ -173,8 +173,10 @@ void PickEditor::onElementsChanged(const Arr<ElementId>& ids) {
       if (!pre->isEmpty() && pre->getPick(0)->equalTo(editor->m_candidates[i].pick))
         pre->clearSelected();
       editor->m_candidates.removeAt(i);
-      if (editor->m_candIdx == i) editor->m_candIdx = -1;
-      else if (editor->m_candIdx > i) --editor->m_candIdx;
+      if (editor->m_candIdx == i)
+        editor->m_candIdx = -1;
+      else if (editor->m_candIdx > i)
+        --editor->m_candIdx;
     }
   }
 }
@@ -239,7 +241,8 @@ void PickEditor::updateCandidates(MouseEvent* e) {
     const double* dir = e->orientation[2];
     Vec3 toViewer{dir[0], dir[1], dir[2]};
     if (vecIsZero(toViewer)) toViewer = {0, 0, 1};
-    Picker picker({e->position[0], e->position[1], e->position[2]}, toViewer, canvas->getModelPickEps());
+    Picker picker({e->position[0], e->position[1], e->position[2]}, toViewer,
+                  canvas->getModelPickEps());
     picker.setTarget(static_cast<int32_t>(m_pickerTarget));
     OwnerArr<Pick> picks;
     Arr<GPick> raw;
@@ -330,8 +333,8 @@ EditorResult PickEditor::processLButtonDown(MouseEvent* e) {
   preHiliteCandidate(m_candIdx, false);
   updateSelection(e);
   m_pSelectedPick.reset();
-  if (const Pick* current = getCurrentCandidate(); current && m_pSelection &&
-                                                   m_pSelection->contains(*current))
+  if (const Pick* current = getCurrentCandidate();
+      current && m_pSelection && m_pSelection->contains(*current))
     m_pSelectedPick.reset(new Pick(*current));
   return onLButtonDown(e);
 }
@@ -349,9 +352,8 @@ bool PickEditor::doControlHandling(int clickType, MouseEvent* e) {
   {
     // The journal compares the control clicked with the recorded one.
     const Element* element = doc->getElement(cand.pick.getElementId());
-    recordControl(
-        element ? element->GetRuntimeClass()->m_lpszClassName : "(no element)",
-        static_cast<double>(cand.pick.getTagPath().size()));
+    recordControl(element ? element->GetRuntimeClass()->m_lpszClassName : "(no element)",
+                  static_cast<double>(cand.pick.getTagPath().size()));
   }
   // With double click to browse on, a single click on a browsing control does nothing.
   if (clickType == 0 && cand.raw.m_browse && Options::instance().getBool("Double click to browse"))
@@ -432,8 +434,8 @@ void PickEditor::updateSelection(MouseEvent* e) {
   if (!m_pSelection) return;
   bool down = (e->flags & MEF_LButton) ||
               (m_rightButtonSelects && (e->flags & (MEF_LButton | MEF_RButton)));
-  bool press = e->kind == MEK_LButtonDown || e->kind == MEK_RButtonDown ||
-               e->kind == MEK_LButtonDblClk;
+  bool press =
+      e->kind == MEK_LButtonDown || e->kind == MEK_RButtonDown || e->kind == MEK_LButtonDblClk;
   down = down || press;
   bool additive = m_selectionMode == 0 || (m_selectionMode == 1 && (e->flags & MEF_Control));
   const Pick* candidate = getCurrentCandidate();
@@ -470,10 +472,11 @@ void PickEditor::updateSelection(MouseEvent* e) {
   }
   if (candidate) changed.reset(new Pick(*candidate));
   // The journal compares the change with the recorded one: its name, one above the change.
-  const Element* element = candidate ? getADocument()->getElement(candidate->getElementId()) : nullptr;
-  recordSelection(
-      int(change) + 1, element ? element->GetRuntimeClass()->m_lpszClassName : "(no element)",
-      static_cast<double>(candidate ? candidate->getTagPath().size() : 0));
+  const Element* element =
+      candidate ? getADocument()->getElement(candidate->getElementId()) : nullptr;
+  recordSelection(int(change) + 1,
+                  element ? element->GetRuntimeClass()->m_lpszClassName : "(no element)",
+                  static_cast<double>(candidate ? candidate->getTagPath().size() : 0));
   if (press) {
     if (change == SC_Added || change == SC_Reset)
       m_pPickJustAdded.reset(changed ? new Pick(*changed) : nullptr);

@@ -17,7 +17,13 @@ class Selection;
 class PickEditor : public Editor {
 public:
   /// 0 unchanged, 1 cleared, 2 reset (replaced by one pick), 3 added, 4 removed.
-  enum SelectionChange : int { SC_Unchanged = 0, SC_Cleared = 1, SC_Reset = 2, SC_Added = 3, SC_Removed = 4 };
+  enum SelectionChange : int {
+    SC_Unchanged = 0,
+    SC_Cleared = 1,
+    SC_Reset = 2,
+    SC_Added = 3,
+    SC_Removed = 4
+  };
 
   /// `selection` and `filter` stay the caller's; either may be null.
   PickEditor(Selection* selection, PickFilter* filter);

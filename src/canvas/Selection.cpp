@@ -57,7 +57,7 @@ void Selection::setSelected(Pick* pick, ElementId view, bool) {
 }
 
 void Selection::setSelectedPicks(Arr<Pick*>* picks, ElementId view) {
-  if (picks == &m_picks) return;  // its own picks: nothing changes
+  if (picks == &m_picks) return; // its own picks: nothing changes
   // Picks that the selection already holds are kept, not deleted by the clearing.
   Arr<Pick*> adopted;
   if (picks) adopted = *picks;
@@ -124,9 +124,12 @@ void Selection::getChangedElemIds(const Selection& other, qel::Set<ElementId>& o
   const Arr<Pick*>& a = m_picks;
   const Arr<Pick*>& b = other.m_picks;
   while (i < a.size() && j < b.size()) {
-    if (pickLess(*a[i], *b[j])) out.insert(a[i++]->getElementId());
-    else if (pickLess(*b[j], *a[i])) out.insert(b[j++]->getElementId());
-    else ++i, ++j;
+    if (pickLess(*a[i], *b[j]))
+      out.insert(a[i++]->getElementId());
+    else if (pickLess(*b[j], *a[i]))
+      out.insert(b[j++]->getElementId());
+    else
+      ++i, ++j;
   }
   for (; i < a.size(); ++i) out.insert(a[i]->getElementId());
   for (; j < b.size(); ++j) out.insert(b[j]->getElementId());

@@ -20,7 +20,6 @@
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/VecMath.h"
 
-
 namespace {
 
 constexpr int kCmdOK = 1;
@@ -33,9 +32,7 @@ constexpr int kButtonGap = 6;
 constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 20;
 
-bool playingOlderThan1047() {
-  return JournalMgr::filePlayingIsOlderThan(AString(L"1.047"));
-}
+bool playingOlderThan1047() { return JournalMgr::filePlayingIsOlderThan(AString(L"1.047")); }
 
 } // namespace
 
@@ -78,8 +75,8 @@ template <class C> void TextControlEditorTempl<C>::setRetVals(int okResult, int 
 }
 
 template <class C>
-bool TextControlEditorTempl<C>::takeControl(CanvasInterface* canvas, Owner<C> control,
-                                            bool created, const AString& text) {
+bool TextControlEditorTempl<C>::takeControl(CanvasInterface* canvas, Owner<C> control, bool created,
+                                            const AString& text) {
   m_initialText = text;
   m_pOpenedOver = canvas;
   if (!control || !created) {
@@ -96,9 +93,9 @@ bool TextControlEditorTempl<C>::takeControl(CanvasInterface* canvas, Owner<C> co
                          kButtonWidth, kButtonHeight)) {
       m_pOKButton = std::move(ok);
       Owner<MFCButtonControl> cancel = MFCButtonControl::make();
-      if (cancel && cancel->create(canvas, AString::loadString(kStrCancel), kCmdCancel,
-                                   right + kButtonGap, top + kButtonHeight, kButtonWidth,
-                                   kButtonHeight))
+      if (cancel &&
+          cancel->create(canvas, AString::loadString(kStrCancel), kCmdCancel, right + kButtonGap,
+                         top + kButtonHeight, kButtonWidth, kButtonHeight))
         m_pCancelButton = std::move(cancel);
     }
   }
@@ -231,16 +228,16 @@ template class TextControlEditorTempl<MFCComboControl>;
 
 // --- the editors -------------------------------------------------------------------------------
 
-bool TextControlEditor::create(CanvasInterface* canvas, const AString& text,
-                               const double* position, int alignment, const double* extent) {
+bool TextControlEditor::create(CanvasInterface* canvas, const AString& text, const double* position,
+                               int alignment, const double* extent) {
   Owner<MFCTextControl> control = MFCTextControl::make();
   bool created = control && control->create(canvas, text, position, alignment, extent, true);
   return takeControl(canvas, std::move(control), created, text);
 }
 
 bool ComboControlEditor::create(CanvasInterface* canvas, const AString& text,
-                                const Arr<AString>& choices, const double* position,
-                                int alignment, const double* extent) {
+                                const Arr<AString>& choices, const double* position, int alignment,
+                                const double* extent) {
   Owner<MFCComboControl> control = MFCComboControl::make();
   bool created =
       control && control->create(canvas, text, choices, position, alignment, extent, true);

@@ -5,8 +5,8 @@
 #include "canvas/UndoCanvas.h"
 
 #include "canvas/Canvas.h"
-#include "journal/JournalMgr.h"
 #include "canvas/ModScope.h"
+#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "tarnel/Debug.h"
 #include "tarnel/VecMath.h"

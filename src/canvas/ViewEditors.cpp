@@ -128,8 +128,8 @@ EditorResult DynamicViewEditor::onLoadEditor() {
   ADocument* doc = getADocument();
   DBG_ASSERT_MSG(doc, "the dynamic view needs a document");
   const UndoMgrInterface* undo = doc->getUndoMgr();
-  m_insideOpenChanges = undo && undo->isInATransaction() && !undo->isTransactionClean() &&
-                        !doc->isInFailureMode();
+  m_insideOpenChanges =
+      undo && undo->isInATransaction() && !undo->isTransactionClean() && !doc->isInFailureMode();
   return 0;
 }
 
@@ -159,7 +159,8 @@ EditorResult DynamicViewEditor::onLButtonDown(MouseEvent* e) {
     m_ownTransaction = true;
     // The camera's record opens the transaction with the window's zoom and pan, so that
     // undoing the drag gives the view back even when only the window moved.
-    if (view->getViewerId().isValid()) doc->getUndoMgrForWrite()->preTouchElement(view->getViewerId());
+    if (view->getViewerId().isValid())
+      doc->getUndoMgrForWrite()->preTouchElement(view->getViewerId());
   } else if (view->getViewerId().isValid()) {
     doc->registerElementForUserChange(view->getViewerId());
   }
@@ -262,15 +263,20 @@ void DynamicViewEditor::onAbortEditor() {
 
 EditorResult DynamicViewEditor::onChar(unsigned ch, bool, bool) {
   if (ch != 32) return 0;
-  if (m_mode == kPan) m_mode = kZoom;
-  else if (m_mode == kZoom) m_mode = rotationAllowed() ? kRotate : kPan;
-  else m_mode = kPan;
+  if (m_mode == kPan)
+    m_mode = kZoom;
+  else if (m_mode == kZoom)
+    m_mode = rotationAllowed() ? kRotate : kPan;
+  else
+    m_mode = kPan;
   return 0;
 }
 
 EditorResult DynamicViewEditor::onMetaKey(unsigned key, bool down) {
-  if (key == 16) m_mode = down && rotationAllowed() ? kRotate : kPan;
-  else if (key == 17) m_mode = down ? kZoom : kPan;
+  if (key == 16)
+    m_mode = down && rotationAllowed() ? kRotate : kPan;
+  else if (key == 17)
+    m_mode = down ? kZoom : kPan;
   return 0;
 }
 

@@ -37,7 +37,8 @@ public:
   static constexpr int kShowRestore = 9;
   /// Minimised (iconic).
   bool isIconic() const {
-    return getShowCommand() == ShowCommand::kMinimize || getShowCommand() == ShowCommand::kShowMinimized;
+    return getShowCommand() == ShowCommand::kMinimize ||
+           getShowCommand() == ShowCommand::kShowMinimized;
   }
   /// Shows the frame with a show command; restore makes an iconic frame normal.
   virtual void showWindow(int command) {

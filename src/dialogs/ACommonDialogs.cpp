@@ -47,7 +47,8 @@ bool matchesPattern(const std::wstring& name, const std::wstring& pattern) {
   const std::wstring suffix = pattern.substr(1);
   if (name.size() < suffix.size()) return false;
   for (size_t i = 0; i < suffix.size(); ++i)
-    if (std::towlower(name[name.size() - suffix.size() + i]) != std::towlower(suffix[i])) return false;
+    if (std::towlower(name[name.size() - suffix.size() + i]) != std::towlower(suffix[i]))
+      return false;
   return true;
 }
 
@@ -77,7 +78,8 @@ void JournalDataFileDialog::serialize(JournalArchive& ar) {
 }
 
 AString JournalDataColorDialog::formatColor(COLORREF color) {
-  return AString::format(L"%d, %d, %d", static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+  return AString::format(L"%d, %d, %d", static_cast<int>(color & 0xFF),
+                         static_cast<int>((color >> 8) & 0xFF),
                          static_cast<int>((color >> 16) & 0xFF));
 }
 
@@ -103,7 +105,8 @@ bool JournalDataColorDialog::parseColor(const AString& text, COLORREF* color) {
 void JournalDataColorDialog::serialize(JournalArchive& ar) {
   JournalDataAnswerBox::serialize(ar);
   if (ar.isWriting()) {
-    if (m_color & 0xFF000000u) dbgWarn(__LINE__, __FILE__, "A colorref has a non-zero high-order byte");
+    if (m_color & 0xFF000000u)
+      dbgWarn(__LINE__, __FILE__, "A colorref has a non-zero high-order byte");
     ar.writeString(formatColor(m_color));
     return;
   }
@@ -113,7 +116,8 @@ void JournalDataColorDialog::serialize(JournalArchive& ar) {
   // A colour that does not read: the journal no longer describes a colour, so it stops
   // instead of taking a guess.
   if (!parseColor(text, &read)) {
-    JournalMgr::reportOutOfSequenceAndStopPlayback(AString::format(L"the colour \"%s\" is not three integers", text.c_str()));
+    JournalMgr::reportOutOfSequenceAndStopPlayback(
+        AString::format(L"the colour \"%s\" is not three integers", text.c_str()));
     return;
   }
   m_color = read;
@@ -132,10 +136,10 @@ void JournalDataDirSelect::serialize(JournalArchive& ar) {
 
 // --- the file dialog -----------------------------------------------------------------------------
 
-QelFileDialog::QelFileDialog(int open, const AString& defaultExt, const AString& fileName, uint32_t flags,
-                             const AString& filter, CWnd* parent, int* unused)
-    : m_filterText(filter), m_open(open), m_defaultExt(defaultExt), m_initialName(fileName), m_flags(flags),
-      m_pParent(parent), m_pUnused(unused) {}
+QelFileDialog::QelFileDialog(int open, const AString& defaultExt, const AString& fileName,
+                             uint32_t flags, const AString& filter, CWnd* parent, int* unused)
+    : m_filterText(filter), m_open(open), m_defaultExt(defaultExt), m_initialName(fileName),
+      m_flags(flags), m_pParent(parent), m_pUnused(unused) {}
 
 bool QelFileDialog::onFileOk(const AString& path) {
   if (isOpenDialog()) return true;
@@ -165,8 +169,9 @@ int QelFileDialog::runChooser() {
   return IDCANCEL;
 }
 
-AFileDialog::AFileDialog(int open, const AString& defaultExt, const AString& fileName, uint32_t flags,
-                         const AString& filter, CWnd* parent, bool journaled, unsigned titleId)
+AFileDialog::AFileDialog(int open, const AString& defaultExt, const AString& fileName,
+                         uint32_t flags, const AString& filter, CWnd* parent, bool journaled,
+                         unsigned titleId)
     : QelFileDialog(open, defaultExt, fileName, flags, filter, parent), m_journaled(journaled) {
   if (titleId != 0) setTitle(AString::loadString(static_cast<int>(titleId)));
   // Cut at every bar, empty pieces included, until nothing is left.
@@ -192,7 +197,8 @@ int AFileDialog::doModal() {
     if (result == IDOK) {
       const fs::path p(m_chosenPath.wstr());
       m_pAnswer->m_pathName = m_chosenPath;
-      m_pAnswer->m_ext = AString(p.has_extension() ? p.extension().wstring().substr(1) : std::wstring());
+      m_pAnswer->m_ext =
+          AString(p.has_extension() ? p.extension().wstring().substr(1) : std::wstring());
       m_pAnswer->m_fileName = AString(p.filename().wstring());
       m_pAnswer->m_fileTitle = AString(p.stem().wstring());
       // The chosen type: the first whose patterns take the name.
@@ -202,7 +208,8 @@ int AFileDialog::doModal() {
         size_t start = 0;
         while (!match && start <= patterns.size()) {
           size_t semi = patterns.find(L';', start);
-          match = matchesPattern(m_pAnswer->m_fileName.wstr(), patterns.substr(start, semi - start));
+          match =
+              matchesPattern(m_pAnswer->m_fileName.wstr(), patterns.substr(start, semi - start));
           if (semi == std::wstring::npos) break;
           start = semi + 1;
         }
@@ -229,8 +236,9 @@ int AFileDialog::doModal() {
   return result;
 }
 
-#define REQUIRE_OK(value) \
-  DBG_ASSERT_MSG((value).get() && (value)->answer() == IDOK, "the chooser's answers are read only after OK")
+#define REQUIRE_OK(value)                                                                          \
+  DBG_ASSERT_MSG((value).get() && (value)->answer() == IDOK,                                       \
+                 "the chooser's answers are read only after OK")
 
 AString AFileDialog::getPathName() const {
   REQUIRE_OK(m_pAnswer);
@@ -293,8 +301,8 @@ QelColorDlg::QelColorDlg(COLORREF initial, uint32_t flags, CWnd* parent)
 
 // --- the folder dialog ---------------------------------------------------------------------------
 
-ADirSelectDlg::ADirSelectDlg(bool first, const AString&, const AString& initialFolder, CWnd*, uint32_t,
-                             bool journaled)
+ADirSelectDlg::ADirSelectDlg(bool first, const AString&, const AString& initialFolder, CWnd*,
+                             uint32_t, bool journaled)
     : m_kind(first ? 1 : 2), m_initialFolder(initialFolder), m_journaled(journaled) {}
 
 int ADirSelectDlg::doModal() {
@@ -337,7 +345,8 @@ void AddScaleImperialDlg::DoDataExchange(CDataExchange* dx) {
   }
   double value = 0.0;
   // A length of 0 or below has no scale: refused like a text that is no length.
-  if (stringToScaleValue(*m_pUnits, edit->GetWindowText(), &value) != ErrSuccess || !(value > 0.0)) {
+  if (stringToScaleValue(*m_pUnits, edit->GetWindowText(), &value) != ErrSuccess ||
+      !(value > 0.0)) {
     stdMessageBox(kEnterALength, MB_OK | MB_ICONEXCLAMATION, 0);
     dx->Fail();
   }
@@ -353,9 +362,12 @@ void AddScaleMetricDlg::DoDataExchange(CDataExchange* dx) {
 
 void registerCommonDialogs() {
   static const bool registered = [] {
-    const std::pair<const wchar_t*, const wchar_t*> values[] = {
-        {L"FileDialog", L"0.0"}, {L"FileType", L"1.008"}, {L"ColorDialog", L"1.019"}, {L"DirSelectDialog", L"1.070"}};
-    for (const auto& [name, version] : values) JournalDataClass::add(AString(name), false, AString(version));
+    const std::pair<const wchar_t*, const wchar_t*> values[] = {{L"FileDialog", L"0.0"},
+                                                                {L"FileType", L"1.008"},
+                                                                {L"ColorDialog", L"1.019"},
+                                                                {L"DirSelectDialog", L"1.070"}};
+    for (const auto& [name, version] : values)
+      JournalDataClass::add(AString(name), false, AString(version));
     return true;
   }();
   (void)registered;

@@ -54,8 +54,8 @@ public:
 /// (here: that does not exist) is refused with message 38581 and the dialog stays open.
 class QelFileDialog {
 public:
-  QelFileDialog(int open, const AString& defaultExt, const AString& fileName, uint32_t flags, const AString& filter,
-                CWnd* parent, int* unused = nullptr);
+  QelFileDialog(int open, const AString& defaultExt, const AString& fileName, uint32_t flags,
+                const AString& filter, CWnd* parent, int* unused = nullptr);
   virtual ~QelFileDialog() = default;
   bool isOpenDialog() const { return m_open != 0; }
   void setTitle(const AString& title) { m_title = title; }
@@ -82,8 +82,8 @@ private:
 
 class AFileDialog : public QelFileDialog {
 public:
-  AFileDialog(int open, const AString& defaultExt, const AString& fileName, uint32_t flags, const AString& filter,
-              CWnd* parent, bool journaled = true, unsigned titleId = 0);
+  AFileDialog(int open, const AString& defaultExt, const AString& fileName, uint32_t flags,
+              const AString& filter, CWnd* parent, bool journaled = true, unsigned titleId = 0);
   virtual int doModal();
   AString getPathName() const;
   AString getFileExt() const;
@@ -131,8 +131,8 @@ private:
 
 class ADirSelectDlg {
 public:
-  ADirSelectDlg(bool first, const AString& firstText, const AString& initialFolder, CWnd* parent, uint32_t flags,
-                bool journaled = true);
+  ADirSelectDlg(bool first, const AString& firstText, const AString& initialFolder, CWnd* parent,
+                uint32_t flags, bool journaled = true);
   virtual ~ADirSelectDlg() = default;
   virtual int doModal();
   AString getPath() const;

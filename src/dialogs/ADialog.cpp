@@ -10,8 +10,8 @@
 #include "frame/MessageQueue.h"
 #include "frame/WinApp.h"
 #include "journal/JournalMgr.h"
-#include "shell/journaling/MFCDialogCore.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/journaling/MFCDialogCore.h"
 #include "tarnel/Debug.h"
 
 #include <cstdint>
@@ -29,7 +29,8 @@ Arr<ADialog*> ADialog::s_dialogBoxes;
 ADialog::ADialog(unsigned templateId, CWnd* parent, bool journaled)
     : m_templateId(templateId), m_pParent(parent), m_serial(s_nextSerial++) {
   s_dialogBoxes.append(this);
-  m_pCore.reset(new MFCDialogCore(this, templateId, journaled, JournalDialog::Modeless, MFCDialogCore::NotModal));
+  m_pCore.reset(new MFCDialogCore(this, templateId, journaled, JournalDialog::Modeless,
+                                  MFCDialogCore::NotModal));
 }
 
 ADialog::~ADialog() {
@@ -127,7 +128,8 @@ void ADialog::updateDialogControls() {
     const unsigned id = child->GetDlgCtrlID();
     if (id == 0) continue;
     CCmdUI ui(id);
-    if (dispatchOwn(id, CN_UPDATE_COMMAND_UI, &ui) && ui.m_bEnableChanged) child->EnableWindow(ui.m_bEnabled);
+    if (dispatchOwn(id, CN_UPDATE_COMMAND_UI, &ui) && ui.m_bEnableChanged)
+      child->EnableWindow(ui.m_bEnabled);
   }
 }
 
@@ -178,7 +180,8 @@ LRESULT ADialog::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
     }
   };
   LRESULT result = m_pCore ? m_pCore->windowMessage(message, wParam, lParam, handle) : handle();
-  if (message == WM_KICKIDLE && m_inModalRun && IsWindow()) return result ? result : modalIdleTurn();
+  if (message == WM_KICKIDLE && m_inModalRun && IsWindow())
+    return result ? result : modalIdleTurn();
   return result;
 }
 
@@ -204,7 +207,8 @@ DialogQuestion ADialog::getQuestion() const {
 void ADialog::pressEscape() {
   CWnd* cancel = getControl(IDCANCEL);
   const bool fromButton = cancel && cancel->IsWindowEnabled() && cancel->IsWindowVisible();
-  SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), fromButton ? static_cast<LPARAM>(cancel->GetSafeHwnd()) : 0);
+  SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+              fromButton ? static_cast<LPARAM>(cancel->GetSafeHwnd()) : 0);
 }
 
 void ADialog::pressAnswer() {
@@ -222,7 +226,8 @@ void ADialog::pressAnswer() {
       ControlDriver::click(*this, static_cast<unsigned>(answer));
       return;
     }
-    dbgWarn(__LINE__, __FILE__, "the answer names no control the dialog offers", "the dialog is cancelled");
+    dbgWarn(__LINE__, __FILE__, "the answer names no control the dialog offers",
+            "the dialog is cancelled");
   }
   pressEscape();
 }
@@ -265,7 +270,8 @@ int ADialog::create(unsigned templateId, CWnd* parent) {
   if (!openWindow()) return 0;
   // OnInitDialog may already have closed (and deleted) it.
   if (findBySerial(serial) && IsWindow())
-    postQueuedFunction(&ADialog::runPostedAnswer, reinterpret_cast<void*>(static_cast<uintptr_t>(serial)));
+    postQueuedFunction(&ADialog::runPostedAnswer,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(serial)));
   return 1;
 }
 
@@ -275,7 +281,9 @@ ADialog* ADialog::findBySerial(uint64_t serial) {
   return nullptr;
 }
 
-void ADialog::runPostedAnswer(void* serial) { answerModeless(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(serial))); }
+void ADialog::runPostedAnswer(void* serial) {
+  answerModeless(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(serial)));
+}
 
 void ADialog::answerModeless(uint64_t serial) {
   // While a journal plays, its recorded clicks answer the window.

@@ -28,7 +28,8 @@ CFrameWnd* mainFrame() {
 
 Arr<ADialogBar*> ADialogBar::m_dialogBars;
 
-ADialogBar::ADialogBar(unsigned templateId, unsigned titleId) : m_templateId(templateId), m_titleId(titleId) {}
+ADialogBar::ADialogBar(unsigned templateId, unsigned titleId)
+    : m_templateId(templateId), m_titleId(titleId) {}
 
 ADialogBar::~ADialogBar() {
   int index = m_dialogBars.find(this);
@@ -61,12 +62,14 @@ bool ADialogBar::createBar(CFrameWnd* frame) {
   if (!frame) frame = mainFrame();
   DBG_ASSERT_MSG(m_templateId != 0, "a dialog bar needs its template");
   m_pFrame = frame;
-  m_pCore.reset(new MFCDialogCore(this, m_templateId, true, JournalDialog::ToolBar, MFCDialogCore::NotModal));
+  m_pCore.reset(
+      new MFCDialogCore(this, m_templateId, true, JournalDialog::ToolBar, MFCDialogCore::NotModal));
 
   const DialogTemplate* t = findDialogTemplate(m_templateId);
   if (!t) dbgWarn(__LINE__, __FILE__, "could not find resource");
   if (!t || !(t->style & WS_DISABLED))
-    dbgWarn(__LINE__, __FILE__, "Dialog bar not loaded or not marked as disabled in resource editor");
+    dbgWarn(__LINE__, __FILE__,
+            "Dialog bar not loaded or not marked as disabled in resource editor");
 
   if (!Create(L"SECDialogBar", L"", frame, m_templateId, true)) return false;
   SetStyle(kBarStyle);
@@ -121,7 +124,8 @@ bool ADialogBar::createBar(CFrameWnd* frame) {
     widthSum += m_widthShare;
     rowHeight = std::max(rowHeight, height);
     const float fraction = static_cast<float>(m_widthShare) / (static_cast<float>(widthSum) + 1.0f);
-    site.dockAt(this, AFX_IDW_DOCKBAR_TOP, count, commonRow < 0 ? 0 : commonRow, fraction, rowHeight, width);
+    site.dockAt(this, AFX_IDW_DOCKBAR_TOP, count, commonRow < 0 ? 0 : commonRow, fraction,
+                rowHeight, width);
   } else {
     site.dock(this, hasFallback ? fallback : nullptr, width, height);
   }

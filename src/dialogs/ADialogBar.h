@@ -6,8 +6,8 @@
 
 #include "frame/DataExchange.h"
 #include "frame/Wnd.h"
-#include "tarnel/ElementId.h"
 #include "tarnel/Arr.h"
+#include "tarnel/ElementId.h"
 #include "tarnel/Owner.h"
 
 #include <memory>

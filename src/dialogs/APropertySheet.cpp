@@ -48,7 +48,8 @@ void APropertySheet::addPage(APropertyPage* page) {
   page->m_pSheet = this;
   if (IsWindow()) {
     page->createPage(this);
-    if (auto* tabs = dynamic_cast<CTabCtrl*>(GetDlgItem(AFX_IDC_TAB_CONTROL))) tabs->InsertItem(page->GetWindowText());
+    if (auto* tabs = dynamic_cast<CTabCtrl*>(GetDlgItem(AFX_IDC_TAB_CONTROL)))
+      tabs->InsertItem(page->GetWindowText());
   }
 }
 
@@ -173,7 +174,8 @@ void APropertySheet::onCommand(int id) {
 }
 
 void APropertySheet::onNotification(int id, unsigned code) {
-  if (static_cast<unsigned>(id) != AFX_IDC_TAB_CONTROL || static_cast<int>(code) != TCN_SELCHANGE) return;
+  if (static_cast<unsigned>(id) != AFX_IDC_TAB_CONTROL || static_cast<int>(code) != TCN_SELCHANGE)
+    return;
   auto* tabs = static_cast<CTabCtrl*>(GetDlgItem(AFX_IDC_TAB_CONTROL));
   setActivePage(tabs->GetCurSel());
 }
@@ -182,7 +184,8 @@ void APropertySheet::onNotification(int id, unsigned code) {
 
 APropertyPage::APropertyPage(unsigned templateId, unsigned captionId, bool journaled)
     : m_templateId(templateId), m_captionId(captionId) {
-  m_pCore.reset(new MFCDialogCore(this, templateId, journaled, JournalDialog::Page, MFCDialogCore::NotModal));
+  m_pCore.reset(
+      new MFCDialogCore(this, templateId, journaled, JournalDialog::Page, MFCDialogCore::NotModal));
 }
 
 APropertyPage::APropertyPage() = default;
@@ -202,7 +205,9 @@ APropertyPage::~APropertyPage() {
 bool APropertyPage::createPage(APropertySheet* sheet) {
   m_pSheet = sheet;
   if (IsWindow()) return true;
-  if (!Create(L"#32770", AString::loadString(static_cast<int>(m_captionId)), sheet, m_templateId, false)) return false;
+  if (!Create(L"#32770", AString::loadString(static_cast<int>(m_captionId)), sheet, m_templateId,
+              false))
+    return false;
   createTemplateControls(*this, m_templateId, m_controls);
   OnInitDialog();
   return true;

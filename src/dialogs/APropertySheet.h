@@ -35,7 +35,8 @@ constexpr unsigned ID_WIZFINISH = 0x3025;
 /// wizard. Its pages are the caller's.
 class APropertySheet : public ADialog {
 public:
-  APropertySheet(unsigned captionId, CWnd* parent = nullptr, unsigned firstPage = 0, bool journaled = true);
+  APropertySheet(unsigned captionId, CWnd* parent = nullptr, unsigned firstPage = 0,
+                 bool journaled = true);
   ~APropertySheet() override;
 
   int doModal() { return ADialog::doModal(); }

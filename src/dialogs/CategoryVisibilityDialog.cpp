@@ -23,7 +23,8 @@ const bool s_template = [] {
   using K = DialogControlTemplate;
   registerDialogTemplate(DialogTemplate{
       CategoryVisibilityDialog::kTemplateId,
-      {{0, K::Static, L"Items matching checked descriptions are visible.\nOtherwise they are invisible."},
+      {{0, K::Static,
+        L"Items matching checked descriptions are visible.\nOtherwise they are invisible."},
        {CategoryVisibilityDialog::kList, K::CheckListBox, L"", WS_GROUP},
        {IDOK, K::Button, L"OK", WS_GROUP},
        {IDCANCEL, K::Button, L"Cancel"},
@@ -47,7 +48,9 @@ CategoryVisibilityDialog::~CategoryVisibilityDialog() {
   if (m_transactionOpen && m_pDoc) setTransactionOpen(false, false);
 }
 
-CCheckListBox* CategoryVisibilityDialog::list() const { return dynamic_cast<CCheckListBox*>(getControl(kList)); }
+CCheckListBox* CategoryVisibilityDialog::list() const {
+  return dynamic_cast<CCheckListBox*>(getControl(kList));
+}
 
 bool CategoryVisibilityDialog::OnInitDialog() {
   const bool result = ADialog::OnInitDialog();
@@ -81,19 +84,23 @@ void CategoryVisibilityDialog::addGroup(CategoryType type) {
     return true;
   };
   const bool groupHidden = annotation ? m_allAnnotationHidden : m_allModelHidden;
-  add(AString(annotation ? L"Annotation Objects" : L"Model Objects"), Level::Group, ElementId(), groupHidden ? 0 : 1);
+  add(AString(annotation ? L"Annotation Objects" : L"Model Objects"), Level::Group, ElementId(),
+      groupHidden ? 0 : 1);
   Arr<ElementId> ids;
   table->getCategoryIds(type, true, &ids);
   for (ElementId id : ids) {
     const Category* category = table->getCategory(id);
     if (!category || category->isNotShownToUsers()) continue;
-    if (!add(AString(L"     ") + category->getName(), Level::Category, id, m_hidden.contains(id) ? 0 : 1)) continue;
+    if (!add(AString(L"     ") + category->getName(), Level::Category, id,
+             m_hidden.contains(id) ? 0 : 1))
+      continue;
     Arr<ElementId> subIds;
     table->getSubcategoryIds(id, true, &subIds);
     for (ElementId subId : subIds) {
       const Category* sub = table->getCategory(subId);
       if (!sub || sub->isNotShownToUsers()) continue;
-      add(AString(L"          ") + sub->getName(), Level::Subcategory, subId, m_hidden.contains(subId) ? 0 : 1);
+      add(AString(L"          ") + sub->getName(), Level::Subcategory, subId,
+          m_hidden.contains(subId) ? 0 : 1);
     }
   }
 }
@@ -105,7 +112,8 @@ void CategoryVisibilityDialog::fillList() {
   updateEnabling();
   CCheckListBox* checks = list();
   int widest = 0;
-  for (int row = 0; row < checks->GetCount(); ++row) widest = std::max(widest, checks->GetText(row).getLength());
+  for (int row = 0; row < checks->GetCount(); ++row)
+    widest = std::max(widest, checks->GetText(row).getLength());
   checks->SetHorizontalExtent(widest * kCharWidth);
 }
 
@@ -124,9 +132,7 @@ void CategoryVisibilityDialog::updateEnabling() {
       checks->Enable(row, groupChecked);
       categoryChecked = checked;
       break;
-    case Level::Subcategory:
-      checks->Enable(row, groupChecked && categoryChecked);
-      break;
+    case Level::Subcategory: checks->Enable(row, groupChecked && categoryChecked); break;
     }
   }
 }

@@ -44,8 +44,8 @@ private:
   enum class Level { Group, Category, Subcategory };
   struct Entry {
     Level level;
-    ElementId id;        // the category or subcategory; -1 for a group
-    bool annotation;     // the group it belongs to
+    ElementId id;    // the category or subcategory; -1 for a group
+    bool annotation; // the group it belongs to
   };
   void readViewState();
   void fillList();

@@ -91,12 +91,8 @@ int runProjection(ShellDialogData& data) {
 
 int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) {
   switch (dialog) {
-  case ShellDialog::Splash:
-    splash() = std::make_unique<SplashScreen>();
-    return IDOK;
-  case ShellDialog::SplashEnd:
-    splash().reset();
-    return IDOK;
+  case ShellDialog::Splash: splash() = std::make_unique<SplashScreen>(); return IDOK;
+  case ShellDialog::SplashEnd: splash().reset(); return IDOK;
   case ShellDialog::NewProject: return runNewProject(data);
   case ShellDialog::SheetTitle: return runSheetTitle(data);
   case ShellDialog::Units: return runUnits(data);
@@ -149,7 +145,8 @@ int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) 
     return version.doModal();
   }
   case ShellDialog::Print: {
-    QelPrintDlg d(data.printSetupOnly, data.printSetupOnly ? QelPrintDlg::PD_PRINTSETUP : 0, nullptr);
+    QelPrintDlg d(data.printSetupOnly, data.printSetupOnly ? QelPrintDlg::PD_PRINTSETUP : 0,
+                  nullptr);
     const int result = d.doModal();
     data.printRange = d.getPrintRange();
     return result;
@@ -197,9 +194,10 @@ int DialogShellExtensions::runDialog(ShellDialog dialog, ShellDialogData& data) 
   }
 }
 
-bool DialogShellExtensions::openUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex,
-                                         const CRect& buttonOnScreen) {
-  return UndoListDlg::openUnderButton(doc, undo, toolbar, buttonIndex, buttonOnScreen, nullptr) != nullptr;
+bool DialogShellExtensions::openUndoList(ADocument* doc, bool undo, CToolBar* toolbar,
+                                         int buttonIndex, const CRect& buttonOnScreen) {
+  return UndoListDlg::openUnderButton(doc, undo, toolbar, buttonIndex, buttonOnScreen, nullptr) !=
+         nullptr;
 }
 
 bool DialogShellExtensions::warnIfManyOpenViews(MFCDoc* document) {
@@ -207,9 +205,12 @@ bool DialogShellExtensions::warnIfManyOpenViews(MFCDoc* document) {
   return true;
 }
 
-bool DialogShellExtensions::isInPlaceFamilyDocument(ADocument* doc) { return ::isInPlaceFamilyDocument(doc); }
+bool DialogShellExtensions::isInPlaceFamilyDocument(ADocument* doc) {
+  return ::isInPlaceFamilyDocument(doc);
+}
 
-int DialogShellExtensions::suspendInPlaceFamilyForSave(ADocument* doc, Owner<PostSaveAction>* resume) {
+int DialogShellExtensions::suspendInPlaceFamilyForSave(ADocument* doc,
+                                                       Owner<PostSaveAction>* resume) {
   return ::suspendInPlaceFamilyForSave(doc, resume);
 }
 

@@ -13,7 +13,8 @@ public:
   /// Debug menu and start-up, naming, units and version); the others cancel.
   int runDialog(ShellDialog dialog, ShellDialogData& data) override;
   /// UndoListDlg::openUnderButton.
-  bool openUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex, const CRect& buttonOnScreen) override;
+  bool openUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex,
+                    const CRect& buttonOnScreen) override;
   /// The open-views notification; the window opens either way.
   bool warnIfManyOpenViews(MFCDoc* document) override;
   bool isInPlaceFamilyDocument(ADocument* doc) override;

@@ -13,17 +13,18 @@ namespace {
 Arr<DialogTemplate>& templates() {
   static Arr<DialogTemplate> all{
       // The document warning dialog.
-      DialogTemplate{233,
-                     {
-                         {1148, DialogControlTemplate::Edit, L""},
-                         {1437, DialogControlTemplate::Edit, L""},
-                         {1436, DialogControlTemplate::Button, L"&<<"},
-                         {1435, DialogControlTemplate::Button, L"&>>"},
-                         {4, DialogControlTemplate::Button, L"&Clean Up", 0, nullptr, {7, 120, 82, 143}},
-                         {1, DialogControlTemplate::Button, L"Ignore All", 0, nullptr, {96, 120, 171, 143}},
-                         {3, DialogControlTemplate::Button, L"Cancel", 0, nullptr, {185, 120, 260, 143}},
-                         {1333, DialogControlTemplate::Button, L"More Info"},
-                     }},
+      DialogTemplate{
+          233,
+          {
+              {1148, DialogControlTemplate::Edit, L""},
+              {1437, DialogControlTemplate::Edit, L""},
+              {1436, DialogControlTemplate::Button, L"&<<"},
+              {1435, DialogControlTemplate::Button, L"&>>"},
+              {4, DialogControlTemplate::Button, L"&Clean Up", 0, nullptr, {7, 120, 82, 143}},
+              {1, DialogControlTemplate::Button, L"Ignore All", 0, nullptr, {96, 120, 171, 143}},
+              {3, DialogControlTemplate::Button, L"Cancel", 0, nullptr, {185, 120, 260, 143}},
+              {1333, DialogControlTemplate::Button, L"More Info"},
+          }},
       // The progress dialog of a raytrace.
       DialogTemplate{325,
                      {
@@ -32,13 +33,14 @@ Arr<DialogTemplate>& templates() {
                      },
                      L"Rendering in progress..."},
       // The offer to recalculate a stale raytraced image.
-      DialogTemplate{434,
-                     {
-                         {0, DialogControlTemplate::Static, L"A Raytraced 3D view  needs to be recalculated."},
-                         {1, DialogControlTemplate::Button, L"Recalculate Raytrace", BS_DEFPUSHBUTTON},
-                         {2, DialogControlTemplate::Button, L"Ignore"},
-                     },
-                     L"Recalculate Raytrace"},
+      DialogTemplate{
+          434,
+          {
+              {0, DialogControlTemplate::Static, L"A Raytraced 3D view  needs to be recalculated."},
+              {1, DialogControlTemplate::Button, L"Recalculate Raytrace", BS_DEFPUSHBUTTON},
+              {2, DialogControlTemplate::Button, L"Ignore"},
+          },
+          L"Recalculate Raytrace"},
   };
   return all;
 }
@@ -112,13 +114,17 @@ void registerDialogControlFactory(const wchar_t* className, DialogControlFactory
   factories()[className] = std::move(factory);
 }
 
-bool createTemplateControls(CWnd& window, unsigned templateId, std::vector<std::unique_ptr<CWnd>>& owned) {
+bool createTemplateControls(CWnd& window, unsigned templateId,
+                            std::vector<std::unique_ptr<CWnd>>& owned) {
   const DialogTemplate* t = findDialogTemplate(templateId);
   if (!t) return false;
   for (const DialogControlTemplate& c : t->controls) {
     std::unique_ptr<CWnd> control = makeControl(c);
-    const wchar_t* cls = c.kind == DialogControlTemplate::Custom && c.className ? c.className : windowClassOf(c.kind);
-    if (!control->Create(cls, c.text ? c.text : L"", &window, static_cast<unsigned>(c.id))) continue;
+    const wchar_t* cls = c.kind == DialogControlTemplate::Custom && c.className
+                             ? c.className
+                             : windowClassOf(c.kind);
+    if (!control->Create(cls, c.text ? c.text : L"", &window, static_cast<unsigned>(c.id)))
+      continue;
     control->ModifyStyle(0, c.style & ~(WS_DISABLED | WS_VISIBLE));
     control->ModifyStyle(0, WS_CHILD | WS_VISIBLE);
     if (c.style & WS_DISABLED) control->EnableWindow(false);

@@ -71,4 +71,5 @@ void registerDialogControlFactory(const wchar_t* className, DialogControlFactory
 
 /// Makes the controls of the template as children of `window`, in tab order, and hands
 /// them to `owned`; false (nothing made) when there is no such template.
-bool createTemplateControls(CWnd& window, unsigned templateId, std::vector<std::unique_ptr<CWnd>>& owned);
+bool createTemplateControls(CWnd& window, unsigned templateId,
+                            std::vector<std::unique_ptr<CWnd>>& owned);

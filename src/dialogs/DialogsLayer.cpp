@@ -1,22 +1,22 @@
 #include "dialogs/DialogsLayer.h"
 
-#include "dialogs/MaterialPropDlg.h"
-#include "dialogs/TimeDatePlaceDialog.h"
 #include "dialogs/ACommonDialogs.h"
 #include "dialogs/ADialogBar.h"
 #include "dialogs/DialogShellExtensions.h"
-#include "dialogs/JournalControls.h"
 #include "dialogs/DialogUndoHooks.h"
+#include "dialogs/JournalControls.h"
+#include "dialogs/MaterialPropDlg.h"
 #include "dialogs/RecalcRaytraceDlg.h"
+#include "dialogs/TimeDatePlaceDialog.h"
 #include "dialogs/UndoListDlg.h"
 
 #include "canvas/CanvasMessage.h"
-#include "frame/AnswerSource.h"
 #include "dialogs/StdMessage.h"
 #include "dialogs/adocumentwarningdialog.h"
+#include "frame/AnswerSource.h"
 #include "model/DocumentDialogs.h"
-#include "shell/view/CView.h"
 #include "shell/journaling/MFCDialogCore.h"
+#include "shell/view/CView.h"
 
 namespace {
 
@@ -51,9 +51,9 @@ public:
                        const Arr<FailureItem>& warnings, unsigned transactionName,
                        int cancelCaptionId, int fixCaptionId, bool outsideTransaction,
                        bool ignoreAllowed, int* answer) override {
-    adocumentwarningdialog dialog(doc, nullptr, nullptr, current, alerts, warnings,
-                                  transactionName, cancelCaptionId, fixCaptionId,
-                                  outsideTransaction, ignoreAllowed, answer, nullptr);
+    adocumentwarningdialog dialog(doc, nullptr, nullptr, current, alerts, warnings, transactionName,
+                                  cancelCaptionId, fixCaptionId, outsideTransaction, ignoreAllowed,
+                                  answer, nullptr);
     return dialog.doModal();
   }
 
@@ -62,7 +62,8 @@ public:
   }
 
   void addPendingTransaction(const ADocument* doc, int nameId) override {
-    if (adocumentwarningdialog* dialog = warningDialogOf(doc)) dialog->addPendingTransaction(nameId);
+    if (adocumentwarningdialog* dialog = warningDialogOf(doc))
+      dialog->addPendingTransaction(nameId);
   }
 
   void removePendingTransaction(const ADocument* doc) override {

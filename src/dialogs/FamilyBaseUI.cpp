@@ -8,8 +8,9 @@
 
 namespace {
 
-constexpr unsigned kQuitCannotBeUndone = 165; // "Quitting cannot be undone!\nLose changes made to %s?"
-constexpr int kInPlaceFamily = 164;            // "in-place family"
+constexpr unsigned kQuitCannotBeUndone =
+    165;                            // "Quitting cannot be undone!\nLose changes made to %s?"
+constexpr int kInPlaceFamily = 164; // "in-place family"
 constexpr unsigned kChangesCannotBeSaved = 10929;
 // Yes and No, question icon, task-modal.
 constexpr unsigned kYesNoQuestion = 8228;
@@ -35,7 +36,8 @@ void quitInPlaceFamily(ADocument* doc) {
     return;
   }
   if (inPlaceFamilyHasChanges(doc) &&
-      stdMessageBox(kQuitCannotBeUndone, AString::loadString(kInPlaceFamily), kYesNoQuestion) != kYes)
+      stdMessageBox(kQuitCannotBeUndone, AString::loadString(kInPlaceFamily), kYesNoQuestion) !=
+          kYes)
     return;
   doc->getUndoMgrForWrite()->endOrAbortUndoTransactionBlock(EoaType::kAbort, false);
 }

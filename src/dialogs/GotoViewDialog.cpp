@@ -24,7 +24,10 @@ const bool s_template = [] {
        {G::kSecondList, K::ListBox, L"", WS_GROUP | LBS_SORT, nullptr, {10, 200, 290, 300}},
        {G::kOpenView, K::Button, L"Open View", WS_GROUP, nullptr, {120, 310, 200, 335}},
        {G::kCancel, K::Button, L"Cancel", 0, nullptr, {210, 310, 290, 335}}},
-      L"Go To View", 0, 300, 345});
+      L"Go To View",
+      0,
+      300,
+      345});
   return true;
 }();
 
@@ -42,9 +45,10 @@ bool accepts(const GFilter* filter, const DBView* view) {
 
 } // namespace
 
-GotoViewDialog::GotoViewDialog(ADocument* doc, Owner<GFilter>* firstFilter, const AString* firstMessage,
-                               Owner<GFilter>* secondFilter, const AString* secondMessage,
-                               const AString* onlySecondMessage, CWnd* parent)
+GotoViewDialog::GotoViewDialog(ADocument* doc, Owner<GFilter>* firstFilter,
+                               const AString* firstMessage, Owner<GFilter>* secondFilter,
+                               const AString* secondMessage, const AString* onlySecondMessage,
+                               CWnd* parent)
     : ADialog(kTemplateId, parent), m_pDoc(doc) {
   if (firstFilter) m_firstFilter = std::move(*firstFilter);
   if (secondFilter) m_secondFilter = std::move(*secondFilter);
@@ -124,7 +128,8 @@ ElementId GotoViewDialog::getSelectedView() const {
   for (int id : {kList, kSecondList}) {
     auto* list = dynamic_cast<CListBox*>(getControl(id));
     if (list && list->GetCurSel() >= 0)
-      return ElementId(static_cast<int>(static_cast<intptr_t>(list->GetItemData(list->GetCurSel()))));
+      return ElementId(
+          static_cast<int>(static_cast<intptr_t>(list->GetItemData(list->GetCurSel()))));
   }
   return ElementId();
 }
@@ -156,23 +161,27 @@ void GotoViewDialog::onNotification(int id, unsigned code) {
 
 // --- the look-up ----------------------------------------------------------------------------------
 
-ElementId switchToAppropriateViewUI(ADocument* doc, Owner<GFilter>* firstFilter, const AString* firstMessage,
-                                    Owner<GFilter>* secondFilter, const AString* secondMessage,
-                                    const AString* onlySecondMessage, bool* cancelled) {
+ElementId switchToAppropriateViewUI(ADocument* doc, Owner<GFilter>* firstFilter,
+                                    const AString* firstMessage, Owner<GFilter>* secondFilter,
+                                    const AString* secondMessage, const AString* onlySecondMessage,
+                                    bool* cancelled) {
   // The active window counts only when it shows this document: another document's view of
   // the same id is not this document's.
   ElementId active;
-  if (CanvasBase* canvas = viewCanvasLink().getActiveCanvas(); canvas && viewCanvasLink().getADocument(canvas) == doc)
+  if (CanvasBase* canvas = viewCanvasLink().getActiveCanvas();
+      canvas && viewCanvasLink().getADocument(canvas) == doc)
     active = viewCanvasLink().getDBViewId(canvas);
   const DBView* activeView = dbViewOf(doc, active);
   if (activeView) {
     const GFilter* second = secondFilter ? secondFilter->get() : nullptr;
-    if (accepts(firstFilter ? firstFilter->get() : nullptr, activeView) || accepts(second, activeView)) {
+    if (accepts(firstFilter ? firstFilter->get() : nullptr, activeView) ||
+        accepts(second, activeView)) {
       if (cancelled) *cancelled = false;
       return active;
     }
   }
-  GotoViewDialog dialog(doc, firstFilter, firstMessage, secondFilter, secondMessage, onlySecondMessage, nullptr);
+  GotoViewDialog dialog(doc, firstFilter, firstMessage, secondFilter, secondMessage,
+                        onlySecondMessage, nullptr);
   dialog.doModal();
   if (dialog.getChosenView().isValid()) {
     if (cancelled) *cancelled = false;
@@ -182,7 +191,8 @@ ElementId switchToAppropriateViewUI(ADocument* doc, Owner<GFilter>* firstFilter,
   return activeView ? active : ElementId();
 }
 
-ElementId switchToAppropriateViewUI(ADocument* doc, const double direction[3], bool parallelOnly, bool* cancelled) {
+ElementId switchToAppropriateViewUI(ADocument* doc, const double direction[3], bool parallelOnly,
+                                    bool* cancelled) {
   const Vec3 dir{direction[0], direction[1], direction[2]};
   Owner<GFilter> first(new GFilter);
   first->addDirCondition(GCT_ViewDirection, GCC_LinesUp, dir, false);
@@ -197,5 +207,6 @@ ElementId switchToAppropriateViewUI(ADocument* doc, const double direction[3], b
   const AString firstMessage = AString::loadString(38597);
   const AString secondMessage = AString::loadString(38598);
   const AString onlySecond = AString::loadString(38599);
-  return switchToAppropriateViewUI(doc, &first, &firstMessage, &second, &secondMessage, &onlySecond, cancelled);
+  return switchToAppropriateViewUI(doc, &first, &firstMessage, &second, &secondMessage, &onlySecond,
+                                   cancelled);
 }

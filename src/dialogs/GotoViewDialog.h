@@ -24,8 +24,8 @@ public:
 
   /// Takes the filters out of their owners; the second may be null.
   GotoViewDialog(ADocument* doc, Owner<GFilter>* firstFilter, const AString* firstMessage,
-                 Owner<GFilter>* secondFilter, const AString* secondMessage, const AString* onlySecondMessage,
-                 CWnd* parent);
+                 Owner<GFilter>* secondFilter, const AString* secondMessage,
+                 const AString* onlySecondMessage, CWnd* parent);
   ~GotoViewDialog() override;
 
   /// The view opened, or -1.
@@ -54,9 +54,11 @@ private:
 /// The general form: the active view when a filter accepts it (no dialog), else the dialog.
 /// Returns the chosen view (cancelled false), or the active view's id, -1 when there is none
 /// (cancelled true). `cancelled` may be null.
-ElementId switchToAppropriateViewUI(ADocument* doc, Owner<GFilter>* firstFilter, const AString* firstMessage,
-                                    Owner<GFilter>* secondFilter, const AString* secondMessage,
-                                    const AString* onlySecondMessage, bool* cancelled);
+ElementId switchToAppropriateViewUI(ADocument* doc, Owner<GFilter>* firstFilter,
+                                    const AString* firstMessage, Owner<GFilter>* secondFilter,
+                                    const AString* secondMessage, const AString* onlySecondMessage,
+                                    bool* cancelled);
 /// The sketch tools' form: views that see a plane of normal `direction` face on are
 /// preferred; unless `parallelOnly`, views that see it at an angle are offered after them.
-ElementId switchToAppropriateViewUI(ADocument* doc, const double direction[3], bool parallelOnly, bool* cancelled);
+ElementId switchToAppropriateViewUI(ADocument* doc, const double direction[3], bool parallelOnly,
+                                    bool* cancelled);

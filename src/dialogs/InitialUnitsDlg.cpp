@@ -8,12 +8,12 @@ namespace {
 // The caption is the one journals name the dialog by, spelling included.
 const bool s_template = [] {
   using K = DialogControlTemplate;
-  registerDialogTemplate(DialogTemplate{InitialUnitsDlg::kTemplateId,
-                                        {{InitialUnitsDlg::kPrompt, K::Static,
-                                          L"Please select initial unit system for the project:"},
-                                         {InitialUnitsDlg::kImperial, K::Button, L"&Imperial", WS_GROUP},
-                                         {InitialUnitsDlg::kMetric, K::Button, L"&Metric"}},
-                                        L"Select Inital Units"});
+  registerDialogTemplate(DialogTemplate{
+      InitialUnitsDlg::kTemplateId,
+      {{InitialUnitsDlg::kPrompt, K::Static, L"Please select initial unit system for the project:"},
+       {InitialUnitsDlg::kImperial, K::Button, L"&Imperial", WS_GROUP},
+       {InitialUnitsDlg::kMetric, K::Button, L"&Metric"}},
+      L"Select Inital Units"});
   return true;
 }();
 } // namespace

@@ -24,11 +24,13 @@
 
 namespace {
 
-constexpr const wchar_t* kTypeNames[6] = {L"Invalid", L"ToolBar", L"Modal", L"Modeless", L"View", L"Page"};
-constexpr const wchar_t* kKindNames[8] = {L"InvalidControl", L"CheckBox",   L"ComboBox",    L"Edit",
-                                          L"ListBox",        L"PushButton", L"RadioButton", L"Grid"};
-constexpr const wchar_t* kNotificationNames[6] = {L"InvalidNotificationType", L"Select", L"Change",
-                                                  L"SetRow",                  L"DblClick", L"Check"};
+constexpr const wchar_t* kTypeNames[6] = {L"Invalid",  L"ToolBar", L"Modal",
+                                          L"Modeless", L"View",    L"Page"};
+constexpr const wchar_t* kKindNames[8] = {L"InvalidControl", L"CheckBox", L"ComboBox",
+                                          L"Edit",           L"ListBox",  L"PushButton",
+                                          L"RadioButton",    L"Grid"};
+constexpr const wchar_t* kNotificationNames[6] = {
+    L"InvalidNotificationType", L"Select", L"Change", L"SetRow", L"DblClick", L"Check"};
 constexpr const wchar_t* kItemSeparator = L" && ";
 constexpr unsigned kCheckChange = 40;
 // The views list of the views dialogs, whose items are view titles.
@@ -49,7 +51,8 @@ bool equalNoCase(const std::wstring& a, const std::wstring& b) {
 
 // The journal's recording file; a broken invariant when nothing records.
 JournalFile* recording() {
-  DBG_ASSERT_MSG(JournalMgr::isNowRecording(), "control events are made only while a journal records");
+  DBG_ASSERT_MSG(JournalMgr::isNowRecording(),
+                 "control events are made only while a journal records");
   return JournalMgr::recordingFile();
 }
 
@@ -85,7 +88,9 @@ std::vector<std::wstring> splitItems(const std::wstring& text) {
   }
 }
 
-void stop(const AString& message, int line) { JournalMgr::reportOutOfSequenceAndStopPlayback(message, line); }
+void stop(const AString& message, int line) {
+  JournalMgr::reportOutOfSequenceAndStopPlayback(message, line);
+}
 
 } // namespace
 
@@ -117,7 +122,9 @@ public:
 class ViewLocator : public JournalDialogLocator {
 public:
   using JournalDialogLocator::JournalDialogLocator;
-  MFCDialogCore* liveCore() const override { return s_viewCoreFinder ? s_viewCoreFinder() : nullptr; }
+  MFCDialogCore* liveCore() const override {
+    return s_viewCoreFinder ? s_viewCoreFinder() : nullptr;
+  }
 };
 
 class PageLocator : public JournalDialogLocator {
@@ -142,7 +149,8 @@ JournalDialog::DialogType JournalDialogLocator::typeOfName(const AString& name) 
   return JournalDialog::Invalid;
 }
 
-std::unique_ptr<JournalDialogLocator> JournalDialogLocator::create(JournalDialog::DialogType type, unsigned dialogId) {
+std::unique_ptr<JournalDialogLocator> JournalDialogLocator::create(JournalDialog::DialogType type,
+                                                                   unsigned dialogId) {
   switch (type) {
   case JournalDialog::ToolBar: return std::make_unique<ToolBarLocator>(type, dialogId);
   case JournalDialog::Modal:
@@ -153,27 +161,33 @@ std::unique_ptr<JournalDialogLocator> JournalDialogLocator::create(JournalDialog
   }
 }
 
-std::unique_ptr<JournalDialogLocator> JournalDialogLocator::fromDescriptor(const AString& descriptor) {
+std::unique_ptr<JournalDialogLocator>
+JournalDialogLocator::fromDescriptor(const AString& descriptor) {
   const std::wstring& d = descriptor.wstr();
   const size_t firstBlank = d.find(L' ');
   const JournalDialog::DialogType type = typeOfName(AString(d.substr(0, firstBlank)));
   int id = 0;
-  if (type == JournalDialog::Invalid || !JournalItem::idOfDescriptor(descriptor, id)) throw UnknownDialogType();
+  if (type == JournalDialog::Invalid || !JournalItem::idOfDescriptor(descriptor, id))
+    throw UnknownDialogType();
   return create(type, static_cast<unsigned>(id));
 }
 
 AString JournalDialogLocator::descriptor() const {
   const int id = static_cast<int>(m_dialogId);
   if (m_title.isEmpty())
-    return AString::format(L"%s , %d , %s", typeName(m_type), id, symbolOfId(id, ResourceKind::Dialog).c_str());
-  return AString::format(L"%s , %s , %d , %s", typeName(m_type), m_title.c_str(), id, symbolOfId(id, ResourceKind::Dialog).c_str());
+    return AString::format(L"%s , %d , %s", typeName(m_type), id,
+                           symbolOfId(id, ResourceKind::Dialog).c_str());
+  return AString::format(L"%s , %s , %d , %s", typeName(m_type), m_title.c_str(), id,
+                         symbolOfId(id, ResourceKind::Dialog).c_str());
 }
 
 MFCDialogCore* JournalDialogLocator::findDialogCore(int line) const {
   MFCDialogCore* core = liveCore();
   if (!core || !core->dialogWindow() || !core->dialogWindow()->IsWindow()) {
     const int id = static_cast<int>(m_dialogId);
-    stop(AString::format(L"Dialog window not present for resource: %d %s", id, symbolOfId(id, ResourceKind::Dialog).c_str()), line);
+    stop(AString::format(L"Dialog window not present for resource: %d %s", id,
+                         symbolOfId(id, ResourceKind::Dialog).c_str()),
+         line);
     return nullptr;
   }
   return core;
@@ -182,7 +196,8 @@ MFCDialogCore* JournalDialogLocator::findDialogCore(int line) const {
 // --- the control event ---------------------------------------------------------------------------
 
 JournalDialogControl::JournalDialogControl(ControlType kind, JournalFile* file,
-                                           std::unique_ptr<JournalDialogLocator> locator, unsigned controlId)
+                                           std::unique_ptr<JournalDialogLocator> locator,
+                                           unsigned controlId)
     : JournalControl(file, controlId), m_kind(kind) {
   setLocator(std::move(locator));
 }
@@ -219,9 +234,9 @@ bool JournalDialogControl::setNotificationByName(const AString& name) {
 
 void JournalDialogControl::setGridFactory(GridFactory factory) { s_gridFactory = factory; }
 
-std::unique_ptr<JournalDialogControl> JournalDialogControl::create(ControlType kind, JournalFile* file,
-                                                                   std::unique_ptr<JournalDialogLocator> locator,
-                                                                   unsigned id) {
+std::unique_ptr<JournalDialogControl>
+JournalDialogControl::create(ControlType kind, JournalFile* file,
+                             std::unique_ptr<JournalDialogLocator> locator, unsigned id) {
   switch (kind) {
   case CheckBox: return std::make_unique<JournalCheckBox>(file, std::move(locator), id);
   case ComboBox: return std::make_unique<JournalComboBox>(file, std::move(locator), id);
@@ -230,7 +245,8 @@ std::unique_ptr<JournalDialogControl> JournalDialogControl::create(ControlType k
   case PushButton: return std::make_unique<JournalPushButton>(file, std::move(locator), id);
   case RadioButton: return std::make_unique<JournalRadioButton>(file, std::move(locator), id);
   case Grid:
-    if (s_gridFactory) return std::unique_ptr<JournalDialogControl>(s_gridFactory(file, std::move(locator), id));
+    if (s_gridFactory)
+      return std::unique_ptr<JournalDialogControl>(s_gridFactory(file, std::move(locator), id));
     throw UnknownControlType();
   default: throw UnknownControlType();
   }
@@ -243,9 +259,16 @@ JournalDialogControl::ControlType JournalDialogControl::classify(const CWnd& con
   if (equalNoCase(cls, L"Edit")) return Edit;
   if (equalNoCase(cls, L"GXWND")) return Grid;
   switch (control.GetStyle() & 0xF) {
-  case 0: case 1: case 5: case 6: case 8: case 11: return PushButton;
-  case 2: case 3: return CheckBox;
-  case 4: case 9: return RadioButton;
+  case 0:
+  case 1:
+  case 5:
+  case 6:
+  case 8:
+  case 11: return PushButton;
+  case 2:
+  case 3: return CheckBox;
+  case 4:
+  case 9: return RadioButton;
   default: return InvalidControl;
   }
 }
@@ -253,7 +276,8 @@ JournalDialogControl::ControlType JournalDialogControl::classify(const CWnd& con
 JournalControl* JournalDialogControl::recordForDialogItem(MFCDialogCore* core, unsigned controlId) {
   JournalFile* file = recording();
   if (!core || !file) return nullptr;
-  std::unique_ptr<JournalDialogLocator> locator = JournalDialogLocator::create(core->windowType(), core->dialogId());
+  std::unique_ptr<JournalDialogLocator> locator =
+      JournalDialogLocator::create(core->windowType(), core->dialogId());
   CWnd* window = core->dialogWindow();
   CWnd* control = window ? window->GetDlgItem(controlId) : nullptr;
   if (!control) return nullptr;
@@ -271,17 +295,24 @@ AString JournalDialogControl::controlText() const { return m_controlText; }
 AString JournalDialogControl::descriptor() const {
   const AString text = controlText();
   const int id = static_cast<int>(getControlId());
-  if (!text.isEmpty()) return AString::format(L"%s, %d , %s", text.c_str(), id, symbolOfId(id, ResourceKind::Control).c_str());
+  if (!text.isEmpty())
+    return AString::format(L"%s, %d , %s", text.c_str(), id,
+                           symbolOfId(id, ResourceKind::Control).c_str());
   return AString::format(L"%d , %s", id, symbolOfId(id, ResourceKind::Control).c_str());
 }
 
-JournalDialogControl* JournalDialogControl::recordNotification(MFCDialogCore*, NotificationType) { return nullptr; }
+JournalDialogControl* JournalDialogControl::recordNotification(MFCDialogCore*, NotificationType) {
+  return nullptr;
+}
 
-void JournalDialogControl::play() { DBG_ASSERT_MSG(false, "every kind of control event plays itself"); }
+void JournalDialogControl::play() {
+  DBG_ASSERT_MSG(false, "every kind of control event plays itself");
+}
 
 AString JournalDialogControl::linePrefix() const {
   return AString::format(L"QelJrn.%s \"%s\" _\n         , \"%s\"", kindName(m_kind),
-                         vbQuote(m_pLocator ? m_pLocator->descriptor() : AString()).c_str(), vbQuote(descriptor()).c_str());
+                         vbQuote(m_pLocator ? m_pLocator->descriptor() : AString()).c_str(),
+                         vbQuote(descriptor()).c_str());
 }
 
 MFCDialogCore* JournalDialogControl::playCore(CWnd** control) const {
@@ -292,21 +323,25 @@ MFCDialogCore* JournalDialogControl::playCore(CWnd** control) const {
   *control = core->dialogWindow()->GetDlgItem(getControlId());
   if (!*control) {
     // The journal names a control the live window does not have: it no longer matches.
-    stop(AString::format(L"control %s not present in dialog %s", descriptor().c_str(), m_pLocator->descriptor().c_str()),
+    stop(AString::format(L"control %s not present in dialog %s", descriptor().c_str(),
+                         m_pLocator->descriptor().c_str()),
          m_line);
     return nullptr;
   }
   return core;
 }
 
-void JournalDialogControl::replayNotification(MFCDialogCore* core, CWnd* control, unsigned code) const {
-  core->replayMessage(WM_COMMAND, MAKEWPARAM(getControlId(), code), static_cast<LPARAM>(control->GetSafeHwnd()));
+void JournalDialogControl::replayNotification(MFCDialogCore* core, CWnd* control,
+                                              unsigned code) const {
+  core->replayMessage(WM_COMMAND, MAKEWPARAM(getControlId(), code),
+                      static_cast<LPARAM>(control->GetSafeHwnd()));
 }
 
 namespace {
 // A training lesson shows the control an event is about to act on, once per event, before
 // it acts; a plain playback shows nothing.
-void showInLesson(JournalEvent& event, UIEmulatorItem::Kind kind, CWnd* control, const AString& text = AString()) {
+void showInLesson(JournalEvent& event, UIEmulatorItem::Kind kind, CWnd* control,
+                  const AString& text = AString()) {
   JournalFile* file = JournalMgr::playingFile();
   if (!file || file->getMode() != 1 || event.uiItem()) return;
   auto item = std::make_unique<UIEmulatorItem>();
@@ -353,7 +388,8 @@ JournalDialogControl* JournalCheckBox::recordNotification(MFCDialogCore* core, N
 }
 
 void JournalCheckBox::write(JournalOutput& out) {
-  out << (linePrefix() + AString(L" _\n         , ") + AString(m_checked ? L"True" : L"False") + AString(L"\n"));
+  out << (linePrefix() + AString(L" _\n         , ") + AString(m_checked ? L"True" : L"False") +
+          AString(L"\n"));
 }
 
 void JournalCheckBox::play() {
@@ -495,7 +531,9 @@ JournalDialogControl* JournalListBox::recordNotification(MFCDialogCore* core, No
   if (!list) return nullptr;
   m_notification = n;
   auto* checks = n == Check ? dynamic_cast<CCheckListBox*>(list) : nullptr;
-  auto itemText = [&](int i) { return checks ? checkPrefix(checks->GetCheck(i)) + list->GetText(i) : list->GetText(i); };
+  auto itemText = [&](int i) {
+    return checks ? checkPrefix(checks->GetCheck(i)) + list->GetText(i) : list->GetText(i);
+  };
   // Rows may share a text (the same subcategory under two categories): each item's
   // occurrence among the rows of its text is kept, and written when any text repeats.
   bool repeated = false;
@@ -630,7 +668,9 @@ void JournalListBox::play() {
       }
     }
   }
-  const unsigned code = m_notification == DblClick ? LBN_DBLCLK : m_notification == Check ? kCheckChange : LBN_SELCHANGE;
+  const unsigned code = m_notification == DblClick ? LBN_DBLCLK
+                        : m_notification == Check  ? kCheckChange
+                                                   : LBN_SELCHANGE;
   replayNotification(core, control, code);
 }
 
@@ -640,7 +680,8 @@ JournalControl* JournalPushButton::fieldCommand(MFCDialogCore* core, unsigned, H
   return recordNotification(core, Select);
 }
 
-JournalDialogControl* JournalPushButton::recordNotification(MFCDialogCore* core, NotificationType n) {
+JournalDialogControl* JournalPushButton::recordNotification(MFCDialogCore* core,
+                                                            NotificationType n) {
   m_notification = n;
   m_controlText = buttonText(core, getControlId());
   return this;
@@ -661,7 +702,8 @@ JournalControl* JournalRadioButton::fieldCommand(MFCDialogCore* core, unsigned, 
   return recordNotification(core, Select);
 }
 
-JournalDialogControl* JournalRadioButton::recordNotification(MFCDialogCore* core, NotificationType n) {
+JournalDialogControl* JournalRadioButton::recordNotification(MFCDialogCore* core,
+                                                             NotificationType n) {
   m_notification = n;
   m_controlText = buttonText(core, getControlId());
   return this;
@@ -680,7 +722,8 @@ void JournalRadioButton::play() {
   for (CWnd* other : core->dialogWindow()->getDlgGroup(control)) {
     auto* button = dynamic_cast<CButton*>(other);
     const unsigned style = other->GetStyle() & 0xF;
-    if (button && button != radio && equalNoCase(other->GetClassName().wstr(), L"Button") && (style == 4 || style == 9))
+    if (button && button != radio && equalNoCase(other->GetClassName().wstr(), L"Button") &&
+        (style == 4 || style == 9))
       button->SetCheck(0);
   }
   replayNotification(core, control, BN_CLICKED);
@@ -689,7 +732,8 @@ void JournalRadioButton::play() {
 // --- property pages ------------------------------------------------------------------------------
 
 std::unique_ptr<JournalPropPage> JournalPropPage::record(APropertyPage* page) {
-  if (!JournalMgr::isNowRecording() || !page || !page->dialogCore() || !page->dialogCore()->journalingEnabled())
+  if (!JournalMgr::isNowRecording() || !page || !page->dialogCore() ||
+      !page->dialogCore()->journalingEnabled())
     return nullptr;
   return std::make_unique<JournalPropPage>(JournalMgr::recordingFile(), page->GetWindowText());
 }
@@ -726,42 +770,48 @@ void registerControlEvents() {
     JournalControl::setDialogItemFactory(&JournalDialogControl::recordForDialogItem);
     for (int k = JournalDialogControl::CheckBox; k <= JournalDialogControl::RadioButton; ++k) {
       const auto kind = static_cast<JournalDialogControl::ControlType>(k);
-      XJournal::addVerb(AString(JournalDialogControl::kindName(kind)), [kind](XJournal& x, const XJournal::Args& args) {
-        const AString dialog = x.textArg(args, 0);
-        const AString control = x.textArg(args, 1);
-        int id = 0;
-        if (!JournalItem::idOfDescriptor(control, id)) x.fail(AString::format(L"no control id in \"%s\"", control.c_str()));
-        std::unique_ptr<JournalDialogLocator> locator;
-        try {
-          locator = JournalDialogLocator::fromDescriptor(dialog);
-        } catch (const UnknownDialogType&) {
-          x.fail(AString::format(L"unknown window in \"%s\"", dialog.c_str()));
-        }
-        std::unique_ptr<JournalDialogControl> event = JournalDialogControl::create(kind, &x.file(), nullptr, static_cast<unsigned>(id));
-        event->setLocator(std::move(locator));
-        event->setLine(x.line());
-        if (kind == JournalDialogControl::CheckBox) {
-          static_cast<JournalCheckBox*>(event.get())->setChecked(x.boolArg(args, 2));
-        } else if (kind == JournalDialogControl::ComboBox || kind == JournalDialogControl::Edit ||
-                   kind == JournalDialogControl::ListBox) {
-          const AString notification = x.textArg(args, 2);
-          if (!event->setNotificationByName(notification))
-            stop(AString::format(L"unknown notification \"%s\"", notification.c_str()), x.line());
-          event->setText(x.textArg(args, 3));
-          // A field of an in-canvas box that Escape ended names the key after its text.
-          if (kind != JournalDialogControl::ListBox && args.size() > 4) {
-            const int key = x.intArg(args, 4);
-            if (key != static_cast<int>(kEscapeKey))
-              stop(AString::format(L"unknown key %d ending the field", key), x.line());
-            event->setEndingKey(static_cast<unsigned>(key));
-          }
-          // A list whose rows share texts also names which of them each item is.
-          if (kind == JournalDialogControl::ListBox && args.size() > 4)
-            static_cast<JournalListBox*>(event.get())->setOccurrences(x.textArg(args, 4));
-        }
-        x.addOpen(event.release());
-        return JournalValue();
-      });
+      XJournal::addVerb(
+          AString(JournalDialogControl::kindName(kind)),
+          [kind](XJournal& x, const XJournal::Args& args) {
+            const AString dialog = x.textArg(args, 0);
+            const AString control = x.textArg(args, 1);
+            int id = 0;
+            if (!JournalItem::idOfDescriptor(control, id))
+              x.fail(AString::format(L"no control id in \"%s\"", control.c_str()));
+            std::unique_ptr<JournalDialogLocator> locator;
+            try {
+              locator = JournalDialogLocator::fromDescriptor(dialog);
+            } catch (const UnknownDialogType&) {
+              x.fail(AString::format(L"unknown window in \"%s\"", dialog.c_str()));
+            }
+            std::unique_ptr<JournalDialogControl> event =
+                JournalDialogControl::create(kind, &x.file(), nullptr, static_cast<unsigned>(id));
+            event->setLocator(std::move(locator));
+            event->setLine(x.line());
+            if (kind == JournalDialogControl::CheckBox) {
+              static_cast<JournalCheckBox*>(event.get())->setChecked(x.boolArg(args, 2));
+            } else if (kind == JournalDialogControl::ComboBox ||
+                       kind == JournalDialogControl::Edit ||
+                       kind == JournalDialogControl::ListBox) {
+              const AString notification = x.textArg(args, 2);
+              if (!event->setNotificationByName(notification))
+                stop(AString::format(L"unknown notification \"%s\"", notification.c_str()),
+                     x.line());
+              event->setText(x.textArg(args, 3));
+              // A field of an in-canvas box that Escape ended names the key after its text.
+              if (kind != JournalDialogControl::ListBox && args.size() > 4) {
+                const int key = x.intArg(args, 4);
+                if (key != static_cast<int>(kEscapeKey))
+                  stop(AString::format(L"unknown key %d ending the field", key), x.line());
+                event->setEndingKey(static_cast<unsigned>(key));
+              }
+              // A list whose rows share texts also names which of them each item is.
+              if (kind == JournalDialogControl::ListBox && args.size() > 4)
+                static_cast<JournalListBox*>(event.get())->setOccurrences(x.textArg(args, 4));
+            }
+            x.addOpen(event.release());
+            return JournalValue();
+          });
     }
     XJournal::addVerb(AString(L"PropPageActivate"), [](XJournal& x, const XJournal::Args& args) {
       auto* event = new JournalPropPage(&x.file(), x.textArg(args, 0));

@@ -26,7 +26,8 @@ class UnknownControlType {};
 /// it was recorded (written, never compared).
 class JournalDialogLocator : public JournalItem {
 public:
-  JournalDialogLocator(JournalDialog::DialogType type, unsigned dialogId) : m_type(type), m_dialogId(dialogId) {}
+  JournalDialogLocator(JournalDialog::DialogType type, unsigned dialogId)
+      : m_type(type), m_dialogId(dialogId) {}
 
   JournalDialog::DialogType getType() const { return m_type; }
   unsigned getDialogId() const { return m_dialogId; }
@@ -39,7 +40,8 @@ public:
   virtual MFCDialogCore* findDialogCore(int line) const;
 
   /// The locator of that kind; a kind outside 1 to 5 throws UnknownDialogType.
-  static std::unique_ptr<JournalDialogLocator> create(JournalDialog::DialogType type, unsigned dialogId);
+  static std::unique_ptr<JournalDialogLocator> create(JournalDialog::DialogType type,
+                                                      unsigned dialogId);
   /// The locator of a dialog descriptor read from a journal: its first word names the kind,
   /// its last the id (a symbol or a number); what stands between is ignored.
   static std::unique_ptr<JournalDialogLocator> fromDescriptor(const AString& descriptor);
@@ -79,8 +81,8 @@ public:
     Check = 5,
   };
 
-  JournalDialogControl(ControlType kind, JournalFile* file, std::unique_ptr<JournalDialogLocator> locator,
-                       unsigned controlId);
+  JournalDialogControl(ControlType kind, JournalFile* file,
+                       std::unique_ptr<JournalDialogLocator> locator, unsigned controlId);
   ~JournalDialogControl() override;
 
   ControlType getKind() const { return m_kind; }
@@ -96,7 +98,8 @@ public:
   /// "%s, %d , %s" (control text, id, symbol), or "%d , %s" without a control text.
   virtual AString descriptor() const;
   /// Takes the control's value for the notification; null when there is nothing to record.
-  virtual JournalDialogControl* recordNotification(MFCDialogCore* core, NotificationType notification);
+  virtual JournalDialogControl* recordNotification(MFCDialogCore* core,
+                                                   NotificationType notification);
   /// What names the control in its descriptor: the window text of buttons; empty for the
   /// boxes and lists.
   virtual AString controlText() const;
@@ -110,7 +113,8 @@ public:
   /// One event of the kind; a kind outside 1 to 7 throws UnknownControlType (the grid kind
   /// is made by the factory the grids register).
   static std::unique_ptr<JournalDialogControl> create(ControlType kind, JournalFile* file,
-                                                      std::unique_ptr<JournalDialogLocator> locator, unsigned controlId);
+                                                      std::unique_ptr<JournalDialogLocator> locator,
+                                                      unsigned controlId);
   static ControlType kindOfName(const AString& name);
   static const wchar_t* kindName(ControlType kind);
   static const wchar_t* notificationName(NotificationType n);
@@ -118,7 +122,8 @@ public:
   /// case), any other by its button style; InvalidControl for a style outside the table.
   static ControlType classify(const CWnd& control);
 
-  using GridFactory = JournalDialogControl* (*)(JournalFile* file, std::unique_ptr<JournalDialogLocator> locator,
+  using GridFactory = JournalDialogControl* (*)(JournalFile* file,
+                                                std::unique_ptr<JournalDialogLocator> locator,
                                                 unsigned controlId);
   /// The grids make their own event kind.
   static void setGridFactory(GridFactory factory);
@@ -173,7 +178,8 @@ public:
   JournalComboBox(JournalFile* f, std::unique_ptr<JournalDialogLocator> l, unsigned id)
       : JournalDialogControl(ComboBox, f, std::move(l), id) {}
   JournalControl* fieldCommand(MFCDialogCore* core, unsigned notifyCode, HWND control) override;
-  JournalControl* fieldChar(MFCDialogCore* core, unsigned character, unsigned repeatCount, unsigned flags) override;
+  JournalControl* fieldChar(MFCDialogCore* core, unsigned character, unsigned repeatCount,
+                            unsigned flags) override;
   JournalDialogControl* recordNotification(MFCDialogCore* core, NotificationType n) override;
   AString controlText() const override { return AString(); }
   void write(JournalOutput& out) override;
@@ -185,7 +191,8 @@ public:
   JournalEdit(JournalFile* f, std::unique_ptr<JournalDialogLocator> l, unsigned id)
       : JournalDialogControl(Edit, f, std::move(l), id) {}
   JournalControl* fieldCommand(MFCDialogCore* core, unsigned notifyCode, HWND control) override;
-  JournalControl* fieldChar(MFCDialogCore* core, unsigned character, unsigned repeatCount, unsigned flags) override;
+  JournalControl* fieldChar(MFCDialogCore* core, unsigned character, unsigned repeatCount,
+                            unsigned flags) override;
   JournalDialogControl* recordNotification(MFCDialogCore* core, NotificationType n) override;
   AString controlText() const override { return AString(); }
   void write(JournalOutput& out) override;

@@ -8,12 +8,13 @@
 namespace {
 const bool s_template = [] {
   using K = DialogControlTemplate;
-  registerDialogTemplate(DialogTemplate{JournalErrorDlg::kTemplateId,
-                                        {{0, K::Static,
-                                          L"The journal file could not be run to completion. Utilize care in saving any "
-                                          L"work as the project may be in an unstable state."},
-                                         {IDOK, K::Button, L"Enter interactive mode", WS_GROUP}},
-                                        L"Journal Error"});
+  registerDialogTemplate(DialogTemplate{
+      JournalErrorDlg::kTemplateId,
+      {{0, K::Static,
+        L"The journal file could not be run to completion. Utilize care in saving any "
+        L"work as the project may be in an unstable state."},
+       {IDOK, K::Button, L"Enter interactive mode", WS_GROUP}},
+      L"Journal Error"});
   return true;
 }();
 } // namespace

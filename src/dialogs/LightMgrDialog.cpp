@@ -24,20 +24,23 @@ constexpr int kLightOnParam = -1010502;
 const bool s_template = [] {
   using K = DialogControlTemplate;
   using D = LightMgrDialog;
-  registerDialogTemplate(DialogTemplate{D::kTemplateId,
-                                        {{0, K::Static, L"Set lighting properties for the project."},
-                                         {0, K::Static, L"Ambient Light Level:"},
-                                         {D::kAmbient, K::Edit, L""},
-                                         {0, K::Static, L"Check each light source on or off."},
-                                         {D::kLights, K::CheckListBox, L"", WS_GROUP},
-                                         {IDOK, K::Button, L"OK", WS_GROUP},
-                                         {IDCANCEL, K::Button, L"Cancel"},
-                                         {D::kApply, K::Button, L"Apply"}},
-                                        L"Light Management Dialog"});
+  registerDialogTemplate(
+      DialogTemplate{D::kTemplateId,
+                     {{0, K::Static, L"Set lighting properties for the project."},
+                      {0, K::Static, L"Ambient Light Level:"},
+                      {D::kAmbient, K::Edit, L""},
+                      {0, K::Static, L"Check each light source on or off."},
+                      {D::kLights, K::CheckListBox, L"", WS_GROUP},
+                      {IDOK, K::Button, L"OK", WS_GROUP},
+                      {IDCANCEL, K::Button, L"Cancel"},
+                      {D::kApply, K::Button, L"Apply"}},
+                     L"Light Management Dialog"});
   return true;
 }();
 
-bool isFixture(const Element* element) { return element->getCategoryId().asInt() == kLightingFixtures; }
+bool isFixture(const Element* element) {
+  return element->getCategoryId().asInt() == kLightingFixtures;
+}
 } // namespace
 
 LightMgrDialog::LightMgrDialog(CWnd* parent) : ADialog(kTemplateId, parent, false) {
@@ -51,7 +54,9 @@ LightMgrDialog::~LightMgrDialog() {
   if (m_transactionOpen && m_pDoc) setTransaction(false, false);
 }
 
-int LightMgrDialog::percentOf(double level) { return static_cast<int>(std::trunc(level * 100.0 + 1e-9)); }
+int LightMgrDialog::percentOf(double level) {
+  return static_cast<int>(std::trunc(level * 100.0 + 1e-9));
+}
 
 LightMgr* LightMgrDialog::lightMgr() const {
   if (!m_pDoc) dbgCrash(__LINE__, __FILE__, "the light dialog has its document");
@@ -60,7 +65,9 @@ LightMgr* LightMgrDialog::lightMgr() const {
   return lights;
 }
 
-CCheckListBox* LightMgrDialog::list() const { return dynamic_cast<CCheckListBox*>(getControl(kLights)); }
+CCheckListBox* LightMgrDialog::list() const {
+  return dynamic_cast<CCheckListBox*>(getControl(kLights));
+}
 
 bool LightMgrDialog::OnInitDialog() {
   m_ambient = lightMgr()->getAmbientLight();
@@ -91,7 +98,8 @@ void LightMgrDialog::fillList() {
       light->getName(&label);
       on = light->getOn();
     } else {
-      if (element->getParamAString(ElementId(kLightLabelParam), &label) != ErrSuccess) label = L"light";
+      if (element->getParamAString(ElementId(kLightLabelParam), &label) != ErrSuccess)
+        label = L"light";
       const ElementId typeId = element->getSymbolId();
       Element* type = typeId.isValid() ? m_pDoc->getElement(typeId) : nullptr;
       if (!type) dbgCrash(__LINE__, __FILE__, "a lighting fixture has its type");

@@ -55,14 +55,19 @@ std::vector<std::unique_ptr<CAr3Material>>& loadedMaterials() {
   return s_loaded;
 }
 
-int percent(float value) { return static_cast<int>(std::lround(static_cast<double>(value) * 100.0)); }
+int percent(float value) {
+  return static_cast<int>(std::lround(static_cast<double>(value) * 100.0));
+}
 } // namespace
 
-void registerMaterialPropDlg() { JournalDataClass::add(AString(L"AccuRenderMaterial"), false, AString(L"1.038")); }
+void registerMaterialPropDlg() {
+  JournalDataClass::add(AString(L"AccuRenderMaterial"), false, AString(L"1.038"));
+}
 
 MaterialPropDlg::MaterialPropDlg(ADocument* doc, const MaterialData& style, CWnd* parent)
     : ADialog(kTemplateId, parent), m_pDoc(doc), m_data(style) {
-  onCommand(kSelect, [this](unsigned) { OnSelect(); }, [this](CCmdUI& ui) { OnUpdateSelect(ui); });
+  onCommand(
+      kSelect, [this](unsigned) { OnSelect(); }, [this](CCmdUI& ui) { OnUpdateSelect(ui); });
 }
 
 MaterialPropDlg::~MaterialPropDlg() = default;
@@ -75,11 +80,13 @@ void MaterialPropDlg::DoDataExchange(CDataExchange* dx) {
     colors->ResetContent();
     for (const AString& name : table.getAllColors()) {
       const int row = colors->AddString(name);
-      colors->SetItemData(row, static_cast<uintptr_t>(static_cast<uint32_t>(table.getColorIdx(name).asInt())));
+      colors->SetItemData(
+          row, static_cast<uintptr_t>(static_cast<uint32_t>(table.getColorIdx(name).asInt())));
     }
     int selected = -1;
     for (int row = 0; row < colors->GetCount() && selected < 0; ++row)
-      if (static_cast<int32_t>(static_cast<uint32_t>(colors->GetItemData(row))) == m_data.getColor().asInt())
+      if (static_cast<int32_t>(static_cast<uint32_t>(colors->GetItemData(row))) ==
+          m_data.getColor().asInt())
         selected = row;
     colors->SetCurSel(selected);
     m_transparency = percent(m_data.getTransparency());
@@ -102,7 +109,9 @@ void MaterialPropDlg::DoDataExchange(CDataExchange* dx) {
   if (!dx->m_bSaveAndValidate) return;
   // A typed colour that names no item leaves none selected: the invalid colour.
   const int row = colors->GetCurSel();
-  m_data.setColor(row >= 0 ? ColorId(static_cast<int32_t>(static_cast<uint32_t>(colors->GetItemData(row)))) : ColorId());
+  m_data.setColor(
+      row >= 0 ? ColorId(static_cast<int32_t>(static_cast<uint32_t>(colors->GetItemData(row))))
+               : ColorId());
   m_data.setTransparency(static_cast<float>(m_transparency) * 0.01f);
   m_data.setSmoothness(static_cast<float>(m_smoothness) * 0.01f);
   m_data.setGlow(m_glow != 0);
@@ -124,7 +133,8 @@ void MaterialPropDlg::OnSelect() {
   JournalDataAccuRenderMaterial value;
   if (JournalMgr::isNowRunningInteractively()) {
     std::vector<wchar_t> entry(kEntryChars, L'\0'), location(kLocationChars, L'\0');
-    if (renderDoc->UIMaterialLibrary(0, entry.data(), kEntryChars, location.data(), kLocationChars)) {
+    if (renderDoc->UIMaterialLibrary(0, entry.data(), kEntryChars, location.data(),
+                                     kLocationChars)) {
       value.m_first = AString(std::wstring(location.data()));
       value.m_second = AString(std::wstring(entry.data()));
     }

@@ -25,7 +25,9 @@ const bool s_templates = [] {
 } // namespace
 
 namespace {
-bool isBlank(const AString& text) { return text.wstr().find_first_not_of(L' ') == std::wstring::npos; }
+bool isBlank(const AString& text) {
+  return text.wstr().find_first_not_of(L' ') == std::wstring::npos;
+}
 } // namespace
 
 NameDialog::NameDialog(CWnd* parent) : ADialog(kTemplateId, parent) {
@@ -50,7 +52,8 @@ RenameDlg::RenameDlg(CWnd* parent) : ADialog(kTemplateId, parent) {
   // OK waits for a name that is more than blanks (and refuses one typed since the last
   // update of the button).
   CCmdTarget::onCommand(
-      IDOK, [this](unsigned) {
+      IDOK,
+      [this](unsigned) {
         if (!isBlank(getControlText(kNewName))) OnOK();
       },
       [this](CCmdUI& ui) { ui.Enable(!isBlank(getControlText(kNewName))); });

@@ -17,23 +17,24 @@ constexpr unsigned kInvalidTemplate = 10926;
 constexpr unsigned kChooseTemplate = 10925;
 // The file chooser's flags: the file and its folder must exist, no read-only box, the
 // current folder stays, and a prompt before overwriting.
-constexpr uint32_t kOverwritePrompt = 0x2, kHideReadOnly = 0x4, kNoChangeDir = 0x8, kPathMustExist = 0x800,
-                   kFileMustExist = 0x1000;
+constexpr uint32_t kOverwritePrompt = 0x2, kHideReadOnly = 0x4, kNoChangeDir = 0x8,
+                   kPathMustExist = 0x800, kFileMustExist = 0x1000;
 
 const bool s_template = [] {
   using K = DialogControlTemplate;
-  registerDialogTemplate(DialogTemplate{NewProjectDlg::kTemplateId,
-                                        {{0, K::GroupBox, L"Template file"},
-                                         {NewProjectDlg::kNone, K::RadioButton, L"&None", WS_GROUP},
-                                         {NewProjectDlg::kUseTemplate, K::RadioButton, L""},
-                                         {NewProjectDlg::kTemplateName, K::Edit, L"", WS_GROUP},
-                                         {NewProjectDlg::kBrowse, K::Button, L"&Browse..."},
-                                         {0, K::GroupBox, L"Create new"},
-                                         {NewProjectDlg::kProject, K::RadioButton, L"&Project", WS_GROUP},
-                                         {NewProjectDlg::kProjectTemplate, K::RadioButton, L"Project &template"},
-                                         {IDOK, K::Button, L"OK", WS_GROUP},
-                                         {IDCANCEL, K::Button, L"Cancel"}},
-                                        L"New Project"});
+  registerDialogTemplate(
+      DialogTemplate{NewProjectDlg::kTemplateId,
+                     {{0, K::GroupBox, L"Template file"},
+                      {NewProjectDlg::kNone, K::RadioButton, L"&None", WS_GROUP},
+                      {NewProjectDlg::kUseTemplate, K::RadioButton, L""},
+                      {NewProjectDlg::kTemplateName, K::Edit, L"", WS_GROUP},
+                      {NewProjectDlg::kBrowse, K::Button, L"&Browse..."},
+                      {0, K::GroupBox, L"Create new"},
+                      {NewProjectDlg::kProject, K::RadioButton, L"&Project", WS_GROUP},
+                      {NewProjectDlg::kProjectTemplate, K::RadioButton, L"Project &template"},
+                      {IDOK, K::Button, L"OK", WS_GROUP},
+                      {IDCANCEL, K::Button, L"Cancel"}},
+                     L"New Project"});
   return true;
 }();
 
@@ -49,7 +50,9 @@ void setChecked(const ADialog& d, int id, bool on) {
 
 NewProjectDlg::NewProjectDlg(CWnd* parent) : ADialog(kTemplateId, parent) {
   onCommand(kTemplateName, {}, [this](CCmdUI& ui) { onUpdateBrowse(ui); });
-  onCommand(kBrowse, [this](unsigned) { onBrowseTemplateName(); }, [this](CCmdUI& ui) { onUpdateBrowse(ui); });
+  onCommand(
+      kBrowse, [this](unsigned) { onBrowseTemplateName(); },
+      [this](CCmdUI& ui) { onUpdateBrowse(ui); });
 }
 
 bool NewProjectDlg::OnInitDialog() {
@@ -68,9 +71,11 @@ void NewProjectDlg::DoDataExchange(CDataExchange* dx) {
     return;
   }
   const bool use = isChecked(*this, kUseTemplate), none = isChecked(*this, kNone);
-  const bool asTemplate = isChecked(*this, kProjectTemplate), asProject = isChecked(*this, kProject);
+  const bool asTemplate = isChecked(*this, kProjectTemplate),
+             asProject = isChecked(*this, kProject);
   if (use == none) dbgCrash(__LINE__, __FILE__, "one of None and a template file is chosen");
-  if (asTemplate == asProject) dbgCrash(__LINE__, __FILE__, "one of Project and Project template is chosen");
+  if (asTemplate == asProject)
+    dbgCrash(__LINE__, __FILE__, "one of Project and Project template is chosen");
   m_useTemplateFile = use ? 1 : 0;
   m_createProjectTemplate = asTemplate;
   DDX_Text(dx, kTemplateName, m_templateFileName);
@@ -94,10 +99,12 @@ void NewProjectDlg::onBrowseTemplateName() {
   if (!type) return;
   const AString ext = type->getDocString(MFCDocTemplate::FilterExt);
   if (ext.isEmpty()) return;
-  const AString filter = type->getDocString(MFCDocTemplate::FilterName) + AString(L"|*") + ext + AString(L"||");
+  const AString filter =
+      type->getDocString(MFCDocTemplate::FilterName) + AString(L"|*") + ext + AString(L"||");
   AFileDialog chooser(1, ext, getControlText(kTemplateName),
-                      kFileMustExist | kPathMustExist | kHideReadOnly | kNoChangeDir | kOverwritePrompt, filter,
-                      nullptr, true, kChooseTemplate);
+                      kFileMustExist | kPathMustExist | kHideReadOnly | kNoChangeDir |
+                          kOverwritePrompt,
+                      filter, nullptr, true, kChooseTemplate);
   if (chooser.doModal() != IDOK) return;
   setControlText(kTemplateName, chooser.getPathName());
 }

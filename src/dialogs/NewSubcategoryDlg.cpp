@@ -24,13 +24,16 @@ const bool s_template = [] {
 }();
 
 bool beginsWithNoCase(const AString& text, const AString& start) {
-  return text.getLength() >= start.getLength() && text.left(start.getLength()).compareNoCase(start) == 0;
+  return text.getLength() >= start.getLength() &&
+         text.left(start.getLength()).compareNoCase(start) == 0;
 }
 
 } // namespace
 
-NewSubcategoryDlg::NewSubcategoryDlg(const Arr<AString>* categoryNames, const AString* defaultParent, CWnd* parent)
-    : ADialog(kTemplateId, parent), m_pCategoryNames(categoryNames), m_pDefaultParent(defaultParent) {}
+NewSubcategoryDlg::NewSubcategoryDlg(const Arr<AString>* categoryNames,
+                                     const AString* defaultParent, CWnd* parent)
+    : ADialog(kTemplateId, parent), m_pCategoryNames(categoryNames),
+      m_pDefaultParent(defaultParent) {}
 
 bool NewSubcategoryDlg::OnInitDialog() {
   m_name = AString::loadString(kEnterNewName);

@@ -18,20 +18,22 @@ constexpr unsigned kErrorSavingOptions = 10931;
 const bool s_template = [] {
   using K = DialogControlTemplate;
   using D = OpenViewNotificationDlg;
-  registerDialogTemplate(DialogTemplate{D::kTemplateId,
-                                        {{0, K::Static, L"The number of open views in current project exceeds warning threshold."},
-                                         {0, K::Static, L"Performance may be improved by closing some open views."},
-                                         {0, K::Static, L"Number of open views to cause notification:"},
-                                         {D::kNumber, K::Edit, L""},
-                                         {D::kSpin, K::Spin, L""},
-                                         {D::kDontNotify, K::CheckBox, L"Don't notify me again", WS_GROUP},
-                                         {IDOK, K::Button, L"OK", WS_GROUP}},
-                                        L"Open View Notification"});
+  registerDialogTemplate(DialogTemplate{
+      D::kTemplateId,
+      {{0, K::Static, L"The number of open views in current project exceeds warning threshold."},
+       {0, K::Static, L"Performance may be improved by closing some open views."},
+       {0, K::Static, L"Number of open views to cause notification:"},
+       {D::kNumber, K::Edit, L""},
+       {D::kSpin, K::Spin, L""},
+       {D::kDontNotify, K::CheckBox, L"Don't notify me again", WS_GROUP},
+       {IDOK, K::Button, L"OK", WS_GROUP}},
+      L"Open View Notification"});
   return true;
 }();
 } // namespace
 
-OpenViewNotificationDlg::OpenViewNotificationDlg(CWnd* parent) : ADialog(kTemplateId, parent, false) {
+OpenViewNotificationDlg::OpenViewNotificationDlg(CWnd* parent)
+    : ADialog(kTemplateId, parent, false) {
   // The box itself shows the flag: a click sets the flag from it (below).
   onCommand(kDontNotify, {}, [](CCmdUI& ui) { ui.Enable(true); });
   onCommand(kNumber, {}, [this](CCmdUI& ui) { ui.Enable(!m_doNotNotify); });

@@ -23,28 +23,29 @@ constexpr uint32_t kHideReadOnly = 0x4, kPathMustExist = 0x800, kFileMustExist =
 const bool s_template = [] {
   using K = DialogControlTemplate;
   using D = OptionsDialog;
-  registerDialogTemplate(DialogTemplate{D::kTemplateId,
-                                        {{0, K::GroupBox, L"Graphics"},
-                                         {D::kHardware, K::CheckBox, L"Use available &hardware acceleration", WS_GROUP},
-                                         {D::kMonochrome, K::CheckBox, L"Draw views in &black and white only"},
-                                         {D::kInvert, K::CheckBox, L"&Invert background color"},
-                                         {0, K::GroupBox, L"Files and directories"},
-                                         {0, K::Static, L"&Default template file:"},
-                                         {D::kDefaultTemplate, K::Edit, L"", WS_GROUP},
-                                         {D::kBrowseTemplate, K::Button, L"B&rowse..."},
-                                         {0, K::Static, L"&Templates and libraries path:"},
-                                         {D::kTemplatePath, K::Edit, L""},
-                                         {D::kBrowseTemplatePath, K::Button, L"Br&owse..."},
-                                         {0, K::Static, L"&AccuRender resource location:"},
-                                         {D::kAccuRenderRoot, K::Edit, L""},
-                                         {D::kBrowseAccuRender, K::Button, L"Bro&wse..."},
-                                         {0, K::GroupBox, L"Performance"},
-                                         {0, K::Static, L"Number of open views to cause notification:"},
-                                         {D::kOpenViews, K::Edit, L"", WS_GROUP},
-                                         {D::kOpenViewsSpin, K::Spin, L""},
-                                         {IDOK, K::Button, L"OK", WS_GROUP},
-                                         {IDCANCEL, K::Button, L"Cancel"}},
-                                        L"Zolmo Options"});
+  registerDialogTemplate(DialogTemplate{
+      D::kTemplateId,
+      {{0, K::GroupBox, L"Graphics"},
+       {D::kHardware, K::CheckBox, L"Use available &hardware acceleration", WS_GROUP},
+       {D::kMonochrome, K::CheckBox, L"Draw views in &black and white only"},
+       {D::kInvert, K::CheckBox, L"&Invert background color"},
+       {0, K::GroupBox, L"Files and directories"},
+       {0, K::Static, L"&Default template file:"},
+       {D::kDefaultTemplate, K::Edit, L"", WS_GROUP},
+       {D::kBrowseTemplate, K::Button, L"B&rowse..."},
+       {0, K::Static, L"&Templates and libraries path:"},
+       {D::kTemplatePath, K::Edit, L""},
+       {D::kBrowseTemplatePath, K::Button, L"Br&owse..."},
+       {0, K::Static, L"&AccuRender resource location:"},
+       {D::kAccuRenderRoot, K::Edit, L""},
+       {D::kBrowseAccuRender, K::Button, L"Bro&wse..."},
+       {0, K::GroupBox, L"Performance"},
+       {0, K::Static, L"Number of open views to cause notification:"},
+       {D::kOpenViews, K::Edit, L"", WS_GROUP},
+       {D::kOpenViewsSpin, K::Spin, L""},
+       {IDOK, K::Button, L"OK", WS_GROUP},
+       {IDCANCEL, K::Button, L"Cancel"}},
+      L"Zolmo Options"});
   return true;
 }();
 
@@ -147,9 +148,11 @@ void OptionsDialog::browseTemplate() {
   MFCDocTemplate* type = app ? app->getBuildingTemplateTemplate() : nullptr;
   if (!type) return;
   const AString ext = type->getDocString(MFCDocTemplate::FilterExt);
-  const AString filter = type->getDocString(MFCDocTemplate::FilterName) + AString(L"|*") + ext + AString(L"||");
-  AFileDialog chooser(1, ext, getControlText(kDefaultTemplate), kFileMustExist | kPathMustExist | kHideReadOnly, filter,
-                      nullptr, true, kChooseTemplate);
+  const AString filter =
+      type->getDocString(MFCDocTemplate::FilterName) + AString(L"|*") + ext + AString(L"||");
+  AFileDialog chooser(1, ext, getControlText(kDefaultTemplate),
+                      kFileMustExist | kPathMustExist | kHideReadOnly, filter, nullptr, true,
+                      kChooseTemplate);
   if (chooser.doModal() == IDOK) setControlText(kDefaultTemplate, chooser.getPathName());
 }
 

@@ -76,7 +76,8 @@ void ProjectionDialog::DoDataExchange(CDataExchange* dx) {
   }
   double value = s_increment;
   int messageId = 0;
-  if (!isLength(type, accuracy, edit->GetWindowText(), &value, &messageId, true, nullptr, false, true, true)) {
+  if (!isLength(type, accuracy, edit->GetWindowText(), &value, &messageId, true, nullptr, false,
+                true, true)) {
     stdMessageBox(static_cast<unsigned>(messageId));
     dx->Fail();
   }
@@ -123,8 +124,8 @@ void ProjectionDialog::dolly(int button) {
 }
 
 void ProjectionDialog::toggleProjection() {
-  m_pViewer->setProjectionMethodType(m_pViewer->getProjectionMethodType() == PMT_Perspective ? PMT_Parallel
-                                                                                            : PMT_Perspective);
+  m_pViewer->setProjectionMethodType(
+      m_pViewer->getProjectionMethodType() == PMT_Perspective ? PMT_Parallel : PMT_Perspective);
   m_pDoc->regenerate();
   m_pDoc->updateAllViews(nullptr, 0, nullptr);
   updateDialogControls();

@@ -30,7 +30,8 @@ const bool s_template = [] {
        {2, K::Button, L"Cancel"},
        {0, K::GroupBox, L"Print Range", WS_GROUP},
        {QelPrintDlg::kRangeWindow, K::RadioButton, L"Current &window", WS_GROUP},
-       {QelPrintDlg::kRangeVisible, K::RadioButton, L"&Visible portion of current window", WS_DISABLED},
+       {QelPrintDlg::kRangeVisible, K::RadioButton, L"&Visible portion of current window",
+        WS_DISABLED},
        {QelPrintDlg::kRangeSelected, K::RadioButton, L"&Selected views/sheets", WS_DISABLED},
        {QelPrintDlg::kRangeSelect, K::Button, L"Select...", WS_GROUP | WS_DISABLED},
        {0, K::GroupBox, L"Zoom", WS_GROUP},
@@ -76,7 +77,8 @@ bool readInches(const AString& text, int dpi, int* pixels) {
   const double inches = std::wcstod(begin, &end);
   if (end == begin || *end != L'\0' || !std::isfinite(inches)) return false;
   const double value = std::trunc(inches * dpi);
-  if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())) return false;
+  if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()))
+    return false;
   *pixels = static_cast<int>(value);
   return true;
 }
@@ -84,14 +86,16 @@ bool readInches(const AString& text, int dpi, int* pixels) {
 } // namespace
 
 QelPrintDlg::QelPrintDlg(bool printSetupOnly, uint32_t flags, CWnd* parent)
-    : ADialog(kTemplateId, parent), m_printSetupOnly(printSetupOnly), m_flags(flags | PD_ENABLEPRINTTEMPLATE) {}
+    : ADialog(kTemplateId, parent), m_printSetupOnly(printSetupOnly),
+      m_flags(flags | PD_ENABLEPRINTTEMPLATE) {}
 
 double QelPrintDlg::getResolutionScale() { return PrintSettings::get().getResolutionScale(); }
 
 int QelPrintDlg::getColorBits() { return PrintSettings::get().getColorBits(); }
 
 void QelPrintDlg::setPrinterFactory(PrinterFactory factory) {
-  printerFactory() = factory ? std::move(factory) : PrinterFactory(&QelPrintDlg::makeHeadlessPrinter);
+  printerFactory() =
+      factory ? std::move(factory) : PrinterFactory(&QelPrintDlg::makeHeadlessPrinter);
 }
 
 std::unique_ptr<ADC> QelPrintDlg::makeHeadlessPrinter() {
@@ -137,7 +141,8 @@ void QelPrintDlg::cancelForNoPrinter() {
 }
 
 bool QelPrintDlg::OnInitDialog() {
-  if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(getControl(kZoomSpin))) spin->SetBuddy(getControl(kZoomEdit));
+  if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(getControl(kZoomSpin)))
+    spin->SetBuddy(getControl(kZoomEdit));
   ADialog::OnInitDialog();
   if (!m_noPrinter) m_initialized = true;
   return true;
@@ -197,7 +202,8 @@ void QelPrintDlg::updatePlacementControls() {
   enableControl(kOffsetYEdit, ownOffsets);
   readBackOffsets();
   const AString format = AString::loadString(kInchFormat);
-  const double dpiX = s.offsetDpiX > 0 ? s.offsetDpiX : 1, dpiY = s.offsetDpiY > 0 ? s.offsetDpiY : 1;
+  const double dpiX = s.offsetDpiX > 0 ? s.offsetDpiX : 1,
+               dpiY = s.offsetDpiY > 0 ? s.offsetDpiY : 1;
   setControlText(kOffsetXEdit, AString::format(format.c_str(), s.offsetX / dpiX));
   setControlText(kOffsetYEdit, AString::format(format.c_str(), s.offsetY / dpiY));
 }
@@ -209,7 +215,8 @@ void QelPrintDlg::readBackOffsets() {
     int dpi;
     int* offset;
   };
-  for (Box b : {Box{kOffsetXEdit, s.offsetDpiX, &s.offsetX}, Box{kOffsetYEdit, s.offsetDpiY, &s.offsetY}}) {
+  for (Box b :
+       {Box{kOffsetXEdit, s.offsetDpiX, &s.offsetX}, Box{kOffsetYEdit, s.offsetDpiY, &s.offsetY}}) {
     CWnd* edit = getControl(b.id);
     if (!edit || !edit->IsWindowEnabled()) continue;
     int pixels = 0;
@@ -251,7 +258,8 @@ void QelPrintDlg::OnCancel() {
       const std::wstring& text = edit->GetWindowText().wstr();
       wchar_t* end = nullptr;
       const long value = std::wcstol(text.c_str(), &end, 10);
-      if (end != text.c_str() && value >= kZoomLowest && value <= kZoomHighest) s.zoomPercent = static_cast<int>(value);
+      if (end != text.c_str() && value >= kZoomLowest && value <= kZoomHighest)
+        s.zoomPercent = static_cast<int>(value);
     }
     readBackOffsets();
   }

@@ -68,7 +68,8 @@ public:
     return std::make_unique<RenderWaitDialog>(view, nullptr);
   }
   void postRecalcRaytrace(uint64_t windowIdentity) override {
-    postQueuedFunction(&runQueuedRecalc, reinterpret_cast<void*>(static_cast<uintptr_t>(windowIdentity)));
+    postQueuedFunction(&runQueuedRecalc,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(windowIdentity)));
   }
 };
 

@@ -16,12 +16,14 @@
 namespace {
 // The progress bar of the template is the framework's progress control.
 const bool s_factory = [] {
-  registerDialogControlFactory(L"msctls_progress32", [] { return std::make_unique<CProgressCtrl>(); });
+  registerDialogControlFactory(L"msctls_progress32",
+                               [] { return std::make_unique<CProgressCtrl>(); });
   return true;
 }();
 } // namespace
 
-RenderWaitDialog::RenderWaitDialog(DBView* view, CWnd* parent) : ADialog(kTemplateId, parent, false), m_pView(view) {
+RenderWaitDialog::RenderWaitDialog(DBView* view, CWnd* parent)
+    : ADialog(kTemplateId, parent, false), m_pView(view) {
   if (!view) dbgCrash(__LINE__, __FILE__, "the progress dialog has its view");
 }
 

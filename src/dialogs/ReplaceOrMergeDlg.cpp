@@ -10,21 +10,25 @@ constexpr unsigned kAlreadyExists = 38585;
 
 const bool s_template = [] {
   using K = DialogControlTemplate;
-  registerDialogTemplate(DialogTemplate{ReplaceOrMergeDlg::kTemplateId,
-                                        {{ReplaceOrMergeDlg::kText, K::Edit, L"", ES_READONLY | ES_WANTRETURN},
-                                         {ReplaceOrMergeDlg::kReplace, K::Button, L"&Replace", WS_GROUP},
-                                         {ReplaceOrMergeDlg::kMerge, K::Button, L"Merge", BS_DEFPUSHBUTTON},
-                                         {ReplaceOrMergeDlg::kSaveAs, K::Button, L"Save &As..."},
-                                         {ReplaceOrMergeDlg::kCancel, K::Button, L"&Cancel"}},
-                                        L"Replace or Merge?"});
+  registerDialogTemplate(
+      DialogTemplate{ReplaceOrMergeDlg::kTemplateId,
+                     {{ReplaceOrMergeDlg::kText, K::Edit, L"", ES_READONLY | ES_WANTRETURN},
+                      {ReplaceOrMergeDlg::kReplace, K::Button, L"&Replace", WS_GROUP},
+                      {ReplaceOrMergeDlg::kMerge, K::Button, L"Merge", BS_DEFPUSHBUTTON},
+                      {ReplaceOrMergeDlg::kSaveAs, K::Button, L"Save &As..."},
+                      {ReplaceOrMergeDlg::kCancel, K::Button, L"&Cancel"}},
+                     L"Replace or Merge?"});
   return true;
 }();
 } // namespace
 
-ReplaceOrMergeDlg::ReplaceOrMergeDlg(const AString& fileName, const AString* changedBy, CWnd* parent)
+ReplaceOrMergeDlg::ReplaceOrMergeDlg(const AString& fileName, const AString* changedBy,
+                                     CWnd* parent)
     : ADialog(kTemplateId, parent) {
-  m_text = changedBy ? AString::format(AString::loadString(kChangedBy).c_str(), fileName.c_str(), changedBy->c_str())
-                     : AString::format(AString::loadString(kAlreadyExists).c_str(), fileName.c_str());
+  m_text = changedBy
+               ? AString::format(AString::loadString(kChangedBy).c_str(), fileName.c_str(),
+                                 changedBy->c_str())
+               : AString::format(AString::loadString(kAlreadyExists).c_str(), fileName.c_str());
 }
 
 ReplaceOrMergeDlg::ReplaceOrMergeDlg(TextTag, const AString& text, CWnd* parent)

@@ -35,12 +35,13 @@ const bool s_templates = [] {
                                          {IDOK, K::Button, L"OK", WS_GROUP},
                                          {IDCANCEL, K::Button, L"Cancel"}},
                                         L"Debug Mode(s) Selection"});
-  registerDialogTemplate(DialogTemplate{457,
-                                        {{DontShowAgainDlg::kIcon, K::Static, L""},
-                                         {DontShowAgainDlg::kMessage, K::Static, L"Message"},
-                                         {DontShowAgainDlg::kCheck, K::CheckBox, L"Don't show this message again", WS_GROUP},
-                                         {IDOK, K::Button, L"OK", WS_GROUP}},
-                                        L"Zolmo"});
+  registerDialogTemplate(DialogTemplate{
+      457,
+      {{DontShowAgainDlg::kIcon, K::Static, L""},
+       {DontShowAgainDlg::kMessage, K::Static, L"Message"},
+       {DontShowAgainDlg::kCheck, K::CheckBox, L"Don't show this message again", WS_GROUP},
+       {IDOK, K::Button, L"OK", WS_GROUP}},
+      L"Zolmo"});
   registerDialogTemplate(DialogTemplate{270,
                                         {{EditTextDlg::kText, K::Edit, L""},
                                          {IDOK, K::Button, L"OK", WS_GROUP},
@@ -83,20 +84,24 @@ void CheckFileSizeDlg::OnOK() {
 // --- Memory usage --------------------------------------------------------------------------------
 
 MemoryUsageDlg::MemoryUsageDlg(const void* object, const ARuntimeClass& cls, CWnd* parent)
-    : ADialog(kTemplateId, parent), m_pProfile(std::make_unique<ObjectMemoryUsageProfile>(object, cls)) {}
+    : ADialog(kTemplateId, parent),
+      m_pProfile(std::make_unique<ObjectMemoryUsageProfile>(object, cls)) {}
 
 MemoryUsageDlg::~MemoryUsageDlg() = default;
 
-AString MemoryUsageDlg::label(const ObjectMemoryUsageProfile::Statistics& stats, const AString& name) {
+AString MemoryUsageDlg::label(const ObjectMemoryUsageProfile::Statistics& stats,
+                              const AString& name) {
   AString text = stats.size == 0 ? AString::format(L"%7d ", stats.total)
                                  : AString::format(L"%7d[%4d] ", stats.total, stats.size);
   if (stats.count != 0)
-    return text + AString::format(L"%d of %s @ %d", stats.count, name.c_str(), stats.size / stats.count);
+    return text +
+           AString::format(L"%d of %s @ %d", stats.count, name.c_str(), stats.size / stats.count);
   return text + name;
 }
 
-int MemoryUsageDlg::addItem(ObjectMemoryUsageProfile::Node node, const ObjectMemoryUsageProfile::Statistics& stats,
-                            const AString& name, int parent) {
+int MemoryUsageDlg::addItem(ObjectMemoryUsageProfile::Node node,
+                            const ObjectMemoryUsageProfile::Statistics& stats, const AString& name,
+                            int parent) {
   auto* tree = static_cast<CTreeCtrl*>(getControl(kTree));
   const int item = tree->InsertItem(label(stats, name), parent);
   tree->SetItemData(item, reinterpret_cast<uintptr_t>(node));
@@ -166,7 +171,8 @@ void DebugModeDlg::OnOK() {
 
 // --- Don't show again ----------------------------------------------------------------------------
 
-DontShowAgainDlg::DontShowAgainDlg(CWnd* parent, bool journaled) : ADialog(kTemplateId, parent, journaled) {}
+DontShowAgainDlg::DontShowAgainDlg(CWnd* parent, bool journaled)
+    : ADialog(kTemplateId, parent, journaled) {}
 
 bool DontShowAgainDlg::OnInitDialog() {
   if (!m_caption.isEmpty()) SetWindowText(m_caption);

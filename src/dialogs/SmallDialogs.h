@@ -54,8 +54,8 @@ protected:
   bool OnCmdMsg(unsigned id, int code, void* extra) override;
 
 private:
-  int addItem(ObjectMemoryUsageProfile::Node node, const ObjectMemoryUsageProfile::Statistics& stats,
-              const AString& name, int parent);
+  int addItem(ObjectMemoryUsageProfile::Node node,
+              const ObjectMemoryUsageProfile::Statistics& stats, const AString& name, int parent);
   void onItemExpanding(int item, uintptr_t data);
 
   qel::Set<ObjectMemoryUsageProfile::Node> m_expanded;

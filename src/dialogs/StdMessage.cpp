@@ -30,7 +30,7 @@ int stdMessageBox(unsigned messageId, const AString& argument, unsigned style, u
   return StdMessage(messageId, argument).messageBox(style, helpId);
 }
 
-int stdMessageBox(unsigned messageId, const AString& first, const AString& second,
-                  unsigned style, unsigned helpId) {
+int stdMessageBox(unsigned messageId, const AString& first, const AString& second, unsigned style,
+                  unsigned helpId) {
   return StdMessage(messageId, first, second).messageBox(style, helpId);
 }

@@ -58,7 +58,9 @@ void JournalDataAccuRenderTDP::serialize(JournalArchive& ar) {
   ar.readString(m_name);
 }
 
-void registerTimeDatePlaceDialog() { JournalDataClass::add(AString(L"AccuRenderTDP"), false, AString(L"1.044")); }
+void registerTimeDatePlaceDialog() {
+  JournalDataClass::add(AString(L"AccuRenderTDP"), false, AString(L"1.044"));
+}
 
 TimeDatePlaceDialog::TimeDatePlaceDialog(ADocument* doc, CWnd* parent)
     : ADialog(kTemplateId, parent), m_pDoc(doc), m_pRenderDoc(new AccuRenderDoc) {}

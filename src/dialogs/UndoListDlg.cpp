@@ -13,8 +13,8 @@
 namespace {
 constexpr unsigned kMouseMove = 0x0200, kButtonDown = 0x0201, kButtonUp = 0x0202;
 constexpr unsigned kUpKey = 0x26, kDownKey = 0x28;
-constexpr unsigned kStatusFormat = 33055, kUndoes = 33056, kRedoes = 33057, kActions = 33058, kAction = 33059,
-                   kCancelText = 33048;
+constexpr unsigned kStatusFormat = 33055, kUndoes = 33056, kRedoes = 33057, kActions = 33058,
+                   kAction = 33059, kCancelText = 33048;
 
 int pointX(LPARAM lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
 int pointY(LPARAM lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
@@ -22,14 +22,14 @@ int pointY(LPARAM lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF)
 const bool s_template = [] {
   using K = DialogControlTemplate;
   registerDialogControlFactory(L"UndoListBox", [] { return std::make_unique<UndoListBox>(); });
-  registerDialogTemplate(DialogTemplate{UndoListDlg::kTemplateId,
-                                        {{UndoListDlg::kList, K::Custom, L"", LBS_MULTIPLESEL, L"UndoListBox",
-                                          {0, 0, 180, 160}},
-                                         {UndoListDlg::kStatus, K::Edit, L"", ES_READONLY, nullptr, {0, 162, 180, 180}}},
-                                        L"",
-                                        0,
-                                        182,
-                                        182});
+  registerDialogTemplate(DialogTemplate{
+      UndoListDlg::kTemplateId,
+      {{UndoListDlg::kList, K::Custom, L"", LBS_MULTIPLESEL, L"UndoListBox", {0, 0, 180, 160}},
+       {UndoListDlg::kStatus, K::Edit, L"", ES_READONLY, nullptr, {0, 162, 180, 180}}},
+      L"",
+      0,
+      182,
+      182});
   return true;
 }();
 } // namespace
@@ -56,8 +56,9 @@ LRESULT UndoListBox::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) 
 
 // --- the popup ------------------------------------------------------------------------------------
 
-UndoListDlg* UndoListDlg::openUnderButton(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex,
-                                          const CRect& buttonOnScreen, CWnd* parent) {
+UndoListDlg* UndoListDlg::openUnderButton(ADocument* doc, bool undo, CToolBar* toolbar,
+                                          int buttonIndex, const CRect& buttonOnScreen,
+                                          CWnd* parent) {
   if (s_open || !doc) return nullptr;
   auto* popup = new UndoListDlg(doc, undo, toolbar, buttonIndex, parent);
   popup->m_ownsItself = true;
@@ -84,8 +85,10 @@ void UndoListDlg::closeForDocument(const ADocument* doc) {
   }
 }
 
-UndoListDlg::UndoListDlg(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex, CWnd* parent)
-    : ADialog(kTemplateId, parent, false), m_pDoc(doc), m_undo(undo), m_pToolbar(toolbar), m_buttonIndex(buttonIndex) {
+UndoListDlg::UndoListDlg(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex,
+                         CWnd* parent)
+    : ADialog(kTemplateId, parent, false), m_pDoc(doc), m_undo(undo), m_pToolbar(toolbar),
+      m_buttonIndex(buttonIndex) {
   s_open = true;
 }
 
@@ -125,8 +128,10 @@ void UndoListDlg::placeUnderButton(const CRect& button) {
 void UndoListDlg::showStatus() {
   AString text;
   if (m_currentIndex >= 0)
-    text = AString::format(AString::loadString(kStatusFormat).c_str(), AString::loadString(m_undo ? kUndoes : kRedoes).c_str(),
-                           m_currentIndex + 1, AString::loadString(m_currentIndex == 0 ? kAction : kActions).c_str());
+    text =
+        AString::format(AString::loadString(kStatusFormat).c_str(),
+                        AString::loadString(m_undo ? kUndoes : kRedoes).c_str(), m_currentIndex + 1,
+                        AString::loadString(m_currentIndex == 0 ? kAction : kActions).c_str());
   else
     text = AString::loadString(kCancelText);
   setControlText(kStatus, text);
@@ -166,7 +171,9 @@ void UndoListDlg::onListButtonUp(int x, int y) {
   selectIndex(itemFromPoint(x, y), true);
 }
 
-void UndoListDlg::onListKey(unsigned key) { selectIndex(m_currentIndex + (key == kUpKey ? -1 : 1), false); }
+void UndoListDlg::onListKey(unsigned key) {
+  selectIndex(m_currentIndex + (key == kUpKey ? -1 : 1), false);
+}
 
 void UndoListDlg::onNotification(int id, unsigned code) {
   if (id == kList && code == LBN_SELCHANGE) {
@@ -193,7 +200,8 @@ void UndoListDlg::OnOK() {
   // opened, a failure dialog up). The steps run only while there is something to undo or
   // redo, and never more of them than there are now.
   UndoMgrInterface* undo = m_pDoc ? m_pDoc->getUndoMgrForWrite() : nullptr;
-  if (count > 0 && undo && !undo->isInATransaction() && (m_undo ? undo->isUndoValid() : undo->isRedoValid())) {
+  if (count > 0 && undo && !undo->isInATransaction() &&
+      (m_undo ? undo->isUndoValid() : undo->isRedoValid())) {
     const int available = m_undo ? undo->getNumUndoItems() : undo->getNumRedoItems();
     undo->performMultiUndo(m_undo, std::min(count, available));
   }

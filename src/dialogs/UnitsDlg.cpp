@@ -65,7 +65,8 @@ void UnitsDlg::fillLists() {
   addItem(angle, AString::loadString(10098), ADUT_DecimalDegrees);
   angle->SetCurSel(0);
   CComboBox* fraction = list(kFraction);
-  for (int k = 1; k <= 6; ++k) addItem(fraction, AString::format(AString::loadString(10153).c_str(), 1 << k), k);
+  for (int k = 1; k <= 6; ++k)
+    addItem(fraction, AString::format(AString::loadString(10153).c_str(), 1 << k), k);
   for (int id : {static_cast<int>(kLengthSpin), static_cast<int>(kAngleSpin)})
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(getControl(id))) {
       spin->SetBuddy(getControl(id == kLengthSpin ? kLengthPlaces : kAnglePlaces));
@@ -102,7 +103,8 @@ int UnitsDlg::typedPlaces(CDataExchange* dx, int editId, int spinId) {
   auto* spin = dynamic_cast<CSpinButtonCtrl*>(getControl(spinId));
   if (!spin) return 0;
   int places = spin->GetPos32();
-  DDX_TextInRange(dx, static_cast<unsigned>(editId), places, std::min(spin->getLower(), spin->getUpper()),
+  DDX_TextInRange(dx, static_cast<unsigned>(editId), places,
+                  std::min(spin->getLower(), spin->getUpper()),
                   std::max(spin->getLower(), spin->getUpper()));
   return places;
 }
@@ -113,14 +115,17 @@ void UnitsDlg::setSpinPosition(int id, int position) {
 
 void UnitsDlg::showLengthControls() {
   const bool decimal = isDecimalType(static_cast<DisplayUnitsType>(selectedValue(kLength)));
-  for (int id : {static_cast<int>(kLengthPlacesLabel), static_cast<int>(kLengthPlaces), static_cast<int>(kLengthSpin)})
+  for (int id : {static_cast<int>(kLengthPlacesLabel), static_cast<int>(kLengthPlaces),
+                 static_cast<int>(kLengthSpin)})
     showControl(id, decimal);
-  for (int id : {static_cast<int>(kFractionLabel), static_cast<int>(kFraction)}) showControl(id, !decimal);
+  for (int id : {static_cast<int>(kFractionLabel), static_cast<int>(kFraction)})
+    showControl(id, !decimal);
 }
 
 void UnitsDlg::showAngleControls() {
   const bool decimal = isDecimalType(static_cast<AngleDisplayUnitsType>(selectedValue(kAngle)));
-  for (int id : {static_cast<int>(kAnglePlacesLabel), static_cast<int>(kAnglePlaces), static_cast<int>(kAngleSpin)})
+  for (int id : {static_cast<int>(kAnglePlacesLabel), static_cast<int>(kAnglePlaces),
+                 static_cast<int>(kAngleSpin)})
     showControl(id, decimal);
 }
 

@@ -33,8 +33,12 @@ public:
   void setDisplayUnitsType(DisplayUnitsType type) { m_units.setDisplayUnitsType(type); }
   int getDisplayAccuracy() const { return m_units.getDisplayAccuracy(); }
   void setDisplayAccuracy(int accuracy) { m_units.setDisplayAccuracy(accuracy); }
-  AngleDisplayUnitsType getAngleDisplayUnitsType() const { return m_units.getAngleDisplayUnitsType(); }
-  void setAngleDisplayUnitsType(AngleDisplayUnitsType type) { m_units.setAngleDisplayUnitsType(type); }
+  AngleDisplayUnitsType getAngleDisplayUnitsType() const {
+    return m_units.getAngleDisplayUnitsType();
+  }
+  void setAngleDisplayUnitsType(AngleDisplayUnitsType type) {
+    m_units.setAngleDisplayUnitsType(type);
+  }
   int getAngleDisplayAccuracy() const { return m_units.getAngleDisplayAccuracy(); }
   void setAngleDisplayAccuracy(int accuracy) { m_units.setAngleDisplayAccuracy(accuracy); }
   RiseRunOrAngleType getRiseRunOrAngleType() const { return m_units.getRiseRunOrAngleType(); }

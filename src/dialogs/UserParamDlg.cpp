@@ -37,7 +37,9 @@ UserParamDlg::UserParamDlg(CWnd* parent) : ADialog(kTemplateId, parent) {
 UserParamDlg::~UserParamDlg() = default;
 
 CEdit* UserParamDlg::nameEdit() const { return dynamic_cast<CEdit*>(getControl(kName)); }
-CComboBox* UserParamDlg::typeList() const { return dynamic_cast<CComboBox*>(getControl(kParamType)); }
+CComboBox* UserParamDlg::typeList() const {
+  return dynamic_cast<CComboBox*>(getControl(kParamType));
+}
 CButton* UserParamDlg::radio(int id) const { return dynamic_cast<CButton*>(getControl(id)); }
 
 bool UserParamDlg::OnInitDialog() {
@@ -50,12 +52,14 @@ void UserParamDlg::DoDataExchange(CDataExchange* dx) {
   CComboBox* list = typeList();
   CButton* instance = radio(kRadioElement);
   CButton* type = radio(kRadioSymbol);
-  if (!list || !instance || !type) dbgCrash(__LINE__, __FILE__, "the Field Properties controls exist");
+  if (!list || !instance || !type)
+    dbgCrash(__LINE__, __FILE__, "the Field Properties controls exist");
   if (!dx->m_bSaveAndValidate) {
     DDX_Text(dx, kName, m_name);
     // Each run opens a new window with an empty list.
     if (list->GetCount() == 0) {
-      const std::pair<const wchar_t*, int> items[] = {{L"Text", kText}, {L"Number", kNumber}, {L"Length", kLength}};
+      const std::pair<const wchar_t*, int> items[] = {
+          {L"Text", kText}, {L"Number", kNumber}, {L"Length", kLength}};
       for (const auto& [text, value] : items) {
         const int row = list->AddString(AString(text));
         list->SetItemData(row, static_cast<uintptr_t>(value));
@@ -77,7 +81,8 @@ void UserParamDlg::DoDataExchange(CDataExchange* dx) {
   if (row < 0) dbgCrash(__LINE__, __FILE__, "a value type is selected");
   m_type = static_cast<int>(list->GetItemData(row));
   const bool byInstance = instance->GetCheck() == 1, byType = type->GetCheck() == 1;
-  if (byInstance == byType) dbgCrash(__LINE__, __FILE__, "exactly one of Instance and Type is chosen");
+  if (byInstance == byType)
+    dbgCrash(__LINE__, __FILE__, "exactly one of Instance and Type is chosen");
   m_storedBy = byInstance ? kByInstance : kByType;
 }
 

@@ -8,27 +8,27 @@
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
 #include "canvas/Selection.h"
+#include "dialogs/StdMessage.h"
 #include "frame/SystemServices.h"
+#include "model/ADocument.h"
 #include "model/DocumentExchange.h"
 #include "model/Element.h"
-#include "regen/GeomRef.h"
-#include "dialogs/StdMessage.h"
-#include "model/ADocument.h"
 #include "model/FailureCallback.h"
 #include "model/MessageIds.h"
-#include "shell/document/MFCDoc.h"
+#include "regen/GeomRef.h"
 #include "shell/application/ShellCommands.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 
 namespace {
 
 // String table.
-constexpr int kAlertWord = 10469;          // "Alert"
-constexpr int kWarningWord = 10470;        // "Warning"
-constexpr int kCounterFormat = 38674;      // "%d of %d"
-constexpr int kIgnoreCaption = 38694;      // "Ignore"
-constexpr int kApplicationTitle = 57344;   // "Zolmo"
+constexpr int kAlertWord = 10469;        // "Alert"
+constexpr int kWarningWord = 10470;      // "Warning"
+constexpr int kCounterFormat = 38674;    // "%d of %d"
+constexpr int kIgnoreCaption = 38694;    // "Ignore"
+constexpr int kApplicationTitle = 57344; // "Zolmo"
 constexpr int kBold = 700;
 // Help contexts of the messages lie above this base.
 constexpr unsigned kMessageHelpBase = 0x60000;
@@ -238,7 +238,8 @@ void adocumentwarningdialog::onPrevious() {
 // The help of a message: its context in the main window's help.
 void adocumentwarningdialog::onMoreInfo() {
   if (m_messages.isEmpty()) return;
-  const unsigned context = static_cast<unsigned>(m_messages[m_position].m_messageId) + kMessageHelpBase;
+  const unsigned context =
+      static_cast<unsigned>(m_messages[m_position].m_messageId) + kMessageHelpBase;
   recordSystemCall(AString::format(L"WinHelp HELP_CONTEXT %u", context));
 }
 
@@ -313,7 +314,8 @@ void adocumentwarningdialog::answerWith(Owner<FailureCB> callback, bool cleanUp)
   // when no transaction was finished.
   if (m_restartRequested) {
     m_restartRequested = false;
-    if (int command = getDocEditMgr()->getRestartCommand()) postCommand(static_cast<unsigned>(command));
+    if (int command = getDocEditMgr()->getRestartCommand())
+      postCommand(static_cast<unsigned>(command));
   }
   closeDialog();
 }
@@ -324,14 +326,16 @@ void adocumentwarningdialog::finishTransaction(EoaType answer, int nameId) {
   m_pADoc->endOrAbortUndoTransaction(answer, nameId);
   // A merge continues from the answer and begins nothing again.
   if (m_pADoc->isInMerge()) {
-    if (DocumentExchange* exchange = m_pADoc->getDocumentExchange()) exchange->continueMerge(answer == EoaType::kEnd);
+    if (DocumentExchange* exchange = m_pADoc->getDocumentExchange())
+      exchange->continueMerge(answer == EoaType::kEnd);
     return;
   }
   Arr<int> pending = std::move(m_pendingTransactions);
   m_pendingTransactions.clear();
   // -2 names the transaction of the command the editor stack restarts.
   const int restartName = getDocEditMgr() ? getDocEditMgr()->getRestartCommand() : 0;
-  for (int name : pending) m_pADoc->beginUndoTransaction(name == -2 ? restartName : name, ElementId(), false);
+  for (int name : pending)
+    m_pADoc->beginUndoTransaction(name == -2 ? restartName : name, ElementId(), false);
   if (m_restartRequested) {
     m_restartRequested = false;
     EditMgr::restartDocCommand();
@@ -357,5 +361,6 @@ void adocumentwarningdialog::addPendingTransaction(int nameId) {
 }
 
 void adocumentwarningdialog::removePendingTransaction(int) {
-  if (!m_pendingTransactions.isEmpty()) m_pendingTransactions.removeAt(m_pendingTransactions.size() - 1);
+  if (!m_pendingTransactions.isEmpty())
+    m_pendingTransactions.removeAt(m_pendingTransactions.size() - 1);
 }

@@ -79,14 +79,15 @@ std::unordered_set<int32_t> viewsOnSheets(ADocument* doc) {
 viewsdialog::viewsdialog(ADocument* doc, int mode, CWnd* parent)
     : ADialog(kTemplateId, parent), m_pDoc(doc), m_mode(mode) {
   const auto openMode = [this](CCmdUI& ui) { ui.Enable(m_mode == kOpenMode && hasCurrentItem()); };
-  for (int id : {static_cast<int>(kOpenView), static_cast<int>(kCloseView), static_cast<int>(kDeleteView),
-                 static_cast<int>(kRenameView)})
+  for (int id : {static_cast<int>(kOpenView), static_cast<int>(kCloseView),
+                 static_cast<int>(kDeleteView), static_cast<int>(kRenameView)})
     onCommand(id, {}, openMode);
   onCommand(kCopyView, {}, [this](CCmdUI& ui) {
     const DBView* view = m_mode == kOpenMode && hasCurrentItem() ? selectedView() : nullptr;
     ui.Enable(view && view->getViewType() != VT_Drafting);
   });
-  onCommand(kAddViewToSheet, {}, [this](CCmdUI& ui) { ui.Enable(m_mode == kAddToSheetMode && hasCurrentItem()); });
+  onCommand(kAddViewToSheet, {},
+            [this](CCmdUI& ui) { ui.Enable(m_mode == kAddToSheetMode && hasCurrentItem()); });
   onCommand(kCancel, {}, [](CCmdUI& ui) { ui.Enable(true); });
 }
 
@@ -142,7 +143,8 @@ bool viewsdialog::hasCurrentItem() const {
 DBDrawing* viewsdialog::selectedDrawing() const {
   CListBox* box = list();
   if (!box || box->GetCurSel() < 0) return nullptr;
-  const ElementId id(static_cast<int32_t>(static_cast<uint32_t>(box->GetItemData(box->GetCurSel()))));
+  const ElementId id(
+      static_cast<int32_t>(static_cast<uint32_t>(box->GetItemData(box->GetCurSel()))));
   return dynamic_cast<DBDrawing*>(m_pDoc->getElement(id));
 }
 
@@ -167,8 +169,10 @@ void viewsdialog::onCommand(int id) {
 
 void viewsdialog::onNotification(int id, unsigned code) {
   if (id != kList || code != LBN_DBLCLK) return;
-  if (m_mode == kOpenMode) OnOpenView();
-  else OnAddViewToSheet();
+  if (m_mode == kOpenMode)
+    OnOpenView();
+  else
+    OnAddViewToSheet();
 }
 
 void viewsdialog::OnOpenView() {

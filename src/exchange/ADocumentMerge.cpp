@@ -73,15 +73,16 @@ void closeDeletionParents(DeletionParentMap& parents, ADocument* doc) {
 
 ADocumentMerge::ADocumentMerge(MFCDoc* active, MFCDoc* other, bool saveAs)
     : m_activeDoc(active), m_otherDoc(other), m_saveAs(saveAs) {
-  m_episodeCorrespondence.reset(
-      new EpisodeCorrespondence(active->getADocument()->getHistory(), other->getADocument()->getHistory()));
+  m_episodeCorrespondence.reset(new EpisodeCorrespondence(active->getADocument()->getHistory(),
+                                                          other->getADocument()->getHistory()));
   m_styleOverrider.reset(new MergeStyleOverrider(this));
 }
 
 ADocumentMerge::~ADocumentMerge() {
   // Neither graphics manager may keep the overrider that goes with this object.
   for (ADocument* doc : {activeModel(), otherModel()})
-    if (doc && doc->getGraphicsMgr() && doc->getGraphicsMgr()->m_pStyleOverrider == m_styleOverrider.get())
+    if (doc && doc->getGraphicsMgr() &&
+        doc->getGraphicsMgr()->m_pStyleOverrider == m_styleOverrider.get())
       doc->getGraphicsMgr()->m_pStyleOverrider = nullptr;
   m_otherImageClickCallback.reset();
   m_activeImageClickCallback.reset();
@@ -91,7 +92,8 @@ ADocumentMerge::~ADocumentMerge() {
 }
 
 Owner<ShellMerge> makeDocumentMerge(MFCDoc* active, MFCDoc* other, bool saveAs) {
-  if (!active || !other || !active->getADocument() || !other->getADocument()) return Owner<ShellMerge>();
+  if (!active || !other || !active->getADocument() || !other->getADocument())
+    return Owner<ShellMerge>();
   return Owner<ShellMerge>(new ADocumentMerge(active, other, saveAs));
 }
 
@@ -108,10 +110,11 @@ ElementCorrespondence& ADocumentMerge::getElementCorrespondence() const {
   return *m_elementCorrespondence;
 }
 
-void ADocumentMerge::createElementCorrespondence(const qel::Map<ElementId, ElementId>& upgradePairs) {
+void ADocumentMerge::createElementCorrespondence(
+    const qel::Map<ElementId, ElementId>& upgradePairs) {
   DBG_ASSERT_MSG(!m_elementCorrespondence, "the element correspondence is made once");
-  m_elementCorrespondence.reset(
-      new ElementCorrespondence(activeModel(), otherModel(), upgradePairs, *m_episodeCorrespondence));
+  m_elementCorrespondence.reset(new ElementCorrespondence(activeModel(), otherModel(), upgradePairs,
+                                                          *m_episodeCorrespondence));
 }
 
 void ADocumentMerge::createElementCorrespondence() {
@@ -213,10 +216,8 @@ void ADocumentMerge::continueEndOrAbort(bool ended) {
       if (UndoMgr* records = undoRecords(active)) records->destroyRedoItems();
     }
     return;
-  case 3:
-    return;
-  default:
-    dbgCrash(__LINE__, __FILE__, "a two-document transaction in an unknown state");
+  case 3: return;
+  default: dbgCrash(__LINE__, __FILE__, "a two-document transaction in an unknown state");
   }
 }
 
@@ -251,15 +252,17 @@ int ADocumentMerge::findChangesAndConflicts(const qel::Set<ElementId>& activeOnl
       // the other copy cannot have shared.
       const int created = h.m_creationDate.asInteger();
       const DocumentHistory& history = doc->getHistory();
-      const bool unnamed = h.m_creationDate != upgrade &&
-                           (created < 0 || created >= history.getEpisodeCount() || !history.getEpisode(created).isValid());
+      const bool unnamed =
+          h.m_creationDate != upgrade && (created < 0 || created >= history.getEpisodeCount() ||
+                                          !history.getEpisode(created).isValid());
       if (h.m_creationDate == upgrade || here.contains(h.m_creationDate) || unnamed) {
         s.addAdded(e);
         addDeletionParents(parents[side ? 0 : 1], doc, e);
         return;
       }
     } else {
-      DBG_ASSERT_MSG(h.m_creationDate == upgrade, "an unpartnered upgrade element was made by an upgrade");
+      DBG_ASSERT_MSG(h.m_creationDate == upgrade,
+                     "an unpartnered upgrade element was made by an upgrade");
     }
     s.addDeleted(e);
     if (here.contains(h.m_lastModificationDate)) s.addChanged(e);
@@ -339,7 +342,8 @@ void ADocumentMerge::reserveGhostIds(int sideNumber, ADocument* into, ADocument*
         theirs.find(CrossDocumentElementId(byUpgrade ? f : h.m_originalId, h.m_creationDate));
     if (!rec) continue;
     UpgradeElementHistoryRec translated;
-    if (!rec->mapIntoOtherDocument(true, m_episodeCorrespondence->m_otherToActive, corr.m_otherToActive, translated)) {
+    if (!rec->mapIntoOtherDocument(true, m_episodeCorrespondence->m_otherToActive,
+                                   corr.m_otherToActive, translated)) {
       dbgWarn(__LINE__, __FILE__, "an upgrade history does not translate into the active document",
               "the ghost's history is left out");
       continue;
@@ -436,28 +440,33 @@ void ADocumentMerge::createPairedGhosts(int sideNumber, ADocument* into, ADocume
 
 void ADocumentMerge::applyStyleOverrider(ADocument* doc, bool on) {
   if (!doc) return;
-  if (GraphicsMgr* graphics = doc->getGraphicsMgr()) graphics->m_pStyleOverrider = on ? m_styleOverrider.get() : nullptr;
+  if (GraphicsMgr* graphics = doc->getGraphicsMgr())
+    graphics->m_pStyleOverrider = on ? m_styleOverrider.get() : nullptr;
 }
 
-void MergeImageClickCallback::onImageClick(ElementId id) { m_pMerge->applyToolToElement(m_pDoc, id); }
-
+void MergeImageClickCallback::onImageClick(ElementId id) {
+  m_pMerge->applyToolToElement(m_pDoc, id);
+}
 
 void ADocumentMerge::installImageClickCallbacks() {
-  auto set = buildingModules::lookupDllFncAs<buildingModules::SetImgClkCallbackFn>(kMauvelDll, "setImgClkCallback");
+  auto set = buildingModules::lookupDllFncAs<buildingModules::SetImgClkCallbackFn>(
+      kMauvelDll, "setImgClkCallback");
   if (!set) {
     dbgWarn(__LINE__, __FILE__, "setImgClkCallback is missing", "clicks in images resolve nothing");
     return;
   }
   for (bool active : {true, false}) {
     ADocument* doc = model(active);
-    Owner<MergeImageClickCallback>& slot = active ? m_activeImageClickCallback : m_otherImageClickCallback;
+    Owner<MergeImageClickCallback>& slot =
+        active ? m_activeImageClickCallback : m_otherImageClickCallback;
     slot.reset(new MergeImageClickCallback(doc, this));
     set(doc, slot.get());
   }
 }
 
 void ADocumentMerge::removeImageClickCallbacks() {
-  auto set = buildingModules::lookupDllFncAs<buildingModules::SetImgClkCallbackFn>(kMauvelDll, "setImgClkCallback");
+  auto set = buildingModules::lookupDllFncAs<buildingModules::SetImgClkCallbackFn>(
+      kMauvelDll, "setImgClkCallback");
   if (!set) return;
   for (bool active : {true, false})
     if (ADocument* doc = model(active)) set(doc, nullptr);

@@ -31,7 +31,8 @@ class MergeStyleOverrider : public StyleOverrider {
 public:
   explicit MergeStyleOverrider(ADocumentMerge* merge) : m_pMerge(merge) {}
   /// `view` is a DBView of one of the two documents.
-  StyleOverridingInfo* getOverridingInfo(const AObject* view, ElementId id, bool highlight) override;
+  StyleOverridingInfo* getOverridingInfo(const AObject* view, ElementId id,
+                                         bool highlight) override;
 
 private:
   ADocumentMerge* m_pMerge;
@@ -87,15 +88,16 @@ public:
   /// Pairs the upgrade-created elements, then builds the element correspondence.
   void createElementCorrespondence() override;
   int findChangesAndConflicts() override;
-  int findChangesAndConflicts(const qel::Set<ElementId>& activeOnlyUpgrade, const qel::Set<ElementId>& otherOnlyUpgrade);
+  int findChangesAndConflicts(const qel::Set<ElementId>& activeOnlyUpgrade,
+                              const qel::Set<ElementId>& otherOnlyUpgrade);
   void importEpisodes(int side, ADocument* into, ADocument* from) override;
   void mergeStyleSettings(int side, ADocument* into, ADocument* from) override;
   void reserveGhostIds(int side, ADocument* into, ADocument* from) override;
   void collectChangesPerView(int side, ADocument* doc) override;
   void createUnpairedGhosts(int side, ADocument* into, ADocument* from) override;
   void createPairedGhosts(int side, ADocument* into, ADocument* from) override;
-  void createGhosts(bool unpaired, bool side, ADocument* into, ADocument* from, const Arr<ElementId>& foreignIds,
-                    Arr<ElementId>* ghostIds);
+  void createGhosts(bool unpaired, bool side, ADocument* into, ADocument* from,
+                    const Arr<ElementId>& foreignIds, Arr<ElementId>* ghostIds);
   void applyStyleOverrider(ADocument* doc, bool on) override;
   void installImageClickCallbacks() override;
   void removeImageClickCallbacks() override;
@@ -134,13 +136,14 @@ public:
   // --- apply ------------------------------------------------------------------------------------
   /// The Apply command, inside its own two-document transaction; its Err.
   Err applyCommand();
-  Err apply(ADocument* doc, const qel::Set<ElementId>& deleteHere, const qel::Set<ElementId>& deleteThereHere,
-            const qel::Set<ElementId>& copyThereHere, const qel::Set<ElementId>& deleteThere,
-            const qel::Set<ElementId>& deletedThereByApply);
-  void mergeAppInfos(bool side, ADocument* into, ADocument* from, const qel::Set<ElementId>& deleted,
-                     const qel::Set<ElementId>& notCopied);
+  Err apply(ADocument* doc, const qel::Set<ElementId>& deleteHere,
+            const qel::Set<ElementId>& deleteThereHere, const qel::Set<ElementId>& copyThereHere,
+            const qel::Set<ElementId>& deleteThere, const qel::Set<ElementId>& deletedThereByApply);
+  void mergeAppInfos(bool side, ADocument* into, ADocument* from,
+                     const qel::Set<ElementId>& deleted, const qel::Set<ElementId>& notCopied);
   Err regenerateGhosts();
-  static Err makeElementsConsistent(const Arr<ElementId>& ids, ADocument* doc, const qel::Set<ElementId>& all);
+  static Err makeElementsConsistent(const Arr<ElementId>& ids, ADocument* doc,
+                                    const qel::Set<ElementId>& all);
 
   // --- finish and quit ----------------------------------------------------------------------
   void finishMerge();
@@ -158,8 +161,10 @@ private:
   /// Additions, then the members of the groups from the last group to the first.
   Arr<ElementId> ghostList(const ConflictResolutionState& from) const;
   void assertReferenceFlags() const;
-  Element* copyForeignElement(ADocument* into, ADocument* from, const qel::Map<ElementId, ElementId>& map,
-                              const qel::Set<ElementId>& notCopied, ElementId foreignId, Owner<GRep>* grep);
+  Element* copyForeignElement(ADocument* into, ADocument* from,
+                              const qel::Map<ElementId, ElementId>& map,
+                              const qel::Set<ElementId>& notCopied, ElementId foreignId,
+                              Owner<GRep>* grep);
   void copyHistory(ADocument* doc, ElementId here, ADocument* other, ElementId foreignId,
                    const qel::Map<EpisodeId, EpisodeId>& episodes);
   bool takeOverOtherVersion(ADocument* doc, ElementId local, ADocument* other, ElementId foreignId,

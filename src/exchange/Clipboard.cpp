@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kDumpCuttingsMode = 29;
-constexpr unsigned kMustBeUnique = 10898;      // "Element must be unique."
+constexpr unsigned kMustBeUnique = 10898;        // "Element must be unique."
 constexpr unsigned kWouldLoseReferences = 10965; // "Elements cannot be copied because they
                                                  // will lose their references"
 

@@ -326,7 +326,8 @@ void ConflictResolutionState::afterApply(ADocument* doc, const qel::Set<ElementI
     const ElementId id = it->first;
     const bool withGroups = !it->second.isEmpty();
     // Counted for itself: see attachChangesToGroups.
-    const bool countedAlone = withGroups && !m_groupOfElem.contains(id) && !m_changeChange.contains(id);
+    const bool countedAlone =
+        withGroups && !m_groupOfElem.contains(id) && !m_changeChange.contains(id);
     if (m_discarded.contains(id)) {
       if (countedAlone) --m_numConflicts;
       it = m_changed.impl().erase(it);

@@ -53,7 +53,9 @@ public:
   /// kind: 0 none or applied, 1 added, 2 changed, 3 in a group not applied as kept;
   /// display: 0 untouched, 1 no conflict, 2 kept, 3 unresolved conflict, 4 discarded.
   void getElementStatus(ElementId id, int* kind, int* display) const;
-  bool hasPendingDeletions() const { return !m_plainDeletionGroups.isEmpty() || !m_deletedGroups.isEmpty(); }
+  bool hasPendingDeletions() const {
+    return !m_plainDeletionGroups.isEmpty() || !m_deletedGroups.isEmpty();
+  }
   bool hasUnresolvedConflicts() const;
 
   // --- apply --------------------------------------------------------------------------
@@ -62,7 +64,8 @@ public:
   void addDeletedByApply(const qel::Set<ElementId>& ids);
   /// Folds an Apply in: `deleted` and `copied` are the other copy's elements the Apply
   /// deleted or copied here, in this document's ids.
-  void afterApply(ADocument* doc, const qel::Set<ElementId>& deleted, const qel::Set<ElementId>& copied);
+  void afterApply(ADocument* doc, const qel::Set<ElementId>& deleted,
+                  const qel::Set<ElementId>& copied);
 
   // --- the fields -----------------------------------------------------------------------
   const Arr<qel::Set<ElementId>>& getGroups() const;
@@ -88,7 +91,9 @@ public:
   const qel::Set<ElementId>& kept() const { return m_kept; }
   const qel::Set<ElementId>& discarded() const { return m_discarded; }
   int numConflicts() const { return m_numConflicts; }
-  const qel::Map<ElementId, qel::Set<ElementId>>& changesPerView() const { return m_changesPerView; }
+  const qel::Map<ElementId, qel::Set<ElementId>>& changesPerView() const {
+    return m_changesPerView;
+  }
   const qel::Set<ElementId>& deletedByApply() const { return m_deletedByApply; }
 
   friend bool operator==(const ConflictResolutionState&, const ConflictResolutionState&) = default;

@@ -70,7 +70,8 @@ void exportDrawing(DBDrawing* drawing, CanvasInterface* canvasInterface) {
   const bool singleFile = !drafting || type == IFT_DxfR14;
   const Err init = exportInit(type);
   if (init == kExportDataFileMissing) {
-    stdMessageBox(38587, AString::format(L"%ls\\Adinit.dat", AString(executableDirectory()).wstr().c_str()));
+    stdMessageBox(
+        38587, AString::format(L"%ls\\Adinit.dat", AString(executableDirectory()).wstr().c_str()));
     return;
   }
   if (init != ErrSuccess) {
@@ -107,12 +108,15 @@ void exportDrawing(DBDrawing* drawing, CanvasInterface* canvasInterface) {
     }
     AString title;
     viewport->getDBView()->getTitleFormatted(&title);
-    std::wstring name = AString::format(L"%ls - %ls.%ls", base.c_str(), blankSeparators(title).wstr().c_str(),
-                                        extension.wstr().c_str()).wstr();
+    std::wstring name =
+        AString::format(L"%ls - %ls.%ls", base.c_str(), blankSeparators(title).wstr().c_str(),
+                        extension.wstr().c_str())
+            .wstr();
     // Two views whose cleaned titles match would write one file twice: the later is numbered.
     for (int n = 2; used.count(name); ++n)
-      name = AString::format(L"%ls - %ls (%d).%ls", base.c_str(), blankSeparators(title).wstr().c_str(), n,
-                             extension.wstr().c_str()).wstr();
+      name = AString::format(L"%ls - %ls (%d).%ls", base.c_str(),
+                             blankSeparators(title).wstr().c_str(), n, extension.wstr().c_str())
+                 .wstr();
     used.insert(name);
     written.append(AString(name));
     saveWithRetries(AString(name), type, false, 0.0);

@@ -49,7 +49,8 @@ AString replaceSeparators(const AString& name) {
 }
 
 // The line styles of the file's line types, in file order.
-void makeLineStyles(ADocument* doc, ImportSymbol* master, const ImportReturnData& data, double viewScale) {
+void makeLineStyles(ADocument* doc, ImportSymbol* master, const ImportReturnData& data,
+                    double viewScale) {
   StyleSettings* styles = doc->getStyleSettingsForWrite();
   Arr<LineStyleId>& table = master->getLineStylesForWrite();
   for (const ImportReturnData::LineType& type : data.lineTypes) {
@@ -83,7 +84,8 @@ MaterialId materialFor(StyleSettings* styles, int index, ColorId colour) {
 
 // The file's category, numbered when its name is taken, with a subcategory per layer;
 // layers that are off are hidden in the base view.
-Err makeCategories(ADocument* doc, ImportSymbol* master, const ImportReturnData& data, DBView* baseView) {
+Err makeCategories(ADocument* doc, ImportSymbol* master, const ImportReturnData& data,
+                   DBView* baseView) {
   StyleSettings* styles = doc->getStyleSettingsForWrite();
   CategoryTableInterface* categories = styles->getCategoryTableForWrite();
   if (!categories) return ErrFailure;
@@ -94,7 +96,8 @@ Err makeCategories(ADocument* doc, ImportSymbol* master, const ImportReturnData&
     name = AString::format(L"%ls (%d)", baseName.wstr().c_str(), n);
   const ElementId category = categories->addCategory(
       Owner<Category>(new Category(ElementId(), name, CT_Model, 0)),
-      Owner<GStyle>(new GStyle(0, importColorFromIndex(styles, 251), kContinuous, MaterialId())), ElementId());
+      Owner<GStyle>(new GStyle(0, importColorFromIndex(styles, 251), kContinuous, MaterialId())),
+      ElementId());
   master->setCategoryId(category);
   if (!(name == baseName)) master->setName(name);
 
@@ -109,7 +112,9 @@ Err makeCategories(ADocument* doc, ImportSymbol* master, const ImportReturnData&
     const LineStyleId lineStyle = master->getLineStyleForEntity(layer.lineType);
     const ElementId sub = categories->addCategory(
         Owner<Category>(new Category(category, layerName, CT_Model, 0)),
-        Owner<GStyle>(new GStyle(0, colour, lineStyle, materialFor(styles, layer.colorIndex, colour))), ElementId());
+        Owner<GStyle>(
+            new GStyle(0, colour, lineStyle, materialFor(styles, layer.colorIndex, colour))),
+        ElementId());
     layerCategories.append(sub);
     if (i < data.layerVisible.size() && !data.layerVisible[i]) hidden.insert(sub);
   }
@@ -119,8 +124,8 @@ Err makeCategories(ADocument* doc, ImportSymbol* master, const ImportReturnData&
 
 } // namespace
 
-bool importExportFileDialog(bool open, unsigned flags, AString* path, AString* fileName, AString* extension,
-                            InterfaceFileType* type, unsigned titleId) {
+bool importExportFileDialog(bool open, unsigned flags, AString* path, AString* fileName,
+                            AString* extension, InterfaceFileType* type, unsigned titleId) {
   // The choice is journaled as a file dialog's, so that a recorded import or export plays
   // back with the same file.
   JournalDataFileDialog chosen;
@@ -159,8 +164,8 @@ bool importExportFileDialog(bool open, unsigned flags, AString* path, AString* f
   if (chosen.answer() == IDOK && open && JournalMgr::isNowPlaying()) {
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::path(chosen.m_pathName.wstr()), ec)) {
-      JournalMgr::reportOutOfSequenceAndStopPlayback(
-          AString::format(L"journal failure: requested file %s does not exist", chosen.m_pathName.c_str()));
+      JournalMgr::reportOutOfSequenceAndStopPlayback(AString::format(
+          L"journal failure: requested file %s does not exist", chosen.m_pathName.c_str()));
       chosen.answer(IDCANCEL);
     }
   }
@@ -171,7 +176,8 @@ bool importExportFileDialog(bool open, unsigned flags, AString* path, AString* f
   if (extension) *extension = chosen.m_ext;
   if (type) {
     static const InterfaceFileType importTypes[] = {IFT_DwgR14, IFT_DxfR14};
-    static const InterfaceFileType exportTypes[] = {IFT_DwgR14, IFT_Dwg2000, IFT_DxfR14, IFT_Dxf2000};
+    static const InterfaceFileType exportTypes[] = {IFT_DwgR14, IFT_Dwg2000, IFT_DxfR14,
+                                                    IFT_Dxf2000};
     int filterIndex = 1;
     if (!chosenType.m_value.toInt(filterIndex)) filterIndex = 1;
     const int i = filterIndex - 1;
@@ -240,12 +246,14 @@ Err importDrawing(DBDrawing* drawing, ImportFileData** data, bool link, ElementI
   const bool threeD = baseView->getViewType() == VT_ThreeD;
   double scale = 1.0, o[3], v[3], h[3], u[3];
   baseView->getViewFrameInfo(&scale, o, v, h, u);
-  const Trf trf = threeD ? Trf() : Trf(vecFromArray(h), vecFromArray(u), vecFromArray(v), vecFromArray(o));
-  const int opened = importStartLoad(fullName, fileNameOnly, type, trf, baseView->getViewType() != VT_Drafting,
-                                     doc->getUnitsType());
+  const Trf trf =
+      threeD ? Trf() : Trf(vecFromArray(h), vecFromArray(u), vecFromArray(v), vecFromArray(o));
+  const int opened = importStartLoad(fullName, fileNameOnly, type, trf,
+                                     baseView->getViewType() != VT_Drafting, doc->getUnitsType());
   restoreFolder();
   if (opened == kImportDataFileMissing) {
-    const AString where = AString::format(L"%ls\\Adinit.dat", AString(executableDirectory()).wstr().c_str());
+    const AString where =
+        AString::format(L"%ls\\Adinit.dat", AString(executableDirectory()).wstr().c_str());
     stdMessageBox(38586, where);
     importEndLoad();
     return ErrFailure;
@@ -260,7 +268,8 @@ Err importDrawing(DBDrawing* drawing, ImportFileData** data, bool link, ElementI
     importEndLoad();
     return ErrFailure;
   }
-  for (const std::string& warning : importLastWarnings()) dbgWarn(__LINE__, __FILE__, warning.c_str());
+  for (const std::string& warning : importLastWarnings())
+    dbgWarn(__LINE__, __FILE__, warning.c_str());
   // What the file holds that is not imported is said once the import has succeeded.
   std::string notImported;
   for (const auto& [kind, count] : importLastNotImported())
@@ -282,13 +291,14 @@ Err importDrawing(DBDrawing* drawing, ImportFileData** data, bool link, ElementI
 
   bool exploded = false;
   if (!reload) {
-    if (auto place = buildingModules::lookupDllFncAs<CreateImportInstanceFn>(kMauvelDll, "createImportInstance"))
+    if (auto place = buildingModules::lookupDllFncAs<CreateImportInstanceFn>(
+            kMauvelDll, "createImportInstance"))
       place(doc, master->id(), baseViewId, newData);
     if (doc->regenerate() == ErrFailure) return ErrFailure;
     if (doc->inSketchMode()) {
       Err error = ErrSuccess;
-      if (auto explode =
-              buildingModules::lookupDllFncAs<ExplodeImportIntoSketchFn>(kMauvelDll, "explodeImportIntoSketch"))
+      if (auto explode = buildingModules::lookupDllFncAs<ExplodeImportIntoSketchFn>(
+              kMauvelDll, "explodeImportIntoSketch"))
         exploded = explode(master, baseView, doc, doc->getOwnerFamilyId().isValid(), &error);
       if (error == ErrFailure) return ErrFailure;
       if (exploded && doc->regenerate() == ErrFailure) return ErrFailure;

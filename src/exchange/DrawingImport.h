@@ -3,8 +3,8 @@
 /// that import and export share.
 #pragma once
 
-#include "ondrix/DxfImport.h"
 #include "frame/AnswerSource.h"
+#include "ondrix/DxfImport.h"
 #include "tarnel/AString.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/Err.h"
@@ -31,13 +31,14 @@ public:
 
 /// The file dialog: true when the user cancelled. Otherwise the full path, the file name,
 /// its extension and the type the chosen filter stands for (an unknown filter keeps `type`).
-bool importExportFileDialog(bool open, unsigned flags, AString* path, AString* fileName, AString* extension,
-                            InterfaceFileType* type, unsigned titleId);
+bool importExportFileDialog(bool open, unsigned flags, AString* path, AString* fileName,
+                            AString* extension, InterfaceFileType* type, unsigned titleId);
 
 /// The import behind DBDrawing::import.
 Err importDrawing(DBDrawing* drawing, ImportFileData** data, bool link, ElementId* symbol);
 
 /// The building module's functions the import calls.
-using CreateImportInstanceFn = void (*)(ADocument* document, ElementId master, ElementId view, ImportFileData* data);
-using ExplodeImportIntoSketchFn = bool (*)(Element* master, Element* view, ADocument* document, bool family,
-                                           Err* error);
+using CreateImportInstanceFn = void (*)(ADocument* document, ElementId master, ElementId view,
+                                        ImportFileData* data);
+using ExplodeImportIntoSketchFn = bool (*)(Element* master, Element* view, ADocument* document,
+                                           bool family, Err* error);

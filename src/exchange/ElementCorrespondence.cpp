@@ -88,7 +88,9 @@ ElementCorrespondence::ElementCorrespondence(ADocument* active, ADocument* other
       DBG_ASSERT_MSG(shared, "a shared creation episode is in the episode map");
       // A second element under one key cannot be told from the first: neither gets the
       // partner the key would give, the second stays alone.
-      if (!waiting.emplace(crossKey(h.m_originalId, shared->asInteger()), Waiting{id, it.getElement(), h.m_lastModificationDate})
+      if (!waiting
+               .emplace(crossKey(h.m_originalId, shared->asInteger()),
+                        Waiting{id, it.getElement(), h.m_lastModificationDate})
                .second)
         insertKept(m_unpairedOther, id);
     }
@@ -112,7 +114,8 @@ ElementCorrespondence::ElementCorrespondence(ADocument* active, ADocument* other
       const Waiting partner = found->second;
       waiting.erase(found);
       addPair(id, it.getElement(), partner.id, partner.element);
-      if (episodes.m_onlyActive.contains(h.m_lastModificationDate) || episodes.m_onlyOther.contains(partner.modified))
+      if (episodes.m_onlyActive.contains(h.m_lastModificationDate) ||
+          episodes.m_onlyOther.contains(partner.modified))
         m_changeCandidates.append({id, partner.id});
     }
   }
@@ -124,17 +127,19 @@ void ElementCorrespondence::addPair(ElementId active, ElementId other) {
           m_otherDoc ? m_otherDoc->getElement(other) : nullptr);
 }
 
-void ElementCorrespondence::addPair(ElementId active, const Element* a, ElementId other, const Element* o) {
+void ElementCorrespondence::addPair(ElementId active, const Element* a, ElementId other,
+                                    const Element* o) {
   DBG_ASSERT_MSG(!a || !o || a->GetRuntimeClass() == o->GetRuntimeClass(),
                  "paired elements are of one runtime class");
   insertKept(m_activeToOther, active, other);
   insertKept(m_otherToActive, other, active);
 }
 
-void ElementCorrespondence::mergeStyleSettings(bool intoActive, ADocument* receiving, ADocument* giving) {
+void ElementCorrespondence::mergeStyleSettings(bool intoActive, ADocument* receiving,
+                                               ADocument* giving) {
   qel::Map<Identifier, Identifier> map;
-  receiving->getStyleSettingsForWrite()->mergeIntoSelf(giving->getStyleSettings(), 0, &receiving->identifierSource(),
-                                                       map);
+  receiving->getStyleSettingsForWrite()->mergeIntoSelf(giving->getStyleSettings(), 0,
+                                                       &receiving->identifierSource(), map);
   for (const auto& [given, received] : map) {
     if (intoActive)
       addPair(received, given);

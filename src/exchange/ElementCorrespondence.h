@@ -20,7 +20,8 @@ class EpisodeCorrespondence;
 class ElementCorrespondence {
 public:
   /// `upgradePairs` maps the other document's upgrade-created ids to the active one's.
-  ElementCorrespondence(ADocument* active, ADocument* other, const qel::Map<ElementId, ElementId>& upgradePairs,
+  ElementCorrespondence(ADocument* active, ADocument* other,
+                        const qel::Map<ElementId, ElementId>& upgradePairs,
                         const EpisodeCorrespondence& episodes);
 
   /// Records the pair in both maps; an entry already held for either key stays. Two

@@ -111,8 +111,7 @@ bool wouldLoseReferences(const qel::Set<ElementId>& travelling, const Dependency
 }
 
 bool findElementsLosingReferences(ADocument* doc, const qel::Set<ElementId>& cutElements,
-                                  const qel::Set<ElementId>& travelling,
-                                  qel::Set<ElementId>* out) {
+                                  const qel::Set<ElementId>& travelling, qel::Set<ElementId>* out) {
   for (ElementId id : cutElements) {
     Element* element = doc->getElement(id);
     if (!element) continue;
@@ -147,21 +146,19 @@ public:
 
   void visit(ElementId root);
 
-  const CutComponent& componentOf(ElementId id) const {
-    return m_components[*m_state.find(id)];
-  }
+  const CutComponent& componentOf(ElementId id) const { return m_components[*m_state.find(id)]; }
   const Arr<CutComponent>& components() const { return m_components; }
 
 private:
   struct Frame {
     ElementId id;
-    int number;               // the visit number
-    int low;                  // the earliest visit reached
+    int number; // the visit number
+    int low;    // the earliest visit reached
     std::vector<ElementId> parents;
-    size_t next = 0;          // the next parent to visit
+    size_t next = 0; // the next parent to visit
     bool holdsRequested = false;
     bool dependsOnCut = false;
-    size_t stackBase;         // where this element's open members start on the stack
+    size_t stackBase; // where this element's open members start on the stack
   };
 
   /// Earlier in visit order: visit numbers count down from -1.
@@ -227,8 +224,8 @@ void CutComponentTable::visit(ElementId root) {
       m_state.set(done.id, index);
       m_open.resize(done.stackBase);
       if (!frames.empty())
-        frames.back().dependsOnCut = frames.back().dependsOnCut || component.m_dependsOnCut ||
-                                     component.m_holdsRequested;
+        frames.back().dependsOnCut =
+            frames.back().dependsOnCut || component.m_dependsOnCut || component.m_holdsRequested;
       m_components.append(std::move(component));
     } else if (!frames.empty()) {
       Frame& caller = frames.back();
@@ -436,8 +433,8 @@ Err ElementCutting::pasteInto(ADocument* target, const qel::Map<ElementId, Eleme
   }
   if (fixedIds)
     for (ElementId id : m_cutElements)
-      if (const ElementId* fixed = fixedIds->find(id); fixed && fixed->isValid() &&
-                                                       !target->isElementValid(*fixed)) {
+      if (const ElementId* fixed = fixedIds->find(id);
+          fixed && fixed->isValid() && !target->isElementValid(*fixed)) {
         dbgWarn(__LINE__, __FILE__, "a fixed id of a paste names no element", "refused");
         return ErrFailure;
       }
@@ -458,8 +455,8 @@ Err ElementCutting::pasteInto(ADocument* target, const qel::Map<ElementId, Eleme
 
   qel::Map<ElementId, ElementId> idMap = parentMap;
   for (int k = 0; k < sources.size(); ++k) {
-    ElementId newId = fixedIds ? fixedIds->lookup(sources[k], ElementId())
-                               : ElementId(first.asInt() + k);
+    ElementId newId =
+        fixedIds ? fixedIds->lookup(sources[k], ElementId()) : ElementId(first.asInt() + k);
     idMap.set(sources[k], newId);
     if (oldToNew) oldToNew->set(sources[k], newId);
   }

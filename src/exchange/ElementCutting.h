@@ -134,5 +134,4 @@ bool wouldLoseReferences(const qel::Set<ElementId>& travelling, const Dependency
 /// The cut elements a group of which would lose references outside `travelling`; whether
 /// there are any.
 bool findElementsLosingReferences(ADocument* doc, const qel::Set<ElementId>& cutElements,
-                                  const qel::Set<ElementId>& travelling,
-                                  qel::Set<ElementId>* out);
+                                  const qel::Set<ElementId>& travelling, qel::Set<ElementId>* out);

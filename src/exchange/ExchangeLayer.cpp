@@ -11,8 +11,8 @@
 #include "model/AppInfo.h"
 #include "model/BuildingModules.h"
 #include "model/DocumentExchange.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/document/MFCDoc.h"
 #include "shell/document/ShellPaste.h"
 #include "tarnel/Debug.h"
 #include "views/DBDrawing.h"
@@ -29,16 +29,19 @@ public:
     getOrCreateAppInfo<LinkedFileInfo>(m_pDoc, AIT_LinkedFileInfo);
   }
   void upgradeDocument(int32_t storedVersion) override { ::upgradeDocument(m_pDoc, storedVersion); }
-  Err importDrawing(Element* drawing, ImportFileData** data, bool link, ElementId* symbol) override {
+  Err importDrawing(Element* drawing, ImportFileData** data, bool link,
+                    ElementId* symbol) override {
     return ::importDrawing(dynamic_cast<DBDrawing*>(drawing), data, link, symbol);
   }
   void exportDrawing(Element* drawing, CanvasInterface* canvas) override {
     ::exportDrawing(dynamic_cast<DBDrawing*>(drawing), canvas);
   }
-  Err copyElementsInPlace(const Arr<ElementId>& ids, qel::Map<ElementId, ElementId>* oldToNew) override {
+  Err copyElementsInPlace(const Arr<ElementId>& ids,
+                          qel::Map<ElementId, ElementId>* oldToNew) override {
     return ::copyElementsInPlace(m_pDoc, ids, oldToNew, ElementCuttingOptions());
   }
-  CopyPass copyPass(const qel::Set<ElementId>& ids, ElementId view, int pass, Arr<ElementId>* more) override;
+  CopyPass copyPass(const qel::Set<ElementId>& ids, ElementId view, int pass,
+                    Arr<ElementId>* more) override;
   void continueMerge(bool accepted) override {
     if (ADocumentMerge* merge = m_pDoc->merge()) merge->continueEndOrAbort(accepted);
   }
@@ -70,7 +73,9 @@ public:
   }
 
 private:
-  const ElementCutting* current() const { return m_clipboard->size() == 1 ? &m_clipboard->current() : nullptr; }
+  const ElementCutting* current() const {
+    return m_clipboard->size() == 1 ? &m_clipboard->current() : nullptr;
+  }
   CuttingEnvironment* currentEnvironment() const {
     const ElementCutting* cutting = current();
     return cutting ? cutting->getCuttingEnvironment() : nullptr;
@@ -83,18 +88,22 @@ private:
 // One clip of a view's Cut or Copy: the request with its children and optional children,
 // the window's view element kept from travelling; the building module decides whether the
 // cutting stays (its environment) or wants more elements clipped along.
-DocumentExchange::CopyPass ExchangeOfDocument::copyPass(const qel::Set<ElementId>& ids, ElementId view, int pass,
+DocumentExchange::CopyPass ExchangeOfDocument::copyPass(const qel::Set<ElementId>& ids,
+                                                        ElementId view, int pass,
                                                         Arr<ElementId>* more) {
   qel::Set<ElementId> views;
   if (view.isValid()) views.insert(view);
-  if (m_clipboard->clip(ids, ElementCuttingOptions(true, true, &views, false, true)) != 0) return CopyPass::ClipFailed;
+  if (m_clipboard->clip(ids, ElementCuttingOptions(true, true, &views, false, true)) != 0)
+    return CopyPass::ClipFailed;
   auto environmentOf = buildingModules::lookupDllFncAs<buildingModules::NewCuttingEnvironmentFn>(
       kBriskoDll, "newCuttingEnvironment");
-  if (!environmentOf) dbgWarn(__LINE__, __FILE__, "newCuttingEnvironment is missing", "nothing is copied");
+  if (!environmentOf)
+    dbgWarn(__LINE__, __FILE__, "newCuttingEnvironment is missing", "nothing is copied");
   ElementCutting& cutting = m_clipboard->current();
-  void* environment = environmentOf ? environmentOf(m_pDoc, dynamic_cast<DBView*>(m_pDoc->getElement(view)),
-                                                    &cutting, pass, nullptr, more)
-                                    : nullptr;
+  void* environment = environmentOf
+                          ? environmentOf(m_pDoc, dynamic_cast<DBView*>(m_pDoc->getElement(view)),
+                                          &cutting, pass, nullptr, more)
+                          : nullptr;
   if (environment) {
     cutting.setCuttingEnvironment(static_cast<CuttingEnvironment*>(environment));
     return CopyPass::Kept;

@@ -46,15 +46,18 @@ void redirectDocumentPointers(AObject& object, ADocument* from, ADocument* to) {
   visitModelInMemory(object, redirect);
 }
 
-void remapGhostGRep(GRep* grep, const qel::Map<ElementId, ElementId>& map, ADocument* from, ADocument* to) {
+void remapGhostGRep(GRep* grep, const qel::Map<ElementId, ElementId>& map, ADocument* from,
+                    ADocument* to) {
   if (!grep) return;
   remapIdentifiers(static_cast<AObject*>(grep), AObject::classInfo(), map);
-  if (grep->getElementId().isValid()) grep->setElementId(map.lookup(grep->getElementId(), grep->getElementId()));
+  if (grep->getElementId().isValid())
+    grep->setElementId(map.lookup(grep->getElementId(), grep->getElementId()));
   redirectDocumentPointers(*grep, from, to);
 }
 
 GhostElement::GhostElement(ADocument* holder, ElementId foreignId, ElementId pairedId)
-    : Element(ControlledDocAccess(holder)), m_pADoc(holder), m_foreignId(foreignId), m_pairedId(pairedId) {}
+    : Element(ControlledDocAccess(holder)), m_pADoc(holder), m_foreignId(foreignId),
+      m_pairedId(pairedId) {}
 
 ADocumentMerge* GhostElement::merge() const { return m_pADoc ? m_pADoc->merge() : nullptr; }
 

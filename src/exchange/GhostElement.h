@@ -56,6 +56,7 @@ private:
 
 /// Translates graphics copied from `from` into `to`: identifiers through `map` (the
 /// element id a GRep carries too), and every pointer to `from` made one to `to`.
-void remapGhostGRep(GRep* grep, const qel::Map<ElementId, ElementId>& map, ADocument* from, ADocument* to);
+void remapGhostGRep(GRep* grep, const qel::Map<ElementId, ElementId>& map, ADocument* from,
+                    ADocument* to);
 /// The same pointer redirection for any object walked by its data dictionary.
 void redirectDocumentPointers(AObject& object, ADocument* from, ADocument* to);

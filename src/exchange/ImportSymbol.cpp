@@ -66,7 +66,8 @@ ImportSymbol::ImportSymbol() { reset(false); }
 
 ImportSymbol::ImportSymbol(const ControlledDocAccess& access) : Symbol(access) { reset(false); }
 
-ImportSymbol::ImportSymbol(const ControlledDocAccess& access, const AString& name) : Symbol(access) {
+ImportSymbol::ImportSymbol(const ControlledDocAccess& access, const AString& name)
+    : Symbol(access) {
   setName(name);
   reset(false);
 }
@@ -96,7 +97,9 @@ void ImportSymbol::convertOldLayerObjectStyles(Arr<ObjectStyleId>& styles) {
   for (ObjectStyleId style : styles) m_layerCategoryIds.append(categoryIdFromObjectStyleId(style));
 }
 
-void ImportSymbol::convertOldObjectStyleId(ObjectStyleId& style) { m_categoryId = categoryIdFromObjectStyleId(style); }
+void ImportSymbol::convertOldObjectStyleId(ObjectStyleId& style) {
+  m_categoryId = categoryIdFromObjectStyleId(style);
+}
 
 const RegenHelper* ImportSymbol::getRegenHelper() const {
   return const_cast<ImportSymbol*>(this)->getRegenHelper();
@@ -112,7 +115,9 @@ AString& ImportSymbol::getFamilyName(AString* name) const {
   return *name;
 }
 
-bool ImportSymbol::isASlave() const { return m_masterSymbolId.isValid() && m_masterSymbolId != id(); }
+bool ImportSymbol::isASlave() const {
+  return m_masterSymbolId.isValid() && m_masterSymbolId != id();
+}
 
 // --- accessors -------------------------------------------------------------------------
 
@@ -167,10 +172,18 @@ template <class S> S* tableHolder(S* symbol) {
 }
 } // namespace
 
-const Arr<ElementId>& ImportSymbol::getLayerCategoryIds() const { return tableHolder(this)->m_layerCategoryIds; }
-const Arr<LineStyleId>& ImportSymbol::getLineStyles() const { return tableHolder(this)->m_lineStyles; }
-const Arr<int32_t>& ImportSymbol::getSymbolMapInt() const { return tableHolder(this)->m_subSymbolMapInt; }
-const Arr<ElementId>& ImportSymbol::getSymbolMapElemId() const { return tableHolder(this)->m_subSymbolMapElemId; }
+const Arr<ElementId>& ImportSymbol::getLayerCategoryIds() const {
+  return tableHolder(this)->m_layerCategoryIds;
+}
+const Arr<LineStyleId>& ImportSymbol::getLineStyles() const {
+  return tableHolder(this)->m_lineStyles;
+}
+const Arr<int32_t>& ImportSymbol::getSymbolMapInt() const {
+  return tableHolder(this)->m_subSymbolMapInt;
+}
+const Arr<ElementId>& ImportSymbol::getSymbolMapElemId() const {
+  return tableHolder(this)->m_subSymbolMapElemId;
+}
 
 Arr<ElementId>& ImportSymbol::getLayerCategoryIdsForWrite() {
   ImportSymbol* holder = tableHolder(this);
@@ -368,7 +381,8 @@ void ImportSymbol::addDeletionParents(qel::Set<ElementId>* parents, DependencySe
   Symbol::addDeletionParents(parents, dependencySets, referenced);
   if (m_dbViewId.isValid() && referenced) referenced->insert(m_dbViewId);
   if (parents) {
-    if (getMasterSymbolId().isValid() && getMasterSymbolId() != id()) parents->insert(getMasterSymbolId());
+    if (getMasterSymbolId().isValid() && getMasterSymbolId() != id())
+      parents->insert(getMasterSymbolId());
     for (ElementId parent : m_parentIdSet) parents->insert(parent);
   }
   if (!isASlave() && referenced)
@@ -387,9 +401,11 @@ template <class From, class To> void refilter(GRep* rep) {
   for (int i = 0; i < rep->getNodeCount(); ++i) {
     GNode* child = rep->getNode(i);
     const bool wanted = dynamic_cast<To*>(child) && !dynamic_cast<From*>(child);
-    DBG_ASSERT_MSG(!(wanted && seenPlain), "a marked filter follows a plain one in imported graphics");
+    DBG_ASSERT_MSG(!(wanted && seenPlain),
+                   "a marked filter follows a plain one in imported graphics");
     if (!wanted) {
-      DBG_ASSERT_MSG(dynamic_cast<From*>(child), "a child of imported graphics that is not a filter");
+      DBG_ASSERT_MSG(dynamic_cast<From*>(child),
+                     "a child of imported graphics that is not a filter");
       seenPlain = true;
       changed = true;
     }

@@ -157,7 +157,8 @@ class SlaveImportSymbol : public ImportSymbol {
 public:
   SlaveImportSymbol() = default;
   explicit SlaveImportSymbol(const ControlledDocAccess& access) : ImportSymbol(access) {}
-  SlaveImportSymbol(const ControlledDocAccess& access, const AString& name) : ImportSymbol(access, name) {}
+  SlaveImportSymbol(const ControlledDocAccess& access, const AString& name)
+      : ImportSymbol(access, name) {}
   ~SlaveImportSymbol() override;
 };
 
@@ -166,7 +167,8 @@ class MasterImportSymbol : public ImportSymbol {
 public:
   MasterImportSymbol() = default;
   explicit MasterImportSymbol(const ControlledDocAccess& access) : ImportSymbol(access) {}
-  MasterImportSymbol(const ControlledDocAccess& access, const AString& name) : ImportSymbol(access, name) {}
+  MasterImportSymbol(const ControlledDocAccess& access, const AString& name)
+      : ImportSymbol(access, name) {}
 
   bool isImportedDrawingMaster() const override { return true; }
   /// Empties the master for a reload, keeping the view it belongs to; with a document its
@@ -201,7 +203,8 @@ Owner<GNode> makeImportMesh(const EntityInfo& entity);
 /// about `normal`, the curves tagged 0, 1, 2, ... across the loops and in `category`. A join
 /// mark bridges the gap to the next piece (or, last in a loop, closes it) with a line.
 /// Empty when the first loop has no curves; a later loop without curves ends the list.
-std::vector<CurveLoop> makeImportFaceLoops(const EntityInfo& entity, const Vec3& normal, ElementId category);
+std::vector<CurveLoop> makeImportFaceLoops(const EntityInfo& entity, const Vec3& normal,
+                                           ElementId category);
 /// The outlines of an import's faces as graphics: the boundary curves and hatch lines of
 /// its flat faces, the two ends and sides of its swept ones, each in its face's category.
 Owner<GNode> makeFaceOutlines(const Geometry* geometry);
@@ -214,7 +217,8 @@ enum TrfHint : int32_t { TrfHintNone = 0, TrfHintInstance = 1, TrfHintSymbol = 2
 /// font table for its font name, colour and size times the view's scale. With hint 1 or 2
 /// its position is placed by `trf`. Without the module's text-note functions, or when
 /// they make nothing, no element is made (a developer warning says so).
-void createTextFromEntityInfo(const EntityInfo& entity, ADocument* doc, DBView* view, Arr<ElementId>* created,
-                              AString name, const Trf& trf, TrfHint hint, GText** text, Element** element);
+void createTextFromEntityInfo(const EntityInfo& entity, ADocument* doc, DBView* view,
+                              Arr<ElementId>* created, AString name, const Trf& trf, TrfHint hint,
+                              GText** text, Element** element);
 /// The document colour made for a colour index of the exchange format ("Color r-g-b").
 ColorId importColorFromIndex(StyleSettings* styles, int index);

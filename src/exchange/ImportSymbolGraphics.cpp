@@ -30,8 +30,8 @@
 #include "vospin/StyleSettings.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <vector>
@@ -69,16 +69,19 @@ Owner<GNode> arcPiece(const EntityInfo& e, double start, double end) {
   const double r1 = e.getReal(0), r2 = e.getReal(3);
   if (almostEqual(r1, r2))
     return Owner<GNode>(new GArc(e.getPoint(0), e.getPoint(1), e.getPoint(2), r1, start, end));
-  return Owner<GNode>(new GEllipse(e.getPoint(0), e.getPoint(1), e.getPoint(2), r1, r2, start, end));
+  return Owner<GNode>(
+      new GEllipse(e.getPoint(0), e.getPoint(1), e.getPoint(2), r1, r2, start, end));
 }
 
 bool insideTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& n) {
-  auto side = [&](const Vec3& u, const Vec3& v) { return vecDot(vecCross(vecSub(v, u), vecSub(p, u)), n); };
+  auto side = [&](const Vec3& u, const Vec3& v) {
+    return vecDot(vecCross(vecSub(v, u), vecSub(p, u)), n);
+  };
   return side(a, b) >= 0 && side(b, c) >= 0 && side(c, a) >= 0;
 }
 
-GPolyMesh::Triangle triangle(const std::vector<Vec3>& v, int32_t i0, int32_t i1, int32_t i2, bool e0, bool e1,
-                             bool e2) {
+GPolyMesh::Triangle triangle(const std::vector<Vec3>& v, int32_t i0, int32_t i1, int32_t i2,
+                             bool e0, bool e1, bool e2) {
   GPolyMesh::Triangle t;
   t.v[0] = i0;
   t.v[1] = i1;
@@ -120,7 +123,8 @@ Owner<GNode> makeImportMesh(const EntityInfo& e) {
       inside = inside && signedIndex != 0 && idx[k] >= 0 && idx[k] < n;
     }
     if (!inside) {
-      dbgWarn(__LINE__, __FILE__, "a mesh face names a vertex the mesh lacks; the face is left out");
+      dbgWarn(__LINE__, __FILE__,
+              "a mesh face names a vertex the mesh lacks; the face is left out");
       continue;
     }
     if (count == 3) {
@@ -138,7 +142,9 @@ Owner<GNode> makeImportMesh(const EntityInfo& e) {
       continue;
     }
     const Vec3 unitNormal = vecUnitOr(normal, Vec3{0, 0, 1});
-    auto project = [&](const Vec3& p) { return vecSub(p, vecScale(unitNormal, vecDot(vecSub(p, p0), unitNormal))); };
+    auto project = [&](const Vec3& p) {
+      return vecSub(p, vecScale(unitNormal, vecDot(vecSub(p, p0), unitNormal)));
+    };
     const Vec3 q3 = project(p3);
     if (insideTriangle(q3, p0, p1, p2, unitNormal) || insideTriangle(p1, p0, q3, p2, unitNormal)) {
       // Split along the diagonal from the second to the fourth vertex.
@@ -185,7 +191,8 @@ void ImportSymbol::createFontInformationOnce(StyleSettings* styles, qel::Set<Ele
       if (colour > 255 || colour < 0) {
         const ElementId category = getCategoryIdForLayer(e.getLayer());
         const CategoryTableInterface* categories = styles->getCategoryTable();
-        const GStyle* style = categories && category.isValid() ? categories->getGStyle(category) : nullptr;
+        const GStyle* style =
+            categories && category.isValid() ? categories->getGStyle(category) : nullptr;
         id = style ? style->getColorId() : importColorFromIndex(styles, 7);
       } else {
         id = importColorFromIndex(styles, colour);
@@ -197,7 +204,8 @@ void ImportSymbol::createFontInformationOnce(StyleSettings* styles, qel::Set<Ele
   }
   for (const EntityInfo& e : m_entities)
     if (e.getKind() == EntityInfo::kBlockInsert)
-      if (auto* block = dynamic_cast<ImportSymbol*>(getOtherElement(getSymbolIdForBlock(e.getInt(0)))))
+      if (auto* block =
+              dynamic_cast<ImportSymbol*>(getOtherElement(getSymbolIdForBlock(e.getInt(0)))))
         block->createFontInformationOnce(styles, done);
 }
 
@@ -226,7 +234,8 @@ std::vector<Owner<GCurve>> boundaryPieces(const EntityInfo& sub) {
 
 } // namespace
 
-std::vector<CurveLoop> makeImportFaceLoops(const EntityInfo& e, const Vec3& normal, ElementId category) {
+std::vector<CurveLoop> makeImportFaceLoops(const EntityInfo& e, const Vec3& normal,
+                                           ElementId category) {
   std::vector<CurveLoop> loops;
   const int loopCount = e.getKind() == EntityInfo::kHatch ? e.getInt(0) : 1;
   int cursor = 0;
@@ -251,7 +260,8 @@ std::vector<CurveLoop> makeImportFaceLoops(const EntityInfo& e, const Vec3& norm
         double s = 0, t = 0;
         pieces.front()->getEndParams(&s, &t);
         const Vec3 to = pieces.front()->evaluate(s);
-        if (!almostEqual(loop.getEndPoint(), to)) add(loop, Owner<GCurve>(new GLine(loop.getEndPoint(), to)));
+        if (!almostEqual(loop.getEndPoint(), to))
+          add(loop, Owner<GCurve>(new GLine(loop.getEndPoint(), to)));
       }
       join = false;
       for (Owner<GCurve>& piece : pieces) add(loop, std::move(piece));
@@ -280,11 +290,14 @@ Err ImportSymbol::generateImportSymbolGeom(int*, qel::Set<ElementId>*) {
       case EntityInfo::kSolid: {
         const int32_t n = counter++;
         const bool hatch = e.getKind() == EntityInfo::kHatch;
-        const Plane plane = hatch ? Plane(e.getPoint(0), e.getPoint(1), e.getPoint(2), Vec3{})
-                                  : Plane(e.getPoint(1), e.getPoint(2), e.getPoint(3), e.getPoint(0));
-        std::vector<CurveLoop> loops = makeImportFaceLoops(e, hatch ? e.getPoint(2) : e.getPoint(3), category);
+        const Plane plane = hatch
+                                ? Plane(e.getPoint(0), e.getPoint(1), e.getPoint(2), Vec3{})
+                                : Plane(e.getPoint(1), e.getPoint(2), e.getPoint(3), e.getPoint(0));
+        std::vector<CurveLoop> loops =
+            makeImportFaceLoops(e, hatch ? e.getPoint(2) : e.getPoint(3), category);
         if (loops.empty()) break;
-        LoopFace* face = geometry->addFace(std::move(loops), plane, FaceHist{kImportFaceGenerator, n}, n);
+        LoopFace* face =
+            geometry->addFace(std::move(loops), plane, FaceHist{kImportFaceGenerator, n}, n);
         face->setCategoryId(category);
         if (hatch && e.getInt(1) <= 2) {
           FillPattern pattern{e.getText(0), e.getInt(1), e.getReal(0), e.getReal(1)};
@@ -295,18 +308,19 @@ Err ImportSymbol::generateImportSymbolGeom(int*, qel::Set<ElementId>*) {
         break;
       }
       case EntityInfo::kExtrudedArc: {
-        const Vec3 extrusion = vecScale(vecUnitOr(vecCross(e.getPoint(1), e.getPoint(2)), Vec3{}), e.getReal(4));
+        const Vec3 extrusion =
+            vecScale(vecUnitOr(vecCross(e.getPoint(1), e.getPoint(2)), Vec3{}), e.getReal(4));
         for (const auto& [from, to] : splitImportArc(e.getReal(1), e.getReal(2))) {
           Owner<GNode> node = arcPiece(e, from, to);
           node->setCategoryId(category);
-          ExtrudedFace* face = geometry->addExtrudedFace(Owner<GCurve>(static_cast<GCurve*>(node.release())), extrusion,
-                                                          FaceHist{kImportFaceGenerator, counter++});
+          ExtrudedFace* face =
+              geometry->addExtrudedFace(Owner<GCurve>(static_cast<GCurve*>(node.release())),
+                                        extrusion, FaceHist{kImportFaceGenerator, counter++});
           face->setCategoryId(category);
         }
         break;
       }
-      default:
-        break;
+      default: break;
       }
     }
   }
@@ -328,7 +342,8 @@ Owner<GNode> makeFaceOutlines(const Geometry* geometry) {
   for (int i = 0; i < geometry->getNodeCount(); ++i) {
     const GNode* node = geometry->getNode(i);
     if (const auto* face = dynamic_cast<const LoopFace*>(node)) {
-      for (const GCurve* curve : face->getCurves()) add(copyObjectAs<GNode>(*curve), face->getCategoryId());
+      for (const GCurve* curve : face->getCurves())
+        add(copyObjectAs<GNode>(*curve), face->getCategoryId());
       for (int k = 0; k < face->getHatchLineCount(); ++k) {
         Vec3 a, b;
         face->getHatchLine(k, &a, &b);
@@ -364,14 +379,15 @@ GRep* ImportSymbol::generateImportSymbolGRep() {
   const DBView* view = dynamic_cast<const DBView*>(getOtherElement(m_dbViewId));
   const double viewScale = view ? view->getViewScale() : 1.0;
   const ControlledDocAccess access = getControlledDocAccess();
-  const FontTable* fonts = access.compare(nullptr) ? nullptr : &access.getStyleSettings().getFontTable();
+  const FontTable* fonts =
+      access.compare(nullptr) ? nullptr : &access.getStyleSettings().getFontTable();
 
   struct LayerPieces {
     Owner<GStyledGroup> texts;
     Owner<GStyledGroup> drawing;
   };
   std::map<int, LayerPieces> layers;
-  std::vector<int> order;  // layers in order of their first piece
+  std::vector<int> order; // layers in order of their first piece
   auto layerOf = [&](int layer) -> LayerPieces& {
     auto it = layers.find(layer);
     if (it == layers.end()) {
@@ -425,7 +441,8 @@ GRep* ImportSymbol::generateImportSymbolGRep() {
       text->m_fontName = e.getText(0);
       text->m_colorId = e.getInt(1);
       text->m_fontSize = e.getReal(0) * viewScale;
-      text->m_fontId = fonts ? fonts->getFontIdForFontData(e.getText(0), e.getInt(1), text->m_fontSize) : -1;
+      text->m_fontId =
+          fonts ? fonts->getFontIdForFontData(e.getText(0), e.getInt(1), text->m_fontSize) : -1;
       text->m_viewScale = viewScale;
       text->m_style = e.getInt(3);
       text->m_direction = e.getPoint(1);
@@ -441,17 +458,15 @@ GRep* ImportSymbol::generateImportSymbolGRep() {
     }
     case EntityInfo::kBlockInsert: {
       const ElementId symbol = getSymbolIdForBlock(e.getInt(0));
-      if (symbol.isValid()) addDrawing(layer, Owner<GNode>(new GInstance(symbol, e.getTrf())), true, false);
+      if (symbol.isValid())
+        addDrawing(layer, Owner<GNode>(new GInstance(symbol, e.getTrf())), true, false);
       break;
     }
     case EntityInfo::kPoint:
       addDrawing(layer, Owner<GNode>(new GPointNode(e.getPoint(0))), false, false);
       break;
-    case EntityInfo::kPolyfaceMesh:
-      addDrawing(layer, makeImportMesh(e), true, false);
-      break;
-    default:
-      break;
+    case EntityInfo::kPolyfaceMesh: addDrawing(layer, makeImportMesh(e), true, false); break;
+    default: break;
     }
   }
 
@@ -494,8 +509,9 @@ double realFromInts(int32_t low, int32_t high) {
 
 } // namespace
 
-void createTextFromEntityInfo(const EntityInfo& entity, ADocument* doc, DBView* view, Arr<ElementId>* created,
-                              AString name, const Trf& trf, TrfHint hint, GText** text, Element** element) {
+void createTextFromEntityInfo(const EntityInfo& entity, ADocument* doc, DBView* view,
+                              Arr<ElementId>* created, AString name, const Trf& trf, TrfHint hint,
+                              GText** text, Element** element) {
   if (text) *text = nullptr;
   if (element) *element = nullptr;
   if (!doc) return;
@@ -504,21 +520,20 @@ void createTextFromEntityInfo(const EntityInfo& entity, ADocument* doc, DBView* 
   const int32_t colour = entity.getInt(1);
   StyleSettings* styles = doc->getStyleSettingsForWrite();
   int32_t fontId = styles->getFontTable().getFontIdForFontData(entity.getText(0), colour, fontSize);
-  if (fontId < 0) fontId = styles->getFontTableForWrite().getOrCreateFontIdForFontData(entity.getText(0), colour, fontSize);
+  if (fontId < 0)
+    fontId = styles->getFontTableForWrite().getOrCreateFontIdForFontData(entity.getText(0), colour,
+                                                                         fontSize);
 
   Vec3 position = entity.getPoint(0), direction = entity.getPoint(1), up = entity.getPoint(2);
   switch (hint) {
-  case TrfHintNone:
-    break;
+  case TrfHintNone: break;
   case TrfHintInstance:
   case TrfHintSymbol:
     position = trf.transformPoint(position);
     direction = trf.transformVector(direction);
     up = trf.transformVector(up);
     break;
-  default:
-    dbgWarn(__LINE__, __FILE__, "bad value of Transform Hint, instTrfHint");
-    break;
+  default: dbgWarn(__LINE__, __FILE__, "bad value of Transform Hint, instTrfHint"); break;
   }
 
   if (text) {
@@ -539,11 +554,15 @@ void createTextFromEntityInfo(const EntityInfo& entity, ADocument* doc, DBView* 
   }
   if (!element) return;
   DBG_ASSERT_MSG(view && view->id().isValid(), "a text note is made in a view that has an id");
-  auto attributeFn = buildingModules::lookupDllFncAs<buildingModules::GetOrCreateTextNoteAttributeFn>(kBriskoDll, "getOrCreateTextNoteAttribute");
-  auto noteFn = buildingModules::lookupDllFncAs<buildingModules::NewTextNoteFn>(kBriskoDll, "newTextNote");
+  auto attributeFn =
+      buildingModules::lookupDllFncAs<buildingModules::GetOrCreateTextNoteAttributeFn>(
+          kBriskoDll, "getOrCreateTextNoteAttribute");
+  auto noteFn =
+      buildingModules::lookupDllFncAs<buildingModules::NewTextNoteFn>(kBriskoDll, "newTextNote");
   if (!attributeFn || !noteFn) {
     // The module that makes text notes is not there: the text stays without a note.
-    dbgWarn(__LINE__, __FILE__, "the building module offers no text notes; the text is not made a note");
+    dbgWarn(__LINE__, __FILE__,
+            "the building module offers no text notes; the text is not made a note");
     return;
   }
   Element* attribute = attributeFn(created, doc, true, name, entity.getText(0), fontSize, colour, 0,

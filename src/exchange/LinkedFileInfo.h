@@ -3,11 +3,11 @@
 /// the symbol that holds its contents, with its names, size and load status.
 #pragma once
 
-#include "tarnel/StoredDomain.h"
 #include "model/AppInfo.h"
 #include "tarnel/AString.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
+#include "tarnel/StoredDomain.h"
 
 #include <cstdint>
 
@@ -59,8 +59,8 @@ public:
   bool isLoaded(ElementId symbol) const;
 
   // Every change is recorded for undo first, and only when something changes.
-  void addLinkData(ElementId symbol, const AString& fileNameOnly, LinkedFileStatus status,
-                   int size, const AString& fullName);
+  void addLinkData(ElementId symbol, const AString& fileNameOnly, LinkedFileStatus status, int size,
+                   const AString& fullName);
   /// Removes the links first to last, both included.
   void removeLinkData(int first, int last);
   void setStatus(int index, LinkedFileStatus status);

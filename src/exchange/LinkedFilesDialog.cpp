@@ -43,19 +43,20 @@ using ReloadOrImportFn = void (*)(ADocument* doc, ElementId symbol, bool reload)
 const bool s_template = [] {
   using K = DialogControlTemplate;
   using D = linkedfilesdialog;
-  registerDialogTemplate(DialogTemplate{D::kTemplateId,
-                                        {{D::kGrid, K::Custom, L"", WS_GROUP, L"GXWND", CRect{0, 0, 480, 200}},
-                                         {D::kAddLink, K::Button, L"&Add Link...", WS_GROUP},
-                                         {D::kRemove, K::Button, L"R&emove"},
-                                         {D::kReload, K::Button, L"&Reload"},
-                                         {D::kUnload, K::Button, L"&Unload"},
-                                         {D::kImport, K::Button, L"&Import"},
-                                         {0, K::Static, L"Project Path:"},
-                                         {D::kPath, K::Edit, L"", WS_GROUP},
-                                         {D::kBrowse, K::Button, L"&Browse..."},
-                                         {IDOK, K::Button, L"OK", WS_GROUP},
-                                         {IDCANCEL, K::Button, L"Cancel"}},
-                                        L"Linked DXF/DWG Files"});
+  registerDialogTemplate(
+      DialogTemplate{D::kTemplateId,
+                     {{D::kGrid, K::Custom, L"", WS_GROUP, L"GXWND", CRect{0, 0, 480, 200}},
+                      {D::kAddLink, K::Button, L"&Add Link...", WS_GROUP},
+                      {D::kRemove, K::Button, L"R&emove"},
+                      {D::kReload, K::Button, L"&Reload"},
+                      {D::kUnload, K::Button, L"&Unload"},
+                      {D::kImport, K::Button, L"&Import"},
+                      {0, K::Static, L"Project Path:"},
+                      {D::kPath, K::Edit, L"", WS_GROUP},
+                      {D::kBrowse, K::Button, L"&Browse..."},
+                      {IDOK, K::Button, L"OK", WS_GROUP},
+                      {IDCANCEL, K::Button, L"Cancel"}},
+                     L"Linked DXF/DWG Files"});
   return true;
 }();
 
@@ -101,7 +102,8 @@ Arr<int> LinkedFilesGrid::actedOnRows() {
   std::set<int> rows;
   const int count = getRowCount();
   for (const GridRange& range : GetSelectedRanges())
-    for (unsigned long r = std::max(range.top, 1ul); r <= range.bottom && static_cast<int>(r) <= count; ++r)
+    for (unsigned long r = std::max(range.top, 1ul);
+         r <= range.bottom && static_cast<int>(r) <= count; ++r)
       rows.insert(static_cast<int>(r));
   int row = 0, col = 0;
   if (rows.empty() && getActiveCell(&row, &col) && row > 0 && row <= count) rows.insert(row);
@@ -123,12 +125,14 @@ linkedfilesdialog::linkedfilesdialog(ADocument* doc, ElementId drawing, CWnd* pa
     : ADialog(kTemplateId, parent), m_pDoc(doc), m_drawingId(drawing) {
   onCommand(kAddLink, {}, [this](CCmdUI& ui) { ui.Enable(m_pDoc && !m_pDoc->inSketchMode()); });
   auto rowsSelected = [this](CCmdUI& ui) { ui.Enable(m_grid.hasRowSelection()); };
-  for (int id : {kRemove, kReload, kUnload, kImport}) onCommand(static_cast<unsigned>(id), {}, rowsSelected);
+  for (int id : {kRemove, kReload, kUnload, kImport})
+    onCommand(static_cast<unsigned>(id), {}, rowsSelected);
 }
 
 linkedfilesdialog::~linkedfilesdialog() {
   // However the dialog ends, nothing it did stays half open.
-  if (m_blockOpen && m_pDoc) m_pDoc->getUndoMgrForWrite()->endOrAbortUndoTransactionBlock(EoaType::kAbort, false);
+  if (m_blockOpen && m_pDoc)
+    m_pDoc->getUndoMgrForWrite()->endOrAbortUndoTransactionBlock(EoaType::kAbort, false);
 }
 
 AString linkedfilesdialog::sizeText(int64_t bytes) {
@@ -140,7 +144,9 @@ AString linkedfilesdialog::sizeText(int64_t bytes) {
 }
 
 AString linkedfilesdialog::statusText(int status) {
-  return AString::loadString(status == LFS_Loaded ? kLoaded : status == LFS_Unloaded ? kUnloaded : kImported);
+  return AString::loadString(status == LFS_Loaded     ? kLoaded
+                             : status == LFS_Unloaded ? kUnloaded
+                                                      : kImported);
 }
 
 LinkedFileInfo* linkedfilesdialog::links() const {
@@ -181,7 +187,9 @@ void linkedfilesdialog::onCommand(int id) {
 }
 
 void linkedfilesdialog::end(int name) { m_pDoc->endOrAbortUndoTransaction(EoaType::kEnd, name); }
-void linkedfilesdialog::abort(int name) { m_pDoc->endOrAbortUndoTransaction(EoaType::kAbort, name); }
+void linkedfilesdialog::abort(int name) {
+  m_pDoc->endOrAbortUndoTransaction(EoaType::kAbort, name);
+}
 
 void linkedfilesdialog::regenerateAndEnd(int name, unsigned failure) {
   if (m_pDoc->regenerate() == ErrFailure) {
@@ -230,7 +238,9 @@ void linkedfilesdialog::onAddLink() {
     return;
   }
   master->linkSymbol();
-  const AString fileName = description->getFileNameOnly().isEmpty() ? nameOnly(fullName) : description->getFileNameOnly();
+  const AString fileName = description->getFileNameOnly().isEmpty()
+                               ? nameOnly(fullName)
+                               : description->getFileNameOnly();
   const int32_t bytes = size > 0x7fffffffu ? 0x7fffffff : static_cast<int32_t>(size);
   m_grid.setRowCount(row);
   m_grid.showLink(row, fileName, LFS_Loaded, static_cast<int64_t>(size), fullName);
@@ -259,7 +269,8 @@ void linkedfilesdialog::onRemove() {
 void linkedfilesdialog::onReloadOrImport(bool reload) {
   const int name = reload ? kReloadName : kImportName;
   m_pDoc->beginUndoTransaction(name, ElementId(), false);
-  auto fn = buildingModules::lookupDllFncAs<ReloadOrImportFn>(kMauvelDll, "reloadOrImportLinkedInstance");
+  auto fn =
+      buildingModules::lookupDllFncAs<ReloadOrImportFn>(kMauvelDll, "reloadOrImportLinkedInstance");
   if (!fn) {
     // A module without the function cannot do it: said, and nothing changes.
     dbgWarn(__LINE__, __FILE__, "the building module lacks reloadOrImportLinkedInstance");

@@ -20,7 +20,8 @@ class LinkedFilesGrid : public AGrid {
 public:
   void OnGridInitialUpdate() override;
   /// Row `row` (from 1) shows the link.
-  void showLink(int row, const AString& fileNameOnly, int status, int64_t size, const AString& fullName);
+  void showLink(int row, const AString& fileNameOnly, int status, int64_t size,
+                const AString& fullName);
   void setStatusText(int row, int status);
   /// The rows acted on, in ascending order: those of the selected ranges, or the current
   /// cell's row when nothing is selected; never the header row.
@@ -39,8 +40,14 @@ class linkedfilesdialog : public ADialog {
 public:
   static constexpr unsigned kTemplateId = 1369;
   enum : int {
-    kAddLink = 1380, kRemove = 1381, kReload = 1382, kUnload = 1383, kPath = 1384, kGrid = 1385,
-    kImport = 1140, kBrowse = 1509,
+    kAddLink = 1380,
+    kRemove = 1381,
+    kReload = 1382,
+    kUnload = 1383,
+    kPath = 1384,
+    kGrid = 1385,
+    kImport = 1140,
+    kBrowse = 1509,
   };
 
   linkedfilesdialog(ADocument* doc, ElementId drawing, CWnd* parent);

@@ -45,7 +45,8 @@ public:
     }
     auto* drawing = dynamic_cast<DBDrawing*>(doc->getElement(drawingId));
     std::error_code error;
-    bool read = drawing && std::filesystem::is_regular_file(std::filesystem::path(fullName.wstr()), error);
+    bool read =
+        drawing && std::filesystem::is_regular_file(std::filesystem::path(fullName.wstr()), error);
     if (read) {
       ImportFileData description;
       description.setDBDrawingId(drawingId);

@@ -54,9 +54,12 @@ Err ADocumentMerge::applyCommand() {
   ADocument* other = otherModel();
   // A building-module function the Apply needs that is missing refuses the Apply before
   // anything changes.
-  if (!buildingModules::lookupDllFncAs<buildingModules::MakeRoofsConsistentExportFn>(kBriskoDll,
-                                                                                     "makeRoofsConsistentExport")) {
-    AfxMessageBox(AString(L"The building module lacks makeRoofsConsistentExport: the changes are not applied."), MB_OK);
+  if (!buildingModules::lookupDllFncAs<buildingModules::MakeRoofsConsistentExportFn>(
+          kBriskoDll, "makeRoofsConsistentExport")) {
+    AfxMessageBox(
+        AString(
+            L"The building module lacks makeRoofsConsistentExport: the changes are not applied."),
+        MB_OK);
     return ErrFailure;
   }
   beginUndoTransaction(kApplyName);
@@ -96,7 +99,8 @@ Err ADocumentMerge::applyCommand() {
   m_otherDoc->updateAllViews(nullptr, kFullUpdate, nullptr);
   for (int i = 0; i < 2; ++i) {
     // The records may have been put back by the abort: look them up again.
-    auto* t = getAppInfoAs<AdditionDeletionTracker>(i == 0 ? active : other, AIT_AdditionDeletionTracker);
+    auto* t =
+        getAppInfoAs<AdditionDeletionTracker>(i == 0 ? active : other, AIT_AdditionDeletionTracker);
     if (!t) continue;
     t->m_isTracking = wasTracking[i];
     if (!wasTracking[i]) {
@@ -109,12 +113,13 @@ Err ADocumentMerge::applyCommand() {
 
 Element* ADocumentMerge::copyForeignElement(ADocument* into, ADocument* from,
                                             const qel::Map<ElementId, ElementId>& map,
-                                            const qel::Set<ElementId>& notCopied, ElementId foreignId,
-                                            Owner<GRep>* grep) {
+                                            const qel::Set<ElementId>& notCopied,
+                                            ElementId foreignId, Owner<GRep>* grep) {
   if (!from->getElement(foreignId)) return nullptr;
   Owner<GRep> graphics;
   if (const GRep* source = from->getGRep(foreignId)) graphics = copyObjectAs<GRep>(*source);
-  Element* copy = from->copyElement(foreignId, [&notCopied](ElementId id) { return notCopied.contains(id); });
+  Element* copy =
+      from->copyElement(foreignId, [&notCopied](ElementId id) { return notCopied.contains(id); });
   if (!copy) return nullptr;
   remapIdentifiers(static_cast<AObject*>(copy), AObject::classInfo(), map);
   redirectDocumentPointers(*copy, from, into);
@@ -123,7 +128,8 @@ Element* ADocumentMerge::copyForeignElement(ADocument* into, ADocument* from,
   return copy;
 }
 
-void ADocumentMerge::copyHistory(ADocument* doc, ElementId here, ADocument* other, ElementId foreignId,
+void ADocumentMerge::copyHistory(ADocument* doc, ElementId here, ADocument* other,
+                                 ElementId foreignId,
                                  const qel::Map<EpisodeId, EpisodeId>& episodes) {
   const ElementHistory& theirs = other->getElementHistory(foreignId);
   const EpisodeId upgrade(EpisodeId::kUpgrade);
@@ -134,7 +140,8 @@ void ADocumentMerge::copyHistory(ADocument* doc, ElementId here, ADocument* othe
   restoreElementHistory(doc, here, ElementHistory(original, created, modified));
 }
 
-bool ADocumentMerge::takeOverOtherVersion(ADocument* doc, ElementId local, ADocument* other, ElementId foreignId,
+bool ADocumentMerge::takeOverOtherVersion(ADocument* doc, ElementId local, ADocument* other,
+                                          ElementId foreignId,
                                           const qel::Set<ElementId>& notCopied) {
   const bool side = isActive(doc);
   Owner<GRep> grep;
@@ -158,8 +165,10 @@ bool ADocumentMerge::takeOverOtherVersion(ADocument* doc, ElementId local, ADocu
 }
 
 Err ADocumentMerge::apply(ADocument* doc, const qel::Set<ElementId>& deleteHere,
-                          const qel::Set<ElementId>& deleteThereHere, const qel::Set<ElementId>& copyThereHere,
-                          const qel::Set<ElementId>& deleteThere, const qel::Set<ElementId>& deletedThereByApply) {
+                          const qel::Set<ElementId>& deleteThereHere,
+                          const qel::Set<ElementId>& copyThereHere,
+                          const qel::Set<ElementId>& deleteThere,
+                          const qel::Set<ElementId>& deletedThereByApply) {
   const bool side = isActive(doc);
   ConflictResolutionState& s = state(side);
   ADocument* other = model(!side);
@@ -170,7 +179,8 @@ Err ADocumentMerge::apply(ADocument* doc, const qel::Set<ElementId>& deleteHere,
   for (const qel::Set<ElementId>* ghosts : {&s.conflictGhostIds(), &s.addedGhosts()})
     for (ElementId ghost : *ghosts)
       if (!deleteThereHere.contains(ghost) && !copyThereHere.contains(ghost))
-        if (ElementId there = getCorrespondingId(doc, ghost); there.isValid()) notCopied.insert(there);
+        if (ElementId there = getCorrespondingId(doc, ghost); there.isValid())
+          notCopied.insert(there);
   for (ElementId id : deleteThere) notCopied.insert(id);
   for (ElementId id : deletedThereByApply) notCopied.insert(id);
 
@@ -203,7 +213,8 @@ Err ADocumentMerge::apply(ADocument* doc, const qel::Set<ElementId>& deleteHere,
         continue;
       }
       Owner<GRep> grep;
-      Element* copy = copyForeignElement(doc, other, mapInto(side), notCopied, ghost->foreignId(), &grep);
+      Element* copy =
+          copyForeignElement(doc, other, mapInto(side), notCopied, ghost->foreignId(), &grep);
       if (!copy) {
         dbgPrintf("Merge: unpaired ghost vanished!\n");
         continue;
@@ -258,7 +269,8 @@ Err ADocumentMerge::apply(ADocument* doc, const qel::Set<ElementId>& deleteHere,
 
   mergeAppInfos(side, doc, other, deleted, notCopied);
 
-  for (const qel::Set<ElementId>* ids : {&s.appliedChanges(), &s.appliedAdditions(), &s.changedThereOnly()})
+  for (const qel::Set<ElementId>* ids :
+       {&s.appliedChanges(), &s.appliedAdditions(), &s.changedThereOnly()})
     for (ElementId id : *ids) touched.insert(id);
   for (const auto& [id, groups] : s.changed()) touched.insert(id);
   for (const auto& [id, groups] : s.added()) touched.insert(id);
@@ -289,7 +301,8 @@ Err ADocumentMerge::apply(ADocument* doc, const qel::Set<ElementId>& deleteHere,
   return ErrSuccess;
 }
 
-void ADocumentMerge::mergeAppInfos(bool side, ADocument* into, ADocument* from, const qel::Set<ElementId>& deleted,
+void ADocumentMerge::mergeAppInfos(bool side, ADocument* into, ADocument* from,
+                                   const qel::Set<ElementId>& deleted,
                                    const qel::Set<ElementId>& notCopied) {
   const qel::Map<Identifier, Identifier>& map = mapInto(side);
   const int count = into->getAppInfoArr().size();
@@ -308,11 +321,13 @@ void ADocumentMerge::mergeAppInfos(bool side, ADocument* into, ADocument* from, 
     auto* record = dynamic_cast<AppInfo*>(made);
     if (!record) {
       delete made;
-      dbgWarn(__LINE__, __FILE__, "a record of the other document cannot be made here", "it is left out");
+      dbgWarn(__LINE__, __FILE__, "a record of the other document cannot be made here",
+              "it is left out");
       continue;
     }
     record->setADoc(into);
-    DBG_ASSERT_MSG(record->getInfoType() == theirs->getInfoType(), "a new record has the type it was made for");
+    DBG_ASSERT_MSG(record->getInfoType() == theirs->getInfoType(),
+                   "a new record has the type it was made for");
     AppInfo::addAppInfo(into, record);
     record->mergeIntoSelf(deleted, theirs, notCopied, map);
   }
@@ -334,7 +349,8 @@ Err ADocumentMerge::regenerateGhosts() {
   return ErrSuccess;
 }
 
-Err ADocumentMerge::makeElementsConsistent(const Arr<ElementId>& ids, ADocument* doc, const qel::Set<ElementId>& all) {
+Err ADocumentMerge::makeElementsConsistent(const Arr<ElementId>& ids, ADocument* doc,
+                                           const qel::Set<ElementId>& all) {
   for (int i = ids.size() - 1; i >= 0; --i) {
     Element* element = doc->getElement(ids[i]);
     if (!element) continue;

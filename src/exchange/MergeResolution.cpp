@@ -18,8 +18,8 @@
 #include "tarnel/Debug.h"
 #include "undo/UndoMgr.h"
 #include "undo/UndoMgrInterface.h"
-#include "vospin/Pick.h"
 #include "views/DBView.h"
+#include "vospin/Pick.h"
 
 #include <vector>
 
@@ -54,7 +54,12 @@ const ElementId kDash(-12), kSolidMark(-10), kNone(-1);
 
 bool isToolCommand(unsigned id) {
   switch (id) {
-  case kClear: case kAccept: case kReject: case kDelete: case kUndelete: case kChoose: return true;
+  case kClear:
+  case kAccept:
+  case kReject:
+  case kDelete:
+  case kUndelete:
+  case kChoose: return true;
   default: return false;
   }
 }
@@ -70,13 +75,15 @@ void updateBoth(MFCDoc* a, MFCDoc* b) {
 // Questions
 
 void ADocumentMerge::assertReferenceFlags() const {
-  DBG_ASSERT_MSG(m_otherDoc && m_otherDoc->isMergeReference() && m_activeDoc && !m_activeDoc->isMergeReference(),
+  DBG_ASSERT_MSG(m_otherDoc && m_otherDoc->isMergeReference() && m_activeDoc &&
+                     !m_activeDoc->isMergeReference(),
                  "exactly the other document is the merge reference document");
 }
 
 ElementId ADocumentMerge::getCorrespondingId(ADocument* doc, ElementId id) const {
   assertReferenceFlags();
-  DBG_ASSERT_MSG(doc == activeModel() || doc == otherModel(), "the document takes part in the merge");
+  DBG_ASSERT_MSG(doc == activeModel() || doc == otherModel(),
+                 "the document takes part in the merge");
   const ElementCorrespondence& c = getElementCorrespondence();
   return (isActive(doc) ? c.m_activeToOther : c.m_otherToActive).lookup(id, ElementId());
 }
@@ -84,13 +91,16 @@ ElementId ADocumentMerge::getCorrespondingId(ADocument* doc, ElementId id) const
 int ADocumentMerge::getPickMode() const {
   switch (m_currentTool) {
   case kProperties: return 3;
-  case kDelete: case kUndelete: return 2;
+  case kDelete:
+  case kUndelete: return 2;
   case kChoose: return 1;
   default: return 0;
   }
 }
 
-bool ADocumentMerge::isConflict(ADocument* doc, ElementId id) const { return state(isActive(doc)).isConflict(id); }
+bool ADocumentMerge::isConflict(ADocument* doc, ElementId id) const {
+  return state(isActive(doc)).isConflict(id);
+}
 
 bool ADocumentMerge::isGhostOfConflict(ADocument* doc, ElementId id) const {
   const auto* ghost = dynamic_cast<const GhostElement*>(doc->getElement(id));
@@ -112,16 +122,20 @@ bool ADocumentMerge::hasUnresolvedConflicts() const {
 }
 
 bool ADocumentMerge::hasChangesToApply() const {
-  auto plain = [](const ConflictResolutionState& s) { return s.numPlainAdditions() > 0 || s.numPlainChanges() > 0; };
+  auto plain = [](const ConflictResolutionState& s) {
+    return s.numPlainAdditions() > 0 || s.numPlainChanges() > 0;
+  };
   auto decided = [](const ConflictResolutionState& s) {
     return !s.changedThereOnly().isEmpty() || !s.kept().isEmpty() || !s.discarded().isEmpty();
   };
   const ConflictResolutionState& a = state(true);
   const ConflictResolutionState& o = state(false);
-  return plain(o) || a.hasPendingDeletions() || decided(a) || plain(a) || o.hasPendingDeletions() || decided(o);
+  return plain(o) || a.hasPendingDeletions() || decided(a) || plain(a) || o.hasPendingDeletions() ||
+         decided(o);
 }
 
-ADocumentMerge::HistoryComparison ADocumentMerge::compareHistoryWithFile(MFCDoc* doc, const AString& path) {
+ADocumentMerge::HistoryComparison ADocumentMerge::compareHistoryWithFile(MFCDoc* doc,
+                                                                         const AString& path) {
   HistoryComparison result;
   if (!doc) return result;
   const MFCDoc::HistoryComparison found = doc->compareHistoryWithFile(path);
@@ -167,7 +181,8 @@ bool ADocumentMerge::resolve(int kind, bool side, ElementId id) {
   if (s.kept().contains(id) || s.discarded().contains(id)) return false;
   const ElementId partner = getCorrespondingId(model(side), id);
   if (const ElementId* there = s.changeChange().find(id)) {
-    DBG_ASSERT_MSG(*there == partner, "a change made in both copies pairs the element with its partner");
+    DBG_ASSERT_MSG(*there == partner,
+                   "a change made in both copies pairs the element with its partner");
     if (keep) {
       s.addKept(id);
       t.addDiscarded(partner);
@@ -248,7 +263,8 @@ void ADocumentMerge::resolveAllFrom(ADocument* doc, bool accept) {
 
 void ADocumentMerge::applyToolToElement(ADocument* doc, ElementId id) {
   assertReferenceFlags();
-  DBG_ASSERT_MSG(doc == activeModel() || doc == otherModel(), "the document takes part in the merge");
+  DBG_ASSERT_MSG(doc == activeModel() || doc == otherModel(),
+                 "the document takes part in the merge");
   const bool side = isActive(doc);
   if (m_currentTool == kProperties) {
     const ConflictResolutionState& s = state(side);
@@ -262,10 +278,11 @@ void ADocumentMerge::applyToolToElement(ADocument* doc, ElementId id) {
       targetId = getCorrespondingId(doc, *local);
     }
     if (!targetId.isValid()) return;
-    auto dialog =
-        buildingModules::lookupDllFncAs<buildingModules::InvokeElemAttribDlgFn>(kBriskoDll, "invokeElemAttribDlg");
+    auto dialog = buildingModules::lookupDllFncAs<buildingModules::InvokeElemAttribDlgFn>(
+        kBriskoDll, "invokeElemAttribDlg");
     if (!dialog) {
-      dbgWarn(__LINE__, __FILE__, "invokeElemAttribDlg is missing", "the element's properties are not shown");
+      dbgWarn(__LINE__, __FILE__, "invokeElemAttribDlg is missing",
+              "the element's properties are not shown");
       return;
     }
     dialog(target, ElementId(), targetId);
@@ -295,7 +312,8 @@ void ADocumentMerge::applyToolToElement(ADocument* doc, ElementId id) {
 // ---------------------------------------------------------------------------------------
 // The pick tool
 
-MergePickSelections::MergePickSelections() : m_pSelection(new Selection), m_pPreSelection(new Selection) {}
+MergePickSelections::MergePickSelections()
+    : m_pSelection(new Selection), m_pPreSelection(new Selection) {}
 MergePickSelections::~MergePickSelections() {
   m_pPreSelection.reset();
   m_pSelection.reset();
@@ -347,8 +365,8 @@ Editor* ADocumentMerge::newMergePickEditor(ADocument* doc) {
 // ---------------------------------------------------------------------------------------
 // The display
 
-StyleOverridingInfo* MergeStyleOverrider::getOverridingInfo(const AObject* viewObject, ElementId elementId,
-                                                            bool highlight) {
+StyleOverridingInfo* MergeStyleOverrider::getOverridingInfo(const AObject* viewObject,
+                                                            ElementId elementId, bool highlight) {
   auto answer = [](ElementId colour, ElementId line, bool flag) {
     auto* info = new StyleOverridingInfo;
     info->m_colorId = colour;
@@ -447,29 +465,31 @@ bool ADocumentMerge::onCmdUI(unsigned id, CCmdUI* ui) {
     ui->Enable(true);
     ui->SetCheck(m_currentTool == kProperties ? 1 : 0);
     return true;
-  case kClear: case kAccept: case kReject: case kDelete: case kUndelete: case kChoose: {
+  case kClear:
+  case kAccept:
+  case kReject:
+  case kDelete:
+  case kUndelete:
+  case kChoose: {
     const bool on = hasUnresolvedConflicts();
     ui->Enable(on);
     ui->SetCheck(on && m_currentTool == static_cast<int>(id) ? 1 : 0);
     return true;
   }
-  case kAcceptAll: case kRejectAll:
-    ui->Enable(hasUnresolvedConflicts());
-    return true;
-  case kApply:
-    ui->Enable(hasChangesToApply());
-    return true;
+  case kAcceptAll:
+  case kRejectAll: ui->Enable(hasUnresolvedConflicts()); return true;
+  case kApply: ui->Enable(hasChangesToApply()); return true;
   case kFinish:
     ui->Enable(otherAddsNoEpisodes() || (!hasChangesToApply() && !hasUnresolvedConflicts()));
     return true;
-  case kQuit: case kLegend:
-    ui->Enable(true);
-    return true;
+  case kQuit:
+  case kLegend: ui->Enable(true); return true;
   case kModify:
     ui->Enable(true);
     ui->SetCheck(1);
     return true;
-  case kUndoMenu: case kUndoButton: {
+  case kUndoMenu:
+  case kUndoButton: {
     // The merge is one block of the active document from Begin Merge on: undoing the
     // start from inside would leave that block open for good. Quit Merge is the way back.
     ADocument* active = activeModel();
@@ -480,18 +500,24 @@ bool ADocumentMerge::onCmdUI(unsigned id, CCmdUI* ui) {
     }
     return false;
   }
-  default:
-    return false;
+  default: return false;
   }
 }
 
 bool ADocumentMerge::onCmdMsg(unsigned id) {
   switch (id) {
-  case kProperties: case kClear: case kAccept: case kReject: case kDelete: case kUndelete: case kChoose:
+  case kProperties:
+  case kClear:
+  case kAccept:
+  case kReject:
+  case kDelete:
+  case kUndelete:
+  case kChoose:
     assertReferenceFlags();
     m_currentTool = static_cast<int>(id);
     return true;
-  case kAcceptAll: case kRejectAll: {
+  case kAcceptAll:
+  case kRejectAll: {
     assertReferenceFlags();
     Canvas* canvas = getActiveCanvas();
     if (canvas) resolveAllFrom(canvas->getADocument(), id == kAcceptAll);
@@ -509,16 +535,14 @@ bool ADocumentMerge::onCmdMsg(unsigned id) {
     assertReferenceFlags();
     quitMerge(); // the merge object is gone afterwards
     return true;
-  case kLegend:
-    return true;
-  case kUndoMenu: case kUndoButton: {
+  case kLegend: return true;
+  case kUndoMenu:
+  case kUndoButton: {
     CCmdUI ui(id);
     if (onCmdUI(id, &ui)) return true; // refused: see onCmdUI
     return false;
   }
-  default:
-    (void)isToolCommand;
-    return false;
+  default: (void)isToolCommand; return false;
   }
 }
 
@@ -529,8 +553,8 @@ void ADocumentMerge::finishMerge() {
   const bool applied = [this] {
     for (bool side : {true, false}) {
       const ConflictResolutionState& s = state(side);
-      if (!s.appliedAdditions().isEmpty() || !s.appliedChanges().isEmpty() || !s.appliedKeptGroups().isEmpty() ||
-          !s.deletedByApply().isEmpty())
+      if (!s.appliedAdditions().isEmpty() || !s.appliedChanges().isEmpty() ||
+          !s.appliedKeptGroups().isEmpty() || !s.deletedByApply().isEmpty())
         return true;
     }
     return false;

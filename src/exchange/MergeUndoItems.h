@@ -14,7 +14,8 @@ class ADocument;
 /// (the indices stay put); redone, they come back.
 class EpisodesUndoItem : public UndoItem {
 public:
-  EpisodesUndoItem(ADocument* doc, int first, int last) : m_pDoc(doc), m_first(first), m_last(last) {}
+  EpisodesUndoItem(ADocument* doc, int first, int last)
+      : m_pDoc(doc), m_first(first), m_last(last) {}
   void undo(bool swap) override;
   std::string undoPrintThis() const override { return "(Episodes)"; }
   bool isPresent() const { return m_present; }

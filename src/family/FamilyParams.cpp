@@ -59,9 +59,7 @@ void NamedParam::convertOldParamDefId(int32_t& paramEnum) {
 
 IMPLEMENT_SERIAL(FamilyParams, AObject)
 
-ADDTable FamilyParams::describe() {
-  return ADDTable(1).field<&FamilyParams::m_params>("m_params");
-}
+ADDTable FamilyParams::describe() { return ADDTable(1).field<&FamilyParams::m_params>("m_params"); }
 
 int FamilyParams::findString(const AString& name, bool* found) const {
   // Halving over the sorted names; an empty set has nothing to compare with.
@@ -200,7 +198,8 @@ Err FamilyParams::getParam(const ControlledConstDocAccess& access, ElementId par
   return ErrSuccess;
 }
 
-Err FamilyParams::setOrAddParams(const ControlledConstDocAccess& access, const FamilyParams& other) {
+Err FamilyParams::setOrAddParams(const ControlledConstDocAccess& access,
+                                 const FamilyParams& other) {
   Err result = ErrSuccess;
   for (int i = 0; i < other.getNumNamedParams(); ++i) {
     ElementId otherId;
@@ -249,9 +248,8 @@ void FamilyTypePair::postRead(uint32_t storedVersion) {
 IMPLEMENT_SERIAL(FamilyTypeTable, AObject)
 
 ADDTable FamilyTypeTable::describe() {
-  return ADDTable(1)
-      .field<&FamilyTypeTable::m_pairs>("m_pairs")
-      .field<&FamilyTypeTable::m_idx>("m_idx");
+  return ADDTable(1).field<&FamilyTypeTable::m_pairs>("m_pairs").field<&FamilyTypeTable::m_idx>(
+      "m_idx");
 }
 
 int FamilyTypeTable::getIndex() const {

@@ -76,7 +76,8 @@ public:
   Err setParam(const AString& name, const ParamStorage& value);
   /// Err 11 when the old name is absent, Err 13 when the new name is another entry's.
   Err changeName(const AString& oldName, const AString& newName, ElementId newParamId);
-  Err getParam(const ControlledConstDocAccess& access, ElementId paramId, ParamStorage* value) const;
+  Err getParam(const ControlledConstDocAccess& access, ElementId paramId,
+               ParamStorage* value) const;
   /// Sets the names both sets have, adds the others. A value whose storage type differs from
   /// that of the entry it would go to is refused (Err 1); the other entries still merge.
   Err setOrAddParams(const ControlledConstDocAccess& access, const FamilyParams& other);

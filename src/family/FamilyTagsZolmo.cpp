@@ -19,8 +19,8 @@ ADDTable ParamDefFamilyTag::describe() {
       .field<&ParamDefFamilyTag::m_allowNone>("m_allowNone");
 }
 
-ParamDefFamilyTag::ParamDefFamilyTag(ElementId id, const ParamCaption& caption,
-                                     ElementId category, bool allowNone)
+ParamDefFamilyTag::ParamDefFamilyTag(ElementId id, const ParamCaption& caption, ElementId category,
+                                     bool allowNone)
     : ParamDefCombo(id, caption), m_categoryId(category), m_allowNone(allowNone) {}
 
 void ParamDefFamilyTag::getChoiceList(ADocument* doc, const Arr<ElementId>*,
@@ -39,9 +39,9 @@ void ParamDefFamilyTag::getChoiceList(ADocument* doc, const Arr<ElementId>*,
   }
 }
 
-Err addTagToGGroup(const ControlledDocAccess& access, ElementId tagTypeId, const double* const point,
-                   double number, bool flag, const DBView* view, ElementId taggedId,
-                   const ParamPredicate& predicate, GGroup* group) {
+Err addTagToGGroup(const ControlledDocAccess& access, ElementId tagTypeId,
+                   const double* const point, double number, bool flag, const DBView* view,
+                   ElementId taggedId, const ParamPredicate& predicate, GGroup* group) {
   DBG_ASSERT_MSG(group, "the tag goes into a graphics group");
   std::optional<int> result = buildingModules::addAnnotationFamilyToGGroupExported(
       access, tagTypeId, point, number, flag, view, taggedId, predicate, group);

@@ -41,9 +41,9 @@ private:
 
 /// Draws the tag type into `group` through the building module; a null group is a broken
 /// invariant. A module that reports a failure gives Err 1 (nothing is drawn for the tag).
-Err addTagToGGroup(const ControlledDocAccess& access, ElementId tagTypeId, const double* const point,
-                   double number, bool flag, const DBView* view, ElementId taggedId,
-                   const ParamPredicate& predicate, GGroup* group);
+Err addTagToGGroup(const ControlledDocAccess& access, ElementId tagTypeId,
+                   const double* const point, double number, bool flag, const DBView* view,
+                   ElementId taggedId, const ParamPredicate& predicate, GGroup* group);
 /// Both corners of the family type's bounding box, three coordinates each.
 void getFamilyBBox(const ControlledDocAccess& access, ElementId id, double* const minimum,
                    double* const maximum);

@@ -63,7 +63,8 @@ int AGrid::getRowCount() { return static_cast<int>(GetRowCount()) - (m_disabledL
 
 void AGrid::setColCount(int cols, int flags) {
   GridUnlock unlock(this, true);
-  DBG_ASSERT_MSG(cols >= 0 && SetColCount(static_cast<unsigned long>(cols)), "column count refused");
+  DBG_ASSERT_MSG(cols >= 0 && SetColCount(static_cast<unsigned long>(cols)),
+                 "column count refused");
 }
 
 int AGrid::getColCount() { return static_cast<int>(GetColCount()); }
@@ -80,7 +81,8 @@ void AGrid::addDisabledLastRow() {
   SetRowCount(row);
   GridStyle look;
   look.setValue(AString()).setEnabled(false).setReadOnly(true);
-  for (unsigned long c = 0; c <= GetColCount(); ++c) StoreStyleRowCol(row, c, look, GridStyle::Override);
+  for (unsigned long c = 0; c <= GetColCount(); ++c)
+    StoreStyleRowCol(row, c, look, GridStyle::Override);
   m_disabledLastRow = true;
 }
 
@@ -94,12 +96,14 @@ void AGrid::removeDisabledLastRow() {
 
 void AGrid::setColumnHeader(int col, const AString& text) {
   GridUnlock unlock(this, true);
-  StoreStyleRowCol(0, static_cast<unsigned long>(col), GridStyle().setValue(text), GridStyle::Override);
+  StoreStyleRowCol(0, static_cast<unsigned long>(col), GridStyle().setValue(text),
+                   GridStyle::Override);
 }
 
 void AGrid::setRowHeader(int row, const AString& text) {
   GridUnlock unlock(this, true);
-  StoreStyleRowCol(static_cast<unsigned long>(row), 0, GridStyle().setValue(text), GridStyle::Override);
+  StoreStyleRowCol(static_cast<unsigned long>(row), 0, GridStyle().setValue(text),
+                   GridStyle::Override);
 }
 
 void AGrid::disableRowHeaders() {
@@ -121,8 +125,8 @@ void AGrid::setCellString(int row, int col, const AString& text) {
   DBG_ASSERT_MSG(row >= 1 && col >= 1, "a display text outside the data cells");
   GridStyle style;
   style.setValue(text).setEnabled(false).setReadOnly(true);
-  DBG_ASSERT_MSG(StoreStyleRowCol(static_cast<unsigned long>(row), static_cast<unsigned long>(col), style,
-                                  GridStyle::Override),
+  DBG_ASSERT_MSG(StoreStyleRowCol(static_cast<unsigned long>(row), static_cast<unsigned long>(col),
+                                  style, GridStyle::Override),
                  "the cell refused its text");
 }
 
@@ -159,7 +163,8 @@ void AGrid::enableCell(int row, int col, bool enabled, bool setLook) {
   } else {
     if (setLook) {
       const GridStyle& standard = GetParam()->getStandardStyle();
-      style.setTextColor(standard.hasTextColor() ? standard.getTextColor() : gridSysColor(GridSysWindowText));
+      style.setTextColor(standard.hasTextColor() ? standard.getTextColor()
+                                                 : gridSysColor(GridSysWindowText));
     }
     if (!IsReadOnly()) style.setEnabled(true).setReadOnly(false);
   }
@@ -189,7 +194,8 @@ void AGrid::clear() {
 bool AGrid::setActiveCell(int row, int col) {
   GridUnlock unlock(this, true);
   ++m_suppressMoves;
-  bool ok = row >= 0 && col >= 0 && SetCurrentCell(static_cast<unsigned long>(row), static_cast<unsigned long>(col));
+  bool ok = row >= 0 && col >= 0 &&
+            SetCurrentCell(static_cast<unsigned long>(row), static_cast<unsigned long>(col));
   --m_suppressMoves;
   return ok;
 }
@@ -238,7 +244,8 @@ void AGrid::setColWidths(const Arr<int>& widths) {
 
 void AGrid::getColWidths(Arr<int>* widths) {
   widths->clear();
-  for (int c = 0; c <= getColCount(); ++c) widths->append(GetColWidth(static_cast<unsigned long>(c)));
+  for (int c = 0; c <= getColCount(); ++c)
+    widths->append(GetColWidth(static_cast<unsigned long>(c)));
 }
 
 void AGrid::setColsOrSizeEvenly(Arr<int>& widths, int first, int last) {
@@ -296,13 +303,15 @@ bool AGrid::OnEndEditing(unsigned long row, unsigned long col) {
 
 bool AGrid::OnCanceledEditing(unsigned long row, unsigned long col) {
   m_pEditScope.reset();
-  JournalEventScope scope(m_pJournal->recordCancelEditing(static_cast<int>(row), static_cast<int>(col)));
+  JournalEventScope scope(
+      m_pJournal->recordCancelEditing(static_cast<int>(row), static_cast<int>(col)));
   return GridCore::OnCanceledEditing(row, col);
 }
 
 void AGrid::OnInitCurrentCell(unsigned long row, unsigned long col) {
   std::unique_ptr<JournalEvent> event;
-  if (m_suppressMoves == 0) event = m_pJournal->recordMoveCurrentCell(static_cast<int>(row), static_cast<int>(col));
+  if (m_suppressMoves == 0)
+    event = m_pJournal->recordMoveCurrentCell(static_cast<int>(row), static_cast<int>(col));
   m_moveRecorded = m_suppressMoves == 0;
   JournalEventScope scope(std::move(event));
   ++m_suppressMoves;
@@ -329,7 +338,8 @@ void AGrid::OnMovedCurrentCell(unsigned long row, unsigned long col) {
 }
 
 bool AGrid::OnLButtonDblClkRowCol(unsigned long row, unsigned long col) {
-  JournalEventScope scope(m_pJournal->recordLButtonDblClk(static_cast<int>(row), static_cast<int>(col)));
+  JournalEventScope scope(
+      m_pJournal->recordLButtonDblClk(static_cast<int>(row), static_cast<int>(col)));
   return onLButtonDblClkRowCol(row, col);
 }
 

@@ -9,15 +9,15 @@
 #include "grid/GridViewDialogBar.h"
 #include "grid/ParamDefRef.h"
 #include "grid/ScheduleData.h"
-#include "model/ADocument.h"
-#include "model/ControlledDocAccess.h"
 #include "journal/JournalMgr.h"
+#include "model/ADocument.h"
 #include "model/BuildingModules.h"
+#include "model/ControlledDocAccess.h"
 #include "model/Register.h"
 #include "params/ParamStorage.h"
 #include "params/Params.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
@@ -37,14 +37,16 @@ const wchar_t* const kColumnByPosition = L"Column ";
 
 // --- the journaling core ---
 
-std::unique_ptr<JournalEvent> JournalGridCoreView::makeEvent(std::unique_ptr<JournalGridAction> action) {
+std::unique_ptr<JournalEvent>
+JournalGridCoreView::makeEvent(std::unique_ptr<JournalGridAction> action) {
   JournalFile* file = action->getFile();
   return std::make_unique<JournalGridView>(file, std::move(action));
 }
 
 // --- the view ---
 
-AGridView::AGridView(MFCDoc* doc) : CView(doc), m_pJournal(std::make_unique<JournalGridCoreView>(this, true)) {}
+AGridView::AGridView(MFCDoc* doc)
+    : CView(doc), m_pJournal(std::make_unique<JournalGridCoreView>(this, true)) {}
 
 AGridView::~AGridView() {
   // A commit still pending is not carried out.
@@ -59,7 +61,9 @@ MFCDoc* AGridView::getMFCDoc() const {
   return doc;
 }
 
-DBView* AGridView::viewElement() const { return getCanvasBase() ? getCanvasBase()->getDBView() : nullptr; }
+DBView* AGridView::viewElement() const {
+  return getCanvasBase() ? getCanvasBase()->getDBView() : nullptr;
+}
 
 const ScheduleData* AGridView::getScheduleData() const {
   DBView* view = viewElement();
@@ -81,7 +85,8 @@ AGridView* AGridView::getActiveAGridView() { return dynamic_cast<AGridView*>(get
 template <class Fn> Fn AGridView::moduleFn(const char* name) const {
   Fn fn = buildingModules::lookupDllFncAs<Fn>(kMauvelDll, name);
   // The module must export all seven; one that lacks a function refuses what it would do.
-  if (!fn) dbgWarn(__LINE__, __FILE__, "a schedule function of the building module is missing", name);
+  if (!fn)
+    dbgWarn(__LINE__, __FILE__, "a schedule function of the building module is missing", name);
   return fn;
 }
 
@@ -108,8 +113,10 @@ void AGridView::OnGridInitialUpdate() {
   GetParam()->setRowTracking(0);
   // The view's own controls: free text, spin and combo cells edit parameters.
   ADocument* doc = GetDocument() ? GetDocument()->getADocument() : nullptr;
-  RegisterControl(kCtrlEdit, std::make_unique<EditControl>(this, kCtrlEdit, ControlledDocAccess(doc)));
-  RegisterControl(kCtrlSpin, std::make_unique<SpinControl>(this, kCtrlSpin, ControlledDocAccess(doc)));
+  RegisterControl(kCtrlEdit,
+                  std::make_unique<EditControl>(this, kCtrlEdit, ControlledDocAccess(doc)));
+  RegisterControl(kCtrlSpin,
+                  std::make_unique<SpinControl>(this, kCtrlSpin, ControlledDocAccess(doc)));
   RegisterControl(kCtrlCombo, std::make_unique<ComboControl>(this));
 }
 
@@ -190,7 +197,8 @@ bool AGridView::SetColWidth(unsigned long first, unsigned long last, int width, 
                             unsigned, int) {
   commitPending();
   const ScheduleData* t = getScheduleData();
-  if (!t || first != last || widths || first <= static_cast<unsigned long>(hiddenCols())) return true;
+  if (!t || first != last || widths || first <= static_cast<unsigned long>(hiddenCols()))
+    return true;
   int c = static_cast<int>(first) - hiddenCols() - 1;
   if (c < t->getNumIndentCols() || c >= t->getColCount()) return true;
   if (width < 0) {
@@ -201,7 +209,8 @@ bool AGridView::SetColWidth(unsigned long first, unsigned long last, int width, 
   int z = GetZoom();
   double w = z <= 1000 ? (1000 / z) * width * 0.001 : static_cast<double>(width) / z;
   JournalEventScope scope(m_pJournal->recordResizeCol(static_cast<int>(first), w));
-  if (auto store = moduleFn<scheduleFns::StoreWidth>("scheduleStoreWidth")) store(viewElement(), c, w);
+  if (auto store = moduleFn<scheduleFns::StoreWidth>("scheduleStoreWidth"))
+    store(viewElement(), c, w);
   return true;
 }
 
@@ -220,7 +229,8 @@ bool AGridView::IsReadOnly() { return !isEnabled(); }
 
 bool AGridView::GetStyleRowCol(unsigned long row, unsigned long col, GridStyle& style) {
   const ScheduleData* t = getScheduleData();
-  if (!t || row > t->getCGXData()->getRowCount() || col > t->getCGXData()->getColCount()) return false;
+  if (!t || row > t->getCGXData()->getRowCount() || col > t->getCGXData()->getColCount())
+    return false;
   composeFrom(*t->getCGXData(), t->getCGXGridParam()->getStandardStyle(), row, col, style);
   if (!isEnabled()) style.setEnabled(false);
   return true;
@@ -257,7 +267,8 @@ bool AGridView::OnStartEditing(unsigned long row, unsigned long col) {
 
 bool AGridView::OnValidateCell(unsigned long row, unsigned long col) {
   m_pEvent.reset();
-  m_pEvent = std::make_unique<JournalEventScope>(m_pJournal->recordEditCell(static_cast<int>(row), static_cast<int>(col)));
+  m_pEvent = std::make_unique<JournalEventScope>(
+      m_pJournal->recordEditCell(static_cast<int>(row), static_cast<int>(col)));
   if (!GridCore::OnValidateCell(row, col)) return false;
   GridControl* control = GetCurrentCellControl();
   const ScheduleData* t = getScheduleData();
@@ -279,8 +290,8 @@ bool AGridView::OnValidateCell(unsigned long row, unsigned long col) {
       ParamStorage value(def->getStorageType());
       void* slot = def->getStorageType() == StorageTypeNone ? nullptr : value.getVoidPtr();
       AString message;
-      if (!def->scanString(ControlledConstDocAccess(getMFCDoc()->getADocument()), control->getText(), slot,
-                           &message)) {
+      if (!def->scanString(ControlledConstDocAccess(getMFCDoc()->getADocument()),
+                           control->getText(), slot, &message)) {
         m_valueChanged = false;
         SetWarningText(message);
         return false;
@@ -300,7 +311,8 @@ void AGridView::commitPending() {
   m_pEvent.reset();
 }
 
-bool AGridView::OnLeftCell(unsigned long row, unsigned long col, unsigned long newRow, unsigned long newCol) {
+bool AGridView::OnLeftCell(unsigned long row, unsigned long col, unsigned long newRow,
+                           unsigned long newCol) {
   commitPending();
   return GridCore::OnLeftCell(row, col, newRow, newCol);
 }
@@ -324,13 +336,15 @@ void AGridView::OnActivateGrid(bool active) {
 
 bool AGridView::OnCanceledEditing(unsigned long row, unsigned long col) {
   m_pEvent.reset();
-  JournalEventScope scope(m_pJournal->recordCancelEditing(static_cast<int>(row), static_cast<int>(col)));
+  JournalEventScope scope(
+      m_pJournal->recordCancelEditing(static_cast<int>(row), static_cast<int>(col)));
   return GridCore::OnCanceledEditing(row, col);
 }
 
 void AGridView::OnMovedCurrentCell(unsigned long row, unsigned long col) {
   m_pEvent.reset();
-  JournalEventScope scope(m_pJournal->recordMoveCurrentCell(static_cast<int>(row), static_cast<int>(col)));
+  JournalEventScope scope(
+      m_pJournal->recordMoveCurrentCell(static_cast<int>(row), static_cast<int>(col)));
   GridCore::OnMovedCurrentCell(row, col);
 }
 
@@ -338,7 +352,9 @@ void AGridView::OnMovedCurrentCell(unsigned long row, unsigned long col) {
 
 bool AGridView::blockOf(unsigned long row, unsigned long col, GridRange* out) const {
   const ScheduleData* t = getScheduleData();
-  if (!t || row <= static_cast<unsigned long>(hidden()) || col <= static_cast<unsigned long>(hiddenCols())) return false;
+  if (!t || row <= static_cast<unsigned long>(hidden()) ||
+      col <= static_cast<unsigned long>(hiddenCols()))
+    return false;
   int top, left, bottom, right;
   const int r = static_cast<int>(row) - hidden() - 1, c = static_cast<int>(col) - hiddenCols() - 1;
   if (!t->getCoveredCellRowCol(r, c, &top, &left, &bottom, &right)) return false;
@@ -348,7 +364,8 @@ bool AGridView::blockOf(unsigned long row, unsigned long col, GridRange* out) co
   return true;
 }
 
-GridRange* AGridView::GetCoveredCellsRowCol(unsigned long row, unsigned long col, GridRange& range) {
+GridRange* AGridView::GetCoveredCellsRowCol(unsigned long row, unsigned long col,
+                                            GridRange& range) {
   return blockOf(row, col, &range) ? &range : nullptr;
 }
 
@@ -381,7 +398,8 @@ bool AGridView::CanChangeSelection(GridRange& range, bool dragging) {
     return !style.getEnabled();
   };
   const unsigned long R0 = m_selRow, C0 = m_selCol;
-  const unsigned long top0 = range.top, bottom0 = range.bottom, left0 = range.left, right0 = range.right;
+  const unsigned long top0 = range.top, bottom0 = range.bottom, left0 = range.left,
+                      right0 = range.right;
   // Rows: stop short of a disabled cell in the start column.
   for (unsigned long r = top0; r <= bottom0; ++r) {
     if (!disabled(r, C0)) continue;
@@ -400,12 +418,16 @@ bool AGridView::CanChangeSelection(GridRange& range, bool dragging) {
     moved = false;
     GridRange block;
     for (unsigned long c = range.left; c <= range.right && !moved; ++c) {
-      if (blockOf(range.top, c, &block) && block.top < range.top) range.top = block.top, moved = true;
-      else if (blockOf(range.bottom, c, &block) && block.bottom > range.bottom) range.bottom = block.bottom, moved = true;
+      if (blockOf(range.top, c, &block) && block.top < range.top)
+        range.top = block.top, moved = true;
+      else if (blockOf(range.bottom, c, &block) && block.bottom > range.bottom)
+        range.bottom = block.bottom, moved = true;
     }
     for (unsigned long r = range.top; r <= range.bottom && !moved; ++r) {
-      if (blockOf(r, range.left, &block) && block.left < range.left) range.left = block.left, moved = true;
-      else if (blockOf(r, range.right, &block) && block.right > range.right) range.right = block.right, moved = true;
+      if (blockOf(r, range.left, &block) && block.left < range.left)
+        range.left = block.left, moved = true;
+      else if (blockOf(r, range.right, &block) && block.right > range.right)
+        range.right = block.right, moved = true;
     }
   }
   return GridCore::CanChangeSelection(range, dragging);
@@ -415,7 +437,8 @@ void AGridView::OnChangedSelection(const GridRange* range, bool dragging) {
   std::unique_ptr<JournalEvent> event;
   if (!dragging && range && GetSelectedRanges().size() == 1)
     event = m_pJournal->recordSelection(static_cast<int>(range->top), static_cast<int>(range->left),
-                                        static_cast<int>(range->bottom), static_cast<int>(range->right));
+                                        static_cast<int>(range->bottom),
+                                        static_cast<int>(range->right));
   else if (!range)
     event = m_pJournal->recordClearSelection();
   JournalEventScope scope(std::move(event));
@@ -445,7 +468,8 @@ bool AGridView::selectedHeaderBlock(GridRange* range, GridRange* block, unsigned
   if (!t || !isEnabled() || !getSelectedRange(range)) return false;
   *headerEnd = static_cast<unsigned long>(hidden() + t->getNumHeaderRows());
   // Only header rows below the title row group.
-  if (range->bottom > *headerEnd || range->top <= static_cast<unsigned long>(hidden() + 1)) return false;
+  if (range->bottom > *headerEnd || range->top <= static_cast<unsigned long>(hidden() + 1))
+    return false;
   *block = GridRange(range->top, range->left, range->top, range->left);
   blockOf(range->top, range->left, block);
   return true;
@@ -471,7 +495,8 @@ bool AGridView::canUngroup(int* row, int* firstCol, int* lastCol) {
   GridRange range, block;
   unsigned long headerEnd = 0;
   if (!selectedHeaderBlock(&range, &block, &headerEnd)) return false;
-  if (range.right != block.right || range.bottom != block.bottom || block.bottom >= headerEnd) return false;
+  if (range.right != block.right || range.bottom != block.bottom || block.bottom >= headerEnd)
+    return false;
   reportRange(range, row, firstCol, lastCol);
   return true;
 }
@@ -522,7 +547,8 @@ bool unsavedChange(AGridView* view) {
 bool AGridView::canUndo(CCmdUI* ui) {
   const UndoMgrInterface* undo = getMFCDoc()->getADocument()->getUndoMgr();
   bool valid = undo->isUndoValid();
-  ui->SetText(AString::format(AString::loadString(kUndoText).c_str(), undo->getUndoTransactionName(0).c_str()));
+  ui->SetText(AString::format(AString::loadString(kUndoText).c_str(),
+                              undo->getUndoTransactionName(0).c_str()));
   ui->Enable(valid && !unsavedChange(this));
   return valid;
 }
@@ -530,20 +556,23 @@ bool AGridView::canUndo(CCmdUI* ui) {
 bool AGridView::canRedo(CCmdUI* ui) {
   const UndoMgrInterface* undo = getMFCDoc()->getADocument()->getUndoMgr();
   bool valid = undo->isRedoValid();
-  ui->SetText(AString::format(AString::loadString(kRedoText).c_str(), undo->getRedoTransactionName(0).c_str()));
+  ui->SetText(AString::format(AString::loadString(kRedoText).c_str(),
+                              undo->getRedoTransactionName(0).c_str()));
   ui->Enable(valid && !unsavedChange(this));
   return valid;
 }
 
 bool AGridView::CommandRoute::OnCmdMsg(unsigned id, int code, void* extra) {
-  if (code == CN_UPDATE_COMMAND_UI) return extra && m_pView->onUpdateCommand(id, static_cast<CCmdUI*>(extra));
+  if (code == CN_UPDATE_COMMAND_UI)
+    return extra && m_pView->onUpdateCommand(id, static_cast<CCmdUI*>(extra));
   return code == CN_COMMAND && m_pView->onCommand(id);
 }
 
 bool AGridView::onCommand(unsigned id) {
   switch (id) {
   case kExport:
-    if (auto exportSchedule = moduleFn<scheduleFns::Export>("onExportSchedule")) exportSchedule(viewElement());
+    if (auto exportSchedule = moduleFn<scheduleFns::Export>("onExportSchedule"))
+      exportSchedule(viewElement());
     return true;
   case kUndoButton: Undo(); return true;
   case kRedoButton: Redo(); return true;
@@ -603,7 +632,8 @@ bool AGridView::colToDescriptor(int col, AString* out) const {
   // A column whose name is empty or shared with another is named by its position, so that
   // playback finds this one and not the first of them.
   bool shared = built.isEmpty();
-  const int first = hiddenCols() + 1, last = static_cast<int>(const_cast<AGridView*>(this)->GetColCount());
+  const int first = hiddenCols() + 1,
+            last = static_cast<int>(const_cast<AGridView*>(this)->GetColCount());
   for (int other = first; other <= last && !shared; ++other) {
     AString d;
     shared = other != col && builtColDescriptor(other, &d) && d == built;

@@ -118,7 +118,8 @@ public:
   bool OnValidateCell(unsigned long row, unsigned long col) override;
   bool OnStartEditing(unsigned long row, unsigned long col) override;
   bool OnCanceledEditing(unsigned long row, unsigned long col) override;
-  bool OnLeftCell(unsigned long row, unsigned long col, unsigned long newRow, unsigned long newCol) override;
+  bool OnLeftCell(unsigned long row, unsigned long col, unsigned long newRow,
+                  unsigned long newCol) override;
   void OnMovedCurrentCell(unsigned long row, unsigned long col) override;
 
   /// The bar docked while the grid is active; null otherwise.

@@ -12,14 +12,19 @@ std::unique_ptr<GridControl> CSmallGridControlFactory::CreateControl(unsigned id
   case GridIdEdit: control = new (std::nothrow) GridEditControl(grid, GridIdEdit); break;
   case GridIdCombo: control = new (std::nothrow) GridComboControl(grid, GridIdCombo); break;
   case GridIdSpin: control = new (std::nothrow) GridEditControl(grid, GridIdSpin); break;
-  case GridIdPushButton: control = new (std::nothrow) GridPushButtonControl(grid, GridIdPushButton); break;
-  default: control = new (std::nothrow) GridStaticControl(grid, id); break; // 52513, 52541, the rest
+  case GridIdPushButton:
+    control = new (std::nothrow) GridPushButtonControl(grid, GridIdPushButton);
+    break;
+  default:
+    control = new (std::nothrow) GridStaticControl(grid, id);
+    break; // 52513, 52541, the rest
   }
   return std::unique_ptr<GridControl>(control);
 }
 
 void CSmallGridControlFactory::RegisterAllControls(std::vector<unsigned>* ids) {
-  for (unsigned id : {GridIdPushButton, GridIdStatic, GridIdEdit, GridIdSpin, GridIdCombo, GridIdHeader})
+  for (unsigned id :
+       {GridIdPushButton, GridIdStatic, GridIdEdit, GridIdSpin, GridIdCombo, GridIdHeader})
     ids->push_back(id);
 }
 

@@ -40,7 +40,8 @@ std::unique_ptr<GridUserAttribute> ColGridRowAttribute::clone() const {
 ColGrid::ColGrid(ColGridSource* source) : m_pSource(source) {}
 
 ColGridRow* ColGrid::rowFromStyle(const GridStyle& style) {
-  const auto* attribute = dynamic_cast<const ColGridRowAttribute*>(style.getUserAttributeObject(kRowAttribute));
+  const auto* attribute =
+      dynamic_cast<const ColGridRowAttribute*>(style.getUserAttributeObject(kRowAttribute));
   DBG_ASSERT_MSG(attribute && attribute->row(), "a value cell holds its row");
   return attribute->row();
 }
@@ -62,15 +63,16 @@ int ColGrid::findRowPosition(const AString& name, bool* duplicate, int skip) {
 }
 
 void ColGrid::selectRow(int row) {
-  const GridRange whole(static_cast<unsigned long>(row), 0, static_cast<unsigned long>(row), GetColCount());
+  const GridRange whole(static_cast<unsigned long>(row), 0, static_cast<unsigned long>(row),
+                        GetColCount());
   SetSelection(&whole);
 }
 
 void ColGrid::insertRowAt(int position, ColGridRow* row) {
   GridUnlock unlock(this, true);
   InsertRows(static_cast<unsigned long>(position), 1);
-  StoreStyleRowCol(static_cast<unsigned long>(position), 1, GridStyle().setValue(row->getName()).setReadOnly(true),
-                   GridStyle::Override);
+  StoreStyleRowCol(static_cast<unsigned long>(position), 1,
+                   GridStyle().setValue(row->getName()).setReadOnly(true), GridStyle::Override);
   GridStyle value;
   row->fillValueStyle(m_pSource->getDocument(), value);
   value.setUserAttributePtr(kRowAttribute, std::make_unique<ColGridRowAttribute>(row));
@@ -150,11 +152,12 @@ void ColGrid::fill() {
     InsertRows(static_cast<unsigned long>(first), static_cast<unsigned long>(rows.size()));
     int r = first;
     for (auto& row : rows) {
-      StoreStyleRowCol(static_cast<unsigned long>(r), 1, GridStyle().setValue(row->getName()).setReadOnly(true),
-                       GridStyle::Override);
+      StoreStyleRowCol(static_cast<unsigned long>(r), 1,
+                       GridStyle().setValue(row->getName()).setReadOnly(true), GridStyle::Override);
       GridStyle value;
       row->fillValueStyle(m_pSource->getDocument(), value);
-      value.setUserAttributePtr(kRowAttribute, std::make_unique<ColGridRowAttribute>(row.release()));
+      value.setUserAttributePtr(kRowAttribute,
+                                std::make_unique<ColGridRowAttribute>(row.release()));
       StoreStyleRowCol(static_cast<unsigned long>(r), 2, value, GridStyle::Override);
       ++r;
     }
@@ -185,16 +188,22 @@ void ColGrid::registerControl(unsigned id, std::unique_ptr<GridControl> control)
 }
 
 bool ColGrid::colToDescriptor(int col, AString* out) {
-  if (col == 1) *out = AString(L"NameCol");
-  else if (col == 2) *out = AString(L"ValueCol");
-  else return false;
+  if (col == 1)
+    *out = AString(L"NameCol");
+  else if (col == 2)
+    *out = AString(L"ValueCol");
+  else
+    return false;
   return true;
 }
 
 bool ColGrid::descriptorToCol(const AString& desc, int* col) {
-  if (desc == AString(L"ValueCol")) *col = 2;
-  else if (desc == AString(L"NameCol")) *col = 1;
-  else return false;
+  if (desc == AString(L"ValueCol"))
+    *col = 2;
+  else if (desc == AString(L"NameCol"))
+    *col = 1;
+  else
+    return false;
   return true;
 }
 
@@ -229,7 +238,8 @@ bool ColGrid::CanChangeSelection(GridRange& range, bool dragging) {
 
 bool ColGrid::onLButtonDblClkRowCol(unsigned long row, unsigned long col) {
   int active = 0;
-  if (getActiveCell(&active, nullptr) && active == static_cast<int>(row) && active >= 1 && active <= getRowCount())
+  if (getActiveCell(&active, nullptr) && active == static_cast<int>(row) && active >= 1 &&
+      active <= getRowCount())
     editRow(active);
   return true;
 }
@@ -241,11 +251,14 @@ ColGridDlg::ColGridDlg(ColGridSource* source, CWnd* parent)
   DBG_ASSERT_MSG(source, "the named-list editor has its source");
   CCmdTarget::onCommand(kNew, [this](unsigned) { onNew(); });
   CCmdTarget::onCommand(
-      kDelete, [this](unsigned) { onDelete(); }, [this](CCmdUI& ui) { ui.Enable(activeRow(true) != 0); });
+      kDelete, [this](unsigned) { onDelete(); },
+      [this](CCmdUI& ui) { ui.Enable(activeRow(true) != 0); });
   CCmdTarget::onCommand(
-      kEdit, [this](unsigned) { onEdit(); }, [this](CCmdUI& ui) { ui.Enable(activeRow(false) != 0); });
+      kEdit, [this](unsigned) { onEdit(); },
+      [this](CCmdUI& ui) { ui.Enable(activeRow(false) != 0); });
   CCmdTarget::onCommand(
-      kRename, [this](unsigned) { onRename(); }, [this](CCmdUI& ui) { ui.Enable(activeRow(false) != 0); });
+      kRename, [this](unsigned) { onRename(); },
+      [this](CCmdUI& ui) { ui.Enable(activeRow(false) != 0); });
 }
 
 ColGridDlg::~ColGridDlg() = default;
@@ -265,13 +278,16 @@ bool ColGridDlg::OnInitDialog() {
 void ColGridDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, kLabel, m_label);
   DDV_AGridWnd(dx, m_grid);
-  if (dx->m_bSaveAndValidate) m_grid.apply();
-  else m_grid.fill();
+  if (dx->m_bSaveAndValidate)
+    m_grid.apply();
+  else
+    m_grid.fill();
 }
 
 int ColGridDlg::activeRow(bool forDelete) {
   int row = 0;
-  if (!m_grid.getActiveCell(&row, nullptr) || row < 1 || row > m_grid.getRowCount() || !m_grid.hasSelectedRow())
+  if (!m_grid.getActiveCell(&row, nullptr) || row < 1 || row > m_grid.getRowCount() ||
+      !m_grid.hasSelectedRow())
     return 0;
   std::unique_ptr<ColGridRow> copy(m_grid.cloneRowAt(row));
   return (forDelete ? copy->canDelete() : copy->canEdit()) ? row : 0;

@@ -24,8 +24,8 @@ constexpr unsigned kNameInUse = 10010;
 constexpr unsigned kColorRefused = 38602;
 
 const bool s_template = [] {
-  registerDialogTemplate(
-      DialogTemplate{ColorsDlg::kTemplateId, namedListControls(ColorsDlg::kGrid, L"&Export"), L"Colors"});
+  registerDialogTemplate(DialogTemplate{
+      ColorsDlg::kTemplateId, namedListControls(ColorsDlg::kGrid, L"&Export"), L"Colors"});
   return true;
 }();
 
@@ -69,7 +69,8 @@ void ColorsGrid::setColor(int row, uint32_t color) {
 ColorId ColorsGrid::getColorId(int row) {
   GridStyle style;
   ComposeStyleRowCol(static_cast<unsigned long>(row), 0, style);
-  const auto* attribute = dynamic_cast<const ColorIdAttribute*>(style.getUserAttributeObject(kIdAttribute));
+  const auto* attribute =
+      dynamic_cast<const ColorIdAttribute*>(style.getUserAttributeObject(kIdAttribute));
   return attribute ? attribute->id() : ColorId();
 }
 
@@ -97,8 +98,8 @@ void ColorsGrid::fill(const ColorTable& table) {
   for (int i = 0; i < names.size(); ++i) {
     const int row = i + 1;
     GridStyle header;
-    header.setValue(names[i]).setUserAttributePtr(kIdAttribute,
-                                                  std::make_unique<ColorIdAttribute>(table.getColorIdx(names[i])));
+    header.setValue(names[i]).setUserAttributePtr(
+        kIdAttribute, std::make_unique<ColorIdAttribute>(table.getColorIdx(names[i])));
     StoreStyleRowCol(static_cast<unsigned long>(row), 0, header, GridStyle::Override);
     setColor(row, table.getColorVal(names[i]));
   }
@@ -166,9 +167,12 @@ Arr<int>& ColorsDlg::savedWidths() {
 ColorsDlg::ColorsDlg(ADocument* doc, CWnd* parent) : ADialog(kTemplateId, parent), m_pDoc(doc) {
   CCmdTarget::onCommand(kNew, [this](unsigned) { onNew(); });
   auto enabled = [this](CCmdUI& ui) { ui.Enable(activeRow() != 0); };
-  CCmdTarget::onCommand(kDelete, [this](unsigned) { onDelete(); }, enabled);
-  CCmdTarget::onCommand(kRename, [this](unsigned) { onRename(); }, enabled);
-  CCmdTarget::onCommand(kEdit, [this](unsigned) { onEdit(); }, enabled);
+  CCmdTarget::onCommand(
+      kDelete, [this](unsigned) { onDelete(); }, enabled);
+  CCmdTarget::onCommand(
+      kRename, [this](unsigned) { onRename(); }, enabled);
+  CCmdTarget::onCommand(
+      kEdit, [this](unsigned) { onEdit(); }, enabled);
 }
 
 ColorsDlg::~ColorsDlg() { saveWidths(); }
@@ -192,7 +196,8 @@ void ColorsDlg::DoDataExchange(CDataExchange* dx) {
     return;
   }
   AString refused;
-  const Err err = m_grid.apply(m_pDoc->getStyleSettingsForWrite()->getColorTableForWrite(), &refused);
+  const Err err =
+      m_grid.apply(m_pDoc->getStyleSettingsForWrite()->getColorTableForWrite(), &refused);
   m_pDoc->onStylesChanged();
   if (err != ErrSuccess) {
     // A colour the table would not take would vanish with what refers to it: the OK
@@ -264,6 +269,7 @@ void ColorsDlg::onEdit() {
   const int row = activeRow();
   if (!row) return;
   QelColorDlg chooser(m_grid.getColor(row), QelColorDlg::CC_FULLOPEN, this);
-  chooser.setCaption(AString::format(AString::loadString(kChooseColorFor).c_str(), m_grid.getColorName(row).c_str()));
+  chooser.setCaption(AString::format(AString::loadString(kChooseColorFor).c_str(),
+                                     m_grid.getColorName(row).c_str()));
   if (chooser.doModal() == IDOK) m_grid.setColor(row, chooser.getColor());
 }

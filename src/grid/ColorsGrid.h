@@ -19,7 +19,9 @@ class ColorTable;
 class ColorIdAttribute : public GridUserAttribute {
 public:
   explicit ColorIdAttribute(ColorId id) : m_id(id) {}
-  std::unique_ptr<GridUserAttribute> clone() const override { return std::make_unique<ColorIdAttribute>(m_id); }
+  std::unique_ptr<GridUserAttribute> clone() const override {
+    return std::make_unique<ColorIdAttribute>(m_id);
+  }
   ColorId id() const { return m_id; }
 
 private:

@@ -16,16 +16,18 @@ constexpr double kUnsetWidth = 0.00025;
 
 const bool s_template = [] {
   using K = DialogControlTemplate;
-  registerDialogTemplate(DialogTemplate{
-      DraftPensDlg::kTemplateId,
-      {{0, K::Static,
-        L"Annotation line weights control line widths for annotation objects like sections and dimensions.  "
-        L"Annotation line widths are not dependent on the scale of the drawing."},
-       {0, K::Static,
-        L"There are 16 annotation line weights you can customize.  Line weights are numbered going down.  "
-        L"Click on a cell to change the corresponding line width."},
-       {DraftPensDlg::kGrid, K::Custom, L"", WS_GROUP, L"GXWND"}},
-      L"Annotation Line Weights"});
+  registerDialogTemplate(
+      DialogTemplate{DraftPensDlg::kTemplateId,
+                     {{0, K::Static,
+                       L"Annotation line weights control line widths for annotation objects like "
+                       L"sections and dimensions.  "
+                       L"Annotation line widths are not dependent on the scale of the drawing."},
+                      {0, K::Static,
+                       L"There are 16 annotation line weights you can customize.  Line weights are "
+                       L"numbered going down.  "
+                       L"Click on a cell to change the corresponding line width."},
+                      {DraftPensDlg::kGrid, K::Custom, L"", WS_GROUP, L"GXWND"}},
+                     L"Annotation Line Weights"});
   return true;
 }();
 
@@ -46,7 +48,8 @@ void DraftPensGrid::fill(const PenWidthTable& table) {
     if (width < 1e-9) width = kUnsetWidth;
     AString text;
     formatSheetLength(*m_pUnits, width, &text);
-    StoreStyleRowCol(static_cast<unsigned long>(pen), 1, GridStyle().setValue(text), GridStyle::Override);
+    StoreStyleRowCol(static_cast<unsigned long>(pen), 1, GridStyle().setValue(text),
+                     GridStyle::Override);
     m_filled[static_cast<size_t>(pen)] = text;
   }
 }
@@ -56,7 +59,8 @@ void DraftPensGrid::apply(PenWidthTable& table) {
     const AString text = getCellString(pen, 1);
     // A pen whose text the user left alone keeps its width: its text is only a rounding
     // of it (or the stand-in of an unset pen).
-    if (static_cast<size_t>(pen) < m_filled.size() && text == m_filled[static_cast<size_t>(pen)]) continue;
+    if (static_cast<size_t>(pen) < m_filled.size() && text == m_filled[static_cast<size_t>(pen)])
+      continue;
     double width = 0;
     int message = 0;
     if (isSheetLength(*m_pUnits, text, &width, &message))
@@ -67,16 +71,22 @@ void DraftPensGrid::apply(PenWidthTable& table) {
 }
 
 bool DraftPensGrid::colToDescriptor(int col, AString* out) {
-  if (col == 0) *out = AString(L"NameCol");
-  else if (col == 1) *out = AString(L"ValueCol");
-  else return false;
+  if (col == 0)
+    *out = AString(L"NameCol");
+  else if (col == 1)
+    *out = AString(L"ValueCol");
+  else
+    return false;
   return true;
 }
 
 bool DraftPensGrid::descriptorToCol(const AString& desc, int* col) {
-  if (desc == AString(L"ValueCol")) *col = 1;
-  else if (desc == AString(L"NameCol")) *col = 0;
-  else return false;
+  if (desc == AString(L"ValueCol"))
+    *col = 1;
+  else if (desc == AString(L"NameCol"))
+    *col = 0;
+  else
+    return false;
   return true;
 }
 

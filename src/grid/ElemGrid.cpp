@@ -62,9 +62,12 @@ bool isNameLike(ElementId id) {
 bool valueOf(Element* e, const ParamDef& def, ParamStorage* out) {
   const ElementId id = def.getParamId();
   switch (def.getStorageType()) {
-  case StorageTypeInt: return e->getParamInt(id, static_cast<int*>(out->getVoidPtr())) == ErrSuccess;
-  case StorageTypeDouble: return e->getParamDouble(id, static_cast<double*>(out->getVoidPtr())) == ErrSuccess;
-  case StorageTypeString: return e->getParamAString(id, static_cast<AString*>(out->getVoidPtr())) == ErrSuccess;
+  case StorageTypeInt:
+    return e->getParamInt(id, static_cast<int*>(out->getVoidPtr())) == ErrSuccess;
+  case StorageTypeDouble:
+    return e->getParamDouble(id, static_cast<double*>(out->getVoidPtr())) == ErrSuccess;
+  case StorageTypeString:
+    return e->getParamAString(id, static_cast<AString*>(out->getVoidPtr())) == ErrSuccess;
   default: return false;
   }
 }
@@ -76,7 +79,8 @@ bool sameValue(StorageTypeEnum type, const ParamStorage& a, const ParamStorage& 
   case StorageTypeInt: return *static_cast<int*>(pa) == *static_cast<int*>(pb);
   // Exactly equal: values a last bit apart are no common value.
   case StorageTypeDouble: return *static_cast<double*>(pa) == *static_cast<double*>(pb);
-  case StorageTypeString: return static_cast<AString*>(pa)->compare(*static_cast<AString*>(pb)) == 0;
+  case StorageTypeString:
+    return static_cast<AString*>(pa)->compare(*static_cast<AString*>(pb)) == 0;
   default: return false;
   }
 }
@@ -115,7 +119,8 @@ void ElemGrid::prepareCell(int row, int valueCol, int nameCol, const ParamDefRef
   style.setControl(static_cast<unsigned>(def->getCtrlType()));
   ref.updateStyleChoiceList(style);
   setStyleParamDefRef(style, ref);
-  StoreStyleRowCol(static_cast<unsigned long>(row), static_cast<unsigned long>(valueCol), style, GridStyle::Override);
+  StoreStyleRowCol(static_cast<unsigned long>(row), static_cast<unsigned long>(valueCol), style,
+                   GridStyle::Override);
 }
 
 void ElemGrid::setCell(int row, int col, const ParamDef* def, const void* value) {
@@ -129,7 +134,8 @@ void ElemGrid::setCellCtrl(int row, int col, const AString& text) {
   GridUnlock unlock(this, true);
   GridStyle value;
   value.setValue(text);
-  StoreStyleRowCol(static_cast<unsigned long>(row), static_cast<unsigned long>(col), value, GridStyle::Override);
+  StoreStyleRowCol(static_cast<unsigned long>(row), static_cast<unsigned long>(col), value,
+                   GridStyle::Override);
 }
 
 const ParamDef* ElemGrid::getCell(int row, int col, bool* hasValue, AString* text) {
@@ -165,8 +171,8 @@ void ElemGrid::getDisabledParams(Arr<ElementId>* out) {
       const ParamDef* def = getStyleParamDef(style);
       if (!def || def->getStorageType() == StorageTypeNone) continue;
       AString text = style.getValue();
-      if (hasCurrent && currentRow == static_cast<unsigned long>(r) && currentCol == static_cast<unsigned long>(c) &&
-          IsActiveCurrentCell())
+      if (hasCurrent && currentRow == static_cast<unsigned long>(r) &&
+          currentCol == static_cast<unsigned long>(c) && IsActiveCurrentCell())
         if (GridControl* control = GetCurrentCellControl()) text = control->getText();
       ParamStorage value(def->getStorageType());
       if (def->scanString(access, text, value.getVoidPtr(), nullptr))
@@ -283,16 +289,22 @@ bool ElemGrid::OnClickedButtonRowCol(unsigned long row, unsigned long col) {
 // --- journal names ---
 
 bool ElemGrid::colToDescriptor(int col, AString* out) {
-  if (col == kNameCol) *out = AString(kNameColDescriptor);
-  else if (col == kValueCol) *out = AString(kValueColDescriptor);
-  else return false;
+  if (col == kNameCol)
+    *out = AString(kNameColDescriptor);
+  else if (col == kValueCol)
+    *out = AString(kValueColDescriptor);
+  else
+    return false;
   return true;
 }
 
 bool ElemGrid::descriptorToCol(const AString& desc, int* col) {
-  if (desc == AString(kNameColDescriptor)) *col = kNameCol;
-  else if (desc == AString(kValueColDescriptor)) *col = kValueCol;
-  else return false;
+  if (desc == AString(kNameColDescriptor))
+    *col = kNameCol;
+  else if (desc == AString(kValueColDescriptor))
+    *col = kValueCol;
+  else
+    return false;
   return true;
 }
 
@@ -329,7 +341,8 @@ void loadGridFromElemArr(ElemGrid* grid, const Arr<ElementId>& elements) {
     const ParamDef* def = ref.getParamDef();
     if (!def) continue;
     const StorageTypeEnum type = def->getStorageType();
-    const bool typed = type == StorageTypeInt || type == StorageTypeDouble || type == StorageTypeString;
+    const bool typed =
+        type == StorageTypeInt || type == StorageTypeDouble || type == StorageTypeString;
     ParamStorage first(type);
     bool agreed = typed && elements.size() > 0;
     for (int k = 0; agreed && k < elements.size(); ++k) {
@@ -383,8 +396,12 @@ Err saveGridToElemArr(ElemGrid* grid, const Arr<ElementId>& elements) {
       DBG_ASSERT_MSG(e, "writing to an element the document does not have");
       Err err = ErrSuccess;
       switch (type) {
-      case StorageTypeInt: err = e->setParamInt(param, *static_cast<int*>(value.getVoidPtr())); break;
-      case StorageTypeDouble: err = e->setParamDouble(param, *static_cast<double*>(value.getVoidPtr())); break;
+      case StorageTypeInt:
+        err = e->setParamInt(param, *static_cast<int*>(value.getVoidPtr()));
+        break;
+      case StorageTypeDouble:
+        err = e->setParamDouble(param, *static_cast<double*>(value.getVoidPtr()));
+        break;
       case StorageTypeString: {
         const AString name = static_cast<AString*>(value.getVoidPtr())->trimmed();
         AString listed;

@@ -5,8 +5,8 @@
 #include "vospin/CategoryTableInterface.h"
 #include "vospin/StyleSettings.h"
 
-int addOneNewCategory(const AString& category, const AString& subcategory, ExportLayerNameStyle style,
-                      String3Map* map) {
+int addOneNewCategory(const AString& category, const AString& subcategory,
+                      ExportLayerNameStyle style, String3Map* map) {
   if (!map || map->lookup(category, subcategory, nullptr)) return 0;
   AString layer;
   defaultLayerName(category, subcategory, style, map, &layer);
@@ -14,7 +14,8 @@ int addOneNewCategory(const AString& category, const AString& subcategory, Expor
   return 1;
 }
 
-int defaultCategoryLayers(const ADocument* doc, CategoryType type, String3Map* map, ExportLayerNameStyle style) {
+int defaultCategoryLayers(const ADocument* doc, CategoryType type, String3Map* map,
+                          ExportLayerNameStyle style) {
   DBG_ASSERT_MSG(doc && map, "export layer defaults need a document and a map");
   const CategoryTableInterface* table = doc->getStyleSettings().getCategoryTable();
   DBG_ASSERT_MSG(table, "the document has a category table");

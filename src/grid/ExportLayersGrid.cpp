@@ -22,11 +22,12 @@ const wchar_t kPathSeparator[] = L" -> ";
 
 const bool s_template = [] {
   using K = DialogControlTemplate;
-  registerDialogTemplate(DialogTemplate{ExportLayersDlg::kTemplateId,
-                                        {{ExportLayersDlg::kGrid, K::Custom, L"", WS_GROUP, L"GXWND"},
-                                         {IDOK, K::Button, L"OK", WS_GROUP},
-                                         {IDCANCEL, K::Button, L"Cancel"}},
-                                        L"Export Layers"});
+  registerDialogTemplate(
+      DialogTemplate{ExportLayersDlg::kTemplateId,
+                     {{ExportLayersDlg::kGrid, K::Custom, L"", WS_GROUP, L"GXWND"},
+                      {IDOK, K::Button, L"OK", WS_GROUP},
+                      {IDCANCEL, K::Button, L"Cancel"}},
+                     L"Export Layers"});
   return true;
 }();
 
@@ -223,10 +224,12 @@ bool ExportLayersGrid::OnCanceledEditing(unsigned long row, unsigned long col) {
   return AGrid::OnCanceledEditing(row, col);
 }
 
-bool ExportLayersGrid::OnLeftCell(unsigned long row, unsigned long col, unsigned long newRow, unsigned long newCol) {
+bool ExportLayersGrid::OnLeftCell(unsigned long row, unsigned long col, unsigned long newRow,
+                                  unsigned long newCol) {
   // A cell entered and left without an edit gets its inherited form back, so that an
   // inherited layer never reads as an explicit one.
-  if (col == 1 && (m_editingInherited || (GetCurrentCellControl() && !GetCurrentCellControl()->isActive())))
+  if (col == 1 &&
+      (m_editingInherited || (GetCurrentCellControl() && !GetCurrentCellControl()->isActive())))
     endEdit(row, col);
   return AGrid::OnLeftCell(row, col, newRow, newCol);
 }
@@ -245,14 +248,17 @@ bool ExportLayersGrid::saveExportLayers(AString fileName) {
       subcategory = name;
     }
     const AString layer = getCellString(row, 1);
-    if (!isInheritLayerFromCategory(layer)) appendExportLayerLine(bytes, category, subcategory, layer);
+    if (!isInheritLayerFromCategory(layer))
+      appendExportLayerLine(bytes, category, subcategory, layer);
   }
   std::string error;
   if (writeExportLayerFile(fileName, bytes, &error)) return true;
   const std::string path = fileNameBytes(fileName);
   const std::string lines = "saveExportLayers: can not open or write to export layer file\n"
-                            "  please be sure this file is not read only: " + path +
-                            "\n  (find the file, right click on it, choose properties, un-check 'Attribute: Read-only')\n" +
+                            "  please be sure this file is not read only: " +
+                            path +
+                            "\n  (find the file, right click on it, choose properties, un-check "
+                            "'Attribute: Read-only')\n" +
                             error;
   dbgWarn(__LINE__, __FILE__, lines.c_str());
   stdMessageBox(kCannotWrite, fileName, MB_OK);

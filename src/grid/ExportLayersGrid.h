@@ -48,7 +48,8 @@ public:
   bool OnValidateCell(unsigned long row, unsigned long col) override;
   bool OnEndEditing(unsigned long row, unsigned long col) override;
   bool OnCanceledEditing(unsigned long row, unsigned long col) override;
-  bool OnLeftCell(unsigned long row, unsigned long col, unsigned long newRow, unsigned long newCol) override;
+  bool OnLeftCell(unsigned long row, unsigned long col, unsigned long newRow,
+                  unsigned long newCol) override;
 
 private:
   void setLayerCell(int row, const AString& layer, const GridStyle& style);

@@ -21,7 +21,8 @@ const ParamDef* definitionOf(const GridStyle& style) {
 }
 
 /// Reads `text` with the definition and writes the value back in its display form.
-bool reformat(const ControlledDocAccess& access, const ParamDef& def, const AString& text, AString* out) {
+bool reformat(const ControlledDocAccess& access, const ParamDef& def, const AString& text,
+              AString* out) {
   const ControlledConstDocAccess read(access);
   if (def.getStorageType() == StorageTypeNone) {
     // Nothing to read a value into: a text the definition takes stays as it is.
@@ -37,7 +38,8 @@ bool reformat(const ControlledDocAccess& access, const ParamDef& def, const AStr
 
 } // namespace
 
-void formatControlText(const ControlledDocAccess& access, AString& out, const wchar_t* raw, const GridStyle& style) {
+void formatControlText(const ControlledDocAccess& access, AString& out, const wchar_t* raw,
+                       const GridStyle& style) {
   const ParamDef* def = definitionOf(style);
   if (!def) return;
   const AString text = raw ? AString(raw) : style.getValue();
@@ -45,7 +47,8 @@ void formatControlText(const ControlledDocAccess& access, AString& out, const wc
   out = reformat(access, *def, text, &shown) ? shown : AString();
 }
 
-bool validateControlText(const ControlledDocAccess& access, AString& text, const wchar_t* raw, const GridStyle& style) {
+bool validateControlText(const ControlledDocAccess& access, AString& text, const wchar_t* raw,
+                         const GridStyle& style) {
   if (text.isEmpty()) return true;
   const ParamDef* def = definitionOf(style);
   if (!def) return false;
@@ -94,14 +97,16 @@ JournaledButtonControl::JournaledButtonControl(AGrid* grid, unsigned id)
     : GridPushButtonControl(grid, id), m_pJournal(grid->getJournalGridCore()) {}
 
 void JournaledButtonControl::onPressButton() {
-  JournalEventScope scope(m_pJournal ? m_pJournal->recordButton(static_cast<int>(getRow()), static_cast<int>(getCol()))
-                                     : nullptr);
+  JournalEventScope scope(
+      m_pJournal ? m_pJournal->recordButton(static_cast<int>(getRow()), static_cast<int>(getCol()))
+                 : nullptr);
   onClickedButton();
 }
 
 void JournaledButtonControl::onClickedButton() { GridPushButtonControl::onPressButton(); }
 
-EditTextButtonControl::EditTextButtonControl(AGrid* grid) : JournaledButtonControl(grid, kCtrlText) {}
+EditTextButtonControl::EditTextButtonControl(AGrid* grid)
+    : JournaledButtonControl(grid, kCtrlText) {}
 
 void EditTextButtonControl::onClickedButton() {
   GridCore* grid = getGrid();

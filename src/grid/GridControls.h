@@ -14,10 +14,12 @@ class JournalGridCore;
 /// The display form of a stored text: `raw` (the style's value when null) read with the
 /// cell's parameter and written back; empty when it does not read. Without a parameter the
 /// developer warning "could not find paramdef", and `out` is left.
-void formatControlText(const ControlledDocAccess& access, AString& out, const wchar_t* raw, const GridStyle& style);
+void formatControlText(const ControlledDocAccess& access, AString& out, const wchar_t* raw,
+                       const GridStyle& style);
 /// Whether `raw` (the style's value when null) reads as the cell's parameter; then `text`
 /// becomes its display form. An empty `text` is accepted as it is.
-bool validateControlText(const ControlledDocAccess& access, AString& text, const wchar_t* raw, const GridStyle& style);
+bool validateControlText(const ControlledDocAccess& access, AString& text, const wchar_t* raw,
+                         const GridStyle& style);
 
 /// A free-text field edited in the parameter's display form.
 class EditControl : public GridEditControl {

@@ -4,8 +4,8 @@
 
 #include "grid/GridLayer.h"
 
-#include "grid/CSmallGridControlFactory.h"
 #include "grid/AGridView.h"
+#include "grid/CSmallGridControlFactory.h"
 #include "grid/GridViewDialogBar.h"
 #include "grid/GridViewMaker.h"
 #include "grid/JournalGrid.h"
@@ -38,13 +38,16 @@ public:
     if (CView* view = createGridLayerView(viewDataType, document)) return view;
     return m_pNext ? m_pNext->createViewOfKind(viewDataType, document) : nullptr;
   }
-  bool openUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex, const CRect& buttonOnScreen) override {
+  bool openUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex,
+                    const CRect& buttonOnScreen) override {
     return m_pNext && m_pNext->openUndoList(doc, undo, toolbar, buttonIndex, buttonOnScreen);
   }
   bool warnIfManyOpenViews(MFCDoc* document) override {
     return !m_pNext || m_pNext->warnIfManyOpenViews(document);
   }
-  bool isInPlaceFamilyDocument(ADocument* doc) override { return m_pNext && m_pNext->isInPlaceFamilyDocument(doc); }
+  bool isInPlaceFamilyDocument(ADocument* doc) override {
+    return m_pNext && m_pNext->isInPlaceFamilyDocument(doc);
+  }
   int suspendInPlaceFamilyForSave(ADocument* doc, Owner<PostSaveAction>* resume) override {
     return m_pNext ? m_pNext->suspendInPlaceFamilyForSave(doc, resume) : 0;
   }

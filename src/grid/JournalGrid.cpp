@@ -20,8 +20,8 @@ const wchar_t* const kGridColumnPositionVersion = L"1.082";
 
 namespace {
 
-const wchar_t* const kActionNames[] = {L"EditCell",      L"MoveCurrentCell", L"CancelEditing",
-                                       L"LButtonDblClk", L"Button",          L"Selection",
+const wchar_t* const kActionNames[] = {L"EditCell",       L"MoveCurrentCell", L"CancelEditing",
+                                       L"LButtonDblClk",  L"Button",          L"Selection",
                                        L"ClearSelection", L"ResizeCol"};
 const wchar_t* const kNoRow = L"(no row descriptor)";
 const wchar_t* const kNoCol = L"(no column descriptor)";
@@ -44,13 +44,15 @@ bool readNumber(const AString& text, double* out) {
 
 // --- the action ---
 
-JournalGridAction::JournalGridAction(JournalFile* file, Action action, const AString& row, const AString& col)
+JournalGridAction::JournalGridAction(JournalFile* file, Action action, const AString& row,
+                                     const AString& col)
     : JournalEvent(file), m_action(action), m_row(row), m_col(col) {}
 
-JournalGridAction* JournalGridAction::create(JournalFile* file, const AString& name, const AString& row,
-                                             const AString& col) {
+JournalGridAction* JournalGridAction::create(JournalFile* file, const AString& name,
+                                             const AString& row, const AString& col) {
   for (int a = EditCell; a <= ResizeCol; ++a)
-    if (name == AString(kActionNames[a])) return new JournalGridAction(file, static_cast<Action>(a), row, col);
+    if (name == AString(kActionNames[a]))
+      return new JournalGridAction(file, static_cast<Action>(a), row, col);
   return nullptr;
 }
 
@@ -96,19 +98,23 @@ bool JournalGridAction::playOn(JournalGridCore* core) {
   int row = 0, col = 0;
   if (m_action != ClearSelection && m_action != ResizeCol) {
     if (m_row == AString(kNoRow)) {
-      dbgWarn(__LINE__, __FILE__, "Could not play back grid action because no row descriptor was recorded.");
+      dbgWarn(__LINE__, __FILE__,
+              "Could not play back grid action because no row descriptor was recorded.");
       return true;
     }
     if (!findRow(core, m_row, &row)) return false;
   }
   if (m_action != ClearSelection) {
     if (m_col == AString(kNoCol)) {
-      dbgWarn(__LINE__, __FILE__, "Could not play back grid action because no column descriptor was recorded.");
+      dbgWarn(__LINE__, __FILE__,
+              "Could not play back grid action because no column descriptor was recorded.");
       return true;
     }
     if (!findCol(core, m_col, &col)) return false;
   }
-  const int needed = m_action == Selection ? 2 : (m_action == EditCell || m_action == ResizeCol) ? 1 : 0;
+  const int needed = m_action == Selection                             ? 2
+                     : (m_action == EditCell || m_action == ResizeCol) ? 1
+                                                                       : 0;
   if (m_values.size() < needed) {
     stop(AString::format(L"on Grid , the action %ls lacks a value", actionName(m_action)));
     return false;
@@ -159,7 +165,8 @@ bool JournalGridAction::playOn(JournalGridCore* core) {
 
 // --- scopes ---
 
-JournalEventScope::JournalEventScope(std::unique_ptr<JournalEvent> event) : m_pEvent(std::move(event)) {
+JournalEventScope::JournalEventScope(std::unique_ptr<JournalEvent> event)
+    : m_pEvent(std::move(event)) {
   if (!m_pEvent) return;
   int depth = ++journalEventDepth;
   m_raised = true;
@@ -195,9 +202,11 @@ AString JournalGridCore::colName(int col) {
   return colToDescriptor(col, &d) ? d : AString(kNoCol);
 }
 
-std::unique_ptr<JournalGridAction> JournalGridCore::action(JournalGridAction::Action kind, int row, int col) {
+std::unique_ptr<JournalGridAction> JournalGridCore::action(JournalGridAction::Action kind, int row,
+                                                           int col) {
   if (!recording() || !gridCore()) return nullptr;
-  return std::make_unique<JournalGridAction>(JournalMgr::recordingFile(), kind, rowName(row), colName(col));
+  return std::make_unique<JournalGridAction>(JournalMgr::recordingFile(), kind, rowName(row),
+                                             colName(col));
 }
 
 std::unique_ptr<JournalEvent> JournalGridCore::recordMoveCurrentCell(int row, int col) {
@@ -218,7 +227,8 @@ std::unique_ptr<JournalEvent> JournalGridCore::recordEditCell(int row, int col) 
 std::unique_ptr<JournalEvent> JournalGridCore::recordCancelEditing(int row, int col) {
   auto a = action(JournalGridAction::CancelEditing, row, col);
   if (!a) return nullptr;
-  a->appendValue(gridCore()->GetValueRowCol(static_cast<unsigned long>(row), static_cast<unsigned long>(col)));
+  a->appendValue(
+      gridCore()->GetValueRowCol(static_cast<unsigned long>(row), static_cast<unsigned long>(col)));
   return makeEvent(std::move(a));
 }
 
@@ -232,7 +242,8 @@ std::unique_ptr<JournalEvent> JournalGridCore::recordButton(int row, int col) {
   return a ? makeEvent(std::move(a)) : nullptr;
 }
 
-std::unique_ptr<JournalEvent> JournalGridCore::recordSelection(int row1, int col1, int row2, int col2) {
+std::unique_ptr<JournalEvent> JournalGridCore::recordSelection(int row1, int col1, int row2,
+                                                               int col2) {
   auto a = action(JournalGridAction::Selection, row1, col1);
   if (!a) return nullptr;
   a->appendValue(rowName(row2));
@@ -242,14 +253,14 @@ std::unique_ptr<JournalEvent> JournalGridCore::recordSelection(int row1, int col
 
 std::unique_ptr<JournalEvent> JournalGridCore::recordClearSelection() {
   if (!recording() || !gridCore()) return nullptr;
-  return makeEvent(std::make_unique<JournalGridAction>(JournalMgr::recordingFile(),
-                                                       JournalGridAction::ClearSelection, AString(), AString()));
+  return makeEvent(std::make_unique<JournalGridAction>(
+      JournalMgr::recordingFile(), JournalGridAction::ClearSelection, AString(), AString()));
 }
 
 std::unique_ptr<JournalEvent> JournalGridCore::recordResizeCol(int col, double width) {
   if (!recording() || !gridCore()) return nullptr;
-  auto a = std::make_unique<JournalGridAction>(JournalMgr::recordingFile(), JournalGridAction::ResizeCol,
-                                               AString(), colName(col));
+  auto a = std::make_unique<JournalGridAction>(
+      JournalMgr::recordingFile(), JournalGridAction::ResizeCol, AString(), colName(col));
   a->appendValue(AString::format(L"%f", width));
   return makeEvent(std::move(a));
 }
@@ -263,7 +274,8 @@ void JournalGridView::write(JournalOutput& out) {
 void JournalGridView::play() {
   JournalGridCore* core = s_activeViewCore ? s_activeViewCore() : nullptr;
   if (!core) {
-    JournalMgr::reportOutOfSequenceAndStopPlayback(AString(L"on Grid , no schedule view is active"), getLine());
+    JournalMgr::reportOutOfSequenceAndStopPlayback(AString(L"on Grid , no schedule view is active"),
+                                                   getLine());
     return;
   }
   if (m_pAction) {
@@ -282,20 +294,23 @@ void registerGridJournal() {
       std::unique_ptr<JournalGridAction> action(
           JournalGridAction::create(&x.file(), name, x.textArg(args, 2), x.textArg(args, 3)));
       if (!action) x.fail(AString(L"on Grid , \"") + name + AString(L"\" is no grid action"));
-      for (size_t i = 4; i < args.size() && i < 6 && !args[i].isMissing(); ++i) action->appendValue(x.textArg(args, i));
+      for (size_t i = 4; i < args.size() && i < 6 && !args[i].isMissing(); ++i)
+        action->appendValue(x.textArg(args, i));
       if (owner == AString(L"View")) {
         x.addOpen(new JournalGridView(&x.file(), std::move(action)));
         return JournalValue();
       }
       if (owner.wstr().rfind(L"Control; ", 0) == 0) {
         AString error;
-        std::unique_ptr<JournalGridControl> event = JournalGridControl::fromOwner(&x.file(), owner, std::move(action), &error);
+        std::unique_ptr<JournalGridControl> event =
+            JournalGridControl::fromOwner(&x.file(), owner, std::move(action), &error);
         if (!event) x.fail(error);
         event->setLine(x.line());
         x.addOpen(event.release());
         return JournalValue();
       }
-      x.fail(AString(L"on Grid , the owner \"") + owner + AString(L"\" names no grid that can play"));
+      x.fail(AString(L"on Grid , the owner \"") + owner +
+             AString(L"\" names no grid that can play"));
     });
     // The old form of a grid edit: the value of a row's "ValueCol" cell in a dialog's grid.
     XJournal::addVerb(AString(L"GridRow"), [](XJournal& x, const XJournal::Args& args) {
@@ -303,14 +318,16 @@ void registerGridJournal() {
       const AString control = x.textArg(args, 1);
       const AString verb = x.textArg(args, 2);
       if (verb != AString(L"SetRow"))
-        x.fail(AString(L"QelJrn.GridRow \"") + verb + AString(L"\" is no grid row action (SetRow)"));
-      std::unique_ptr<JournalGridAction> action(
-          JournalGridAction::create(&x.file(), AString(L"EditCell"), x.textArg(args, 3), AString(L"ValueCol")));
+        x.fail(AString(L"QelJrn.GridRow \"") + verb +
+               AString(L"\" is no grid row action (SetRow)"));
+      std::unique_ptr<JournalGridAction> action(JournalGridAction::create(
+          &x.file(), AString(L"EditCell"), x.textArg(args, 3), AString(L"ValueCol")));
       if (!action) x.fail(AString(L"QelJrn.GridRow: no cell edit"));
       action->appendValue(x.textArg(args, 4));
       AString error;
       std::unique_ptr<JournalGridControl> event = JournalGridControl::fromOwner(
-          &x.file(), AString(L"Control; ") + dialog + AString(L"; ") + control, std::move(action), &error);
+          &x.file(), AString(L"Control; ") + dialog + AString(L"; ") + control, std::move(action),
+          &error);
       if (!event) x.fail(error);
       event->setLine(x.line());
       x.addOpen(event.release());

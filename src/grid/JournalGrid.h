@@ -20,8 +20,14 @@ class JournalOutput;
 class JournalGridAction : public JournalEvent {
 public:
   enum Action : int {
-    EditCell = 0, MoveCurrentCell, CancelEditing, LButtonDblClk, Button, Selection,
-    ClearSelection, ResizeCol,
+    EditCell = 0,
+    MoveCurrentCell,
+    CancelEditing,
+    LButtonDblClk,
+    Button,
+    Selection,
+    ClearSelection,
+    ResizeCol,
   };
   JournalGridAction(JournalFile* file, Action action, const AString& row, const AString& col);
   /// The action of a journal's name (matched exactly); null for a name that is none.
@@ -113,8 +119,12 @@ public:
   GridCore* gridCore() override { return m_pGrid; }
   bool rowToDescriptor(int row, AString* d) override { return m_pGrid->rowToDescriptor(row, d); }
   bool colToDescriptor(int col, AString* d) override { return m_pGrid->colToDescriptor(col, d); }
-  bool descriptorToRow(const AString& d, int* row) override { return m_pGrid->descriptorToRow(d, row); }
-  bool descriptorToCol(const AString& d, int* col) override { return m_pGrid->descriptorToCol(d, col); }
+  bool descriptorToRow(const AString& d, int* row) override {
+    return m_pGrid->descriptorToRow(d, row);
+  }
+  bool descriptorToCol(const AString& d, int* col) override {
+    return m_pGrid->descriptorToCol(d, col);
+  }
 
 protected:
   Grid* m_pGrid;

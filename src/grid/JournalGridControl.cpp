@@ -14,27 +14,34 @@ const wchar_t* const kOwnerSeparator = L"; ";
 
 // --- the core ---
 
-std::unique_ptr<JournalEvent> JournalGridCoreControl::makeEvent(std::unique_ptr<JournalGridAction> action) {
+std::unique_ptr<JournalEvent>
+JournalGridCoreControl::makeEvent(std::unique_ptr<JournalGridAction> action) {
   MFCDialogCore* core = m_pGrid ? m_pGrid->getDialogCore() : nullptr;
   if (!core) return nullptr;
-  std::unique_ptr<JournalDialogLocator> locator = JournalDialogLocator::create(core->windowType(), core->dialogId());
+  std::unique_ptr<JournalDialogLocator> locator =
+      JournalDialogLocator::create(core->windowType(), core->dialogId());
   if (CWnd* window = core->dialogWindow()) locator->setTitle(window->GetWindowText());
   JournalFile* file = action->getFile();
-  return std::make_unique<JournalGridControl>(file, std::move(locator), m_pGrid->controlId(), std::move(action));
+  return std::make_unique<JournalGridControl>(file, std::move(locator), m_pGrid->controlId(),
+                                              std::move(action));
 }
 
 // --- the event ---
 
-JournalGridControl::JournalGridControl(JournalFile* file, std::unique_ptr<JournalDialogLocator> locator,
-                                       unsigned controlId, std::unique_ptr<JournalGridAction> action)
-    : JournalDialogControl(Grid, file, std::move(locator), controlId), m_pAction(std::move(action)) {}
+JournalGridControl::JournalGridControl(JournalFile* file,
+                                       std::unique_ptr<JournalDialogLocator> locator,
+                                       unsigned controlId,
+                                       std::unique_ptr<JournalGridAction> action)
+    : JournalDialogControl(Grid, file, std::move(locator), controlId),
+      m_pAction(std::move(action)) {}
 
 JournalGridControl::~JournalGridControl() = default;
 
 void JournalGridControl::write(JournalOutput& out) {
   if (!m_pAction) return;
   const AString dialog = getLocator() ? getLocator()->descriptor() : AString();
-  m_pAction->writeLine(out, AString(kOwnerPrefix) + dialog + AString(kOwnerSeparator) + descriptor());
+  m_pAction->writeLine(out,
+                       AString(kOwnerPrefix) + dialog + AString(kOwnerSeparator) + descriptor());
 }
 
 void JournalGridControl::play() {
@@ -53,15 +60,16 @@ void JournalGridControl::play() {
   core->replayMessage(WM_KICKIDLE, 0, 0);
 }
 
-std::unique_ptr<JournalGridControl> JournalGridControl::fromOwner(JournalFile* file, const AString& owner,
-                                                                  std::unique_ptr<JournalGridAction> action,
-                                                                  AString* error) {
+std::unique_ptr<JournalGridControl>
+JournalGridControl::fromOwner(JournalFile* file, const AString& owner,
+                              std::unique_ptr<JournalGridAction> action, AString* error) {
   const std::wstring& text = owner.wstr();
   // A dialog's title may hold "; ", a control descriptor never does: split at the last.
   const size_t at = text.rfind(kOwnerSeparator);
   const size_t prefix = std::wstring(kOwnerPrefix).size();
   if (at == std::wstring::npos || at < prefix) {
-    *error = AString(L"on Grid , the owner \"") + owner + AString(L"\" names no dialog and control");
+    *error =
+        AString(L"on Grid , the owner \"") + owner + AString(L"\" names no dialog and control");
     return nullptr;
   }
   const AString dialog(text.substr(prefix, at - prefix));
@@ -78,15 +86,17 @@ std::unique_ptr<JournalGridControl> JournalGridControl::fromOwner(JournalFile* f
     *error = AString::format(L"on Grid , unknown window in \"%ls\"", dialog.c_str());
     return nullptr;
   }
-  return std::make_unique<JournalGridControl>(file, std::move(locator), static_cast<unsigned>(id), std::move(action));
+  return std::make_unique<JournalGridControl>(file, std::move(locator), static_cast<unsigned>(id),
+                                              std::move(action));
 }
 
 void registerGridControlEvents() {
   static const bool registered = [] {
-    JournalDialogControl::setGridFactory(
-        [](JournalFile* file, std::unique_ptr<JournalDialogLocator> locator, unsigned id) -> JournalDialogControl* {
-          return new JournalGridControl(file, std::move(locator), id);
-        });
+    JournalDialogControl::setGridFactory([](JournalFile* file,
+                                            std::unique_ptr<JournalDialogLocator> locator,
+                                            unsigned id) -> JournalDialogControl* {
+      return new JournalGridControl(file, std::move(locator), id);
+    });
     return true;
   }();
   (void)registered;

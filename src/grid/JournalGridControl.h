@@ -21,8 +21,8 @@ public:
 /// The control event of kind Grid: one grid action of a dialog's grid.
 class JournalGridControl : public JournalDialogControl {
 public:
-  JournalGridControl(JournalFile* file, std::unique_ptr<JournalDialogLocator> locator, unsigned controlId,
-                     std::unique_ptr<JournalGridAction> action = nullptr);
+  JournalGridControl(JournalFile* file, std::unique_ptr<JournalDialogLocator> locator,
+                     unsigned controlId, std::unique_ptr<JournalGridAction> action = nullptr);
   ~JournalGridControl() override;
 
   JournalGridAction* getAction() const { return m_pAction.get(); }
@@ -39,7 +39,8 @@ public:
   /// split at its last "; "; null (and `error` says why) when the owner names no window or
   /// control.
   static std::unique_ptr<JournalGridControl> fromOwner(JournalFile* file, const AString& owner,
-                                                       std::unique_ptr<JournalGridAction> action, AString* error);
+                                                       std::unique_ptr<JournalGridAction> action,
+                                                       AString* error);
 
 private:
   std::unique_ptr<JournalGridAction> m_pAction;

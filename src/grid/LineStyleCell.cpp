@@ -1,7 +1,7 @@
 #include "grid/LineStyleCell.h"
 
-#include "grid/ColGrid.h"
 #include "grid-kit/GridStyle.h"
+#include "grid/ColGrid.h"
 #include "grid/LineStyleColGridSource.h"
 
 std::vector<GridDrawContext::Op> GridDrawContext::lines() const {
@@ -11,7 +11,8 @@ std::vector<GridDrawContext::Op> GridDrawContext::lines() const {
   return out;
 }
 
-void LineStyleCell::Draw(GridDrawContext& dc, const CRect& rect, unsigned long, unsigned long, const GridStyle& style) {
+void LineStyleCell::Draw(GridDrawContext& dc, const CRect& rect, unsigned long, unsigned long,
+                         const GridStyle& style) {
   const uint32_t window = gridSysColor(GridSysWindow);
   dc.fillRect(rect, window);
   const auto* row = dynamic_cast<const LineStyleRow*>(ColGrid::rowFromStyle(style));

@@ -17,13 +17,17 @@ class GridDrawContext {
 public:
   struct Op {
     enum Kind { Fill, Pen, Line } kind;
-    CRect rect;       // Fill
-    uint32_t color;   // Fill, Pen
-    int width;        // Pen
-    int x0, y0, x1, y1;  // Line
+    CRect rect;         // Fill
+    uint32_t color;     // Fill, Pen
+    int width;          // Pen
+    int x0, y0, x1, y1; // Line
   };
-  void fillRect(const CRect& rect, uint32_t color) { m_ops.push_back({Op::Fill, rect, color, 0, 0, 0, 0, 0}); }
-  void selectPen(uint32_t color, int width) { m_ops.push_back({Op::Pen, {}, color, width, 0, 0, 0, 0}); }
+  void fillRect(const CRect& rect, uint32_t color) {
+    m_ops.push_back({Op::Fill, rect, color, 0, 0, 0, 0, 0});
+  }
+  void selectPen(uint32_t color, int width) {
+    m_ops.push_back({Op::Pen, {}, color, width, 0, 0, 0, 0});
+  }
   void moveTo(int x, int y) {
     m_x = x;
     m_y = y;
@@ -48,5 +52,6 @@ public:
   explicit LineStyleCell(GridCore* grid) : GridControl(grid, kControlId) {}
   bool canEdit() const override { return false; }
   /// Draws the pattern of the cell's row (the row held by the style) into `dc`.
-  void Draw(GridDrawContext& dc, const CRect& rect, unsigned long row, unsigned long col, const GridStyle& style);
+  void Draw(GridDrawContext& dc, const CRect& rect, unsigned long row, unsigned long col,
+            const GridStyle& style);
 };

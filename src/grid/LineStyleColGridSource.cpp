@@ -15,7 +15,8 @@ constexpr unsigned kCannotShow = 38603;
 
 class LineStyleRowIter : public ColGridRowIterator {
 public:
-  explicit LineStyleRowIter(ADocument* doc) : m_pDoc(doc), m_ids(doc->getStyleSettings().getLineStyleTable().getIds()) {}
+  explicit LineStyleRowIter(ADocument* doc)
+      : m_pDoc(doc), m_ids(doc->getStyleSettings().getLineStyleTable().getIds()) {}
   bool atEnd() const override { return m_index >= m_ids.size(); }
   void next() override { ++m_index; }
   ColGridRow* current() const override {
@@ -63,7 +64,8 @@ bool LineStyleRow::edit(ADocument* doc) {
 }
 
 void LineStyleRow::applyToDocument(ADocument* doc) {
-  doc->getStyleSettingsForWrite()->getLineStyleTableForWrite().addLineStyle(m_style, m_style.getId(), nullptr);
+  doc->getStyleSettingsForWrite()->getLineStyleTableForWrite().addLineStyle(
+      m_style, m_style.getId(), nullptr);
 }
 
 void LineStyleColGridSource::createRowIterator(ColGridRowIterator** iterator) {
@@ -89,4 +91,6 @@ ColGridRow* LineStyleColGridSource::createNewRow() {
   return new LineStyleRow(dialog.getLineStyle());
 }
 
-ColGridSource* createLineStyleColGridSource(ADocument* doc) { return new LineStyleColGridSource(doc); }
+ColGridSource* createLineStyleColGridSource(ADocument* doc) {
+  return new LineStyleColGridSource(doc);
+}

@@ -24,17 +24,20 @@ constexpr unsigned kContiguous = 10250;
 
 const bool s_template = [] {
   using K = DialogControlTemplate;
-  registerDialogTemplate(DialogTemplate{LineStylePropDlg::kTemplateId,
-                                        {{0, K::Static, L"&Name:"},
-                                         {LineStylePropDlg::kName, K::Edit, L""},
-                                         {LineStylePropDlg::kGrid, K::Custom, L"", WS_GROUP, L"GXWND"},
-                                         {IDOK, K::Button, L"OK", WS_GROUP},
-                                         {IDCANCEL, K::Button, L"Cancel"}},
-                                        L"Line Style Properties"});
+  registerDialogTemplate(
+      DialogTemplate{LineStylePropDlg::kTemplateId,
+                     {{0, K::Static, L"&Name:"},
+                      {LineStylePropDlg::kName, K::Edit, L""},
+                      {LineStylePropDlg::kGrid, K::Custom, L"", WS_GROUP, L"GXWND"},
+                      {IDOK, K::Button, L"OK", WS_GROUP},
+                      {IDCANCEL, K::Button, L"Cancel"}},
+                     L"Line Style Properties"});
   return true;
 }();
 
-AString lineList() { return AString::loadString(kDash) + L"\n" + AString::loadString(kDot) + L"\n\n"; }
+AString lineList() {
+  return AString::loadString(kDash) + L"\n" + AString::loadString(kDot) + L"\n\n";
+}
 AString spaceList() { return AString::loadString(kSpace) + L"\n\n"; }
 
 bool isDot(const AString& text) { return text.compareNoCase(AString::loadString(kDot)) == 0; }
@@ -57,13 +60,17 @@ void LineStyleGrid::fillFromLineStyle(const LineStyle& style) {
   for (int r = 1; r <= kRows; ++r) {
     const bool line = r % 2 == 1;
     GridStyle type;
-    type.setControl(kComboControl).setChoiceList(line ? lineList() : spaceList()).setValue(AString());
+    type.setControl(kComboControl)
+        .setChoiceList(line ? lineList() : spaceList())
+        .setValue(AString());
     GridStyle value;
     value.setValue(AString());
     if (r <= segments.size()) {
       const LineSegment& s = segments[r - 1];
-      if (line) type.setValue(AString::loadString(s.getType() == LineSegmentType::Dot ? kDot : kDash));
-      else type.setValue(AString::loadString(kSpace));
+      if (line)
+        type.setValue(AString::loadString(s.getType() == LineSegmentType::Dot ? kDot : kDash));
+      else
+        type.setValue(AString::loadString(kSpace));
       if (s.getType() != LineSegmentType::Dot) {
         AString text;
         formatFracSheetLength(units, s.getLength(), &text);
@@ -108,7 +115,8 @@ bool LineStyleGrid::readIntoLineStyle(LineStyle* style) {
   if (r % 2 == 0) return refuse(kSpaceAfterLine, -1, 0);
   for (int below = r + 1; below <= kRows; ++below) {
     const bool hasValue = !getCellString(below, 2).isEmpty();
-    if (hasValue || !getCellString(below, 1).isEmpty()) return refuse(kContiguous, below, hasValue ? 2 : 1);
+    if (hasValue || !getCellString(below, 1).isEmpty())
+      return refuse(kContiguous, below, hasValue ? 2 : 1);
   }
   style->setSegments(std::move(segments));
   return true;
@@ -126,7 +134,8 @@ bool LineStyleGrid::OnValidateCell(unsigned long row, unsigned long col) {
     return false;
   }
   int message = 0;
-  if (isFracSheetLength(m_pDoc->getDisplayUnitsType(), text, nullptr, &message, false, true)) return true;
+  if (isFracSheetLength(m_pDoc->getDisplayUnitsType(), text, nullptr, &message, false, true))
+    return true;
   SetWarningText(AString::loadString(message));
   return false;
 }

@@ -19,7 +19,8 @@ constexpr int32_t kGrey = -57;
 
 class MaterialRowIter : public ColGridRowIterator {
 public:
-  explicit MaterialRowIter(ADocument* doc) : m_pDoc(doc), m_ids(doc->getStyleSettings().getMaterialTable().getIds()) {}
+  explicit MaterialRowIter(ADocument* doc)
+      : m_pDoc(doc), m_ids(doc->getStyleSettings().getMaterialTable().getIds()) {}
   bool atEnd() const override { return m_index >= m_ids.size(); }
   void next() override { ++m_index; }
   ColGridRow* current() const override {
@@ -31,7 +32,8 @@ public:
       const bool known = table.findDefData(id, &style);
       DBG_ASSERT_MSG(known, "a built-in render style has its default");
       const Err added =
-          m_pDoc->getStyleSettingsForWrite()->getMaterialTableForWrite().addMaterialData(style, id, nullptr);
+          m_pDoc->getStyleSettingsForWrite()->getMaterialTableForWrite().addMaterialData(style, id,
+                                                                                         nullptr);
       DBG_ASSERT_MSG(added == ErrSuccess, "the default render style is added");
     }
     const bool found = table.getMaterialData(id, &style);
@@ -52,11 +54,13 @@ AString MaterialRow::valueText(ADocument* doc, const MaterialData& style) {
   doc->getStyleSettings().getColorTable().getColorName(style.getColor(), &color);
   return AString::format(AString::loadString(kValueText).c_str(), color.c_str(),
                          static_cast<double>(style.getTransparency()), style.getGlow() ? 1 : 0,
-                         static_cast<double>(style.getSmoothness()), static_cast<int>(style.getShininess()),
-                         style.getTextureName().c_str());
+                         static_cast<double>(style.getSmoothness()),
+                         static_cast<int>(style.getShininess()), style.getTextureName().c_str());
 }
 
-void MaterialRow::fillValueStyle(ADocument* doc, GridStyle& style) { style.setValue(valueText(doc, m_style)); }
+void MaterialRow::fillValueStyle(ADocument* doc, GridStyle& style) {
+  style.setValue(valueText(doc, m_style));
+}
 
 bool MaterialRow::edit(ADocument* doc) {
   MaterialPropDlg dialog(doc, m_style, nullptr);
@@ -66,7 +70,8 @@ bool MaterialRow::edit(ADocument* doc) {
 }
 
 void MaterialRow::applyToDocument(ADocument* doc) {
-  doc->getStyleSettingsForWrite()->getMaterialTableForWrite().addMaterialData(m_style, m_style.getId(), nullptr);
+  doc->getStyleSettingsForWrite()->getMaterialTableForWrite().addMaterialData(
+      m_style, m_style.getId(), nullptr);
 }
 
 void MaterialColGridSource::createRowIterator(ColGridRowIterator** iterator) {
@@ -80,12 +85,14 @@ void MaterialColGridSource::clearTable() {
 }
 
 ColGridRow* MaterialColGridSource::createNewRow() {
-  MaterialData style(AString::loadString(kNewName), ColorId(kGrey), 0.0f, false, 0.5f, 64, AString(), AString(),
-                     AString(), nullptr);
+  MaterialData style(AString::loadString(kNewName), ColorId(kGrey), 0.0f, false, 0.5f, 64,
+                     AString(), AString(), AString(), nullptr);
   style.setId(MaterialId());
   MaterialPropDlg dialog(m_pDoc, style, nullptr);
   if (dialog.doModal() != IDOK) return nullptr;
   return new MaterialRow(dialog.getMaterialData());
 }
 
-ColGridSource* createMaterialColGridSource(ADocument* doc) { return new MaterialColGridSource(doc); }
+ColGridSource* createMaterialColGridSource(ADocument* doc) {
+  return new MaterialColGridSource(doc);
+}

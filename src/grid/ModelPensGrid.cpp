@@ -20,11 +20,12 @@ const wchar_t kSeparator[] = L":";
 
 const bool s_template = [] {
   using K = DialogControlTemplate;
-  registerDialogTemplate(DialogTemplate{ModelPensDlg::kTemplateId,
-                                        {{ModelPensDlg::kGrid, K::Custom, L"", WS_GROUP, L"GXWND"},
-                                         {ModelPensDlg::kAddScale, K::Button, L"&Add Scale...", WS_GROUP},
-                                         {ModelPensDlg::kDeleteScale, K::Button, L"&Delete Scale"}},
-                                        L"Model Line Weights"});
+  registerDialogTemplate(
+      DialogTemplate{ModelPensDlg::kTemplateId,
+                     {{ModelPensDlg::kGrid, K::Custom, L"", WS_GROUP, L"GXWND"},
+                      {ModelPensDlg::kAddScale, K::Button, L"&Add Scale...", WS_GROUP},
+                      {ModelPensDlg::kDeleteScale, K::Button, L"&Delete Scale"}},
+                     L"Model Line Weights"});
   return true;
 }();
 
@@ -38,7 +39,8 @@ void ModelPensGrid::setScaleHeader(int col, double scale) {
 
 double ModelPensGrid::scaleOfColumn(int col) {
   double scale = 0;
-  DBG_ASSERT_MSG(stringToScale(*m_pUnits, getCellString(0, col), AString(kSeparator), &scale) == ErrSuccess,
+  DBG_ASSERT_MSG(stringToScale(*m_pUnits, getCellString(0, col), AString(kSeparator), &scale) ==
+                     ErrSuccess,
                  "a scale column's header reads back as its scale");
   return scale;
 }
@@ -63,8 +65,8 @@ void ModelPensGrid::fill(const PenWidthTable& table) {
       table.getModelPen(pen, scales[i], &width);
       AString text;
       formatSheetLength(*m_pUnits, width, &text);
-      StoreStyleRowCol(static_cast<unsigned long>(pen), static_cast<unsigned long>(i + 1), GridStyle().setValue(text),
-                       GridStyle::Override);
+      StoreStyleRowCol(static_cast<unsigned long>(pen), static_cast<unsigned long>(i + 1),
+                       GridStyle().setValue(text), GridStyle::Override);
       m_filled[size_t(i)].texts[size_t(pen)] = text;
       m_filled[size_t(i)].widths[size_t(pen)] = width;
     }
@@ -75,7 +77,8 @@ bool ModelPensGrid::widthOf(int pen, int col, double scale, double* width) {
   const AString text = getCellString(pen, col);
   // A width the user left alone keeps its value: its text is only a rounding of it.
   for (const Filled& f : m_filled)
-    if (almostEqual(f.scale, scale) && size_t(pen) < f.texts.size() && f.texts[size_t(pen)] == text) {
+    if (almostEqual(f.scale, scale) && size_t(pen) < f.texts.size() &&
+        f.texts[size_t(pen)] == text) {
       *width = f.widths[size_t(pen)];
       return true;
     }
@@ -163,8 +166,10 @@ bool ModelPensDlg::OnInitDialog() {
 }
 
 void ModelPensDlg::onCommand(int id) {
-  if (id == kAddScale) onAddScale();
-  else if (id == kDeleteScale) m_grid.deleteActiveScale();
+  if (id == kAddScale)
+    onAddScale();
+  else if (id == kDeleteScale)
+    m_grid.deleteActiveScale();
 }
 
 void ModelPensDlg::onAddScale() {

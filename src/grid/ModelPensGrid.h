@@ -30,8 +30,8 @@ private:
 
   struct Filled {
     double scale;
-    std::vector<AString> texts;    // by pen
-    std::vector<double> widths;    // by pen
+    std::vector<AString> texts; // by pen
+    std::vector<double> widths; // by pen
   };
   std::vector<Filled> m_filled;
 };

@@ -78,14 +78,15 @@ void buildChoiceLists(const StyleSettings& styles) {
 
 const bool s_template = [] {
   using K = DialogControlTemplate;
-  registerDialogTemplate(DialogTemplate{ObjectStylesDlg::kTemplateId,
-                                        {{ObjectStylesDlg::kGrid, K::Custom, L"", WS_GROUP, L"GXWND"},
-                                         {ObjectStylesDlg::kNewSubcategory, K::Button, L"&New Subcategory", WS_GROUP},
-                                         {ObjectStylesDlg::kRename, K::Button, L"&Rename"},
-                                         {ObjectStylesDlg::kDelete, K::Button, L"&Delete Subcategory"},
-                                         {IDOK, K::Button, L"OK", WS_GROUP},
-                                         {IDCANCEL, K::Button, L"Cancel"}},
-                                        L"Object Styles"});
+  registerDialogTemplate(
+      DialogTemplate{ObjectStylesDlg::kTemplateId,
+                     {{ObjectStylesDlg::kGrid, K::Custom, L"", WS_GROUP, L"GXWND"},
+                      {ObjectStylesDlg::kNewSubcategory, K::Button, L"&New Subcategory", WS_GROUP},
+                      {ObjectStylesDlg::kRename, K::Button, L"&Rename"},
+                      {ObjectStylesDlg::kDelete, K::Button, L"&Delete Subcategory"},
+                      {IDOK, K::Button, L"OK", WS_GROUP},
+                      {IDCANCEL, K::Button, L"Cancel"}},
+                     L"Object Styles"});
   return true;
 }();
 
@@ -102,13 +103,16 @@ const CategoryTableInterface& categoryTable(const ADocument* doc) {
 ObjectStyleRowData::ObjectStyleRowData(ElementId id, const Category& category)
     : id(id), allowRename(category.getAllowRename()), allowDelete(category.getAllowDelete()),
       categoryVisible(category.isCategoryVisible()),
-      otherFlags(category.getFlags() & ~(CF_NoRename | CF_NoDelete | CF_Hidden | CF_NotShownToUsers)) {}
+      otherFlags(category.getFlags() &
+                 ~(CF_NoRename | CF_NoDelete | CF_Hidden | CF_NotShownToUsers)) {}
 
 // --- the grid ------------------------------------------------------------------------------------
 
-ObjectStylesGrid::ObjectStylesGrid(ADocument* doc, CategoryType type, const qel::Set<ElementId>& included,
+ObjectStylesGrid::ObjectStylesGrid(ADocument* doc, CategoryType type,
+                                   const qel::Set<ElementId>& included,
                                    const qel::Set<ElementId>& excluded, int hiddenColumns)
-    : m_pDoc(doc), m_type(type), m_included(included), m_excluded(excluded), m_hiddenColumns(hiddenColumns) {
+    : m_pDoc(doc), m_type(type), m_included(included), m_excluded(excluded),
+      m_hiddenColumns(hiddenColumns) {
   DBG_ASSERT_MSG(!(hiddenColumns & (1 << CategoryCol)), "the category column is never hidden");
 }
 
@@ -184,7 +188,8 @@ bool ObjectStylesGrid::InsertRows(unsigned long row, unsigned long count) {
   if (!AGrid::InsertRows(row, count)) return false;
   if (!indexed) return true;
   // The new rows are empty: the one that becomes a category is noted once it has its name.
-  for (auto at = std::lower_bound(m_categoryRows.begin(), m_categoryRows.end(), static_cast<int>(row));
+  for (auto at =
+           std::lower_bound(m_categoryRows.begin(), m_categoryRows.end(), static_cast<int>(row));
        at != m_categoryRows.end(); ++at)
     *at += static_cast<int>(count);
   m_indexedRowCount = GetRowCount();
@@ -208,8 +213,9 @@ bool ObjectStylesGrid::RemoveRows(unsigned long from, unsigned long to) {
 
 int ObjectStylesGrid::findCategoryRow(const AString& name, bool* found) {
   const std::vector<int>& rows = categoryRows();
-  auto at = std::lower_bound(rows.begin(), rows.end(), name,
-                             [this](int row, const AString& n) { return nameText(row).compareNoCase(n) < 0; });
+  auto at = std::lower_bound(rows.begin(), rows.end(), name, [this](int row, const AString& n) {
+    return nameText(row).compareNoCase(n) < 0;
+  });
   if (at == rows.end()) {
     if (found) *found = false;
     return getRowCount() + 1;
@@ -251,22 +257,26 @@ int ObjectStylesGrid::findParentRow(int row) {
 
 // --- rows ---
 
-void ObjectStylesGrid::setChoiceCell(int row, ObjectStyleColumn kind, const AString& choices, int id, bool hasValue,
-                                     const AString& text) {
+void ObjectStylesGrid::setChoiceCell(int row, ObjectStyleColumn kind, const AString& choices,
+                                     int id, bool hasValue, const AString& text) {
   const int col = colIndex(kind);
   if (col < 0) return;
   GridStyle cell;
   cell.setControl(kChoiceControl).setChoiceList(choices);
   if (hasValue) cell.setValue(text);
-  if (kind != PenNumberCol) cell.setUserAttributePtr(kCellAttribute, std::make_unique<ObjectStyleCellData>(id, text));
-  StoreStyleRowCol(static_cast<unsigned long>(row), static_cast<unsigned long>(col), cell, GridStyle::Override);
+  if (kind != PenNumberCol)
+    cell.setUserAttributePtr(kCellAttribute, std::make_unique<ObjectStyleCellData>(id, text));
+  StoreStyleRowCol(static_cast<unsigned long>(row), static_cast<unsigned long>(col), cell,
+                   GridStyle::Override);
 }
 
-int ObjectStylesGrid::addRow(ElementId id, const Category& category, const GStyle& style, int parentRow) {
+int ObjectStylesGrid::addRow(ElementId id, const Category& category, const GStyle& style,
+                             int parentRow) {
   const bool subcategory = parentRow >= 0;
   const AString& name = category.getName();
   bool found = false;
-  const int row = subcategory ? findSubcategoryRow(name, parentRow, &found) : findCategoryRow(name, &found);
+  const int row =
+      subcategory ? findSubcategoryRow(name, parentRow, &found) : findCategoryRow(name, &found);
   // The new row goes before the one of the same name.
   if (found) dbgWarn(__LINE__, __FILE__, "Duplicate name", name.astr().c_str());
   GridUnlock unlock(this, true);
@@ -297,7 +307,8 @@ int ObjectStylesGrid::addRow(ElementId id, const Category& category, const GStyl
     text = AString::loadString(kSolid);
   else if (lineStyle.isValid())
     styles.getLineStyleTable().getName(lineStyle, &text);
-  setChoiceCell(row, LineStyleCol, s_lineStyleChoices, lineStyle.asInt(), lineStyle.isValid(), text);
+  setChoiceCell(row, LineStyleCol, s_lineStyleChoices, lineStyle.asInt(), lineStyle.isValid(),
+                text);
 
   text.clear();
   const MaterialId material = style.getMaterialId();
@@ -336,9 +347,11 @@ bool ObjectStylesGrid::readStyleCell(int row, ObjectStyleColumn kind, int* id) {
   const int col = colIndex(kind);
   if (col < 0) return true;
   const AString text = getCellString(row, col);
-  const GridStyle* own = GetParam()->getData()->getStyle(static_cast<unsigned long>(row), static_cast<unsigned long>(col));
+  const GridStyle* own = GetParam()->getData()->getStyle(static_cast<unsigned long>(row),
+                                                         static_cast<unsigned long>(col));
   const auto* filled =
-      own ? dynamic_cast<const ObjectStyleCellData*>(own->getUserAttributeObject(kCellAttribute)) : nullptr;
+      own ? dynamic_cast<const ObjectStyleCellData*>(own->getUserAttributeObject(kCellAttribute))
+          : nullptr;
   if (filled && filled->text == text) {
     *id = filled->id;
     return true;
@@ -373,7 +386,8 @@ bool ObjectStylesGrid::findUnreadableCell(int* row, int* col) {
   return false;
 }
 
-bool ObjectStylesGrid::readRow(int row, ElementId* id, Category* category, GStyle* style, bool* isSubcategory) {
+bool ObjectStylesGrid::readRow(int row, ElementId* id, Category* category, GStyle* style,
+                               bool* isSubcategory) {
   const AString text = nameText(row);
   if (text.isEmpty()) {
     dbgWarn(__LINE__, __FILE__, "no string for row");
@@ -452,7 +466,8 @@ bool ObjectStylesGrid::canRename(int row) {
 
 bool ObjectStylesGrid::canDelete(int row) {
   if (row < 1 || row > getRowCount()) return false;
-  if (!isSubcategoryRow(row) && !DebugModeTable::isSet(ObjectStylesDlg::kDebugDeleteCategories)) return false;
+  if (!isSubcategoryRow(row) && !DebugModeTable::isSet(ObjectStylesDlg::kDebugDeleteCategories))
+    return false;
   const ObjectStyleRowData* data = rowData(row);
   const ElementId id = data ? data->id : ElementId();
   return (!id.isValid() || isCategoryElemId(id)) && (!data || data->allowDelete);
@@ -519,22 +534,25 @@ Err ObjectStylesGrid::applyToDocument() {
   ElementId parent;
   for (int r = 1; r <= getRowCount(); ++r) {
     // A row that cannot be read still shows its category, which must not be deleted.
-    if (const ObjectStyleRowData* data = rowData(r); data && data->id.isValid()) deleted.erase(data->id);
+    if (const ObjectStyleRowData* data = rowData(r); data && data->id.isValid())
+      deleted.erase(data->id);
     ElementId id;
     Category read;
     GStyle style;
     bool subcategory = false;
     if (!readRow(r, &id, &read, &style, &subcategory)) continue;
-    const Category category = subcategory
-                                  ? Category(parent, read.getName(), read.getCategoryType(), read.getFlags())
-                                  : read;
+    const Category category =
+        subcategory ? Category(parent, read.getName(), read.getCategoryType(), read.getFlags())
+                    : read;
     if (!id.isValid()) {
       if (subcategory && !parent.isValid()) {
         dbgWarn(__LINE__, __FILE__, "Subcategory with no parent category");
         continue;
       }
-      const ElementId added = m_pDoc->getStyleSettingsForWrite()->getCategoryTableForWrite()->addCategory(
-          Owner<Category>(new Category(category)), Owner<GStyle>(new GStyle(style)), ElementId());
+      const ElementId added =
+          m_pDoc->getStyleSettingsForWrite()->getCategoryTableForWrite()->addCategory(
+              Owner<Category>(new Category(category)), Owner<GStyle>(new GStyle(style)),
+              ElementId());
       if (!subcategory) parent = added;
       continue;
     }
@@ -663,14 +681,16 @@ bool ObjectStylesGrid::descriptorToRow(const AString& desc, int* row) {
     return true;
   }
   const size_t split = desc.wstr().find(kSeparator);
-  const AString categoryName = split == std::wstring::npos ? desc : AString(desc.wstr().substr(0, split));
+  const AString categoryName =
+      split == std::wstring::npos ? desc : AString(desc.wstr().substr(0, split));
   int at = -1;
   if (!findJournalName(categoryName, -1, &at)) {
     *row = at;
     return false;
   }
   if (split != std::wstring::npos) {
-    const AString subcategoryName(desc.wstr().substr(split + std::char_traits<wchar_t>::length(kSeparator)));
+    const AString subcategoryName(
+        desc.wstr().substr(split + std::char_traits<wchar_t>::length(kSeparator)));
     const int parent = at;
     at = -1;
     if (!findJournalName(subcategoryName, parent, &at)) {
@@ -710,16 +730,20 @@ Arr<int>& ObjectStylesDlg::savedWidths(int visibleColumns) {
   return s_widths[static_cast<size_t>(index)];
 }
 
-ObjectStylesDlg::ObjectStylesDlg(ADocument* doc, CategoryType type, const qel::Set<ElementId>& included,
-                                 const qel::Set<ElementId>& excluded, unsigned helpCommandId, int hiddenColumns,
-                                 unsigned captionId, CWnd* parent)
-    : ADialog(kTemplateId, parent), m_pDoc(doc), m_grid(doc, type, included, excluded, hiddenColumns),
-      m_helpCommandId(helpCommandId), m_captionId(captionId) {
+ObjectStylesDlg::ObjectStylesDlg(ADocument* doc, CategoryType type,
+                                 const qel::Set<ElementId>& included,
+                                 const qel::Set<ElementId>& excluded, unsigned helpCommandId,
+                                 int hiddenColumns, unsigned captionId, CWnd* parent)
+    : ADialog(kTemplateId, parent), m_pDoc(doc),
+      m_grid(doc, type, included, excluded, hiddenColumns), m_helpCommandId(helpCommandId),
+      m_captionId(captionId) {
   CCmdTarget::onCommand(kNewSubcategory, [this](unsigned) { OnNewSubcategory(); });
-  CCmdTarget::onCommand(kRename, [this](unsigned) { OnRename(); },
-                        [this](CCmdUI& ui) { ui.Enable(m_grid.canRename(currentRow())); });
-  CCmdTarget::onCommand(kDelete, [this](unsigned) { OnDelete(); },
-                        [this](CCmdUI& ui) { ui.Enable(m_grid.canDelete(currentRow())); });
+  CCmdTarget::onCommand(
+      kRename, [this](unsigned) { OnRename(); },
+      [this](CCmdUI& ui) { ui.Enable(m_grid.canRename(currentRow())); });
+  CCmdTarget::onCommand(
+      kDelete, [this](unsigned) { OnDelete(); },
+      [this](CCmdUI& ui) { ui.Enable(m_grid.canDelete(currentRow())); });
 }
 
 ObjectStylesDlg::~ObjectStylesDlg() = default;
@@ -775,7 +799,8 @@ void ObjectStylesDlg::OnNewSubcategory() {
   if (row > 0 && row <= m_grid.getRowCount()) {
     const int categoryRow = m_grid.isSubcategoryRow(row) ? m_grid.findParentRow(row) : row;
     Category category;
-    if (m_grid.readRow(categoryRow, nullptr, &category, nullptr, nullptr)) parentName = category.getName();
+    if (m_grid.readRow(categoryRow, nullptr, &category, nullptr, nullptr))
+      parentName = category.getName();
   }
   NewSubcategoryDlg dialog(&names, row > 0 ? &parentName : nullptr, this);
   if (dialog.doModal() != IDOK) return;
@@ -783,10 +808,12 @@ void ObjectStylesDlg::OnNewSubcategory() {
   const int parent = m_grid.findCategoryRow(dialog.m_parent, &found);
   // With no category listed there is no parent to choose: nothing is added.
   if (!found) {
-    dbgWarn(__LINE__, __FILE__, "the chosen parent is no category of the grid", dialog.m_parent.astr().c_str());
+    dbgWarn(__LINE__, __FILE__, "the chosen parent is no category of the grid",
+            dialog.m_parent.astr().c_str());
     return;
   }
-  const int added = m_grid.addRow(ElementId(), Category(ElementId(), dialog.m_name, CT_Model, 0), GStyle(), parent);
+  const int added = m_grid.addRow(ElementId(), Category(ElementId(), dialog.m_name, CT_Model, 0),
+                                  GStyle(), parent);
   m_grid.setActiveCell(added, 1);
 }
 
@@ -808,7 +835,8 @@ void ObjectStylesDlg::OnDelete() {
   Category category;
   bool subcategory = false;
   if (!m_grid.readRow(row, nullptr, &category, nullptr, &subcategory)) return;
-  if (stdMessageBox(subcategory ? kDeleteSubcategory : kDeleteCategory, category.getName(), MB_YESNO) == IDNO)
+  if (stdMessageBox(subcategory ? kDeleteSubcategory : kDeleteCategory, category.getName(),
+                    MB_YESNO) == IDNO)
     return;
   m_grid.removeRow(row);
 }

@@ -33,7 +33,9 @@ enum ObjectStyleColumn : int {
 class ObjectStyleRowData : public GridUserAttribute {
 public:
   ObjectStyleRowData(ElementId id, const Category& category);
-  std::unique_ptr<GridUserAttribute> clone() const override { return std::make_unique<ObjectStyleRowData>(*this); }
+  std::unique_ptr<GridUserAttribute> clone() const override {
+    return std::make_unique<ObjectStyleRowData>(*this);
+  }
 
   ElementId id;
   bool allowRename = true;
@@ -49,7 +51,9 @@ public:
 class ObjectStyleCellData : public GridUserAttribute {
 public:
   ObjectStyleCellData(int id, const AString& text) : id(id), text(text) {}
-  std::unique_ptr<GridUserAttribute> clone() const override { return std::make_unique<ObjectStyleCellData>(*this); }
+  std::unique_ptr<GridUserAttribute> clone() const override {
+    return std::make_unique<ObjectStyleCellData>(*this);
+  }
 
   int id;
   AString text;
@@ -169,8 +173,8 @@ public:
   static constexpr int kDebugDeleteCategories = 39;
 
   ObjectStylesDlg(ADocument* doc, CategoryType type, const qel::Set<ElementId>& included,
-                  const qel::Set<ElementId>& excluded, unsigned helpCommandId, int hiddenColumns, unsigned captionId,
-                  CWnd* parent);
+                  const qel::Set<ElementId>& excluded, unsigned helpCommandId, int hiddenColumns,
+                  unsigned captionId, CWnd* parent);
   ~ObjectStylesDlg() override;
   ObjectStylesGrid& grid() { return m_grid; }
   /// The column widths of the run, one list per count of visible columns.

@@ -12,7 +12,8 @@ ParamDefRef::ParamDefRef(ADocument* doc, ElementId paramDefId, const Arr<Element
     : m_pDoc(doc), m_paramDefId(paramDefId), m_elemIds(elements) {}
 
 const ParamDef* ParamDefRef::getParamDef() const {
-  const ParamDef* def = m_pDoc ? ::getParamDef(ControlledConstDocAccess(m_pDoc), m_paramDefId) : nullptr;
+  const ParamDef* def =
+      m_pDoc ? ::getParamDef(ControlledConstDocAccess(m_pDoc), m_paramDefId) : nullptr;
   if (!def) dbgWarn(__LINE__, __FILE__, "could not find paramdef");
   return def;
 }
@@ -37,7 +38,8 @@ void setStyleParamDefRef(GridStyle& style, const ParamDefRef& ref) {
 
 const ParamDefRef* getStyleParamDefRef(const GridStyle& style) {
   if (!style.hasUserAttribute(kParamDefRefAttribute)) return nullptr;
-  auto* attribute = dynamic_cast<const ParamDefRefAttribute*>(style.getUserAttributeObject(kParamDefRefAttribute));
+  auto* attribute = dynamic_cast<const ParamDefRefAttribute*>(
+      style.getUserAttributeObject(kParamDefRefAttribute));
   DBG_ASSERT_MSG(attribute, "user attribute 1 holds no parameter reference");
   return &attribute->getRef();
 }

@@ -98,8 +98,12 @@ void ScheduleData::setCellValue(int r, int c, const AString& text) {
   storeCell(r, c, GridStyle().setValue(text));
 }
 
-void ScheduleData::setControlStatic(int r, int c) { storeCell(r, c, GridStyle().setControl(GridIdStatic)); }
-void ScheduleData::setControlEdit(int r, int c) { storeCell(r, c, GridStyle().setControl(GridIdEdit)); }
+void ScheduleData::setControlStatic(int r, int c) {
+  storeCell(r, c, GridStyle().setControl(GridIdStatic));
+}
+void ScheduleData::setControlEdit(int r, int c) {
+  storeCell(r, c, GridStyle().setControl(GridIdEdit));
+}
 
 void ScheduleData::setControlParamDef(int r, int c, const ParamDef& def, ADocument* doc,
                                       ElementId element) {
@@ -121,7 +125,8 @@ unsigned long ScheduleData::getHorizontalAlignment(int r, int c) const {
 }
 
 void ScheduleData::setHorizontalAlignment(int r, int c, unsigned long alignment) {
-  unsigned long a = alignment == GridAlignCenter || alignment == GridAlignRight ? alignment : GridAlignLeft;
+  unsigned long a =
+      alignment == GridAlignCenter || alignment == GridAlignRight ? alignment : GridAlignLeft;
   storeCell(r, c, GridStyle().setHorizontalAlignment(a));
 }
 
@@ -131,7 +136,8 @@ unsigned long ScheduleData::getVerticalAlignment(int r, int c) const {
 }
 
 void ScheduleData::setVerticalAlignment(int r, int c, unsigned long alignment) {
-  unsigned long a = alignment == GridAlignVCenter || alignment == GridAlignBottom ? alignment : GridAlignTop;
+  unsigned long a =
+      alignment == GridAlignVCenter || alignment == GridAlignBottom ? alignment : GridAlignTop;
   storeCell(r, c, GridStyle().setVerticalAlignment(a));
 }
 
@@ -151,12 +157,16 @@ void ScheduleData::setHidden(unsigned long kr, unsigned long kc, const AString& 
 void ScheduleData::setRowElementId(int r, ElementId id) {
   setHidden(kitRow(r), 1, AString::format(L"%d", id.asInt()));
 }
-ElementId ScheduleData::getRowElementId(int r) const { return ElementId(hiddenInt(kitRow(r), 1, -1)); }
+ElementId ScheduleData::getRowElementId(int r) const {
+  return ElementId(hiddenInt(kitRow(r), 1, -1));
+}
 
 void ScheduleData::setRowSymbolId(int r, ElementId id) {
   setHidden(kitRow(r), 2, AString::format(L"%d", id.asInt()));
 }
-ElementId ScheduleData::getRowSymbolId(int r) const { return ElementId(hiddenInt(kitRow(r), 2, -1)); }
+ElementId ScheduleData::getRowSymbolId(int r) const {
+  return ElementId(hiddenInt(kitRow(r), 2, -1));
+}
 
 void ScheduleData::setRowUniqueId(int r, const AString& id) { setHidden(kitRow(r), 3, id); }
 void ScheduleData::getRowUniqueId(int r, AString* out) const {
@@ -182,10 +192,14 @@ const std::vector<int>& ScheduleData::rowsWithUniqueId(const AString& id) const 
   return it == m_rowsByUniqueId.end() ? kNone : it->second;
 }
 
-void ScheduleData::setColFieldIdx(int c, int index) { setHidden(1, kitCol(c), AString::format(L"%d", index)); }
+void ScheduleData::setColFieldIdx(int c, int index) {
+  setHidden(1, kitCol(c), AString::format(L"%d", index));
+}
 int ScheduleData::getColFieldIdx(int c) const { return hiddenInt(1, kitCol(c), -1); }
 
-void ScheduleData::setColWidth(int c, double width) { setHidden(2, kitCol(c), AString::format(L"%f", width)); }
+void ScheduleData::setColWidth(int c, double width) {
+  setHidden(2, kitCol(c), AString::format(L"%f", width));
+}
 double ScheduleData::getColWidth(int c) const {
   const GridStyle* own = getCGXData()->getStyle(2, kitCol(c));
   double value = 0.0;
@@ -216,10 +230,12 @@ bool ScheduleData::getCoveredCellRowCol(int r, int c, int* top, int* left, int* 
   const GridStyle* own = getCGXData()->getStyle(kitRow(r), kitCol(c));
   auto read = [own](unsigned id, int missing) {
     int value = missing;
-    if (!own || !own->hasUserAttribute(id) || !own->getUserAttribute(id).toInt(value)) return missing;
+    if (!own || !own->hasUserAttribute(id) || !own->getUserAttribute(id).toInt(value))
+      return missing;
     return value;
   };
-  int t = read(kCoverTop, r), l = read(kCoverLeft, c), b = read(kCoverBottom, r), rt = read(kCoverRight, c);
+  int t = read(kCoverTop, r), l = read(kCoverLeft, c), b = read(kCoverBottom, r),
+      rt = read(kCoverRight, c);
   if (top) *top = t;
   if (left) *left = l;
   if (bottom) *bottom = b;
@@ -231,10 +247,12 @@ bool ScheduleData::getCoveredCellRowCol(int r, int c, int* top, int* left, int* 
 
 void ScheduleData::setCellBorder(int kr, int kc, GridBorder side, const GridPen& pen) {
   GridData* data = getCGXData();
-  const GridStyle* own = data->getStyle(static_cast<unsigned long>(kr), static_cast<unsigned long>(kc));
+  const GridStyle* own =
+      data->getStyle(static_cast<unsigned long>(kr), static_cast<unsigned long>(kc));
   GridStyle style = own ? *own : GridStyle();
   style.setBorder(side, pen);
-  data->storeStyle(static_cast<unsigned long>(kr), static_cast<unsigned long>(kc), style, GridStyle::Copy);
+  data->storeStyle(static_cast<unsigned long>(kr), static_cast<unsigned long>(kc), style,
+                   GridStyle::Copy);
 }
 
 void ScheduleData::clearBorders() {
@@ -259,8 +277,10 @@ void ScheduleData::addBorders() {
       int top, left, bottom, right;
       getCoveredCellRowCol(r, c, &top, &left, &bottom, &right);
       if (top != r || left != c) continue;
-      if (c == getNumIndentCols()) setCellBorder(r + kRowOffset, c + kColOffset, GridBorderLeft, outlinePen());
-      setCellBorder(r + kRowOffset, c + kColOffset, GridBorderRight, right == cols - 1 ? outlinePen() : innerPen());
+      if (c == getNumIndentCols())
+        setCellBorder(r + kRowOffset, c + kColOffset, GridBorderLeft, outlinePen());
+      setCellBorder(r + kRowOffset, c + kColOffset, GridBorderRight,
+                    right == cols - 1 ? outlinePen() : innerPen());
       if (r - 1 < 0 || (!isDataRow(r - 1) && r - 1 >= headers))
         setCellBorder(r + kRowOffset, c + kColOffset, GridBorderTop, outlinePen());
       int b = bottom + 1;

@@ -105,7 +105,12 @@ public:
   GridData* getCGXData() const { return m_pParam->getData(); }
 
   /// The cover attributes' ids.
-  enum : unsigned { kCoverTop = 10751, kCoverLeft = 10752, kCoverBottom = 10753, kCoverRight = 10754 };
+  enum : unsigned {
+    kCoverTop = 10751,
+    kCoverLeft = 10752,
+    kCoverBottom = 10753,
+    kCoverRight = 10754
+  };
   /// The three pens of the borders.
   static GridPen invisiblePen();
   static GridPen outlinePen();

@@ -35,7 +35,8 @@ bool ScheduleDefinition::isConsistent() const {
     if (!std::isfinite(w) || w <= 0.0) return false;
   int after = 0; // the first field a further group may start at
   for (const ScheduleFieldGroup& g : m_groups) {
-    if (g.m_firstField < after || g.m_lastField < g.m_firstField || g.m_lastField >= m_paramIds.size())
+    if (g.m_firstField < after || g.m_lastField < g.m_firstField ||
+        g.m_lastField >= m_paramIds.size())
       return false;
     after = g.m_lastField + 1;
   }
@@ -114,10 +115,12 @@ void ScheduleDefinitions::postRead(uint32_t) {
   for (int i = 0; i < m_definitions.size(); ++i) {
     const ScheduleDefinition& d = m_definitions[i];
     if (!d.isConsistent())
-      throw Archive::Exception("the schedule definition of view " + std::to_string(d.m_viewId.asInt()) +
+      throw Archive::Exception("the schedule definition of view " +
+                               std::to_string(d.m_viewId.asInt()) +
                                " does not agree with its fields");
     for (int j = 0; j < i; ++j)
       if (m_definitions[j].m_viewId == d.m_viewId)
-        throw Archive::Exception("two schedule definitions for view " + std::to_string(d.m_viewId.asInt()));
+        throw Archive::Exception("two schedule definitions for view " +
+                                 std::to_string(d.m_viewId.asInt()));
   }
 }

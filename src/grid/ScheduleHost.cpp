@@ -28,7 +28,9 @@ constexpr unsigned kPageNotWritten = 11156;
 
 class GridScheduleHost : public ScheduleHost {
 public:
-  ADocument* documentOf(const DBView* view) override { return view ? view->getADocument() : nullptr; }
+  ADocument* documentOf(const DBView* view) override {
+    return view ? view->getADocument() : nullptr;
+  }
   ElementId viewIdOf(const DBView* view) override { return view ? view->id() : ElementId(); }
   void listElements(ADocument* doc, ElementId category, Arr<ElementId>* out) override {
     for (ElemRecIterNoSymbols it(*doc); !it.isDone(); it.increment()) {
@@ -61,12 +63,14 @@ public:
     if (!def || !doc->getElement(element)) return ErrNotFound;
     doc->beginUndoTransaction(transactionName, element, false);
     Err err = setParamValueFormatted(doc->getElement(element), *def, text);
-    doc->endOrAbortUndoTransaction(err == ErrSuccess ? EoaType::kEnd : EoaType::kAbort, transactionName);
+    doc->endOrAbortUndoTransaction(err == ErrSuccess ? EoaType::kEnd : EoaType::kAbort,
+                                   transactionName);
     return err;
   }
   void updateWindows(ADocument* doc) override { doc->updateAllViews(nullptr, 0, nullptr); }
   bool getDefinition(ADocument* doc, ElementId view, ScheduleDefinitionValues* out) override {
-    const auto* records = doc ? getAppInfoAs<ScheduleDefinitions>(doc, AIT_ScheduleDefinitions) : nullptr;
+    const auto* records =
+        doc ? getAppInfoAs<ScheduleDefinitions>(doc, AIT_ScheduleDefinitions) : nullptr;
     const ScheduleDefinition* d = records ? records->find(view) : nullptr;
     if (!d) return false;
     out->category = d->m_categoryId;
@@ -107,7 +111,8 @@ public:
   unsigned long long changeStamp(ADocument* doc) override {
     const UndoMgrInterface* undo = doc->getUndoMgr();
     if (!undo) return 0;
-    auto top = static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(undo->getCurrent()));
+    auto top =
+        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(undo->getCurrent()));
     return top * 1000003ull + static_cast<unsigned long long>(undo->getNumUndoItems()) * 1009ull +
            static_cast<unsigned long long>(undo->getNumRedoItems());
   }
@@ -143,7 +148,9 @@ public:
   }
   int getRowCount(const ScheduleData* t) override { return t->getRowCount(); }
   int getNumHeaderRows(const ScheduleData* t) override { return t->getNumHeaderRows(); }
-  void setCell(ScheduleData* t, int r, int c, const AString& text) override { t->setCellValue(r, c, text); }
+  void setCell(ScheduleData* t, int r, int c, const AString& text) override {
+    t->setCellValue(r, c, text);
+  }
   AString getCell(const ScheduleData* t, int r, int c) override { return t->getCellValue(r, c); }
   void setLook(ScheduleData* t, int r, int c, int look) override {
     if (look == 2)
@@ -167,7 +174,8 @@ public:
   void mergeCells(ScheduleData* t, int top, int left, int bottom, int right) override {
     t->mergeCells(top, left, bottom, right);
   }
-  void setRowIds(ScheduleData* t, int r, ElementId element, ElementId symbol, const AString& unique) override {
+  void setRowIds(ScheduleData* t, int r, ElementId element, ElementId symbol,
+                 const AString& unique) override {
     t->setRowElementId(r, element);
     t->setRowSymbolId(r, symbol);
     t->setRowUniqueId(r, unique);

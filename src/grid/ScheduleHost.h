@@ -61,8 +61,8 @@ public:
   /// Stores the view's definition (null removes it) in one undo transaction of that name and
   /// updates the document's windows; inside a transaction already open, in that one. The
   /// Err of it: a definition whose counts disagree, or a view that is none, changes nothing.
-  virtual int setDefinition(ADocument* doc, ElementId view, const ScheduleDefinitionValues* definition,
-                            int transactionName) = 0;
+  virtual int setDefinition(ADocument* doc, ElementId view,
+                            const ScheduleDefinitionValues* definition, int transactionName) = 0;
 
   /// Makes a schedule view element named `name` in the transaction open in the document;
   /// its id, or an invalid id when no transaction is open.
@@ -78,7 +78,8 @@ public:
   virtual void deleteTable(ScheduleData* table) = 0;
 
   /// The table's shape: schedule rows and columns, header rows and indent columns.
-  virtual void setShape(ScheduleData* table, int rows, int cols, int headerRows, int indentCols) = 0;
+  virtual void setShape(ScheduleData* table, int rows, int cols, int headerRows,
+                        int indentCols) = 0;
   virtual int getRowCount(const ScheduleData* table) = 0;
   virtual int getNumHeaderRows(const ScheduleData* table) = 0;
   virtual void setCell(ScheduleData* table, int r, int c, const AString& text) = 0;

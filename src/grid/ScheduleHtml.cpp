@@ -21,7 +21,8 @@ std::string colour(GridColor c) {
 
 std::string pen(const GridPen& p) {
   if (p.style == GridPen::Null || p.width <= 0) return "none";
-  return std::to_string(p.width) + "px " + (p.style == GridPen::Dot ? "dotted " : "solid ") + colour(p.color);
+  return std::to_string(p.width) + "px " + (p.style == GridPen::Dot ? "dotted " : "solid ") +
+         colour(p.color);
 }
 
 const char* horizontal(unsigned long a) {
@@ -40,7 +41,8 @@ const char* vertical(unsigned long a) {
 
 GridStyle styleOf(const ScheduleData& t, int r, int c) {
   GridStyle style;
-  GridCore::composeFrom(*t.getCGXData(), t.getCGXGridParam()->getStandardStyle(), static_cast<unsigned long>(r) + kRowOffset,
+  GridCore::composeFrom(*t.getCGXData(), t.getCGXGridParam()->getStandardStyle(),
+                        static_cast<unsigned long>(r) + kRowOffset,
                         static_cast<unsigned long>(c) + kColOffset, style);
   return style;
 }
@@ -65,8 +67,9 @@ std::string escapeHtml(const AString& text) {
 std::vector<int> scheduleHtmlColumnWidths(const ScheduleData& t) {
   std::vector<int> widths;
   for (int c = 0; c < t.getColCount(); ++c)
-    widths.push_back(c < t.getNumIndentCols() ? kIndentPixels
-                                               : static_cast<int>(std::lround(std::max(t.getColWidth(c), 0.0) * 100.0)));
+    widths.push_back(c < t.getNumIndentCols()
+                         ? kIndentPixels
+                         : static_cast<int>(std::lround(std::max(t.getColWidth(c), 0.0) * 100.0)));
   return widths;
 }
 
@@ -74,12 +77,14 @@ void writeScheduleHtml(const ScheduleData& t, const AString& title, std::ostream
   const std::vector<int> widths = scheduleHtmlColumnWidths(t);
   long total = 0;
   for (int w : widths) total += w;
-  out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << escapeHtml(title) << "</title>\n"
+  out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << escapeHtml(title)
+      << "</title>\n"
       << "<style>body{margin:0;background:#ffffff}"
          "table{border-collapse:separate;border-spacing:0;table-layout:fixed}"
          "td{box-sizing:border-box;height:"
       << kScheduleHtmlRowHeight
-      << "px;padding:0 2px;overflow:hidden;white-space:nowrap;font:12px sans-serif;line-height:16px}</style>\n"
+      << "px;padding:0 2px;overflow:hidden;white-space:nowrap;font:12px "
+         "sans-serif;line-height:16px}</style>\n"
       << "</head><body>\n<table style=\"width:" << total << "px\">\n<colgroup>";
   for (int w : widths) out << "<col style=\"width:" << w << "px\">";
   out << "</colgroup>\n";
@@ -96,13 +101,15 @@ void writeScheduleHtml(const ScheduleData& t, const AString& title, std::ostream
       out << "<td";
       if (bottom > top) out << " rowspan=\"" << (bottom - top + 1) << "\"";
       if (right > left) out << " colspan=\"" << (right - left + 1) << "\"";
-      out << " style=\"background:" << colour(first.getInterior().color) << ";color:" << colour(first.getTextColor())
+      out << " style=\"background:" << colour(first.getInterior().color)
+          << ";color:" << colour(first.getTextColor())
           << ";text-align:" << horizontal(t.getHorizontalAlignment(r, c))
           << ";vertical-align:" << vertical(t.getVerticalAlignment(r, c))
-          << ";border-left:" << pen(first.getBorder(GridBorderLeft)) << ";border-top:" << pen(first.getBorder(GridBorderTop))
+          << ";border-left:" << pen(first.getBorder(GridBorderLeft))
+          << ";border-top:" << pen(first.getBorder(GridBorderTop))
           << ";border-right:" << pen(last.getBorder(GridBorderRight))
-          << ";border-bottom:" << pen(last.getBorder(GridBorderBottom)) << "\">" << escapeHtml(t.getCellValue(r, c))
-          << "</td>";
+          << ";border-bottom:" << pen(last.getBorder(GridBorderBottom)) << "\">"
+          << escapeHtml(t.getCellValue(r, c)) << "</td>";
     }
     out << "</tr>\n";
   }

@@ -9,9 +9,9 @@
 #include "grid/ObjectStylesDlg.h"
 #include "model/ADocument.h"
 #include "params/CategoryUtil.h"
+#include "shell/document/MFCDoc.h"
 #include "vospin/CategoryTableInterface.h"
 #include "vospin/StyleSettings.h"
-#include "shell/document/MFCDoc.h"
 
 #include <memory>
 
@@ -75,7 +75,6 @@ bool runGridSettingsDialog(ShellDialog dialog, ShellDialogData& data, int* answe
     *answer = dlg.doModal();
     return true;
   }
-  default:
-    return false;
+  default: return false;
   }
 }

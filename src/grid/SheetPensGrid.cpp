@@ -15,13 +15,13 @@ constexpr int kAccuracy = 4;
 } // namespace
 
 void formatSheetLength(const AUnits& units, double width, AString* text) {
-  formatLength(convertToDecSheetUnits(units.getDisplayUnitsType()), kAccuracy, width, text, false, false, false,
-               false);
+  formatLength(convertToDecSheetUnits(units.getDisplayUnitsType()), kAccuracy, width, text, false,
+               false, false, false);
 }
 
 bool isSheetLength(const AUnits& units, const AString& text, double* width, int* messageId) {
-  return isLength(convertToDecSheetUnits(units.getDisplayUnitsType()), kAccuracy, text, width, messageId, true,
-                  nullptr, false, false, true);
+  return isLength(convertToDecSheetUnits(units.getDisplayUnitsType()), kAccuracy, text, width,
+                  messageId, true, nullptr, false, false, true);
 }
 
 void SheetPensGrid::OnGridInitialUpdate() {
@@ -40,7 +40,8 @@ bool SheetPensGrid::OnValidateCell(unsigned long row, unsigned long col) {
   return false;
 }
 
-SheetPensPage::SheetPensPage(unsigned templateId, unsigned caption, ADocument* doc, SheetPensGrid& grid)
+SheetPensPage::SheetPensPage(unsigned templateId, unsigned caption, ADocument* doc,
+                             SheetPensGrid& grid)
     : APropertyPage(templateId, caption), m_pDoc(doc), m_pens(grid) {}
 
 void SheetPensPage::attachGrid() {

@@ -22,9 +22,10 @@ namespace {
 __extension__ typedef unsigned __int128 Wide;
 
 // The two digits of 0 to 99, for each in turn.
-constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 // The two digits of `value` (below 100), and the four of `value` (below 10000), at `out`.
 void putPair(char* out, uint32_t value) { std::memcpy(out, kDigitPairs + 2 * value, 2); }
 void putFour(char* out, uint32_t value) {
@@ -61,7 +62,8 @@ char* formatFixed14(double value, char* out) {
   *out++ = '.';
   // Fourteen decimals: six and eight, each in 32 bits, two digits at a time.
   const uint64_t fraction = scaled % 100000000000000ULL;
-  const uint32_t high = static_cast<uint32_t>(fraction / 100000000), low = static_cast<uint32_t>(fraction % 100000000);
+  const uint32_t high = static_cast<uint32_t>(fraction / 100000000),
+                 low = static_cast<uint32_t>(fraction % 100000000);
   putPair(out, high / 10000);
   putFour(out + 2, high % 10000);
   putFour(out + 6, low / 10000);
@@ -77,7 +79,9 @@ constexpr size_t kMaxDouble = 400;
 char* putDouble(char* out, double value) {
   // Fixed point would write these as words a script reads as empty, that is 0.
   if (std::isnan(value) || std::isinf(value)) {
-    const std::string_view word = std::isnan(value) ? "\"NaN\"" : value < 0 ? "\"-Infinity\"" : "\"Infinity\"";
+    const std::string_view word = std::isnan(value) ? "\"NaN\""
+                                  : value < 0       ? "\"-Infinity\""
+                                                    : "\"Infinity\"";
     std::memcpy(out, word.data(), word.size());
     return out + word.size();
   }
@@ -155,8 +159,8 @@ void JournalArchive::endLine() {
   if (!m_pLine) return;
   writeHead();
   if (m_memoCount)
-    m_pOutput->lineMemo().keep(m_name, m_startIndent, m_pOutput->getIndent(), m_memoValues, m_memoCount,
-                               m_pLine->view());
+    m_pOutput->lineMemo().keep(m_name, m_startIndent, m_pOutput->getIndent(), m_memoValues,
+                               m_memoCount, m_pLine->view());
   m_pLine->append("\r\n");
   m_pOutput->writeLinesAndFlush(m_pLine->view());
   m_pLine = nullptr;
@@ -193,10 +197,12 @@ static_assert(JournalLineMemo::kMaxValues <= sizeof(JournalArchive::MemoValues) 
 // follows every continuation and the numbers' bits; the line's bytes depend on nothing
 // else: the same key, the same bytes.
 void JournalArchive::writeDoubles(const double* values, int count) {
-  const bool alone = m_headPending && m_count == 0 && count > 0 && count <= JournalLineMemo::kMaxValues;
+  const bool alone =
+      m_headPending && m_count == 0 && count > 0 && count <= JournalLineMemo::kMaxValues;
   if (alone) {
     JournalLineMemo& memo = m_pOutput->lineMemo();
-    if (const std::string* line = memo.find(m_name, m_startIndent, m_pOutput->getIndent(), values, count)) {
+    if (const std::string* line =
+            memo.find(m_name, m_startIndent, m_pOutput->getIndent(), values, count)) {
       m_pLine->append(*line);
       m_headPending = false;
       m_count = count;

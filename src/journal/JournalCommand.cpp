@@ -2,11 +2,11 @@
 
 #include "journal/JournalCommand.h"
 
+#include "journal/JournalArchive.h"
+#include "journal/JournalData.h"
 #include "journal/JournalFile.h"
 #include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
-#include "journal/JournalArchive.h"
-#include "journal/JournalData.h"
 #include "journal/JournalOutput.h"
 #include "tarnel/UIEmulator.h"
 
@@ -18,11 +18,15 @@ constexpr unsigned kAppExit = 57665;
 // Commands a journal names but never replays: the journal's own and the debug panels'.
 bool isNeverReplayed(unsigned id) {
   switch (id) {
-  case 33019: case kJournalStop: case kJournalPlayback: case 33135:
-  case 33363: case 33364: case 33366: case 33367:
-    return true;
-  default:
-    return false;
+  case 33019:
+  case kJournalStop:
+  case kJournalPlayback:
+  case 33135:
+  case 33363:
+  case 33364:
+  case 33366:
+  case 33367: return true;
+  default: return false;
   }
 }
 // How a training lesson shows the command about to run: a value the program never writes,
@@ -88,8 +92,7 @@ AString JournalCommand::descriptor() const {
   std::wstring prompt = AString::loadString(static_cast<int>(m_commandId)).wstr();
   size_t lf = prompt.find(L'\n');
   if (lf != std::wstring::npos) prompt.resize(lf);
-  return vbQuote(AString(prompt)) +
-         AString::format(L" , %d , ", static_cast<int>(m_commandId)) +
+  return vbQuote(AString(prompt)) + AString::format(L" , %d , ", static_cast<int>(m_commandId)) +
          symbolOfId(static_cast<int>(m_commandId), ResourceKind::Command);
 }
 

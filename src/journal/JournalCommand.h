@@ -9,7 +9,8 @@
 
 class JournalCommand : public JournalEvent {
 public:
-  JournalCommand(JournalFile* file, unsigned commandId) : JournalEvent(file), m_commandId(commandId) {}
+  JournalCommand(JournalFile* file, unsigned commandId)
+      : JournalEvent(file), m_commandId(commandId) {}
 
   /// A command message reaching the main frame (low word of `wParam` the id), or null when
   /// nothing records or the message is not journaled: control notifications, messages

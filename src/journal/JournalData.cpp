@@ -110,8 +110,8 @@ void JournalDataAttribute2::serialize(JournalArchive& ar) {
 }
 
 const wchar_t* const JournalDataAnswerBox::s_vszAnswerTypes[10] = {
-    L"InvalidAnswerType", L"IDOK", L"IDCANCEL", L"IDABORT", L"IDRETRY",
-    L"IDIGNORE",          L"IDYES", L"IDNO",    L"IDCLOSE", L"IDHELP"};
+    L"InvalidAnswerType", L"IDOK",  L"IDCANCEL", L"IDABORT", L"IDRETRY",
+    L"IDIGNORE",          L"IDYES", L"IDNO",     L"IDCLOSE", L"IDHELP"};
 
 AString JournalDataAnswerBox::answerType() const {
   return AString(m_answer >= 0 && m_answer < 10 ? s_vszAnswerTypes[m_answer] : s_vszAnswerTypes[0]);
@@ -139,7 +139,7 @@ const wchar_t* const JournalDataSelection::s_vszChangeTypes[6] = {
 
 AString JournalDataSelection::changeTypeStr() const {
   return AString(m_changeType >= 0 && m_changeType < 6 ? s_vszChangeTypes[m_changeType]
-                                                        : s_vszChangeTypes[0]);
+                                                       : s_vszChangeTypes[0]);
 }
 
 int JournalDataSelection::getChangeType(const AString& name) {
@@ -198,9 +198,8 @@ void JournalDataBoxSelect::serialize(JournalArchive& ar) {
     ar.readString(text);
     if (!parseDescriptor(i, text)) {
       // A hand-edited journal: said plainly, and the playback stops.
-      JournalMgr::reportOutOfSequenceAndStopPlayback(
-          AString::format(L"JournalData \"%s\" descriptor \"%s\" is malformed", name().c_str(),
-                          text.c_str()));
+      JournalMgr::reportOutOfSequenceAndStopPlayback(AString::format(
+          L"JournalData \"%s\" descriptor \"%s\" is malformed", name().c_str(), text.c_str()));
       return;
     }
   }
@@ -227,7 +226,8 @@ void JournalDataClass::add(const AString& name, bool mayBeSkipped, JournalData* 
   classes()[name] = JournalDataClass(name, mayBeSkipped, prototype);
 }
 
-void JournalDataClass::add(const AString& name, bool mayBeSkipped, const AString& version, JournalData* prototype) {
+void JournalDataClass::add(const AString& name, bool mayBeSkipped, const AString& version,
+                           JournalData* prototype) {
   classes()[name] = JournalDataClass(name, mayBeSkipped, prototype, version);
 }
 

@@ -54,12 +54,15 @@ protected:
 /// whose classes add nothing else.
 template <class Base> class JournalDataNamed : public Base {
 public:
-  JournalDataNamed(const wchar_t* name, const wchar_t* version) : m_name(name), m_version(version) {}
+  JournalDataNamed(const wchar_t* name, const wchar_t* version)
+      : m_name(name), m_version(version) {}
   AString name() const override { return AString(m_name); }
   AString version() const override { return AString(m_version); }
 
 protected:
-  std::wstring_view nameView() const override { return m_name ? std::wstring_view(m_name) : std::wstring_view(); }
+  std::wstring_view nameView() const override {
+    return m_name ? std::wstring_view(m_name) : std::wstring_view();
+  }
 
 private:
   const wchar_t* m_name;
@@ -198,13 +201,15 @@ public:
 class JournalDataClass {
 public:
   JournalDataClass() = default;
-  JournalDataClass(const AString& name, bool mayBeSkipped, JournalData* prototype, const AString& version = AString())
+  JournalDataClass(const AString& name, bool mayBeSkipped, JournalData* prototype,
+                   const AString& version = AString())
       : m_name(name), m_version(version), m_mayBeSkipped(mayBeSkipped), m_pPrototype(prototype) {}
 
   /// Registers (or replaces) the class of that name.
   static void add(const AString& name, bool mayBeSkipped, JournalData* prototype = nullptr);
   /// The same, with the value's data version.
-  static void add(const AString& name, bool mayBeSkipped, const AString& version, JournalData* prototype = nullptr);
+  static void add(const AString& name, bool mayBeSkipped, const AString& version,
+                  JournalData* prototype = nullptr);
   static bool isRegistered(const AString& name);
   /// True for names without a registration.
   static bool mayBeSkipped(const AString& name);

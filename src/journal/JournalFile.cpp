@@ -11,8 +11,8 @@
 
 #include "journal/JournalFile.h"
 
-#include "journal/JournalHint.h"
 #include "journal/JournalData.h"
+#include "journal/JournalHint.h"
 #include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
 #include "model/Register.h"
@@ -33,9 +33,8 @@ uint64_t nextFileSerial() {
 } // namespace
 
 JournalFile::JournalFile(bool recording, int mode, std::unique_ptr<JournalOutput> output)
-    : JournalEvent(nullptr), m_output(std::move(output)), m_fileSerial(nextFileSerial()), m_recording(recording),
-      m_mode(mode),
-      m_engineVersion(kEngineVersion),
+    : JournalEvent(nullptr), m_output(std::move(output)), m_fileSerial(nextFileSerial()),
+      m_recording(recording), m_mode(mode), m_engineVersion(kEngineVersion),
       m_dataVersion(recording ? JournalData::getCurrentVersion() : AString(L"0.000")) {
   m_pFile = this;
   if (mode == 1) {
@@ -209,9 +208,11 @@ void JournalFile::pumpMessages() {
   // A paused lesson waits in a modal loop for its Continue: the panel's button, or the
   // command posted to the main window. A loop that ends with nothing left to answer it
   // lets the lesson go on rather than wait for ever, and says so.
-  if (JournalHost::get().waitWhilePaused([this] { return m_pEmulator->isPaused() && !m_abort; })) return;
+  if (JournalHost::get().waitWhilePaused([this] { return m_pEmulator->isPaused() && !m_abort; }))
+    return;
   if (!m_pEmulator->isPaused() || m_abort) return;
-  Hook::logDiagnosticMessage(AString(L"training playback paused with nothing to continue it: continuing"));
+  Hook::logDiagnosticMessage(
+      AString(L"training playback paused with nothing to continue it: continuing"));
   if (JournalMgr* mgr = JournalMgr::appJournalMgr()) mgr->resumePlayback();
   m_pEmulator->resume();
 }

@@ -45,6 +45,5 @@ void JournalHint::reportMismatch(const AString& current, const AString& file) {
 
 void JournalHint::reportJournalDataNotFound(const AString& name, int line) {
   JournalMgr::reportOutOfSequenceAndStopPlayback(
-      AString::format(L"JournalData \"%s\" not found in file", name.c_str()),
-      line);
+      AString::format(L"JournalData \"%s\" not found in file", name.c_str()), line);
 }

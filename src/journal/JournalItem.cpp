@@ -91,7 +91,9 @@ AString JournalItem::commentQuote(const AString& text) {
 
 // Symbols come from the table compiled in; an id without one is written and read in
 // decimal, which journals have always understood.
-bool JournalItem::idOfSymbol(const AString& symbol, int& id) { return resourceSymbolToId(symbol, id); }
+bool JournalItem::idOfSymbol(const AString& symbol, int& id) {
+  return resourceSymbolToId(symbol, id);
+}
 
 bool JournalItem::idOfDescriptor(const AString& descriptor, int& id) {
   const std::wstring_view d = descriptor.view();

@@ -166,8 +166,9 @@ AString JournalMgr::unrelativizePath(const AString& path) {
   std::wstring p = path.wstr();
   for (wchar_t& c : p)
     if (c == L'\\') c = L'/';
-  AString resolved = p.empty() || p[0] == L'/' ? AString(p)
-                                                : AString((std::filesystem::path(startFolder().wstr()) / p).wstring());
+  AString resolved = p.empty() || p[0] == L'/'
+                         ? AString(p)
+                         : AString((std::filesystem::path(startFolder().wstr()) / p).wstring());
   // A file the journal names makes its folder the current one, as choosing it in a file
   // dialog would: what the run then opens or saves by a relative name lands beside it.
   if (isNowPlaying() && !resolved.isEmpty()) AutoName::currentDirectoryFromFile(resolved);

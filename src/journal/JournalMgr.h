@@ -35,8 +35,7 @@ public:
   /// Runs a journal's text (or the file it names) to its end; installed by the script
   /// host. It throws JournalScriptError for a journal that cannot be run, and lets
   /// JournalAbortPlayback through.
-  using ScriptRunner =
-      std::function<void(bool breakFirst, const AString& source, bool isFileName)>;
+  using ScriptRunner = std::function<void(bool breakFirst, const AString& source, bool isFileName)>;
 
   JournalMgr();
   virtual ~JournalMgr();

@@ -7,10 +7,10 @@
 
 namespace {
 // The characters Windows-1252 places at 0x80 to 0x9F (0 where it has none).
-constexpr wchar_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr wchar_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The byte of a character outside Latin-1's printable range, or '?' when it has none.
 char highByte(wchar_t c) {
@@ -46,19 +46,19 @@ void JournalLineBuffer::appendBlanks(size_t n) {
   commit(at + n);
 }
 
-const std::string* JournalLineMemo::find(std::wstring_view name, int startIndent, int indent, const double* values,
-                                         int count) const {
+const std::string* JournalLineMemo::find(std::wstring_view name, int startIndent, int indent,
+                                         const double* values, int count) const {
   // Compared bit for bit: 0 and -0, which are written apart, are two keys.
   const size_t bytes = sizeof(double) * static_cast<size_t>(count);
   for (const Line& line : m_lines)
-    if (line.count == count && line.indent == indent && line.startIndent == startIndent && line.name == name &&
-        std::memcmp(line.values, values, bytes) == 0)
+    if (line.count == count && line.indent == indent && line.startIndent == startIndent &&
+        line.name == name && std::memcmp(line.values, values, bytes) == 0)
       return &line.bytes;
   return nullptr;
 }
 
-void JournalLineMemo::keep(std::wstring_view name, int startIndent, int indent, const double* values, int count,
-                           std::string_view bytes) {
+void JournalLineMemo::keep(std::wstring_view name, int startIndent, int indent,
+                           const double* values, int count, std::string_view bytes) {
   if (count < 0 || count > kMaxValues) return;
   // One line a name: a value whose numbers changed takes the place of its last line, so
   // that a moving position does not push out an orientation that stays.

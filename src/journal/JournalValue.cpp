@@ -9,13 +9,9 @@
 
 bool JournalValue::toDouble(double& out) const {
   switch (m_type) {
-  case Empty:
-    out = 0.0;
-    return true;
+  case Empty: out = 0.0; return true;
   case Bool:
-  case Number:
-    out = m_number;
-    return true;
+  case Number: out = m_number; return true;
   case Text: {
     const AString& t = m_text;
     if (t == AString(L"NaN")) {
@@ -38,8 +34,7 @@ bool JournalValue::toDouble(double& out) const {
       trimmed = trimmed.left(trimmed.getLength() - 1);
     return trimmed.toDouble(out);
   }
-  case Missing:
-    break;
+  case Missing: break;
   }
   return false;
 }
@@ -72,10 +67,8 @@ bool JournalValue::toBool(bool& out) const {
 
 AString JournalValue::toText() const {
   switch (m_type) {
-  case Text:
-    return m_text;
-  case Bool:
-    return AString(m_number != 0.0 ? L"True" : L"False");
+  case Text: return m_text;
+  case Bool: return AString(m_number != 0.0 ? L"True" : L"False");
   case Number: {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.17g", m_number);
@@ -88,8 +81,7 @@ AString JournalValue::toText() const {
     return AString(buffer);
   }
   case Empty:
-  case Missing:
-    break;
+  case Missing: break;
   }
   return AString();
 }

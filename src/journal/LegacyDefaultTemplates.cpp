@@ -17,7 +17,8 @@ const LegacyDefaultTemplate* legacyDefaultTemplates(int* count) {
   return kRows;
 }
 
-bool findLegacyDefaultTemplate(AString* name, const std::function<bool(const AString&)>& isOlderThan) {
+bool findLegacyDefaultTemplate(AString* name,
+                               const std::function<bool(const AString&)>& isOlderThan) {
   for (const LegacyDefaultTemplate& row : kRows) {
     if (!isOlderThan(AString(row.version))) continue;
     if (name) *name = AString(row.templateName);
@@ -27,7 +28,6 @@ bool findLegacyDefaultTemplate(AString* name, const std::function<bool(const ASt
 }
 
 bool findLegacyDefaultTemplate(AString* name) {
-  return findLegacyDefaultTemplate(name, [](const AString& version) {
-    return JournalMgr::filePlayingIsOlderThan(version);
-  });
+  return findLegacyDefaultTemplate(
+      name, [](const AString& version) { return JournalMgr::filePlayingIsOlderThan(version); });
 }

@@ -20,4 +20,5 @@ const LegacyDefaultTemplate* legacyDefaultTemplates(int* count);
 /// template it was recorded with in `name` (when not null). Otherwise false.
 bool findLegacyDefaultTemplate(AString* name);
 /// The same against a version test of one's own (`isOlderThan(version)`).
-bool findLegacyDefaultTemplate(AString* name, const std::function<bool(const AString&)>& isOlderThan);
+bool findLegacyDefaultTemplate(AString* name,
+                               const std::function<bool(const AString&)>& isOlderThan);

@@ -99,7 +99,8 @@ bool Scripting::run(bool breakFirst, const AString& source, bool isFileName) {
     std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec || size > kMaxJournalBytes) {
       stop();
-      return fail(__LINE__, ec ? "cannot open the journal file \"" + path + "\"" : "ridiculously large file");
+      return fail(__LINE__,
+                  ec ? "cannot open the journal file \"" + path + "\"" : "ridiculously large file");
     }
     std::string bytes(static_cast<size_t>(size), '\0');
     std::ifstream in(path, std::ios::binary);
@@ -148,7 +149,8 @@ script::Variant Scripting::invoke(int id, std::vector<script::Variant>& args, in
   }
   // HostCreateObject
   if (args.empty() || !args[0].isString())
-    throw script::ScriptError(script::scode::kInvalidArg, "HostCreateObject takes the ProgID as a text");
+    throw script::ScriptError(script::scode::kInvalidArg,
+                              "HostCreateObject takes the ProgID as a text");
   dbgWarn(__LINE__, kSource, "HostCreateObject failed to create object");
   throw script::ScriptError(script::scode::kFail, "HostCreateObject failed to create object");
 }

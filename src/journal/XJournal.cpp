@@ -15,8 +15,8 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
-#include <unordered_map>
 #include <sstream>
+#include <unordered_map>
 
 namespace {
 std::wstring lowered(std::wstring_view name) {
@@ -44,7 +44,8 @@ VerbTable& verbTable() {
 
 void XJournal::addVerb(const AString& name, Verb verb) {
   VerbTable& table = verbTable();
-  auto [it, added] = table.ids.try_emplace(lowered(name.wstr()), static_cast<int>(table.verbs.size()));
+  auto [it, added] =
+      table.ids.try_emplace(lowered(name.wstr()), static_cast<int>(table.verbs.size()));
   if (added)
     table.verbs.emplace_back(name, std::move(verb));
   else
@@ -107,7 +108,8 @@ JournalValue XJournal::callVerb(int id, const Args& args, int line) {
   auto& [name, verb] = verbTable().verbs[static_cast<size_t>(id)];
   m_line = line;
   m_verbId = id;
-  if (!JournalMgr::isNowPlaying()) fail(AString(L"QelJrn.") + name + AString(L" while no journal plays"));
+  if (!JournalMgr::isNowPlaying())
+    fail(AString(L"QelJrn.") + name + AString(L" while no journal plays"));
   return verb(*this, args);
 }
 
@@ -164,34 +166,41 @@ void XJournal::closeCurrent() {
 
 AString XJournal::textArg(const Args& args, size_t i) const {
   if (i >= args.size() || args[i].isMissing())
-    fail(AString::format(L"QelJrn.%s: argument %d is missing", verbName().c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d is missing", verbName().c_str(),
+                         static_cast<int>(i + 1)));
   return args[i].toText();
 }
 
 int XJournal::intArg(const Args& args, size_t i) const {
   int v = 0;
   if (i >= args.size() || args[i].isMissing())
-    fail(AString::format(L"QelJrn.%s: argument %d is missing", verbName().c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d is missing", verbName().c_str(),
+                         static_cast<int>(i + 1)));
   if (!args[i].toInt(v))
-    fail(AString::format(L"QelJrn.%s: argument %d: type mismatch", verbName().c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d: type mismatch", verbName().c_str(),
+                         static_cast<int>(i + 1)));
   return v;
 }
 
 double XJournal::doubleArg(const Args& args, size_t i) const {
   double v = 0;
   if (i >= args.size() || args[i].isMissing())
-    fail(AString::format(L"QelJrn.%s: argument %d is missing", verbName().c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d is missing", verbName().c_str(),
+                         static_cast<int>(i + 1)));
   if (!args[i].toDouble(v))
-    fail(AString::format(L"QelJrn.%s: argument %d: type mismatch", verbName().c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d: type mismatch", verbName().c_str(),
+                         static_cast<int>(i + 1)));
   return v;
 }
 
 bool XJournal::boolArg(const Args& args, size_t i) const {
   bool v = false;
   if (i >= args.size() || args[i].isMissing())
-    fail(AString::format(L"QelJrn.%s: argument %d is missing", verbName().c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d is missing", verbName().c_str(),
+                         static_cast<int>(i + 1)));
   if (!args[i].toBool(v))
-    fail(AString::format(L"QelJrn.%s: argument %d: type mismatch", verbName().c_str(), static_cast<int>(i + 1)));
+    fail(AString::format(L"QelJrn.%s: argument %d: type mismatch", verbName().c_str(),
+                         static_cast<int>(i + 1)));
   return v;
 }
 
@@ -266,9 +275,8 @@ void registerJournalVerbs() {
     return JournalValue();
   });
   XJournal::addVerb(L"MessageBox", [](XJournal& x, const Args& args) {
-    x.addValues(AString(L"MessageBox"),
-                Args{args.size() > 1 ? args[1] : JournalValue::missing(),
-                     args.size() > 0 ? args[0] : JournalValue::missing()});
+    x.addValues(AString(L"MessageBox"), Args{args.size() > 1 ? args[1] : JournalValue::missing(),
+                                             args.size() > 0 ? args[0] : JournalValue::missing()});
     return JournalValue();
   });
   XJournal::addVerb(L"FileName", [](XJournal& x, const Args& args) {

@@ -82,8 +82,8 @@ void ADocWarnings::updateForDeletion(const qel::Closure1<ElementId, bool>& isGon
 }
 
 Err ADocWarnings::onElementDeletion(const Arr<ElementId>& deleted, ADocument*) {
-  updateForDeletion(qel::Closure1<ElementId, bool>(
-      [&deleted](ElementId id) { return deleted.contains(id); }));
+  updateForDeletion(
+      qel::Closure1<ElementId, bool>([&deleted](ElementId id) { return deleted.contains(id); }));
   return ErrSuccess;
 }
 

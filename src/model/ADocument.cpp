@@ -13,22 +13,22 @@
 #include "model/DocumentCanvases.h"
 #include "model/DocumentExchange.h"
 #include "model/DocumentHistory.h"
+#include "model/DocumentViews.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
 #include "model/ElementHistory.h"
 #include "model/ShellDocument.h"
-#include "model/DocumentViews.h"
 #include "params/CategoryParamTracking.h"
 #include "params/CategoryTable.h"
 #include "params/CategoryTracking.h"
 #include "params/NewItemNumber.h"
 #include "params/ProcessTables.h"
-#include "params/SymbolIdMgr.h"
 #include "params/ProjectStyles.h"
+#include "params/SymbolIdMgr.h"
 #include "regen/ElemDep.h"
 #include "regen/GeomRef.h"
-#include "regen/RegenDriver.h"
 #include "regen/GeomStep.h"
+#include "regen/RegenDriver.h"
 #include "regen/RegenStep.h"
 #include "regen/RegenStepRepository.h"
 #include "tarnel/AArchive.h"
@@ -43,7 +43,6 @@
 #include "vospin/StyleSettings.h"
 
 #include <string>
-
 
 namespace {
 
@@ -122,7 +121,8 @@ void ADocument::postRead(uint32_t storedVersion) {
     categories->checkStoredIds(*this);
   // The upgrade reaches the document through the elements' tokens, and runs (with the
   // regeneration that closes it) while the document counts as loading.
-  forEveryElement(*this, [this](ElemRecIterAll& it) { it.getElement()->getDocAccess().setDoc(this); });
+  forEveryElement(*this,
+                  [this](ElemRecIterAll& it) { it.getElement()->getDocAccess().setDoc(this); });
   FlagSetter loading(m_loading, true);
   if (m_pExchange)
     m_pExchange->upgradeDocument(static_cast<int32_t>(storedVersion));
@@ -135,8 +135,7 @@ void ADocument::postRead(uint32_t storedVersion) {
 // Creation and destruction
 
 ADocument::ADocument(ShellDocument* shellDocument, UnitsType units)
-    : m_dbViewIdForNextWindow(ElementId()), m_pMFCDoc(shellDocument),
-      m_ownerFamilyId(ElementId()) {
+    : m_dbViewIdForNextWindow(ElementId()), m_pMFCDoc(shellDocument), m_ownerFamilyId(ElementId()) {
   initProcessTables();
   m_elemTable.reset(new ElemTable());
   m_pUndoMgr.reset(createUndoMgr(this));
@@ -226,7 +225,8 @@ void ADocument::preStoreDocument() {
 
 void ADocument::postLoadDocument(ShellDocument* shellDocument, bool openAllWindows) {
   FlagSetter loading(m_loading, true);
-  forEveryElement(*this, [this](ElemRecIterAll& it) { it.getElement()->getDocAccess().setDoc(this); });
+  forEveryElement(*this,
+                  [this](ElemRecIterAll& it) { it.getElement()->getDocAccess().setDoc(this); });
   m_pMFCDoc = shellDocument;
   if (!buildingModules::reloadLinkedInstances(this))
     dbgCrash(__LINE__, __FILE__, "reloadLinkedInstances not found");
@@ -268,13 +268,17 @@ ElemRecIterSymbols* ADocument::initElemRecIterSymbols(ElemRecIterSymbols* iter) 
 
 IdentifierSource& ADocument::identifierSource() { return m_elemTable->identifierSource(); }
 
-ElementId ADocument::reserveSequentialIds(unsigned n) { return m_elemTable->reserveSequentialIds(n); }
+ElementId ADocument::reserveSequentialIds(unsigned n) {
+  return m_elemTable->reserveSequentialIds(n);
+}
 
 // ---------------------------------------------------------------------------------------
 // Owned parts
 
 ModScope* ADocument::getModScope() { return m_pCanvases ? m_pCanvases->getModScope() : nullptr; }
-Clipboard* ADocument::getClipboard() const { return m_pExchange ? m_pExchange->getClipboard() : nullptr; }
+Clipboard* ADocument::getClipboard() const {
+  return m_pExchange ? m_pExchange->getClipboard() : nullptr;
+}
 const UndoMgrInterface* ADocument::getUndoMgr() const { return m_pUndoMgr.get(); }
 UndoMgrInterface* ADocument::getUndoMgrForWrite() const { return m_pUndoMgr.get(); }
 RegenStepRepository* ADocument::getRegenStepRepository() { return m_pRegenStepRepository.get(); }
@@ -306,8 +310,12 @@ AngleDisplayUnitsType ADocument::getAngleDisplayUnitsType() const {
   return m_aunits.getAngleDisplayUnitsType();
 }
 int ADocument::getAngleDisplayAccuracy() const { return m_aunits.getAngleDisplayAccuracy(); }
-void ADocument::setDisplayUnitsType(DisplayUnitsType type) { getAUnitsForWrite().setDisplayUnitsType(type); }
-void ADocument::setDisplayAccuracy(int accuracy) { getAUnitsForWrite().setDisplayAccuracy(accuracy); }
+void ADocument::setDisplayUnitsType(DisplayUnitsType type) {
+  getAUnitsForWrite().setDisplayUnitsType(type);
+}
+void ADocument::setDisplayAccuracy(int accuracy) {
+  getAUnitsForWrite().setDisplayAccuracy(accuracy);
+}
 void ADocument::setAngleDisplayUnitsType(AngleDisplayUnitsType type) {
   getAUnitsForWrite().setAngleDisplayUnitsType(type);
 }
@@ -419,7 +427,8 @@ Err ADocument::getAffectedAtoms(Arr<Atom>* atoms, Arr<ElementId>* elements,
 }
 
 Err ADocument::getAffectedAtomsForMove(const Arr<Pick*>& picks, Arr<Atom>* atoms,
-                                       Arr<ElementId>* elements, Arr<ElementId>* constrainedElements) {
+                                       Arr<ElementId>* elements,
+                                       Arr<ElementId>* constrainedElements) {
   return RegenDriver::getAffectedAtomsForMove(this, picks, atoms, elements, constrainedElements);
 }
 
@@ -544,7 +553,8 @@ void ADocument::deleteElementsAndChildren(const Arr<ElementId>& request) {
     UserChangeSetter notTheUser(this, false);
     computeDeletionClosure(request, &closure, &related);
     for (ElementId id : closure) dying.append(id);
-    qel::Closure1<ElementId, bool> isDying([&closure](ElementId id) { return closure.contains(id); });
+    qel::Closure1<ElementId, bool> isDying(
+        [&closure](ElementId id) { return closure.contains(id); });
     for (ElementId id : related) {
       Element* survivor = getElement(id);
       if (!survivor) continue;
@@ -571,7 +581,8 @@ void ADocument::deleteElementsAndChildren(const Arr<ElementId>& request) {
   }
 }
 
-void ADocument::deleteElementsWithoutCheckingChildren(const Arr<ElementId>& ids, int numUserChanges) {
+void ADocument::deleteElementsWithoutCheckingChildren(const Arr<ElementId>& ids,
+                                                      int numUserChanges) {
   Arr<DisplayInfo> displayInfos;
   Arr<ElementId> removed;
   for (int i = 0; i < ids.size(); ++i) {
@@ -692,7 +703,8 @@ void ADocument::changeAppearance(const Arr<ElementId>& ids) {
 }
 
 bool ADocument::inSketchMode() const {
-  std::optional<bool> answer = buildingModules::sketchEditMgrInSketchMode(const_cast<ADocument*>(this));
+  std::optional<bool> answer =
+      buildingModules::sketchEditMgrInSketchMode(const_cast<ADocument*>(this));
   DBG_ASSERT_MSG(answer.has_value(), "sketchEditMgrInSketchMode not found");
   return *answer;
 }

@@ -196,7 +196,8 @@ public:
   Err regenerateAndUpdateTempElements(ElementId viewId);
   /// What the pending touched atoms would reach, without regenerating; each output may be
   /// null. The pending steps stay as they were.
-  Err getAffectedAtoms(Arr<Atom>* atoms, Arr<ElementId>* elements, Arr<ElementId>* constrainedElements);
+  Err getAffectedAtoms(Arr<Atom>* atoms, Arr<ElementId>* elements,
+                       Arr<ElementId>* constrainedElements);
   /// The same for a move of the picked elements; the pending steps are not touched.
   Err getAffectedAtomsForMove(const Arr<Pick*>& picks, Arr<Atom>* atoms, Arr<ElementId>* elements,
                               Arr<ElementId>* constrainedElements);

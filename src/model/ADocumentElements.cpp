@@ -40,8 +40,8 @@ class DeletionClosure {
 public:
   DeletionClosure(const ADocument& doc, const ElemDep& graph, qel::Set<ElementId>* closure,
                   bool wantRelated)
-      : m_doc(doc), m_graph(graph), m_access(&doc), m_closure(closure),
-        m_wantRelated(wantRelated) {}
+      : m_doc(doc), m_graph(graph), m_access(&doc), m_closure(closure), m_wantRelated(wantRelated) {
+  }
 
   /// The requested elements start the work list.
   void request(const Arr<ElementId>& ids) {
@@ -171,7 +171,8 @@ private:
 // ---------------------------------------------------------------------------------------
 // Copying
 
-Element* ADocument::copyElement(ElementId id, const qel::Closure1<ElementId, bool>& isDeleted) const {
+Element* ADocument::copyElement(ElementId id,
+                                const qel::Closure1<ElementId, bool>& isDeleted) const {
   // Geometry nodes belong to the graphics, not to the element: a copy regenerates them.
   static const ADDEntry* const geometryNodes = [] {
     const ARuntimeClass* entry = ARuntimeClass::Find("GeomTabEntry");

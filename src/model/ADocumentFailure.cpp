@@ -74,8 +74,8 @@ Err ADocumentFailure::postError(bool warning, bool plain, unsigned messageId,
     return ErrFailure;
   }
 
-  AString text = AString::format(AString::loadString(static_cast<int>(messageId)).c_str(),
-                                 argument.c_str());
+  AString text =
+      AString::format(AString::loadString(static_cast<int>(messageId)).c_str(), argument.c_str());
   if (text.isEmpty()) {
     dbgWarn(__LINE__, __FILE__,
             "No alert message passed into postError!  Please tell the poster of the error.");
@@ -150,7 +150,8 @@ int ADocumentFailure::getCursor() const {
 bool ADocumentFailure::handleAllFailures(EoaType* request, UndoMgrInterface* undoMgr,
                                          int transactionNameId) {
   if (!m_current.isEmpty()) {
-    if (request->isEnd()) dbgWarn(__LINE__, __FILE__, "error was flagged: should abort transaction.");
+    if (request->isEnd())
+      dbgWarn(__LINE__, __FILE__, "error was flagged: should abort transaction.");
     if (undoMgr) undoMgr->abortUndoTransaction();
     handleDocFailure(false, false, transactionNameId, nullptr);
     return true;
@@ -198,9 +199,8 @@ Err ADocumentFailure::handleDocFailure(bool warning, bool warningsOnly, int tran
   int endCode = kAnswerCancel;
   if (dialogs)
     endCode = dialogs->runWarningDialog(m_pADoc, &m_current, m_alerts, m_warnings,
-                                        static_cast<unsigned>(transactionNameId),
-                                        m_cancelCaptionId, m_fixCaptionId, warning, warningsOnly,
-                                        &answer);
+                                        static_cast<unsigned>(transactionNameId), m_cancelCaptionId,
+                                        m_fixCaptionId, warning, warningsOnly, &answer);
   if (answer == kAnswerCancel || answer == kAnswerCancelButton || endCode == kAnswerCancel ||
       endCode == kAnswerCancelButton)
     return ErrFailure;

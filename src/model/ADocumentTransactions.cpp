@@ -49,11 +49,13 @@ void ADocument::beginUndoTransaction(const Arr<ElementId>& ids, int nameId, bool
   beginUndoTransactionFor(nameId, ids, append);
 }
 
-template <class Ids> void ADocument::beginUndoTransactionFor(int nameId, const Ids& ids, bool append) {
+template <class Ids>
+void ADocument::beginUndoTransactionFor(int nameId, const Ids& ids, bool append) {
   if (m_failureMode) {
     // The failure dialog owns the document: it begins the transaction again once answered.
     m_pUndoMgr->addToUserChangeableElements(ids);
-    if (DocumentDialogs* dialogs = DocumentDialogs::get()) dialogs->addPendingTransaction(this, nameId);
+    if (DocumentDialogs* dialogs = DocumentDialogs::get())
+      dialogs->addPendingTransaction(this, nameId);
     return;
   }
   if (nameId == kRestartedCommandName) nameId = restartCommandNameId(this);

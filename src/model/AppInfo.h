@@ -3,7 +3,6 @@
 /// array): their base class, the record types, and the look-up, add and replace operations.
 #pragma once
 
-#include "tarnel/StoredDomain.h"
 #include "tarnel/AObject.h"
 #include "tarnel/Arr.h"
 #include "tarnel/Debug.h"
@@ -12,6 +11,7 @@
 #include "tarnel/Owner.h"
 #include "tarnel/QelMap.h"
 #include "tarnel/QelSet.h"
+#include "tarnel/StoredDomain.h"
 
 #include <cstdint>
 

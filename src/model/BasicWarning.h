@@ -3,9 +3,9 @@
 /// may ignore; stored with the document's ignored warnings once ignored.
 #pragma once
 
-#include "tarnel/StoredDomain.h"
 #include "model/ADocWarnings.h"
 #include "tarnel/ElementId.h"
+#include "tarnel/StoredDomain.h"
 
 #include <cstdint>
 
@@ -16,8 +16,8 @@ enum BasicWarningType : int32_t {
   WallUpToMissingRoof = 2,   ///< 38774
   WallFromMissingRoof = 3,   ///< 38775
 };
-template <> struct StoredDomain<BasicWarningType>
-    : StoredRange<RoofAboveMaxHeight, WallFromMissingRoof> {};
+template <>
+struct StoredDomain<BasicWarningType> : StoredRange<RoofAboveMaxHeight, WallFromMissingRoof> {};
 
 class BasicWarning : public PostedWarning {
   DECLARE_SERIAL(BasicWarning)

@@ -41,8 +41,7 @@ template <class Fn> Fn lookupDllFncAs(const char* module, const char* function) 
 // The signatures the modules export, checked against the stand-ins when they are built.
 using OnNewDocumentFn = void (*)(ADocument* document, ShellDocument* shellDocument);
 using ReloadLinkedInstancesFn = void (*)(ADocument* document);
-using UpdateSketchesAfterDeletionFn = void (*)(qel::Set<ElementId>* related,
-                                               ADocument* document);
+using UpdateSketchesAfterDeletionFn = void (*)(qel::Set<ElementId>* related, ADocument* document);
 using SketchEditMgrInSketchModeFn = bool (*)(ADocument* document);
 using ReconcileSketchDialogBarsFn = void (*)(ADocument* document);
 using AppendSketchUsersToFailureItemListFn = void (*)(ADocument* document, Arr<GeomRef>* refs);
@@ -50,8 +49,8 @@ using TempSelHndlrFactoryFn = TempSelectionHandler* (*)(ADocument* document);
 using AddAnnotationFamilyToGGroupFn = int (*)(const ControlledDocAccess& access,
                                               ElementId tagTypeId, const double* point,
                                               double number, bool flag, const DBView* view,
-                                              ElementId taggedId,
-                                              const ParamPredicate& predicate, GGroup* group);
+                                              ElementId taggedId, const ParamPredicate& predicate,
+                                              GGroup* group);
 // The access token goes by reference: a module cannot change the caller's token either way.
 using GetFamilyBBoxFn = void (*)(const ControlledDocAccess& access, ElementId familyTypeId,
                                  double* minimum, double* maximum);
@@ -60,12 +59,16 @@ using GetFamilyInstanceOriginFn = int (*)(const Element* element, double* origin
 using GetTrfFromElementFn = void (*)(const Element* instance, Trf* trf);
 /// Text notes: the text note type for a font (made when new, its id appended to
 /// `created`), and a note of that type in a view.
-using GetOrCreateTextNoteAttributeFn = Element* (*)(Arr<ElementId>* created, ADocument* doc, bool create,
-                                                    const AString& name, const AString& fontName, double fontSize,
-                                                    int32_t colorId, int32_t flags, double widthFactor);
-using NewTextNoteFn = Element* (*)(const ControlledDocAccess& access, ElementId view, ElementId attribute,
-                                   const double* position, const double* direction, const double* up,
-                                   const AString& contents, double leaderScale, double height, int32_t alignment);
+using GetOrCreateTextNoteAttributeFn = Element* (*)(Arr<ElementId>* created, ADocument* doc,
+                                                    bool create, const AString& name,
+                                                    const AString& fontName, double fontSize,
+                                                    int32_t colorId, int32_t flags,
+                                                    double widthFactor);
+using NewTextNoteFn = Element* (*)(const ControlledDocAccess& access, ElementId view,
+                                   ElementId attribute, const double* position,
+                                   const double* direction, const double* up,
+                                   const AString& contents, double leaderScale, double height,
+                                   int32_t alignment);
 using SketchEditMgrOnDoFileSaveFn = int (*)(ADocument* document, int viewType,
                                             Owner<PostSaveAction>* guard);
 using NewPlaceViewEditorFn = Editor* (*)(ADocument* document, Viewport* viewport);
@@ -73,8 +76,8 @@ using NewPlaceViewEditorFn = Editor* (*)(ADocument* document, Viewport* viewport
 /// (an exchange-layer `CuttingEnvironment`, new, which the cutting takes over), or null with
 /// the further elements the module wants clipped along appended to `more`. `pass` counts
 /// the clips of one command from 0; `reserved` is null.
-using NewCuttingEnvironmentFn = void* (*)(ADocument* document, DBView* view, const void* cutting, int pass,
-                                          void* reserved, Arr<ElementId>* more);
+using NewCuttingEnvironmentFn = void* (*)(ADocument* document, DBView* view, const void* cutting,
+                                          int pass, void* reserved, Arr<ElementId>* more);
 // The steps of the upgrade of documents read from a file.
 using UpgradeStepFn = void (*)(ADocument* document);
 using UpgradeStepWithFlagFn = void (*)(ADocument* document, bool flag);
@@ -105,8 +108,7 @@ bool onNewDocumentBrisko(ADocument* document, ShellDocument* shellDocument);
 /// After a document is loaded: linked documents are loaded again.
 bool reloadLinkedInstances(ADocument* document);
 /// After a deletion with children: the sketches among `related` are brought up to date.
-bool updateSketchesAfterDeletion(qel::Set<ElementId>* related,
-                                 ADocument* document);
+bool updateSketchesAfterDeletion(qel::Set<ElementId>* related, ADocument* document);
 /// Whether a sketch is being edited.
 std::optional<bool> sketchEditMgrInSketchMode(ADocument* document);
 /// After an undo or redo: the sketch option bars follow the document's state again.
@@ -120,11 +122,11 @@ bool getTrfFromElement(const Element* instance, Trf* trf);
 std::optional<TempSelectionHandler*> tempSelHndlrFactory(ADocument* document);
 /// Draws a tag family into `group`; the module's result (0 success).
 std::optional<int> addAnnotationFamilyToGGroupExported(const ControlledDocAccess& access,
-                                                        ElementId tagTypeId, const double* point,
-                                                        double number, bool flag,
-                                                        const DBView* view, ElementId taggedId,
-                                                        const ParamPredicate& predicate,
-                                                        GGroup* group);
+                                                       ElementId tagTypeId, const double* point,
+                                                       double number, bool flag, const DBView* view,
+                                                       ElementId taggedId,
+                                                       const ParamPredicate& predicate,
+                                                       GGroup* group);
 /// Fills the three coordinates of each corner of a family type's bounding box.
 bool getFamilyBBox(const ControlledDocAccess& access, ElementId familyTypeId, double* minimum,
                    double* maximum);

@@ -62,7 +62,9 @@ StyleSettings* ControlledConstDocAccessInterface::getStyleSettingsForWrite() con
 
 void ControlledConstDocAccessInterface::onStylesChanged() const { boundDoc().onStylesChanged(); }
 
-const AUnits& ControlledConstDocAccessInterface::getAUnits() const { return boundDoc().getAUnits(); }
+const AUnits& ControlledConstDocAccessInterface::getAUnits() const {
+  return boundDoc().getAUnits();
+}
 
 UnitsType ControlledConstDocAccessInterface::getUnitsType() const {
   return boundDoc().getUnitsType();

@@ -121,9 +121,8 @@ Err RecoverySaveCB::operator()(ADocument* const& doc) {
     return ErrSuccess;
   }
   AString suffix = AString::loadString(msg::kRecoverySuffix);
-  const std::string name = m_pMFCDoc->GetPathName().isEmpty()
-                               ? std::string("the unsaved project")
-                               : m_pMFCDoc->GetPathName().astr();
+  const std::string name = m_pMFCDoc->GetPathName().isEmpty() ? std::string("the unsaved project")
+                                                              : m_pMFCDoc->GetPathName().astr();
   m_pMFCDoc->setAppendedSaveName(true, suffix);
   bool saved = false;
   std::string why;
@@ -141,8 +140,7 @@ Err RecoverySaveCB::operator()(ADocument* const& doc) {
     std::fprintf(stderr, "A recovery copy of %s was saved as %s\n", name.c_str(),
                  m_pMFCDoc->GetPathName().astr().c_str());
   else
-    std::fprintf(stderr, "No recovery copy of %s could be saved: %s\n", name.c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "No recovery copy of %s could be saved: %s\n", name.c_str(), why.c_str());
   std::fflush(stderr);
   return ErrSuccess;
 }

@@ -10,7 +10,6 @@ class ADocument;
 class FailureCB;
 class FailureItem;
 
-
 /// Registered once at start-up by the dialogs; with none registered, every dialog cancels
 /// at once and no message box shows.
 class DocumentDialogs {

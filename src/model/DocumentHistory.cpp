@@ -1,7 +1,7 @@
 #include "model/DocumentHistory.h"
 
-#include "model/EpisodeCorrespondence.h"
 #include "model/ElementHistory.h"
+#include "model/EpisodeCorrespondence.h"
 
 #include "tarnel/Debug.h"
 
@@ -47,8 +47,7 @@ const Episode& DocumentHistory::currentEpisode() const {
 EpisodeId DocumentHistory::firstEpisodeId() const {
   const int first = m_firstEpisodeId.asInteger();
   // A stored id is not trusted: out of range or naming a cleared episode reads as none.
-  if (first < 0 || first >= m_episodes.size() || !m_episodes[first].isValid())
-    return EpisodeId();
+  if (first < 0 || first >= m_episodes.size() || !m_episodes[first].isValid()) return EpisodeId();
   return m_firstEpisodeId;
 }
 

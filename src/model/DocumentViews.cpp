@@ -39,6 +39,7 @@ int DocumentViews::viewTypeOf(const DBView* view) {
   return facts().viewTypeOf(view);
 }
 
-void DocumentViews::tellRecordOfDeletion(AppInfo* record, const Arr<ElementId>& ids, ADocument* doc) {
+void DocumentViews::tellRecordOfDeletion(AppInfo* record, const Arr<ElementId>& ids,
+                                         ADocument* doc) {
   record->onElementDeletion(ids, doc);
 }

@@ -171,8 +171,7 @@ void ElemRecSet::restoreOrder() {
   ++m_generation;
 }
 
-ElemRecSet::Cursor::Cursor(const ElemRecSet& set)
-    : m_index(0), m_generation(set.m_generation) {}
+ElemRecSet::Cursor::Cursor(const ElemRecSet& set) : m_index(0), m_generation(set.m_generation) {}
 
 void ElemRecSet::Cursor::sync(const ElemRecSet& set) const {
   const size_t size = set.m_slots.size();
@@ -322,7 +321,9 @@ ElementId ElemTable::nextWithRegenUpdates(qel::Set<ElementId>::const_iterator it
   return ElementId();
 }
 
-ElementId ElemTable::firstWithRegenUpdates() const { return nextWithRegenUpdates(m_regenUpdated.begin()); }
+ElementId ElemTable::firstWithRegenUpdates() const {
+  return nextWithRegenUpdates(m_regenUpdated.begin());
+}
 
 ElementId ElemTable::nextWithRegenUpdates(ElementId after) const {
   return nextWithRegenUpdates(m_regenUpdated.impl().upper_bound(after));
@@ -395,7 +396,8 @@ void ElemTable::internalAddElement(ElementId id, Owner<Element>* owner, ADocumen
   Element* element = owner->get();
   if (element->id().isValid()) {
     const ElemRec* own = m_elemArr.find(element->id());
-    if (own && own->getElement() == element) dbgWarn(__LINE__, __FILE__, "re-adding existing element!");
+    if (own && own->getElement() == element)
+      dbgWarn(__LINE__, __FILE__, "re-adding existing element!");
   }
   DBG_ASSERT_MSG(id.isValid(), "an added element has a valid id");
   ElemRec& rec = m_elemArr.findOrInsert(id);
@@ -426,7 +428,8 @@ void ElemTable::replaceElement(ElementId id, ElemRec* newRec, Owner<ElemRec>* ol
   // element and graphics: undo puts a saved record back whole, and a merged element keeps
   // the identity it had in its own document.
   if (Element* incoming = newRec->getElement()) {
-    if (DocumentViews* views = doc ? doc->getDocumentViews() : nullptr) views->onElementReplacing(incoming);
+    if (DocumentViews* views = doc ? doc->getDocumentViews() : nullptr)
+      views->onElementReplacing(incoming);
     if (incoming->isMoribund()) m_moribund.insert(id);
   }
   DBG_ASSERT_MSG(!oldOut || m_elemArr.find(id), "the replaced element is in the table");
@@ -496,8 +499,8 @@ void ElemTable::addElementHistoryKeys(ElementId id, const Arr<DocLocalElemHistor
     if (frame.m_elemIdKey.isValid()) {
       const ElemRec* keyRec = m_elemArr.find(frame.m_elemIdKey);
       DBG_ASSERT_MSG(keyRec, "the history key's element is in the table");
-      key.m_elemIdKey = CrossDocumentElementId(keyRec->history().m_originalId,
-                                               keyRec->history().m_creationDate);
+      key.m_elemIdKey =
+          CrossDocumentElementId(keyRec->history().m_originalId, keyRec->history().m_creationDate);
       m_pExtendedIds->m_set.insert(UpgradeElementHistoryRec(key.m_elemIdKey));
     }
     made.m_history.m_keys.append(key);
@@ -565,9 +568,7 @@ ElemRecIterAll::ElemRecIterAll(const qel::Closure1<Element*, bool>* predicate)
 
 ElemRecIterAll::~ElemRecIterAll() = default;
 
-ElemRec* ElemRecIterAll::current() const {
-  return m_pSet ? m_current.record(*m_pSet) : nullptr;
-}
+ElemRec* ElemRecIterAll::current() const { return m_pSet ? m_current.record(*m_pSet) : nullptr; }
 
 bool ElemRecIterAll::isDone() const { return !m_pSet || m_current.atEnd(*m_pSet); }
 

@@ -257,9 +257,7 @@ private:
 };
 
 /// The stored form of the record set: a collection of embedded records in ascending id order.
-template <> struct FieldTypeFor<ElemRecSet> {
-  static const FieldType& get();
-};
+template <> struct FieldTypeFor<ElemRecSet> { static const FieldType& get(); };
 
 /// Walks the records of a table in ascending id order, stopping at the records that hold an
 /// element the predicate accepts. Records without an element are always skipped. Elements

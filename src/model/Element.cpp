@@ -174,7 +174,8 @@ void Element::convertOldParams(Arr<ParamElems>& params) {
 
 void Element::convertOldUserParams(Arr<AString>& strings) {
   ensureOwnedParts();
-  int32_t first = (isSymbolElement(this) ? kOldUserParamsOfSymbol : kOldUserParamsOfElement).asInt();
+  int32_t first =
+      (isSymbolElement(this) ? kOldUserParamsOfSymbol : kOldUserParamsOfElement).asInt();
   for (int i = 0; i < strings.size(); ++i)
     if (!strings[i].isEmpty()) addParamAString(ElementId(first - i), strings[i]);
 }
@@ -370,7 +371,9 @@ Err Element::addParamDouble(ElementId id, double value) {
   return getDoubleParamsForWrite().addParam(id, value);
 }
 Err Element::removeParamDouble(ElementId id) { return getDoubleParamsForWrite().removeParam(id); }
-Err Element::addParamInt(ElementId id, int value) { return getIntParamsForWrite().addParam(id, value); }
+Err Element::addParamInt(ElementId id, int value) {
+  return getIntParamsForWrite().addParam(id, value);
+}
 Err Element::removeParamInt(ElementId id) { return getIntParamsForWrite().removeParam(id); }
 Err Element::addParamAString(ElementId id, const AString& value) {
   return getAStringParamsForWrite().addParam(id, value);
@@ -392,7 +395,9 @@ Err Element::listParams(Arr<ElementId>* ids) {
   for (const ParamSource& source : sources)
     if (source.getFieldSourceType() == fieldSourceOf(kind)) offered.insert(source.getParamId());
   const qel::Set<ElementId>* bound = trackedUserParams(m_docAccess, category, kind);
-  auto listed = [&](ElementId id) { return offered.contains(id) || (bound && bound->contains(id)); };
+  auto listed = [&](ElementId id) {
+    return offered.contains(id) || (bound && bound->contains(id));
+  };
 
   // Whatever else the element carries a value for, then C, then U, each ascending.
   for (const ParamValueDouble& r : getDoubleParams().getParamSet())
@@ -592,7 +597,9 @@ void Element::movePick(const double* const vector, const Pick& pick, Arr<Atom>* 
   if (pick.isWholeElement()) move(vector, atoms);
 }
 
-Err Element::getPreferredMoveNormVector(const Pick*, double* const, bool*) { return ErrNotSupported; }
+Err Element::getPreferredMoveNormVector(const Pick*, double* const, bool*) {
+  return ErrNotSupported;
+}
 const MoveHelper* Element::getMoveHelper() const { return nullptr; }
 MoveHelper* Element::getMoveHelper() { return nullptr; }
 const PasteHelper* Element::getPasteHelper() const { return nullptr; }
@@ -623,7 +630,8 @@ Err Element::finishOrGetParents(Arr<Atom>*) { return ErrSuccess; }
 bool Element::canDeletePick(const Pick& pick, const PickPredicate& predicate) const {
   DBG_ASSERT_MSG(pick.getElementId() == m_id, "the pick is of this element");
   // A predefined element of a family may be protected from deletion.
-  if (pick.isWholeElement()) return famAllowsElementDeletion(ControlledConstDocAccess(m_docAccess), m_id);
+  if (pick.isWholeElement())
+    return famAllowsElementDeletion(ControlledConstDocAccess(m_docAccess), m_id);
   return predicate(Pick(m_id));
 }
 
@@ -643,7 +651,8 @@ void Element::dump(ADumpContext& ctx, bool full) const {
     ctx << "No Geometry\n";
   // The memory an element holds: the object itself and its parameter records.
   unsigned long usage = static_cast<unsigned long>(
-      GetRuntimeClass()->size() + sizeof(ParamValueDouble) * size_t(getDoubleParams().getParamSet().size()) +
+      GetRuntimeClass()->size() +
+      sizeof(ParamValueDouble) * size_t(getDoubleParams().getParamSet().size()) +
       sizeof(ParamValueInt) * size_t(getIntParams().getParamSet().size()) +
       sizeof(ParamValueAString) * size_t(getAStringParams().getParamSet().size()));
   ctx.printf(L"Element memory usage: %lu\n", usage);
@@ -667,7 +676,8 @@ Err Element::getUnderlyingRefPlane(const SegInPlaneRef& ref, const double* const
       out->setArbitraryPlane(line.getStart(), dir);
     } else {
       Vec3 unit;
-      if (!vecUnit(vecCross(vecSub(line.getEnd(), line.getStart()), sketchPlane->getNormal()), unit))
+      if (!vecUnit(vecCross(vecSub(line.getEnd(), line.getStart()), sketchPlane->getNormal()),
+                   unit))
         return ErrFailure;
       out->setArbitraryPlane(line.getStart(), unit);
     }

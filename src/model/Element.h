@@ -339,5 +339,6 @@ void warnIfInsideMakeConsistent();
 /// known of it, and it is called as before).
 inline bool hasOwnRegenUpdates(const Element& element) {
   const ARuntimeClass* cls = element.GetRuntimeClass();
-  return !cls->type() || *cls->type() != typeid(element) || (cls->traits() & Element::kOwnRegenUpdates);
+  return !cls->type() || *cls->type() != typeid(element) ||
+         (cls->traits() & Element::kOwnRegenUpdates);
 }

@@ -266,5 +266,6 @@ Err Element::makeConsistent(ADocument* doc) {
 
 void warnIfInsideMakeConsistent() {
   if (s_insideMakeConsistent)
-    dbgWarn(__LINE__, __FILE__, "Calling something naughty, presumably regenerate, inside makeConsistent");
+    dbgWarn(__LINE__, __FILE__,
+            "Calling something naughty, presumably regenerate, inside makeConsistent");
 }

@@ -58,7 +58,9 @@ void dumpIdLine(ADumpContext& ctx, const ControlledDocAccess& access, ElementId 
   if (const Element* element = access.getElement(id))
     dumpElement(ctx, element);
   else
-    ctx << "id = " << id << " " << "NULL ELEMENT" << "\n";
+    ctx << "id = " << id << " "
+        << "NULL ELEMENT"
+        << "\n";
 }
 
 } // namespace

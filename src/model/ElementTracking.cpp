@@ -90,7 +90,8 @@ struct ElementTracking::ValueIndex {
     counted.erase(it);
   }
   bool holds(const ParamStorage& value) const {
-    return type == StorageTypeInt ? ints.count(value.getInt()) > 0 : texts.count(value.getStr()) > 0;
+    return type == StorageTypeInt ? ints.count(value.getInt()) > 0
+                                  : texts.count(value.getStr()) > 0;
   }
 };
 
@@ -105,15 +106,18 @@ bool readValue(Element* element, const ParamDef& def, ParamStorage* value) {
 }
 } // namespace
 
-std::optional<bool> ElementTracking::isValueInUse(ElementId category, ElemOrSymbol kind, const ParamDef& def,
+std::optional<bool> ElementTracking::isValueInUse(ElementId category, ElemOrSymbol kind,
+                                                  const ParamDef& def,
                                                   const ParamStorage& value) const {
   const StorageTypeEnum type = def.getStorageType();
-  if ((type != StorageTypeInt && type != StorageTypeString) || value.getStorageType() != type || !m_pADoc)
+  if ((type != StorageTypeInt && type != StorageTypeString) || value.getStorageType() != type ||
+      !m_pADoc)
     return std::nullopt;
   const qel::Set<ElementId>* ids = getElemsOfType(category, kind);
   if (!ids) return false;
   catchUpValueIndexes();
-  std::unique_ptr<ValueIndex>& index = m_valueIndexes[ValueKey(category.asInt(), kind, def.getParamId().asInt())];
+  std::unique_ptr<ValueIndex>& index =
+      m_valueIndexes[ValueKey(category.asInt(), kind, def.getParamId().asInt())];
   if (!index || index->type != type) {
     index = std::make_unique<ValueIndex>();
     index->type = type;
@@ -168,13 +172,16 @@ void ElementTracking::dropRunTimeIndexes() {
   m_valuesChanged.clear();
 }
 
-void ElementTracking::trackElementType(ElementId category, ElemOrSymbol kind, bool initUniqueValues) {
+void ElementTracking::trackElementType(ElementId category, ElemOrSymbol kind,
+                                       bool initUniqueValues) {
   preTouchAppInfo();
   dropRunTimeIndexes();
-  (kind == EOS_Symbol ? m_symbols : m_elems).insert(ElementTrackingItem(category, initUniqueValues));
+  (kind == EOS_Symbol ? m_symbols : m_elems)
+      .insert(ElementTrackingItem(category, initUniqueValues));
 }
 
-const qel::Set<ElementId>* ElementTracking::getElemsOfType(ElementId category, ElemOrSymbol kind) const {
+const qel::Set<ElementId>* ElementTracking::getElemsOfType(ElementId category,
+                                                           ElemOrSymbol kind) const {
   const ElementTrackingItem* item =
       (kind == EOS_Symbol ? m_symbols : m_elems).find(ElementTrackingItem(category, false));
   return item ? &item->m_elemIdSet : nullptr;

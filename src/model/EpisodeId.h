@@ -3,8 +3,8 @@
 /// -1 invalid, -2 the pseudo-episode of elements that a document upgrade created.
 #pragma once
 
-#include "tarnel/AObject.h"
 #include "tarnel/ADDTable.h"
+#include "tarnel/AObject.h"
 
 #include <compare>
 #include <cstdint>

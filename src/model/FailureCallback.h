@@ -3,11 +3,11 @@
 /// ignore callback that runs when the user accepts the warnings.
 #pragma once
 
-#include "tarnel/StoredDomain.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
 #include "tarnel/Err.h"
 #include "tarnel/OwnerArr.h"
+#include "tarnel/StoredDomain.h"
 
 #include <cstdint>
 

@@ -11,9 +11,9 @@ namespace {
 const ElementId kNoParam(-1000000);
 } // namespace
 
-Err getHeightParamInfo(const HeightParamInfo* info, bool end, ElementId* choiceId, int* choiceCaption,
-                       HeightChoiceFnc* choiceFnc, ElementId* offsetId, int* offsetCaption,
-                       double* defaultOffset) {
+Err getHeightParamInfo(const HeightParamInfo* info, bool end, ElementId* choiceId,
+                       int* choiceCaption, HeightChoiceFnc* choiceFnc, ElementId* offsetId,
+                       int* offsetCaption, double* defaultOffset) {
   const HeightParamInfo& r = info[end ? 0 : 1];
   if (choiceId) *choiceId = r.choiceParamId;
   if (choiceCaption) *choiceCaption = r.choiceCaption;
@@ -53,7 +53,8 @@ void HeightHelper::addOffsetParams() {
 Atom HeightHelper::getOffsetAtomStatic(const HeightParamInfo* info, ElementId elementId,
                                        const ARuntimeClass* cls, bool end) {
   ElementId offset;
-  if (getHeightParamInfo(info, end, nullptr, nullptr, nullptr, &offset, nullptr, nullptr) == ErrSuccess &&
+  if (getHeightParamInfo(info, end, nullptr, nullptr, nullptr, &offset, nullptr, nullptr) ==
+          ErrSuccess &&
       offset != kNoParam) {
     if (elementId.isValid()) return Atom(AtomType::ElementParam, elementId, offset.asInt());
     return Atom(AtomType::ElementParam, cls, offset.asInt());
@@ -64,7 +65,8 @@ Atom HeightHelper::getOffsetAtomStatic(const HeightParamInfo* info, ElementId el
 
 Atom HeightHelper::getOffsetAtom(bool end) const {
   ElementId offset;
-  if (getInfo(end, nullptr, nullptr, nullptr, &offset, nullptr, nullptr) == ErrSuccess && offset != kNoParam)
+  if (getInfo(end, nullptr, nullptr, nullptr, &offset, nullptr, nullptr) == ErrSuccess &&
+      offset != kNoParam)
     return Atom(AtomType::ElementParam, m_pElement->id(), offset.asInt());
   dbgWarn(__LINE__, __FILE__, "requesting an unsupported atom");
   return Atom();
@@ -73,7 +75,8 @@ Atom HeightHelper::getOffsetAtom(bool end) const {
 double HeightHelper::getOffset(bool end) const {
   ElementId offset;
   // An end without offset parameter has no offset, rather than the -1 of a missing value.
-  if (getInfo(end, nullptr, nullptr, nullptr, &offset, nullptr, nullptr) != ErrSuccess || offset == kNoParam)
+  if (getInfo(end, nullptr, nullptr, nullptr, &offset, nullptr, nullptr) != ErrSuccess ||
+      offset == kNoParam)
     return 0.0;
   double value = 0.0;
   const_cast<Element*>(m_pElement)->getParamDouble(offset, &value);
@@ -82,7 +85,8 @@ double HeightHelper::getOffset(bool end) const {
 
 void HeightHelper::setOffset(bool end, double value) {
   ElementId offset;
-  if (getInfo(end, nullptr, nullptr, nullptr, &offset, nullptr, nullptr) != ErrSuccess || offset == kNoParam)
+  if (getInfo(end, nullptr, nullptr, nullptr, &offset, nullptr, nullptr) != ErrSuccess ||
+      offset == kNoParam)
     return;
   m_pElement->setParamDouble(offset, value);
 }

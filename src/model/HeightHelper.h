@@ -16,23 +16,24 @@ class ParamTable;
 class ARuntimeClass;
 
 /// Fills a choice parameter's list, as choice definitions with a function do.
-using HeightChoiceFnc = bool (*)(ComboChoiceList* list, ADocument* doc, const Arr<ElementId>* elements);
+using HeightChoiceFnc = bool (*)(ComboChoiceList* list, ADocument* doc,
+                                 const Arr<ElementId>* elements);
 
 /// One end of the element: the first record is the end selected by true.
 struct HeightParamInfo {
-  ElementId choiceParamId;  ///< -1000000: the end has none
+  ElementId choiceParamId; ///< -1000000: the end has none
   int32_t choiceCaption;
   HeightChoiceFnc choiceFnc;
-  ElementId offsetParamId;  ///< -1000000: the end has none
+  ElementId offsetParamId; ///< -1000000: the end has none
   int32_t offsetCaption;
   double defaultOffset;
 };
 
 /// The record of one end into the outputs given; Err 11 when the end has no choice
 /// parameter (the outputs are written all the same).
-Err getHeightParamInfo(const HeightParamInfo* info, bool end, ElementId* choiceId, int* choiceCaption,
-                       HeightChoiceFnc* choiceFnc, ElementId* offsetId, int* offsetCaption,
-                       double* defaultOffset);
+Err getHeightParamInfo(const HeightParamInfo* info, bool end, ElementId* choiceId,
+                       int* choiceCaption, HeightChoiceFnc* choiceFnc, ElementId* offsetId,
+                       int* offsetCaption, double* defaultOffset);
 
 class HeightHelper {
 public:

@@ -54,25 +54,25 @@ inline constexpr int kCircularDependencies = 38690;   ///< "There is a circular 
 inline constexpr int kCleanUp = 38693;                ///< "Clean Up"
 inline constexpr int kEntitiesNotImported = 38659;    ///< "These entities of the drawing were ..."
 // The transactions of the dynamic view's drags.
-inline constexpr int kPan = 10127;                    ///< "Pan"
-inline constexpr int kRotate = 10128;                 ///< "Rotate"
-inline constexpr int kZoom = 10129;                   ///< "Zoom"
+inline constexpr int kPan = 10127;    ///< "Pan"
+inline constexpr int kRotate = 10128; ///< "Rotate"
+inline constexpr int kZoom = 10129;   ///< "Zoom"
 // What isLength reports.
-inline constexpr int kLessThan2000 = 10671;           ///< "Please enter a value less than 2000"
-inline constexpr int kNonNegative = 10963;            ///< "Please enter a non negative value."
-inline constexpr int kPositive = 10964;               ///< "Please enter a positive value."
+inline constexpr int kLessThan2000 = 10671; ///< "Please enter a value less than 2000"
+inline constexpr int kNonNegative = 10963;  ///< "Please enter a non negative value."
+inline constexpr int kPositive = 10964;     ///< "Please enter a positive value."
 // The framework's reports of failed saves and opens.
-inline constexpr int kFailedToOpenDoc = 61697;        ///< "Failed to open document.\n%s"
-inline constexpr int kFailedToSaveDoc = 61698;        ///< "Failed to save document.\n%s"
-inline constexpr int kFailedAccessWrite = 61708;      ///< "Unable to write to %s: ..."
-inline constexpr int kFileDiskFull = 61741;           ///< "Disk full while writing %s."
-inline constexpr int kPathTooLong = 10941;            ///< "The path is too long to open:\n%s"
+inline constexpr int kFailedToOpenDoc = 61697;   ///< "Failed to open document.\n%s"
+inline constexpr int kFailedToSaveDoc = 61698;   ///< "Failed to save document.\n%s"
+inline constexpr int kFailedAccessWrite = 61708; ///< "Unable to write to %s: ..."
+inline constexpr int kFileDiskFull = 61741;      ///< "Disk full while writing %s."
+inline constexpr int kPathTooLong = 10941;       ///< "The path is too long to open:\n%s"
 } // namespace msg
 
 /// Command ids; a command's id is also the string id of its text and names the transactions
 /// it opens.
 namespace cmd {
-inline constexpr int kModify = 32776;        ///< the main frame's default tool
+inline constexpr int kModify = 32776; ///< the main frame's default tool
 inline constexpr int kRoof = 32915;
 inline constexpr int kExtrusion = 33002;
 inline constexpr int kMerge = 33122;         ///< "&Merge...": merges another copy of the project

@@ -6,9 +6,9 @@
 
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
+#include "model/Element.h"
 #include "model/GroupHelper.h"
 #include "model/SketchHelper.h"
-#include "model/Element.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "vospin/Pick.h"
@@ -22,7 +22,8 @@ Err MoveHelper::afterMoveUpdate(ADocument*, const Pick&, ElementId, bool*) { ret
 
 void MoveHelper::preMoveUpdate(ADocument*, const Arr<Pick*>&) {}
 
-bool MoveHelper::shouldSuppressMove(const ControlledConstDocAccess& access, const Arr<Pick*>& picks) {
+bool MoveHelper::shouldSuppressMove(const ControlledConstDocAccess& access,
+                                    const Arr<Pick*>& picks) {
   // An element drawn in a sketch moves as the sketch's owner decides: the owner is asked
   // about the picks without its own whole-element picks.
   SketchHelper* sketch = m_pElement ? m_pElement->getSketchHelper() : nullptr;
@@ -45,7 +46,8 @@ void MoveHelper::rotate(GLine*, double, Arr<Atom>*) {}
 
 void MoveHelper::rotatePick(GLine*, double, const Pick&, Arr<Atom>*) {}
 
-void MoveHelper::rotateWithIds(GLine* axis, double angle, const Arr<ElementId>& ids, Arr<Atom>* atoms) {
+void MoveHelper::rotateWithIds(GLine* axis, double angle, const Arr<ElementId>& ids,
+                               Arr<Atom>* atoms) {
   // The ids as whole-element picks: a helper that keeps its element where it is among
   // them keeps it here too, as a rotation of picks does.
   OwnerArr<Pick> made;
@@ -54,8 +56,9 @@ void MoveHelper::rotateWithIds(GLine* axis, double angle, const Arr<ElementId>& 
     made.append(new Pick(id));
     picks.append(made.last());
   }
-  ControlledConstDocAccess access = m_pElement ? ControlledConstDocAccess(m_pElement->getControlledDocAccess())
-                                               : ControlledConstDocAccess();
+  ControlledConstDocAccess access =
+      m_pElement ? ControlledConstDocAccess(m_pElement->getControlledDocAccess())
+                 : ControlledConstDocAccess();
   if (!shouldSuppressMove(access, picks)) rotate(axis, angle, atoms);
 }
 
@@ -74,8 +77,8 @@ Err MoveHelper::getActualMoveDir(const Pick*, double*) const { return ErrNotSupp
 
 bool MoveHelper::doesCustomSnapping(const Pick*, Owner<PickFilter>*) { return false; }
 
-void MoveHelper::getCustomSnappedMoveVec(const Pick*, const double*, double, const OwnerArr<Pick>&, bool,
-                                         const double*, double*) {
+void MoveHelper::getCustomSnappedMoveVec(const Pick*, const double*, double, const OwnerArr<Pick>&,
+                                         bool, const double*, double*) {
   DBG_ASSERT_MSG(false, "must be overriden");
 }
 
@@ -250,9 +253,9 @@ Err MoveHelper::afterMoveUpdateElements(ADocument* doc, MoveType type, const Arr
   return first;
 }
 
-void findSnappedMoveVecSimple(const double* m, double t, bool oneAxis, const double* r,
-                              double* out, const double* dir1, const Arr<double>* lengths1,
-                              const double* dir2, const Arr<double>* lengths2) {
+void findSnappedMoveVecSimple(const double* m, double t, bool oneAxis, const double* r, double* out,
+                              const double* dir1, const Arr<double>* lengths1, const double* dir2,
+                              const Arr<double>* lengths2) {
   struct Dir {
     const double* d;
     const Arr<double>* lengths;
@@ -262,7 +265,9 @@ void findSnappedMoveVecSimple(const double* m, double t, bool oneAxis, const dou
   int n = 0;
   if (dir1) dirs[n++] = {dir1, lengths1, false};
   if (dir2) dirs[n++] = {dir2, lengths2, false};
-  auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  auto dot = [](const double* a, const double* b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  };
   if (oneAxis && n == 2) {
     int best = 0;
     if (std::fabs(dot(r, dirs[1].d)) > std::fabs(dot(r, dirs[0].d)) + 1e-9) best = 1;

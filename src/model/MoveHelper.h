@@ -38,11 +38,13 @@ public:
   virtual void rotate(GLine* axis, double angle, Arr<Atom>* atoms);
   virtual void rotatePick(GLine* axis, double angle, const Pick& pick, Arr<Atom>* atoms);
   /// Rotates the element unless it suppresses a move of `ids` as whole-element picks.
-  virtual void rotateWithIds(GLine* axis, double angle, const Arr<ElementId>& ids, Arr<Atom>* atoms);
+  virtual void rotateWithIds(GLine* axis, double angle, const Arr<ElementId>& ids,
+                             Arr<Atom>* atoms);
   virtual void mirror(const Plane& plane, const Arr<ElementId>& ids, Arr<Atom>* atoms);
   virtual void addMoveParents(const Pick& pick, Arr<Atom>* atoms);
   virtual Err getSnapRefsAndFilter(const Pick* pick, const double* point,
-                                   OwnerArr<SegInPlaneRef>* refs, Owner<SnapMoveFilter>* filter) const;
+                                   OwnerArr<SegInPlaneRef>* refs,
+                                   Owner<SnapMoveFilter>* filter) const;
   virtual Err getSpecialAllowedDir(const Pick* pick, double* dir, bool* flag) const;
   virtual Err getActualMoveDir(const Pick* pick, double* dir) const;
   /// True when the helper snaps the move vector itself (getCustomSnappedMoveVec).
@@ -50,7 +52,8 @@ public:
   virtual void getCustomSnappedMoveVec(const Pick* pick, const double* moveVec, double tolerance,
                                        const OwnerArr<Pick>& picks, bool oneAxis,
                                        const double* reference, double* out);
-  virtual bool getConstrainingGeom(const Pick* pick, Owner<AObject>* geom, double* value, bool* flag);
+  virtual bool getConstrainingGeom(const Pick* pick, Owner<AObject>* geom, double* value,
+                                   bool* flag);
 
   // --- applying a change to picks: groups expanded, locked and suppressed elements skipped --
   /// False when an element of the picks is locked and no helper of it suppresses the move.

@@ -106,7 +106,8 @@ namespace {
 int depthOf(const UpgradeElementHistoryRec& rec, const UpgradeElementHistorySet& set, int budget) {
   // Keys of well-formed data lead back to older elements; a stream whose keys go round in a
   // circle is refused rather than followed for ever.
-  if (budget < 0) throw Archive::Exception("upgrade histories whose keys name each other in a circle");
+  if (budget < 0)
+    throw Archive::Exception("upgrade histories whose keys name each other in a circle");
   int deepest = 0;
   for (const UpgradeElementHistoryKey& key : rec.m_history.m_keys) {
     if (!key.m_elemIdKey.m_elemId.isValid() || key.m_elemIdKey == rec.m_id) continue;
@@ -184,21 +185,24 @@ void UpgradeElementHistoryTracker::finish() {
   t.m_inUpgrade = false;
   int missing = 0;
   for (ElementId id : t.m_createdIds)
-    if (t.getElement(id) && !t.m_pExtendedIds->find(CrossDocumentElementId(id, EpisodeId(EpisodeId::kUpgrade))))
+    if (t.getElement(id) &&
+        !t.m_pExtendedIds->find(CrossDocumentElementId(id, EpisodeId(EpisodeId::kUpgrade))))
       ++missing;
   if (missing > 0) {
-    std::string text = std::to_string(missing) + " elements created in upgrade require history keys";
+    std::string text =
+        std::to_string(missing) + " elements created in upgrade require history keys";
     dbgWarn(__LINE__, __FILE__, text.c_str());
   }
   t.m_createdIds.clear();
   m_usedKeys.clear();
 }
 
-UpgradeElementHistoryStepScope::UpgradeElementHistoryStepScope(UpgradeElementHistoryTracker* tracker,
-                                                               int stepKey)
+UpgradeElementHistoryStepScope::UpgradeElementHistoryStepScope(
+    UpgradeElementHistoryTracker* tracker, int stepKey)
     : m_pTracker(tracker) {
   ElemTable& t = tracker->table();
-  DBG_ASSERT_MSG(t.m_inUpgrade && !t.m_inStep, "an upgrade step outside an upgrade or inside a step");
+  DBG_ASSERT_MSG(t.m_inUpgrade && !t.m_inStep,
+                 "an upgrade step outside an upgrade or inside a step");
   DBG_ASSERT_MSG(tracker->m_usedKeys.insert(stepKey), "an upgrade step key used twice");
   t.m_inStep = true;
   t.m_stepKey = stepKey;

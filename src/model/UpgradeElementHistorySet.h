@@ -86,8 +86,8 @@ public:
 
   /// The record in the other document's terms: its own id too when `mapOwnId`; false at
   /// the first key (or the id) that does not translate.
-  bool mapIntoOtherDocument(bool mapOwnId, const EpisodeMap& episodes, const UpgradeIdMap& upgradeIds,
-                            UpgradeElementHistoryRec& out) const;
+  bool mapIntoOtherDocument(bool mapOwnId, const EpisodeMap& episodes,
+                            const UpgradeIdMap& upgradeIds, UpgradeElementHistoryRec& out) const;
   /// How many key elements stand between this record and one whose keys name no element.
   int depth(const UpgradeElementHistorySet& set) const;
 

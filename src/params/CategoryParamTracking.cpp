@@ -81,8 +81,7 @@ void CategoryParamTracking::removeParamId(ElementId category, ElemOrSymbol kind,
 }
 
 void CategoryParamTracking::mergeIntoSelf(const qel::Set<ElementId>& removedHere,
-                                          const AppInfo* other,
-                                          const qel::Set<ElementId>& notTaken,
+                                          const AppInfo* other, const qel::Set<ElementId>& notTaken,
                                           const qel::Map<Identifier, Identifier>& idMap) {
   preTouchAppInfo();
   for (auto it = m_categorySet.impl().begin(); it != m_categorySet.impl().end();) {

@@ -38,13 +38,14 @@ struct SortedBuiltIns {
   std::vector<std::pair<AString, ElementId>> byName;
 };
 
-const std::vector<std::pair<AString, ElementId>>& builtInsByName(const CategoryTable& table, CategoryType type,
-                                                                 bool skipFlagged) {
+const std::vector<std::pair<AString, ElementId>>&
+builtInsByName(const CategoryTable& table, CategoryType type, bool skipFlagged) {
   static std::map<std::pair<int, bool>, SortedBuiltIns> s_sorted;
   Arr<ElementId> listed;
   getBuiltInCategoryTable()->getCategoryIds(type, skipFlagged, &listed);
   SortedBuiltIns& sorted = s_sorted[{int(type), skipFlagged}];
-  if (sorted.listed.size() == listed.size() && std::equal(listed.begin(), listed.end(), sorted.listed.begin()))
+  if (sorted.listed.size() == listed.size() &&
+      std::equal(listed.begin(), listed.end(), sorted.listed.begin()))
     return sorted.byName;
   static const AString noName;
   sorted.byName.clear();
@@ -52,8 +53,9 @@ const std::vector<std::pair<AString, ElementId>>& builtInsByName(const CategoryT
     const Category* c = table.getCategory(id);
     sorted.byName.emplace_back(c ? c->getName() : noName, id);
   }
-  std::sort(sorted.byName.begin(), sorted.byName.end(),
-            [](const auto& a, const auto& b) { return nameLess(a.first, a.second, b.first, b.second); });
+  std::sort(sorted.byName.begin(), sorted.byName.end(), [](const auto& a, const auto& b) {
+    return nameLess(a.first, a.second, b.first, b.second);
+  });
   sorted.listed = std::move(listed);
   return sorted.byName;
 }
@@ -62,9 +64,7 @@ const std::vector<std::pair<AString, ElementId>>& builtInsByName(const CategoryT
 
 IMPLEMENT_SERIAL(CategoryTable, CategoryTableInterface)
 
-ADDTable CategoryTable::describe() {
-  return ADDTable(1).field<&CategoryTable::m_pADoc>("m_pADoc");
-}
+ADDTable CategoryTable::describe() { return ADDTable(1).field<&CategoryTable::m_pADoc>("m_pADoc"); }
 
 CategoryTable::~CategoryTable() = default;
 
@@ -91,7 +91,8 @@ ElementId CategoryTable::getGStyleId(ElementId category) const {
 const Category* CategoryTable::getCategory(ElementId id) const {
   if (!id.isValid()) return nullptr;
   if (isBuiltIn(id)) return getBuiltInCategoryTable()->getCategory(id);
-  const auto* element = dynamic_cast<const CategoryElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
+  const auto* element =
+      dynamic_cast<const CategoryElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
   return element ? element->getCategory() : nullptr;
 }
 
@@ -227,19 +228,22 @@ void CategoryTable::appendByName(Arr<ElementId>& found, Arr<ElementId>* ids) con
 void CategoryTable::getCategoryIds(CategoryType type, bool skipFlagged, Arr<ElementId>* ids) const {
   // Both lists come in name order: the built-in ones sorted once, the user ones kept so by
   // the tracking record; merging them gives the order a sort of both would.
-  const std::vector<std::pair<AString, ElementId>>& builtIns = builtInsByName(*this, type, skipFlagged);
+  const std::vector<std::pair<AString, ElementId>>& builtIns =
+      builtInsByName(*this, type, skipFlagged);
   std::vector<std::pair<const AString*, ElementId>> users;
-  if (const CategoryTracking* record = tracking()) record->getCategoriesByName(type, skipFlagged, &users);
+  if (const CategoryTracking* record = tracking())
+    record->getCategoriesByName(type, skipFlagged, &users);
   size_t b = 0, u = 0;
   while (b < builtIns.size() || u < users.size()) {
-    bool takeBuiltIn = u == users.size() ||
-                       (b < builtIns.size() &&
-                        nameLess(builtIns[b].first, builtIns[b].second, *users[u].first, users[u].second));
+    bool takeBuiltIn =
+        u == users.size() || (b < builtIns.size() && nameLess(builtIns[b].first, builtIns[b].second,
+                                                              *users[u].first, users[u].second));
     ids->append(takeBuiltIn ? builtIns[b++].second : users[u++].second);
   }
 }
 
-void CategoryTable::getSubcategoryIds(ElementId parent, bool skipFlagged, Arr<ElementId>* ids) const {
+void CategoryTable::getSubcategoryIds(ElementId parent, bool skipFlagged,
+                                      Arr<ElementId>* ids) const {
   Arr<ElementId> found;
   getBuiltInCategoryTable()->getSubcategoryIds(parent, skipFlagged, &found);
   if (const CategoryTracking* record = tracking())

@@ -9,7 +9,8 @@
 
 namespace {
 
-template <class Keys> ElementId find(const Keys& keys, const Arr<ElementId>& values, ElementId key) {
+template <class Keys>
+ElementId find(const Keys& keys, const Arr<ElementId>& values, ElementId key) {
   for (int i = 0; i < keys.size(); ++i)
     if (keys[i] == key) return values[i];
   return ElementId();
@@ -57,9 +58,12 @@ void CategoryToIdMap::convertOldObjectStyles(Arr<ObjectStyleId>& old) {
 
 ElementId CategoryToIdMap::getId(ElementId key) const { return find(m_categoryIds, m_ids, key); }
 
-void CategoryToIdMap::setId(ElementId key, ElementId value) { put(m_categoryIds, m_ids, key, value); }
+void CategoryToIdMap::setId(ElementId key, ElementId value) {
+  put(m_categoryIds, m_ids, key, value);
+}
 
-void CategoryToIdMap::invalidateIds(const qel::Closure1<ElementId, bool>& rejected, ADocument* doc) {
+void CategoryToIdMap::invalidateIds(const qel::Closure1<ElementId, bool>& rejected,
+                                    ADocument* doc) {
   for (int i = 0; i < m_ids.size(); ++i) {
     if (!rejected(m_ids[i])) continue;
     m_ids[i] = ElementId();
@@ -95,7 +99,9 @@ ADDTable ElementIdMapSerializable::describe() {
 
 void ElementIdMapSerializable::postRead(uint32_t) { evenArrays(m_idsFirst, m_ids); }
 
-ElementId ElementIdMapSerializable::getId(ElementId key) const { return find(m_idsFirst, m_ids, key); }
+ElementId ElementIdMapSerializable::getId(ElementId key) const {
+  return find(m_idsFirst, m_ids, key);
+}
 
 void ElementIdMapSerializable::setId(ElementId key, ElementId value) {
   put(m_idsFirst, m_ids, key, value);
@@ -107,7 +113,8 @@ void ElementIdMapSerializable::invalidateIds(const qel::Closure1<ElementId, bool
     if (rejected(m_idsFirst[i]) || rejected(m_ids[i])) m_idsFirst[i] = m_ids[i] = ElementId();
 }
 
-bool ElementIdMapSerializable::containsSomeOf(const qel::Closure1<ElementId, bool>& predicate) const {
+bool ElementIdMapSerializable::containsSomeOf(
+    const qel::Closure1<ElementId, bool>& predicate) const {
   for (ElementId id : m_ids)
     if (predicate(id)) return true;
   return false;

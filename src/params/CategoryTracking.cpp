@@ -27,7 +27,8 @@ struct CategoryTracking::NameIndex {
   };
   // Without regard to case, then with it, then by id: a total order.
   struct ByName {
-    bool operator()(const std::pair<AString, ElementId>& a, const std::pair<AString, ElementId>& b) const {
+    bool operator()(const std::pair<AString, ElementId>& a,
+                    const std::pair<AString, ElementId>& b) const {
       if (int n = a.first.compareNoCase(b.first)) return n < 0;
       if (int n = a.first.compare(b.first)) return n < 0;
       return a.second < b.second;
@@ -43,8 +44,8 @@ struct CategoryTracking::NameIndex {
 
   void add(ElementId id, const Category& c) {
     remove(id);
-    entries.emplace(id, Entry{c.getName(), c.getCategoryType(), !c.isSubcategory(), c.isNotShownToUsers(),
-                              c.getParentId()});
+    entries.emplace(id, Entry{c.getName(), c.getCategoryType(), !c.isSubcategory(),
+                              c.isNotShownToUsers(), c.getParentId()});
     if (c.isSubcategory()) {
       children[c.getParentId()].insert(id);
       return;
@@ -143,13 +144,15 @@ void CategoryTracking::checkStoredIds(ADocument& doc) {
 }
 
 const Category& CategoryTracking::categoryOf(ElementId id) const {
-  const auto* element = dynamic_cast<const CategoryElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
+  const auto* element =
+      dynamic_cast<const CategoryElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
   DBG_ASSERT_MSG(element && element->getCategory(), "the element has a category");
   return *element->getCategory();
 }
 
 const GStyleElem& CategoryTracking::styleElemOf(ElementId id) const {
-  const auto* element = dynamic_cast<const GStyleElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
+  const auto* element =
+      dynamic_cast<const GStyleElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
   DBG_ASSERT_MSG(element, "the element is given");
   return *element;
 }
@@ -171,8 +174,10 @@ ElementId CategoryTracking::getStyleId(ElementId category) const {
       if (index.categoryOf.size() == static_cast<size_t>(m_styleIds.size())) return ElementId();
     } else {
       const ElementId id = *list->second.begin();
-      const auto* element = dynamic_cast<const GStyleElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
-      if (m_styleIds.contains(id) && element && element->getCategoryForStyle() == category) return id;
+      const auto* element =
+          dynamic_cast<const GStyleElem*>(m_pADoc ? m_pADoc->getElement(id) : nullptr);
+      if (m_styleIds.contains(id) && element && element->getCategoryForStyle() == category)
+        return id;
     }
     m_pStyleIndex.reset();
   }
@@ -184,7 +189,8 @@ void CategoryTracking::getCategoryIds(CategoryType type, bool skipFlagged,
                                       Arr<ElementId>* ids) const {
   for (ElementId id : m_categoryIds) {
     const Category& c = categoryOf(id);
-    if (!c.isSubcategory() && c.getCategoryType() == type && (!skipFlagged || !c.isNotShownToUsers()))
+    if (!c.isSubcategory() && c.getCategoryType() == type &&
+        (!skipFlagged || !c.isNotShownToUsers()))
       ids->append(id);
   }
 }
@@ -201,8 +207,9 @@ void CategoryTracking::getSubcategoryIds(ElementId parent, bool skipFlagged,
     if (!skipFlagged || !index.entries.at(id).notShown) ids->append(id);
 }
 
-void CategoryTracking::getCategoriesByName(CategoryType type, bool skipFlagged,
-                                           std::vector<std::pair<const AString*, ElementId>>* out) const {
+void CategoryTracking::getCategoriesByName(
+    CategoryType type, bool skipFlagged,
+    std::vector<std::pair<const AString*, ElementId>>* out) const {
   const NameIndex& index = nameIndex();
   auto list = index.byType.find(type);
   if (list == index.byType.end()) return;

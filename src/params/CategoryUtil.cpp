@@ -29,8 +29,8 @@ qel::Map<ElementId, ElementId>& tagCategoryMap() {
 }
 
 ParamSource sourceOf(const ParamSourceRow& row) {
-  return ParamSource(ElementId(row.paramId), row.source, row.dataType, row.nameId,
-                     row.sampleTextId, row.readOnly, row.unique);
+  return ParamSource(ElementId(row.paramId), row.source, row.dataType, row.nameId, row.sampleTextId,
+                     row.readOnly, row.unique);
 }
 
 void insertRows(std::span<const ParamSourceRow> rows, ParamSourceSet* sources) {
@@ -44,17 +44,12 @@ ParamDef* makeDefinition(const ParamSource& source) {
   case PDT_Text:
   case PDT_WebAddress:
   case PDT_Finish:
-  case PDT_Material:
-    return new ParamDefString(id, caption);
+  case PDT_Material: return new ParamDefString(id, caption);
   case PDT_Number:
-  case PDT_Currency:
-    return new ParamDefDouble(id, caption);
-  case PDT_Integer:
-    return new ParamDefInt(id, caption, INT_MIN, INT_MAX);
-  case PDT_Length:
-    return new ParamDefLength(id, caption, false, false);
-  case PDT_YesNo:
-    return new ParamDefYesNo(id, caption);
+  case PDT_Currency: return new ParamDefDouble(id, caption);
+  case PDT_Integer: return new ParamDefInt(id, caption, INT_MIN, INT_MAX);
+  case PDT_Length: return new ParamDefLength(id, caption, false, false);
+  case PDT_YesNo: return new ParamDefYesNo(id, caption);
   }
   dbgCrash(__LINE__, __FILE__, "unknown parameter");
 }
@@ -115,7 +110,8 @@ void addParamDefsForParamSources(const ParamSourceSet* sources) {
 // ---------------------------------------------------------------------------------------
 // Parameter and field sources
 
-void getParamSourceForCategory(ElementId category, bool withTypeAndFamily, ParamSourceSet* sources) {
+void getParamSourceForCategory(ElementId category, bool withTypeAndFamily,
+                               ParamSourceSet* sources) {
   if (isTagCategory(category)) category = getCategoryForTag(category);
   const CategoryInfo* info = getCategoryInfo(category);
   if (!info) return;
@@ -161,9 +157,7 @@ ElementId getTagForCategory(ElementId category, bool ownTagsOnly) {
   return info->getTagCategoryId();
 }
 
-ElementId getCategoryForTag(ElementId tag) {
-  return tagCategoryMap().lookup(tag, ElementId());
-}
+ElementId getCategoryForTag(ElementId tag) { return tagCategoryMap().lookup(tag, ElementId()); }
 
 bool isTagCategory(ElementId category) { return getCategoryForTag(category).isValid(); }
 

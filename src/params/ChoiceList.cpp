@@ -239,8 +239,7 @@ IMPLEMENT_SERIAL(ParamDefYesNo, ParamDefCombo)
 
 ADDTable ParamDefYesNo::describe() { return ADDTable(0); }
 
-void ParamDefYesNo::getChoiceList(ADocument*, const Arr<ElementId>*,
-                                  ComboChoiceList* list) const {
+void ParamDefYesNo::getChoiceList(ADocument*, const Arr<ElementId>*, ComboChoiceList* list) const {
   list->clear();
   list->add(0, msg::kNo);
   list->add(1, msg::kYes);

@@ -127,8 +127,8 @@ class ParamDefComboStatic : public ParamDefCombo {
   DECLARE_SERIAL(ParamDefComboStatic)
 public:
   ParamDefComboStatic() = default;
-  using ParamDefCombo::ParamDefCombo;
   using ParamDefCombo::getChoiceList;
+  using ParamDefCombo::ParamDefCombo;
 
   /// Copies the stored list over `list`.
   void getChoiceList(ADocument* doc, const Arr<ElementId>* elements,
@@ -149,8 +149,8 @@ public:
                                  const Arr<ElementId>* elements);
 
   ParamDefComboFunction() = default;
-  using ParamDefCombo::ParamDefCombo;
   using ParamDefCombo::getChoiceList;
+  using ParamDefCombo::ParamDefCombo;
 
   /// Empties the list, then lets the function (when set) fill it.
   void getChoiceList(ADocument* doc, const Arr<ElementId>* elements,
@@ -168,8 +168,8 @@ class ParamDefColor : public ParamDefCombo {
   DECLARE_SERIAL(ParamDefColor)
 public:
   ParamDefColor() = default;
-  using ParamDefCombo::ParamDefCombo;
   using ParamDefCombo::getChoiceList;
+  using ParamDefCombo::ParamDefCombo;
 
   void getChoiceList(ADocument* doc, const Arr<ElementId>* elements,
                      ComboChoiceList* list) const override;
@@ -186,8 +186,8 @@ class ParamDefPenNumber : public ParamDefCombo {
   DECLARE_SERIAL(ParamDefPenNumber)
 public:
   ParamDefPenNumber() = default;
-  using ParamDefCombo::ParamDefCombo;
   using ParamDefCombo::getChoiceList;
+  using ParamDefCombo::ParamDefCombo;
 
   void getChoiceList(ADocument* doc, const Arr<ElementId>* elements,
                      ComboChoiceList* list) const override;
@@ -198,8 +198,8 @@ class ParamDefLineStyle : public ParamDefCombo {
   DECLARE_SERIAL(ParamDefLineStyle)
 public:
   ParamDefLineStyle() = default;
-  using ParamDefCombo::ParamDefCombo;
   using ParamDefCombo::getChoiceList;
+  using ParamDefCombo::ParamDefCombo;
 
   void getChoiceList(ADocument* doc, const Arr<ElementId>* elements,
                      ComboChoiceList* list) const override;
@@ -210,8 +210,8 @@ class ParamDefYesNo : public ParamDefCombo {
   DECLARE_SERIAL(ParamDefYesNo)
 public:
   ParamDefYesNo() = default;
-  using ParamDefCombo::ParamDefCombo;
   using ParamDefCombo::getChoiceList;
+  using ParamDefCombo::ParamDefCombo;
 
   void getChoiceList(ADocument* doc, const Arr<ElementId>* elements,
                      ComboChoiceList* list) const override;

@@ -26,14 +26,35 @@ namespace {
 
 // String ids of the unit words and the pieces of length text.
 enum : int {
-  kStrFeet = 10155, kStrFoot = 10154, kStrApostrophe = 10156, kStrFtDot = 10161, kStrFt = 10160,
-  kStrInches = 10159, kStrInch = 10158, kStrDoubleQuote = 10157, kStrInDot = 10164, kStrIn = 10163,
-  kStrDash = 10174, kStrSlash = 10162, kStrDegree = 10259, kStrRadius = 10656,
-  kStrMeters = 10095, kStrMeter = 10165, kStrM = 10166,
-  kStrDecimeters = 10173, kStrDecimeter = 10171, kStrDm = 10172,
-  kStrCentimeters = 10096, kStrCentimeter = 10167, kStrCm = 10168,
-  kStrMillimeters = 10097, kStrMillimeter = 10169, kStrMm = 10170,
-  kStrMinusFormat = 10716, kStrZeroInches = 1163, kStrZeroFeet = 10179,
+  kStrFeet = 10155,
+  kStrFoot = 10154,
+  kStrApostrophe = 10156,
+  kStrFtDot = 10161,
+  kStrFt = 10160,
+  kStrInches = 10159,
+  kStrInch = 10158,
+  kStrDoubleQuote = 10157,
+  kStrInDot = 10164,
+  kStrIn = 10163,
+  kStrDash = 10174,
+  kStrSlash = 10162,
+  kStrDegree = 10259,
+  kStrRadius = 10656,
+  kStrMeters = 10095,
+  kStrMeter = 10165,
+  kStrM = 10166,
+  kStrDecimeters = 10173,
+  kStrDecimeter = 10171,
+  kStrDm = 10172,
+  kStrCentimeters = 10096,
+  kStrCentimeter = 10167,
+  kStrCm = 10168,
+  kStrMillimeters = 10097,
+  kStrMillimeter = 10169,
+  kStrMm = 10170,
+  kStrMinusFormat = 10716,
+  kStrZeroInches = 1163,
+  kStrZeroFeet = 10179,
 };
 
 // Accuracy comes from a document's units and may be anything in a damaged file; beyond
@@ -118,8 +139,8 @@ bool decimalValue(std::wstring_view number, double& out) {
   for (wchar_t c : number)
     if (c != L'+') ascii += static_cast<char>(c);
   double v = 0;
-  auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v,
-                                   std::chars_format::general);
+  auto [end, ec] =
+      std::from_chars(ascii.data(), ascii.data() + ascii.size(), v, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     std::wstring wide(number);
     v = astrtod(wide.c_str(), nullptr);
@@ -393,8 +414,8 @@ void appendInteger(std::wstring& out, int64_t value) {
 }
 
 // Feet and fractional inches of a length v >= 0 in feet, to 1/2^a inch.
-AString feetAndInchesText(double v, int accuracy, bool inchesOnly, bool compact,
-                          bool dropZeroFeet, bool dropZeroInches) {
+AString feetAndInchesText(double v, int accuracy, bool inchesOnly, bool compact, bool dropZeroFeet,
+                          bool dropZeroInches) {
   const UnitWords& w = unitWords();
   if (inchesOnly) dropZeroFeet = true;
   if (!std::isfinite(v)) {
@@ -460,8 +481,10 @@ AString feetAndInchesText(double v, int accuracy, bool inchesOnly, bool compact,
 
   if (feet == 0 && dropZeroFeet) {
     if (dropZeroInches && inches == 0) {
-      if (numerator != 0) R(), inchMark();
-      else F(), footMark();
+      if (numerator != 0)
+        R(), inchMark();
+      else
+        F(), footMark();
     } else if (numerator != 0) {
       I(), blank(), R(), inchMark();
     } else {
@@ -469,8 +492,10 @@ AString feetAndInchesText(double v, int accuracy, bool inchesOnly, bool compact,
     }
   } else if (dropZeroInches && (inches == 0 || numerator == 0)) {
     F(), footMark();
-    if (inches != 0) dash(), I(), inchMark();
-    else if (numerator != 0) dash(), R(), inchMark();
+    if (inches != 0)
+      dash(), I(), inchMark();
+    else if (numerator != 0)
+      dash(), R(), inchMark();
   } else {
     F(), footMark(), dash(), I();
     if (numerator != 0) blank(), R();
@@ -517,20 +542,20 @@ bool isLength(DisplayUnitsType type, int accuracy, const AString& text, double* 
   return true;
 }
 
-bool isFracSheetLength(DisplayUnitsType type, const AString& text, double* value,
-                       int* messageId, bool negativeAllowed, bool zeroAllowed) {
-  return isLength(convertToFracSheetUnits(type), 7, text, value, messageId, true, nullptr,
-                  false, negativeAllowed, zeroAllowed);
+bool isFracSheetLength(DisplayUnitsType type, const AString& text, double* value, int* messageId,
+                       bool negativeAllowed, bool zeroAllowed) {
+  return isLength(convertToFracSheetUnits(type), 7, text, value, messageId, true, nullptr, false,
+                  negativeAllowed, zeroAllowed);
 }
 
-bool isDecSheetLength(DisplayUnitsType type, const AString& text, double* value,
-                      int* messageId, bool negativeAllowed, bool zeroAllowed) {
-  return isLength(convertToDecSheetUnits(type), 7, text, value, messageId, true, nullptr,
-                  false, negativeAllowed, zeroAllowed);
+bool isDecSheetLength(DisplayUnitsType type, const AString& text, double* value, int* messageId,
+                      bool negativeAllowed, bool zeroAllowed) {
+  return isLength(convertToDecSheetUnits(type), 7, text, value, messageId, true, nullptr, false,
+                  negativeAllowed, zeroAllowed);
 }
 
-void formatLength(DisplayUnitsType type, int accuracy, double length, AString* text,
-                  bool compact, bool dropZeroFeet, bool dropZeroInches, bool mmSuffix) {
+void formatLength(DisplayUnitsType type, int accuracy, double length, AString* text, bool compact,
+                  bool dropZeroFeet, bool dropZeroInches, bool mmSuffix) {
   DBG_ASSERT_MSG(text, "the length text is given");
   const UnitWords& w = unitWords();
   const bool negative = length < 0;
@@ -601,8 +626,7 @@ void formatAngle(const AUnits& units, double radians, AString* text) {
   default: dbgCrash(__LINE__, __FILE__, "not supported");
   }
   const double degrees = 180 / kConversionsPi * radians;
-  *text = fixedText(degrees, units.getAngleDisplayAccuracy()) +
-          AString(unitWords().degreeMark);
+  *text = fixedText(degrees, units.getAngleDisplayAccuracy()) + AString(unitWords().degreeMark);
 }
 
 double convertToMM(const AUnits& units, double length) {

@@ -25,16 +25,16 @@ bool isLength(DisplayUnitsType type, int accuracy, const AString& text, double* 
               int* messageId, bool wholeText, int* charsUsed, bool radiusMarkAllowed,
               bool negativeAllowed, bool zeroAllowed);
 /// isLength in the fractional (or millimetre) paper units of `type`, accuracy 7.
-bool isFracSheetLength(DisplayUnitsType type, const AString& text, double* value,
-                       int* messageId, bool negativeAllowed, bool zeroAllowed);
+bool isFracSheetLength(DisplayUnitsType type, const AString& text, double* value, int* messageId,
+                       bool negativeAllowed, bool zeroAllowed);
 /// isLength in the decimal (or millimetre) paper units of `type`, accuracy 7.
-bool isDecSheetLength(DisplayUnitsType type, const AString& text, double* value,
-                      int* messageId, bool negativeAllowed, bool zeroAllowed);
+bool isDecSheetLength(DisplayUnitsType type, const AString& text, double* value, int* messageId,
+                      bool negativeAllowed, bool zeroAllowed);
 
 /// Writes a length in internal units as text of `type` at `accuracy`. The three flags
 /// shape feet and inches; the suffix adds " mm" to millimetre text.
-void formatLength(DisplayUnitsType type, int accuracy, double length, AString* text,
-                  bool compact, bool dropZeroFeet, bool dropZeroInches, bool mmSuffix);
+void formatLength(DisplayUnitsType type, int accuracy, double length, AString* text, bool compact,
+                  bool dropZeroFeet, bool dropZeroInches, bool mmSuffix);
 /// A size on paper in fractional inches (or millimetres), as short as it goes.
 void formatFracSheetLength(DisplayUnitsType type, double length, AString* text);
 /// A size on paper in decimal inches (or millimetres).

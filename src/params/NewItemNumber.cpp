@@ -27,9 +27,7 @@ void NewItemNumberItem::convertOldObjectStyleId(ObjectStyleId& old) {
 
 IMPLEMENT_SERIAL(NewItemNumber, AppInfo)
 
-ADDTable NewItemNumber::describe() {
-  return ADDTable(1).field<&NewItemNumber::m_items>("m_items");
-}
+ADDTable NewItemNumber::describe() { return ADDTable(1).field<&NewItemNumber::m_items>("m_items"); }
 
 NewItemNumber::NewItemNumber(ADocument* doc) : AppInfo(doc) {}
 
@@ -142,10 +140,12 @@ void NewItemNumber::setLastItemNumber(ElementId category, ElemOrSymbol kind, con
 
 AString getNewItemNumber(ADocument* doc, ElementId category, ElemOrSymbol kind, int initialNameId,
                          bool* advanced) {
-  return recordOf(doc)->getNewItemNumber(category, kind, AString::loadString(initialNameId), advanced);
+  return recordOf(doc)->getNewItemNumber(category, kind, AString::loadString(initialNameId),
+                                         advanced);
 }
 
-AString getLastItemNumber(ADocument* doc, ElementId category, ElemOrSymbol kind, int initialNameId) {
+AString getLastItemNumber(ADocument* doc, ElementId category, ElemOrSymbol kind,
+                          int initialNameId) {
   return recordOf(doc)->getLastItemNumber(category, kind, AString::loadString(initialNameId));
 }
 
@@ -190,9 +190,18 @@ void seedLastItemNumbers(ADocument* doc, NewItemNumber* record) {
   };
   static const Row rows[] = {
       {-2000220, [](int n) { return AString::format(L"%d", n); }},
-      {-2000240, [](int n) { return AString::format(L"%s %d", AString::loadString(kLevelString).c_str(), n); }},
-      {-2000200, [](int n) { return AString::format(L"%s %d", AString::loadString(kSectionString).c_str(), n); }},
-      {-2000535, [](int n) { return AString::format(L"%s %d", AString::loadString(kElevationString).c_str(), n); }},
+      {-2000240,
+       [](int n) {
+         return AString::format(L"%s %d", AString::loadString(kLevelString).c_str(), n);
+       }},
+      {-2000200,
+       [](int n) {
+         return AString::format(L"%s %d", AString::loadString(kSectionString).c_str(), n);
+       }},
+      {-2000535,
+       [](int n) {
+         return AString::format(L"%s %d", AString::loadString(kElevationString).c_str(), n);
+       }},
       {-2000280, [](int n) { return AString::format(L"A1%02d", n); }},
   };
   for (const Row& r : rows) {

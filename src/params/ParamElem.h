@@ -3,11 +3,11 @@
 /// to a category (for its elements or its types) or to a family.
 #pragma once
 
-#include "tarnel/StoredDomain.h"
 #include "model/Element.h"
 #include "params/ElemOrSymbol.h"
 #include "params/Params.h"
 #include "tarnel/Owner.h"
+#include "tarnel/StoredDomain.h"
 #include "vospin/ObjectStyleId.h"
 
 #include <cstdint>

@@ -59,7 +59,9 @@ Err ParamSet::listParams(Arr<ElementId>* ids) const {
 Err ParamSet::getParamDouble(ElementId id, double* value) const {
   return m_pDoubleParams->getParam(id, value);
 }
-Err ParamSet::getParamInt(ElementId id, int* value) const { return m_pIntParams->getParam(id, value); }
+Err ParamSet::getParamInt(ElementId id, int* value) const {
+  return m_pIntParams->getParam(id, value);
+}
 Err ParamSet::getParamAString(ElementId id, AString* value) const {
   return m_pAStringParams->getParam(id, value);
 }

@@ -63,10 +63,10 @@ private:
   void convertOldDoubleValues(Arr<double>& values);
   void convertOldAStringKeys(Arr<int32_t>& keys);
   void convertOldAStringValues(Arr<AString>& values);
-  template <class Set> void convertOldKeys(Set& values, int32_t keyPark, int32_t valuePark,
-                                           const Arr<int32_t>& keys);
-  template <class Set, class T> void convertOldValues(Set& values, int32_t keyPark,
-                                                      int32_t valuePark, const Arr<T>& stored);
+  template <class Set>
+  void convertOldKeys(Set& values, int32_t keyPark, int32_t valuePark, const Arr<int32_t>& keys);
+  template <class Set, class T>
+  void convertOldValues(Set& values, int32_t keyPark, int32_t valuePark, const Arr<T>& stored);
   /// A stream may leave a set out: the set is made again.
   void ensureSets();
   void postRead(uint32_t storedVersion);

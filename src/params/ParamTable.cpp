@@ -18,7 +18,9 @@
 
 IMPLEMENT_SERIAL(ParamTable, AObject)
 
-ADDTable ParamTable::describe() { return ADDTable(1).field<&ParamTable::m_paramDefs>("m_paramDefs"); }
+ADDTable ParamTable::describe() {
+  return ADDTable(1).field<&ParamTable::m_paramDefs>("m_paramDefs");
+}
 
 ParamTable::~ParamTable() = default;
 
@@ -184,10 +186,12 @@ bool readOwnValue(Element* element, const ParamDef& def, ParamStorage* value) {
 
 bool isUniqueParamValue(const ControlledConstDocAccess& access, ElementId category,
                         ElemOrSymbol kind, const ParamDef* def, const ParamStorage* value) {
-  const auto* tracking = dynamic_cast<const ElementTrackingQuery*>(access.getAppInfo(AIT_ElementTracking));
+  const auto* tracking =
+      dynamic_cast<const ElementTrackingQuery*>(access.getAppInfo(AIT_ElementTracking));
   const qel::Set<ElementId>* ids = tracking ? tracking->getElemsOfType(category, kind) : nullptr;
   if (!ids) return true;
-  if (std::optional<bool> used = tracking->isValueInUse(category, kind, *def, *value)) return !*used;
+  if (std::optional<bool> used = tracking->isValueInUse(category, kind, *def, *value))
+    return !*used;
   for (ElementId id : *ids) {
     Element* other = access.getElement(id);
     // The tracking record lets go of deleted elements.

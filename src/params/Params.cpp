@@ -130,8 +130,8 @@ void ParamDefDouble::formatString(const ControlledConstDocAccess&, const void* v
   *text = AString::format(L"%.2f", *static_cast<const double*>(value));
 }
 
-bool ParamDefDouble::scanString(const ControlledConstDocAccess&, const AString& text,
-                                void* value, AString* message) const {
+bool ParamDefDouble::scanString(const ControlledConstDocAccess&, const AString& text, void* value,
+                                AString* message) const {
   double d = 0.0;
   if (!text.toDouble(d)) {
     setMessage(message, kMsgInvalidDouble);
@@ -252,8 +252,8 @@ void ParamDefString::formatString(const ControlledConstDocAccess&, const void* v
   formatText(value, text);
 }
 
-bool ParamDefString::scanString(const ControlledConstDocAccess&, const AString& text,
-                                void* value, AString*) const {
+bool ParamDefString::scanString(const ControlledConstDocAccess&, const AString& text, void* value,
+                                AString*) const {
   return scanText(text, value);
 }
 
@@ -312,8 +312,7 @@ bool ParamDefButton::scanString(const ControlledConstDocAccess&, const AString&,
   return false;
 }
 
-bool ParamDefButton::getChoiceList(ADocument*, const Arr<ElementId>*,
-                                   Arr<AString>* choices) const {
+bool ParamDefButton::getChoiceList(ADocument*, const Arr<ElementId>*, Arr<AString>* choices) const {
   choices->append(m_buttonText);
   return true;
 }

@@ -26,12 +26,12 @@ enum ParamCtrlType : int {
 
 /// The messages of the scanners (string ids).
 enum ParamMessageId : int {
-  kMsgInvalidDouble = 10041,     ///< "Please enter a valid floating point number."
-  kMsgInvalidInteger = 10054,    ///< "Please enter a valid integer"
-  kMsgIntegerBetween = 10706,    ///< "Please enter an integer between %d and %d"
-  kMsgInvalidAngle = 10258,      ///< "Please enter an angle"
-  kMsgAngleBetween = 10715,      ///< "Please enter an angle between %d and %d degrees"
-  kMsgChoiceNotFound = 10074,    ///< "Could not find your specified choice"
+  kMsgInvalidDouble = 10041,  ///< "Please enter a valid floating point number."
+  kMsgInvalidInteger = 10054, ///< "Please enter a valid integer"
+  kMsgIntegerBetween = 10706, ///< "Please enter an integer between %d and %d"
+  kMsgInvalidAngle = 10258,   ///< "Please enter an angle"
+  kMsgAngleBetween = 10715,   ///< "Please enter an angle between %d and %d degrees"
+  kMsgChoiceNotFound = 10074, ///< "Could not find your specified choice"
 };
 
 /// A parameter's caption as its definition is made: the text itself, or the id of the text
@@ -61,8 +61,8 @@ public:
                                 AString* text) const;
   /// Reads `text` into `*value`. On failure false, `*value` as the kind leaves it, and a
   /// message for the user in `message` when that is given.
-  virtual bool scanString(const ControlledConstDocAccess& access, const AString& text,
-                          void* value, AString* message) const = 0;
+  virtual bool scanString(const ControlledConstDocAccess& access, const AString& text, void* value,
+                          AString* message) const = 0;
   /// The ParamCtrlType of the control that edits the parameter.
   virtual int getCtrlType() const = 0;
   /// Appends the texts of the choices offered for `elements` of `doc`; false when the
@@ -116,7 +116,6 @@ public:
   int getLowBound() const { return m_lowBound; }
   int getUpBound() const { return m_upBound; }
 
-
 private:
   int32_t m_lowBound = INT32_MIN;
   int32_t m_upBound = INT32_MAX;
@@ -137,7 +136,6 @@ public:
   bool scanString(const ControlledConstDocAccess& access, const AString& text, void* value,
                   AString* message) const override;
   int getCtrlType() const override { return kCtrlEdit; }
-
 };
 
 /// A length in the document's internal unit, shown in its display units; a sheet-sized one
@@ -158,7 +156,6 @@ public:
 
   bool isSheetSized() const { return m_sheetSized; }
   bool getAllowNegatives() const { return m_allowNegatives; }
-
 
 private:
   bool m_sheetSized = false;
@@ -183,7 +180,6 @@ public:
   int getLowBound() const { return m_lowBound; }
   int getUpBound() const { return m_upBound; }
 
-
 private:
   int32_t m_lowBound = INT32_MIN;
   int32_t m_upBound = INT32_MAX;
@@ -205,7 +201,6 @@ public:
   bool scanString(const ControlledConstDocAccess& access, const AString& text, void* value,
                   AString* message) const override;
   int getCtrlType() const override { return kCtrlEdit; }
-
 };
 
 /// Any text, taken as typed.
@@ -222,7 +217,6 @@ public:
   bool scanString(const ControlledConstDocAccess& access, const AString& text, void* value,
                   AString* message) const override;
   int getCtrlType() const override { return kCtrlEdit; }
-
 };
 
 /// A longer text, edited in a text field that offers "Edit...".
@@ -242,7 +236,6 @@ public:
   int getCtrlType() const override { return kCtrlText; }
   bool getChoiceList(ADocument* doc, const Arr<ElementId>* elements,
                      Arr<AString>* choices) const override;
-
 };
 
 /// A font name, chosen from the installed fonts.
@@ -262,7 +255,6 @@ public:
   int getCtrlType() const override { return kCtrlCombo; }
   bool getChoiceList(ADocument* doc, const Arr<ElementId>* elements,
                      Arr<AString>* choices) const override;
-
 };
 
 /// A push button with no value; the building modules derive their buttons from it and
@@ -289,7 +281,6 @@ public:
   /// Not stored.
   const AString& getButtonText() const { return m_buttonText; }
   void setButtonText(const AString& text) { m_buttonText = text; }
-
 
 private:
   AString m_buttonText;

@@ -38,8 +38,8 @@ void initBuiltInCategoryTable(BuiltInCategoryTable* table) {
     if (isObsoleteBuiltInCategoryId(ElementId(row.id)))
       dbgCrash(__LINE__, __FILE__, "trying to add an obsolete category!");
     table->add(ElementId(row.id),
-               Owner<Category>(new Category(ElementId(row.parentId), AString::loadString(row.nameId),
-                                            row.type, row.flag)));
+               Owner<Category>(new Category(ElementId(row.parentId),
+                                            AString::loadString(row.nameId), row.type, row.flag)));
   }
 }
 

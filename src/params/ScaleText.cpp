@@ -16,19 +16,19 @@ namespace {
 constexpr int kScaleLengthAccuracy = 14;
 
 constexpr DrawingScaleEntry kMetricScales[] = {
-    {25, L" 1 : 25"},   {50, L" 1 : 50"},   {100, L" 1 : 100"}, {200, L" 1 : 200"},
+    {25, L" 1 : 25"},   {50, L" 1 : 50"},   {100, L" 1 : 100"},   {200, L" 1 : 200"},
     {250, L" 1 : 250"}, {500, L" 1 : 500"}, {1000, L" 1 : 1000"},
 };
 
 // Paper inches to model feet, in the order the lists are shown: the architectural
 // scales (a paper length to one foot) first, then the engineering ones (one inch to feet).
 constexpr DrawingScaleEntry kImperialScales[] = {
-    {4, L" 3\" = 1'-0\" "},       {8, L" 1 1/2\" = 1'-0\" "},  {12, L" 1\" = 1'-0\" "},
-    {16, L" 3/4\" = 1'-0\" "},    {24, L" 1/2\" = 1'-0\" "},   {32, L" 3/8\" = 1'-0\" "},
-    {48, L" 1/4\" = 1'-0\" "},    {64, L" 3/16\" = 1'-0\" "},  {96, L" 1/8\" = 1'-0\" "},
-    {192, L" 1/16\" = 1'-0\" "},  {120, L" 1\" = 10'-0\" "},   {240, L" 1\" = 20'-0\" "},
-    {360, L" 1\" = 30'-0\" "},    {480, L" 1\" = 40'-0\" "},   {600, L" 1\" = 50'-0\" "},
-    {720, L" 1\" = 60'-0\" "},    {960, L" 1\" = 80'-0\" "},   {1920, L" 1\" = 160'-0\" "},
+    {4, L" 3\" = 1'-0\" "},      {8, L" 1 1/2\" = 1'-0\" "}, {12, L" 1\" = 1'-0\" "},
+    {16, L" 3/4\" = 1'-0\" "},   {24, L" 1/2\" = 1'-0\" "},  {32, L" 3/8\" = 1'-0\" "},
+    {48, L" 1/4\" = 1'-0\" "},   {64, L" 3/16\" = 1'-0\" "}, {96, L" 1/8\" = 1'-0\" "},
+    {192, L" 1/16\" = 1'-0\" "}, {120, L" 1\" = 10'-0\" "},  {240, L" 1\" = 20'-0\" "},
+    {360, L" 1\" = 30'-0\" "},   {480, L" 1\" = 40'-0\" "},  {600, L" 1\" = 50'-0\" "},
+    {720, L" 1\" = 60'-0\" "},   {960, L" 1\" = 80'-0\" "},  {1920, L" 1\" = 160'-0\" "},
 };
 
 constexpr const wchar_t* kCustomWord = L"Custom";
@@ -70,8 +70,8 @@ int inverseScale(double scale) {
 
 void scaleValueToString(const AUnits& units, double scale, AString* text) {
   if (isFeetAndInches(units)) {
-    formatLength(DUT_FeetFractionalInches, kScaleLengthAccuracy, scale, text, true, false,
-                 false, false);
+    formatLength(DUT_FeetFractionalInches, kScaleLengthAccuracy, scale, text, true, false, false,
+                 false);
     return;
   }
   *text = AString::format(L"%d", inverseScale(scale));

@@ -74,7 +74,8 @@ void SymbolIdMgr::postRead(uint32_t storedVersion) {
 }
 
 void SymbolIdMgr::mergeIntoSelf(const qel::Set<ElementId>&, const AppInfo*,
-                                const qel::Set<ElementId>&, const qel::Map<Identifier, Identifier>&) {}
+                                const qel::Set<ElementId>&,
+                                const qel::Map<Identifier, Identifier>&) {}
 
 void SymbolIdMgr::setDefault(ElementId& field, ElementId id) {
   if (field == id) return;
@@ -123,11 +124,10 @@ ParamSet* SymbolIdMgr::getParamSetForWrite(const ParamSetKey& key) {
 
 Err SymbolIdMgr::onElementDeletion(const Arr<ElementId>& deleted, ADocument* doc) {
   ElementId* const followed[] = {
-      &m_defWallAttrId,   &m_defRoofAttrId,      &m_defFloorAttrId,       &m_defStairsAttrId,
-      &m_defRampAttrId,   &m_defCeilingAttrId,   &m_defSectionAttrId,     &m_defGridAttrId,
-      &m_defLevelAttrId,  &m_defDimStyleId,      &m_defTextNoteAttrId,    &m_defLevelId,
-      &m_defColorFillSymbolId, &m_defRailingAttrId, &m_defBalusterRailTypeId,
-      &m_defLeaderStyleId};
+      &m_defWallAttrId,        &m_defRoofAttrId,    &m_defFloorAttrId,        &m_defStairsAttrId,
+      &m_defRampAttrId,        &m_defCeilingAttrId, &m_defSectionAttrId,      &m_defGridAttrId,
+      &m_defLevelAttrId,       &m_defDimStyleId,    &m_defTextNoteAttrId,     &m_defLevelId,
+      &m_defColorFillSymbolId, &m_defRailingAttrId, &m_defBalusterRailTypeId, &m_defLeaderStyleId};
   for (ElementId* field : followed)
     if (deleted.contains(*field)) setDefault(*field, ElementId());
   qel::Closure1<ElementId, bool> isDeleted([&](ElementId id) { return deleted.contains(id); });

@@ -45,12 +45,31 @@ private:
 };
 
 // The 22 default ids, in field order: each gets getDefX() and setDefX(id).
-#define ZOLMO_SYMBOL_ID_MGR_DEFAULTS(X)                                                    \
-  X(WallAttrId) X(RoofAttrId) X(FloorAttrId) X(CeilingAttrId) X(StairsAttrId)              \
-  X(SectionAttrId) X(GridAttrId) X(LevelAttrId) X(DimStyleId) X(TextNoteAttrId)            \
-  X(TagNoteAttrId) X(LevelId) X(MullionTypeId) X(ColorFillSymbolId) X(ElevTypeId)          \
-  X(RailingAttrId) X(ViewportAttrId) X(CalloutAttrId) X(RampAttrId) X(BalusterRailTypeId)  \
-  X(RailingPanelId) X(LeaderStyleId)
+// clang-format off
+#define ZOLMO_SYMBOL_ID_MGR_DEFAULTS(X) \
+  X(WallAttrId) \
+  X(RoofAttrId) \
+  X(FloorAttrId) \
+  X(CeilingAttrId) \
+  X(StairsAttrId) \
+  X(SectionAttrId) \
+  X(GridAttrId) \
+  X(LevelAttrId) \
+  X(DimStyleId) \
+  X(TextNoteAttrId) \
+  X(TagNoteAttrId) \
+  X(LevelId) \
+  X(MullionTypeId) \
+  X(ColorFillSymbolId) \
+  X(ElevTypeId) \
+  X(RailingAttrId) \
+  X(ViewportAttrId) \
+  X(CalloutAttrId) \
+  X(RampAttrId) \
+  X(BalusterRailTypeId) \
+  X(RailingPanelId) \
+  X(LeaderStyleId)
+// clang-format on
 
 class SymbolIdMgr : public AppInfo {
   DECLARE_SERIAL(SymbolIdMgr)
@@ -66,8 +85,8 @@ public:
                      const qel::Map<Identifier, Identifier>& idMap) override;
 
   // Each setter compares first: only a different id pre-touches the record.
-#define ZOLMO_DEFAULT_ACCESSORS(name)                                                      \
-  ElementId getDef##name() const { return m_def##name; }                                   \
+#define ZOLMO_DEFAULT_ACCESSORS(name)                                                              \
+  ElementId getDef##name() const { return m_def##name; }                                           \
   void setDef##name(ElementId id) { setDefault(m_def##name, id); }
   ZOLMO_SYMBOL_ID_MGR_DEFAULTS(ZOLMO_DEFAULT_ACCESSORS)
 #undef ZOLMO_DEFAULT_ACCESSORS

@@ -113,8 +113,8 @@ public:
   static const char* getAtomTypeName(AtomType type);
 
   friend bool operator==(const Atom& a, const Atom& b) {
-    return a.m_type == b.m_type && a.m_elementId == b.m_elementId && a.m_otherData == b.m_otherData &&
-           a.m_runtimeClass == b.m_runtimeClass;
+    return a.m_type == b.m_type && a.m_elementId == b.m_elementId &&
+           a.m_otherData == b.m_otherData && a.m_runtimeClass == b.m_runtimeClass;
   }
   friend bool operator<(const Atom& a, const Atom& b) { return a.compare(b) < 0; }
 

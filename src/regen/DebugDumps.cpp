@@ -82,14 +82,16 @@ void dumpIdSet(const qel::Set<ElementId>& ids) {
 void dumpIdMap(const qel::Map<ElementId, ElementId>& map) {
   print(format("Size = %d\n", map.size()));
   int i = 0;
-  for (const auto& [key, value] : map) print(format(" [%d] %d <-> %d\n", i++, key.asInt(), value.asInt()));
+  for (const auto& [key, value] : map)
+    print(format(" [%d] %d <-> %d\n", i++, key.asInt(), value.asInt()));
 }
 
 void dumpIdMapWithClasses(const ADocument* doc, const qel::Map<ElementId, ElementId>& map) {
   print(format("Size = %d\n", map.size()));
   int i = 0;
   for (const auto& [key, value] : map) {
-    if (const Element* element = doc->getElement(key)) print(format(" (%s)", element->GetRuntimeClass()->name()));
+    if (const Element* element = doc->getElement(key))
+      print(format(" (%s)", element->GetRuntimeClass()->name()));
     print(format(" [%d] %d <-> %d\n", i++, key.asInt(), value.asInt()));
   }
 }
@@ -155,7 +157,8 @@ bool dumpObjectToFile(const AObject& object, const char* fileName) {
 
 void dumpObject(ADumpContext& ctx, const AObject& object, int level) {
   ctx.setDepth(level);
-  ctx << "\n####### dump started at " << timeStamp() << ", verbosity level: " << ctx.getDepth() << " \n";
+  ctx << "\n####### dump started at " << timeStamp() << ", verbosity level: " << ctx.getDepth()
+      << " \n";
   dumpObjectFields(ctx, object);
   ctx << "\n";
 }

@@ -277,7 +277,8 @@ void markElemDepDirty(ADocument* doc, ElementId id) {
 }
 
 ElemDepSuspendMarkDirty::ElemDepSuspendMarkDirty(const ADocument& doc)
-    : m_pGraph(getUpdatedElemDep(const_cast<ADocument*>(&doc))), m_saved(m_pGraph->isSuspendMarkDirty()) {
+    : m_pGraph(getUpdatedElemDep(const_cast<ADocument*>(&doc))),
+      m_saved(m_pGraph->isSuspendMarkDirty()) {
   m_pGraph->setSuspendMarkDirty(true);
 }
 
@@ -313,7 +314,8 @@ public:
   }
 
   void enterBaseClass(const ARuntimeClass& cls) override {
-    bool excluded = (m_pViewElemRec && &cls == m_pViewElemRec) || (m_pInstanceInfo && &cls == m_pInstanceInfo);
+    bool excluded =
+        (m_pViewElemRec && &cls == m_pViewElemRec) || (m_pInstanceInfo && &cls == m_pInstanceInfo);
     m_checking.push_back(m_checking.back() && !excluded);
   }
   void leaveBaseClass(const ARuntimeClass&) override { m_checking.pop_back(); }
@@ -331,9 +333,10 @@ public:
       detail = AString::format(L"refers to a nonexistent element (id %d)", raw);
     }
     AString path(getAccessPath().c_str());
-    AString message = AString::format(L"%s with id %d %s, at (%s).  Assign this bug to someone responsible for %s",
-                                      m_className.c_str(), m_pElement->id().asInt(), detail.c_str(),
-                                      path.c_str(), m_className.c_str());
+    AString message = AString::format(
+        L"%s with id %d %s, at (%s).  Assign this bug to someone responsible for %s",
+        m_className.c_str(), m_pElement->id().asInt(), detail.c_str(), path.c_str(),
+        m_className.c_str());
     dbgWarn(__LINE__, __FILE__, message.astr().c_str(), "", "");
     m_result = false;
   }

@@ -17,10 +17,10 @@
 #include "tarnel/DebugModeTable.h"
 #include "vospin/GEdge.h"
 
-#include <cmath>
 #include "vospin/GCurve.h"
 #include "vospin/GNode.h"
 #include "vospin/Pick.h"
+#include <cmath>
 
 namespace {
 template <class T> int compareValues(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
@@ -64,8 +64,10 @@ void tagPathFromGeomRef(const GeomRef& ref, Arr<int>* path) {
   if (ref.getGeomTag() == -1) return;
   for (int tag : ref.getIntermediateTags()) path->append(tag);
   path->append(ref.getGeomTag());
-  if (ref.getPoint() == GeomRef::StartPoint) path->append(0);
-  else if (ref.getPoint() == GeomRef::EndPoint) path->append(1);
+  if (ref.getPoint() == GeomRef::StartPoint)
+    path->append(0);
+  else if (ref.getPoint() == GeomRef::EndPoint)
+    path->append(1);
 }
 
 void geomRefFromTagPath(GeomRef* out, const Arr<int>& path, const Element* element) {
@@ -128,7 +130,8 @@ void Ref::addRefAtoms(Arr<Atom>* atoms, const ControlledConstDocAccess& access) 
   }
   ElementId symbolId = element->getSymbolId();
   Element* symbol = access.getElement(symbolId);
-  atoms->append(Atom(AtomType::GeomStep, symbolId, symbol ? symbol->getGeomGeneratorIdFromId(tag) : -1));
+  atoms->append(
+      Atom(AtomType::GeomStep, symbolId, symbol ? symbol->getGeomGeneratorIdFromId(tag) : -1));
   atoms->append(Atom(AtomType::InstPlacement, element->id(), -1));
 }
 
@@ -174,11 +177,12 @@ ADDTable GeomSegInPlaneRef::describe() { return ADDTable(0); }
 
 bool GeomSegInPlaneRef::isEqual(const Ref& other) const {
   auto* seg = dynamic_cast<const GeomSegInPlaneRef*>(&other);
-  return seg && seg->getGeomRef().equalTo(getGeomRef()) && seg->getArcSideFlip() == getArcSideFlip();
+  return seg && seg->getGeomRef().equalTo(getGeomRef()) &&
+         seg->getArcSideFlip() == getArcSideFlip();
 }
 
-Err GeomSegInPlaneRef::getSeg(const Plane& plane, const ControlledConstDocAccess& access, GLine* line,
-                              ElementId viewId) const {
+Err GeomSegInPlaneRef::getSeg(const Plane& plane, const ControlledConstDocAccess& access,
+                              GLine* line, ElementId viewId) const {
   return resolveGeomRefInPlane(getGeomRef(), plane, access, viewId, line, nullptr);
 }
 
@@ -244,8 +248,10 @@ MovesWithType GeomSegInPlaneRef::movesWithElmts(const ControlledConstDocAccess& 
         anyPicked = anyPicked || picked;
         allPicked = allPicked && picked;
       }
-      if (allPicked && wholeMoves) answer = MovesWithElmts;
-      else if (anyPicked || wholeMoves) answer = MovesWithPartly;
+      if (allPicked && wholeMoves)
+        answer = MovesWithElmts;
+      else if (anyPicked || wholeMoves)
+        answer = MovesWithPartly;
     } else if (wholeMoves) {
       answer = MovesWithElmts;
     }
@@ -263,14 +269,16 @@ MovesWithType GeomSegInPlaneRef::movesWithElmts(const ControlledConstDocAccess& 
     element->convertGeomRefToPick(ref, &own);
     double normal[3] = {0, 0, 0};
     bool hasNormal = false;
-    if (own && element->getPreferredMoveNormVector(own.get(), normal, &hasNormal) == ErrSuccess && hasNormal &&
+    if (own && element->getPreferredMoveNormVector(own.get(), normal, &hasNormal) == ErrSuccess &&
+        hasNormal &&
         std::fabs(normal[0] * moveDir[0] + normal[1] * moveDir[1] + normal[2] * moveDir[2]) > 1e-9)
       answer = MovesWithPartly;
   }
   return answer;
 }
 
-void GeomSegInPlaneRef::addAtomsToKeepFixed(const ControlledDocAccess& access, Arr<Atom>* atoms) const {
+void GeomSegInPlaneRef::addAtomsToKeepFixed(const ControlledDocAccess& access,
+                                            Arr<Atom>* atoms) const {
   Element* element = access.getElement(getElementId());
   DBG_ASSERT_MSG(element, "the referenced element is given");
   Owner<Pick> pick;
@@ -299,8 +307,8 @@ void GeomSegInPlaneRef::addRefLineAtoms(Arr<Atom>* atoms, const ControlledConstD
     atoms->append(Atom(AtomType::InstPlacement, element->id(), -1));
     return;
   }
-  if (element->getEffectiveSegInPlane(ref, nullptr, ElementId::invalid(), nullptr, nullptr, atoms) !=
-      ErrSuccess)
+  if (element->getEffectiveSegInPlane(ref, nullptr, ElementId::invalid(), nullptr, nullptr,
+                                      atoms) != ErrSuccess)
     atoms->append(tagAtom(element));
 }
 
@@ -388,7 +396,8 @@ void OffsetPosInfo::addDeletionParents(qel::Set<ElementId>* parents) const {
   if (m_pParentRef) m_pParentRef->addDeletionParents(parents);
 }
 
-void OffsetPosInfo::addDeletionParents(const ControlledDocAccess&, qel::Set<ElementId>* parents) const {
+void OffsetPosInfo::addDeletionParents(const ControlledDocAccess&,
+                                       qel::Set<ElementId>* parents) const {
   addDeletionParents(parents);
 }
 

@@ -41,7 +41,8 @@ public:
       : m_elemId(element), m_geomTag(tag), m_inSymbol(inSymbol), m_pt(point) {}
   /// The tag is the path's last entry, the entries before it are the intermediate tags;
   /// an empty path is a broken invariant.
-  GeomRef(ElementId element, const Arr<int>& path, Point point) : GeomRef(element, path, false, point) {}
+  GeomRef(ElementId element, const Arr<int>& path, Point point)
+      : GeomRef(element, path, false, point) {}
   GeomRef(ElementId element, const Arr<int>& path, bool inSymbol, Point point);
 
   ElementId getElementId() const { return m_elemId; }
@@ -70,7 +71,8 @@ private:
   Arr<int32_t> m_intermediateTags;
 };
 
-template <> struct StoredDomain<GeomRef::Point> : StoredRange<GeomRef::StartPoint, GeomRef::NoPoint> {};
+template <>
+struct StoredDomain<GeomRef::Point> : StoredRange<GeomRef::StartPoint, GeomRef::NoPoint> {};
 
 /// The tag path of a pick that names `ref`, appended to `path`: the element id and, unless
 /// the reference is to the whole element, the intermediate tags, the tag and then 0 or 1
@@ -138,7 +140,8 @@ class SegInPlaneRef : public CurveSegInPlaneRef {
   DECLARE_SERIAL(SegInPlaneRef)
 public:
   SegInPlaneRef() = default;
-  SegInPlaneRef(const GeomRef& ref, bool sideOfArc) : CurveSegInPlaneRef(ref), m_sideOfArc(sideOfArc) {}
+  SegInPlaneRef(const GeomRef& ref, bool sideOfArc)
+      : CurveSegInPlaneRef(ref), m_sideOfArc(sideOfArc) {}
 
   /// The atoms of a segment reference are those of its line.
   void addRefAtoms(Arr<Atom>* atoms, const ControlledConstDocAccess& access) const override {
@@ -158,8 +161,8 @@ public:
     return getSeg(plane, access, line, viewId);
   }
   /// Whether the referenced geometry moves when the picks move along `moveDir`.
-  virtual MovesWithType movesWithElmts(const ControlledConstDocAccess& access, const Arr<Pick*>& picks,
-                                       const double* moveDir) = 0;
+  virtual MovesWithType movesWithElmts(const ControlledConstDocAccess& access,
+                                       const Arr<Pick*>& picks, const double* moveDir) = 0;
   /// A new reference equal to this one; the caller owns it.
   virtual SegInPlaneRef* copy() const = 0;
   /// Appends the atoms the referenced line depends on; none by default.
@@ -190,8 +193,9 @@ public:
   /// As getSeg; geometry that is an arc gives the zero-length segment at the arc's point
   /// along the dimension's direction from its centre (against it with the side flag),
   /// running across the direction in the plane.
-  Err getSegGivenDimDir(const Plane& plane, const double* dimDir, const ControlledConstDocAccess& access,
-                        GLine* line, ElementId viewId) const override;
+  Err getSegGivenDimDir(const Plane& plane, const double* dimDir,
+                        const ControlledConstDocAccess& access, GLine* line,
+                        ElementId viewId) const override;
   /// 1 when the referenced edge itself is picked, or the element moves whole with every
   /// element its generating step builds on; 2 when only some of that moves (or the move
   /// leaves the geometry's preferred plane, or the element's move helper suppresses the
@@ -201,7 +205,9 @@ public:
   /// The element's move parents for a pick of the reference, and the atoms a zero move of
   /// that pick names. The element must exist.
   void addAtomsToKeepFixed(const ControlledDocAccess& access, Arr<Atom>* atoms) const override;
-  SegInPlaneRef* copy() const override { return new GeomSegInPlaneRef(getGeomRef(), getArcSideFlip()); }
+  SegInPlaneRef* copy() const override {
+    return new GeomSegInPlaneRef(getGeomRef(), getArcSideFlip());
+  }
   /// The element is asked first (Element::getEffectiveSegInPlane); when it gives no answer
   /// the atom of the tag follows: its geometry step, or the element's finish for a tag
   /// without one. In a symbol: the symbol's atom of the tag, then the instance's placement.
@@ -238,18 +244,20 @@ public:
   /// The referenced plane; ErrSuccess or the reason it cannot be had.
   virtual Err getPlane(const ControlledConstDocAccess& access, Plane* out) const = 0;
   /// Whether the referenced plane moves when the picks move along `moveDir`.
-  virtual MovesWithType movesWithElmts(const ControlledConstDocAccess& access, const Arr<Pick*>& picks,
-                                       const double* moveDir) const = 0;
+  virtual MovesWithType movesWithElmts(const ControlledConstDocAccess& access,
+                                       const Arr<Pick*>& picks, const double* moveDir) const = 0;
   /// A new reference equal to this one; the caller owns it.
   virtual PlaneRef* copy() const = 0;
   /// True when one of the picks names a whole element (an empty tag path) with a valid id
   /// that the reference refers to: what is placed on the plane then moves with that element.
-  virtual bool shouldSuppressMove(const ControlledConstDocAccess& access, const Arr<Pick*>& picks) const;
+  virtual bool shouldSuppressMove(const ControlledConstDocAccess& access,
+                                  const Arr<Pick*>& picks) const;
   /// Whether the plane may be moved along its normal; true by default.
   virtual bool canMoveAlongNorm() const { return true; }
   /// Moves the referenced plane along its normal by `distance`, appending the atoms it
   /// touches.
-  virtual Err moveAlongNorm(const ControlledDocAccess& access, double distance, Arr<Atom>* atoms) = 0;
+  virtual Err moveAlongNorm(const ControlledDocAccess& access, double distance,
+                            Arr<Atom>* atoms) = 0;
 };
 
 /// A reference placed at an offset from another: both references are owned.
@@ -259,7 +267,8 @@ public:
   /// No references, a zero direction and distance 0.
   OffsetPosInfo() = default;
   /// Takes ownership of both references.
-  OffsetPosInfo(SegInPlaneRef* child, SegInPlaneRef* parent, const double* direction, double distance);
+  OffsetPosInfo(SegInPlaneRef* child, SegInPlaneRef* parent, const double* direction,
+                double distance);
   ~OffsetPosInfo() override;
 
   SegInPlaneRef* getChildRef() const { return m_pChildRef.get(); }
@@ -307,7 +316,8 @@ class TempDimData {
 public:
   TempDimData() = default;
   /// Takes ownership of the reference.
-  TempDimData(SegInPlaneRef* ref, const double* direction, bool flag, double value, DimensionType type);
+  TempDimData(SegInPlaneRef* ref, const double* direction, bool flag, double value,
+              DimensionType type);
   /// The reference goes over to the new holder; the source is left without one.
   TempDimData(TempDimData&& other) noexcept = default;
   TempDimData& operator=(TempDimData&& other) noexcept = default;

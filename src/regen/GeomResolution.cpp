@@ -93,7 +93,8 @@ Err segmentFromFace(const Face& face, const Plane& plane, GLine* line) {
   if (!found && facePlane->isEnvelopeSet()) {
     for (int c = 0; c < 4; ++c) {
       double u = 0, v = 0;
-      if (!facePlane->getEnvelopeCorner(c, &u, &v)) dbgCrash(__LINE__, __FILE__, "Envelope is not set.\n");
+      if (!facePlane->getEnvelopeCorner(c, &u, &v))
+        dbgCrash(__LINE__, __FILE__, "Envelope is not set.\n");
       take(facePlane->evaluate(u, v));
       found = true;
     }
@@ -111,8 +112,8 @@ Err segmentFromFace(const Face& face, const Plane& plane, GLine* line) {
 
 void setViewGraphicsLookup(ViewGraphicsLookup lookup) { s_viewGraphics = lookup; }
 
-GNode* getGNodeFromGGroupAndTag(const ControlledConstDocAccess& access, const GGroup* group, int tag,
-                                Trf* trf) {
+GNode* getGNodeFromGGroupAndTag(const ControlledConstDocAccess& access, const GGroup* group,
+                                int tag, Trf* trf) {
   if (!group) return nullptr;
   for (int i = 0; i < group->getNodeCount(); ++i) {
     GNode* node = group->getNode(i);
@@ -151,7 +152,8 @@ GNode* findGeomNodeInGraphics(const Element* element, int tag, const Arr<int>& i
                               ElementId viewId) {
   if (!element->id().isValid()) return nullptr;
   ControlledConstDocAccess access(element->getControlledDocAccess());
-  if (!viewId.isValid() && intermediateTags.isEmpty()) return searchBaseGraphics(access, element, tag, nullptr);
+  if (!viewId.isValid() && intermediateTags.isEmpty())
+    return searchBaseGraphics(access, element, tag, nullptr);
   const GGroup* root = nullptr;
   if (viewId.isValid()) {
     const Element* view = access.getElement(viewId);
@@ -167,7 +169,8 @@ GNode* findGeomNodeInGraphics(const Element* element, int tag, const Arr<int>& i
   return getGNodeFromGGroupAndTag(access, root, tag);
 }
 
-GNode* findGeomNode(const Element* element, int tag, const Arr<int>& intermediateTags, ElementId viewId) {
+GNode* findGeomNode(const Element* element, int tag, const Arr<int>& intermediateTags,
+                    ElementId viewId) {
   if (viewId.isValid())
     if (GNode* node = findGeomNodeInGraphics(element, tag, intermediateTags, viewId)) return node;
   if (GNode* node = element->getGeometryFromId(tag)) return node;
@@ -186,7 +189,8 @@ Err segmentFromGeomNode(const GNode* node, GeomRef::Point point, const Plane& pl
     if (point == GeomRef::NoPoint) {
       auto* referenced = dynamic_cast<const GLine*>(curve);
       if (!referenced) return ErrNotSupported;
-      line->setEnds(plane.projectPoint(referenced->getStart()), plane.projectPoint(referenced->getEnd()));
+      line->setEnds(plane.projectPoint(referenced->getStart()),
+                    plane.projectPoint(referenced->getEnd()));
       // Seen end-on the segment has no length: it keeps the referenced line's direction.
       if (line->length() <= kTolerance) line->setDirection(referenced->getDirection());
       return ErrSuccess;
@@ -198,7 +202,8 @@ Err segmentFromGeomNode(const GNode* node, GeomRef::Point point, const Plane& pl
     plane.getVecs(nullptr, nullptr, &normal, nullptr);
     Vec3 foot = plane.projectPoint(p);
     line->setEnds(foot, foot);
-    line->setDirection(vecUnit(vecCross(normal, derivative), direction) ? direction : Vec3{0, 0, 0});
+    line->setDirection(vecUnit(vecCross(normal, derivative), direction) ? direction
+                                                                        : Vec3{0, 0, 0});
     return ErrSuccess;
   }
   if (auto* face = dynamic_cast<const Face*>(node)) return segmentFromFace(*face, plane, line);
@@ -207,8 +212,8 @@ Err segmentFromGeomNode(const GNode* node, GeomRef::Point point, const Plane& pl
 
 Err arcFromElementTag(const Element* element, int tag, const Arr<int>& intermediateTags,
                       GeomRef::Point point, const Plane& plane, ElementId viewId, GArc* arc) {
-  if (element->getEffectiveSegInPlane(GeomRef(element->id(), tag, point), &plane, viewId, nullptr, arc,
-                                      nullptr) == ErrSuccess)
+  if (element->getEffectiveSegInPlane(GeomRef(element->id(), tag, point), &plane, viewId, nullptr,
+                                      arc, nullptr) == ErrSuccess)
     return ErrSuccess;
   const GNode* node = findGeomNode(element, tag, intermediateTags, viewId);
   Owner<GCurve> converted;
@@ -243,8 +248,8 @@ Err arcFromElementTag(const Element* element, int tag, const Arr<int>& intermedi
 
 Err segmentFromElementTag(const Element* element, int tag, const Arr<int>& intermediateTags,
                           GeomRef::Point point, const Plane& plane, ElementId viewId, GLine* line) {
-  if (element->getEffectiveSegInPlane(GeomRef(element->id(), tag, point), &plane, viewId, line, nullptr,
-                                      nullptr) == ErrSuccess)
+  if (element->getEffectiveSegInPlane(GeomRef(element->id(), tag, point), &plane, viewId, line,
+                                      nullptr, nullptr) == ErrSuccess)
     return ErrSuccess;
   const GNode* model = findGeomNode(element, tag, intermediateTags, ElementId());
   Err result = segmentFromGeomNode(model, point, plane, line);
@@ -269,15 +274,18 @@ bool segmentsOnSameLine(const GLine& a, const GLine& b) {
   return vecIsZero(offset, kTolerance) || parallel(offset, da);
 }
 
-Err resolveGeomRefInPlane(const GeomRef& ref, const Plane& plane, const ControlledConstDocAccess& access,
-                          ElementId viewId, GLine* line, GArc* arc) {
+Err resolveGeomRefInPlane(const GeomRef& ref, const Plane& plane,
+                          const ControlledConstDocAccess& access, ElementId viewId, GLine* line,
+                          GArc* arc) {
   DBG_ASSERT_MSG((line != nullptr) != (arc != nullptr), "a segment is either a line or an arc");
   const Element* element = access.getElement(ref.getElementId());
   if (!element) return ErrFailure;
   const Arr<int>& tags = ref.getIntermediateTags();
   if (!ref.getInSymbol() && tags.isEmpty()) {
-    return line ? segmentFromElementTag(element, ref.getGeomTag(), tags, ref.getPoint(), plane, viewId, line)
-                : arcFromElementTag(element, ref.getGeomTag(), tags, ref.getPoint(), plane, viewId, arc);
+    return line ? segmentFromElementTag(element, ref.getGeomTag(), tags, ref.getPoint(), plane,
+                                        viewId, line)
+                : arcFromElementTag(element, ref.getGeomTag(), tags, ref.getPoint(), plane, viewId,
+                                    arc);
   }
 
   // Into the symbols, gathering the transform from their coordinates into the model's.
@@ -316,13 +324,14 @@ Err resolveGeomRefInPlane(const GeomRef& ref, const Plane& plane, const Controll
   for (int i = consumed; i < tags.size(); ++i) rest.append(tags[i]);
 
   if (arc) {
-    Err err = arcFromElementTag(current, ref.getGeomTag(), rest, ref.getPoint(), local, viewId, arc);
+    Err err =
+        arcFromElementTag(current, ref.getGeomTag(), rest, ref.getPoint(), local, viewId, arc);
     if (err == ErrSuccess) arc->transform(trf);
     return err;
   }
   GLine local_line;
-  if (segmentFromElementTag(current, ref.getGeomTag(), rest, ref.getPoint(), local, viewId, &local_line) !=
-      ErrSuccess)
+  if (segmentFromElementTag(current, ref.getGeomTag(), rest, ref.getPoint(), local, viewId,
+                            &local_line) != ErrSuccess)
     return ErrFailure;
   local_line.transform(trf);
   copyLine(line, local_line);

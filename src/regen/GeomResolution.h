@@ -27,8 +27,8 @@ class Trf;
 /// ends the search of the group: the search goes on only in its symbol (its geometry table,
 /// then its base graphics), and the instance's transform is added onto `trf` when given.
 /// Null for a null group or when nothing has the tag.
-GNode* getGNodeFromGGroupAndTag(const ControlledConstDocAccess& access, const GGroup* group, int tag,
-                                Trf* trf = nullptr);
+GNode* getGNodeFromGGroupAndTag(const ControlledConstDocAccess& access, const GGroup* group,
+                                int tag, Trf* trf = nullptr);
 
 /// The node of the reference's tag: the element's geometry table first, then its base
 /// graphics. The reference must name this element. Intermediate tags play no part here.
@@ -49,7 +49,8 @@ GNode* findGeomNodeInGraphics(const Element* element, int tag, const Arr<int>& i
                               ElementId viewId);
 /// The view's graphics (see above), then the element's geometry table (without the
 /// intermediate tags), then its base graphics.
-GNode* findGeomNode(const Element* element, int tag, const Arr<int>& intermediateTags, ElementId viewId);
+GNode* findGeomNode(const Element* element, int tag, const Arr<int>& intermediateTags,
+                    ElementId viewId);
 
 /// What the node is as a segment in the plane: a whole line or an end point of a curve, or
 /// the trace of a flat face standing upright on the plane. ErrSuccess; ErrFailure when the
@@ -67,5 +68,6 @@ Err arcFromElementTag(const Element* element, int tag, const Arr<int>& intermedi
 bool segmentsOnSameLine(const GLine& a, const GLine& b);
 /// The reference as a segment (`line`) or an arc (`arc`; exactly one is given) in the plane,
 /// following the reference into the symbols of instances and back into model coordinates.
-Err resolveGeomRefInPlane(const GeomRef& ref, const Plane& plane, const ControlledConstDocAccess& access,
-                          ElementId viewId, GLine* line, GArc* arc);
+Err resolveGeomRefInPlane(const GeomRef& ref, const Plane& plane,
+                          const ControlledConstDocAccess& access, ElementId viewId, GLine* line,
+                          GArc* arc);

@@ -6,15 +6,15 @@
 #include "kelgar/Edge.h"
 #include "kelgar/GeomTable.h"
 #include "kelgar/Geometry.h"
-#include "regen/GeomRef.h"
-#include "tarnel/QelMap.h"
-#include "vospin/GEdge.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Element.h"
-#include "vospin/GRep.h"
+#include "regen/GeomRef.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/Debug.h"
+#include "tarnel/QelMap.h"
+#include "vospin/GEdge.h"
+#include "vospin/GRep.h"
 
 #include <algorithm>
 
@@ -318,7 +318,8 @@ Err GeomStep::regenStep(Element* element, bool isBRep) {
 
 Err GeomStep::postLoopIntersectError(Element* element) {
   qel::Set<ElementId> ids{element->id()};
-  return element->getControlledDocAccess().postError(false, false, 10193, ids, 0, nullptr, nullptr, 0);
+  return element->getControlledDocAccess().postError(false, false, 10193, ids, 0, nullptr, nullptr,
+                                                     0);
 }
 
 const GeomTable* GeomStep::getGeomTable() const {
@@ -358,7 +359,8 @@ void addRefsToMapFromGStepSwap(ElementId oldElement, const GeomStep* oldStep, El
                                GeomStep* newStep, qel::Map<GeomRef, GeomRef>* map) {
   DBG_ASSERT_MSG(oldStep && map, "the swapped step and the reference map are given");
   auto target = [&](int tag) {
-    return newStep ? GeomRef(newElement, tag, GeomRef::NoPoint) : GeomRef(ElementId(), -1, GeomRef::NoPoint);
+    return newStep ? GeomRef(newElement, tag, GeomRef::NoPoint)
+                   : GeomRef(ElementId(), -1, GeomRef::NoPoint);
   };
   // Copies: the tag functions may add histories to the new step while the old one is read.
   Arr<FaceHistEntry> faces = oldStep->getFaceHists();

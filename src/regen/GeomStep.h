@@ -3,7 +3,6 @@
 /// which an element keeps them: five lists by kind, the BRep ones forming one chain.
 #pragma once
 
-#include "tarnel/StoredDomain.h"
 #include "kelgar/GeomGenerator.h"
 #include "regen/Atom.h"
 #include "regen/GeomRef.h"
@@ -11,6 +10,7 @@
 #include "tarnel/Err.h"
 #include "tarnel/OwnerArr.h"
 #include "tarnel/QelMap.h"
+#include "tarnel/StoredDomain.h"
 
 #include <cstdint>
 
@@ -18,7 +18,6 @@ class ADumpContext;
 class EdgeLoop;
 class Element;
 class GeomTable;
-
 
 /// The list a step belongs in. The BRep chain is lists 2 to 5 in this order.
 enum GStepType : int32_t {

@@ -115,7 +115,8 @@ void CandidateStepIndex::appendToList(int list, int slot) {
   last = link;
 }
 
-void CandidateStepIndex::registerElement(Element* element, RegenStepRepository* repository, ADocument* doc) {
+void CandidateStepIndex::registerElement(Element* element, RegenStepRepository* repository,
+                                         ADocument* doc) {
   if (!element) return;
   const size_t registered = m_registeredElems.size();
   m_registeredElems[element->id()];
@@ -161,8 +162,10 @@ void CandidateStepIndex::takeChildSteps(const Atom& atom, const ControlledConstD
   // Only looked up: an atom nobody depends on gets no list here.
   int list = m_listOfParent.find(atom);
   if (list >= 0)
-    for (int l = m_childLists[static_cast<size_t>(list)].first; l >= 0; l = m_links[static_cast<size_t>(l)].next)
-      out->append(m_candidates.slots()[static_cast<size_t>(m_links[static_cast<size_t>(l)].slot)].release());
+    for (int l = m_childLists[static_cast<size_t>(list)].first; l >= 0;
+         l = m_links[static_cast<size_t>(l)].next)
+      out->append(m_candidates.slots()[static_cast<size_t>(m_links[static_cast<size_t>(l)].slot)]
+                      .release());
   auto found = m_wildcardsByKind.find(kindKey(atom));
   if (found == m_wildcardsByKind.end()) return;
   for (int i : found->second) {
@@ -180,8 +183,8 @@ void CandidateStepIndex::restoreElementSteps(Element* element, RegenStepReposito
   element->getDetermRegenSteps(&steps);
   for (RegenStep* step : steps) {
     int found = m_slotOfAtom.find(step->getResult());
-    if (!repository->hasStep(step->getResult(), access) && found >= 0 && found < m_candidates.size() &&
-        !m_candidates[found]) {
+    if (!repository->hasStep(step->getResult(), access) && found >= 0 &&
+        found < m_candidates.size() && !m_candidates[found]) {
       m_candidates.setAt(found, step);
       continue;
     }
@@ -207,8 +210,9 @@ RegenStep* CandidateStepIndex::getSlotForParent(const Atom& parent, int n) {
 // ---------------------------------------------------------------------------------------
 
 void propagateForced(const Atom& atom, RegenStepRepository* repository, ADocument* doc,
-                     const Arr<ElementId>& children, const ElemDep* graph, CandidateStepIndex* index,
-                     qel::Set<ElementId>* constraintTargets, const ElementFilter* filter) {
+                     const Arr<ElementId>& children, const ElemDep* graph,
+                     CandidateStepIndex* index, qel::Set<ElementId>* constraintTargets,
+                     const ElementFilter* filter) {
   Element* element = doc->getElement(atom.getElementId());
   if (!element) return;
   element->propagateStep(atom, repository, false);
@@ -253,7 +257,8 @@ void propagateForced(const Atom& atom, RegenStepRepository* repository, ADocumen
 
 bool propagateGuessed(const Atom& atom, RegenStepRepository* repository, ADocument* doc,
                       const Arr<ElementId>& children, qel::Set<ElementId>* constrainedElems,
-                      qel::Set<ElementId>* constraintTargets, const ElementFilter* filter, int pass) {
+                      qel::Set<ElementId>* constraintTargets, const ElementFilter* filter,
+                      int pass) {
   Element* element = doc->getElement(atom.getElementId());
   if (pass == 0 && element && element->propagateStep(atom, repository, true)) return true;
   if (constrainedElems->isEmpty()) return false; // only constrained elements guess
@@ -297,7 +302,8 @@ Err propagateSteps(RegenStepRepository* repository, ADocument* doc, const ElemDe
         if (cursor) cursor->tick();
         const Atom atom = step->getResult();
         // A copy: the graph is not changed here, but the list must outlive the call.
-        propagateForced(atom, repository, doc, childrenOf(step), graph, &index, constraintTargets, filter);
+        propagateForced(atom, repository, doc, childrenOf(step), graph, &index, constraintTargets,
+                        filter);
       }
       ++forcedNext;
     }

@@ -69,7 +69,8 @@ public:
   void registerElement(Element* element, RegenStepRepository* repository, ADocument* doc);
   /// Hands over the indexed steps that have the atom among their parents (directly or
   /// through a wildcard), emptying their slots; `out` is emptied first.
-  void takeChildSteps(const Atom& atom, const ControlledConstDocAccess& access, OwnerArr<RegenStep>* out);
+  void takeChildSteps(const Atom& atom, const ControlledConstDocAccess& access,
+                      OwnerArr<RegenStep>* out);
   /// Refills the emptied slots of a registered element with fresh steps whose results have
   /// no step in the repository.
   void restoreElementSteps(Element* element, RegenStepRepository* repository, ADocument* doc);
@@ -117,10 +118,12 @@ Err propagateSteps(RegenStepRepository* repository, ADocument* doc, const ElemDe
                    DelayedWaitCursor* cursor);
 
 void propagateForced(const Atom& atom, RegenStepRepository* repository, ADocument* doc,
-                     const Arr<ElementId>& children, const ElemDep* graph, CandidateStepIndex* index,
-                     qel::Set<ElementId>* constraintTargets, const ElementFilter* filter);
+                     const Arr<ElementId>& children, const ElemDep* graph,
+                     CandidateStepIndex* index, qel::Set<ElementId>* constraintTargets,
+                     const ElementFilter* filter);
 
 /// Whether a guess was made (steps added as a choice).
 bool propagateGuessed(const Atom& atom, RegenStepRepository* repository, ADocument* doc,
                       const Arr<ElementId>& children, qel::Set<ElementId>* constrainedElems,
-                      qel::Set<ElementId>* constraintTargets, const ElementFilter* filter, int pass);
+                      qel::Set<ElementId>* constraintTargets, const ElementFilter* filter,
+                      int pass);

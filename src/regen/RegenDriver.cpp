@@ -10,6 +10,7 @@
 
 #include "regen/RegenDriver.h"
 
+#include "kelgar/Geometry.h"
 #include "model/ADocWarnings.h"
 #include "model/ADocument.h"
 #include "model/BuildingModules.h"
@@ -30,7 +31,6 @@
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/InTryBlockSwapper.h"
 #include "tarnel/Persistence.h"
-#include "kelgar/Geometry.h"
 #include "undo/UndoMgrInterface.h"
 #include "vospin/DisplayInfo.h"
 #include "vospin/GRep.h"
@@ -85,7 +85,8 @@ template <class F> void removeStepsIf(RegenStepRepository* repo, F&& drop) {
 }
 
 /// Calls `fn` for every element of the document in id order that the filter accepts.
-template <class F> Err forEveryAcceptedElement(ADocument* doc, const ElementFilter* filter, F&& fn) {
+template <class F>
+Err forEveryAcceptedElement(ADocument* doc, const ElementFilter* filter, F&& fn) {
   ElemRecIterTestTrue all;
   ElemRecIterAll it(all);
   for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) {
@@ -98,9 +99,11 @@ template <class F> Err forEveryAcceptedElement(ADocument* doc, const ElementFilt
 
 /// The same over the elements whose class declares its own pre- and post-regeneration
 /// calls (the others do nothing in them), in the same order.
-template <class F> Err forEveryAcceptedElementWithRegenUpdates(ADocument* doc, const ElementFilter* filter, F&& fn) {
+template <class F>
+Err forEveryAcceptedElementWithRegenUpdates(ADocument* doc, const ElementFilter* filter, F&& fn) {
   const ElemTable& table = doc->getElemTable();
-  for (ElementId id = table.firstWithRegenUpdates(); id.isValid(); id = table.nextWithRegenUpdates(id)) {
+  for (ElementId id = table.firstWithRegenUpdates(); id.isValid();
+       id = table.nextWithRegenUpdates(id)) {
     Element* element = table.getElement(id);
     if (!element || (filter && !(*filter)(element))) continue;
     if (Err err = fn(element); err != ErrSuccess) return err;
@@ -142,7 +145,8 @@ private:
 };
 
 /// Developer warnings on what the regenerated elements report as their atoms.
-void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, const Arr<RegenStep*>& sorted) {
+void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated,
+                          const Arr<RegenStep*>& sorted) {
   // Each atom with the number of its first appearance.
   AtomIndexMap gathered;
   gathered.reserve(static_cast<size_t>(regenerated.size()) * 3);
@@ -154,9 +158,10 @@ void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, con
     element->getAllAtoms(&atoms);
     for (const Atom& atom : atoms) {
       if (atom.getElementId() != id) {
-        std::string text = std::string("Element ") + classNameOf(element) +
-                           " returned another element's atom: " + Atom::getAtomTypeName(atom.getType()) +
-                           ", " + classNameOf(doc->getElement(atom.getElementId()));
+        std::string text =
+            std::string("Element ") + classNameOf(element) +
+            " returned another element's atom: " + Atom::getAtomTypeName(atom.getType()) + ", " +
+            classNameOf(doc->getElement(atom.getElementId()));
         dbgWarn(__LINE__, __FILE__, text.c_str());
       }
       if (gathered.findOrInsert(atom, seen) == seen) {
@@ -170,7 +175,9 @@ void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated, con
   }
   for (RegenStep* step : sorted) {
     const Atom& atom = step->getResult();
-    if (step->isADontTouchStep() || atom.getType() == AtomType::Appearance || gathered.find(atom) >= 0) continue;
+    if (step->isADontTouchStep() || atom.getType() == AtomType::Appearance ||
+        gathered.find(atom) >= 0)
+      continue;
     std::string text = std::string("An atom wasn't returned by getAllAtoms: atom ") +
                        Atom::getAtomTypeName(atom.getType()) + ", class " +
                        classNameOf(doc->getElement(atom.getElementId()));
@@ -376,7 +383,8 @@ class RegenDriver::Run {
   };
 
 public:
-  Run(ADocument* doc, const ElementFilter* filter, UndoMgrInterface* undo, RegenStepRepository* repo)
+  Run(ADocument* doc, const ElementFilter* filter, UndoMgrInterface* undo,
+      RegenStepRepository* repo)
       : m_doc(doc), m_filter(filter), m_undo(undo), m_repo(repo), m_access(doc),
         m_userChanging(doc->isUserChanging()), m_notTheUser(doc, false), m_views(doc) {}
 
@@ -442,8 +450,8 @@ Err RegenDriver::Run::regenerate() {
 // The elements' pre-regeneration calls, the removal of steps whose fact went or that the
 // element's helper vetoes, and the dependency graph brought up to date.
 void RegenDriver::Run::prepare() {
-  m_result = forEveryAcceptedElementWithRegenUpdates(m_doc, m_filter,
-                                                     [this](Element* e) { return e->preRegenUpdate(m_doc); });
+  m_result = forEveryAcceptedElementWithRegenUpdates(
+      m_doc, m_filter, [this](Element* e) { return e->preRegenUpdate(m_doc); });
   removeStepsIf(m_repo, [&](RegenStep* step) {
     const Atom& atom = step->getResult();
     if (!atom.stillValid(*m_doc)) return true;
@@ -589,7 +597,8 @@ void RegenDriver::Run::finish() {
   m_oldGraphicsTaken = false;
   std::optional<int> stairs = buildingModules::updateStairsAfterRegenerate(m_doc);
   if (!stairs)
-    dbgWarn(__LINE__, __FILE__, "building module function not found", "updateStairsAfterRegenerate");
+    dbgWarn(__LINE__, __FILE__, "building module function not found",
+            "updateStairsAfterRegenerate");
   // A step's failure stands: the module's answer does not turn it into success.
   else if (m_result == ErrSuccess)
     m_result = static_cast<Err>(*stairs);
@@ -660,7 +669,8 @@ Err RegenDriver::getAffectedAtoms(ADocument* doc, Arr<Atom>* atoms, Arr<ElementI
 }
 
 Err RegenDriver::getAffectedAtomsForMove(ADocument* doc, const Arr<Pick*>& picks, Arr<Atom>* atoms,
-                                         Arr<ElementId>* elements, Arr<ElementId>* constrainedElements) {
+                                         Arr<ElementId>* elements,
+                                         Arr<ElementId>* constrainedElements) {
   RegenStepRepositorySwapper swapper(doc, nullptr);
   // The atoms a move of the picked elements by nothing would change: groups bring their
   // members, locked elements and those whose helper keeps them in place stay out.

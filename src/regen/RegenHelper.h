@@ -40,7 +40,9 @@ public:
     return false;
   }
   /// After a complete regeneration: nonzero fails it.
-  virtual Err postRegenCheck(ADocument* doc, const qel::Set<ElementId>& changed) { return ErrSuccess; }
+  virtual Err postRegenCheck(ADocument* doc, const qel::Set<ElementId>& changed) {
+    return ErrSuccess;
+  }
   /// False removes the pending step of the atom before propagation.
   virtual bool shouldRegen(const Atom& atom) const { return true; }
   virtual OffsetPosInfo* getOffsetPosInfoForWrite(int index) { return nullptr; }

@@ -18,7 +18,8 @@ void RegenStep::getParents(const ControlledConstDocAccess& access, Arr<Atom>* ou
 void RegenStep::getNonPropagatingParentSteps(const ADocument&, Arr<RegenStep*>*) {}
 
 Err RegenStep::executeWithRegeneratingElems(const ControlledConstDocAccess& access,
-                                            const Arr<ElementId>& elems, const qel::Set<Atom>& atoms) {
+                                            const Arr<ElementId>& elems,
+                                            const qel::Set<Atom>& atoms) {
   struct Clear {
     RegenStep* step;
     ~Clear() {

@@ -24,7 +24,8 @@ public:
 
   /// With an array: appends the step's parent atoms, changes nothing, answers 0. With
   /// null: recomputes the result in the model and answers 0 or the failure.
-  virtual Err executeOrGetParents(const ControlledConstDocAccess& access, Arr<Atom>* parentsOrNull) = 0;
+  virtual Err executeOrGetParents(const ControlledConstDocAccess& access,
+                                  Arr<Atom>* parentsOrNull) = 0;
   /// Appends new steps (the caller owns them) that must run before this one although a
   /// change of their result does not reach this step by propagation. None by default.
   virtual void getNonPropagatingParentSteps(const ADocument& doc, Arr<RegenStep*>* out);
@@ -34,8 +35,8 @@ public:
 
   /// Executes the step, telling it the elements being regenerated and the atoms of every
   /// step being executed (which derived steps read while they run).
-  Err executeWithRegeneratingElems(const ControlledConstDocAccess& access, const Arr<ElementId>& elems,
-                                   const qel::Set<Atom>& atoms);
+  Err executeWithRegeneratingElems(const ControlledConstDocAccess& access,
+                                   const Arr<ElementId>& elems, const qel::Set<Atom>& atoms);
   /// Whether some step's result is the atom.
   static bool isAtomResultOfSteps(const Atom& atom, RegenStep* const* steps, int count);
   static bool isAtomResultOfSteps(const Atom& atom, const Arr<RegenStep*>* steps);
@@ -68,9 +69,11 @@ class DoNothingStep : public RegenStep {
 public:
   DoNothingStep() : RegenStep(Atom()) {}
   explicit DoNothingStep(const Atom& result) : RegenStep(result) {}
-  DoNothingStep(AtomType type, ElementId element, int otherData) : RegenStep(type, element, otherData) {}
+  DoNothingStep(AtomType type, ElementId element, int otherData)
+      : RegenStep(type, element, otherData) {}
 
-  Err executeOrGetParents(const ControlledConstDocAccess& access, Arr<Atom>* parentsOrNull) override;
+  Err executeOrGetParents(const ControlledConstDocAccess& access,
+                          Arr<Atom>* parentsOrNull) override;
 
   void addParent(const Atom& parent) { m_parents.append(parent); }
   void setParents(const Arr<Atom>& parents) { m_parents = parents; }
@@ -85,7 +88,9 @@ class FixedAtomStep : public RegenStep {
 public:
   explicit FixedAtomStep(const Atom& result) : RegenStep(result) {}
 
-  Err executeOrGetParents(const ControlledConstDocAccess&, Arr<Atom>*) override { return ErrSuccess; }
+  Err executeOrGetParents(const ControlledConstDocAccess&, Arr<Atom>*) override {
+    return ErrSuccess;
+  }
   bool isADontTouchStep() const override { return true; }
 };
 
@@ -97,18 +102,22 @@ RegenStep* createAppearanceOnlyRegenStep(ElementId id, const Arr<Atom>& parents)
 /// those the geometry step reports.
 class NonBRepGStepRegenStep : public RegenStep {
 public:
-  NonBRepGStepRegenStep(ElementId element, int stepId) : RegenStep(AtomType::GeomStep, element, stepId) {}
+  NonBRepGStepRegenStep(ElementId element, int stepId)
+      : RegenStep(AtomType::GeomStep, element, stepId) {}
 
-  Err executeOrGetParents(const ControlledConstDocAccess& access, Arr<Atom>* parentsOrNull) override;
+  Err executeOrGetParents(const ControlledConstDocAccess& access,
+                          Arr<Atom>* parentsOrNull) override;
 };
 
 /// One geometry step of the BRep chain; its parents are the step before it in the chain,
 /// then those the geometry step reports.
 class BRepGStepRegenStep : public RegenStep {
 public:
-  BRepGStepRegenStep(ElementId element, int stepId) : RegenStep(AtomType::GeomStep, element, stepId) {}
+  BRepGStepRegenStep(ElementId element, int stepId)
+      : RegenStep(AtomType::GeomStep, element, stepId) {}
 
-  Err executeOrGetParents(const ControlledConstDocAccess& access, Arr<Atom>* parentsOrNull) override;
+  Err executeOrGetParents(const ControlledConstDocAccess& access,
+                          Arr<Atom>* parentsOrNull) override;
   /// A step that cannot heal needs the step before it run first.
   void getNonPropagatingParentSteps(const ADocument& doc, Arr<RegenStep*>* out) override;
 };
@@ -119,13 +128,16 @@ class FinishRegenStep : public RegenStep {
 public:
   explicit FinishRegenStep(ElementId element) : RegenStep(AtomType::Finish, element, -1) {}
 
-  Err executeOrGetParents(const ControlledConstDocAccess& access, Arr<Atom>* parentsOrNull) override;
+  Err executeOrGetParents(const ControlledConstDocAccess& access,
+                          Arr<Atom>* parentsOrNull) override;
 };
 
 /// Regenerates an atomic element in one piece; result {AtomicElement, element, -1}.
 class RegenAtomicElementStep : public RegenStep {
 public:
-  explicit RegenAtomicElementStep(ElementId element) : RegenStep(AtomType::AtomicElement, element, -1) {}
+  explicit RegenAtomicElementStep(ElementId element)
+      : RegenStep(AtomType::AtomicElement, element, -1) {}
 
-  Err executeOrGetParents(const ControlledConstDocAccess& access, Arr<Atom>* parentsOrNull) override;
+  Err executeOrGetParents(const ControlledConstDocAccess& access,
+                          Arr<Atom>* parentsOrNull) override;
 };

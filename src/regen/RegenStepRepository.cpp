@@ -16,7 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-Err RegenStepRepository::addSteps(OwnerArr<RegenStep>* steps, const ControlledConstDocAccess& access) {
+Err RegenStepRepository::addSteps(OwnerArr<RegenStep>* steps,
+                                  const ControlledConstDocAccess& access) {
   // One by one; at the first refusal the steps of the batch added so far go again.
   Arr<RegenStep*> added;
   Err result = ErrSuccess;
@@ -58,7 +59,8 @@ public:
   Err addSteps(OwnerArr<RegenStep>* steps, const ControlledConstDocAccess& access) override;
   Err addStepUnchecked(RegenStep* step, const ControlledConstDocAccess& access) override;
   int hasCycleFrom(const Arr<Atom>& atoms, const ControlledConstDocAccess& access) override;
-  int sortSteps(Arr<RegenStep*>* out, const ControlledConstDocAccess& access, Arr<Atom>* cycle) override;
+  int sortSteps(Arr<RegenStep*>* out, const ControlledConstDocAccess& access,
+                Arr<Atom>* cycle) override;
   Err getSteps(Arr<RegenStep*>* out, const ControlledConstDocAccess& access) override;
   RegenStep* findStep(const Atom& atom, const ControlledConstDocAccess&) const override {
     int node = findNode(atom);
@@ -188,7 +190,8 @@ void RegenStepRepositoryImpl::growIfNeeded() {
   // order of adding.
   if (5 * static_cast<int64_t>(m_buckets.size()) >= 6 * static_cast<int64_t>(m_numEntries)) return;
   size_t buckets = m_buckets.size();
-  while (5 * static_cast<int64_t>(buckets) < 6 * static_cast<int64_t>(m_numEntries)) buckets = 2 * buckets + 1;
+  while (5 * static_cast<int64_t>(buckets) < 6 * static_cast<int64_t>(m_numEntries))
+    buckets = 2 * buckets + 1;
   m_buckets.assign(buckets, -1);
   m_nodes.clear();
   m_freeNodes.clear();
@@ -221,7 +224,8 @@ Err RegenStepRepositoryImpl::addStep(RegenStep* step, const ControlledConstDocAc
   return ErrSuccess;
 }
 
-Err RegenStepRepositoryImpl::addSteps(OwnerArr<RegenStep>* batch, const ControlledConstDocAccess& access) {
+Err RegenStepRepositoryImpl::addSteps(OwnerArr<RegenStep>* batch,
+                                      const ControlledConstDocAccess& access) {
   if (batch->isEmpty()) return ErrSuccess;
   OwnerArr<RegenStep> steps(std::move(*batch));
   batch->clear();
@@ -339,7 +343,8 @@ bool RegenStepRepositoryImpl::walk(int start, const ControlledConstDocAccess& ac
   return circle;
 }
 
-int RegenStepRepositoryImpl::hasCycleFrom(const Arr<Atom>& atoms, const ControlledConstDocAccess& access) {
+int RegenStepRepositoryImpl::hasCycleFrom(const Arr<Atom>& atoms,
+                                          const ControlledConstDocAccess& access) {
   std::vector<int> visited;
   bool circle = false;
   for (int i = 0; i < atoms.size() && !circle; ++i) {
@@ -421,9 +426,11 @@ RegenStepRepository::NoSteps::~NoSteps() {
 
 RegenStepRepository* createRegenStepRepository() { return new RegenStepRepositoryImpl; }
 
-RegenStepRepositorySwapper::RegenStepRepositorySwapper(ADocument* doc, RegenStepRepository* repository)
+RegenStepRepositorySwapper::RegenStepRepositorySwapper(ADocument* doc,
+                                                       RegenStepRepository* repository)
     : m_pDoc(doc) {
-  m_pSaved = m_pDoc->swapRegenStepRepositories(repository ? repository : createRegenStepRepository());
+  m_pSaved =
+      m_pDoc->swapRegenStepRepositories(repository ? repository : createRegenStepRepository());
 }
 
 RegenStepRepositorySwapper::~RegenStepRepositorySwapper() {

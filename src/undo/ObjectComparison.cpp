@@ -44,8 +44,7 @@ void collect(void* ctx, const void* element) {
 
 bool ObjectComparison::value(const void* a, const void* b, const FieldType& type) {
   switch (type.kind()) {
-  case FieldKind::String:
-    return *static_cast<const AString*>(a) == *static_cast<const AString*>(b);
+  case FieldKind::String: return *static_cast<const AString*>(a) == *static_cast<const AString*>(b);
   case FieldKind::Object: {
     auto& objectType = static_cast<const ObjectFieldType&>(type);
     return object(objectType.objectAt(a), objectType.objectAt(b), *type.runtimeClass());

@@ -22,9 +22,7 @@ public:
   /// Compares `a` and `b`, two objects of class `cls` (AObject* for object classes, whose
   /// walk covers their own, derived class). False at the first difference.
   bool compare(const void* a, const void* b, const ARuntimeClass& cls);
-  bool compare(const AObject& a, const AObject& b) {
-    return compare(&a, &b, AObject::classInfo());
-  }
+  bool compare(const AObject& a, const AObject& b) { return compare(&a, &b, AObject::classInfo()); }
   /// After the pairs are compared: whether every reference met agrees.
   bool referencesAgree() const;
 

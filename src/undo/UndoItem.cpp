@@ -246,7 +246,8 @@ size_t UndoElement::heldBytes() const {
   if (!m_image.isEmpty()) return sizeof(*this) + m_image.heapBytes();
   // A saved record of live objects is weighed by its image.
   size_t bytes = sizeof(*this);
-  if (m_pSavedRec) bytes += FieldImage::capture(m_pSavedRec.get(), ElemRec::classInfo()).heapBytes();
+  if (m_pSavedRec)
+    bytes += FieldImage::capture(m_pSavedRec.get(), ElemRec::classInfo()).heapBytes();
   return bytes;
 }
 
@@ -267,8 +268,7 @@ void UndoElement::changeElement(bool swap) {
     DBG_ASSERT_MSG(saved, "a modification record without its saved element");
     m_pMgr->addElemToModified(id);
     Owner<ElemRec> replaced;
-    m_pMgr->replaceElementInDocument(id, saved.get(), swap ? &replaced : nullptr,
-                                     getUserChange());
+    m_pMgr->replaceElementInDocument(id, saved.get(), swap ? &replaced : nullptr, getUserChange());
     m_pSavedRec = std::move(replaced);
     break;
   }
@@ -301,9 +301,7 @@ void UndoElement::changeElement(bool swap) {
     m_pMgr->addElemToModified(id);
     break;
   }
-  case UEA_Appearance:
-    m_pMgr->addElemToModified(id);
-    break;
+  case UEA_Appearance: m_pMgr->addElemToModified(id); break;
   }
   if (swap) swapAction();
 }
@@ -311,6 +309,5 @@ void UndoElement::changeElement(bool swap) {
 std::string UndoElement::undoPrintThis() const {
   static const char* const kFormats[] = {"(R%ld)", "(C%ld)", "(D%ld)", "(A%ld)"};
   int action = getAction();
-  return tagged(action >= 0 && action <= 3 ? kFormats[action] : "(?%ld)",
-                getElementId().asInt());
+  return tagged(action >= 0 && action <= 3 ? kFormats[action] : "(?%ld)", getElementId().asInt());
 }

@@ -231,8 +231,7 @@ class UndoElement : public UndoElementBase {
 public:
   /// `live` is the element's record in the table; a deletion with `keepLive` false takes
   /// the element and graphics out of it.
-  UndoElement(UndoMgr* mgr, ADocument* doc, ElemRec& live, UndoElementAction action,
-              bool keepLive);
+  UndoElement(UndoMgr* mgr, ADocument* doc, ElemRec& live, UndoElementAction action, bool keepLive);
   ~UndoElement() override;
 
   std::string undoPrintThis() const override;

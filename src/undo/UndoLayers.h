@@ -31,7 +31,8 @@ public:
   virtual int viewStamp(const Element* view) const = 0;
   virtual void setViewStamp(Element* view, int stamp) const = 0;
   /// A record of the frame of view `id` (a creation record reads no frame).
-  virtual Owner<UndoItem> makeRecord(ADocument* doc, ElementId id, UndoElementAction action) const = 0;
+  virtual Owner<UndoItem> makeRecord(ADocument* doc, ElementId id,
+                                     UndoElementAction action) const = 0;
   /// Every view element shown in an open window of `doc` cleans itself.
   virtual void cleanOpenViews(ADocument* doc) const = 0;
 };

@@ -186,7 +186,8 @@ void UndoMgr::indexRecord(UndoItem* item) {
 
 void UndoMgr::unindexRecord(UndoItem* item) {
   if (item->isInternalTransactionMarker()) {
-    auto at = std::find(m_openInternalMarkers.begin(), m_openInternalMarkers.end(), item->m_sequence);
+    auto at =
+        std::find(m_openInternalMarkers.begin(), m_openInternalMarkers.end(), item->m_sequence);
     if (at != m_openInternalMarkers.end()) m_openInternalMarkers.erase(at);
     return;
   }
@@ -941,7 +942,8 @@ void UndoMgr::createUndoDBView(ElementId id, UndoElementAction action) {
   if (!views || !isUndoEnabled() || isUndoing() || !id.isValid()) return;
   ADocument* doc = getADocument();
   Element* view = doc->getElement(id);
-  DBG_ASSERT_MSG(view && views->isView(view), "a view record asked for an element that is not a view");
+  DBG_ASSERT_MSG(view && views->isView(view),
+                 "a view record asked for an element that is not a view");
   if (views->viewStamp(view) == m_transactionId) return;
   UndoModeWrapper wrapper(this);
   addUndoItem(views->makeRecord(doc, id, action));
@@ -979,8 +981,8 @@ void UndoMgr::replaceAppInfo(AppInfo* record) {
   AppInfo::replaceAppInfoDuringUndo(getADocument(), record);
 }
 
-void UndoMgr::replaceElementInDocument(ElementId id, ElemRec* newRecord,
-                                       Owner<ElemRec>* oldRecord, bool markModified) {
+void UndoMgr::replaceElementInDocument(ElementId id, ElemRec* newRecord, Owner<ElemRec>* oldRecord,
+                                       bool markModified) {
   getADocument()->internalReplaceElement(id, newRecord, oldRecord, markModified);
 }
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "tarnel/Arr.h"
-#include "tarnel/FlatPointerMap.h"
 #include "tarnel/ElementId.h"
+#include "tarnel/FlatPointerMap.h"
 #include "tarnel/Owner.h"
 #include "tarnel/QelSet.h"
 #include "undo/UndoMgrInterface.h"

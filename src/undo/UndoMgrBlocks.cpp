@@ -8,9 +8,9 @@
 
 #include "tarnel/Debug.h"
 
-#include <algorithm>
 #include "undo/UndoItem.h"
 #include "undo/UndoSizeMgr.h"
+#include <algorithm>
 
 // --- transaction blocks ------------------------------------------------------------------------
 
@@ -77,7 +77,8 @@ void UndoMgr::joinLastTransactions(int count) {
   if (last < m_transactionNames.size()) {
     const int name = m_transactionNames[last];
     const int first = m_position - count;
-    for (int i = last; i >= first && i < m_transactionNames.size(); --i) m_transactionNames.removeAt(i);
+    for (int i = last; i >= first && i < m_transactionNames.size(); --i)
+      m_transactionNames.removeAt(i);
     m_transactionNames.insertAt(std::min(first, m_transactionNames.size()), name);
   }
   m_position -= removed;

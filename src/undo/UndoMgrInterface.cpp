@@ -50,9 +50,7 @@ bool UndoMgrInterface::isUndoValid() const {
   return getNumUndoItems() > 0 || !isTransactionClean();
 }
 
-bool UndoMgrInterface::isRedoValid() const {
-  return isUndoEnabled() && getNumRedoItems() >= 1;
-}
+bool UndoMgrInterface::isRedoValid() const { return isUndoEnabled() && getNumRedoItems() >= 1; }
 
 void UndoMgrInterface::callingRegen() {
   if (!isUndoEnabled() && !m_allowRegenOutsideUndo)
@@ -227,7 +225,8 @@ const qel::Set<ElementId>* UndoMgrInterface::findOldElementRefs(ElementId id) co
 
 void UndoMgrInterface::addOldElementRefs(ElementId id, qel::Set<ElementId> refs) {
   bool added;
-  m_oldElementRefIndex.findOrInsert(refKeyOf(id), static_cast<uint32_t>(m_oldElementRefs.size()), added);
+  m_oldElementRefIndex.findOrInsert(refKeyOf(id), static_cast<uint32_t>(m_oldElementRefs.size()),
+                                    added);
   m_oldElementRefs.emplace_back(id, std::move(refs));
 }
 

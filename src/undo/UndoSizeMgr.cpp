@@ -13,14 +13,10 @@ UndoSizeMgr::UndoSizeMgr(UndoMgr* owner, int mode, int limit)
 bool UndoSizeMgr::counts(const UndoItem* item) const {
   if (!item) return false;
   switch (m_mode) {
-  case USM_Records:
-    return !item->isTransactionMarker() && !item->isInternalTransactionMarker();
-  case USM_Transactions:
-    return item->isTransactionMarker();
-  case USM_Bytes:
-    return true;
-  default:
-    return false;
+  case USM_Records: return !item->isTransactionMarker() && !item->isInternalTransactionMarker();
+  case USM_Transactions: return item->isTransactionMarker();
+  case USM_Bytes: return true;
+  default: return false;
   }
 }
 

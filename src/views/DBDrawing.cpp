@@ -105,8 +105,7 @@ void DBDrawing::addDeletionParents(qel::Set<ElementId>* parents, DependencySets*
   Element::addDeletionParents(parents, dependencySets, referenced);
 }
 
-void DBDrawing::updateForDeletion(const qel::Closure1<ElementId, bool>& isDeleted,
-                                  ADocument* doc) {
+void DBDrawing::updateForDeletion(const qel::Closure1<ElementId, bool>& isDeleted, ADocument* doc) {
   for (int i = m_viewports.size() - 1; i >= 0; --i)
     if (isDeleted(m_viewports[i])) getViewportsForWrite().removeAt(i);
   Element::updateForDeletion(isDeleted, doc);

@@ -62,8 +62,7 @@ public:
   void addDeletionParents(qel::Set<ElementId>* parents, DependencySets* dependencySets,
                           qel::Set<ElementId>* referenced) override;
   /// Drops the viewports being deleted from the list.
-  void updateForDeletion(const qel::Closure1<ElementId, bool>& isDeleted,
-                         ADocument* doc) override;
+  void updateForDeletion(const qel::Closure1<ElementId, bool>& isDeleted, ADocument* doc) override;
 
 private:
   friend class ADocument;

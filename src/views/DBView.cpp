@@ -7,10 +7,10 @@
 
 #include "model/DocumentViews.h"
 
-#include "model/ElemTable.h"
-#include "views/ImportedDrawing.h"
 #include "kelgar/VHLR.h"
+#include "model/ElemTable.h"
 #include "model/MessageIds.h"
+#include "views/ImportedDrawing.h"
 
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
@@ -137,7 +137,8 @@ DBView::DBView(ADocument* doc, ElementId viewerId, ElementId genElemId)
   m_scale = doc->getUnitsType() == UT_Imperial ? 1.0 / 24.0 : 0.05;
   m_origin = Vec3{0, 0, 0};
   if (viewerId.asInt() >= 0) {
-    DBG_ASSERT_MSG(dynamic_cast<Viewer*>(doc->getElement(viewerId)), "a view's camera must be a Viewer");
+    DBG_ASSERT_MSG(dynamic_cast<Viewer*>(doc->getElement(viewerId)),
+                   "a view's camera must be a Viewer");
   } else {
     viewerId = Viewer::makeDefaultViewer(doc, false)->id();
   }
@@ -184,14 +185,19 @@ void DBView::addImportElementsToExclusionSet(ADocument* doc, ElementId importVie
     const auto* drawing = dynamic_cast<const ImportedDrawing*>(it.getElement());
     if (!drawing || !drawing->isImportedDrawingMaster()) continue;
     const ElementId drawingView = drawing->getImportedDrawingViewId();
-    const auto* view = drawingView.isValid() ? dynamic_cast<const DBView*>(doc->getElement(drawingView)) : nullptr;
+    const auto* view =
+        drawingView.isValid() ? dynamic_cast<const DBView*>(doc->getElement(drawingView)) : nullptr;
     if (!view) continue;
     const int32_t importType = view->getViewType();
     bool hidden = false;
-    if (thisType == VT_ThreeD) hidden = importType == VT_Drafting;
-    else if (thisType == VT_NoScale || thisType == VT_Drafting || thisType == VT_FamilyTypes) hidden = true;
-    else hidden = importType != VT_ThreeD && drawingView != importView;
-    if (hidden && drawing->getImportedDrawingCategoryId().isValid()) hide.insert(drawing->getImportedDrawingCategoryId());
+    if (thisType == VT_ThreeD)
+      hidden = importType == VT_Drafting;
+    else if (thisType == VT_NoScale || thisType == VT_Drafting || thisType == VT_FamilyTypes)
+      hidden = true;
+    else
+      hidden = importType != VT_ThreeD && drawingView != importView;
+    if (hidden && drawing->getImportedDrawingCategoryId().isValid())
+      hide.insert(drawing->getImportedDrawingCategoryId());
   }
   if (hide.isEmpty()) return;
   qel::Set<ElementId>& set = getExclusionMgrForWrite()->getSetForWrite();
@@ -299,7 +305,8 @@ void DBView::setModelToProjTrf(const Trf& trf) {
 
 void DBView::setModelToProjTrfFromViewFrameInfo() {
   double s = m_scale;
-  Trf t(vecScale(m_horzDir, 1.0 / s), vecScale(m_vertDir, 1.0 / s), vecScale(m_viewDir, 1.0 / s), m_origin);
+  Trf t(vecScale(m_horzDir, 1.0 / s), vecScale(m_vertDir, 1.0 / s), vecScale(m_viewDir, 1.0 / s),
+        m_origin);
   t.invert();
   setModelToProjTrf(t);
 }
@@ -346,7 +353,9 @@ bool DBView::maybeVisibleInView(const Element* element) const {
   return element->maybeVisible(this);
 }
 
-bool DBView::maybeVisible(const DBView* view) const { return view && view->getViewType() == VT_FamilyTypes; }
+bool DBView::maybeVisible(const DBView* view) const {
+  return view && view->getViewType() == VT_FamilyTypes;
+}
 
 void DBView::getClipPlanes(Arr<Vec3>* planes) const {
   planes->clear();
@@ -369,7 +378,8 @@ bool DBView::isElementClippedOut(const Element* element) const {
 void DBView::move(const double* const, Arr<Atom>*) {}
 
 bool DBView::isDefGenElemView(ElementId genElem) const {
-  return m_genElemId.isValid() && m_pADoc && m_pADoc->isElementValid(m_genElemId) && m_genElemId == genElem;
+  return m_genElemId.isValid() && m_pADoc && m_pADoc->isElementValid(m_genElemId) &&
+         m_genElemId == genElem;
 }
 
 // -------------------------------------------------------------------------------------------
@@ -453,7 +463,8 @@ bool DBView::insertVisibleElement(ElementId elemId) {
 bool DBView::removeVisibleElements(const Arr<ElementId>& ids) {
   bool removed = false;
   for (ElementId elemId : ids)
-    if ((!m_recordIndex.isBuilt() || findVisibleRecord(elemId)) && m_visibleElems.erase(ViewElemRec(elemId))) {
+    if ((!m_recordIndex.isBuilt() || findVisibleRecord(elemId)) &&
+        m_visibleElems.erase(ViewElemRec(elemId))) {
       m_recordIndex.erase(elemId);
       notePickIndexStale(elemId);
       removed = true;
@@ -476,13 +487,14 @@ const ViewElemRec* DBView::findVisibleRecord(ElementId id) const {
   const ViewElemRec* rec = m_recordIndex.find(id);
 #ifndef NDEBUG
   // A writer of the set that left the index behind shows here, before its pointer is used.
-  DBG_ASSERT_MSG(rec == m_visibleElems.find(ViewElemRec(id)), "the record index follows the visible set");
+  DBG_ASSERT_MSG(rec == m_visibleElems.find(ViewElemRec(id)),
+                 "the record index follows the visible set");
 #endif
   return rec;
 }
 
-void DBView::onElementsChanged(const Arr<ElementId>& changed, const Arr<ElementId>& deleted, bool open,
-                               Arr<DisplayInfo>* displayInfos) {
+void DBView::onElementsChanged(const Arr<ElementId>& changed, const Arr<ElementId>& deleted,
+                               bool open, Arr<DisplayInfo>* displayInfos) {
   if (!open) {
     if (m_fresh) {
       setFresh(false);
@@ -585,7 +597,8 @@ void DBView::cleanDBView() {
       return true;
     }
     if (hasSeparateDrawnElems())
-      dbgWarn(__LINE__, __FILE__, "generateAllGReps: Modifying VisibleElems when DrawnElems are different");
+      dbgWarn(__LINE__, __FILE__,
+              "generateAllGReps: Modifying VisibleElems when DrawnElems are different");
     else
       m_recordIndex.erase(rec.getId());
     return false;
@@ -639,7 +652,8 @@ GRep* DBView::updateGRep(const ViewElemRec& rec, qel::Set<ElementId>* tweak, boo
     Element* element = getOtherElement(rec.getId());
     DBG_ASSERT_MSG(element, "a dirty view record of a missing element");
     const StyleSettings* settings = m_pADoc ? &m_pADoc->getStyleSettings() : nullptr;
-    if (m_pExcludedCategoriesWrapper && m_pExcludedCategoriesWrapper->isExcluded(settings, element->getCategoryId())) {
+    if (m_pExcludedCategoriesWrapper &&
+        m_pExcludedCategoriesWrapper->isExcluded(settings, element->getCategoryId())) {
       *shown = false;
       return nullptr;
     }
@@ -686,8 +700,8 @@ GRep* DBView::getGRep(ElementId elemId, bool fallBack) const {
   return fallBack && m_pADoc ? m_pADoc->getGRep(elemId) : nullptr;
 }
 
-void DBView::getGRepsToDraw(Arr<GRep*>* out, const qel::Set<ElementId>* only, const qel::Set<ElementId>* leaveOut,
-                            bool hiddenLine) {
+void DBView::getGRepsToDraw(Arr<GRep*>* out, const qel::Set<ElementId>* only,
+                            const qel::Set<ElementId>* leaveOut, bool hiddenLine) {
   DBG_ASSERT_MSG(!(only && leaveOut), "either the elements to draw or those to leave out");
   cleanDBView();
   const qel::Set<ViewElemRec>* records = &getDrawnElems();
@@ -722,7 +736,8 @@ void DBView::generateVHLRGReps() {
   for (const ViewElemRec& rec : m_visibleElems) {
     if (!rec.getId().isValid()) continue;
     // An element that has no graphics (yet) has nothing to hide or show.
-    GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
+    GRep* g =
+        rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
     if (!g) continue;
     auto [it, added] = records.insertAt(ViewElemRec(rec.getId()));
     DBG_ASSERT_MSG(added, "an element twice in the hidden-line state");
@@ -733,8 +748,9 @@ void DBView::generateVHLRGReps() {
   // The geometry library processes the copies in place and adds the symbol graphics that
   // the instances it leaves refer to.
   InstanceInfoVHLR prototype(ControlledConstDocAccess(m_pADoc), id());
-  AuxDataVHLR aux(this, getViewType(), m_pADoc ? static_cast<int32_t>(m_pADoc->getUnitsType()) : 0, m_viewDir,
-                  &m_pVHLRStuff->getSymbolGRepsForWrite(), &m_pVHLRStuff->getSymbolIdsForWrite(), &prototype);
+  AuxDataVHLR aux(this, getViewType(), m_pADoc ? static_cast<int32_t>(m_pADoc->getUnitsType()) : 0,
+                  m_viewDir, &m_pVHLRStuff->getSymbolGRepsForWrite(),
+                  &m_pVHLRStuff->getSymbolIdsForWrite(), &prototype);
   applyVHLR(copies, ids, m_modelToProjTrf, aux);
   m_pVHLRStuff->setValid(true);
 }
@@ -768,7 +784,8 @@ Err DBView::regen() {
   return ErrSuccess;
 }
 
-Err ViewParamsRegenStep::executeOrGetParents(const ControlledConstDocAccess& access, Arr<Atom>* parentsOrNull) {
+Err ViewParamsRegenStep::executeOrGetParents(const ControlledConstDocAccess& access,
+                                             Arr<Atom>* parentsOrNull) {
   auto* view = dynamic_cast<DBView*>(getResultElement(access));
   if (!view) return ErrFailure;
   if (parentsOrNull) {

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-#include "tarnel/StoredDomain.h"
 #include "model/Element.h"
 #include "regen/RegenStep.h"
 #include "tarnel/AString.h"
@@ -18,6 +17,7 @@
 #include "tarnel/Owner.h"
 #include "tarnel/OwnerArr.h"
 #include "tarnel/QelSet.h"
+#include "tarnel/StoredDomain.h"
 #include "tarnel/Trf.h"
 #include "views/ViewElemRec.h"
 #include "views/ViewRecordIndex.h"
@@ -109,7 +109,9 @@ public:
   double getViewScale() const { return m_scale; }
   const Trf& getModelToProjTrf() const { return m_modelToProjTrf; }
   void copyModelToProjTrf(Trf* out) const { *out = m_modelToProjTrf; }
-  const IckyExcludedCategoriesSetPtrWrapper* getExclusionMgr() const { return m_pExcludedCategoriesWrapper.get(); }
+  const IckyExcludedCategoriesSetPtrWrapper* getExclusionMgr() const {
+    return m_pExcludedCategoriesWrapper.get();
+  }
   /// Pre-touches the view and makes it not fresh: every change of the hidden categories
   /// rebuilds the visible set at the next cleaning.
   IckyExcludedCategoriesSetPtrWrapper* getExclusionMgrForWrite();
@@ -213,7 +215,8 @@ public:
   /// The title format applied to the title.
   void getTitleFormatted(AString* out) const;
   bool isDuplicateName(const ADocument* doc, const AString& name, bool includeThisView) const;
-  static bool isDuplicateFormattedName(const ADocument* doc, const AString& name, const DBView* skip);
+  static bool isDuplicateFormattedName(const ADocument* doc, const AString& name,
+                                       const DBView* skip);
   /// A name for a copy of the view that no view has yet ("Copy of ...", "Copy (2) of ...").
   void getNameForCopy(const ADocument* doc, AString* out, int idsCopy = 0, int idsCopyN = 0) const;
   AString& getFamilyName(AString* name) const override;
@@ -266,7 +269,8 @@ public:
   /// shows solids), starting a new drawing first with `startSave`; a 3D view is written
   /// unprojected unless `projectEven3D`. The viewports of a sheet follow, each exported once
   /// in order.
-  void exportView(GView* gview, bool startSave, const Arr<Viewport*>* viewports, bool projectEven3D);
+  void exportView(GView* gview, bool startSave, const Arr<Viewport*>* viewports,
+                  bool projectEven3D);
 
   // --- Element --------------------------------------------------------------------------------
   /// A view shows as an element only in a view of kind 7.
@@ -292,7 +296,8 @@ public:
   virtual Err onRenameMakeConsistent(const AString&, const AString&) { return ErrSuccess; }
   /// The extent of the drawn graphics of one type (1 all); with `useDefault` an empty
   /// result becomes the default outline.
-  virtual void computeOutline(ObjectType type, bool useDefault, const OutlineFilter* filter, Outline* out);
+  virtual void computeOutline(ObjectType type, bool useDefault, const OutlineFilter* filter,
+                              Outline* out);
   /// The graphics to draw, after cleaning: those of `only` (ascending), or all but
   /// `leaveOut`, or all; not both sets.
   virtual void getGRepsToDraw(Arr<GRep*>* out, const qel::Set<ElementId>* only,
@@ -367,10 +372,12 @@ private:
   // Picking's phases: the candidates from the pick index, their hits made picks, and the
   // hits hidden behind the front face dropped.
   void pickCandidates(const Picker& picker, std::vector<ElementId>& candidates);
-  void addPicksOfCandidates(const std::vector<ElementId>& candidates, Picker* picker, const PickFilter* filter,
-                            bool pointClipped, OwnerArr<Pick>* picks, Arr<GPick>* rawHits);
-  void cullHitsBehindFrontFace(const Picker& picker, OwnerArr<Pick>* picks, Arr<GPick>* rawHits, int firstHit,
-                               int firstPick, const std::vector<ElementId>* lineCandidates) const;
+  void addPicksOfCandidates(const std::vector<ElementId>& candidates, Picker* picker,
+                            const PickFilter* filter, bool pointClipped, OwnerArr<Pick>* picks,
+                            Arr<GPick>* rawHits);
+  void cullHitsBehindFrontFace(const Picker& picker, OwnerArr<Pick>* picks, Arr<GPick>* rawHits,
+                               int firstHit, int firstPick,
+                               const std::vector<ElementId>* lineCandidates) const;
   /// Builds the pick index, or brings it up to date with the records that changed.
   void updatePickIndex();
   void notePickIndexStale(ElementId id);
@@ -415,8 +422,8 @@ private:
   Owner<ViewPickIndex> m_pPickIndex;
   std::vector<ElementId> m_pickIndexStale;
   std::vector<ElementId> m_pickCandidates; // a buffer kept from pick to pick
-  uint64_t m_pickIndexChanges = 0;          // counts records marked changed and index drops
-  Arr<GPick> m_pickHits;                    // the same for hits no caller asked for
+  uint64_t m_pickIndexChanges = 0;         // counts records marked changed and index drops
+  Arr<GPick> m_pickHits;                   // the same for hits no caller asked for
   Owner<VHLRStuff> m_pVHLRStuff;
   int32_t m_lastViewTransactionId = -1;
   // The rendering document and raytracing view, made on demand.
@@ -429,7 +436,8 @@ private:
 class ViewParamsRegenStep : public RegenStep {
 public:
   explicit ViewParamsRegenStep(ElementId viewId) : RegenStep(AtomType::AtomViewParams, viewId, 0) {}
-  Err executeOrGetParents(const ControlledConstDocAccess& access, Arr<Atom>* parentsOrNull) override;
+  Err executeOrGetParents(const ControlledConstDocAccess& access,
+                          Arr<Atom>* parentsOrNull) override;
 };
 
 /// The hidden-point test under the name the building modules call: 1 hidden, 0 not.

@@ -12,7 +12,8 @@
 #include "vospin/GRep.h"
 #include "vospin/StyleSettings.h"
 
-void DBView::exportView(GView* gview, bool startSave, const Arr<Viewport*>* viewports, bool projectEven3D) {
+void DBView::exportView(GView* gview, bool startSave, const Arr<Viewport*>* viewports,
+                        bool projectEven3D) {
   DBG_ASSERT_MSG(m_pADoc, "exporting a view without a document");
   if (!m_pADoc) return;
   const ViewType type = getViewType();
@@ -37,14 +38,16 @@ void DBView::exportView(GView* gview, bool startSave, const Arr<Viewport*>* view
   cleanDBView();
   Outline outline;
   getModelOutline(OT_All, &outline);
-  exportResetSave(type != VT_Drafting, startSave, exporter, outline.getMin(), outline.getMax(), id());
+  exportResetSave(type != VT_Drafting, startSave, exporter, outline.getMin(), outline.getMax(),
+                  id());
 
   // Transient elements and the viewports are not part of the drawing's graphics; the
   // viewports of a sheet are placed after them.
   qel::Set<ElementId> leaveOut;
   for (const ViewElemRec& rec : getDrawnElems()) {
     const Element* element = m_pADoc->getElement(rec.getId());
-    if (element && (element->isTransient() || dynamic_cast<const Viewport*>(element))) leaveOut.insert(rec.getId());
+    if (element && (element->isTransient() || dynamic_cast<const Viewport*>(element)))
+      leaveOut.insert(rec.getId());
   }
   Arr<GRep*> reps;
   getGRepsToDraw(&reps, nullptr, &leaveOut, solid);

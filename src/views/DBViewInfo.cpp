@@ -80,7 +80,8 @@ namespace {
 PickPredicate pickOrTotalPickIsInArr(const Arr<Pick*>& picks) {
   return PickPredicate([&picks](const Pick& p) {
     for (const Pick* q : picks)
-      if (q && (q->equalTo(p) || (q->isWholeElement() && q->getElementId() == p.getElementId()))) return true;
+      if (q && (q->equalTo(p) || (q->isWholeElement() && q->getElementId() == p.getElementId())))
+        return true;
     return false;
   });
 }

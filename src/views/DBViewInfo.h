@@ -4,8 +4,8 @@
 #pragma once
 
 #include "model/AppInfo.h"
-#include "tarnel/ElementId.h"
 #include "tarnel/Arr.h"
+#include "tarnel/ElementId.h"
 #include "tarnel/QelSet.h"
 #include "vospin/Pick.h"
 

@@ -36,26 +36,31 @@ AString formatWith(const AString& format, const AString& arg) {
   return AString::format(format.c_str(), arg.c_str());
 }
 
-bool startsWith(const std::wstring& s, const std::wstring& p) { return s.compare(0, p.size(), p) == 0; }
+bool startsWith(const std::wstring& s, const std::wstring& p) {
+  return s.compare(0, p.size(), p) == 0;
+}
 
 bool endsWith(const std::wstring& s, const std::wstring& p) {
   return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
 }
 
 // The name without a copy decoration of either format.
-std::wstring baseNameOfCopy(const std::wstring& name, const std::wstring& copy, const std::wstring& copyN) {
+std::wstring baseNameOfCopy(const std::wstring& name, const std::wstring& copy,
+                            const std::wstring& copyN) {
   size_t s = copy.find(L"%s");
   DBG_ASSERT_MSG(s != std::wstring::npos, "the copy format has no %s");
   std::wstring pre = copy.substr(0, s), suf = copy.substr(s + 2);
   if (name.size() >= pre.size() + suf.size() && startsWith(name, pre) && endsWith(name, suf))
     return name.substr(pre.size(), name.size() - pre.size() - suf.size());
   size_t d = copyN.find(L"%d"), s2 = copyN.find(L"%s");
-  DBG_ASSERT_MSG(d != std::wstring::npos && s2 != std::wstring::npos, "the numbered copy format lacks %d or %s");
+  DBG_ASSERT_MSG(d != std::wstring::npos && s2 != std::wstring::npos,
+                 "the numbered copy format lacks %d or %s");
   bool numberFirst = d < s2;
   size_t first = std::min(d, s2), second = std::max(d, s2);
   std::wstring npre = copyN.substr(0, first), mid = copyN.substr(first + 2, second - first - 2),
                nsuf = copyN.substr(second + 2);
-  if (name.size() < npre.size() + nsuf.size() || !startsWith(name, npre) || !endsWith(name, nsuf)) return name;
+  if (name.size() < npre.size() + nsuf.size() || !startsWith(name, npre) || !endsWith(name, nsuf))
+    return name;
   std::wstring inner = name.substr(npre.size(), name.size() - npre.size() - nsuf.size());
   if (numberFirst) {
     size_t k = 0;
@@ -75,7 +80,8 @@ std::wstring baseNameOfCopy(const std::wstring& name, const std::wstring& copy, 
 
 AString formatNumbered(const AString& format, int n, const AString& base) {
   size_t d = format.wstr().find(L"%d"), s = format.wstr().find(L"%s");
-  DBG_ASSERT_MSG(d != std::wstring::npos && s != std::wstring::npos, "the numbered copy format lacks %d or %s");
+  DBG_ASSERT_MSG(d != std::wstring::npos && s != std::wstring::npos,
+                 "the numbered copy format lacks %d or %s");
   // The arguments go in the order their placeholders stand in the text.
   std::wstring out = format.wstr();
   std::wstring number = std::to_wstring(n);
@@ -148,7 +154,8 @@ void DBView::updateWindowTitles() const {
 
 void DBView::getTitleFormatted(AString* out) const { *out = formatWith(m_format, getTitle()); }
 
-bool DBView::isDuplicateFormattedName(const ADocument* doc, const AString& name, const DBView* skip) {
+bool DBView::isDuplicateFormattedName(const ADocument* doc, const AString& name,
+                                      const DBView* skip) {
   for (ElementId viewId : doc->getAllDBViews()) {
     auto* view = dynamic_cast<DBView*>(doc->getElement(viewId));
     DBG_ASSERT_MSG(view, "the view index names an element that is not a view");
@@ -160,8 +167,10 @@ bool DBView::isDuplicateFormattedName(const ADocument* doc, const AString& name,
   return false;
 }
 
-bool DBView::isDuplicateName(const ADocument* doc, const AString& name, bool includeThisView) const {
-  return isDuplicateFormattedName(doc, formatWith(m_format, name), includeThisView ? nullptr : this);
+bool DBView::isDuplicateName(const ADocument* doc, const AString& name,
+                             bool includeThisView) const {
+  return isDuplicateFormattedName(doc, formatWith(m_format, name),
+                                  includeThisView ? nullptr : this);
 }
 
 void DBView::getNameForCopy(const ADocument* doc, AString* out, int idsCopy, int idsCopyN) const {
@@ -179,7 +188,8 @@ void DBView::getNameForCopy(const ADocument* doc, AString* out, int idsCopy, int
                               AString::loadString(kCopyNOf).wstr()));
   AString firstFormat = AString::loadString(first), numberedFormat = AString::loadString(numbered);
   AString candidate = formatWith(firstFormat, base);
-  for (int n = 2; isDuplicateName(doc, candidate, true); ++n) candidate = formatNumbered(numberedFormat, n, base);
+  for (int n = 2; isDuplicateName(doc, candidate, true); ++n)
+    candidate = formatNumbered(numberedFormat, n, base);
   *out = candidate;
 }
 
@@ -302,7 +312,8 @@ bool DBView::onUpdateCommand(CanvasInterface*, bool, const Pick*, int command, A
   case kOpen:
   case kAddViewToSheet: setActionUIState(ui, true, false); return true;
   case kClose:
-    setActionUIState(ui, m_pADoc && getDBDrawingIDFromDBViewID(m_pADoc, id(), true).isValid(), false);
+    setActionUIState(ui, m_pADoc && getDBDrawingIDFromDBViewID(m_pADoc, id(), true).isValid(),
+                     false);
     return true;
   default: return false;
   }
@@ -350,7 +361,9 @@ void DBView::onCloseDBView() {
   drawing->closeAllCanvases();
 }
 
-bool DBView::canDeletePick(const Pick&, const PickPredicate&) const { return !isThisLastOpenView(); }
+bool DBView::canDeletePick(const Pick&, const PickPredicate&) const {
+  return !isThisLastOpenView();
+}
 
 // -------------------------------------------------------------------------------------------
 // Sheets
@@ -362,7 +375,9 @@ void DBView::setSheetViewportId(ElementId viewportId) {
 }
 
 ElementId DBView::getMyDBViewDraftingId(ElementId* viewportOut) const {
-  auto* viewport = m_sheetViewportId.isValid() ? dynamic_cast<Viewport*>(getOtherElement(m_sheetViewportId)) : nullptr;
+  auto* viewport = m_sheetViewportId.isValid()
+                       ? dynamic_cast<Viewport*>(getOtherElement(m_sheetViewportId))
+                       : nullptr;
   if (!viewport) {
     if (viewportOut) *viewportOut = ElementId();
     return ElementId();
@@ -461,7 +476,8 @@ void DBView::installDefaultExcludedCategories() {
 void DBView::postRead(uint32_t version) {
   // The set was read in place: the index points into what it held before.
   m_recordIndex.reset();
-  if (!m_pExcludedCategoriesWrapper) m_pExcludedCategoriesWrapper.reset(new IckyExcludedCategoriesSetPtrWrapper);
+  if (!m_pExcludedCategoriesWrapper)
+    m_pExcludedCategoriesWrapper.reset(new IckyExcludedCategoriesSetPtrWrapper);
   if (!m_pViewDisplayMgr) m_pViewDisplayMgr.reset(new ViewDisplayMgr);
   if (version < 5) m_pExcludedCategoriesWrapper->getSetForWrite().insert(kLights);
   // Older views did not hide the automatic sketch dimensions; views of this version keep
@@ -479,7 +495,8 @@ int DBView::calcSeqIdx(const CanvasBase* canvas) const {
   // Windows whose base view is another view (a sheet placing this one) are not numbered.
   Arr<CanvasBase*> own;
   for (CanvasBase* c : canvases) {
-    auto* drawing = m_pADoc ? dynamic_cast<DBDrawing*>(m_pADoc->getElement(link.getDBDrawingId(c))) : nullptr;
+    auto* drawing =
+        m_pADoc ? dynamic_cast<DBDrawing*>(m_pADoc->getElement(link.getDBDrawingId(c))) : nullptr;
     Viewport* base = drawing ? drawing->getBaseViewport() : nullptr;
     if (base && base->getDBViewId() != id()) continue;
     if (!own.contains(c)) own.append(c);

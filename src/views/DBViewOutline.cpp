@@ -28,12 +28,14 @@ void DBView::setDefaultOutline(Outline* out) const {
   out->addPoint(imperial ? Vec3{20, 15, 0} : Vec3{7, 5, 0});
 }
 
-void DBView::computeOutline(ObjectType type, bool useDefault, const OutlineFilter* filter, Outline* out) {
+void DBView::computeOutline(ObjectType type, bool useDefault, const OutlineFilter* filter,
+                            Outline* out) {
   out->makeEmpty();
   for (const ViewElemRec& rec : getDrawnElems()) {
     Element* element = getOtherElement(rec.getId());
     if (filter && !filter->useOutline(element)) continue;
-    GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
+    GRep* g =
+        rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
     if (!g || !g->hasBBox()) continue;
     if (type != OT_All && g->getObjectType() != type) continue;
     out->addOutline(g->getBBox());
@@ -53,8 +55,10 @@ void DBView::getModelOutline(ObjectType type, Outline* out) {
   if (!isClean()) dbgWarn(__LINE__, __FILE__, "Attempt to get outline of a dirty view");
   lazyInsureOutlineComputed();
   out->makeEmpty();
-  if (!m_modelOutline.isEmpty() && (type == OT_All || type == OT_Model)) out->addOutline(m_modelOutline);
-  if (!m_annotationOutline.isEmpty() && (type == OT_All || type == OT_Annotation)) out->addOutline(m_annotationOutline);
+  if (!m_modelOutline.isEmpty() && (type == OT_All || type == OT_Model))
+    out->addOutline(m_modelOutline);
+  if (!m_annotationOutline.isEmpty() && (type == OT_All || type == OT_Annotation))
+    out->addOutline(m_annotationOutline);
   if (out->isEmpty()) setDefaultOutline(out);
 }
 
@@ -149,7 +153,8 @@ void DBView::projectOutlineInView(Outline* outline) const {
   if (outline->isEmpty()) return;
   Outline out;
   for (int c = 0; c < 8; ++c) {
-    double corner[3] = {(c & 1) ? outline->maxAt(0) : outline->minAt(0), (c & 2) ? outline->maxAt(1) : outline->minAt(1),
+    double corner[3] = {(c & 1) ? outline->maxAt(0) : outline->minAt(0),
+                        (c & 2) ? outline->maxAt(1) : outline->minAt(1),
                         (c & 4) ? outline->maxAt(2) : outline->minAt(2)};
     double p[3];
     projectPointInView(corner, p);
@@ -164,7 +169,8 @@ void DBView::projectOutlineInView(Outline* outline) const {
 namespace {
 // Whether the point lies outside one of the planes (point, normal pairs) the pick line runs
 // along, by more than the tolerance.
-bool isPointClippedByPlanes(const Arr<Vec3>& planes, const Vec3& point, const Vec3& direction, double tolerance) {
+bool isPointClippedByPlanes(const Arr<Vec3>& planes, const Vec3& point, const Vec3& direction,
+                            double tolerance) {
   DBG_ASSERT_MSG(planes.size() % 2 == 0, "clip planes come in pairs of point and normal");
   for (int i = 0; i + 1 < planes.size(); i += 2) {
     const Vec3& n = planes[i + 1];
@@ -175,7 +181,8 @@ bool isPointClippedByPlanes(const Arr<Vec3>& planes, const Vec3& point, const Ve
 }
 } // namespace
 
-bool DBView::isPointClippedByView(const Vec3& point, const Vec3& direction, double tolerance) const {
+bool DBView::isPointClippedByView(const Vec3& point, const Vec3& direction,
+                                  double tolerance) const {
   // Every point pick asks: the planes' buffer is kept from call to call (a call made while
   // one runs finds it taken and makes its own).
   thread_local Arr<Vec3> kept;
@@ -189,7 +196,8 @@ bool DBView::isPointClippedByView(const Vec3& point, const Vec3& direction, doub
 
 bool DBView::doObjectsAppearSolid() const {
   DBG_ASSERT_MSG(m_pViewDisplayMgr, "a view without its display settings");
-  return m_pViewDisplayMgr->getPolygonMode() == PolygonMode::kFill && !m_pViewDisplayMgr->getUseGDI();
+  return m_pViewDisplayMgr->getPolygonMode() == PolygonMode::kFill &&
+         !m_pViewDisplayMgr->getUseGDI();
 }
 
 namespace {
@@ -234,11 +242,12 @@ void collectFaces(const GNode* node, Arr<const PlanarFace*>& faces) {
 }
 } // namespace
 
-void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pick>* picks, Arr<GPick>* rawHits) {
+void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pick>* picks,
+                          Arr<GPick>* rawHits) {
   PickerFlagsScope flags(*picker);
   bool pointPick = !picker->isAreaPick();
-  bool pointClipped =
-      pointPick && isPointClippedByView(picker->getPoint(), picker->getDirection(), picker->getTolerance());
+  bool pointClipped = pointPick && isPointClippedByView(picker->getPoint(), picker->getDirection(),
+                                                        picker->getTolerance());
   DBG_ASSERT_MSG(m_pADoc, "picking in a view without its document");
   cleanDBView();
   // Lent, not copied: a copy would allocate a node per excluded category on every pick.
@@ -248,7 +257,8 @@ void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pic
                  "picks that carry their point come alone");
   DBG_ASSERT_MSG(!((mode & PickFlags::kWholeElements) && (mode & PickFlags::kEdges)),
                  "whole-element picks and edge picks do not mix");
-  if (mode & (PickFlags::kWholeElements | PickFlags::kWithPoint)) picker->setFlags(mode | PickFlags::kEdges);
+  if (mode & (PickFlags::kWholeElements | PickFlags::kWithPoint))
+    picker->setFlags(mode | PickFlags::kEdges);
   // Without the caller's array the hits go into a buffer kept from pick to pick, taken
   // out while this pick runs (as the candidates' buffer below).
   Arr<GPick> localHits;
@@ -273,8 +283,10 @@ void DBView::pickElements(Picker* picker, const PickFilter* filter, OwnerArr<Pic
   // afresh.
   if (rawHits->size() > firstHit && pointPick && doObjectsAppearSolid() &&
       !DebugModeTable::isSet(debugMode::kPickBehindFrontFace)) {
-    bool current = indexChanges == m_pickIndexChanges && m_pickIndexStale.empty() && picker->getTolerance() >= 0;
-    cullHitsBehindFrontFace(*picker, picks, rawHits, firstHit, firstPick, current ? &candidates : nullptr);
+    bool current = indexChanges == m_pickIndexChanges && m_pickIndexStale.empty() &&
+                   picker->getTolerance() >= 0;
+    cullHitsBehindFrontFace(*picker, picks, rawHits, firstHit, firstPick,
+                            current ? &candidates : nullptr);
   }
   if (candidates.capacity() <= 4096) m_pickCandidates = std::move(candidates);
   if (rawHits == &localHits && localHits.vec().capacity() <= 256) {
@@ -321,7 +333,8 @@ void DBView::notePickIndexStale(ElementId id) {
   m_pickIndexStale.push_back(id);
   // A view changed again and again but never picked: past a quarter of its records, the
   // next pick builds the index afresh for less.
-  if (m_pickIndexStale.size() > 1024 + static_cast<size_t>(getDrawnElems().size()) / 4) dropPickIndex();
+  if (m_pickIndexStale.size() > 1024 + static_cast<size_t>(getDrawnElems().size()) / 4)
+    dropPickIndex();
 }
 
 void DBView::dropPickIndex() {
@@ -335,13 +348,15 @@ void DBView::pickCandidates(const Picker& picker, std::vector<ElementId>& candid
   // ascending id order, as a walk of the whole set would take them.
   updatePickIndex();
   if (!picker.isAreaPick())
-    m_pPickIndex->queryLine(picker.getPoint(), picker.getDirection(), picker.getTolerance(), candidates);
+    m_pPickIndex->queryLine(picker.getPoint(), picker.getDirection(), picker.getTolerance(),
+                            candidates);
   else
     m_pPickIndex->queryBox(picker.getAreaBox(), candidates);
 }
 
-void DBView::addPicksOfCandidates(const std::vector<ElementId>& candidates, Picker* picker, const PickFilter* filter,
-                                  bool pointClipped, OwnerArr<Pick>* picks, Arr<GPick>* rawHits) {
+void DBView::addPicksOfCandidates(const std::vector<ElementId>& candidates, Picker* picker,
+                                  const PickFilter* filter, bool pointClipped,
+                                  OwnerArr<Pick>* picks, Arr<GPick>* rawHits) {
   Viewer* viewer = getViewer();
   DBG_ASSERT_MSG(viewer, "picking in a view without its camera");
   bool perspective = viewer->getProjectionMethodType() == PMT_Perspective;
@@ -391,8 +406,9 @@ void DBView::addPicksOfCandidates(const std::vector<ElementId>& candidates, Pick
   }
 }
 
-void DBView::cullHitsBehindFrontFace(const Picker& picker, OwnerArr<Pick>* picks, Arr<GPick>* rawHits, int firstHit,
-                                     int firstPick, const std::vector<ElementId>* lineCandidates) const {
+void DBView::cullHitsBehindFrontFace(const Picker& picker, OwnerArr<Pick>* picks,
+                                     Arr<GPick>* rawHits, int firstHit, int firstPick,
+                                     const std::vector<ElementId>* lineCandidates) const {
   DBG_ASSERT_MSG(picks->size() - firstPick == rawHits->size() - firstHit, "one pick per raw hit");
   double front = 0;
   Face* face = findFrontFace(picker.getPoint(), picker.getDirection(), &front, lineCandidates);
@@ -417,7 +433,8 @@ Face* DBView::findFrontFace(const Vec3& point, const Vec3& direction, double* pa
   double bestT = 0;
   Arr<const PlanarFace*> faces; // one buffer for every record's faces
   auto look = [&](const ViewElemRec& rec) {
-    GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
+    GRep* g =
+        rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
     if (!g || g->getObjectType() == OT_Annotation || !g->hasBBox() || !g->getGeometry()) return;
     if (!lineIntersectBox(point, direction, g->getBBox())) return;
     faces.clear();
@@ -455,8 +472,8 @@ Face* DBView::findFrontFace(const Vec3& point, const Vec3& direction, double* pa
 // Hidden points
 
 namespace {
-void rayHitsFrontFace(const DBView* view, const GNode* node, const Vec3& origin, const Vec3& direction,
-                      ViewType viewType, const Vec3* looking, bool* hidden) {
+void rayHitsFrontFace(const DBView* view, const GNode* node, const Vec3& origin,
+                      const Vec3& direction, ViewType viewType, const Vec3* looking, bool* hidden) {
   if (*hidden || !node) return;
   // An instance is searched in its symbol's own frame.
   if (auto* instance = dynamic_cast<const GInstance*>(node)) {
@@ -464,8 +481,8 @@ void rayHitsFrontFace(const DBView* view, const GNode* node, const Vec3& origin,
     if (!symbol) return;
     Trf back = instance->getTrf().inverse();
     Vec3 lookingBack = looking ? back.transformVector(*looking) : Vec3{};
-    rayHitsFrontFace(view, symbol, back.transformPoint(origin), back.transformVector(direction), viewType,
-                     looking ? &lookingBack : nullptr, hidden);
+    rayHitsFrontFace(view, symbol, back.transformPoint(origin), back.transformVector(direction),
+                     viewType, looking ? &lookingBack : nullptr, hidden);
     return;
   }
   if (auto* filter = dynamic_cast<const GFilter*>(node)) {
@@ -503,13 +520,17 @@ bool DBView::isPointHidden(const double* point) {
   bool hidden = false;
   for (const ViewElemRec& rec : getDrawnElems()) {
     if (hidden) break;
-    GRep* g = rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
+    GRep* g =
+        rec.getSpecGRep() ? rec.getSpecGRep() : (m_pADoc ? m_pADoc->getGRep(rec.getId()) : nullptr);
     if (!g || g->getObjectType() == OT_Annotation) continue;
     if (g->hasBBox() && !rayIntersectBox(p, dir, g->getBBox(), 0.0)) continue;
     rayHitsFrontFace(this, g, p, dir, getViewType(), &looking, &hidden);
-    if (!hidden && g->getGeometry()) rayHitsFrontFace(this, g->getGeometry(), p, dir, getViewType(), &looking, &hidden);
+    if (!hidden && g->getGeometry())
+      rayHitsFrontFace(this, g->getGeometry(), p, dir, getViewType(), &looking, &hidden);
   }
   return hidden;
 }
 
-int isPointHiddenExported(DBView* view, const double* point) { return view && view->isPointHidden(point) ? 1 : 0; }
+int isPointHiddenExported(DBView* view, const double* point) {
+  return view && view->isPointHidden(point) ? 1 : 0;
+}

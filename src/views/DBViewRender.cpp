@@ -19,7 +19,9 @@ void DBViewRenderingDeleter::operator()(DBViewRendering* rendering) const {
   delete rendering;
 }
 
-AccuRenderDoc* DBView::getAccuRenderDoc() const { return m_pRendering ? m_pRendering->doc.get() : nullptr; }
+AccuRenderDoc* DBView::getAccuRenderDoc() const {
+  return m_pRendering ? m_pRendering->doc.get() : nullptr;
+}
 
 AccuRenderDoc* DBView::getAccuRenderDocForWrite() {
   if (!getAccuRenderDoc() && getViewType() == VT_ThreeD) initAccuRenderDoc();

@@ -133,7 +133,8 @@ GViewportLabel::GViewportLabel(const ControlledDocAccess& cda, ElementId viewpor
   ElementId tagTypeId = type->getFamilyTagId();
   if (!tagTypeId.isValid()) return;
   double origin[3] = {0, 0, 0};
-  addTagToGGroup(m_cda, tagTypeId, origin, 0.0, false, sheetView, m_viewportId, ParamPredicate(), this);
+  addTagToGGroup(m_cda, tagTypeId, origin, 0.0, false, sheetView, m_viewportId, ParamPredicate(),
+                 this);
   double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
   getFamilyBBox(m_cda, tagTypeId, lo, hi);
   // The tag hangs 0.02 below the title's origin.

@@ -49,7 +49,8 @@ private:
 /// exceptions included: the outermost holder flushes a refused redraw once.
 class UpdatesHeldBack {
 public:
-  explicit UpdatesHeldBack(GraphicsMgr* mgr) : m_pMgr(mgr), m_previous(mgr ? mgr->disableUpdates() : true) {}
+  explicit UpdatesHeldBack(GraphicsMgr* mgr)
+      : m_pMgr(mgr), m_previous(mgr ? mgr->disableUpdates() : true) {}
   ~UpdatesHeldBack() {
     if (m_pMgr) m_pMgr->setUpdatesEnabled(m_previous);
   }

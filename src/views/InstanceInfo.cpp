@@ -17,7 +17,9 @@ InstanceInfo::InstanceInfo(const ControlledConstDocAccess& access) : m_cda(acces
 
 InstanceInfo::InstanceInfo(const InstanceInfo& other) : InstInfoBase(other), m_cda(other.m_cda) {}
 
-Owner<InstInfoBase> InstanceInfo::copy() const { return Owner<InstInfoBase>(new InstanceInfo(*this)); }
+Owner<InstInfoBase> InstanceInfo::copy() const {
+  return Owner<InstInfoBase>(new InstanceInfo(*this));
+}
 
 GRep* InstanceInfo::getSymbolGRep(const DBView* view) const {
   if (view) return view->getGRep(getSymbolId(), true);
@@ -35,24 +37,32 @@ void InstanceInfo::getSymbolName(AString* out) const {
 
 // Copied with the graphics that hold it; the document never stores it.
 ADDTable InstanceInfoVHLR::describe() {
-  return ADDTable(1).field<&InstanceInfoVHLR::m_cda>("m_cda").field<&InstanceInfoVHLR::m_viewId>("m_viewId");
+  return ADDTable(1).field<&InstanceInfoVHLR::m_cda>("m_cda").field<&InstanceInfoVHLR::m_viewId>(
+      "m_viewId");
 }
 
 InstanceInfoVHLR::InstanceInfoVHLR(const ControlledConstDocAccess& access, ElementId viewId)
     : m_cda(access), m_viewId(viewId) {}
 
-Owner<InstInfoBase> InstanceInfoVHLR::copy() const { return Owner<InstInfoBase>(new InstanceInfoVHLR(*this)); }
+Owner<InstInfoBase> InstanceInfoVHLR::copy() const {
+  return Owner<InstInfoBase>(new InstanceInfoVHLR(*this));
+}
 
-DBView* InstanceInfoVHLR::getDBView() const { return dynamic_cast<DBView*>(m_cda.getElement(m_viewId)); }
+DBView* InstanceInfoVHLR::getDBView() const {
+  return dynamic_cast<DBView*>(m_cda.getElement(m_viewId));
+}
 
 GRep* InstanceInfoVHLR::getSymbolGRep(const DBView*) const {
   DBView* view = getDBView();
-  return view && view->getVHLRStuff() ? view->getVHLRStuff()->getSymbolGRep(getSymbolRef()) : nullptr;
+  return view && view->getVHLRStuff() ? view->getVHLRStuff()->getSymbolGRep(getSymbolRef())
+                                      : nullptr;
 }
 
 void InstanceInfoVHLR::getSymbolName(AString* out) const {
   DBView* view = getDBView();
-  ElementId symbolId = view && view->getVHLRStuff() ? view->getVHLRStuff()->getSymbolId(getSymbolRef()) : ElementId();
+  ElementId symbolId = view && view->getVHLRStuff()
+                           ? view->getVHLRStuff()->getSymbolId(getSymbolRef())
+                           : ElementId();
   Element* symbol = symbolId.isValid() ? m_cda.getElement(symbolId) : nullptr;
   if (symbol)
     symbol->getName(out);

@@ -163,7 +163,8 @@ Err LightElement::setParamInt(ElementId paramId, int value) {
 
 // --- the "Light On" command ------------------------------------------------------------------
 
-bool LightElement::onCommand(CanvasInterface* canvas, const Pick*, int command, Editor**, Err* result) {
+bool LightElement::onCommand(CanvasInterface* canvas, const Pick*, int command, Editor**,
+                             Err* result) {
   DBG_ASSERT_MSG(canvas, "a light's command without its canvas");
   // A light's menu is offered by a window of its own document, which the light reaches
   // through its document's light record.

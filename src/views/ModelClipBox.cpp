@@ -41,13 +41,16 @@ constexpr int kCropBoundaryStyle = -2000536;
 constexpr int kEdges[12][2] = {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {0, 4}, {1, 5},
                                {3, 7}, {2, 6}, {4, 5}, {4, 6}, {7, 5}, {7, 6}};
 
-void checkAxis(int axis) { DBG_ASSERT_MSG(axis >= 0 && axis < 3, "a model clip box has axes 0 to 2"); }
+void checkAxis(int axis) {
+  DBG_ASSERT_MSG(axis >= 0 && axis < 3, "a model clip box has axes 0 to 2");
+}
 
 GBitmap* makeGrip(int bitmap, const Vec3& at, int tag) {
   auto* grip = new GBitmap(bitmap, at);
   grip->setControlCommand(kGripCommand, false);
   grip->setTag(tag);
-  grip->setFlags(GNodeFlags::kLeaf, GNodeFlags::kHidden | GNodeFlags::kSecret | GNodeFlags::kNoSnap);
+  grip->setFlags(GNodeFlags::kLeaf,
+                 GNodeFlags::kHidden | GNodeFlags::kSecret | GNodeFlags::kNoSnap);
   return grip;
 }
 
@@ -101,7 +104,8 @@ void ModelClipBox::sizeToView() {
   m_origin = vecScale(vecAdd(lo, hi), 0.5);
   Vec3 x{1, 0, 0}, z{0, 0, 1};
   m_axes = {GPoint(x), GPoint(vecCross(z, x)), GPoint(z)};
-  m_lengths = {std::fabs(hi.x - lo.x) * 0.55, std::fabs(hi.y - lo.y) * 0.55, std::fabs(hi.z - lo.z) * 0.55};
+  m_lengths = {std::fabs(hi.x - lo.x) * 0.55, std::fabs(hi.y - lo.y) * 0.55,
+               std::fabs(hi.z - lo.z) * 0.55};
 }
 
 void ModelClipBox::getPosition(double* out) const {
@@ -162,7 +166,8 @@ Vec3 ModelClipBox::getCorner(int n) const {
   Vec3 p = m_origin;
   for (int k = 0; k < 3; ++k) {
     double sign = (n >> (2 - k)) & 1 ? -1.0 : 1.0;
-    p = vecAdd(p, vecScale(m_axes[static_cast<size_t>(k)], sign * m_lengths[static_cast<size_t>(k)]));
+    p = vecAdd(p,
+               vecScale(m_axes[static_cast<size_t>(k)], sign * m_lengths[static_cast<size_t>(k)]));
   }
   return p;
 }
@@ -232,7 +237,8 @@ void ModelClipBox::move(const double* const vector, Arr<Atom>* atoms) {
 }
 
 void ModelClipBox::movePick(const double* const vector, const Pick& pick, Arr<Atom>* atoms) {
-  DBG_ASSERT_MSG(pick.getElementId() == id(), "a pick of another element dragged on a model clip box");
+  DBG_ASSERT_MSG(pick.getElementId() == id(),
+                 "a pick of another element dragged on a model clip box");
   if (pick.getElementId().isValid() && pick.getTagPath().size() <= 1) {
     move(vector, atoms);
     return;
@@ -273,7 +279,8 @@ void ModelClipBox::movePick(const double* const vector, const Pick& pick, Arr<At
     setAxes(Arr<Vec3>{unit, vecCross(a2, unit), a2});
   } else {
     char text[96];
-    std::snprintf(text, sizeof text, "ModelBoxClip: DO SOMETHING WITH : pick.getLastTag(1) = %d\n", tag);
+    std::snprintf(text, sizeof text, "ModelBoxClip: DO SOMETHING WITH : pick.getLastTag(1) = %d\n",
+                  tag);
     dbgWarn(__LINE__, __FILE__, text);
     return;
   }

@@ -55,11 +55,8 @@ void UndoDBView::changeElement(bool swap) {
   case UEA_Create:
     if (swap) m_frame = readFrame();
     break;
-  case UEA_Delete:
-    writeFrame(m_frame);
-    break;
-  case UEA_Appearance:
-    break;
+  case UEA_Delete: writeFrame(m_frame); break;
+  case UEA_Appearance: break;
   }
   if (swap) swapAction();
 }
@@ -79,7 +76,8 @@ public:
   void setViewStamp(Element* view, int stamp) const override {
     static_cast<DBView*>(view)->setLastViewTransactionId(stamp);
   }
-  Owner<UndoItem> makeRecord(ADocument* doc, ElementId id, UndoElementAction action) const override {
+  Owner<UndoItem> makeRecord(ADocument* doc, ElementId id,
+                             UndoElementAction action) const override {
     return Owner<UndoItem>(new UndoDBView(doc, id, action));
   }
   void cleanOpenViews(ADocument* doc) const override {

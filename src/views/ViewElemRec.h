@@ -18,7 +18,9 @@ public:
   ViewElemRec(ViewElemRec&& other) noexcept = default;
   ViewElemRec& operator=(ViewElemRec&& other) noexcept = default;
 
-  friend bool operator<(const ViewElemRec& a, const ViewElemRec& b) { return a.m_elemId < b.m_elemId; }
+  friend bool operator<(const ViewElemRec& a, const ViewElemRec& b) {
+    return a.m_elemId < b.m_elemId;
+  }
 
   ElementId getId() const { return m_elemId; }
   bool isDirty() const { return m_isDirty; }

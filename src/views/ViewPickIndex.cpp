@@ -28,7 +28,8 @@ void grow(ViewPickIndex::Box& box, const ViewPickIndex::Box& by) {
 // The nearest floats at or below, at or above the value: a float box so made holds the box.
 float floatBelow(double v) {
   float f = static_cast<float>(v);
-  return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity())
+                                    : f;
 }
 float floatAbove(double v) {
   float f = static_cast<float>(v);
@@ -100,7 +101,8 @@ ViewPickIndex::Box ViewPickIndex::boxOf(const Outline& o) {
   return {{o.minAt(0), o.minAt(1), o.minAt(2)}, {o.maxAt(0), o.maxAt(1), o.maxAt(2)}};
 }
 
-ViewPickIndex::ViewPickIndex(std::vector<std::pair<ElementId, Box>> boxed, std::vector<ElementId> unboxed)
+ViewPickIndex::ViewPickIndex(std::vector<std::pair<ElementId, Box>> boxed,
+                             std::vector<ElementId> unboxed)
     : m_unboxed(std::move(unboxed)) {
   std::sort(m_unboxed.begin(), m_unboxed.end());
   build(std::move(boxed));
@@ -298,7 +300,8 @@ std::vector<std::pair<ElementId, ViewPickIndex::Box>> ViewPickIndex::boxedElemen
   return all;
 }
 
-template <class Test> void ViewPickIndex::query(const Test& test, std::vector<ElementId>& out) const {
+template <class Test>
+void ViewPickIndex::query(const Test& test, std::vector<ElementId>& out) const {
   out.assign(m_unboxed.begin(), m_unboxed.end());
   if (!m_nodes.empty()) {
     // Each level holds at most a node's children: the depth stays below 16 for 2^31 items.
@@ -331,11 +334,13 @@ template <class Test> void ViewPickIndex::query(const Test& test, std::vector<El
 
 void ViewPickIndex::queryLine(const Vec3& origin, const Vec3& direction, double tolerance,
                               std::vector<ElementId>& out) const {
-  const double o[3] = {origin.x, origin.y, origin.z}, d[3] = {direction.x, direction.y, direction.z};
+  const double o[3] = {origin.x, origin.y, origin.z},
+               d[3] = {direction.x, direction.y, direction.z};
   query(
       [&](const Box& b) {
         // The slab test against the box grown by the tolerance.
-        double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+        double lo = -std::numeric_limits<double>::infinity(),
+               hi = std::numeric_limits<double>::infinity();
         for (int a = 0; a < 3; ++a) {
           double mn = b.lo[a] - tolerance, mx = b.hi[a] + tolerance;
           if (std::fabs(d[a]) < 1e-15) {

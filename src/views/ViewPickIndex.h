@@ -10,8 +10,8 @@
 #include "tarnel/ElementId.h"
 #include "tarnel/Outline.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -37,7 +37,8 @@ public:
   void compactIfWorthIt();
 
   /// The elements whose boxes, grown by `tolerance`, the unbounded line meets; ascending.
-  void queryLine(const Vec3& origin, const Vec3& direction, double tolerance, std::vector<ElementId>& out) const;
+  void queryLine(const Vec3& origin, const Vec3& direction, double tolerance,
+                 std::vector<ElementId>& out) const;
   /// The elements whose boxes meet the area; ascending.
   void queryBox(const Outline& area, std::vector<ElementId>& out) const;
   /// Every element the index holds, ascending (tests compare it with the records).
@@ -83,7 +84,8 @@ private:
     };
     static constexpr int32_t kFree = INT32_MIN;
     size_t slotOf(ElementId id) const {
-      return static_cast<size_t>((static_cast<uint32_t>(id.asInt()) * 0x9E3779B1u) >> m_shift) & m_mask;
+      return static_cast<size_t>((static_cast<uint32_t>(id.asInt()) * 0x9E3779B1u) >> m_shift) &
+             m_mask;
     }
     void rehash(size_t slots);
     std::vector<Slot> m_slots;

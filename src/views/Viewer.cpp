@@ -48,7 +48,8 @@ namespace {
 const std::vector<double> kDefaultOffsets = {100.0, -100.0, 100.0, -100.0, 100.0, 0.0};
 
 int slot(int axis, int side) {
-  DBG_ASSERT_MSG(axis >= 0 && axis < 3 && side >= 0 && side < 2, "a clip plane is axis 0 to 2, side 0 or 1");
+  DBG_ASSERT_MSG(axis >= 0 && axis < 3 && side >= 0 && side < 2,
+                 "a clip plane is axis 0 to 2, side 0 or 1");
   return axis * 2 + side;
 }
 
@@ -65,8 +66,8 @@ constexpr int kDetailNumber = -1006602;
 
 Viewer::Viewer() : m_clipOffset(kDefaultOffsets), m_clipActive(6, 0) {}
 
-Viewer::Viewer(const ControlledDocAccess& access, const double* eye, const double* up, const double* forward,
-               const double* target, const double* axis)
+Viewer::Viewer(const ControlledDocAccess& access, const double* eye, const double* up,
+               const double* forward, const double* target, const double* axis)
     : Element(access), m_clipOffset(kDefaultOffsets), m_clipActive(6, 0) {
   setEyePos(eye);
   setUpDir(up);
@@ -81,7 +82,8 @@ void Viewer::postRead(uint32_t) {
   // Arrays of another length (old or damaged data) fall back to the defaults.
   if (m_clipOffset.size() != 6) m_clipOffset = kDefaultOffsets;
   if (m_clipActive.size() != 6) m_clipActive.assign(6, 0);
-  if (m_projMethodType != PMT_Parallel && m_projMethodType != PMT_Perspective) m_projMethodType = PMT_Parallel;
+  if (m_projMethodType != PMT_Parallel && m_projMethodType != PMT_Perspective)
+    m_projMethodType = PMT_Parallel;
 }
 
 Viewer* Viewer::makeDefaultViewer(ADocument* doc, bool transient) {
@@ -312,7 +314,9 @@ bool Viewer::maybeVisible(const DBView* view) const {
   return Element::maybeVisible(view);
 }
 
-const MoveHelper* Viewer::getMoveHelper() const { return const_cast<Viewer*>(this)->getMoveHelper(); }
+const MoveHelper* Viewer::getMoveHelper() const {
+  return const_cast<Viewer*>(this)->getMoveHelper();
+}
 
 MoveHelper* Viewer::getMoveHelper() {
   if (!m_pMoveHelper) m_pMoveHelper.reset(new ViewerMoveHelper(this));
@@ -363,7 +367,8 @@ void Viewer::updateForDeletion(const qel::Closure1<ElementId, bool>& isDeleted, 
 // --- in-view clip box -----------------------------------------------------------------------------
 
 InViewClipBox* Viewer::getInViewClipBox() const {
-  return m_inViewClipBox.isValid() ? dynamic_cast<InViewClipBox*>(getOtherElement(m_inViewClipBox)) : nullptr;
+  return m_inViewClipBox.isValid() ? dynamic_cast<InViewClipBox*>(getOtherElement(m_inViewClipBox))
+                                   : nullptr;
 }
 
 void Viewer::createInViewClipBox(ADocument* doc) {
@@ -447,11 +452,15 @@ Err Viewer::setParamDouble(ElementId paramId, double value) {
   int p = paramId.asInt();
   if (p == kEyeElevation || p == kTargetElevation) {
     double v[3];
-    if (p == kEyeElevation) getEyePos(v);
-    else getTargetPos(v);
+    if (p == kEyeElevation)
+      getEyePos(v);
+    else
+      getTargetPos(v);
     v[2] = value;
-    if (p == kEyeElevation) setEyePos(v);
-    else setTargetPos(v);
+    if (p == kEyeElevation)
+      setEyePos(v);
+    else
+      setTargetPos(v);
     markAtomTouched(AtomType::Finish, -1);
     return ErrSuccess;
   }
@@ -512,7 +521,8 @@ Err Viewer::getParamAString(ElementId paramId, AString* value) {
   }
   if (p == kDetailNumber) {
     DBView* view = getDBView();
-    auto* viewport = view ? dynamic_cast<Viewport*>(getOtherElement(view->getSheetViewportId())) : nullptr;
+    auto* viewport =
+        view ? dynamic_cast<Viewport*>(getOtherElement(view->getSheetViewportId())) : nullptr;
     *value = viewport ? viewport->getDetailNumber() : AString("-");
     return ErrSuccess;
   }
@@ -568,7 +578,8 @@ constexpr ClipCommand kClipCommands[] = {{33080, 1, 0}, {33081, 1, 1}, {33082, 0
 constexpr int kGoToView = 33086;
 } // namespace
 
-bool Viewer::onCommand(CanvasInterface* canvas, const Pick* pick, int command, Editor** editor, Err* result) {
+bool Viewer::onCommand(CanvasInterface* canvas, const Pick* pick, int command, Editor** editor,
+                       Err* result) {
   // The window's document: a camera that has no view yet still takes its commands there.
   ADocument* doc = canvas ? viewCanvasLink().getADocument(canvas) : nullptr;
   DBG_ASSERT_MSG(canvas && doc, "a camera command without its document");

@@ -24,14 +24,15 @@ class InViewClipBox;
 
 /// 1 parallel projection (the default), 2 perspective.
 enum ProjectionMethodType : int32_t { PMT_Parallel = 1, PMT_Perspective = 2 };
-template <> struct StoredDomain<ProjectionMethodType> : StoredRange<PMT_Parallel, PMT_Perspective> {};
+template <>
+struct StoredDomain<ProjectionMethodType> : StoredRange<PMT_Parallel, PMT_Perspective> {};
 
 class Viewer : public Element {
   DECLARE_SERIAL(Viewer)
 public:
   /// The five vectors through the setters; no view yet.
-  Viewer(const ControlledDocAccess& access, const double* eye, const double* up, const double* forward,
-         const double* target, const double* axis);
+  Viewer(const ControlledDocAccess& access, const double* eye, const double* up,
+         const double* forward, const double* target, const double* axis);
   ~Viewer() override;
 
   /// A camera at the origin looking along +y, upright about +z, added to the document.

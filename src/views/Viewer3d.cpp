@@ -87,7 +87,9 @@ GNode* dashedLine(const Vec3& a, const Vec3& b, int tag = -1) {
   return g;
 }
 
-void addLine(GGroup* group, const Vec3& a, const Vec3& b) { group->addNode(Owner<GNode>(new GLine(a, b))); }
+void addLine(GGroup* group, const Vec3& a, const Vec3& b) {
+  group->addNode(Owner<GNode>(new GLine(a, b)));
+}
 
 /// The camera's quantities, read through its virtual getters, with the directions made
 /// unit. Eye and target in one place (as in a new camera) look along the forward direction.
@@ -127,8 +129,9 @@ void finishGRep(GRep* rep, ElementId id) {
 
 Viewer3d::Viewer3d() = default;
 
-Viewer3d::Viewer3d(const ControlledDocAccess& access, const double* eye, const double* up, const double* forward,
-                   const double* target, const double* axis, bool pickTargetFirst)
+Viewer3d::Viewer3d(const ControlledDocAccess& access, const double* eye, const double* up,
+                   const double* forward, const double* target, const double* axis,
+                   bool pickTargetFirst)
     : Viewer(access, eye, up, forward, target, axis), m_pickTargetFirst(pickTargetFirst) {}
 
 Viewer3d::~Viewer3d() = default;
@@ -151,7 +154,8 @@ void Viewer3d::setTDPElementId(ElementId tdp) {
 }
 
 ModelClipBox* Viewer3d::getModelClipBox() const {
-  return m_modelClipBoxId.isValid() ? dynamic_cast<ModelClipBox*>(getOtherElement(m_modelClipBoxId)) : nullptr;
+  return m_modelClipBoxId.isValid() ? dynamic_cast<ModelClipBox*>(getOtherElement(m_modelClipBoxId))
+                                    : nullptr;
 }
 
 void Viewer3d::initMCBElementId(ADocument* doc, bool upgradeKeys) {
@@ -212,8 +216,8 @@ GRep* Viewer3d::generateModelGRep() const {
   Vec3 c = sub(e, D);
   for (double z : {0.5, -0.5}) {
     Vec3 lift = mul(u, z);
-    Arr<Vec3> outline{add(add(e, R), lift), add(sub(e, R), lift), add(sub(c, R), lift), add(add(c, R), lift),
-                      add(add(e, R), lift)};
+    Arr<Vec3> outline{add(add(e, R), lift), add(sub(e, R), lift), add(sub(c, R), lift),
+                      add(add(c, R), lift), add(add(e, R), lift)};
     body->addNode(Owner<GNode>(new GPolyLine(outline)));
   }
   for (const Vec3& corner : {add(e, R), sub(e, R), add(c, R), sub(c, R)})
@@ -235,7 +239,8 @@ GRep* Viewer3d::generatePlanGRep(const DBView* view) const {
   // target stands right above or below the eye.
   Vec3 ep = sub(e, mul(a, vecDot(sub(e, t), a)));
   Vec3 d;
-  if (!unitOf(sub(t, ep), &d) && !unitOf(acrossAxis(fr.f, a), &d) && !unitOf(acrossAxis(fr.u, a), &d))
+  if (!unitOf(sub(t, ep), &d) && !unitOf(acrossAxis(fr.f, a), &d) &&
+      !unitOf(acrossAxis(fr.u, a), &d))
     d = perpendicularTo(a);
   Vec3 s;
   if (!unitOf(vecCross(d, a), &s)) s = perpendicularTo(d);
@@ -279,7 +284,8 @@ GRep* Viewer3d::generatePlanGRep(const DBView* view) const {
       rep->addNode(Owner<GNode>(dashedLine(left, right, 12)));
       for (const Vec3& end : {left, right}) {
         Vec3 ray;
-        if (unitOf(sub(end, e), &ray)) rep->addNode(Owner<GNode>(dashedLine(e, add(e, mul(ray, 150.0)))));
+        if (unitOf(sub(end, e), &ray))
+          rep->addNode(Owner<GNode>(dashedLine(e, add(e, mul(ray, 150.0)))));
       }
     }
   }
@@ -317,10 +323,10 @@ void Viewer3d::upgradeViewersToViewer3d(ADocument* doc) {
     DBView* view = old->getDBView();
     if (!view || view->getViewType() != VT_ThreeD) continue;
     UpgradeElementHistoryAssigner assigner(doc);
-    Vec3 e = old->getEyePos(), u = old->getUpDir(), f = old->getForwardDir(), t = old->getTargetPos(),
-         a = old->getAxisDir();
-    double ev[3] = {e.x, e.y, e.z}, uv[3] = {u.x, u.y, u.z}, fv[3] = {f.x, f.y, f.z}, tv[3] = {t.x, t.y, t.z},
-           av[3] = {a.x, a.y, a.z};
+    Vec3 e = old->getEyePos(), u = old->getUpDir(), f = old->getForwardDir(),
+         t = old->getTargetPos(), a = old->getAxisDir();
+    double ev[3] = {e.x, e.y, e.z}, uv[3] = {u.x, u.y, u.z}, fv[3] = {f.x, f.y, f.z},
+           tv[3] = {t.x, t.y, t.z}, av[3] = {a.x, a.y, a.z};
     auto* camera = new Viewer3d(ControlledDocAccess(doc), ev, uv, fv, tv, av, false);
     for (int axis = 0; axis < 3; ++axis)
       for (int side = 0; side < 2; ++side) {

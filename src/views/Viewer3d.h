@@ -14,8 +14,8 @@ class ModelClipBox;
 class Viewer3d : public Viewer {
   DECLARE_SERIAL(Viewer3d)
 public:
-  Viewer3d(const ControlledDocAccess& access, const double* eye, const double* up, const double* forward,
-           const double* target, const double* axis, bool pickTargetFirst);
+  Viewer3d(const ControlledDocAccess& access, const double* eye, const double* up,
+           const double* forward, const double* target, const double* axis, bool pickTargetFirst);
   ~Viewer3d() override;
 
   /// A 3D camera at the origin looking along +y, upright about +z, added to the document,

@@ -74,7 +74,8 @@ void Viewer::getCropBoxLines(bool* active, OwnerArr<GLine>* lines, Vec3* middles
   }
 }
 
-GNode* Viewer::generateCropBoxGNode(const int* commands, const int* tags, bool swap, OwnerArr<GBitmap>* grips) const {
+GNode* Viewer::generateCropBoxGNode(const int* commands, const int* tags, bool swap,
+                                    OwnerArr<GBitmap>* grips) const {
   if (!commands) commands = kDefaultCommands;
   if (!tags) tags = kDefaultTags;
   static constexpr int kOrder[4] = {3, 0, 2, 1};
@@ -90,18 +91,22 @@ GNode* Viewer::generateCropBoxGNode(const int* commands, const int* tags, bool s
     auto* grip = new GBitmap(kGripBitmap, middles[k]);
     grip->setControlCommand(commands[order[k]], false);
     grip->setTag(tags[order[k]]);
-    grip->setFlags(GNodeFlags::kLeaf, GNodeFlags::kHidden | GNodeFlags::kSecret | GNodeFlags::kNoSnap);
+    grip->setFlags(GNodeFlags::kLeaf,
+                   GNodeFlags::kHidden | GNodeFlags::kSecret | GNodeFlags::kNoSnap);
     if (grips)
       grips->append(Owner<GBitmap>(grip));
     else
       group->addNode(Owner<GNode>(grip));
   }
   for (int k = 0; k < 4; ++k)
-    if (active[k]) group->addNode(Owner<GNode>(new GLine(lines[k]->getStart(), lines[k]->getEnd())));
+    if (active[k])
+      group->addNode(Owner<GNode>(new GLine(lines[k]->getStart(), lines[k]->getEnd())));
   return group;
 }
 
-GNode* Viewer::generateCropBoxForInViewClipElem() const { return generateCropBoxGNode(nullptr, nullptr, false, nullptr); }
+GNode* Viewer::generateCropBoxForInViewClipElem() const {
+  return generateCropBoxGNode(nullptr, nullptr, false, nullptr);
+}
 
 void Viewer::movePick(const double* const vector, const Pick& pick, Arr<Atom>* atoms) {
   if (pick.getElementId().isValid() && pick.getTagPath().size() <= 1) {
@@ -154,7 +159,8 @@ void Viewer::movePick(const double* const vector, const Pick& pick, Arr<Atom>* a
   case 4: {
     Vec3 moved = vecAdd(target, v);
     double along = vecDot(vecSub(moved, target), axis);
-    target = tag == 3 ? vecAdd(target, vecScale(axis, along)) : vecSub(moved, vecScale(axis, along));
+    target =
+        tag == 3 ? vecAdd(target, vecScale(axis, along)) : vecSub(moved, vecScale(axis, along));
     double tv[3];
     vecToArray(target, tv);
     setTargetPos(tv);
@@ -172,7 +178,8 @@ void Viewer::movePick(const double* const vector, const Pick& pick, Arr<Atom>* a
   case 14: setFarDist(getFarDist() + vecDot(v, forward)); break;
   default: {
     char text[96];
-    std::snprintf(text, sizeof text, "Viewer::move : DO SOMETHING WITH : pick.getLastTag(1) = %d\n", tag);
+    std::snprintf(text, sizeof text, "Viewer::move : DO SOMETHING WITH : pick.getLastTag(1) = %d\n",
+                  tag);
     dbgWarn(__LINE__, __FILE__, text);
     return;
   }
@@ -210,7 +217,9 @@ void ViewerMoveHelper::rotate(GLine* axis, double angle, Arr<Atom>* atoms) {
     return;
   }
   Trf trf;
-  if (!axis || !trf.setToRotationAtPoint(axis->getStart(), vecSub(axis->getEnd(), axis->getStart()), angle)) return;
+  if (!axis ||
+      !trf.setToRotationAtPoint(axis->getStart(), vecSub(axis->getEnd(), axis->getStart()), angle))
+    return;
   transformViewer(viewer, trf);
 }
 
@@ -231,7 +240,9 @@ void ViewerMoveHelper::mirror(const Plane& plane, const Arr<ElementId>&, Arr<Ato
 
 IMPLEMENT_SERIAL(InViewClipBox, Element)
 
-ADDTable InViewClipBox::describe() { return ADDTable(1).field<&InViewClipBox::m_viewerId>("m_viewerId"); }
+ADDTable InViewClipBox::describe() {
+  return ADDTable(1).field<&InViewClipBox::m_viewerId>("m_viewerId");
+}
 
 InViewClipBox::InViewClipBox(const ControlledDocAccess& access, ElementId viewerId)
     : Element(access), m_viewerId(viewerId) {}
@@ -264,7 +275,9 @@ void InViewClipBox::movePick(const double* const vector, const Pick& pick, Arr<A
   viewer->movePick(vector, pick, atoms);
 }
 
-const MoveHelper* InViewClipBox::getMoveHelper() const { return const_cast<InViewClipBox*>(this)->getMoveHelper(); }
+const MoveHelper* InViewClipBox::getMoveHelper() const {
+  return const_cast<InViewClipBox*>(this)->getMoveHelper();
+}
 
 MoveHelper* InViewClipBox::getMoveHelper() {
   if (!m_pMoveHelper) m_pMoveHelper.reset(new InViewClipBoxMoveHelper(this));
@@ -284,13 +297,13 @@ void InViewClipBox::addDeletionParents(qel::Set<ElementId>* parents, DependencyS
 
 bool InViewClipBox::canDeletePick(const Pick&, const PickPredicate&) const { return false; }
 
-bool InViewClipBox::onCommand(CanvasInterface* canvas, const Pick* pick, int command, Editor** editor,
-                              Err* result) {
+bool InViewClipBox::onCommand(CanvasInterface* canvas, const Pick* pick, int command,
+                              Editor** editor, Err* result) {
   return getViewer()->onCommand(canvas, pick, command, editor, result);
 }
 
-bool InViewClipBox::onUpdateCommand(CanvasInterface* canvas, bool flag, const Pick* pick, int command,
-                                    ActionUI* ui) {
+bool InViewClipBox::onUpdateCommand(CanvasInterface* canvas, bool flag, const Pick* pick,
+                                    int command, ActionUI* ui) {
   return getViewer()->onUpdateCommand(canvas, flag, pick, command, ui);
 }
 
@@ -303,7 +316,9 @@ Err InViewClipBox::listParams(Arr<ElementId>* ids) {
   return ErrSuccess;
 }
 
-Err InViewClipBox::getParamInt(ElementId paramId, int* value) { return getViewer()->getParamInt(paramId, value); }
+Err InViewClipBox::getParamInt(ElementId paramId, int* value) {
+  return getViewer()->getParamInt(paramId, value);
+}
 
 Err InViewClipBox::setParamInt(ElementId paramId, int value) {
   Viewer* viewer = getViewer();
@@ -311,4 +326,7 @@ Err InViewClipBox::setParamInt(ElementId paramId, int value) {
   return viewer->setParamInt(paramId, value);
 }
 
-bool InViewClipBoxMoveHelper::shouldSuppressMove(const ControlledConstDocAccess&, const Arr<Pick*>&) { return true; }
+bool InViewClipBoxMoveHelper::shouldSuppressMove(const ControlledConstDocAccess&,
+                                                 const Arr<Pick*>&) {
+  return true;
+}

@@ -147,7 +147,8 @@ double Viewport::getScaleFactor() const {
   DBDrawing* drawing = getDBDrawing();
   Viewport* drafting = drawing ? drawing->getDraftingViewport() : nullptr;
   DBView* sheetView = drafting ? drafting->getDBView() : nullptr;
-  DBG_ASSERT_MSG(view && drawing && drafting && sheetView, "the scale of a viewport that is not on a sheet");
+  DBG_ASSERT_MSG(view && drawing && drafting && sheetView,
+                 "the scale of a viewport that is not on a sheet");
   return view->getViewScale() / sheetView->getViewScale();
 }
 
@@ -207,7 +208,8 @@ bool Viewport::setSuppressLabelExport(bool on) {
 }
 
 ViewportAttributes* Viewport::getViewportAttributes() const {
-  return m_attrId.isValid() ? dynamic_cast<ViewportAttributes*>(getOtherElement(m_attrId)) : nullptr;
+  return m_attrId.isValid() ? dynamic_cast<ViewportAttributes*>(getOtherElement(m_attrId))
+                            : nullptr;
 }
 
 GViewportLabel* Viewport::createViewportLabel() const {
@@ -231,7 +233,8 @@ GRep* Viewport::generateGRep(const DBView* view, bool* visible, qel::Set<Element
   // Without a type the viewport draws as the defaults of one would: no title, and a box
   // that is picked but not drawn. A type id that names anything else is broken data.
   ViewportAttributes* type = getViewportAttributes();
-  DBG_ASSERT_MSG(type || !m_attrId.isValid() || !getOtherElement(m_attrId), "a viewport type that is not one");
+  DBG_ASSERT_MSG(type || !m_attrId.isValid() || !getOtherElement(m_attrId),
+                 "a viewport type that is not one");
   auto* rep = new GRep;
   // Only a sheet's viewports have titles.
   DBDrawing* drawing = getDBDrawing();
@@ -290,7 +293,8 @@ void Viewport::movePick(const double* const vector, const Pick& pick, Arr<Atom>*
   if (tag >= 1 && tag <= 4) {
     const CropEdge& edge = kCropEdges[tag - 1];
     ControlledDocAccess access = getControlledDocAccess();
-    if (access.isElementRegisteredForUserChange(id())) access.registerElementForUserChange(viewer->id());
+    if (access.isElementRegisteredForUserChange(id()))
+      access.registerElementForUserChange(viewer->id());
     viewer->setClipOffset(edge.axis, edge.side,
                           viewer->getClipOffset(edge.axis, edge.side) + k * vector[edge.axis]);
     markAtomTouched(AtomType::AtomicElement, -1);
@@ -300,7 +304,8 @@ void Viewport::movePick(const double* const vector, const Pick& pick, Arr<Atom>*
     setLabelOffset(moved);
   } else {
     char text[96];
-    std::snprintf(text, sizeof text, "Viewport::move : DO SOMETHING WITH : pick.getLastTag(1) = %d\n", tag);
+    std::snprintf(text, sizeof text,
+                  "Viewport::move : DO SOMETHING WITH : pick.getLastTag(1) = %d\n", tag);
     dbgWarn(__LINE__, __FILE__, text);
   }
 }
@@ -313,7 +318,8 @@ double Viewport::getPickCoord(int tag, const double* direction) const {
   double along = o.x * direction[0] + o.y * direction[1] + o.z * direction[2];
   if (tag < 1 || tag > 4) {
     char text[96];
-    std::snprintf(text, sizeof text, "Viewport::getPickCoord : DO SOMETHING WITH : tag = %d\n", tag);
+    std::snprintf(text, sizeof text, "Viewport::getPickCoord : DO SOMETHING WITH : tag = %d\n",
+                  tag);
     dbgWarn(__LINE__, __FILE__, text);
     return along;
   }
@@ -321,14 +327,18 @@ double Viewport::getPickCoord(int tag, const double* direction) const {
   return along + viewer->getClipOffset(edge.axis, edge.side) / (1.0 / getScaleFactor());
 }
 
-const MoveHelper* Viewport::getMoveHelper() const { return const_cast<Viewport*>(this)->getMoveHelper(); }
+const MoveHelper* Viewport::getMoveHelper() const {
+  return const_cast<Viewport*>(this)->getMoveHelper();
+}
 
 MoveHelper* Viewport::getMoveHelper() {
   if (!m_pMoveHelper) m_pMoveHelper.reset(new ViewportMoveHelper(this));
   return m_pMoveHelper.get();
 }
 
-const PasteHelper* Viewport::getPasteHelper() const { return const_cast<Viewport*>(this)->getPasteHelper(); }
+const PasteHelper* Viewport::getPasteHelper() const {
+  return const_cast<Viewport*>(this)->getPasteHelper();
+}
 
 PasteHelper* Viewport::getPasteHelper() {
   if (!m_pPasteHelper) m_pPasteHelper.reset(new ViewportPasteHelper(this));
@@ -336,7 +346,9 @@ PasteHelper* Viewport::getPasteHelper() {
 }
 
 namespace {
-bool isViewportType(Element* element) { return dynamic_cast<ViewportAttributes*>(element) != nullptr; }
+bool isViewportType(Element* element) {
+  return dynamic_cast<ViewportAttributes*>(element) != nullptr;
+}
 } // namespace
 
 Element::SymbolTestFunc Viewport::getSymbolTestFunc() { return &isViewportType; }
@@ -515,20 +527,30 @@ Err ViewportAttributes::listParams(Arr<ElementId>* ids) {
 }
 
 Err ViewportAttributes::getParamInt(ElementId paramId, int* value) {
-  if (paramId == kTitleParam) *value = m_familyTagId.asInt();
-  else if (paramId == kShowTitleParam) *value = m_showLabel;
-  else if (paramId == kShowBoxParam) *value = m_showBox ? 1 : 0;
-  else if (paramId == kShowExtensionLineParam) *value = m_showExtensionLine ? 1 : 0;
-  else return Element::getParamInt(paramId, value);
+  if (paramId == kTitleParam)
+    *value = m_familyTagId.asInt();
+  else if (paramId == kShowTitleParam)
+    *value = m_showLabel;
+  else if (paramId == kShowBoxParam)
+    *value = m_showBox ? 1 : 0;
+  else if (paramId == kShowExtensionLineParam)
+    *value = m_showExtensionLine ? 1 : 0;
+  else
+    return Element::getParamInt(paramId, value);
   return ErrSuccess;
 }
 
 Err ViewportAttributes::setParamInt(ElementId paramId, int value) {
-  if (paramId == kTitleParam) setFamilyTagId(ElementId(value));
-  else if (paramId == kShowTitleParam) setShowLabel(static_cast<ShowLabel>(value));
-  else if (paramId == kShowBoxParam) setShowBox(value != 0);
-  else if (paramId == kShowExtensionLineParam) setShowExtensionLine(value != 0);
-  else return Element::setParamInt(paramId, value);
+  if (paramId == kTitleParam)
+    setFamilyTagId(ElementId(value));
+  else if (paramId == kShowTitleParam)
+    setShowLabel(static_cast<ShowLabel>(value));
+  else if (paramId == kShowBoxParam)
+    setShowBox(value != 0);
+  else if (paramId == kShowExtensionLineParam)
+    setShowExtensionLine(value != 0);
+  else
+    return Element::setParamInt(paramId, value);
   return ErrSuccess;
 }
 

@@ -165,7 +165,8 @@ public:
       if (!getAllDBViews().contains(id)) continue;
       auto* view = dynamic_cast<DBView*>(m_pDoc->getElement(id));
       // A view that is not fresh builds its visible elements when it is next used.
-      if (view && view->isFresh()) view->onElementsChanged(changed, deleted, open.contains(id), displayInfos);
+      if (view && view->isFresh())
+        view->onElementsChanged(changed, deleted, open.contains(id), displayInfos);
     }
   }
 
@@ -197,7 +198,9 @@ private:
 
 namespace {
 
-Owner<DocumentViews> makeViews(ADocument* doc) { return Owner<DocumentViews>(new ViewsOfDocument(doc)); }
+Owner<DocumentViews> makeViews(ADocument* doc) {
+  return Owner<DocumentViews>(new ViewsOfDocument(doc));
+}
 
 DBView* asDBView(Element* element) { return dynamic_cast<DBView*>(element); }
 ElementId idOfView(const DBView* view) { return view->id(); }

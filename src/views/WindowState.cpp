@@ -18,8 +18,7 @@ ADDTable WindowState::describe() {
       .field<&WindowState::m_projRightTop>("m_projRightTop");
 }
 
-void WindowState::setScreenCoords(int width, int height, int left, int top, int right,
-                                  int bottom) {
+void WindowState::setScreenCoords(int width, int height, int left, int top, int right, int bottom) {
   m_screenWidth = width;
   m_screenHeight = height;
   m_screenLeft = left;

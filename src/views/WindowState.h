@@ -3,9 +3,9 @@
 /// visible part of the view), stored with the document and applied to the reopened window.
 #pragma once
 
-#include "tarnel/StoredDomain.h"
 #include "tarnel/AObject.h"
 #include "tarnel/ElementId.h"
+#include "tarnel/StoredDomain.h"
 #include "vospin/GPoint.h"
 
 #include <cstdint>

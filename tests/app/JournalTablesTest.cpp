@@ -3,8 +3,8 @@
 
 #include "journal/JournalData.h"
 #include "journal/JournalMgr.h"
-#include "support/JournalTestKit.h"
 #include "journal/XJournal.h"
+#include "support/JournalTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +22,52 @@ std::wstring lowered(const AString& text) {
 }
 
 TEST(JournalTables, TheJournalObjectAnswersEveryVerbOfTheJournalsAndNoOther) {
-  const std::vector<std::wstring> members = {
-      L"DebugBreak",    L"Version",       L"Command",       L"Return",          L"ModelPosition",
-      L"ModelOrientation", L"LButtonDblClk", L"RButtonDblClk", L"LButtonDown",  L"LButtonUp",
-      L"RButtonDown",   L"RButtonUp",     L"MButtonDblClk", L"MButtonUp",       L"MButtonDown",
-      L"MouseMove",     L"CheckBox",      L"ComboBox",      L"RadioButton",     L"PushButton",
-      L"Edit",          L"ListBox",       L"ViewActivate",  L"ViewPageScale",   L"ViewPageOrigin",
-      L"ViewProjection", L"GridRow",      L"ViewPageRect",  L"MessageBox",      L"FileName",
-      L"Attribute",     L"ActiveDocument", L"ViewResolution", L"Data",          L"Key",
-      L"Activate",      L"Size",          L"Scroll",        L"Close",           L"PropPageActivate",
-      L"Grid",          L"Browser",       L"Wheel",         L"DesignBar",       L"Directive",
-      L"DropFiles"};
+  const std::vector<std::wstring> members = {L"DebugBreak",
+                                             L"Version",
+                                             L"Command",
+                                             L"Return",
+                                             L"ModelPosition",
+                                             L"ModelOrientation",
+                                             L"LButtonDblClk",
+                                             L"RButtonDblClk",
+                                             L"LButtonDown",
+                                             L"LButtonUp",
+                                             L"RButtonDown",
+                                             L"RButtonUp",
+                                             L"MButtonDblClk",
+                                             L"MButtonUp",
+                                             L"MButtonDown",
+                                             L"MouseMove",
+                                             L"CheckBox",
+                                             L"ComboBox",
+                                             L"RadioButton",
+                                             L"PushButton",
+                                             L"Edit",
+                                             L"ListBox",
+                                             L"ViewActivate",
+                                             L"ViewPageScale",
+                                             L"ViewPageOrigin",
+                                             L"ViewProjection",
+                                             L"GridRow",
+                                             L"ViewPageRect",
+                                             L"MessageBox",
+                                             L"FileName",
+                                             L"Attribute",
+                                             L"ActiveDocument",
+                                             L"ViewResolution",
+                                             L"Data",
+                                             L"Key",
+                                             L"Activate",
+                                             L"Size",
+                                             L"Scroll",
+                                             L"Close",
+                                             L"PropPageActivate",
+                                             L"Grid",
+                                             L"Browser",
+                                             L"Wheel",
+                                             L"DesignBar",
+                                             L"Directive",
+                                             L"DropFiles"};
   ASSERT_EQ(members.size(), 46u);
   std::vector<std::wstring> expected;
   for (const std::wstring& m : members) expected.push_back(lowered(AString(m)));
@@ -103,25 +138,26 @@ TEST(JournalTables, AnUnaskedResolutionStopsThePlaybackAndAPageRectanglePassesSi
   const std::string v = "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"";
   {
     ScopedJournalMgr journal;
-    auto r = journal.play({v, "  QelJrn.TestEvent 1", "    QelJrn.Data \"PageRect\" , 0, -600, 0, 800, 0, 0",
+    auto r = journal.play({v, "  QelJrn.TestEvent 1",
+                           "    QelJrn.Data \"PageRect\" , 0, -600, 0, 800, 0, 0",
                            "  QelJrn.Return", "QelJrn.Return"});
     EXPECT_TRUE(r.finished) << r.message.astr();
   }
   {
     ScopedJournalMgr journal;
-    auto r = journal.play({v, "  QelJrn.TestEvent 1", "    QelJrn.Data \"Resolution\" , 271, 1024", "  QelJrn.Return",
-                           "QelJrn.Return"});
+    auto r = journal.play({v, "  QelJrn.TestEvent 1", "    QelJrn.Data \"Resolution\" , 271, 1024",
+                           "  QelJrn.Return", "QelJrn.Return"});
     EXPECT_FALSE(r.finished);
-    EXPECT_NE(r.message.astr().find("JournalData \"Resolution\" from file was skipped"), std::string::npos)
+    EXPECT_NE(r.message.astr().find("JournalData \"Resolution\" from file was skipped"),
+              std::string::npos)
         << r.message.astr();
   }
   for (const char* first : {"Resolution", "PageRect"}) {
     ScopedJournalMgr journal;
     bool peeked = true;
-    journal.onTestEvent([&](int) {
-      peeked = JournalData::peekAhead(AString(L"Position"));
-    });
-    journal.play({v, "  QelJrn.TestEvent 1", std::string("    QelJrn.Data \"") + first + "\" , 1, 2",
+    journal.onTestEvent([&](int) { peeked = JournalData::peekAhead(AString(L"Position")); });
+    journal.play({v, "  QelJrn.TestEvent 1",
+                  std::string("    QelJrn.Data \"") + first + "\" , 1, 2",
                   "    QelJrn.Data \"Position\" , 1, 2, 3", "  QelJrn.Return", "QelJrn.Return"});
     EXPECT_FALSE(peeked) << "a pending \"" << first << "\" line stands before the position";
   }

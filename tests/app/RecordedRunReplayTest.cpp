@@ -4,33 +4,33 @@
 // equal to the first (the playback's own notes aside), a replay of that recording records
 // it again byte for byte, and all three runs store the same document.
 
-#include "frame/AnswerSource.h"
+#include "canvas/Editor.h"
+#include "canvas/TextControlUI.h"
 #include "dialogs/DialogShellExtensions.h"
 #include "dialogs/MaterialPropDlg.h"
 #include "dialogs/NamingDialogs.h"
 #include "dialogs/NewSubcategoryDlg.h"
+#include "frame/AnswerSource.h"
 #include "frame/CmdTarget.h"
 #include "frame/ControlDriver.h"
+#include "frame/MessageBox.h"
+#include "frame/MessageQueue.h"
 #include "grid/GridDialogKit.h"
 #include "grid/GridLayer.h"
 #include "grid/LineStylePropDlg.h"
 #include "grid/NamedListDialog.h"
 #include "grid/ObjectStylesDlg.h"
-#include "frame/MessageBox.h"
-#include "frame/MessageQueue.h"
 #include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
-#include "canvas/Editor.h"
-#include "canvas/TextControlUI.h"
-#include "shell/view/CView.h"
-#include "shell/view/InCanvasControls.h"
 #include "shell/application/MFCApp.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCMainFrame.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
+#include "shell/view/InCanvasControls.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/AutoName.h"
 #include "tarnel/DebugModeTable.h"
@@ -43,15 +43,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
 #include <functional>
-#include <random>
-#include <deque>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,7 +80,10 @@ public:
 };
 IMPLEMENT_SERIAL(ClickMark, Element)
 ADDTable ClickMark::describe() {
-  return ADDTable(1).field<&ClickMark::m_x>("m_x").field<&ClickMark::m_y>("m_y").field<&ClickMark::m_kept>("m_kept");
+  return ADDTable(1)
+      .field<&ClickMark::m_x>("m_x")
+      .field<&ClickMark::m_y>("m_y")
+      .field<&ClickMark::m_kept>("m_kept");
 }
 
 namespace {
@@ -212,9 +215,11 @@ protected:
     // type library: a playback before the run's takes that note.
     static bool hostNoted = false;
     if (!hostNoted) {
-      const RunResult first = replay("' a first playback\r\nDim QelJrn\r\nSet QelJrn = QelJournalScript\r\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\r\n"
-             "QelJrn.Return\r\n",
-             "first-playback");
+      const RunResult first =
+          replay("' a first playback\r\nDim QelJrn\r\nSet QelJrn = "
+                 "QelJournalScript\r\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\r\n"
+                 "QelJrn.Return\r\n",
+                 "first-playback");
       EXPECT_TRUE(first.played) << first.message;
       hostNoted = true;
     }
@@ -265,8 +270,8 @@ protected:
         if (keep) {
           model->registerElementForUserChange(mark->id());
           mark->keep();
-        }
-        else model->deleteElementAndChildren(mark->id());
+        } else
+          model->deleteElementAndChildren(mark->id());
       }
       model->endOrAbortUndoTransaction(EoaType::kEnd, kMarkTransaction);
     });
@@ -283,7 +288,8 @@ protected:
   void collect(RunResult& run, const std::string& name) {
     MFCDoc* doc = project();
     ASSERT_NE(doc, nullptr);
-    for (ClickMark* mark : marksOf(doc->getADocument())) run.marks.emplace_back(mark->m_x, mark->m_y);
+    for (ClickMark* mark : marksOf(doc->getADocument()))
+      run.marks.emplace_back(mark->m_x, mark->m_y);
     const fs::path stored = m_root / (name + ".zmo");
     ASSERT_TRUE(doc->OnSaveDocument(AString(stored.string())));
     run.stored = fileBytes(stored);
@@ -443,8 +449,7 @@ protected:
             const int row = rows[static_cast<size_t>(which) % rows.size()];
             EXPECT_TRUE(typeInto(grid, row, 1, AString(std::to_wstring(pen))));
           });
-        }
-        else {
+        } else {
           acts.push_back([](ADialog& d) {
             AGrid& grid = dynamic_cast<ObjectStylesDlg&>(d).grid();
             const int walls = rowOf(grid, AString(L"Walls"));
@@ -470,10 +475,11 @@ protected:
         m_answers.push(NamedListButtons::kNew);
         m_answers.type(NameDialog::kName, name).push(IDOK);
         if (taken) {
-          m_answers.push(IDOK);      // the message that the name is in use
-          m_answers.push(IDCANCEL);  // the name asked again, and given up
-        }
-        else m_answers.value(AString(std::to_wstring(pick(256)) + L", " + std::to_wstring(pick(256)) + L", 0"));
+          m_answers.push(IDOK);     // the message that the name is in use
+          m_answers.push(IDCANCEL); // the name asked again, and given up
+        } else
+          m_answers.value(
+              AString(std::to_wstring(pick(256)) + L", " + std::to_wstring(pick(256)) + L", 0"));
         m_answers.push(pick(3) ? IDOK : IDCANCEL);
         send(kColors);
         toolRuns = false;
@@ -485,7 +491,7 @@ protected:
         std::vector<std::wstring> lengths;
         for (int k = 0; k < 4; ++k) lengths.push_back(std::to_wstring(1 + pick(9)));
         m_answers.push(NamedListButtons::kNew);
-        acts.push_back([](ADialog&) {});  // the list of patterns: New at once
+        acts.push_back([](ADialog&) {}); // the list of patterns: New at once
         acts.push_back([name, lengths](ADialog& d) {
           LineStyleGrid& grid = dynamic_cast<LineStylePropDlg&>(d).grid();
           EXPECT_TRUE(ControlDriver::type(d, LineStylePropDlg::kName, name).isEmpty());
@@ -543,9 +549,10 @@ protected:
 
 TEST_F(RecordedRunReplayTest, AReplayOnAFreshStartRecordsTheSameJournalAndStoresTheSameProject) {
   const RunResult user = userRun();
-  for (const char* line : {"QelJrn.Command \" , 35990 , 35990\"", "QelJrn.LButtonDown    1 ,     70 ,     46\r\n",
-                           "QelJrn.LButtonUp    0 ,    200 ,    150\r\n", "QelJrn.Data \"Position\"", " , 57643 , ",
-                           "QelJrn.Data \"MessageBox\"  _\r\n            , \"IDYES\""})
+  for (const char* line :
+       {"QelJrn.Command \" , 35990 , 35990\"", "QelJrn.LButtonDown    1 ,     70 ,     46\r\n",
+        "QelJrn.LButtonUp    0 ,    200 ,    150\r\n", "QelJrn.Data \"Position\"", " , 57643 , ",
+        "QelJrn.Data \"MessageBox\"  _\r\n            , \"IDYES\""})
     EXPECT_NE(user.journal.find(line), std::string::npos) << line << "\n" << user.journal;
   ASSERT_EQ(user.marks.size(), 2u) << "three clicks, the last undone";
   EXPECT_NE(user.marks[0], user.marks[1]);
@@ -581,7 +588,8 @@ TEST_F(RecordedRunReplayTest, AReplayThatDiffersFromTheRunIsCaught) {
   const size_t valuesEnd = user.journal.find("    QelJrn.Data \"Transaction Successful\"", values);
   const std::string firstValues = user.journal.substr(values, valuesEnd - values);
   const std::string firstPress = "QelJrn.LButtonDown    1 ,     70 ,     46\r\n";
-  const std::string answer = "    QelJrn.Data \"MessageBox\"  _\r\n            , \"IDYES\", \"Keep the \"\"\"\"marks\"\"\"\"?\"\r\n";
+  const std::string answer = "    QelJrn.Data \"MessageBox\"  _\r\n            , \"IDYES\", \"Keep "
+                             "the \"\"\"\"marks\"\"\"\"?\"\r\n";
   enum Caught { Journal = 1, Project = 2, Stopped = 4 };
   struct Case {
     const char* what;
@@ -589,7 +597,8 @@ TEST_F(RecordedRunReplayTest, AReplayThatDiffersFromTheRunIsCaught) {
     int caught;
   };
   const Case cases[] = {
-      {"a press at other coordinates", replace(firstPress, "QelJrn.LButtonDown    1 ,     90 ,     46\r\n"), Journal},
+      {"a press at other coordinates",
+       replace(firstPress, "QelJrn.LButtonDown    1 ,     90 ,     46\r\n"), Journal},
       {"a press without its position", replace(firstPress + firstValues, firstPress), Stopped},
       {"the message box's answer lost", replace(answer, ""), Journal | Project | Stopped},
       {"another answer to the message box", replace("\"IDYES\"", "\"IDNO\""), Journal | Project},
@@ -600,7 +609,8 @@ TEST_F(RecordedRunReplayTest, AReplayThatDiffersFromTheRunIsCaught) {
     if (withoutPlaybackNotes(run.journal) != user.journal) caught |= Journal;
     if (run.stored != user.stored) caught |= Project;
     if (!run.played) caught |= Stopped;
-    EXPECT_EQ(caught & c.caught, c.caught) << c.what << ": caught as " << caught << "\n" << run.message;
+    EXPECT_EQ(caught & c.caught, c.caught) << c.what << ": caught as " << caught << "\n"
+                                           << run.message;
   }
 }
 

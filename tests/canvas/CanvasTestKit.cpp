@@ -120,11 +120,15 @@ int CanvasKitTest::key(unsigned ch, bool ctrl, bool shift) {
   return stack->processChar(s_active, ch, shift, ctrl);
 }
 
-int CanvasKitTest::startTool(Editor* tool, int command) { return getDocEditMgr()->restart(tool, command); }
+int CanvasKitTest::startTool(Editor* tool, int command) {
+  return getDocEditMgr()->restart(tool, command);
+}
 
 void CanvasKitTest::makeActive(Canvas* canvas) { s_active = canvas; }
 
-int CanvasKitTest::startViewTool(Editor* tool, int command) { return getViewEditMgr()->restart(tool, command); }
+int CanvasKitTest::startViewTool(Editor* tool, int command) {
+  return getViewEditMgr()->restart(tool, command);
+}
 
 int CanvasKitTest::metaKey(unsigned key, bool down) {
   EditMgr* stack = getViewEditMgr()->getRoot() ? getViewEditMgr() : getDocEditMgr();

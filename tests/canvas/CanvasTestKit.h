@@ -177,7 +177,7 @@ public:
   MovableElem() = default;
   explicit MovableElem(const ControlledDocAccess& access) : Element(access) {}
   void move(const double* const v, Arr<Atom>* atoms) override {
-    if (atoms) return;  // only asked what would change
+    if (atoms) return; // only asked what would change
     preTouchElement();
     m_x += v[0];
     m_y += v[1];
@@ -188,7 +188,9 @@ public:
   void refreshGraphics();
   DialogBarFunc getDialogBarFunc(ADocument*, Element*) override { return m_barFactory; }
   DialogBarFunc m_barFactory = nullptr;
-  const GroupHelper* getGroupHelper() const override { return m_group.members.isEmpty() ? nullptr : &m_group; }
+  const GroupHelper* getGroupHelper() const override {
+    return m_group.members.isEmpty() ? nullptr : &m_group;
+  }
   GroupHelper* getGroupHelper() override { return m_group.members.isEmpty() ? nullptr : &m_group; }
 
   struct Group : GroupHelper {

@@ -24,8 +24,13 @@ TEST_F(CanvasTransformTest, TheZoomFactorIsAcceptedOnlyInItsRange) {
   struct Case {
     double scale;
     bool accepted;
-  } cases[] = {{1e-5, true},  {1e12, true},   {2.5, true},   {0.99e-5, false},
-               {1.01e12, false}, {0.0, false}, {-3.0, false},
+  } cases[] = {{1e-5, true},
+               {1e12, true},
+               {2.5, true},
+               {0.99e-5, false},
+               {1.01e12, false},
+               {0.0, false},
+               {-3.0, false},
                {std::numeric_limits<double>::quiet_NaN(), false},
                {std::numeric_limits<double>::infinity(), false}};
   for (const Case& c : cases) {
@@ -79,7 +84,7 @@ TEST_F(CanvasTransformTest, ZoomingToARectangleFitsAndCentresIt) {
   struct Case {
     const char* what;
     double c1[3], c2[3];
-    double width, height;  // of the visible rectangle afterwards
+    double width, height; // of the visible rectangle afterwards
   } cases[] = {
       {"wide", {0, 0, 0}, {40, 10, 0}, 40, 30},
       {"tall", {0, 0, 0}, {10, 30, 0}, 40, 30},
@@ -128,23 +133,23 @@ TEST_F(CanvasTransformTest, TheJournalReplacesZoomAndPanButNotAHistoryStep) {
   ScopedJournalMgr journal;
   // The history step between the two scales takes no value: were it journaled, it would
   // take the rejected scale and find no origin after it.
-  const JournalPlaybackResult played = journal.playEvent(
-      "1.082",
-      {"QelJrn.Data \"PageScale\" , 8", "QelJrn.Data \"PageOrigin\" , 1 , 2 , 3",
-       "QelJrn.Data \"PageScale\" , -1"},
-      [&] {
-        m_canvas->setProjToPageScale(3.0);
-        EXPECT_EQ(m_canvas->projToPageScale(), 8.0);
-        double origin[3] = {0, 0, 0};
-        m_canvas->setProjToPageOrigin(origin);
-        m_canvas->getProjToPageOrigin(origin);
-        EXPECT_EQ(origin[1], 2.0);
-        m_canvas->gotoPrevView();
-        EXPECT_EQ(m_canvas->projToPageScale(), 2.0);
-        // A played scale is checked like a typed one.
-        m_canvas->setProjToPageScale(3.0);
-        EXPECT_EQ(m_canvas->projToPageScale(), 2.0);
-      });
+  const JournalPlaybackResult played =
+      journal.playEvent("1.082",
+                        {"QelJrn.Data \"PageScale\" , 8", "QelJrn.Data \"PageOrigin\" , 1 , 2 , 3",
+                         "QelJrn.Data \"PageScale\" , -1"},
+                        [&] {
+                          m_canvas->setProjToPageScale(3.0);
+                          EXPECT_EQ(m_canvas->projToPageScale(), 8.0);
+                          double origin[3] = {0, 0, 0};
+                          m_canvas->setProjToPageOrigin(origin);
+                          m_canvas->getProjToPageOrigin(origin);
+                          EXPECT_EQ(origin[1], 2.0);
+                          m_canvas->gotoPrevView();
+                          EXPECT_EQ(m_canvas->projToPageScale(), 2.0);
+                          // A played scale is checked like a typed one.
+                          m_canvas->setProjToPageScale(3.0);
+                          EXPECT_EQ(m_canvas->projToPageScale(), 2.0);
+                        });
   EXPECT_TRUE(played.finished) << "a history step is kept out of the journal: "
                                << played.message.astr();
   EXPECT_EQ(warnings().size(), 1u);
@@ -157,8 +162,8 @@ TEST_F(CanvasTransformTest, DynamicZoomScalesTheVisibleRectangle) {
     int y1, y2;
     bool old;
     double factor;
-  } cases[] = {{300, 0, false, 3.0}, {0, 300, false, 1.0 / 3.0}, {150, 0, false, 2.0},
-               {300, 0, true, 5.0}};
+  } cases[] = {
+      {300, 0, false, 3.0}, {0, 300, false, 1.0 / 3.0}, {150, 0, false, 2.0}, {300, 0, true, 5.0}};
   for (const Case& c : cases) {
     m_canvas->setProjToPageScale(1.0);
     projRect(lb, rt);
@@ -308,11 +313,13 @@ TEST_F(CanvasRedrawTest, ADynamicRedrawRedrawsOnlyWhatChangedItsHighlighting) {
       {"two newly selected", [] {}, 2},
       {"nothing changed", [] {}, 0},
       {"one removed", [&] { tool->selection.removeSelected(ElementId(8), ElementId()); }, 1},
-      {"an alarm replaces the highlight", [&] {
+      {"an alarm replaces the highlight",
+       [&] {
          auto* alarm = new Selection;
          alarm->addSelected(ElementId(9), ElementId());
          m_canvas->setAlarmHiliting(alarm);
-       }, 2},
+       },
+       2},
   };
   for (const Step& s : steps) {
     s.change();

@@ -11,9 +11,9 @@
 #include "model/MoveHelper.h"
 #include "model/Register.h"
 #include "os/DynamicModule.h"
+#include "views/ModelClipBox.h"
 #include "views/SimpleDragEditorFactory.h"
 #include "views/ViewTestKit.h"
-#include "views/ModelClipBox.h"
 #include "views/Viewer3d.h"
 #include "vospin/BBoxComputer.h"
 #include "vospin/GBitmap.h"
@@ -28,7 +28,8 @@ namespace {
 /// move drags the selected picks by the step since the last one; the release ends the move.
 class GripMover : public Editor {
 public:
-  GripMover(ADocument* doc, const double* from, Selection* selection) : m_doc(doc), m_selection(selection) {
+  GripMover(ADocument* doc, const double* from, Selection* selection)
+      : m_doc(doc), m_selection(selection) {
     for (int i = 0; i < 3; ++i) m_last[i] = from[i];
   }
   int statusPrompt() override { return 0; }
@@ -38,7 +39,8 @@ public:
       step[i] = e->position[i] - m_last[i];
       m_last[i] = e->position[i];
     }
-    for (const Pick* pick : m_selection->getPicksArr()) m_doc->registerElementForUserChange(pick->getElementId());
+    for (const Pick* pick : m_selection->getPicksArr())
+      m_doc->registerElementForUserChange(pick->getElementId());
     MoveHelper::movePicks(m_doc, m_selection->getPicksArr(), step, nullptr);
     ++moves;
     return m_doc->regenerate() == ErrSuccess ? 0 : -2;
@@ -69,7 +71,8 @@ public:
     return systemModuleLoader().load(path, failure);
   }
   void* symbol(ModuleHandle module, const char* name) override {
-    if (std::string(name) == "newMoveElementsEditor") return reinterpret_cast<void*>(&GripMover::make);
+    if (std::string(name) == "newMoveElementsEditor")
+      return reinterpret_cast<void*>(&GripMover::make);
     return systemModuleLoader().symbol(module, name);
   }
 };
@@ -145,7 +148,9 @@ protected:
     GRep* rep = view->getGRep(m_boxId, false);
     if (!rep) return nullptr;
     for (int i = 0; i < rep->getNodeCount(); ++i)
-      if (auto* grip = dynamic_cast<const GBitmap*>(rep->getNode(i)); grip && grip->getTag() == face + 2) return grip;
+      if (auto* grip = dynamic_cast<const GBitmap*>(rep->getNode(i));
+          grip && grip->getTag() == face + 2)
+        return grip;
     return nullptr;
   }
   /// A mouse event at the pixel where the model point shows.
@@ -223,7 +228,8 @@ TEST_F(ClipBoxDragTest, AFaceGripDraggedByMouseMovesItsFaceOnceUndoneAndRedone) 
   EXPECT_NEAR(grip->getPoint().x, afterDrag, 1e-9);
   {
     const Vec3 released = vecAdd(from, vecScale(right, 2.0)), shown = grip->getPoint();
-    double a[3] = {released.x, released.y, released.z}, b[3] = {shown.x, shown.y, shown.z}, pa[3], pb[3];
+    double a[3] = {released.x, released.y, released.z}, b[3] = {shown.x, shown.y, shown.z}, pa[3],
+           pb[3];
     m_canvas3d->modelToPage(a, pa);
     m_canvas3d->modelToPage(b, pb);
     EXPECT_NEAR(pb[0], pa[0], 1e-6) << "the grip shows where the mouse was released";

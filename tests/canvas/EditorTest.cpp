@@ -24,7 +24,8 @@ TEST_F(EditorTest, TheFinishProtocolHandsResultsUpTheChain) {
     const char* mustNotLog;
   } cases[] = {
       {"a sub finishing hands the parent the code", 5, 0, 0, true, "root child 5", "sub abort"},
-      {"-1 ends the stack, aborting all but the finished", -1, 0, -1, false, "root abort", "sub abort"},
+      {"-1 ends the stack, aborting all but the finished", -1, 0, -1, false, "root abort",
+       "sub abort"},
       {"-3 restarts the tool's command", -3, 0, -32776, false, "root abort", "sub abort"},
       {"-2 finishes the parent as well", 5, -2, -2, false, "root child 5", "root abort"},
   };
@@ -63,7 +64,7 @@ TEST_F(EditorTest, LoadingLinkingAndDoubleClicks) {
   // A tool whose load ends it never sees the event that loaded it.
   auto* refusing = new LogEditor("refusing");
   refusing->loadAnswer = 7;
-  makeActive(nullptr);  // no active canvas: loading waits for the first event
+  makeActive(nullptr); // no active canvas: loading waits for the first event
   getDocEditMgr()->restart(refusing, 33000);
   EXPECT_EQ(down(), 7);
   EXPECT_FALSE(logged("refusing down"));
@@ -129,7 +130,8 @@ TEST_F(EditorTest, ARestartAskedForWhileAnEditorLoadsWaitsForTheLoadAndWarns) {
   next->onDown = [&] { getDocEditMgr()->restart(third, 33002); };
   third->onLoad = [&] {
     getDocEditMgr()->restart(last, 33004);
-    g_log.push_back(logged("third deleted") ? "third freed under its load" : "third alive after the restart");
+    g_log.push_back(logged("third deleted") ? "third freed under its load"
+                                            : "third alive after the restart");
   };
   EXPECT_EQ(down(), 0);
   EXPECT_TRUE(logged("third alive after the restart"));
@@ -144,8 +146,8 @@ TEST_F(EditorTest, AbortingWithoutACanvasSkipsTheCanvasWork) {
   getDocEditMgr()->restart(root, 33000);
   root->link(new LogEditor("sub"));
   getDocEditMgr()->abortEditors(nullptr);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"root load", "sub abort", "sub deleted",
-                                             "root abort", "root deleted"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"root load", "sub abort", "sub deleted", "root abort",
+                                             "root deleted"}));
 }
 
 TEST_F(EditorTest, FlagsAndIdentities) {

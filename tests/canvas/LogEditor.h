@@ -69,8 +69,7 @@ public:
 /// `Base`, a fixture that shows a canvas as `m_canvas`, the log starts and ends empty, both
 /// tool stacks are ended after each test, and mouse events go straight to the document's
 /// tool stack.
-template <class Base>
-class EditorLogTest : public Base {
+template <class Base> class EditorLogTest : public Base {
 protected:
   EditorLogTest() { g_editorLog.clear(); }
   ~EditorLogTest() override {

@@ -31,8 +31,11 @@ TEST_F(MoveElementsTest, AGroupMovesEachMemberOnceAndLockedElementsStay) {
     const char* what;
     MovableElem* e;
     int moves;
-  } cases[] = {{"member", a, 1}, {"member of two groups and picked", b, 1}, {"group", g1, 1},
-               {"second group", g2, 1}, {"locked", locked, 0}};
+  } cases[] = {{"member", a, 1},
+               {"member of two groups and picked", b, 1},
+               {"group", g1, 1},
+               {"second group", g2, 1},
+               {"locked", locked, 0}};
   for (const Case& c : cases) EXPECT_EQ(c.e->moves, c.moves) << c.what;
   EXPECT_EQ(a->m_x, 1.0);
   EXPECT_FALSE(MoveHelper::canMovePicks(m_doc, MoveHelper::MT_Move, picks));
@@ -77,8 +80,9 @@ TEST_F(MoveElementsTest, AfterAMoveTheFirstHelperErrorIsAnswered) {
   Pick p1(ok->id()), p2(bad->id());
   Arr<Pick*> picks{&p1, &p2};
   bool flag = false;
-  EXPECT_EQ(MoveHelper::afterMoveUpdateElements(m_doc, MoveHelper::MT_Move, picks, ElementId(), &flag),
-            Err(11));
+  EXPECT_EQ(
+      MoveHelper::afterMoveUpdateElements(m_doc, MoveHelper::MT_Move, picks, ElementId(), &flag),
+      Err(11));
   EXPECT_TRUE(flag);
 }
 
@@ -86,7 +90,8 @@ TEST_F(MoveElementsTest, AfterAMoveTheFirstHelperErrorIsAnswered) {
 class CountingHelper : public MoveHelper {
 public:
   explicit CountingHelper(Element* e) : MoveHelper(e) {}
-  bool shouldSuppressMove(const ControlledConstDocAccess& access, const Arr<Pick*>& picks) override {
+  bool shouldSuppressMove(const ControlledConstDocAccess& access,
+                          const Arr<Pick*>& picks) override {
     return suppress || MoveHelper::shouldSuppressMove(access, picks);
   }
   void rotate(GLine*, double, Arr<Atom>*) override { ++rotations; }
@@ -112,7 +117,8 @@ TEST_F(MoveElementsTest, ARotationOfIdsKeepsAnElementWhoseHelperSuppressesTheMov
   keptHelper->suppress = true;
   Pick pk(kept->id()), pt(turned->id());
   MoveHelper::rotatePicks(m_doc, Arr<Pick*>{&pk, &pt}, nullptr, 1.0, nullptr);
-  MoveHelper::rotateElements(m_doc, Arr<ElementId>{kept->id(), turned->id()}, nullptr, 1.0, nullptr);
+  MoveHelper::rotateElements(m_doc, Arr<ElementId>{kept->id(), turned->id()}, nullptr, 1.0,
+                             nullptr);
   EXPECT_EQ(keptHelper->rotations, 0) << "neither a rotation of picks nor one of ids turns it";
   EXPECT_EQ(turnedHelper->rotations, 2);
 }
@@ -219,7 +225,8 @@ TEST_F(MoveElementsTest, TheAtomsAMoveWouldTouchComeFromAMoveOfThePicks) {
   Pick pg(group->id()), pl(locked->id());
   Arr<Atom> atoms;
   Arr<ElementId> elements;
-  EXPECT_EQ(m_doc->getAffectedAtomsForMove(Arr<Pick*>{&pg, &pl}, &atoms, &elements, nullptr), ErrSuccess);
+  EXPECT_EQ(m_doc->getAffectedAtomsForMove(Arr<Pick*>{&pg, &pl}, &atoms, &elements, nullptr),
+            ErrSuccess);
   EXPECT_TRUE(elements.contains(group->id()));
   EXPECT_TRUE(elements.contains(member->id())) << "the group's member moves with it";
   EXPECT_FALSE(elements.contains(locked->id())) << "a locked element never moves";

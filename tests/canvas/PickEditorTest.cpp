@@ -8,16 +8,16 @@
 #include "canvas/ModScope.h"
 #include "canvas/PickEditor.h"
 #include "canvas/Selection.h"
+#include "kelgar/PlanarFace.h"
 #include "support/JournalTestKit.h"
 #include "views/SimpleDragEditorFactory.h"
 #include "vospin/BBoxComputer.h"
-#include "vospin/GCurve.h"
-#include "kelgar/PlanarFace.h"
 #include "vospin/GBitmap.h"
+#include "vospin/GCurve.h"
 #include "vospin/GNode.h"
+#include "vospin/GRep.h"
 #include "vospin/Picker.h"
 #include "vospin/ViewDisplayMgr.h"
-#include "vospin/GRep.h"
 
 #include <algorithm>
 
@@ -38,7 +38,9 @@ public:
     setPendingCommand(kMove);
     linkSubEditor(newSimpleDragEditor(*current, true));
   }
-  void onSelectionChanged(SelectionChange change, const Pick*) override { changes.push_back(change); }
+  void onSelectionChanged(SelectionChange change, const Pick*) override {
+    changes.push_back(change);
+  }
   int drags = 0;
   std::vector<int> changes;
 };
@@ -60,7 +62,9 @@ protected:
     setSimpleDragEditorFactory(nullptr);
   }
   /// The client point that shows a model point.
-  void clientOf(double x, double y, int* cx, int* cy) const { clientOfModel(m_canvas, x, y, cx, cy); }
+  void clientOf(double x, double y, int* cx, int* cy) const {
+    clientOfModel(m_canvas, x, y, cx, cy);
+  }
   ModifyTool* start() {
     auto* tool = new ModifyTool(m_doc);
     startTool(tool, 32776);
@@ -79,7 +83,7 @@ TEST_F(PickEditorTest, APressSelectsAndADragMovesInOneUndoableTransaction) {
   at(MEK_LButtonDown, 0x1, 1.5, 1);
   EXPECT_TRUE(scope()->contains(e->id()));
   int items = undo()->getNumUndoItems();
-  at(MEK_MouseMove, 0x1, 2.5, 1);  // the drag begins here
+  at(MEK_MouseMove, 0x1, 2.5, 1); // the drag begins here
   at(MEK_MouseMove, 0x1, 3.5, 3);
   at(MEK_LButtonUp, 0, 3.5, 3);
   EXPECT_EQ(tool->drags, 1);
@@ -155,10 +159,10 @@ TEST_F(PickEditorTest, EachClickJournalsItsSelectionChangeByName) {
   start();
   scope()->clearSelected();
   at(MEK_MouseMove, 0, 0.5, 0);
-  at(MEK_LButtonDown, 0x1, 0.5, 0);   // added
-  at(MEK_LButtonUp, 0, 0.5, 0);       // unchanged
+  at(MEK_LButtonDown, 0x1, 0.5, 0); // added
+  at(MEK_LButtonUp, 0, 0.5, 0);     // unchanged
   at(MEK_MouseMove, 0, 0.5, 5);
-  at(MEK_LButtonDown, 0x1, 0.5, 5);   // cleared, on nothing
+  at(MEK_LButtonDown, 0x1, 0.5, 5); // cleared, on nothing
   std::string kind = a->GetRuntimeClass()->m_lpszClassName;
   EXPECT_EQ(ScopedJournalMgr::valueLines(journal.stopRecording(), "Selection"),
             (std::vector<std::string>{selectionRecord("SEL_ADDED", kind.c_str(), 0),
@@ -183,19 +187,22 @@ TEST_F(PickEditorTest, TabWalksTheCandidatesHighestIdFirst) {
     bool shift;
     bool ctrl;
     ElementId current;
-  } cases[] = {{false, false, b->id()}, {false, false, a->id()}, {false, false, c->id()},
-               {true, false, a->id()}, {false, true, a->id()}};
+  } cases[] = {{false, false, b->id()},
+               {false, false, a->id()},
+               {false, false, c->id()},
+               {true, false, a->id()},
+               {false, true, a->id()}};
   for (const Case& k : cases) {
     key(9, k.ctrl, k.shift);
     EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), k.current);
   }
   const auto comments = ScopedJournalMgr::commentLines(journal.recorded());
-  const auto candidates = std::find_if(comments.begin(), comments.end(), [](const std::string& line) {
-    return line.rfind("Candidates", 0) == 0;
-  });
+  const auto candidates =
+      std::find_if(comments.begin(), comments.end(),
+                   [](const std::string& line) { return line.rfind("Candidates", 0) == 0; });
   ASSERT_NE(candidates, comments.end()) << journal.recorded();
-  std::string ids = std::to_string(c->id().asInt()) + " " + std::to_string(b->id().asInt()) +
-                    " " + std::to_string(a->id().asInt()) + " ";
+  std::string ids = std::to_string(c->id().asInt()) + " " + std::to_string(b->id().asInt()) + " " +
+                    std::to_string(a->id().asInt()) + " ";
   EXPECT_EQ(*candidates, "Candidates (curIdx = 0): " + ids);
   // A small move that keeps the candidates keeps the one chosen by Tab.
   int cx, cy;
@@ -251,7 +258,8 @@ namespace {
 class GripElem : public MovableElem {
 public:
   using MovableElem::MovableElem;
-  bool onCommand(CanvasInterface*, const Pick* pick, int command, Editor** editor, Err* result) override {
+  bool onCommand(CanvasInterface*, const Pick* pick, int command, Editor** editor,
+                 Err* result) override {
     ++commands;
     *editor = new SimpleDragEditor(Pick(pick->getElementId()), true);
     *result = ErrSuccess;
@@ -379,7 +387,8 @@ TEST_F(PickEditorTest, TheCursorsRayRunsTowardsTheViewer) {
   tool->getCandidates(&cands);
   ASSERT_EQ(cands.size(), 2);
   ASSERT_NE(tool->getCurrentCandidate(), nullptr);
-  EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), near->id()) << "the nearer segment is current";
+  EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), near->id())
+      << "the nearer segment is current";
   EXPECT_EQ(cands[1]->getElementId(), far->id());
 }
 
@@ -392,8 +401,8 @@ TEST_F(PickEditorTest, InSolidDisplayALineBehindAnOpaqueWallIsNoCandidate) {
   rep->setObjectType(GElement::kModelObjectType);
   rep->setElementId(wall->id());
   auto* geometry = new GGroup;
-  geometry->addNode(Owner<GNode>(
-      new PlanarFace(Arr<GPoint>{Vec3{-5, -5, -5}, Vec3{5, -5, -5}, Vec3{5, 5, -5}, Vec3{-5, 5, -5}})));
+  geometry->addNode(Owner<GNode>(new PlanarFace(
+      Arr<GPoint>{Vec3{-5, -5, -5}, Vec3{5, -5, -5}, Vec3{5, 5, -5}, Vec3{-5, 5, -5}})));
   rep->setGeometry(Owner<GNode>(geometry));
   rep->setBBox(BBoxComputer());
   ControlledDocAccess(m_doc).addGRep(wall->id(), rep);
@@ -407,7 +416,8 @@ TEST_F(PickEditorTest, InSolidDisplayALineBehindAnOpaqueWallIsNoCandidate) {
   at(MEK_MouseMove, 0, 1, 1);
   Arr<const Pick*> cands;
   tool->getCandidates(&cands);
-  for (const Pick* pick : cands) EXPECT_NE(pick->getElementId(), behind->id()) << "the wall hides the line";
+  for (const Pick* pick : cands)
+    EXPECT_NE(pick->getElementId(), behind->id()) << "the wall hides the line";
 
   // The view itself, asked along the ray towards the viewer, gives the same candidates.
   double model[3];
@@ -436,7 +446,8 @@ TEST_F(PickEditorTest, AControlIsACandidateButNotTheCurrentCandidatesPick) {
   for (int step = 0; step < 2; ++step) {
     bool control = tool->currentCandidateIsControl();
     if (control)
-      EXPECT_EQ(tool->getCurrentCandidate(), nullptr) << "a control has no current candidate's pick";
+      EXPECT_EQ(tool->getCurrentCandidate(), nullptr)
+          << "a control has no current candidate's pick";
     else
       EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), line->id());
     key(9, false, false);

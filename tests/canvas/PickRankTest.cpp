@@ -98,11 +98,14 @@ protected:
     tool->getCandidates(&picks);
     std::vector<std::string> out;
     for (const Pick* p : picks)
-      out.push_back(std::to_string(p->getElementId().asInt()) + ":" +
-                    (p->getTagPath().isEmpty() ? std::string("-") : std::to_string(p->getTagPath().last())));
+      out.push_back(
+          std::to_string(p->getElementId().asInt()) + ":" +
+          (p->getTagPath().isEmpty() ? std::string("-") : std::to_string(p->getTagPath().last())));
     return out;
   }
-  static std::string of(const Element* e, int tag) { return std::to_string(e->id().asInt()) + ":" + std::to_string(tag); }
+  static std::string of(const Element* e, int tag) {
+    return std::to_string(e->id().asInt()) + ":" + std::to_string(tag);
+  }
 };
 
 TEST(PickRank, TheRankFollowsTheTargetsAndTheHitsFlags) {
@@ -114,7 +117,8 @@ TEST(PickRank, TheRankFollowsTheTargetsAndTheHitsFlags) {
     h.m_hitFlags = flags;
     return h;
   };
-  const Arr<unsigned> none, byDefault{GTarget::kGraphics, GTarget::kCurves}, refs{GTarget::kReferences};
+  const Arr<unsigned> none, byDefault{GTarget::kGraphics, GTarget::kCurves},
+      refs{GTarget::kReferences};
   struct Case {
     GPick h;
     const Arr<unsigned>* targets;
@@ -138,7 +142,8 @@ TEST(PickRank, TheRankFollowsTheTargetsAndTheHitsFlags) {
   };
   int i = 0;
   for (const Case& c : cases)
-    EXPECT_EQ(PickEditor::candidateRank(c.h, *c.targets, c.preferEnds, c.preferVisible), c.rank) << i++;
+    EXPECT_EQ(PickEditor::candidateRank(c.h, *c.targets, c.preferEnds, c.preferVisible), c.rank)
+        << i++;
 }
 
 TEST_F(PickRankTest, TheToolsTargetsOrderAMarkerAndTheLineItSitsOn) {
@@ -159,7 +164,7 @@ TEST_F(PickRankTest, TheToolsTargetsOrderAMarkerAndTheLineItSitsOn) {
 TEST_F(PickRankTest, AtEqualRankTheHitOnTheRayComesBeforeOneBesideIt) {
   MarkedElem* on = add(0, 0);
   draw(on, true, false);
-  MarkedElem* beside = add(0, 0.1);  // the higher id, within the pick tolerance
+  MarkedElem* beside = add(0, 0.1); // the higher id, within the pick tolerance
   draw(beside, true, false);
   RankTool* tool = start();
   at(MEK_MouseMove, 0, 0.5, 0);
@@ -182,7 +187,7 @@ TEST_F(PickRankTest, AHighPrioritySelectableGroupComesFirst) {
 
 TEST_F(PickRankTest, WithDoubleClickToBrowseABrowsingControlRunsOnlyOnADoubleClick) {
   MarkedElem* e = add(0, 0);
-  constexpr int kGoToFloorPlan = 33008;  // opens no transaction
+  constexpr int kGoToFloorPlan = 33008; // opens no transaction
   draw(e, false, true, kGoToFloorPlan, GNodeFlags::kBrowse);
   RankTool* tool = start();
   for (bool browse : {false, true}) {

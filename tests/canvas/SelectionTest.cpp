@@ -102,7 +102,9 @@ class ModScopeTest : public CanvasKitTest {};
 /// A handler whose updates fail.
 class ThrowingHandler : public CountingHandler {
 public:
-  void update(const Arr<Pick*>&, ElementId, bool) override { throw std::runtime_error("no temporary elements"); }
+  void update(const Arr<Pick*>&, ElementId, bool) override {
+    throw std::runtime_error("no temporary elements");
+  }
   void clear(const Arr<Pick*>&) override { throw std::runtime_error("no temporary elements"); }
 };
 
@@ -143,7 +145,8 @@ TEST_F(ModScopeTest, EveryChangeUpdatesOnceAndSecretNodesNeedOneUnlockedElement)
     bool flag;
   } cases[] = {
       {"add", [&] { scope->addSelected(ElementId(m_view->id()), view); }, 1, 0, true},
-      {"set without clearing", [&] { scope->setSelected(new Pick(m_view->id()), view, false); }, 1, 0, false},
+      {"set without clearing", [&] { scope->setSelected(new Pick(m_view->id()), view, false); }, 1,
+       0, false},
       {"set", [&] { scope->setSelected(m_view->id(), view); }, 1, 1, true},
       {"xor", [&] { scope->xorSelected(Arr<ElementId>{ElementId(77)}, view); }, 1, 0, true},
       {"remove an absent one", [&] { scope->removeSelected(ElementId(555), view); }, 0, 0, true},
@@ -258,12 +261,19 @@ TEST_F(OptionBarTest, TheOptionBarFollowsTheSelectionWhileTheStackSaysSo) {
     std::function<void()> change;
     bool bar;
   } cases[] = {
-      {"two elements whose factories differ", [&] { scope->setSelected(a->id(), view); scope->addSelected(b->id(), view); }, false},
-      {"one element and a part of another", [&] {
+      {"two elements whose factories differ",
+       [&] {
+         scope->setSelected(a->id(), view);
+         scope->addSelected(b->id(), view);
+       },
+       false},
+      {"one element and a part of another",
+       [&] {
          scope->setSelected(a->id(), view);
          Arr<int> path{b->id().asInt(), 3};
          scope->addSelected(new Pick(path), view);
-       }, false},
+       },
+       false},
       {"one element again", [&] { scope->setSelected(b->id(), view); }, true},
   };
   for (const Case& c : cases) {

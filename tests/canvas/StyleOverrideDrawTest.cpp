@@ -26,7 +26,8 @@ public:
 /// rest as they are; it notes what it was asked.
 class Recolour : public StyleOverrider {
 public:
-  StyleOverridingInfo* getOverridingInfo(const AObject* view, ElementId id, bool highlight) override {
+  StyleOverridingInfo* getOverridingInfo(const AObject* view, ElementId id,
+                                         bool highlight) override {
     asked[id] = highlight;
     views.push_back(view);
     auto* info = new StyleOverridingInfo;
@@ -73,7 +74,8 @@ TEST_F(StyleOverrideDrawTest, TheOverridersAnswerGoesWithEachElementsLines) {
   {
     ADC dc;
     draw(&dc);
-    EXPECT_FALSE(lineOf(dc, m_a->id()).m_colorId.isValid()) << "without an overrider nothing is overridden";
+    EXPECT_FALSE(lineOf(dc, m_a->id()).m_colorId.isValid())
+        << "without an overrider nothing is overridden";
     EXPECT_FALSE(lineOf(dc, m_a->id()).m_hasColour);
   }
   m_doc->getGraphicsMgr()->m_pStyleOverrider = &m_recolour;
@@ -90,7 +92,8 @@ TEST_F(StyleOverrideDrawTest, TheOverridersAnswerGoesWithEachElementsLines) {
   EXPECT_FALSE(b.m_colorId.isValid()) << "an element the overrider leaves alone";
   EXPECT_FALSE(b.m_hasColour);
   ASSERT_FALSE(m_recolour.views.empty());
-  EXPECT_EQ(m_recolour.views.front(), static_cast<const AObject*>(m_view)) << "asked with the view drawn";
+  EXPECT_EQ(m_recolour.views.front(), static_cast<const AObject*>(m_view))
+      << "asked with the view drawn";
   EXPECT_FALSE(m_recolour.asked[m_a->id()]);
 }
 

@@ -64,7 +64,9 @@ TEST_F(ViewEditorsTest, APanDragIsOneUndoableTransactionAndItsFlagsAreJournaled)
   EXPECT_NEAR(moved[0] - before[0], 40.0, 1e-9);
   EXPECT_EQ(undo()->getNumUndoItems(), items + 1);
   const std::string recorded = journal.stopRecording();
-  auto count = [&](const char* name) { return ScopedJournalMgr::valueLines(recorded, name).size(); };
+  auto count = [&](const char* name) {
+    return ScopedJournalMgr::valueLines(recorded, name).size();
+  };
   EXPECT_EQ(count("ViewManipPanFlag"), 1u) << recorded;
   EXPECT_EQ(count("ViewManipRotateFlag"), 1u);
   EXPECT_EQ(count("ViewManipRotate"), 0u) << "no rotation, no frame";

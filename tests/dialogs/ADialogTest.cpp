@@ -13,7 +13,8 @@
 namespace {
 
 constexpr unsigned kTemplate = 60001;
-constexpr int kName = 1000, kCheck = 1001, kRadioA = 1002, kRadioB = 1003, kList = 1004, kCombo = 1005;
+constexpr int kName = 1000, kCheck = 1001, kRadioA = 1002, kRadioB = 1003, kList = 1004,
+              kCombo = 1005;
 
 const bool templateRegistered = [] {
   using K = DialogControlTemplate;
@@ -80,7 +81,10 @@ TEST(ADialogWindow, AClickGivesItsControlTheFocusAMenuOrANotificationDoesNot) {
 
 TEST(ADialogWindow, TheScriptedUserActsOnTheControlsThenClicksOk) {
   ScriptedAnswerSource user;
-  user.type(kName, L"7").check(kCheck, 1).click(kRadioB).selectItems(kList, {AString(L"Level 1"), AString(L"Level 3")});
+  user.type(kName, L"7")
+      .check(kCheck, 1)
+      .click(kRadioB)
+      .selectItems(kList, {AString(L"Level 1"), AString(L"Level 3")});
   user.select(kCombo, L"Wall 1").push(IDOK);
   ScopedAnswerSource installed(&user);
   FieldsDialog dialog;
@@ -100,7 +104,8 @@ TEST(ADialogWindow, ARefusedValueKeepsTheDialogOpenOnIt) {
     const wchar_t* message;
     int field; // a text that reads is taken before its range is checked, as the framework does
   };
-  for (Row r : {Row{L"x", L"Please enter an integer.", 1}, Row{L"11", L"Please enter an integer between 1 and 10.", 11}}) {
+  for (Row r : {Row{L"x", L"Please enter an integer.", 1},
+                Row{L"11", L"Please enter an integer between 1 and 10.", 11}}) {
     ScriptedAnswerSource user;
     user.type(kName, r.typed).push(IDOK);
     user.push(IDOK); // the refusal's message box

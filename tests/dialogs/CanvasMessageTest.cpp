@@ -4,8 +4,8 @@
 #include "canvas/CanvasMessage.h"
 #include "canvas/ChangeConfirmation.h"
 #include "dialogs/ADialog.h"
-#include "frame/AnswerSource.h"
 #include "dialogs/StdMessage.h"
+#include "frame/AnswerSource.h"
 #include "regen/GeomRef.h"
 #include "support/ShellProject.h"
 

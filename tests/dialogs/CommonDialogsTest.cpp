@@ -32,7 +32,9 @@ protected:
     std::error_code ec;
     fs::remove_all(m_root, ec);
   }
-  AString in(const char* folder, const char* file) const { return AString((m_root / folder / file).string()); }
+  AString in(const char* folder, const char* file) const {
+    return AString((m_root / folder / file).string());
+  }
 
   DialogJournalKit m_kit;
   fs::path m_root, m_previousFolder;
@@ -42,7 +44,8 @@ TEST_F(CommonDialogs, AJournalAndItsDocumentsMovedTogetherStillPlay) {
   std::vector<AString> chosen;
   std::vector<int> results;
   unsigned open = m_kit.command([&] {
-    AFileDialog d(1, AString(L"zmo"), AString(), 0, AString(L"Projects (*.zmo)|*.zmo|All Files (*.*)|*.*||"), nullptr);
+    AFileDialog d(1, AString(L"zmo"), AString(), 0,
+                  AString(L"Projects (*.zmo)|*.zmo|All Files (*.*)|*.*||"), nullptr);
     results.push_back(d.doModal());
     if (results.back() == IDOK) chosen.push_back(d.getPathName());
   });
@@ -53,7 +56,8 @@ TEST_F(CommonDialogs, AJournalAndItsDocumentsMovedTogetherStillPlay) {
     DialogJournalKit::give(open); // cancelled: nobody chooses
   });
   EXPECT_NE(journal.find("\"FileDialog\""), std::string::npos) << journal;
-  EXPECT_NE(journal.find("\"doc.zmo\""), std::string::npos) << "relative to the journal's folder\n" << journal;
+  EXPECT_NE(journal.find("\"doc.zmo\""), std::string::npos) << "relative to the journal's folder\n"
+                                                            << journal;
   EXPECT_NE(journal.find("\"IDCANCEL\""), std::string::npos) << journal;
 
   fs::current_path(m_root / "b");
@@ -77,7 +81,8 @@ TEST_F(CommonDialogs, TheFilterListAndTheChosenFileType) {
     user.value(in("a", r.file));
     ScopedAnswerSource installed(&user);
     ASSERT_EQ(d.doModal(), IDOK);
-    EXPECT_EQ(d.getFileListboxIndex(), r.index) << r.file << ": no type matches, so the empty description";
+    EXPECT_EQ(d.getFileListboxIndex(), r.index)
+        << r.file << ": no type matches, so the empty description";
   }
   ScopedThrowingCrashHandler crashes;
   ScopedAnswerSource nobody(nullptr);
@@ -90,7 +95,8 @@ TEST_F(CommonDialogs, SaveAsIntoAFolderThatDoesNotExistIsRefusedAndStaysOpen) {
   user.value(in("missing", "x.zmo")).push(IDOK);
   user.value(in("a", "new.zmo"));
   ScopedAnswerSource installed(&user);
-  AFileDialog d(0, AString(L"zmo"), AString(), 0, AString(L"Projects (*.zmo)|*.zmo||"), nullptr, false);
+  AFileDialog d(0, AString(L"zmo"), AString(), 0, AString(L"Projects (*.zmo)|*.zmo||"), nullptr,
+                false);
   ASSERT_EQ(d.doModal(), IDOK);
   EXPECT_EQ(d.getPathName(), in("a", "new.zmo"));
   ASSERT_EQ(user.questions().size(), 3u);
@@ -133,7 +139,8 @@ TEST_F(CommonDialogs, AddScaleRefusesWhatIsNoScale) {
     int result;
     int denominator;
   };
-  for (Row r : {Row{L"0", IDCANCEL, 0}, Row{L"1000001", IDCANCEL, 1000001}, Row{L"250", IDOK, 250}}) {
+  for (Row r :
+       {Row{L"0", IDCANCEL, 0}, Row{L"1000001", IDCANCEL, 1000001}, Row{L"250", IDOK, 250}}) {
     ScriptedAnswerSource user;
     user.type(AddScaleMetricDlg::kScaleEdit, r.typed).push(IDOK);
     user.push(IDOK); // the refusal

@@ -15,25 +15,26 @@
 namespace {
 
 constexpr unsigned kTemplate = 60101;
-constexpr int kName = 1000, kCheck = 1001, kRadioA = 1002, kRadioB = 1003, kMulti = 1004, kCombo = 1005,
-              kChecks = 1006, kSingle = 1007, kGroup = 1008;
+constexpr int kName = 1000, kCheck = 1001, kRadioA = 1002, kRadioB = 1003, kMulti = 1004,
+              kCombo = 1005, kChecks = 1006, kSingle = 1007, kGroup = 1008;
 
 const bool templateRegistered = [] {
   using K = DialogControlTemplate;
-  registerDialogTemplate(DialogTemplate{kTemplate,
-                                        {
-                                            {kName, K::Edit, L""},
-                                            {kCheck, K::CheckBox, L"&Visible", WS_GROUP},
-                                            {kRadioA, K::RadioButton, L"&Metric", WS_GROUP},
-                                            {kRadioB, K::RadioButton, L"&Imperial"},
-                                            {kMulti, K::ListBox, L"", WS_GROUP | LBS_EXTENDEDSEL},
-                                            {kCombo, K::ComboBox, L"", WS_GROUP},
-                                            {kChecks, K::CheckListBox, L"", WS_GROUP | LBS_EXTENDEDSEL},
-                                            {kSingle, K::ListBox, L"", WS_GROUP},
-                                            {kGroup, K::GroupBox, L"Frame", WS_GROUP},
-                                            {IDOK, K::Button, L"OK", WS_GROUP},
-                                            {IDCANCEL, K::Button, L"Cancel"},
-                                        }});
+  registerDialogTemplate(
+      DialogTemplate{kTemplate,
+                     {
+                         {kName, K::Edit, L""},
+                         {kCheck, K::CheckBox, L"&Visible", WS_GROUP},
+                         {kRadioA, K::RadioButton, L"&Metric", WS_GROUP},
+                         {kRadioB, K::RadioButton, L"&Imperial"},
+                         {kMulti, K::ListBox, L"", WS_GROUP | LBS_EXTENDEDSEL},
+                         {kCombo, K::ComboBox, L"", WS_GROUP},
+                         {kChecks, K::CheckListBox, L"", WS_GROUP | LBS_EXTENDEDSEL},
+                         {kSingle, K::ListBox, L"", WS_GROUP},
+                         {kGroup, K::GroupBox, L"Frame", WS_GROUP},
+                         {IDOK, K::Button, L"OK", WS_GROUP},
+                         {IDCANCEL, K::Button, L"Cancel"},
+                     }});
   return true;
 }();
 
@@ -50,7 +51,8 @@ struct Outcome {
 };
 
 void PrintTo(const Outcome& o, std::ostream* os) {
-  *os << "{" << o.result << " '" << o.name.astr() << "' " << o.check << o.radioA << o.radioB << " [";
+  *os << "{" << o.result << " '" << o.name.astr() << "' " << o.check << o.radioA << o.radioB
+      << " [";
   for (int v : o.multi) *os << v;
   *os << "] '" << o.combo.astr() << "' [";
   for (int v : o.checks) *os << v << ",";
@@ -81,7 +83,8 @@ public:
     for (int i = 0; i < list(kMulti)->GetCount(); ++i) o.multi.push_back(list(kMulti)->GetSel(i));
     o.combo = getControlText(kCombo);
     auto* checks = static_cast<CCheckListBox*>(list(kChecks));
-    for (int i = 0; i < checks->GetCount(); ++i) o.checks.push_back(checks->GetCheck(i) * 10 + checks->GetSel(i));
+    for (int i = 0; i < checks->GetCount(); ++i)
+      o.checks.push_back(checks->GetCheck(i) * 10 + checks->GetSel(i));
     o.single = list(kSingle)->GetCurSel();
     ADialog::OnOK();
   }
@@ -121,13 +124,16 @@ TEST_F(ControlEvents, AUsersRunReplaysWithNobodyAnsweringIntoTheSameState) {
   EXPECT_EQ(m_runs[0].result, IDOK);
   // The descriptors: a title-less dialog by kind, id and symbol; a button by its text first;
   // the boxes and lists by id alone (an id without a symbol in decimal).
-  for (const char* line : {
-           "QelJrn.Edit \"Modal , 60101 , 60101\" _\r\n", ", \"1000 , 1000\" , \"Select\" , \"Level \"\"A\"\"\"\r\n",
-           "QelJrn.CheckBox \"Modal , 60101 , 60101\" _\r\n", ", \"&Visible, 1001 , 1001\" _\r\n", ", True\r\n",
-           "QelJrn.RadioButton \"Modal , 60101 , 60101\" _\r\n", ", \"&Imperial, 1003 , 1003\"\r\n",
-           ", \"1004 , 1004\" , \"Select\" , \"Level 1 && Level 3\"\r\n", ", \"Select\" , \"Wall 1\"\r\n",
-           ", \"Select\" , \"a && b\"\r\n", ", \"Check\" , \"[X] a && [ ] b\"\r\n", ", \"Select\" , \"South\"\r\n",
-           "QelJrn.PushButton \"Modal , 60101 , 60101\" _\r\n", ", \"OK, 1 , IDOK\"\r\n"})
+  for (const char* line :
+       {"QelJrn.Edit \"Modal , 60101 , 60101\" _\r\n",
+        ", \"1000 , 1000\" , \"Select\" , \"Level \"\"A\"\"\"\r\n",
+        "QelJrn.CheckBox \"Modal , 60101 , 60101\" _\r\n", ", \"&Visible, 1001 , 1001\" _\r\n",
+        ", True\r\n", "QelJrn.RadioButton \"Modal , 60101 , 60101\" _\r\n",
+        ", \"&Imperial, 1003 , 1003\"\r\n",
+        ", \"1004 , 1004\" , \"Select\" , \"Level 1 && Level 3\"\r\n",
+        ", \"Select\" , \"Wall 1\"\r\n", ", \"Select\" , \"a && b\"\r\n",
+        ", \"Check\" , \"[X] a && [ ] b\"\r\n", ", \"Select\" , \"South\"\r\n",
+        "QelJrn.PushButton \"Modal , 60101 , 60101\" _\r\n", ", \"OK, 1 , IDOK\"\r\n"})
     EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
 
   std::string again;
@@ -145,7 +151,8 @@ TEST_F(ControlEvents, WhatChangesNothingRecordsNothing) {
   user.click(kGroup).push(IDCANCEL);
   const std::string journal = recordRun(user);
   EXPECT_EQ(journal.find("QelJrn.Edit"), std::string::npos) << journal;
-  EXPECT_EQ(journal.find("QelJrn.PushButton \"Modal , 60101 , 60101\" _\r\n         , \"Frame"), std::string::npos);
+  EXPECT_EQ(journal.find("QelJrn.PushButton \"Modal , 60101 , 60101\" _\r\n         , \"Frame"),
+            std::string::npos);
   EXPECT_NE(journal.find("\"Cancel, 2 , IDCANCEL\""), std::string::npos) << journal;
 }
 
@@ -206,23 +213,27 @@ TEST(ControlDescriptors, ReadBackToOneLocatorWithOrWithoutATitle) {
                 Row{L"ToolBar , A title, with commas , 188 , 188", JournalDialog::ToolBar, 188},
                 Row{L"View , 100003 , 100003", JournalDialog::View, 100003},
                 Row{L"Page , 229 , 229", JournalDialog::Page, 229}}) {
-    std::unique_ptr<JournalDialogLocator> l = JournalDialogLocator::fromDescriptor(AString(r.descriptor));
+    std::unique_ptr<JournalDialogLocator> l =
+        JournalDialogLocator::fromDescriptor(AString(r.descriptor));
     EXPECT_EQ(l->getType(), r.type) << AString(r.descriptor).astr();
     EXPECT_EQ(l->getDialogId(), r.id);
   }
   EXPECT_THROW(JournalDialogLocator::fromDescriptor(AString(L"Sheet , 1 , 1")), UnknownDialogType);
   EXPECT_THROW(JournalDialogLocator::create(JournalDialog::Invalid, 1), UnknownDialogType);
-  std::unique_ptr<JournalDialogLocator> titled = JournalDialogLocator::create(JournalDialog::Modeless, 60101);
+  std::unique_ptr<JournalDialogLocator> titled =
+      JournalDialogLocator::create(JournalDialog::Modeless, 60101);
   titled->setTitle(AString(L"Name"));
   EXPECT_EQ(titled->descriptor(), AString(L"Modeless , Name , 60101 , 60101"));
-  EXPECT_THROW(JournalDialogControl::create(JournalDialogControl::InvalidControl, nullptr, nullptr, 1),
-               UnknownControlType);
+  EXPECT_THROW(
+      JournalDialogControl::create(JournalDialogControl::InvalidControl, nullptr, nullptr, 1),
+      UnknownControlType);
 }
 
 // Dialog 237 shares its number with a string, control 293 with a dialog: each line names its
 // item by a symbol of the item's kind, and lines that named them otherwise still read back.
 TEST(ControlDescriptors, NameDialogsAndControlsBySymbolsOfTheirKind) {
-  std::unique_ptr<JournalDialogLocator> colors = JournalDialogLocator::create(JournalDialog::Modal, 237);
+  std::unique_ptr<JournalDialogLocator> colors =
+      JournalDialogLocator::create(JournalDialog::Modal, 237);
   colors->setTitle(AString(L"Colors"));
   EXPECT_EQ(colors->descriptor(), AString(L"Modal , Colors , 237 , IDD_COLORS"));
   EXPECT_EQ(JournalDialogLocator::create(JournalDialog::Modal, 293)->descriptor(),
@@ -231,11 +242,13 @@ TEST(ControlDescriptors, NameDialogsAndControlsBySymbolsOfTheirKind) {
     unsigned id;
     const wchar_t* descriptor;
   };
-  for (Row old : {Row{237, L"Modal , Colors , 237 , IDS_SAMPLE_DRAWN_BY"}, Row{293, L"Modal , 293 , IDC_CIRCLE"}})
+  for (Row old : {Row{237, L"Modal , Colors , 237 , IDS_SAMPLE_DRAWN_BY"},
+                  Row{293, L"Modal , 293 , IDC_CIRCLE"}})
     EXPECT_EQ(JournalDialogLocator::fromDescriptor(AString(old.descriptor))->getDialogId(), old.id);
   for (Row r : {Row{293, L"293 , IDC_CIRCLE"}, Row{237, L"237 , 237"}, Row{1, L"1 , IDOK"}}) {
-    std::unique_ptr<JournalDialogControl> c = JournalDialogControl::create(
-        JournalDialogControl::Edit, nullptr, JournalDialogLocator::create(JournalDialog::Modal, 237), r.id);
+    std::unique_ptr<JournalDialogControl> c =
+        JournalDialogControl::create(JournalDialogControl::Edit, nullptr,
+                                     JournalDialogLocator::create(JournalDialog::Modal, 237), r.id);
     EXPECT_EQ(c->descriptor(), AString(r.descriptor));
     int id = 0;
     EXPECT_TRUE(JournalItem::idOfDescriptor(c->descriptor(), id));
@@ -250,9 +263,13 @@ TEST(ControlDescriptors, ClassesAndButtonStylesGiveTheKind) {
     JournalDialogControl::ControlType kind;
   };
   using C = JournalDialogControl;
-  std::vector<Row> rows = {{L"combobox", 0, C::ComboBox}, {L"ListBox", 0, C::ListBox}, {L"EDIT", 0, C::Edit},
-                           {L"GXWND", 0, C::Grid},       {L"Button", 7, C::InvalidControl},
-                           {L"Button", 10, C::InvalidControl}, {L"Button", 12, C::InvalidControl}};
+  std::vector<Row> rows = {{L"combobox", 0, C::ComboBox},
+                           {L"ListBox", 0, C::ListBox},
+                           {L"EDIT", 0, C::Edit},
+                           {L"GXWND", 0, C::Grid},
+                           {L"Button", 7, C::InvalidControl},
+                           {L"Button", 10, C::InvalidControl},
+                           {L"Button", 12, C::InvalidControl}};
   for (unsigned s : {0u, 1u, 5u, 6u, 8u, 11u}) rows.push_back({L"Button", s, C::PushButton});
   for (unsigned s : {2u, 3u}) rows.push_back({L"Button", s, C::CheckBox});
   for (unsigned s : {4u, 9u}) rows.push_back({L"Button", s, C::RadioButton});
@@ -287,7 +304,8 @@ TEST_F(ControlEvents, ABadLineStopsPlaybackWithAReportNamingIt) {
            {"\"1007 , IDC_TYPE\"", "\"1099 , 1099\"", "control 1099 , "},
            {"QelJrn.CheckBox \"Modal , 60101 , 60101", "QelJrn.CheckBox \"Modeless , 60109 , 60109",
             "Dialog window not present for resource: 60109 60109"},
-           {"QelJrn.ListBox \"Modal", "QelJrn.ListBox \"Page", "Dialog window not present for resource: 60101"},
+           {"QelJrn.ListBox \"Modal", "QelJrn.ListBox \"Page",
+            "Dialog window not present for resource: 60101"},
        }) {
     const std::string bad = replaced(journal, r.from, r.to);
     ASSERT_NE(bad, journal) << r.from;
@@ -335,7 +353,8 @@ const bool viewsTemplateRegistered = [] {
 
 class ViewsListDialog : public ADialog {
 public:
-  explicit ViewsListDialog(std::vector<AString>* chosen) : ADialog(kViewsTemplate, nullptr), m_pChosen(chosen) {}
+  explicit ViewsListDialog(std::vector<AString>* chosen)
+      : ADialog(kViewsTemplate, nullptr), m_pChosen(chosen) {}
   bool OnInitDialog() override {
     for (const wchar_t* t : {L"Section: A", L"Elevation: North", L"Floor: Level 1", L"Section A"}) {
       list(kViewsList)->AddString(t);
@@ -393,7 +412,8 @@ TEST(ViewsList, AnOldJournalsViewNamesAreConvertedInTheViewsListOnly) {
       // The second list has no such item: the playback stops there, after the views list
       // took its converted name.
       EXPECT_TRUE(result.outOfSequence) << r.oldName;
-      EXPECT_NE(result.message.astr().find(std::string("string \"") + r.oldName + "\" not found"), std::string::npos)
+      EXPECT_NE(result.message.astr().find(std::string("string \"") + r.oldName + "\" not found"),
+                std::string::npos)
           << result.message.astr();
     }
   }

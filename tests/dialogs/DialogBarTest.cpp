@@ -19,10 +19,13 @@ constexpr int kApply = 1300;
 
 const bool templatesRegistered = [] {
   using K = DialogControlTemplate;
-  registerDialogTemplate(DialogTemplate{kWide, {{kApply, K::Button, L"Apply"}}, L"", WS_DISABLED, 300, 30});
-  registerDialogTemplate(DialogTemplate{kNarrow, {{kApply, K::CheckBox, L"Join"}}, L"", WS_DISABLED, 100, 24});
+  registerDialogTemplate(
+      DialogTemplate{kWide, {{kApply, K::Button, L"Apply"}}, L"", WS_DISABLED, 300, 30});
+  registerDialogTemplate(
+      DialogTemplate{kNarrow, {{kApply, K::CheckBox, L"Join"}}, L"", WS_DISABLED, 100, 24});
   registerDialogTemplate(DialogTemplate{kUnmarked, {}, L"", 0, 50, 24});
-  registerDialogTemplate(DialogTemplate{kSketch, {{kApply, K::Button, L"Finish"}}, L"", WS_DISABLED, 250, 30});
+  registerDialogTemplate(
+      DialogTemplate{kSketch, {{kApply, K::Button, L"Finish"}}, L"", WS_DISABLED, 250, 30});
   return true;
 }();
 
@@ -69,7 +72,8 @@ TEST_F(DialogBars, WithABarFloatingANewOneDocksBesideTheLowest) {
   const DockPlacement* p = site().placement(&third);
   ASSERT_NE(p, nullptr);
   EXPECT_FALSE(p->floating);
-  EXPECT_NE(p->row, site().placement(&first)->row) << "not in the first bar's row: " << lowest.right + 1;
+  EXPECT_NE(p->row, site().placement(&first)->row)
+      << "not in the first bar's row: " << lowest.right + 1;
 }
 
 TEST_F(DialogBars, AHiddenFloatingBarComesBackFloatingWhereItWas) {
@@ -97,7 +101,8 @@ TEST_F(DialogBars, ATemplateNotMarkedDisabledIsWarnedAbout) {
   CountingBar bar(kUnmarked);
   EXPECT_TRUE(bar.createBar(nullptr));
   ASSERT_EQ(warnings.reports().size(), 1u);
-  EXPECT_NE(warnings.reports()[0].find("Dialog bar not loaded or not marked as disabled in resource editor"),
+  EXPECT_NE(warnings.reports()[0].find(
+                "Dialog bar not loaded or not marked as disabled in resource editor"),
             std::string::npos);
 }
 
@@ -106,8 +111,10 @@ TEST_F(DialogBars, ABarsControlEventsReplayIntoTheLiveBar) {
   CountingBar bar(kNarrow);
   ASSERT_TRUE(bar.createBar(nullptr));
   ScriptedAnswerSource nobody;
-  const std::string journal = DialogJournalKit::record(nobody, [&] { ControlDriver::click(bar, kApply); });
-  EXPECT_NE(journal.find("QelJrn.CheckBox \"ToolBar , 60302 , 60302\""), std::string::npos) << journal;
+  const std::string journal =
+      DialogJournalKit::record(nobody, [&] { ControlDriver::click(bar, kApply); });
+  EXPECT_NE(journal.find("QelJrn.CheckBox \"ToolBar , 60302 , 60302\""), std::string::npos)
+      << journal;
   auto* check = static_cast<CButton*>(bar.GetDlgItem(kApply));
   EXPECT_EQ(check->GetCheck(), 1);
   check->SetCheck(0);

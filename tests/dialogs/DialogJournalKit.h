@@ -29,7 +29,8 @@ public:
   /// A command that runs `action` (a dialog's run, say).
   unsigned command(std::function<void()> action) {
     const unsigned id = 34001 + static_cast<unsigned>(m_commands.size());
-    testMainFrame().onCommand(id, [action](unsigned) { action(); }, [](CCmdUI& ui) { ui.Enable(true); });
+    testMainFrame().onCommand(
+        id, [action](unsigned) { action(); }, [](CCmdUI& ui) { ui.Enable(true); });
     m_commands.push_back(id);
     return id;
   }

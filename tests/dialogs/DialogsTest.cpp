@@ -3,12 +3,12 @@
 // warning dialog's buttons, captions, stepping and answers.
 
 #include "dialogs/ADialog.h"
-#include "frame/AnswerSource.h"
 #include "dialogs/StdMessage.h"
 #include "dialogs/adocumentwarningdialog.h"
+#include "frame/AnswerSource.h"
 #include "model/ADocument.h"
-#include "shell/journaling/MFCDialogCore.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/journaling/MFCDialogCore.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 
@@ -130,9 +130,9 @@ protected:
   /// A modeless dialog, open, not answered yet.
   adocumentwarningdialog* open(int alerts, int warnings, int cancelLabel, int cleanUpLabel,
                                bool ignoreAllowed, const FailureItem* current = nullptr) {
-    auto* d = new adocumentwarningdialog(m_doc, nullptr, nullptr, current, items(alerts), items(warnings),
-                                         1, cancelLabel, cleanUpLabel, true, ignoreAllowed,
-                                         nullptr, nullptr);
+    auto* d = new adocumentwarningdialog(m_doc, nullptr, nullptr, current, items(alerts),
+                                         items(warnings), 1, cancelLabel, cleanUpLabel, true,
+                                         ignoreAllowed, nullptr, nullptr);
     d->create(233, nullptr);
     return d;
   }

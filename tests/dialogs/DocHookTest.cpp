@@ -4,8 +4,8 @@
 
 #include "model/DocHook.h"
 
-#include "frame/AnswerSource.h"
 #include "dialogs/adocumentwarningdialog.h"
+#include "frame/AnswerSource.h"
 #include "journal/JournalMgr.h"
 #include "model/EditTestSupport.h"
 #include "model/MessageIds.h"
@@ -46,8 +46,7 @@ class DocHookTest : public EditTest {
 public:
   MFCDoc* const m_shell;
 
-  DocHookTest()
-      : EditTest(&shellProject), m_shell(static_cast<MFCDoc*>(EditTest::m_shell.get())) {
+  DocHookTest() : EditTest(&shellProject), m_shell(static_cast<MFCDoc*>(EditTest::m_shell.get())) {
     m_x = addDep()->id();
   }
 
@@ -78,47 +77,79 @@ struct HookCase {
   std::vector<int> answers;
   int result;
   double widthAfter;
-  bool offered;      ///< the dialog was shown
-  bool outCleared;   ///< the hook cleared the shared flag
+  bool offered;    ///< the dialog was shown
+  bool outCleared; ///< the hook cleared the shared flag
   bool inTransaction = false;
 };
 
 TEST_F(DocHookTest, EachCaseRollsBackWhatIsOpenAndOffersTheCopyWhenThereAreChanges) {
   const std::vector<HookCase> cases = {
       {"nothing changed since the save: nothing to offer",
-       [](DocHookTest& t) { t.undo()->setCurrSaveLoc(); }, true, {}, -1, 1.0, false, false},
+       [](DocHookTest& t) { t.undo()->setCurrSaveLoc(); },
+       true,
+       {},
+       -1,
+       1.0,
+       false,
+       false},
       {"the open change is rolled back, and what is left is saved",
        [](DocHookTest& t) {
          t.undo()->setCurrSaveLoc();
          t.beginTransaction();
          t.setWidth(4.0);
        },
-       true, {}, -1, 1.0, false, false},
+       true,
+       {},
+       -1,
+       1.0,
+       false,
+       false},
       {"committed work stays when nothing is open, and is offered",
        [](DocHookTest& t) {
          t.commitWidth(6.0);
          t.commitWidth(7.0);
        },
-       true, {kExitProgram}, -1, 7.0, true, true},
+       true,
+       {kExitProgram},
+       -1,
+       7.0,
+       true,
+       true},
       {"an empty open transaction is aborted and the committed work before it stays",
        [](DocHookTest& t) {
          t.commitWidth(6.0);
          t.beginTransaction();
        },
-       true, {kExitProgram}, -1, 6.0, true, true},
+       true,
+       {kExitProgram},
+       -1,
+       6.0,
+       true,
+       true},
       {"an open change goes, the committed one before it stays",
        [](DocHookTest& t) {
          t.commitWidth(6.0);
          t.beginTransaction();
          t.setWidth(8.0);
        },
-       true, {kExitProgram}, -1, 6.0, true, true},
+       true,
+       {kExitProgram},
+       -1,
+       6.0,
+       true,
+       true},
       {"told to stay out of the way, it does nothing",
        [](DocHookTest& t) {
          t.beginTransaction();
          t.setWidth(4.0);
        },
-       false, {}, 0, 4.0, false, false, true},
+       false,
+       {},
+       0,
+       4.0,
+       false,
+       false,
+       true},
   };
   for (const HookCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,18 +6,18 @@
 #include "frame/AnswerSource.h"
 #include "frame/CmdTarget.h"
 #include "frame/MessageQueue.h"
-#include "journal/JournalHost.h"
 #include "frame/WinApp.h"
+#include "journal/JournalHost.h"
 #include "model/ADocument.h"
-#include "undo/UndoMgrInterface.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "support/JournalTestKit.h"
 #include "support/RunView.h"
 #include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/AutoName.h"
 #include "tarnel/Owner.h"
+#include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 // modeless warning dialog; the user's answer (Ignore All) commits it as one undo step,
 // which undo and redo take back and bring again.
 
-#include "frame/AnswerSource.h"
 #include "dialogs/adocumentwarningdialog.h"
+#include "frame/AnswerSource.h"
 #include "model/ADocWarnings.h"
 #include "model/BasicWarning.h"
 #include "model/EditTestSupport.h"
-#include "support/ShellProject.h"
 #include "shell/document/MFCDoc.h"
+#include "support/ShellProject.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>

@@ -7,11 +7,11 @@
 #include "dialogs/DialogTemplate.h"
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
-#include "undo/UndoMgrInterface.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/Owner.h"
+#include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 #include "vospin/Pick.h"
 
@@ -44,7 +44,9 @@ class OneElementBar : public ElemDialogBar {
 public:
   OneElementBar() : ElemDialogBar(kBarTemplate, 0, kOneElement) {}
   void DoDataExchange(CDataExchange*) override { ++refreshed; }
-  void onSelectionChanged(Element* element) override { shown.push_back(element ? element->id().asInt() : -1); }
+  void onSelectionChanged(Element* element) override {
+    shown.push_back(element ? element->id().asInt() : -1);
+  }
   void onClearBar() override { ++cleared; }
   void reset() {
     refreshed = cleared = 0;
@@ -87,7 +89,12 @@ TEST(ElementBar, AOneElementBarIsClearedShownAndRefreshedAsTheSelectionSays) {
       {"nothing selected", {}, true, 1, 0, {}},
       {"one element", {other.asInt()}, true, 0, 1, {other.asInt()}},
       // The selection keeps its entries in id order: the first is the lower id.
-      {"the first of two", {view.asInt(), other.asInt()}, true, 0, 1, {std::min(view.asInt(), other.asInt())}},
+      {"the first of two",
+       {view.asInt(), other.asInt()},
+       true,
+       0,
+       1,
+       {std::min(view.asInt(), other.asInt())}},
       {"updates held back", {other.asInt()}, false, 0, 1, {}},
       {"the first element gone", {999999}, true, 1, 1, {}},
   };

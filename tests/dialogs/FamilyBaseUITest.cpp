@@ -4,8 +4,8 @@
 #include "dialogs/FamilyBaseUI.h"
 
 #include "dialogs/ADialog.h"
-#include "frame/AnswerSource.h"
 #include "family/FamilyBase.h"
+#include "frame/AnswerSource.h"
 #include "model/ADocument.h"
 #include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
@@ -146,7 +146,8 @@ TEST_F(InPlaceFamilyTest, AnOwnerThatIsNoFamilyIsNoInPlaceDocument) {
   end();
   EXPECT_FALSE(isInPlaceFamilyDocument(m_doc));
   bool warned = false;
-  for (const std::string& r : m_warnings.reports()) warned = warned || r.find("not a FamilyBae") != std::string::npos;
+  for (const std::string& r : m_warnings.reports())
+    warned = warned || r.find("not a FamilyBae") != std::string::npos;
   EXPECT_TRUE(warned);
 }
 

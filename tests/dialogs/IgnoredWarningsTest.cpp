@@ -4,15 +4,15 @@
 #include "model/ADocWarnings.h"
 #include "model/BasicWarning.h"
 
+#include "dialogs/adocumentwarningdialog.h"
 #include "frame/AnswerSource.h"
 #include "frame/CmdTarget.h"
 #include "frame/FrameMessages.h"
-#include "dialogs/adocumentwarningdialog.h"
 #include "model/ADocumentFailure.h"
 #include "model/ControlledDocAccess.h"
 #include "model/EditTestSupport.h"
-#include "support/ShellProject.h"
 #include "shell/document/MFCDoc.h"
+#include "support/ShellProject.h"
 #include "tarnel/AArchive.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,8 @@ protected:
     ScopedAnswerSource installed(&source);
     endTransaction();
     int count = 0;
-    if (adocumentwarningdialog* dialog = getDocumentWarningDialog()) count = dialog->getMessages().size();
+    if (adocumentwarningdialog* dialog = getDocumentWarningDialog())
+      count = dialog->getMessages().size();
     runQueuedFunctions();
     return count;
   }
@@ -159,7 +160,8 @@ TEST_F(IgnoredWarningsTest, TheRecordAndItsWarningsReadBack) {
   EXPECT_EQ(BasicWarning::classInfo().table()->version(), 1u);
   // A truncated stream is refused.
   std::string bytes = AArchive::store(*m_doc);
-  EXPECT_THROW(AArchive::load(std::string_view(bytes).substr(0, bytes.size() - 7)), Archive::Exception);
+  EXPECT_THROW(AArchive::load(std::string_view(bytes).substr(0, bytes.size() - 7)),
+               Archive::Exception);
 }
 
 TEST_F(IgnoredWarningsTest, ReviewWarningsShowsTheIgnoredOnesAgainAndKeepsThemOnce) {
@@ -187,8 +189,10 @@ TEST_F(IgnoredWarningsTest, ReviewWarningsShowsTheIgnoredOnesAgainAndKeepsThemOn
   adocumentwarningdialog* dialog = getDocumentWarningDialog();
   ASSERT_NE(dialog, nullptr);
   ASSERT_EQ(dialog->getMessages().size(), 1);
-  EXPECT_EQ(dialog->getMessages()[0].m_text.wstr().rfind(L"Warning: ", 0), 0u) << dialog->getMessages()[0].m_text.astr();
-  EXPECT_FALSE(dialog->isControlOffered(adocumentwarningdialog::kCancelButton)) << "Cancel is hidden";
+  EXPECT_EQ(dialog->getMessages()[0].m_text.wstr().rfind(L"Warning: ", 0), 0u)
+      << dialog->getMessages()[0].m_text.astr();
+  EXPECT_FALSE(dialog->isControlOffered(adocumentwarningdialog::kCancelButton))
+      << "Cancel is hidden";
   runQueuedFunctions();
   EXPECT_EQ(getDocumentWarningDialog(), nullptr) << "answered";
   EXPECT_EQ(record()->getWarnings().size(), 1) << "still ignored, not twice";

@@ -13,10 +13,10 @@
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
 #include "model/TestElements.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/journaling/MFCDialogCore.h"
 #include "shell/view/CView.h"
 #include "shell/view/InCanvasControls.h"
-#include "shell/journaling/MFCDialogCore.h"
-#include "shell/document/MFCDoc.h"
 #include "support/JournalTestKit.h"
 #include "support/TestFrameHost.h"
 #include "support/TestMainFrame.h"
@@ -112,16 +112,16 @@ protected:
   void open(bool combo) {
     getDocEditMgr()->abortEditors(nullptr);
     startEditor(&m_shell, new HostTool([combo](CanvasInterface* canvas) -> Editor* {
-                  if (combo) {
-                    auto* e = new ChoiceEditor;
-                    e->create(canvas, AString("Level 1"), Arr<AString>{AString("Level 1"), AString("Level 2")}, kAt,
-                              6, kExtent);
-                    return e;
-                  }
-                  auto* e = new NumberEditor;
-                  e->create(canvas, 2.5, kAt, 0, kExtent);
-                  return e;
-                }),
+      if (combo) {
+        auto* e = new ChoiceEditor;
+        e->create(canvas, AString("Level 1"), Arr<AString>{AString("Level 1"), AString("Level 2")},
+                  kAt, 6, kExtent);
+        return e;
+      }
+      auto* e = new NumberEditor;
+      e->create(canvas, 2.5, kAt, 0, kExtent);
+      return e;
+    }),
                 33000);
   }
   ShellEditBox* box() const { return getFocusedEditBox(m_window); }
@@ -154,12 +154,14 @@ TEST_F(InCanvasEditJournal, EnterRecordsTheFieldAndReplaysIntoTheSameText) {
     const char* what;
     bool combo;
     std::wstring keys;
-    const char* head;  // the event's two lines in the journal
+    const char* head; // the event's two lines in the journal
     const char* tail;
     std::wstring text;
   } cases[] = {
-      {"an edit box", false, L"\b\b\b\b7.25\r", "QelJrn.Edit \"View , 100003 , 100003\" _", ", \"2000 , 2000\" , \"Select\" , \"7.25\"", L"7.25"},
-      {"a combo box", true, L"\b2\r", "QelJrn.ComboBox \"View , 100003 , 100003\" _", ", \"2000 , 2000\" , \"Change\" , \"Level 2\"", L"Level 2"},
+      {"an edit box", false, L"\b\b\b\b7.25\r", "QelJrn.Edit \"View , 100003 , 100003\" _",
+       ", \"2000 , 2000\" , \"Select\" , \"7.25\"", L"7.25"},
+      {"a combo box", true, L"\b2\r", "QelJrn.ComboBox \"View , 100003 , 100003\" _",
+       ", \"2000 , 2000\" , \"Change\" , \"Level 2\"", L"Level 2"},
   };
   for (const auto& c : cases) {
     g_outcome = Outcome();
@@ -306,10 +308,10 @@ TEST_F(InCanvasEditJournal, AWheelTurnThenEnterInTheEditReplaysToTheSameDocument
     getDocEditMgr()->abortEditors(nullptr);
     WidthEditor::s_placed = ElementId();
     startEditor(&m_shell, new HostTool([](CanvasInterface* c) -> Editor* {
-                  auto* e = new WidthEditor;
-                  e->create(c, 2.5, kAt, 0, kExtent);
-                  return e;
-                }),
+      auto* e = new WidthEditor;
+      e->create(c, 2.5, kAt, 0, kExtent);
+      return e;
+    }),
                 33000);
   };
   auto outcome = [&] {
@@ -318,7 +320,8 @@ TEST_F(InCanvasEditJournal, AWheelTurnThenEnterInTheEditReplaysToTheSameDocument
     auto* placed = dynamic_cast<TestElem*>(doc->getElement(WidthEditor::s_placed));
     o.width = placed ? placed->m_width : -1.0;
     canvas->getProjRect(o.lb, o.rt);
-    for (int i = 0; i < undo->getNumUndoItems(); ++i) o.undo.push_back(undo->getUndoTransactionNameId(i));
+    for (int i = 0; i < undo->getNumUndoItems(); ++i)
+      o.undo.push_back(undo->getUndoTransactionNameId(i));
     o.boxOpen = box() != nullptr;
     return o;
   };
@@ -339,7 +342,8 @@ TEST_F(InCanvasEditJournal, AWheelTurnThenEnterInTheEditReplaysToTheSameDocument
   EXPECT_EQ(user.width, 7.25);
   EXPECT_EQ(user.undo, std::vector<int>{kPlaceName});
   EXPECT_FALSE(user.boxOpen);
-  EXPECT_NEAR(user.rt[0] - user.lb[0], (first.rt[0] - first.lb[0]) / 1.15, 1e-9) << "the wheel zoomed in";
+  EXPECT_NEAR(user.rt[0] - user.lb[0], (first.rt[0] - first.lb[0]) / 1.15, 1e-9)
+      << "the wheel zoomed in";
   EXPECT_NE(recorded.find("QelJrn.Wheel"), std::string::npos) << recorded;
   EXPECT_NE(recorded.find("\"Select\" , \"7.25\""), std::string::npos) << recorded;
 

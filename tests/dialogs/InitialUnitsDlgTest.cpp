@@ -1,8 +1,8 @@
 // "Select Inital Units" as a new project without a template file asks it: the answer
 // chooses the model's unit system, and a played journal gives the recorded answer.
 
-#include "DialogJournalKit.h"
 #include "dialogs/InitialUnitsDlg.h"
+#include "DialogJournalKit.h"
 #include "model/ADocument.h"
 #include "shell/application/MFCDocTemplate.h"
 #include "tarnel/AUnits.h"
@@ -68,14 +68,17 @@ TEST(InitialUnits, AJournaledAnswerIsReplayedWithNobodyToAnswer) {
     if (MFCDoc* doc = projects.OpenDocumentFile(AString())) made.push_back(unitsOf(doc));
   });
   ScriptedAnswerSource user{IDOK};
-  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
-  const std::string answer = "Select Inital Units , 365 , 365\" _\r\n             , \"&Imperial, 1 , IDOK\"";
+  const std::string journal =
+      DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
+  const std::string answer =
+      "Select Inital Units , 365 , 365\" _\r\n             , \"&Imperial, 1 , IDOK\"";
   EXPECT_NE(journal.find(answer), std::string::npos) << journal;
   std::string again;
   JournalPlaybackResult result = DialogJournalKit::replay(journal, &again);
   EXPECT_TRUE(result.finished) << "[" << result.message.astr() << "]\n" << journal;
   EXPECT_EQ(made, (std::vector<UnitsType>{UT_Imperial, UT_Imperial})) << journal;
-  EXPECT_NE(again.find(answer), std::string::npos) << "the replay records the answer it played\n" << again;
+  EXPECT_NE(again.find(answer), std::string::npos) << "the replay records the answer it played\n"
+                                                   << again;
 }
 
 } // namespace

@@ -167,7 +167,8 @@ TEST_F(LightManagement, TheLevelKeepsItsPercentThroughOkAndApplyUsesTheLastExcha
   user.type(LightMgrDialog::kAmbient, L"60").checkItem(LightMgrDialog::kLights, firstName, 0);
   user.click(LightMgrDialog::kApply).push(IDCANCEL);
   run(user);
-  EXPECT_DOUBLE_EQ(lights()->getAmbientLight(), 0.257) << "Apply applies the level as last exchanged";
+  EXPECT_DOUBLE_EQ(lights()->getAmbientLight(), 0.257)
+      << "Apply applies the level as last exchanged";
   EXPECT_FALSE(m_first->getOn()) << "the applied switch stays after Cancel";
   EXPECT_EQ(undoCount(), m_steps + 1);
   EXPECT_EQ(m_doc->getUndoMgr()->getUndoTransactionNameId(0), 33197);

@@ -1,8 +1,8 @@
 // Render Style Properties: the values shown and read back, the rendering library's
 // material chooser behind Select..., and a recorded pick replayed from the journal.
 
-#include "dialogs/DialogJournalKit.h"
 #include "dialogs/MaterialPropDlg.h"
+#include "dialogs/DialogJournalKit.h"
 #include "frame/Controls.h"
 #include "model/ADocument.h"
 #include "render/Ar3Choosers.h"
@@ -30,8 +30,8 @@ protected:
   }
   ~MaterialPropTest() override { runQueuedFunctions(); }
   static MaterialData style(float transparency, float smoothness) {
-    return MaterialData(AString(L"Glass"), ColorId(-57), transparency, false, smoothness, 64, AString(L"glass.png"),
-                        AString(), AString(), nullptr);
+    return MaterialData(AString(L"Glass"), ColorId(-57), transparency, false, smoothness, 64,
+                        AString(L"glass.png"), AString(), AString(), nullptr);
   }
   /// Runs the dialog on `data` with the user's answers; what the fields showed first.
   int run(const MaterialData& data, ScriptedAnswerSource& user, MaterialData* out,
@@ -39,7 +39,8 @@ protected:
     user.m_onQuestion = [&](const DialogQuestion& q) {
       if (q.id != D::kTemplateId || !shown || !shown->empty()) return;
       auto* d = static_cast<const D*>(q.dialog);
-      for (int id : {D::kName, D::kTexture, D::kTransparency, D::kGlow, D::kSmoothness, D::kShininess})
+      for (int id :
+           {D::kName, D::kTexture, D::kTransparency, D::kGlow, D::kSmoothness, D::kShininess})
         (*shown)[id] = d->getControlText(id);
       auto* box = static_cast<CComboBox*>(d->getControl(D::kColor));
       if (color && box->GetCurSel() >= 0) *color = box->GetLBText(box->GetCurSel());
@@ -58,7 +59,8 @@ protected:
 TEST_F(MaterialPropTest, EveryWholePercentageShowsAgainAfterItWasStored) {
   for (int p = 0; p <= 100; ++p) {
     ScriptedAnswerSource first;
-    first.type(D::kTransparency, AString::format(L"%d", p)).type(D::kSmoothness, AString::format(L"%d", 100 - p));
+    first.type(D::kTransparency, AString::format(L"%d", p))
+        .type(D::kSmoothness, AString::format(L"%d", 100 - p));
     first.push(IDOK);
     MaterialData stored;
     ASSERT_EQ(run(style(0.0f, 0.5f), first, &stored), IDOK) << p;
@@ -69,14 +71,18 @@ TEST_F(MaterialPropTest, EveryWholePercentageShowsAgainAfterItWasStored) {
     ASSERT_EQ(run(stored, again, &confirmed, &shown), IDOK);
     EXPECT_EQ(shown[D::kTransparency], AString::format(L"%d", p)) << p;
     EXPECT_EQ(shown[D::kSmoothness], AString::format(L"%d", 100 - p)) << p;
-    EXPECT_EQ(confirmed.getTransparency(), stored.getTransparency()) << "confirming unchanged keeps the value";
+    EXPECT_EQ(confirmed.getTransparency(), stored.getTransparency())
+        << "confirming unchanged keeps the value";
     EXPECT_EQ(confirmed.getSmoothness(), stored.getSmoothness());
   }
 }
 
 TEST_F(MaterialPropTest, ShowsTheStyleAndStoresTheTypedValues) {
   ScriptedAnswerSource user;
-  user.type(D::kName, L"Frosted").type(D::kGlow, L"1").type(D::kShininess, L"128").type(D::kTexture, L"frost.png");
+  user.type(D::kName, L"Frosted")
+      .type(D::kGlow, L"1")
+      .type(D::kShininess, L"128")
+      .type(D::kTexture, L"frost.png");
   user.push(IDOK);
   std::map<int, AString> shown;
   AString color;
@@ -149,7 +155,8 @@ TEST_F(MaterialPropTest, ATypedColourNamingAnItemIsThatColour) {
   });
   ScriptedAnswerSource user;
   user.type(D::kColor, L"red").push(IDOK);
-  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
+  const std::string journal =
+      DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
   EXPECT_EQ(out.getColor(), red);
   out = MaterialData();
   std::string again;
@@ -177,7 +184,8 @@ TEST_F(MaterialPropTest, SelectNeedsTheToolkitAndLoadsThePickedEntryIntoTheTextu
   user.value(L"Stone\nGranite");
   AString texture;
   user.m_onQuestion = [&](const DialogQuestion& q) {
-    if (q.id == D::kTemplateId) texture = static_cast<const D*>(q.dialog)->getControlText(D::kTexture);
+    if (q.id == D::kTemplateId)
+      texture = static_cast<const D*>(q.dialog)->getControlText(D::kTexture);
   };
   user.push(IDOK);
   ScopedAnswerSource installed(&user);
@@ -206,7 +214,8 @@ TEST_F(MaterialPropTest, AReplayedPickLoadsTheRecordedEntryWithoutTheChooser) {
   user.push(D::kSelect);
   user.value(L"Wood\nOak");
   user.push(IDOK);
-  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
+  const std::string journal =
+      DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
   EXPECT_NE(journal.find("AccuRenderMaterial"), std::string::npos) << journal;
   result = MaterialData();
   const JournalPlaybackResult played = DialogJournalKit::replay(journal);

@@ -39,7 +39,9 @@ TEST(SheetTitleDialog, ShowsThePresetTitleAndGivesBackWhatWasTyped) {
     shownName = d->getControlText(SheetTitleDialog::kName);
     shownNumber = d->getControlText(SheetTitleDialog::kNumber);
   };
-  user.type(SheetTitleDialog::kName, L"First Floor").type(SheetTitleDialog::kNumber, L"A102").push(IDOK);
+  user.type(SheetTitleDialog::kName, L"First Floor")
+      .type(SheetTitleDialog::kNumber, L"A102")
+      .push(IDOK);
   ScopedAnswerSource installed(&user);
   EXPECT_EQ(seam.runDialog(ShellDialog::SheetTitle, data), IDOK);
   EXPECT_EQ(shownName, AString(L"Ground Floor"));
@@ -75,11 +77,14 @@ TEST_F(NewProjectTest, LoadsTheRadiosFromTheFieldsAndOffersTheNameOnlyWithATempl
     bool useTemplate, asTemplate;
   };
   for (Row r : {Row{true, false}, Row{false, true}}) {
-    bool use = false, none = false, project = false, projectTemplate = false, nameOffered = false, browseOffered = false;
+    bool use = false, none = false, project = false, projectTemplate = false, nameOffered = false,
+         browseOffered = false;
     ScriptedAnswerSource user;
     user.m_onQuestion = [&](const DialogQuestion& q) {
       auto* d = static_cast<const NewProjectDlg*>(q.dialog);
-      auto checked = [&](int id) { return static_cast<CButton*>(d->getControl(id))->GetCheck() == 1; };
+      auto checked = [&](int id) {
+        return static_cast<CButton*>(d->getControl(id))->GetCheck() == 1;
+      };
       use = checked(NewProjectDlg::kUseTemplate);
       none = checked(NewProjectDlg::kNone);
       project = checked(NewProjectDlg::kProject);
@@ -113,7 +118,8 @@ TEST_F(NewProjectTest, NoneAcceptsAnyTextAndAProjectTemplateCanBeChosen) {
   EXPECT_EQ(m_seam.runDialog(ShellDialog::NewProject, data), IDOK);
   EXPECT_FALSE(data.useTemplate);
   EXPECT_TRUE(data.createProjectTemplate);
-  EXPECT_EQ(idsAsked(user), std::vector<unsigned>{NewProjectDlg::kTemplateId}) << "no message about the name";
+  EXPECT_EQ(idsAsked(user), std::vector<unsigned>{NewProjectDlg::kTemplateId})
+      << "no message about the name";
 }
 
 TEST_F(NewProjectTest, AMissingTemplateIsRefusedWithItsMessageAndTheDialogStaysOpen) {
@@ -125,8 +131,10 @@ TEST_F(NewProjectTest, AMissingTemplateIsRefusedWithItsMessageAndTheDialogStaysO
   ShellDialogData data;
   data.useTemplate = true;
   EXPECT_EQ(m_seam.runDialog(ShellDialog::NewProject, data), IDOK);
-  EXPECT_EQ(idsAsked(user), (std::vector<unsigned>{NewProjectDlg::kTemplateId, 10926u, NewProjectDlg::kTemplateId}));
-  EXPECT_NE(user.questions()[1].text.wstr().find(L"could not be found or is invalid"), std::wstring::npos);
+  EXPECT_EQ(idsAsked(user), (std::vector<unsigned>{NewProjectDlg::kTemplateId, 10926u,
+                                                   NewProjectDlg::kTemplateId}));
+  EXPECT_NE(user.questions()[1].text.wstr().find(L"could not be found or is invalid"),
+            std::wstring::npos);
   EXPECT_EQ(data.templateFile, AString(m_template.string()));
   EXPECT_TRUE(data.useTemplate);
 }
@@ -138,9 +146,11 @@ TEST(ReplaceOrMergeDlg, EachButtonEndsWithItsOwnIdAndTheCloseBoxIsCancel) {
     ShellExtensions::ReplaceOrMerge answer;
   };
   using R = ShellExtensions::ReplaceOrMerge;
-  for (Row r : {Row{ReplaceOrMergeDlg::kReplace, 33156, R::Replace}, Row{ReplaceOrMergeDlg::kMerge, 33155, R::Merge},
-                Row{ReplaceOrMergeDlg::kSaveAs, 33157, R::SaveAs}, Row{ReplaceOrMergeDlg::kCancel, 32791, R::Cancel},
-                Row{IDCANCEL, 32791, R::Cancel}}) {
+  for (Row r :
+       {Row{ReplaceOrMergeDlg::kReplace, 33156, R::Replace},
+        Row{ReplaceOrMergeDlg::kMerge, 33155, R::Merge},
+        Row{ReplaceOrMergeDlg::kSaveAs, 33157, R::SaveAs},
+        Row{ReplaceOrMergeDlg::kCancel, 32791, R::Cancel}, Row{IDCANCEL, 32791, R::Cancel}}) {
     ScriptedAnswerSource user{r.press};
     ScopedAnswerSource installed(&user);
     ReplaceOrMergeDlg d(AString(L"a.zmo"), nullptr, nullptr);
@@ -163,12 +173,16 @@ TEST(ReplaceOrMergeDlg, EachButtonEndsWithItsOwnIdAndTheCloseBoxIsCancel) {
 TEST(ReplaceOrMergeDlg, NamesWhoChangedTheFileWhenKnown) {
   const AString who(L"another user");
   ReplaceOrMergeDlg named(AString(L"House.zmo"), &who, nullptr);
-  EXPECT_EQ(named.getText(), AString(L"The file House.zmo was last changed by another user.  Do you want to replace the "
-                                     L"existing file, merge the file into your project, or save your file with a "
-                                     L"different name?"));
+  EXPECT_EQ(
+      named.getText(),
+      AString(L"The file House.zmo was last changed by another user.  Do you want to replace the "
+              L"existing file, merge the file into your project, or save your file with a "
+              L"different name?"));
   ReplaceOrMergeDlg unnamed(AString(L"House.zmo"), nullptr, nullptr);
-  EXPECT_EQ(unnamed.getText(), AString(L"The file House.zmo already exists.  Do you want to replace the existing file, "
-                                       L"merge the file into your project, or save your file with a different name?"));
+  EXPECT_EQ(
+      unnamed.getText(),
+      AString(L"The file House.zmo already exists.  Do you want to replace the existing file, "
+              L"merge the file into your project, or save your file with a different name?"));
 }
 
 TEST(NoticeDialogs, VersionInformationShowsItsTextAndTheJournalErrorTellsTheHooks) {

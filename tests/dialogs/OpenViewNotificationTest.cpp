@@ -5,8 +5,8 @@
 #include "frame/Controls.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "support/JournalTestKit.h"
 #include "tarnel/Options.h"
 
@@ -61,7 +61,8 @@ protected:
   MFCDoc m_doc;
 };
 
-TEST_F(OpenViewNotification, TheFourthWindowOverAThresholdOfThreeIsNotifiedButNotWhileAJournalPlays) {
+TEST_F(OpenViewNotification,
+       TheFourthWindowOverAThresholdOfThreeIsNotifiedButNotWhileAJournalPlays) {
   ScriptedAnswerSource user;
   ScopedAnswerSource installed(&user);
   for (int windows = 1; windows <= 4; ++windows) {
@@ -105,9 +106,10 @@ TEST_F(OpenViewNotification, RaisingTheNumberOrStoppingTheNotificationIsKept) {
     ScriptedAnswerSource user;
     user.click(OpenViewNotificationDlg::kDontNotify).push(IDOK);
     user.m_onQuestion = [&](const DialogQuestion& q) {
-      numberOffered = static_cast<const ADialog*>(static_cast<const OpenViewNotificationDlg*>(q.dialog))
-                          ->getControl(OpenViewNotificationDlg::kNumber)
-                          ->IsWindowEnabled();
+      numberOffered =
+          static_cast<const ADialog*>(static_cast<const OpenViewNotificationDlg*>(q.dialog))
+              ->getControl(OpenViewNotificationDlg::kNumber)
+              ->IsWindowEnabled();
     };
     ScopedAnswerSource installed(&user);
     OpenViewNotificationDlg dialog(nullptr);
@@ -150,7 +152,9 @@ TEST_F(OpenViewNotification, ANumberTheSettingsFileRefusesIsReportedOnceAndKeptF
       if (q.kind == DialogQuestion::MessageBox) {
         ++messages;
         EXPECT_EQ(q.id, 10931u);
-        EXPECT_EQ(q.text, AString(L"Error saving options.  Please ensure that Zolmo.ini is not read only."));
+        EXPECT_EQ(
+            q.text,
+            AString(L"Error saving options.  Please ensure that Zolmo.ini is not read only."));
       }
     EXPECT_EQ(messages, r.messages) << r.typed;
     EXPECT_EQ(Options::instance().getNumberOfOpenViewsToWarn(), r.number) << "kept in memory";

@@ -60,8 +60,8 @@ TEST_F(OptionsDialogTest, ATrailingBackslashOrTheCaseOfTheRenderingFolderIsNoCha
     const wchar_t* typed;
     bool changed;
   };
-  for (Row r : {Row{L"C:\\Render\\Lib\\", false}, Row{L"c:\\render\\LIB", false}, Row{L"C:\\Render\\Lib\\\\", false},
-                Row{L"C:\\Render\\Other", true}}) {
+  for (Row r : {Row{L"C:\\Render\\Lib\\", false}, Row{L"c:\\render\\LIB", false},
+                Row{L"C:\\Render\\Lib\\\\", false}, Row{L"C:\\Render\\Other", true}}) {
     Options::instance().setSuppressAccuRenderWarning(true);
     Options::instance().setAccuRenderRoot(L"C:\\Render\\Lib");
     ScriptedAnswerSource user;
@@ -69,7 +69,8 @@ TEST_F(OptionsDialogTest, ATrailingBackslashOrTheCaseOfTheRenderingFolderIsNoCha
     OptionsDialog d(nullptr);
     EXPECT_TRUE(ok(user, d).empty());
     EXPECT_EQ(d.m_accuRenderChanged, r.changed) << AString(r.typed).astr();
-    EXPECT_EQ(Options::instance().getSuppressAccuRenderWarning(), !r.changed) << AString(r.typed).astr();
+    EXPECT_EQ(Options::instance().getSuppressAccuRenderWarning(), !r.changed)
+        << AString(r.typed).astr();
   }
   EXPECT_EQ(Options::instance().getAccuRenderRoot(), AString(L"C:\\Render\\Other"));
 }
@@ -111,7 +112,9 @@ TEST_F(OptionsDialogTest, ARefusedWriteIsReportedOnceAndOnlyWhenSomethingChanged
   }
   {
     ScriptedAnswerSource user;
-    user.click(OptionsDialog::kInvert).type(OptionsDialog::kTemplatePath, L"E:\\T").type(OptionsDialog::kOpenViews, L"4");
+    user.click(OptionsDialog::kInvert)
+        .type(OptionsDialog::kTemplatePath, L"E:\\T")
+        .type(OptionsDialog::kOpenViews, L"4");
     OptionsDialog d(nullptr);
     EXPECT_EQ(ok(user, d), std::vector<unsigned>{10931u});
   }

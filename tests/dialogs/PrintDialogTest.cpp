@@ -10,11 +10,11 @@
 #include "frame/Controls.h"
 #include "gl/PixelImage.h"
 #include "model/ADocument.h"
-#include "shell/view/CView.h"
 #include "shell/application/MFCApp.h"
+#include "shell/application/ShellExtensions.h"
 #include "shell/document/MFCDoc.h"
 #include "shell/document/PrintSettings.h"
-#include "shell/application/ShellExtensions.h"
+#include "shell/view/CView.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Options.h"
 #include "undo/UndoMgrInterface.h"
@@ -26,8 +26,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <unistd.h>
 
 /// A 3D view without a camera of its own.
@@ -70,7 +70,9 @@ bool checked(const QelPrintDlg& d, int id) {
   return b && b->GetCheck() == 1;
 }
 
-bool enabled(const QelPrintDlg& d, int id) { return d.getControl(id) && d.getControl(id)->IsWindowEnabled(); }
+bool enabled(const QelPrintDlg& d, int id) {
+  return d.getControl(id) && d.getControl(id)->IsWindowEnabled();
+}
 
 /// Runs the dialog: `clicks` are pressed one at a time as answers, `look` sees the dialog
 /// after the last of them, then `last` ends it.
@@ -81,7 +83,8 @@ int run(std::vector<int> clicks, const std::function<void(const QelPrintDlg&)>& 
   for (int id : clicks) user.push(id);
   int asked = 0;
   user.m_onQuestion = [&](const DialogQuestion& q) {
-    if (++asked == static_cast<int>(clicks.size()) + 1 && look) look(*static_cast<const QelPrintDlg*>(q.dialog));
+    if (++asked == static_cast<int>(clicks.size()) + 1 && look)
+      look(*static_cast<const QelPrintDlg*>(q.dialog));
   };
   user.push(last);
   ScopedAnswerSource installed(&user);
@@ -94,7 +97,8 @@ TEST(PrintDialog, AFreshRunPrintsAtHalfThePrintersResolutionInSixteenBits) {
   EXPECT_DOUBLE_EQ(QelPrintDlg::getResolutionScale(), 0.5);
   EXPECT_EQ(QelPrintDlg::getColorBits(), 16);
   QelPrintDlg d(false, 0, nullptr);
-  EXPECT_EQ(d.getFlags() & QelPrintDlg::PD_ENABLEPRINTTEMPLATE, QelPrintDlg::PD_ENABLEPRINTTEMPLATE);
+  EXPECT_EQ(d.getFlags() & QelPrintDlg::PD_ENABLEPRINTTEMPLATE,
+            QelPrintDlg::PD_ENABLEPRINTTEMPLATE);
   // Shown on the headless printer (300 dpi), 300 dpi prints at its own resolution.
   usePrinter(300);
   EXPECT_EQ(run({}, {}, IDOK), IDOK);
@@ -109,31 +113,39 @@ TEST(PrintDialog, EachClickSetsItsSettingAndTheControlsFollow) {
 
   // Fit: the zoom box greys out showing the last zoom, the paper is centred and the
   // margin buttons go grey.
-  run({QelPrintDlg::kFitToPage}, [&](const QelPrintDlg& d) {
-    EXPECT_EQ(s.zoomMode, 0);
-    EXPECT_EQ(s.placement, 0);
-    EXPECT_TRUE(checked(d, QelPrintDlg::kFitToPage));
-    EXPECT_TRUE(checked(d, QelPrintDlg::kCenter));
-    EXPECT_FALSE(enabled(d, QelPrintDlg::kZoomEdit));
-    EXPECT_FALSE(enabled(d, QelPrintDlg::kZoomSpin));
-    EXPECT_EQ(d.getControlText(QelPrintDlg::kZoomEdit), AString(L"100"));
-    for (int id : {QelPrintDlg::kNoMargin, QelPrintDlg::kPrinterLimit, QelPrintDlg::kUserDefined})
-      EXPECT_FALSE(enabled(d, id)) << id;
-  }, IDOK);
+  run(
+      {QelPrintDlg::kFitToPage},
+      [&](const QelPrintDlg& d) {
+        EXPECT_EQ(s.zoomMode, 0);
+        EXPECT_EQ(s.placement, 0);
+        EXPECT_TRUE(checked(d, QelPrintDlg::kFitToPage));
+        EXPECT_TRUE(checked(d, QelPrintDlg::kCenter));
+        EXPECT_FALSE(enabled(d, QelPrintDlg::kZoomEdit));
+        EXPECT_FALSE(enabled(d, QelPrintDlg::kZoomSpin));
+        EXPECT_EQ(d.getControlText(QelPrintDlg::kZoomEdit), AString(L"100"));
+        for (int id :
+             {QelPrintDlg::kNoMargin, QelPrintDlg::kPrinterLimit, QelPrintDlg::kUserDefined})
+          EXPECT_FALSE(enabled(d, id)) << id;
+      },
+      IDOK);
 
   // Zoom goes back to the offset from the corner; Center picks the printer's limit, which
   // is what Offset from corner then shows, with the physical offsets as the offsets.
-  run({QelPrintDlg::kZoom, QelPrintDlg::kCenter, QelPrintDlg::kOffsetFromCorner}, [&](const QelPrintDlg& d) {
-    EXPECT_EQ(s.zoomMode, 1);
-    EXPECT_EQ(s.placement, 1);
-    EXPECT_EQ(s.marginType, 1);
-    EXPECT_TRUE(checked(d, QelPrintDlg::kPrinterLimit));
-    EXPECT_TRUE(enabled(d, QelPrintDlg::kZoomEdit));
-    EXPECT_TRUE(enabled(d, QelPrintDlg::kPrinterLimit));
-    EXPECT_FALSE(enabled(d, QelPrintDlg::kOffsetXEdit)) << "only user-defined offsets are typed";
-    EXPECT_EQ(s.offsetX, 150);
-    EXPECT_EQ(d.getControlText(QelPrintDlg::kOffsetXEdit), AString(L"  0.25\""));
-  }, IDOK);
+  run(
+      {QelPrintDlg::kZoom, QelPrintDlg::kCenter, QelPrintDlg::kOffsetFromCorner},
+      [&](const QelPrintDlg& d) {
+        EXPECT_EQ(s.zoomMode, 1);
+        EXPECT_EQ(s.placement, 1);
+        EXPECT_EQ(s.marginType, 1);
+        EXPECT_TRUE(checked(d, QelPrintDlg::kPrinterLimit));
+        EXPECT_TRUE(enabled(d, QelPrintDlg::kZoomEdit));
+        EXPECT_TRUE(enabled(d, QelPrintDlg::kPrinterLimit));
+        EXPECT_FALSE(enabled(d, QelPrintDlg::kOffsetXEdit))
+            << "only user-defined offsets are typed";
+        EXPECT_EQ(s.offsetX, 150);
+        EXPECT_EQ(d.getControlText(QelPrintDlg::kOffsetXEdit), AString(L"  0.25\""));
+      },
+      IDOK);
 
   struct Row {
     int click;
@@ -145,10 +157,13 @@ TEST(PrintDialog, EachClickSetsItsSettingAndTheControlsFollow) {
                 Row{QelPrintDlg::kColors16, &PrintSettings::colorIndex, 0},
                 Row{QelPrintDlg::kColors256, &PrintSettings::colorIndex, 1},
                 Row{QelPrintDlg::kNoMargin, &PrintSettings::marginType, 0}})
-    run({r.click}, [&](const QelPrintDlg& d) {
-      EXPECT_EQ(s.*r.field, r.value) << r.click;
-      EXPECT_TRUE(checked(d, r.click)) << r.click;
-    }, IDCANCEL);
+    run(
+        {r.click},
+        [&](const QelPrintDlg& d) {
+          EXPECT_EQ(s.*r.field, r.value) << r.click;
+          EXPECT_TRUE(checked(d, r.click)) << r.click;
+        },
+        IDCANCEL);
   // Settings changed by clicks stay changed whatever ends the dialog; no margin is no offset.
   EXPECT_EQ(s.resolution, 600);
   EXPECT_EQ(s.colorIndex, 1);
@@ -163,17 +178,22 @@ TEST(PrintDialog, UserDefinedOffsetsAreTypedInInches) {
   const PrintSettings& s = PrintSettings::get();
   // 1.5 inches is 900 pixels on a 600-dpi printer, shown again right-aligned with its
   // inch mark; an inch mark typed is taken too; text that is no number keeps the offset.
-  run({QelPrintDlg::kUserDefined, QelPrintDlg::kUserDefined}, [&](const QelPrintDlg& d) {
-    EXPECT_EQ(s.offsetX, 900);
-    EXPECT_EQ(s.offsetY, 1200);
-    EXPECT_EQ(d.getControlText(QelPrintDlg::kOffsetXEdit), AString(L"  1.50\""));
-    EXPECT_EQ(d.getControlText(QelPrintDlg::kOffsetYEdit), AString(L"  2.00\""));
-  }, IDOK, [](ScriptedAnswerSource& user) {
-    user.push(QelPrintDlg::kUserDefined);
-    user.type(QelPrintDlg::kOffsetXEdit, L"1.5").type(QelPrintDlg::kOffsetYEdit, L"2\"");
-  });
+  run(
+      {QelPrintDlg::kUserDefined, QelPrintDlg::kUserDefined},
+      [&](const QelPrintDlg& d) {
+        EXPECT_EQ(s.offsetX, 900);
+        EXPECT_EQ(s.offsetY, 1200);
+        EXPECT_EQ(d.getControlText(QelPrintDlg::kOffsetXEdit), AString(L"  1.50\""));
+        EXPECT_EQ(d.getControlText(QelPrintDlg::kOffsetYEdit), AString(L"  2.00\""));
+      },
+      IDOK,
+      [](ScriptedAnswerSource& user) {
+        user.push(QelPrintDlg::kUserDefined);
+        user.type(QelPrintDlg::kOffsetXEdit, L"1.5").type(QelPrintDlg::kOffsetYEdit, L"2\"");
+      });
   for (const wchar_t* text : {L"abc", L"", L"1e400", L"2 in"}) {
-    run({}, {}, IDOK, [&](ScriptedAnswerSource& user) { user.type(QelPrintDlg::kOffsetXEdit, text); });
+    run({}, {}, IDOK,
+        [&](ScriptedAnswerSource& user) { user.type(QelPrintDlg::kOffsetXEdit, text); });
     EXPECT_EQ(s.offsetX, 900) << AString(text).astr();
   }
 }
@@ -185,9 +205,10 @@ TEST(PrintDialog, CancelKeepsATypedZoomOnlyInsideTheSpinRange) {
     const wchar_t* typed;
     int kept;
   };
-  for (Row r : {Row{L"250", 250}, Row{L"1", 1}, Row{L"32767", 32767}, Row{L"0", 32767}, Row{L"40000", 32767},
-                Row{L"-5", 32767}, Row{L"zoom", 32767}}) {
-    run({}, {}, IDCANCEL, [&](ScriptedAnswerSource& user) { user.type(QelPrintDlg::kZoomEdit, r.typed); });
+  for (Row r : {Row{L"250", 250}, Row{L"1", 1}, Row{L"32767", 32767}, Row{L"0", 32767},
+                Row{L"40000", 32767}, Row{L"-5", 32767}, Row{L"zoom", 32767}}) {
+    run({}, {}, IDCANCEL,
+        [&](ScriptedAnswerSource& user) { user.type(QelPrintDlg::kZoomEdit, r.typed); });
     EXPECT_EQ(PrintSettings::get().zoomPercent, r.kept) << AString(r.typed).astr();
   }
   // OK takes the spin control's position, which never leaves its range.
@@ -319,7 +340,8 @@ TEST(PrintDialog, APrintPreviewAndItsPrintReplayFromTheJournal) {
 
 TEST(PrintDialog, ThePrintCommandPrintsOnlyWhenTheDialogEndsWithOk) {
   FreshSettings fresh;
-  auto folder = std::filesystem::temp_directory_path() / ("zolmo-print-dialog-" + std::to_string(getpid()));
+  auto folder =
+      std::filesystem::temp_directory_path() / ("zolmo-print-dialog-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   Options::instance().setString("PrintFolder", AString(folder.string()));
   MFCDoc shell;
@@ -362,7 +384,8 @@ TEST(PrintDialog, ThePrintCommandPrintsOnlyWhenTheDialogEndsWithOk) {
 TEST(PrintDialog, ARecordedPrintReplaysTheDialogsChoicesAndPrintsTheSamePage) {
   FreshSettings fresh;
   usePrinter(600);
-  auto folder = std::filesystem::temp_directory_path() / ("zolmo-print-replay-" + std::to_string(getpid()));
+  auto folder =
+      std::filesystem::temp_directory_path() / ("zolmo-print-replay-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   Options::instance().setString("PrintFolder", AString(folder.string()));
@@ -378,7 +401,8 @@ TEST(PrintDialog, ARecordedPrintReplaysTheDialogsChoicesAndPrintsTheSamePage) {
   setActiveCView(window);
   auto pages = [&] {
     std::vector<std::filesystem::path> out;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) out.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      out.push_back(entry.path());
     std::sort(out.begin(), out.end());
     return out;
   };
@@ -392,7 +416,8 @@ TEST(PrintDialog, ARecordedPrintReplaysTheDialogsChoicesAndPrintsTheSamePage) {
   ScriptedAnswerSource user;
   user.click(QelPrintDlg::kDpi200).click(QelPrintDlg::kZoom).type(QelPrintDlg::kZoomEdit, L"50");
   user.push(IDOK);
-  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(print); });
+  const std::string journal =
+      DialogJournalKit::record(user, [&] { DialogJournalKit::give(print); });
   EXPECT_TRUE(user.failures().empty());
   for (const char* line : {"QelJrn.RadioButton", "QelJrn.Edit", "QelJrn.PushButton"})
     EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;

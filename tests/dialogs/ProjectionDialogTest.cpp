@@ -5,8 +5,8 @@
 #include "frame/Controls.h"
 #include "model/ADocument.h"
 #include "params/Conversions.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
@@ -19,7 +19,8 @@ class ProjectedView : public DBView {
   DECLARE_SERIAL(ProjectedView)
 public:
   ProjectedView() = default;
-  explicit ProjectedView(ADocument* doc) : DBView(doc, Viewer3d::makeDefaultViewer3d(doc, false)->id(), ElementId()) {}
+  explicit ProjectedView(ADocument* doc)
+      : DBView(doc, Viewer3d::makeDefaultViewer3d(doc, false)->id(), ElementId()) {}
   ViewType getViewType() const override { return VT_ThreeD; }
 };
 IMPLEMENT_SERIAL(ProjectedView, DBView)
@@ -79,7 +80,8 @@ TEST_F(Projection, ForwardThenBackReturnsTheCameraAndEachMoveIsByTheIncrement) {
     ScopedAnswerSource s(&steps);
     EXPECT_EQ(d.doModal(), IDOK);
     AString expected;
-    formatLength(m_doc->getDisplayUnitsType(), m_doc->getDisplayAccuracy(), 2.0, &expected, false, false, false, false);
+    formatLength(m_doc->getDisplayUnitsType(), m_doc->getDisplayAccuracy(), 2.0, &expected, false,
+                 false, false, false);
     EXPECT_EQ(shown, expected) << "the increment last entered is shown again";
     afterUp = eye();
   }
@@ -109,7 +111,9 @@ TEST_F(Projection, CancelInTheWindowsCommandTakesBackEveryMoveAndOkIsOneStep) {
   const int steps = m_doc->getUndoMgr()->getNumUndoItems();
   {
     ScriptedAnswerSource user;
-    user.click(ProjectionDialog::kForward).click(ProjectionDialog::kLeft).click(ProjectionDialog::kPerspective);
+    user.click(ProjectionDialog::kForward)
+        .click(ProjectionDialog::kLeft)
+        .click(ProjectionDialog::kPerspective);
     user.push(IDCANCEL);
     ScopedAnswerSource installed(&user);
     EXPECT_TRUE(m_window->onCommand(32941));
@@ -142,7 +146,8 @@ TEST_F(Projection, AWireframeViewOffersNoPerspective) {
     bool offered = false;
     ScriptedAnswerSource user;
     user.m_onQuestion = [&](const DialogQuestion& q) {
-      offered = static_cast<const ProjectionDialog*>(q.dialog)->isControlOffered(ProjectionDialog::kPerspective);
+      offered = static_cast<const ProjectionDialog*>(q.dialog)->isControlOffered(
+          ProjectionDialog::kPerspective);
     };
     user.push(IDCANCEL);
     ScopedAnswerSource installed(&user);

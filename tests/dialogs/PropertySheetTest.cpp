@@ -26,7 +26,8 @@ const bool templatesRegistered = [] {
 
 class TextPage : public APropertyPage {
 public:
-  TextPage(unsigned templateId, const AString& title, bool journaled) : APropertyPage(templateId, 0, journaled), m_title(title) {}
+  TextPage(unsigned templateId, const AString& title, bool journaled)
+      : APropertyPage(templateId, 0, journaled), m_title(title) {}
   bool OnInitDialog() override {
     SetWindowText(m_title);
     return APropertyPage::OnInitDialog();
@@ -47,7 +48,8 @@ protected:
   PropertySheets() {
     m_open = m_kit.command([this] {
       APropertySheet sheet(0);
-      TextPage a(kPageA, AString(L"Model"), m_pagesJournaled), b(kPageB, AString(kLongTitle), m_pagesJournaled);
+      TextPage a(kPageA, AString(L"Model"), m_pagesJournaled),
+          b(kPageB, AString(kLongTitle), m_pagesJournaled);
       sheet.addPage(&a);
       sheet.addPage(&b);
       SheetRun run;
@@ -68,12 +70,15 @@ TEST_F(PropertySheets, TabClicksAfterTheFirstAreRecordedAndReplay) {
   ScriptedAnswerSource user;
   user.type(kScale, L"1:50").selectTab(AFX_IDC_TAB_CONTROL, 1).type(kScale, L"1:20");
   user.selectTab(AFX_IDC_TAB_CONTROL, 0).selectTab(AFX_IDC_TAB_CONTROL, 1).push(IDOK);
-  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(m_open); });
+  const std::string journal =
+      DialogJournalKit::record(user, [&] { DialogJournalKit::give(m_open); });
   ASSERT_TRUE(user.failures().empty()) << user.failures()[0].astr();
   size_t pages = 0;
-  for (size_t at = 0; (at = journal.find("QelJrn.PropPageActivate", at)) != std::string::npos; ++at) ++pages;
+  for (size_t at = 0; (at = journal.find("QelJrn.PropPageActivate", at)) != std::string::npos; ++at)
+    ++pages;
   EXPECT_EQ(pages, 3u) << "the page the sheet opens on is not recorded\n" << journal;
-  EXPECT_NE(journal.find("QelJrn.Edit \"Page , Model , 60201 , 60201\""), std::string::npos) << journal;
+  EXPECT_NE(journal.find("QelJrn.Edit \"Page , Model , 60201 , 60201\""), std::string::npos)
+      << journal;
   EXPECT_NE(journal.find("QelJrn.PushButton \"Modal , 0 , 0\""), std::string::npos) << journal;
 
   JournalPlaybackResult r = DialogJournalKit::replay(journal);
@@ -91,17 +96,20 @@ TEST_F(PropertySheets, TabClicksAfterTheFirstAreRecordedAndReplay) {
   EXPECT_TRUE(DialogJournalKit::replay(other).finished) << "titles compare without case";
   other.replace(at, 31, "QelJrn.PropPageActivate \"Annot\"");
   r = DialogJournalKit::replay(other);
-  EXPECT_NE(r.message.astr().find("No property page found with the title \"Annot\""), std::string::npos);
+  EXPECT_NE(r.message.astr().find("No property page found with the title \"Annot\""),
+            std::string::npos);
 }
 
 TEST_F(PropertySheets, PagesNotJournaledRecordNoActivationsAndNoControls) {
   m_pagesJournaled = false;
   ScriptedAnswerSource user;
   user.type(kScale, L"1:50").selectTab(AFX_IDC_TAB_CONTROL, 1).push(IDOK);
-  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(m_open); });
+  const std::string journal =
+      DialogJournalKit::record(user, [&] { DialogJournalKit::give(m_open); });
   EXPECT_EQ(journal.find("PropPageActivate"), std::string::npos) << journal;
   EXPECT_EQ(journal.find("QelJrn.Edit"), std::string::npos) << journal;
-  EXPECT_NE(journal.find("QelJrn.PushButton \"Modal , 0 , 0\""), std::string::npos) << "the sheet's own are";
+  EXPECT_NE(journal.find("QelJrn.PushButton \"Modal , 0 , 0\""), std::string::npos)
+      << "the sheet's own are";
 }
 
 TEST(PropertySheet, TitlesAreCutToTheTabBufferAndTheWizardButtons) {

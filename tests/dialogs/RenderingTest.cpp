@@ -8,6 +8,8 @@
 #include "dialogs/RecalcRaytraceDlg.h"
 #include "dialogs/RenderWaitDialog.h"
 #include "frame/AnswerSource.h"
+#include "frame/MessageQueue.h"
+#include "gl/PixelImage.h"
 #include "kelgar/PlanarFace.h"
 #include "model/ADocument.h"
 #include "params/ParamId.h"
@@ -16,16 +18,14 @@
 #include "render/CAr3Light.h"
 #include "render/CAr3Sun.h"
 #include "render/CAr3View.h"
-#include "shell/view/CView.h"
-#include "shell/browser/MFCChildFrame.h"
 #include "shell/application/AccuRenderTk.h"
 #include "shell/application/MFCApp.h"
+#include "shell/browser/MFCChildFrame.h"
 #include "shell/document/MFCDoc.h"
-#include "frame/MessageQueue.h"
-#include "gl/PixelImage.h"
-#include "tarnel/Options.h"
+#include "shell/view/CView.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
+#include "tarnel/Options.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/AccuRenderDoc.h"
 #include "views/DBView.h"
@@ -82,7 +82,9 @@ struct DialogLog {
 class LoggingDialog : public RenderWaitDialogInterface {
 public:
   explicit LoggingDialog(DialogLog* log) : m_log(log) {}
-  void setPercent(int percent) override { m_log->calls.push_back("percent " + std::to_string(percent)); }
+  void setPercent(int percent) override {
+    m_log->calls.push_back("percent " + std::to_string(percent));
+  }
   void close() override { m_log->calls.push_back("close"); }
   int doModal() override {
     m_log->calls.push_back("modal");
@@ -318,7 +320,8 @@ TEST_F(Rendering, TheProgressDialogStopsItsViewAndClosesOnce) {
   ScopedAnswerSource installed(&source);
   EXPECT_EQ(dialog.doModal(), 0);
   EXPECT_EQ(stateWhileAsked, RenderWaitDialog::Showing);
-  EXPECT_EQ(dialog.getRepaints(), 1) << "the report that came before the window is shown once it opens";
+  EXPECT_EQ(dialog.getRepaints(), 1)
+      << "the report that came before the window is shown once it opens";
   EXPECT_EQ(dialog.getShownPercent(), 100);
   EXPECT_EQ(source.questions().size(), 1u);
   // Closed before its run, the run ends without a question.
@@ -332,7 +335,8 @@ TEST_F(Rendering, TheProgressDialogStopsItsViewAndClosesOnce) {
 /// posted messages handled between reports, then leaves the dialog unanswered (Escape).
 class ReportingSource : public AnswerSource {
 public:
-  explicit ReportingSource(std::function<void(RenderWaitDialog&)> report) : m_report(std::move(report)) {}
+  explicit ReportingSource(std::function<void(RenderWaitDialog&)> report)
+      : m_report(std::move(report)) {}
   std::optional<int> answer(const DialogQuestion& q) override {
     ++m_asked;
     auto* dialog = const_cast<RenderWaitDialog*>(static_cast<const RenderWaitDialog*>(q.dialog));
@@ -500,7 +504,8 @@ TEST_F(Rendering, ARaytracedViewPrintsItsPictureFittedAndCentredOnThePage) {
   ScopedAnswerSource none(nullptr);
   addLight({0, 3, 0});
   ASSERT_TRUE(m_window->onCommand(33217));
-  const auto folder = std::filesystem::temp_directory_path() / ("zolmo-raytrace-pages-" + std::to_string(getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("zolmo-raytrace-pages-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   Options::instance().setString("PrintFolder", AString(folder.string()));
   const AString printed = m_window->onFilePrint();
@@ -520,7 +525,8 @@ TEST_F(Rendering, ARaytracedViewPrintsItsPictureFittedAndCentredOnThePage) {
     const int px = int((x + 0.5) * scale), py = top + int((y + 0.5) * scale);
     EXPECT_EQ(page.at(px, py), makeColour(rgb[0], rgb[1], rgb[2])) << x << "," << y;
   }
-  EXPECT_TRUE(isSky(picture.pixel(2, 2)) != isSky(picture.pixel(32, 24))) << "the box stands out of the sky";
+  EXPECT_TRUE(isSky(picture.pixel(2, 2)) != isSky(picture.pixel(32, 24)))
+      << "the box stands out of the sky";
 }
 
 TEST_F(Rendering, ActivatingTheWindowOffersToRecalculateOnlyAfterAChange) {
@@ -588,5 +594,6 @@ TEST_F(Rendering, TheEnvironmentCommandOpensTheLibrarysWindowAfterARaytrace) {
     ASSERT_NE(renderDoc(), nullptr);
     EXPECT_EQ(renderDoc()->GetEnvironment().ambient, c.ambient);
   }
-  EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), items) << "the library's settings are no change of the document";
+  EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), items)
+      << "the library's settings are no change of the document";
 }

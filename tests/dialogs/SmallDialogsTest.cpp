@@ -54,7 +54,9 @@ TEST(SmallDialogs, TheFileSizeCheckHoldsStrictlyInsideItsBounds) {
   for (Row r : {Row{100, false}, Row{101, true}, Row{199, true}, Row{200, false}, Row{-1, false}}) {
     std::error_code ec;
     fs::remove(folder / name, ec);
-    if (r.bytes >= 0) std::ofstream(folder / name, std::ios::binary) << std::string(static_cast<size_t>(r.bytes), 'x');
+    if (r.bytes >= 0)
+      std::ofstream(folder / name, std::ios::binary)
+          << std::string(static_cast<size_t>(r.bytes), 'x');
     ScriptedAnswerSource user;
     user.type(CheckFileSizeDlg::kFileName, AString(name)).type(CheckFileSizeDlg::kMinimum, L"100");
     user.type(CheckFileSizeDlg::kMaximum, L"200").push(IDOK);
@@ -75,8 +77,9 @@ TEST(SmallDialogs, MemoryLabelsShowTheSizeOnlyWhenThereIsOneAndTheNameAloneWitho
     ObjectMemoryUsageProfile::Statistics stats;
     const wchar_t* label;
   };
-  for (const Row& r : {Row{{3, 96, 120}, L"    120[  96] 3 of Wall @ 32"}, Row{{2, 0, 40}, L"     40 2 of Wall @ 0"},
-                       Row{{0, 0, 50}, L"     50 Wall"}, Row{{0, 8, 8}, L"      8[   8] Wall"}})
+  for (const Row& r : {Row{{3, 96, 120}, L"    120[  96] 3 of Wall @ 32"},
+                       Row{{2, 0, 40}, L"     40 2 of Wall @ 0"}, Row{{0, 0, 50}, L"     50 Wall"},
+                       Row{{0, 8, 8}, L"      8[   8] Wall"}})
     EXPECT_EQ(MemoryUsageDlg::label(r.stats, AString(L"Wall")), AString(r.label));
 }
 
@@ -130,7 +133,8 @@ TEST(SmallDialogs, DebugModesChangeOnlyOnOk) {
     EXPECT_TRUE(DebugModeTable::isSet(4)) << "Cancel leaves it on";
   }
   ScriptedAnswerSource user;
-  user.checkItem(DebugModeDlg::kModes, name, 0).checkItem(DebugModeDlg::kModes, DebugModeTable::getModeName(11), 1);
+  user.checkItem(DebugModeDlg::kModes, name, 0)
+      .checkItem(DebugModeDlg::kModes, DebugModeTable::getModeName(11), 1);
   user.push(IDOK);
   ScopedAnswerSource installed(&user);
   DebugModeDlg d(nullptr);

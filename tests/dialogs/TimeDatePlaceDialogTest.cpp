@@ -2,9 +2,9 @@
 // through the rendering library's sun settings, each change one undo step, and a recorded
 // run replayed without the library's window.
 
+#include "dialogs/TimeDatePlaceDialog.h"
 #include "dialogs/DialogJournalKit.h"
 #include "dialogs/NamingDialogs.h"
-#include "dialogs/TimeDatePlaceDialog.h"
 #include "frame/Controls.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
@@ -29,7 +29,9 @@ protected:
   }
   ~TimeDatePlaceTest() override { runQueuedFunctions(); }
 
-  TimeDatePlaceMgr* mgr() const { return getAppInfoAs<TimeDatePlaceMgr>(m_doc, AIT_TimeDatePlaceMgr); }
+  TimeDatePlaceMgr* mgr() const {
+    return getAppInfoAs<TimeDatePlaceMgr>(m_doc, AIT_TimeDatePlaceMgr);
+  }
   TimeDatePlaceElement* entry(const wchar_t* name) const {
     for (ElementId id : mgr()->getAllTDPElements()) {
       auto* e = dynamic_cast<TimeDatePlaceElement*>(m_doc->getElement(id));
@@ -39,7 +41,8 @@ protected:
   }
   TimeDatePlaceElement* add(const wchar_t* name, int time) {
     m_doc->beginUndoTransaction(33041, ElementId(), false);
-    TimeDatePlaceElement* e = createTimeDatePlaceElement(m_doc, time, 100, 10.0, 20.0, AString(name));
+    TimeDatePlaceElement* e =
+        createTimeDatePlaceElement(m_doc, time, 100, 10.0, 20.0, AString(name));
     m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     return e;
   }
@@ -146,14 +149,15 @@ TEST_F(TimeDatePlaceTest, WithNothingSelectedEditAndDeleteTellTheUserAndDeleteAl
   user.push(D::kEdit);
   user.push(IDOK); // "Please select one to edit."
   user.push(D::kDelete);
-  user.push(IDOK); // "Please select one to delete."
+  user.push(IDOK);          // "Please select one to delete."
   user.push(D::kDeleteAll); // on an empty list
   user.push(IDOK);
   EXPECT_EQ(run(user), IDOK);
   std::vector<AString> messages;
   for (const DialogQuestion& q : user.questions())
     if (q.kind == DialogQuestion::MessageBox) messages.push_back(q.text);
-  EXPECT_EQ(messages, (std::vector<AString>{AString(L"Please select one to edit."), AString(L"Please select one to delete.")}));
+  EXPECT_EQ(messages, (std::vector<AString>{AString(L"Please select one to edit."),
+                                            AString(L"Please select one to delete.")}));
   EXPECT_TRUE(last.empty());
   EXPECT_TRUE(mgr()->getAllTDPElements().isEmpty());
 }
@@ -171,7 +175,8 @@ TEST_F(TimeDatePlaceTest, ARecordedRunReplaysTheSunSettingsFromTheJournal) {
   user.select(D::kList, L"Solstice").push(D::kEdit);
   user.value(L"800, 173, 40.5, -73.5");
   user.push(IDOK);
-  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
+  const std::string journal =
+      DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
   EXPECT_NE(journal.find("AccuRenderTDP"), std::string::npos) << journal;
   m_doc->getUndoMgrForWrite()->undoTransactionsDriver(2);
   ASSERT_TRUE(mgr()->getAllTDPElements().isEmpty());

@@ -41,7 +41,8 @@ class LessonDialog : public ADialog {
 public:
   explicit LessonDialog(Outcome* out) : ADialog(kTemplate, nullptr), m_pOut(out) {}
   bool OnInitDialog() override {
-    for (const wchar_t* t : {L"Level 1", L"Level 2"}) static_cast<CListBox*>(getControl(kLevels))->AddString(t);
+    for (const wchar_t* t : {L"Level 1", L"Level 2"})
+      static_cast<CListBox*>(getControl(kLevels))->AddString(t);
     static_cast<CButton*>(getControl(kMetric))->SetCheck(1);
     return ADialog::OnInitDialog();
   }
@@ -70,7 +71,11 @@ protected:
   static UIEmulator& emulator() { return *UIEmulator::getInstance(33366); }
   std::string recordRun() {
     ScriptedAnswerSource user;
-    user.type(kName, L"Wall").check(kVisible, 1).click(kImperial).select(kLevels, L"Level 2").push(IDOK);
+    user.type(kName, L"Wall")
+        .check(kVisible, 1)
+        .click(kImperial)
+        .select(kLevels, L"Level 2")
+        .push(IDOK);
     return DialogJournalKit::record(user, [&] { DialogJournalKit::give(m_open); });
   }
   /// Replays with nobody answering, as a lesson (mode 1) or plainly (0).
@@ -102,8 +107,9 @@ TEST_F(TrainingLesson, EachEventShowsWhatItUsesBeforeItActs) {
   JournalPlaybackResult lesson = replay(journal, 1);
   EXPECT_TRUE(lesson.finished) << lesson.message.astr() << "\n" << journal;
   const std::string open = "menu " + std::to_string(m_open);
-  EXPECT_EQ(shown(), (std::vector<std::string>{open, "edit 1000 \"Wall\"", "check box 1001", "radio button 1003",
-                                               "list 1004 \"Level 2\"", "button 1"}));
+  EXPECT_EQ(shown(),
+            (std::vector<std::string>{open, "edit 1000 \"Wall\"", "check box 1001",
+                                      "radio button 1003", "list 1004 \"Level 2\"", "button 1"}));
   ASSERT_EQ(m_runs.size(), 3u);
   EXPECT_EQ(m_runs[2], m_runs[0]) << "the lesson ends where the user's run did";
   EXPECT_EQ(m_runs[1], m_runs[0]);
@@ -127,7 +133,8 @@ TEST_F(TrainingLesson, TheCommandsOriginSaysHowItIsShown) {
   };
   for (const auto& c : cases) {
     std::string lesson = journal;
-    lesson.insert(lineEnd, std::string("    QelJrn.Data \"CommandOrigin\" , \"") + c.origin + "\"\r\n");
+    lesson.insert(lineEnd,
+                  std::string("    QelJrn.Data \"CommandOrigin\" , \"") + c.origin + "\"\r\n");
     emulator().clear();
     JournalPlaybackResult r = replay(lesson, 1);
     EXPECT_TRUE(r.finished) << c.origin << ": " << r.message.astr() << "\n" << lesson;

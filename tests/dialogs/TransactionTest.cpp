@@ -4,18 +4,18 @@
 // -2, the trial scope and the review of warnings.
 
 #include "canvas/Editor.h"
+#include "dialogs/adocumentwarningdialog.h"
 #include "frame/AnswerSource.h"
 #include "frame/MessageQueue.h"
-#include "dialogs/adocumentwarningdialog.h"
 #include "journal/JournalMgr.h"
 #include "model/ADocWarnings.h"
 #include "model/ADocumentFailure.h"
 #include "model/BasicWarning.h"
 #include "model/EditTestSupport.h"
 #include "model/MessageIds.h"
-#include "support/ShellProject.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/ShellCommands.h"
+#include "shell/document/MFCDoc.h"
+#include "support/ShellProject.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>
@@ -131,103 +131,178 @@ TEST_F(TransactionTest, ClosingGivesTheResultAndOutcomeOfEachCase) {
 
   const std::vector<CloseCase> cases = {
       {.name = "nothing recorded: no element is looked at for the moribund flag",
-       .during = [](TransactionTest& t) { t.elem(t.m_a)->setMoribund(true); }, .request = 1,
+       .during = [](TransactionTest& t) { t.elem(t.m_a)->setMoribund(true); },
+       .request = 1,
        .outcome = Outcome::Joined,
-       .check = [](TransactionTest& t, const ScriptedAnswerSource&) {
-         EXPECT_TRUE(t.m_doc->isElementValid(t.m_a));
-       }},
+       .check = [](TransactionTest& t,
+                   const ScriptedAnswerSource&) { EXPECT_TRUE(t.m_doc->isElementValid(t.m_a)); }},
       {.name = "a change ended", .during = [](TransactionTest& t) { t.changeA(); }, .request = 1},
-      {.name = "a change aborted", .during = [](TransactionTest& t) { t.changeA(); }, .request = 2,
+      {.name = "a change aborted",
+       .during = [](TransactionTest& t) { t.changeA(); },
+       .request = 2,
        .outcome = Outcome::RolledBack},
       {.name = "a request of -1 joins the previous step",
-       .during = [](TransactionTest& t) { t.changeA(); }, .request = -1, .outcome = Outcome::Joined},
-      {.name = "a request of 3 joins it as well", .during = [](TransactionTest& t) { t.changeA(); },
-       .request = 3, .outcome = Outcome::Joined},
-      {.name = "two moribund elements are deleted and the result says so", .during = moribundAB,
-       .request = 1, .result = 4, .check = bothGone},
-      {.name = "an abort deletes no moribund element", .during = moribundAB, .request = 2,
+       .during = [](TransactionTest& t) { t.changeA(); },
+       .request = -1,
+       .outcome = Outcome::Joined},
+      {.name = "a request of 3 joins it as well",
+       .during = [](TransactionTest& t) { t.changeA(); },
+       .request = 3,
+       .outcome = Outcome::Joined},
+      {.name = "two moribund elements are deleted and the result says so",
+       .during = moribundAB,
+       .request = 1,
+       .result = 4,
+       .check = bothGone},
+      {.name = "an abort deletes no moribund element",
+       .during = moribundAB,
+       .request = 2,
        .outcome = Outcome::RolledBack,
        .check = bothThere},
       {.name = "an error aborts without asking (nobody to answer)",
-       .during = errorDeletingB(kFixCaption), .request = 1, .outcome = Outcome::RolledBack,
+       .during = errorDeletingB(kFixCaption),
+       .request = 1,
+       .outcome = Outcome::RolledBack,
        .check = bothThere},
       {.name = "an alert nobody can answer is cancelled: the request becomes abort",
-       .during = alertWithFix(ErrSuccess), .request = 1, .result = 1,
+       .during = alertWithFix(ErrSuccess),
+       .request = 1,
+       .result = 1,
        .outcome = Outcome::RolledBack},
-      {.name = "an alert cancelled in the modeless dialog", .during = alertWithFix(ErrSuccess),
-       .request = 1, .answerSource = true, .answers = {3}, .held = true,
+      {.name = "an alert cancelled in the modeless dialog",
+       .during = alertWithFix(ErrSuccess),
+       .request = 1,
+       .answerSource = true,
+       .answers = {3},
+       .held = true,
        .outcome = Outcome::RolledBack},
       {.name = "an alert fixed in the modeless dialog commits with the fix",
-       .during = alertWithFix(ErrSuccess), .request = 1, .answerSource = true, .answers = {4},
+       .during = alertWithFix(ErrSuccess),
+       .request = 1,
+       .answerSource = true,
+       .answers = {4},
        .held = true,
-       .check = [](TransactionTest&, const ScriptedAnswerSource&) {
-         EXPECT_EQ(TallyCB::s_runs, 1);
-       }},
-      {.name = "a fix that fails rolls the change back", .during = alertWithFix(ErrFailure),
-       .request = 1, .answerSource = true, .answers = {4}, .held = true,
+       .check = [](TransactionTest&,
+                   const ScriptedAnswerSource&) { EXPECT_EQ(TallyCB::s_runs, 1); }},
+      {.name = "a fix that fails rolls the change back",
+       .during = alertWithFix(ErrFailure),
+       .request = 1,
+       .answerSource = true,
+       .answers = {4},
+       .held = true,
        .outcome = Outcome::RolledBack,
-       .check = [](TransactionTest&, const ScriptedAnswerSource& s) {
-         ASSERT_EQ(s.questions().size(), 2u);
-         EXPECT_EQ(s.questions()[1].text,
-                   AString(L"Couldn't fix the problem.  Aborting transaction."));
-       }},
+       .check =
+           [](TransactionTest&, const ScriptedAnswerSource& s) {
+             ASSERT_EQ(s.questions().size(), 2u);
+             EXPECT_EQ(s.questions()[1].text,
+                       AString(L"Couldn't fix the problem.  Aborting transaction."));
+           }},
       {.name = "plain warnings ignored in the modeless dialog are remembered",
-       .during = plainWarning, .request = 1, .answerSource = true, .answers = {1}, .held = true,
-       .check = [](TransactionTest& t, const ScriptedAnswerSource& s) {
-         EXPECT_EQ(s.questions()[0].captionOf(1), AString(L"Ignore"));
-         BasicWarning probe(t.m_a, RoofAboveMaxHeight);
-         EXPECT_TRUE(getAppInfoAs<ADocWarnings>(t.m_doc, AIT_ADocWarnings)->isWarningPosted(&probe));
-       }},
-      {.name = "plain warnings at an abort request offer no Ignore", .during = plainWarning,
-       .request = 2, .answerSource = true, .answers = {1}, .held = true,
+       .during = plainWarning,
+       .request = 1,
+       .answerSource = true,
+       .answers = {1},
+       .held = true,
+       .check =
+           [](TransactionTest& t, const ScriptedAnswerSource& s) {
+             EXPECT_EQ(s.questions()[0].captionOf(1), AString(L"Ignore"));
+             BasicWarning probe(t.m_a, RoofAboveMaxHeight);
+             EXPECT_TRUE(
+                 getAppInfoAs<ADocWarnings>(t.m_doc, AIT_ADocWarnings)->isWarningPosted(&probe));
+           }},
+      {.name = "plain warnings at an abort request offer no Ignore",
+       .during = plainWarning,
+       .request = 2,
+       .answerSource = true,
+       .answers = {1},
+       .held = true,
        .outcome = Outcome::RolledBack,
-       .check = [](TransactionTest&, const ScriptedAnswerSource& s) {
-         EXPECT_FALSE(s.questions()[0].offers(1));
-       }},
-      {.name = "modal: plain warnings ignored are remembered", .during = plainWarning, .request = 1,
-       .answerSource = true, .answers = {1}, .oldJournal = true,
-       .check = [](TransactionTest& t, const ScriptedAnswerSource&) {
-         BasicWarning probe(t.m_a, RoofAboveMaxHeight);
-         EXPECT_TRUE(getAppInfoAs<ADocWarnings>(t.m_doc, AIT_ADocWarnings)->isWarningPosted(&probe));
-       }},
+       .check = [](TransactionTest&,
+                   const ScriptedAnswerSource& s) { EXPECT_FALSE(s.questions()[0].offers(1)); }},
+      {.name = "modal: plain warnings ignored are remembered",
+       .during = plainWarning,
+       .request = 1,
+       .answerSource = true,
+       .answers = {1},
+       .oldJournal = true,
+       .check =
+           [](TransactionTest& t, const ScriptedAnswerSource&) {
+             BasicWarning probe(t.m_a, RoofAboveMaxHeight);
+             EXPECT_TRUE(
+                 getAppInfoAs<ADocWarnings>(t.m_doc, AIT_ADocWarnings)->isWarningPosted(&probe));
+           }},
       {.name = "modal: a warning without callbacks ignored is ended by the caller",
-       .during = [](TransactionTest& t) {
-         t.changeA();
-         t.m_doc->postError(true, true, kPlain, qel::Set<ElementId>{t.m_a}, 0, nullptr, nullptr, 0);
-       },
-       .request = 1, .answerSource = true, .answers = {1}, .oldJournal = true},
-      {.name = "modal: a cancelled alert aborts", .during = alertWithFix(ErrSuccess), .request = 1,
-       .answerSource = true, .answers = {3}, .oldJournal = true, .result = 1,
+       .during =
+           [](TransactionTest& t) {
+             t.changeA();
+             t.m_doc->postError(true, true, kPlain, qel::Set<ElementId>{t.m_a}, 0, nullptr, nullptr,
+                                0);
+           },
+       .request = 1,
+       .answerSource = true,
+       .answers = {1},
+       .oldJournal = true},
+      {.name = "modal: a cancelled alert aborts",
+       .during = alertWithFix(ErrSuccess),
+       .request = 1,
+       .answerSource = true,
+       .answers = {3},
+       .oldJournal = true,
+       .result = 1,
        .outcome = Outcome::RolledBack,
-       .check = [](TransactionTest&, const ScriptedAnswerSource&) {
-         EXPECT_EQ(TallyCB::s_runs, 0);
-       }},
-      {.name = "modal: a fix that fails reports the abort", .during = alertWithFix(ErrFailure),
-       .request = 1, .answerSource = true, .answers = {4}, .oldJournal = true, .result = 1,
+       .check = [](TransactionTest&,
+                   const ScriptedAnswerSource&) { EXPECT_EQ(TallyCB::s_runs, 0); }},
+      {.name = "modal: a fix that fails reports the abort",
+       .during = alertWithFix(ErrFailure),
+       .request = 1,
+       .answerSource = true,
+       .answers = {4},
+       .oldJournal = true,
+       .result = 1,
        .outcome = Outcome::RolledBack},
       {.name = "modal: an error's fix runs in a transaction of its own named by the caption",
-       .during = errorDeletingB(kFixCaption), .request = 1, .answerSource = true, .answers = {4},
-       .oldJournal = true, .outcome = Outcome::FixCommitted,
-       .check = [](TransactionTest& t, const ScriptedAnswerSource&) {
-         EXPECT_EQ(t.undo()->getUndoTransactionNameId(0), kFixCaption);
-         EXPECT_FALSE(t.m_doc->isElementValid(t.m_b));
-       }},
+       .during = errorDeletingB(kFixCaption),
+       .request = 1,
+       .answerSource = true,
+       .answers = {4},
+       .oldJournal = true,
+       .outcome = Outcome::FixCommitted,
+       .check =
+           [](TransactionTest& t, const ScriptedAnswerSource&) {
+             EXPECT_EQ(t.undo()->getUndoTransactionNameId(0), kFixCaption);
+             EXPECT_FALSE(t.m_doc->isElementValid(t.m_b));
+           }},
       {.name = "modal: a fix captioned below 0 is named Clean Up, not the restarted command",
-       .during = errorDeletingB(-2), .request = 1, .answerSource = true, .answers = {4},
-       .oldJournal = true, .outcome = Outcome::FixCommitted,
-       .check = [](TransactionTest& t, const ScriptedAnswerSource&) {
-         EXPECT_EQ(t.undo()->getUndoTransactionNameId(0), kCleanUpName);
-       }},
+       .during = errorDeletingB(-2),
+       .request = 1,
+       .answerSource = true,
+       .answers = {4},
+       .oldJournal = true,
+       .outcome = Outcome::FixCommitted,
+       .check =
+           [](TransactionTest& t, const ScriptedAnswerSource&) {
+             EXPECT_EQ(t.undo()->getUndoTransactionNameId(0), kCleanUpName);
+           }},
       {.name = "modal: an answer the dialog does not give cancels and never runs the fix",
-       .during = errorDeletingB(kFixCaption), .request = 1, .answerSource = true, .answers = {99},
-       .oldJournal = true, .outcome = Outcome::RolledBack, .check = bothThere},
+       .during = errorDeletingB(kFixCaption),
+       .request = 1,
+       .answerSource = true,
+       .answers = {99},
+       .oldJournal = true,
+       .outcome = Outcome::RolledBack,
+       .check = bothThere},
       {.name = "modeless: an error's fix runs in the transaction the dialog opened",
-       .during = errorDeletingB(kFixCaption), .request = 1, .answerSource = true, .answers = {4},
-       .held = true, .outcome = Outcome::FixCommitted,
-       .check = [](TransactionTest& t, const ScriptedAnswerSource&) {
-         EXPECT_EQ(t.undo()->getUndoTransactionNameId(0), kFixCaption);
-         EXPECT_FALSE(t.m_doc->isElementValid(t.m_b));
-       }},
+       .during = errorDeletingB(kFixCaption),
+       .request = 1,
+       .answerSource = true,
+       .answers = {4},
+       .held = true,
+       .outcome = Outcome::FixCommitted,
+       .check =
+           [](TransactionTest& t, const ScriptedAnswerSource&) {
+             EXPECT_EQ(t.undo()->getUndoTransactionNameId(0), kFixCaption);
+             EXPECT_FALSE(t.m_doc->isElementValid(t.m_b));
+           }},
   };
 
   // Each case starts from a new project with the same two elements.
@@ -423,8 +498,9 @@ TEST_F(TransactionTest, TheDialogShowsEachIdAsAWholeElementInAscendingOrder) {
   ScopedAnswerSource installed(&source);
   beginTransaction();
   changeA();
-  m_doc->postError(true, false, kAlert, qel::Set<ElementId>{ElementId(9), ElementId(3), ElementId(5)},
-                   0, nullptr, nullptr, 0);
+  m_doc->postError(true, false, kAlert,
+                   qel::Set<ElementId>{ElementId(9), ElementId(3), ElementId(5)}, 0, nullptr,
+                   nullptr, 0);
   m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
   runQueuedFunctions();
   ASSERT_EQ(shown.size(), 3);

@@ -4,8 +4,8 @@
 
 #include "dialogs/UndoListDlg.h"
 #include "model/ADocument.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/document/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,8 @@ TEST_F(UndoList, HoveringTheFourthEntrySelectsFourAndReleasingUndoesThemAsOneCom
   EXPECT_EQ(open(true), nullptr) << "one list at a time";
   UndoListBox* list = popup->list();
   ASSERT_EQ(list->GetCount(), m_base + 5);
-  EXPECT_EQ(popup->getStatusText(), AString(L"Undoes 1 Action")) << "the first entry starts selected";
+  EXPECT_EQ(popup->getStatusText(), AString(L"Undoes 1 Action"))
+      << "the first entry starts selected";
   list->SendMessage(kMove, 0, at(20, rowY(3)));
   EXPECT_EQ(popup->getStatusText(), AString(L"Undoes 4 Actions"));
   std::vector<int> selected;

@@ -4,8 +4,8 @@
 #include "dialogs/DialogJournalKit.h"
 #include "frame/Controls.h"
 #include "model/ADocument.h"
-#include "shell/document/CArchive.h"
 #include "shell/application/MFCApp.h"
+#include "shell/document/CArchive.h"
 #include "shell/document/MFCDoc.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -55,16 +55,16 @@ TEST(UnitsDlg, PresetsShowTheirItemsAndSwitchingTypesKeepsOrPresetsThePlaces) {
   };
   const Row rows[] = {
       // Feet and fractional inches to 1/16: the sixteenths, no decimal places.
-      {UT_Imperial, DUT_FeetFractionalInches, 4, nullptr, L"Feet and fractional inches", L"1 / 16", false,
-       DUT_FeetFractionalInches, 4},
+      {UT_Imperial, DUT_FeetFractionalInches, 4, nullptr, L"Feet and fractional inches", L"1 / 16",
+       false, DUT_FeetFractionalInches, 4},
       // Switching to decimal feet finds the places preset to 2.
-      {UT_Imperial, DUT_FeetFractionalInches, 4, L"Decimal feet", L"Feet and fractional inches", L"1 / 16", false,
-       DUT_DecimalFeet, 2},
+      {UT_Imperial, DUT_FeetFractionalInches, 4, L"Decimal feet", L"Feet and fractional inches",
+       L"1 / 16", false, DUT_DecimalFeet, 2},
       // Millimetres to metres keeps the decimal places.
       {UT_Metric, DUT_Millimeters, 3, L"Meters", L"Millimeters", L"1 / 32", true, DUT_Meters, 3},
       // Decimal feet presets the fraction list to 1/32; switching to fractions stores it.
-      {UT_Imperial, DUT_DecimalFeet, 1, L"Feet and fractional inches", L"Decimal feet", L"1 / 32", true,
-       DUT_FeetFractionalInches, 5},
+      {UT_Imperial, DUT_DecimalFeet, 1, L"Feet and fractional inches", L"Decimal feet", L"1 / 32",
+       true, DUT_FeetFractionalInches, 5},
   };
   for (const Row& r : rows) {
     Shown shown;
@@ -94,7 +94,8 @@ TEST(UnitsDlg, TheListsFollowTheUnitSystemAndTheAngleListIsFixed) {
     ScriptedAnswerSource user;
     user.m_onQuestion = [&](const DialogQuestion& q) {
       shown = readDialog(q);
-      auto* slope = static_cast<CComboBox*>(static_cast<const UnitsDlg*>(q.dialog)->getControl(UnitsDlg::kSlope));
+      auto* slope = static_cast<CComboBox*>(
+          static_cast<const UnitsDlg*>(q.dialog)->getControl(UnitsDlg::kSlope));
       for (int i = 0; i < slope->GetCount(); ++i) slopes.push_back(slope->GetLBText(i));
     };
     user.select(UnitsDlg::kSlope, units == UT_Imperial ? L"Rise/12" : L"Rise/1000").push(IDOK);
@@ -103,7 +104,9 @@ TEST(UnitsDlg, TheListsFollowTheUnitSystemAndTheAngleListIsFixed) {
     d.setDisplayUnitsType(units == UT_Imperial ? DUT_DecimalFeet : DUT_Meters);
     d.setRiseRunOrAngleType(RRA_Angle);
     EXPECT_EQ(d.doModal(), IDOK);
-    EXPECT_EQ(slopes, (std::vector<AString>{AString(L"Slope angle"), AString(units == UT_Imperial ? L"Rise/12" : L"Rise/1000")}));
+    EXPECT_EQ(slopes,
+              (std::vector<AString>{AString(L"Slope angle"),
+                                    AString(units == UT_Imperial ? L"Rise/12" : L"Rise/1000")}));
     EXPECT_EQ(shown.slope, AString(L"Slope angle"));
     EXPECT_EQ(d.getRiseRunOrAngleType(), RRA_RiseRun);
     EXPECT_EQ(shown.angles, std::vector<AString>{AString(L"Decimal degrees")});
@@ -174,7 +177,7 @@ std::string stored(MFCDoc& shell) {
 // Decimal places the spin cannot take are refused with its range, the dialog staying open:
 // Cancel then leaves the document as it was, and the places next to them are stored.
 TEST(UnitsCommand, DecimalPlacesOutsideTheSpinsRangeAreRefusedWithTheRange) {
-  MFCApp app;  // it journals the message boxes' answers
+  MFCApp app; // it journals the message boxes' answers
   MFCDoc shell;
   shell.OnNewDocument(UT_Metric);
   ADocument* doc = shell.getADocument();
@@ -186,8 +189,8 @@ TEST(UnitsCommand, DecimalPlacesOutsideTheSpinsRangeAreRefusedWithTheRange) {
     int stored;
   };
   const Case cases[] = {
-      {UnitsDlg::kLengthPlaces, L"99", L"10", 10}, {UnitsDlg::kLengthPlaces, L"abc", L"0", 0},
-      {UnitsDlg::kLengthPlaces, L"-1", L"4", 4},   {UnitsDlg::kLengthPlaces, L"", L"3", 3},
+      {UnitsDlg::kLengthPlaces, L"99", L"10", 10},  {UnitsDlg::kLengthPlaces, L"abc", L"0", 0},
+      {UnitsDlg::kLengthPlaces, L"-1", L"4", 4},    {UnitsDlg::kLengthPlaces, L"", L"3", 3},
       {UnitsDlg::kLengthPlaces, L"   ", L" 5 ", 5}, {UnitsDlg::kLengthPlaces, L"2.5", L"7", 7},
       {UnitsDlg::kAnglePlaces, L"11", L"6", 6},
   };
@@ -198,7 +201,7 @@ TEST(UnitsCommand, DecimalPlacesOutsideTheSpinsRangeAreRefusedWithTheRange) {
     {
       ScriptedAnswerSource user;
       user.type(c.edit, c.bad).push(IDOK);
-      user.push(IDOK);  // the message
+      user.push(IDOK); // the message
       user.push(IDCANCEL);
       ScopedAnswerSource installed(&user);
       shell.OnCmdMsg(32950, CN_COMMAND, nullptr);
@@ -226,7 +229,8 @@ TEST(UnitsCommand, DecimalPlacesOutsideTheSpinsRangeAreRefusedWithTheRange) {
   user.type(UnitsDlg::kLengthPlaces, L"99").push(IDOK);
   user.push(IDOK);
   user.type(UnitsDlg::kLengthPlaces, L"8").push(IDOK);
-  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
+  const std::string journal =
+      DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
   ASSERT_EQ(doc->getAUnits().getDisplayAccuracy(), 8);
   doc->getUndoMgrForWrite()->undoTransactions(1);
   ASSERT_NE(doc->getAUnits().getDisplayAccuracy(), 8);

@@ -71,7 +71,9 @@ TEST(UserParamDlg, ShowsThePresetFieldsAndLocksWhatTheCallerLocked) {
 TEST(UserParamDlg, OkReadsTheNameAsTypedTheTypeByValueAndTheStorage) {
   UserParamDlg dialog;
   ScriptedAnswerSource user;
-  user.type(UserParamDlg::kName, L" ").select(UserParamDlg::kParamType, L"Length").click(UserParamDlg::kRadioSymbol);
+  user.type(UserParamDlg::kName, L" ")
+      .select(UserParamDlg::kParamType, L"Length")
+      .click(UserParamDlg::kRadioSymbol);
   user.push(IDOK);
   ScopedAnswerSource installed(&user);
   EXPECT_EQ(dialog.doModal(), IDOK);
@@ -116,7 +118,8 @@ TEST(UserParamDlg, ALockedTypeIsShownAndReadBackUnchanged) {
 
 TEST(UserParamDlg, APresetWithoutAnItemIsABrokenInvariant) {
   ScopedThrowingCrashHandler crashes;
-  for (auto [type, storedBy] : {std::pair{0, 1}, std::pair{4, 1}, std::pair{1, 0}, std::pair{1, 3}}) {
+  for (auto [type, storedBy] :
+       {std::pair{0, 1}, std::pair{4, 1}, std::pair{1, 0}, std::pair{1, 3}}) {
     UserParamDlg dialog;
     dialog.m_type = type;
     dialog.m_storedBy = storedBy;
@@ -140,7 +143,8 @@ TEST(UserParamDlg, ARecordedRunReplaysToTheSameFields) {
   ScriptedAnswerSource user;
   user.type(UserParamDlg::kName, L"Fire Rating").select(UserParamDlg::kParamType, L"Number");
   user.click(UserParamDlg::kRadioSymbol).push(IDOK);
-  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
+  const std::string journal =
+      DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
   EXPECT_EQ(name, AString(L"Fire Rating"));
   name = AString();
   type = storedBy = 0;

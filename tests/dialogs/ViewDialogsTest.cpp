@@ -26,7 +26,8 @@ class DialogTestView : public DBView {
   DECLARE_SERIAL(DialogTestView)
 public:
   DialogTestView() = default;
-  DialogTestView(ADocument* doc, ViewType type, const wchar_t* name, Vec3 viewDir) : DBView(doc, ElementId(), ElementId()), m_type(type) {
+  DialogTestView(ADocument* doc, ViewType type, const wchar_t* name, Vec3 viewDir)
+      : DBView(doc, ElementId(), ElementId()), m_type(type) {
     setName(AString(name));
     const double dir[3] = {viewDir.x, viewDir.y, viewDir.z};
     // Any horizontal direction perpendicular to the looking direction.
@@ -59,7 +60,9 @@ protected:
     return view;
   }
   int undoCount() const { return m_doc->getUndoMgr()->getNumUndoItems(); }
-  const CategoryTableInterface* table() const { return m_doc->getStyleSettings().getCategoryTable(); }
+  const CategoryTableInterface* table() const {
+    return m_doc->getStyleSettings().getCategoryTable();
+  }
 
   MFCDoc m_shell;
   ADocument* m_doc = nullptr;
@@ -91,7 +94,8 @@ protected:
     return set;
   }
   AString entry(ElementId id, int indent) const {
-    return AString(std::wstring(static_cast<size_t>(indent), L' ')) + table()->getCategory(id)->getName();
+    return AString(std::wstring(static_cast<size_t>(indent), L' ')) +
+           table()->getCategory(id)->getName();
   }
   /// Runs the dialog answered by `user`; `look` sees each question while the dialog lives.
   int run(ScriptedAnswerSource& user) {
@@ -108,7 +112,7 @@ protected:
   DialogTestView* m_view = nullptr;
   ElementId m_category, m_subcategory;
   ElementId m_viewId;
-  qel::Set<ElementId> m_initial;  // a new view hides a few categories
+  qel::Set<ElementId> m_initial; // a new view hides a few categories
 };
 
 TEST_F(VisibilityDialog, GroupUncheckGreysItsEntriesAndApplyHidesTheGroup) {
@@ -120,10 +124,11 @@ TEST_F(VisibilityDialog, GroupUncheckGreysItsEntriesAndApplyHidesTheGroup) {
   user.checkItem(CategoryVisibilityDialog::kList, L"Model Objects", 0);
   user.push(CategoryVisibilityDialog::kApply);
   user.push(IDOK);
-  std::vector<std::vector<std::pair<int, bool>>> seen;  // (check, enabled) of each row per question
+  std::vector<std::vector<std::pair<int, bool>>> seen; // (check, enabled) of each row per question
   std::vector<std::vector<AString>> texts;
   user.m_onQuestion = [&](const DialogQuestion& q) {
-    auto* list = dynamic_cast<CCheckListBox*>(q.window->GetDlgItem(CategoryVisibilityDialog::kList));
+    auto* list =
+        dynamic_cast<CCheckListBox*>(q.window->GetDlgItem(CategoryVisibilityDialog::kList));
     std::vector<std::pair<int, bool>> rows;
     std::vector<AString> t;
     for (int i = 0; i < list->GetCount(); ++i) {
@@ -145,8 +150,10 @@ TEST_F(VisibilityDialog, GroupUncheckGreysItsEntriesAndApplyHidesTheGroup) {
   const auto model = std::find(rows.begin(), rows.end(), AString(L"Model Objects"));
   ASSERT_NE(model, rows.end());
   const size_t modelRow = static_cast<size_t>(model - rows.begin());
-  const auto categoryRow = static_cast<size_t>(std::find(rows.begin(), rows.end(), entry(m_category, 5)) - rows.begin());
-  const auto subRow = static_cast<size_t>(std::find(rows.begin() + long(categoryRow), rows.end(), subEntry) - rows.begin());
+  const auto categoryRow =
+      static_cast<size_t>(std::find(rows.begin(), rows.end(), entry(m_category, 5)) - rows.begin());
+  const auto subRow = static_cast<size_t>(
+      std::find(rows.begin() + long(categoryRow), rows.end(), subEntry) - rows.begin());
   ASSERT_LT(subRow, rows.size());
   EXPECT_GT(categoryRow, modelRow);
 
@@ -161,7 +168,8 @@ TEST_F(VisibilityDialog, GroupUncheckGreysItsEntriesAndApplyHidesTheGroup) {
   EXPECT_TRUE(excluded().getAllModelHidden());
   EXPECT_FALSE(excluded().getAllAnnotationHidden());
   EXPECT_EQ(excluded().getSet(), initialWith({m_subcategory}));
-  EXPECT_TRUE(excluded().isExcluded(&m_doc->getStyleSettings(), m_category)) << "the group hides it";
+  EXPECT_TRUE(excluded().isExcluded(&m_doc->getStyleSettings(), m_category))
+      << "the group hides it";
   EXPECT_EQ(undoCount(), before + 2) << "each Apply is one transaction";
 
   // Undo takes back one Apply at a time.
@@ -182,7 +190,8 @@ TEST_F(VisibilityDialog, UncheckingACategoryGreysItsSubcategoriesAndRecheckingRe
   user.push(IDCANCEL);
   std::vector<bool> subEnabled;
   user.m_onQuestion = [&](const DialogQuestion& q) {
-    auto* list = dynamic_cast<CCheckListBox*>(q.window->GetDlgItem(CategoryVisibilityDialog::kList));
+    auto* list =
+        dynamic_cast<CCheckListBox*>(q.window->GetDlgItem(CategoryVisibilityDialog::kList));
     subEnabled.push_back(list->IsEnabled(list->FindStringExact(-1, entry(m_subcategory, 10))));
   };
   run(user);
@@ -200,11 +209,12 @@ TEST_F(VisibilityDialog, OkWithoutChangeIsCancelAndGreyedEntriesCannotBeToggled)
 
   ScriptedAnswerSource user;
   user.checkItem(CategoryVisibilityDialog::kList, L"Model Objects", 0);
-  user.checkItem(CategoryVisibilityDialog::kList, entry(m_category, 5), 0);  // greyed: refused
+  user.checkItem(CategoryVisibilityDialog::kList, entry(m_category, 5), 0); // greyed: refused
   user.push(IDOK);
   run(user);
   EXPECT_EQ(user.failures().size(), 1u);
-  EXPECT_FALSE(m_doc->getUndoMgr()->isInATransaction()) << "an unanswered dialog leaves no transaction";
+  EXPECT_FALSE(m_doc->getUndoMgr()->isInATransaction())
+      << "an unanswered dialog leaves no transaction";
   EXPECT_EQ(undoCount(), before);
 }
 
@@ -241,7 +251,8 @@ TEST_F(VisibilityDialog, RecordedRunReplaysToTheSameViewState) {
   user.push(CategoryVisibilityDialog::kApply);
   user.checkItem(CategoryVisibilityDialog::kList, L"Annotation Objects", 0);
   user.push(IDOK);
-  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
+  const std::string journal =
+      DialogJournalKit::record(user, [&] { DialogJournalKit::give(command); });
   const bool annotation = excluded().getAllAnnotationHidden();
   const qel::Set<ElementId> hidden = excluded().getSet();
   EXPECT_TRUE(annotation);
@@ -353,16 +364,18 @@ protected:
     ActiveLink() { m_previous = setViewCanvasLink(this); }
     ~ActiveLink() override { setViewCanvasLink(m_previous); }
     CanvasBase* getActiveCanvas() const override {
-      return active.isValid() ? reinterpret_cast<CanvasBase*>(const_cast<ActiveLink*>(this)) : nullptr;
+      return active.isValid() ? reinterpret_cast<CanvasBase*>(const_cast<ActiveLink*>(this))
+                              : nullptr;
     }
     ElementId getDBViewId(const CanvasBase*) const override { return active; }
     ADocument* getADocument(const CanvasInterface*) const override { return shown; }
     ElementId active;
-    ADocument* shown = nullptr;  // the document of the active window
+    ADocument* shown = nullptr; // the document of the active window
     ViewCanvasLink* m_previous = nullptr;
   } m_link;
 
-  ElementId run(ScriptedAnswerSource& user, bool parallelOnly, bool* cancelled, std::vector<DialogQuestion>* asked = nullptr,
+  ElementId run(ScriptedAnswerSource& user, bool parallelOnly, bool* cancelled,
+                std::vector<DialogQuestion>* asked = nullptr,
                 std::vector<std::vector<AString>>* lists = nullptr) {
     ScopedAnswerSource installed(&user);
     user.m_onQuestion = [&](const DialogQuestion& q) {
@@ -391,14 +404,16 @@ TEST_F(GotoView, TheActiveViewThatQualifiesNeedsNoDialog) {
     DialogTestView* active;
     bool parallelOnly;
     bool dialog;
-  } cases[] = {{plan, false, false}, {plan, true, false}, {angled, false, false}, {angled, true, true}};
+  } cases[] = {
+      {plan, false, false}, {plan, true, false}, {angled, false, false}, {angled, true, true}};
   m_link.shown = m_doc;
   for (const Case& c : cases) {
     m_link.active = c.active->id();
     ScriptedAnswerSource user{IDCANCEL};
     bool cancelled = false;
     ElementId id = run(user, c.parallelOnly, &cancelled);
-    EXPECT_EQ(user.questions().size(), c.dialog ? 1u : 0u) << c.active->id().asInt() << " " << c.parallelOnly;
+    EXPECT_EQ(user.questions().size(), c.dialog ? 1u : 0u)
+        << c.active->id().asInt() << " " << c.parallelOnly;
     EXPECT_EQ(id, c.active->id());
     EXPECT_EQ(cancelled, c.dialog);
   }
@@ -415,7 +430,7 @@ TEST_F(GotoView, TheActiveViewThatQualifiesNeedsNoDialog) {
 }
 
 TEST_F(GotoView, ListsAndMessagesFollowWhatTheFiltersFind) {
-  DialogTestView* side = addView(VT_ThreeD, L"Side", Vec3(1, 0, 0));  // edge-on: never listed
+  DialogTestView* side = addView(VT_ThreeD, L"Side", Vec3(1, 0, 0)); // edge-on: never listed
   DialogTestView* angled = addView(VT_ThreeD, L"Angled", Vec3(1, 0, -1));
   DialogTestView* schedule = addView(VT_ThreeD, L"Schedule", Vec3(0, 0, -1));
   schedule->m_dataType = static_cast<ViewDataType>(2);
@@ -488,14 +503,18 @@ TEST(GFilterConditions, DirectionAndTypeConditions) {
     int32_t type;
     bool parallel, angled;
   } cases[] = {
-      {{0, 0, -1}, VT_ThreeD, true, false}, {{0, 0, 5}, VT_ThreeD, true, false}, {{1, 0, -1}, VT_ThreeD, false, true},
-      {{1, 0, 0}, VT_ThreeD, false, false}, {{0, 0, -1}, VT_Drafting, false, false}, {{0, 0, 0}, VT_ThreeD, false, false},
+      {{0, 0, -1}, VT_ThreeD, true, false},    {{0, 0, 5}, VT_ThreeD, true, false},
+      {{1, 0, -1}, VT_ThreeD, false, true},    {{1, 0, 0}, VT_ThreeD, false, false},
+      {{0, 0, -1}, VT_Drafting, false, false}, {{0, 0, 0}, VT_ThreeD, false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(parallel.isGoodView(c.type, &c.dir), c.parallel) << c.dir.x << "," << c.dir.z << " " << c.type;
-    EXPECT_EQ(angled.isGoodView(c.type, &c.dir), c.angled) << c.dir.x << "," << c.dir.z << " " << c.type;
+    EXPECT_EQ(parallel.isGoodView(c.type, &c.dir), c.parallel)
+        << c.dir.x << "," << c.dir.z << " " << c.type;
+    EXPECT_EQ(angled.isGoodView(c.type, &c.dir), c.angled)
+        << c.dir.x << "," << c.dir.z << " " << c.type;
   }
-  EXPECT_FALSE(parallel.isGoodView(VT_ThreeD, nullptr)) << "a view without a direction cannot be judged";
+  EXPECT_FALSE(parallel.isGoodView(VT_ThreeD, nullptr))
+      << "a view without a direction cannot be judged";
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The Views dialog on a real document: what each mode lists, what each button offers, and
 // the changes it makes, each one undo step.
 
-#include "dialogs/NamingDialogs.h"
 #include "dialogs/viewsdialog.h"
+#include "dialogs/NamingDialogs.h"
 #include "frame/Controls.h"
 #include "model/ADocument.h"
 #include "shell/document/MFCDoc.h"
@@ -22,7 +22,8 @@ class ViewsDlgTestView : public DBView {
   DECLARE_SERIAL(ViewsDlgTestView)
 public:
   ViewsDlgTestView() = default;
-  ViewsDlgTestView(ADocument* doc, ViewType type) : DBView(doc, ElementId(), ElementId()), m_type(type) {}
+  ViewsDlgTestView(ADocument* doc, ViewType type)
+      : DBView(doc, ElementId(), ElementId()), m_type(type) {}
   ViewType getViewType() const override { return m_type; }
   ViewType m_type = VT_ThreeD;
 };
@@ -102,7 +103,8 @@ TEST_F(ViewsDialogTest, EachModeListsItsViewsSortedAndOffersItsButtons) {
     std::vector<int> buttons;
   };
   const Row rows[] = {
-      {D::kOpenMode, {L"East", L"Level 1", L"Sheet A101", L"West"},
+      {D::kOpenMode,
+       {L"East", L"Level 1", L"Sheet A101", L"West"},
        {D::kOpenView, D::kCloseView, D::kCopyView, D::kDeleteView, D::kRenameView, D::kCancel}},
       // Neither the sheet nor the view placed on it.
       {D::kAddToSheetMode, {L"East", L"West"}, {D::kAddViewToSheet, D::kCancel}},

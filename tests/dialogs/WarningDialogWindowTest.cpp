@@ -27,12 +27,15 @@ protected:
   ~WarningWindow() override { runQueuedFunctions(); }
   static Arr<FailureItem> items(int n) {
     Arr<FailureItem> out;
-    for (int i = 0; i < n; ++i) out.append(FailureItem(33333 + i, AString(L"text"), Arr<GeomRef>()));
+    for (int i = 0; i < n; ++i)
+      out.append(FailureItem(33333 + i, AString(L"text"), Arr<GeomRef>()));
     return out;
   }
-  adocumentwarningdialog* open(int warnings, int cancelLabel, int cleanUpLabel, bool ignoreAllowed) {
-    auto* d = new adocumentwarningdialog(m_doc, nullptr, nullptr, nullptr, Arr<FailureItem>(), items(warnings), 1,
-                                         cancelLabel, cleanUpLabel, true, ignoreAllowed, nullptr, nullptr);
+  adocumentwarningdialog* open(int warnings, int cancelLabel, int cleanUpLabel,
+                               bool ignoreAllowed) {
+    auto* d = new adocumentwarningdialog(m_doc, nullptr, nullptr, nullptr, Arr<FailureItem>(),
+                                         items(warnings), 1, cancelLabel, cleanUpLabel, true,
+                                         ignoreAllowed, nullptr, nullptr);
     d->create(233, nullptr);
     return d;
   }
@@ -60,8 +63,10 @@ TEST_F(WarningWindow, TitledBoldAndCancelTakesIgnoresPlace) {
   m_source.push(3);
   runQueuedFunctions();
   ASSERT_EQ(getRecordedSystemCalls().size(), 2u);
-  EXPECT_EQ(getRecordedSystemCalls()[0], AString::format(L"WinHelp HELP_CONTEXT %u", 33333u + 0x60000));
-  EXPECT_EQ(getRecordedSystemCalls()[1], AString::format(L"WinHelp HELP_CONTEXT %u", 33334u + 0x60000));
+  EXPECT_EQ(getRecordedSystemCalls()[0],
+            AString::format(L"WinHelp HELP_CONTEXT %u", 33333u + 0x60000));
+  EXPECT_EQ(getRecordedSystemCalls()[1],
+            AString::format(L"WinHelp HELP_CONTEXT %u", 33334u + 0x60000));
 }
 
 TEST_F(WarningWindow, EscapeInTheReviewOfWarningsChangesNothing) {

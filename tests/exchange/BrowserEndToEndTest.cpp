@@ -16,16 +16,16 @@
 #include "os/DynamicModule.h"
 #include "params/Symbol.h"
 #include "params/SymbolIdMgr.h"
-#include "shell/document/CArchive.h"
 #include "shell/application/MFCApp.h"
-#include "shell/view/CView.h"
-#include "shell/browser/DesignBar.h"
-#include "shell/browser/MFCChildFrame.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCMainFrame.h"
-#include "shell/browser/MFCTreeView.h"
 #include "shell/application/ShellCommands.h"
 #include "shell/application/ShellJournal.h"
+#include "shell/browser/DesignBar.h"
+#include "shell/browser/MFCChildFrame.h"
+#include "shell/browser/MFCTreeView.h"
+#include "shell/document/CArchive.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "support/JournalTestKit.h"
 #include "support/PlaceViewTool.h"
 #include "support/TestFrameHost.h"
@@ -55,9 +55,11 @@ std::string storedProject() {
   shell.OnNewDocument(UT_Metric);
   ADocument* doc = shell.getADocument();
   doc->beginUndoTransaction(kTransaction, ElementId(), false);
-  auto* tag = new ViewportAttributes(ControlledDocAccess(doc), ElementId(), ViewportAttributes::SL_No, false, false);
+  auto* tag = new ViewportAttributes(ControlledDocAccess(doc), ElementId(),
+                                     ViewportAttributes::SL_No, false, false);
   doc->addSymbol(tag);
-  auto* placed = new ViewportAttributes(ControlledDocAccess(doc), tag->id(), ViewportAttributes::SL_No, false, false);
+  auto* placed = new ViewportAttributes(ControlledDocAccess(doc), tag->id(),
+                                        ViewportAttributes::SL_No, false, false);
   doc->addSymbol(placed);
   getSymbolIdMgrForWrite(doc)->setDefViewportAttrId(placed->id());
   auto* level1 = new VTView(doc, ViewType(1));
@@ -268,15 +270,17 @@ TEST_F(BrowserEndToEnd, ARecordedBrowserRunReplaysIntoTheSameProjectTreeAndWindo
   EXPECT_EQ(replayedState, recordedState);
   EXPECT_EQ(withoutPlaybackNotes(second), first);
   EXPECT_NE(first.find("\"MessageBox\"  _\r\n            , \"IDYES\""), std::string::npos) << first;
-  for (const char* line : {"QelJrn.Browser \"SelChange\"", "QelJrn.Browser \"EditLabel\"", "\"DropSelectionTo\"",
-                           "QelJrn.DesignBar \"SelectPane\"", "QelJrn.Activate", "QelJrn.Close"})
+  for (const char* line :
+       {"QelJrn.Browser \"SelChange\"", "QelJrn.Browser \"EditLabel\"", "\"DropSelectionTo\"",
+        "QelJrn.DesignBar \"SelectPane\"", "QelJrn.Activate", "QelJrn.Close"})
     EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
 }
 
 // Bad lines on the open project: playback stops with the report and the project keeps what
 // it had.
 TEST_F(BrowserEndToEnd, BadBrowserPaneAndWindowLinesStopAndChangeNothing) {
-  const std::string head = "Set QelJrn = QelJournalScript\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\n";
+  const std::string head =
+      "Set QelJrn = QelJournalScript\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\n";
   const char* bad[] = {
       "  QelJrn.Browser \"SelChange\" , \">>Views>>Level 9>>\"\n  QelJrn.Return\n",
       "  QelJrn.DesignBar \"SelectPane\" , \"Nowhere\"\n  QelJrn.Return\n",

@@ -48,13 +48,22 @@ struct GroupCase {
 TEST(ConflictResolutionState, DeletedElementsFormConnectedGroupsNumberedBySmallestMember) {
   const std::vector<GroupCase> cases = {
       {"no deletions, no groups", {}, {}, {}},
-      {"two parents of one element join it whatever the order", {5, 3, 9}, parentsOf({{9, {3, 5}}, {3, {}}, {5, {}}}),
+      {"two parents of one element join it whatever the order",
+       {5, 3, 9},
+       parentsOf({{9, {3, 5}}, {3, {}}, {5, {}}}),
        {{3, 5, 9}}},
-      {"a deletion linked only to present elements stands alone", {4, 8},
-       parentsOf({{4, {1}}, {8, {2}}}), {{4}, {8}}},
-      {"a link in either direction connects", {7, 2, 6}, parentsOf({{2, {7}}, {7, {}}, {6, {}}}), {{2, 7}, {6}}},
-      {"a cycle of deletion parents is one group", {10, 11, 12},
-       parentsOf({{10, {11}}, {11, {12}}, {12, {10}}}), {{10, 11, 12}}},
+      {"a deletion linked only to present elements stands alone",
+       {4, 8},
+       parentsOf({{4, {1}}, {8, {2}}}),
+       {{4}, {8}}},
+      {"a link in either direction connects",
+       {7, 2, 6},
+       parentsOf({{2, {7}}, {7, {}}, {6, {}}}),
+       {{2, 7}, {6}}},
+      {"a cycle of deletion parents is one group",
+       {10, 11, 12},
+       parentsOf({{10, {11}}, {11, {12}}, {12, {10}}}),
+       {{10, 11, 12}}},
   };
   for (const GroupCase& c : cases) {
     ConflictResolutionState s;
@@ -91,7 +100,8 @@ TEST(ConflictResolutionState, ChangesDependOnTheGroupsTheirDeletionParentsReach)
   EXPECT_EQ(groupsOf(s), (std::vector<std::vector<int>>{{3, 4}, {7}, {9}}));
   EXPECT_EQ(*s.added().find(id(20)), qel::Set<int>({0}));
   EXPECT_TRUE(s.added().find(id(30))->isEmpty());
-  EXPECT_EQ(*s.changed().find(id(7)), qel::Set<int>({1})) << "a deleted element changed here depends on its group";
+  EXPECT_EQ(*s.changed().find(id(7)), qel::Set<int>({1}))
+      << "a deleted element changed here depends on its group";
   EXPECT_EQ(s.plainDeletionGroups(), qel::Set<int>({2}));
   EXPECT_EQ(s.numPlainAdditions(), 1);
   EXPECT_EQ(s.numPlainChanges(), 1);
@@ -128,13 +138,13 @@ TEST(ConflictResolutionState, StatusByKindAndDisplay) {
     int element, kind, display;
   };
   const std::vector<Row> rows = {
-      {20, 1, 2},  // kept wins over conflict
-      {30, 1, 1},  // plain addition
-      {40, 2, 1},  // plain change
-      {7, 2, 3},   // changed deleted element: an unresolved conflict
-      {3, 3, 2},   // member of a kept group
-      {9, 3, 1},   // member of a plain deletion group: no conflict
-      {99, 0, 0},  // untouched
+      {20, 1, 2}, // kept wins over conflict
+      {30, 1, 1}, // plain addition
+      {40, 2, 1}, // plain change
+      {7, 2, 3},  // changed deleted element: an unresolved conflict
+      {3, 3, 2},  // member of a kept group
+      {9, 3, 1},  // member of a plain deletion group: no conflict
+      {99, 0, 0}, // untouched
   };
   for (const Row& r : rows) {
     int kind = -1, display = -1;
@@ -205,7 +215,8 @@ TEST(ConflictResolutionState, BrokenInvariantsStop) {
   EXPECT_THROW(s.addChangeChange(id(1), id(3)), DbgCrashException);
   EXPECT_THROW(s.keepGroup(0), DbgCrashException) << "groups not formed";
   s.addDeleted(id(5));
-  EXPECT_THROW(s.formGroups(DeletionParentMap()), DbgCrashException) << "a deleted element without parents";
+  EXPECT_THROW(s.formGroups(DeletionParentMap()), DbgCrashException)
+      << "a deleted element without parents";
   ConflictResolutionState t;
   t.formGroups(DeletionParentMap());
   EXPECT_THROW(t.addDeleted(id(5)), DbgCrashException);

@@ -5,22 +5,22 @@
 #include "canvas/ModScope.h"
 #include "exchange/Clipboard.h"
 #include "exchange/ElementCutting.h"
+#include "frame/CmdTarget.h"
+#include "frame/FrameMessages.h"
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
 #include "model/GroupHelper.h"
 #include "model/PasteHelper.h"
 #include "model/Register.h"
 #include "params/Symbol.h"
-#include "frame/CmdTarget.h"
-#include "frame/FrameMessages.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
+#include "support/NamedModules.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/ADumpContext.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
-#include "support/NamedModules.h"
 
 #include <gtest/gtest.h>
 
@@ -221,8 +221,8 @@ TEST_F(CuttingTest, TheClosureOfARequest) {
        },
        "A", plain, "AB", "A", "", "", ""},
       {"a parent that is a type is external",
-       [](Elems& e, ElementId type) { e['A']->m_parentIds.append(type); }, "A", plain, "A", "A",
-       "", "T", ""},
+       [](Elems& e, ElementId type) { e['A']->m_parentIds.append(type); }, "A", plain, "A", "A", "",
+       "T", ""},
       {"a retained group is external",
        [](Elems& e, ElementId) {
          parents(e['A'], {e['B']});
@@ -280,7 +280,8 @@ TEST_F(CuttingTest, TheClosureOfARequest) {
 
 /// B goes with A through a group and has only the view C as its parent; D likewise, but
 /// with the outside E as a parent too.
-Elems optionalRelations(CuttingTest& t, const std::function<Elems(const std::function<void(Elems&)>&)>& build) {
+Elems optionalRelations(CuttingTest& t,
+                        const std::function<Elems(const std::function<void(Elems&)>&)>& build) {
   return build([](Elems& x) {
     for (char c : {'B', 'D'}) {
       x[c]->m_refIds.append(x['A']->id());
@@ -293,21 +294,26 @@ Elems optionalRelations(CuttingTest& t, const std::function<Elems(const std::fun
 }
 
 TEST_F(CuttingTest, OptionalChildrenWhoseParentsAreTheViewsJoin) {
-  Elems e = optionalRelations(*this, [this](const std::function<void(Elems&)>& r) { return build(r); });
+  Elems e =
+      optionalRelations(*this, [this](const std::function<void(Elems&)>& r) { return build(r); });
   const qel::Set<ElementId> views = ids("C", e);
-  ElementCutting withViews(m_doc, ids("A", e), ElementCuttingOptions(true, true, &views, false, false));
+  ElementCutting withViews(m_doc, ids("A", e),
+                           ElementCuttingOptions(true, true, &views, false, false));
   EXPECT_EQ(letters(withViews.optionalChildren(), e), "B");
   EXPECT_EQ(letters(withViews.cutElements(), e), "AB");
   EXPECT_EQ(letters(withViews.totalParents(), e), "C");
-  ElementCutting without(m_doc, ids("A", e), ElementCuttingOptions(true, true, nullptr, false, false));
+  ElementCutting without(m_doc, ids("A", e),
+                         ElementCuttingOptions(true, true, nullptr, false, false));
   EXPECT_EQ(letters(without.optionalChildren(), e), "");
-  ElementCutting notAsked(m_doc, ids("A", e), ElementCuttingOptions(true, false, &views, false, false));
+  ElementCutting notAsked(m_doc, ids("A", e),
+                          ElementCuttingOptions(true, false, &views, false, false));
   EXPECT_EQ(letters(notAsked.cutElements(), e), "A");
   // A transient element never joins.
   begin();
   e['B']->setTransient(m_doc, true);
   end();
-  ElementCutting transient(m_doc, ids("A", e), ElementCuttingOptions(true, true, &views, false, false));
+  ElementCutting transient(m_doc, ids("A", e),
+                           ElementCuttingOptions(true, true, &views, false, false));
   EXPECT_EQ(letters(transient.optionalChildren(), e), "");
 }
 
@@ -353,9 +359,11 @@ TEST_F(CuttingTest, TheDumpListsTheSets) {
                             L" CutElem\n  roots:\n    id = " + a +
                             L" CutElem\n  totalParents:\n    id = " + b +
                             L" CutElem\n  externalSymbols and Groups:\n\n");
-  Elems f = optionalRelations(*this, [this](const std::function<void(Elems&)>& r) { return build(r); });
+  Elems f =
+      optionalRelations(*this, [this](const std::function<void(Elems&)>& r) { return build(r); });
   const qel::Set<ElementId> views = ids("C", f);
-  ElementCutting withOptional(m_doc, ids("A", f), ElementCuttingOptions(true, true, &views, false, false));
+  ElementCutting withOptional(m_doc, ids("A", f),
+                              ElementCuttingOptions(true, true, &views, false, false));
   ADumpContext ctx2;
   withOptional.dump(ctx2);
   EXPECT_NE(ctx2.text().find(L"optionalChildren:\n"), std::wstring::npos);
@@ -456,8 +464,7 @@ protected:
 TEST_F(PasteTest, PastesGetConsecutiveIdsAndRewrittenReferences) {
   Elems e = related();
   begin();
-  ASSERT_EQ(m_doc->getClipboard()->clip(ids("A", e), ElementCuttingOptions()),
-            ErrSuccess);
+  ASSERT_EQ(m_doc->getClipboard()->clip(ids("A", e), ElementCuttingOptions()), ErrSuccess);
   end();
   const ElementCutting& cutting = m_doc->getClipboard()->current();
   EXPECT_EQ(letters(cutting.cutElements(), e), "ABC");
@@ -630,7 +637,8 @@ protected:
     EXPECT_EQ(m_doc->getClipboard()->clip(ids("A", e), ElementCuttingOptions()), ErrSuccess);
     end();
     auto* environment = new LoggingEnvironment(&m_log);
-    const_cast<ElementCutting&>(m_doc->getClipboard()->current()).setCuttingEnvironment(environment);
+    const_cast<ElementCutting&>(m_doc->getClipboard()->current())
+        .setCuttingEnvironment(environment);
     return environment;
   }
   /// A window on a view of the document, made the active one.
@@ -730,7 +738,8 @@ TEST_F(DocumentPasteTest, CutFromAWindowClipsThroughTheBuildingModulesEnvironmen
     CuttingModule::s_views.clear();
     CuttingModule::s_cuttings.clear();
     CuttingModule::s_log = &m_log;
-    modules.offer("newCuttingEnvironment", c.offered ? &CuttingModule::newCuttingEnvironment : nullptr);
+    modules.offer("newCuttingEnvironment",
+                  c.offered ? &CuttingModule::newCuttingEnvironment : nullptr);
     m_doc->getModScope()->addSelected(e['A']->id(), view);
     const int undoBefore = m_doc->getUndoMgr()->getNumUndoItems();
     ScopedWarnCapture warnings;
@@ -742,9 +751,11 @@ TEST_F(DocumentPasteTest, CutFromAWindowClipsThroughTheBuildingModulesEnvironmen
     if (*c.clipped) {
       EXPECT_EQ(letters(clipboard->current().cutElements(), e), c.clipped);
       EXPECT_NE(clipboard->current().getCuttingEnvironment(), nullptr);
-      EXPECT_EQ(CuttingModule::s_cuttings.back(), &clipboard->current()) << "the module sees the cutting it keeps";
+      EXPECT_EQ(CuttingModule::s_cuttings.back(), &clipboard->current())
+          << "the module sees the cutting it keeps";
     }
-    for (ElementId seen : CuttingModule::s_views) EXPECT_EQ(seen, view) << "the module is asked for this window";
+    for (ElementId seen : CuttingModule::s_views)
+      EXPECT_EQ(seen, view) << "the module is asked for this window";
     EXPECT_EQ(CuttingModule::s_views.size(), !c.offered ? 0u : c.askForD ? 2u : 1u);
     EXPECT_EQ(m_doc->getElement(e['A']->id()) == nullptr, c.cut);
     EXPECT_NE(m_doc->getElement(e['D']->id()), nullptr) << "what is clipped along is not deleted";
@@ -753,7 +764,8 @@ TEST_F(DocumentPasteTest, CutFromAWindowClipsThroughTheBuildingModulesEnvironmen
     // refused copy leaves none.
     EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), undoBefore + (c.cut ? 1 : 0));
     bool warned = false;
-    for (const std::string& r : warnings.reports()) warned |= c.warning && r.find(c.warning) != std::string::npos;
+    for (const std::string& r : warnings.reports())
+      warned |= c.warning && r.find(c.warning) != std::string::npos;
     EXPECT_EQ(warned, c.warning != nullptr);
     m_doc->getModScope()->clearSelected();
     setActiveCView(nullptr);
@@ -793,7 +805,8 @@ TEST_F(DocumentPasteTest, PasteAlignedRunsInOneTransactionIntoTheActiveView) {
   run(cmd::kPasteAligned);
   EXPECT_EQ(m_log.size(), 2u);
   EXPECT_EQ(undo->getNumUndoItems(), before + 1);
-  EXPECT_EQ(m_doc->getElemTable().getRecordCount(), elements + 1) << "the second paste was rolled back";
+  EXPECT_EQ(m_doc->getElemTable().getRecordCount(), elements + 1)
+      << "the second paste was rolled back";
 }
 
 } // namespace

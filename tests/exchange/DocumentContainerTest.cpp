@@ -57,8 +57,9 @@ FileState stateOf(const std::string& p) {
 class DocumentContainerTest : public ::testing::Test {
 protected:
   DocumentContainerTest() {
-    m_dir = fs::temp_directory_path() / ("zolmo_container_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_dir = fs::temp_directory_path() /
+            ("zolmo_container_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
@@ -184,12 +185,15 @@ TEST_F(DocumentContainerTest, AFailedSaveLeavesTheFileThePathAndTheModifiedFlag)
   // Injected at stream creation, write and commit.
   MemoryStorageMedium medium;
   for (int where = 0; where < 3; ++where) {
-    auto& failure = where == 0 ? medium.failCreateStream : where == 1 ? medium.failWrite : medium.failCommit;
+    auto& failure = where == 0   ? medium.failCreateStream
+                    : where == 1 ? medium.failWrite
+                                 : medium.failCommit;
     failure = StorageError::mediumFull;
     shell.SetModifiedFlag(true);
     auto root = openMemoryStorage(medium, true);
     EXPECT_FALSE(shell.saveDocumentTo(*root, AString(path("elsewhere.zmo"))));
-    EXPECT_NE(shell.getLastError().find("not enough room"), std::string::npos) << shell.getLastError();
+    EXPECT_NE(shell.getLastError().find("not enough room"), std::string::npos)
+        << shell.getLastError();
     EXPECT_EQ(medium.commits, 0);
     expectUnchanged(where == 0 ? "stream creation" : where == 1 ? "write" : "commit");
   }
@@ -198,7 +202,8 @@ TEST_F(DocumentContainerTest, AFailedSaveLeavesTheFileThePathAndTheModifiedFlag)
   ASSERT_TRUE(shell.saveDocumentTo(*root, AString(path("p.zmo"))));
   auto back = openMemoryStorage(medium, false);
   MFCDoc fromMemory;
-  ASSERT_TRUE(fromMemory.openDocumentFrom(*back, AString(path("p.zmo")))) << fromMemory.getLastError();
+  ASSERT_TRUE(fromMemory.openDocumentFrom(*back, AString(path("p.zmo"))))
+      << fromMemory.getLastError();
   EXPECT_EQ(storedBytes(fromMemory), *medium.findStream("Contents"));
 
   // A read-only folder (for root, which writes anywhere, a read-only mount where one can
@@ -207,7 +212,8 @@ TEST_F(DocumentContainerTest, AFailedSaveLeavesTheFileThePathAndTheModifiedFlag)
   if (::geteuid() != 0) {
     fs::permissions(m_dir, fs::perms::owner_write, fs::perm_options::remove);
     EXPECT_FALSE(shell.OnSaveDocument(AString(path("p.zmo"))));
-    EXPECT_NE(shell.getLastError().find("access is denied"), std::string::npos) << shell.getLastError();
+    EXPECT_NE(shell.getLastError().find("access is denied"), std::string::npos)
+        << shell.getLastError();
     fs::permissions(m_dir, fs::perms::owner_write, fs::perm_options::add);
     expectUnchanged("read-only folder");
   } else if (::mount(m_dir.c_str(), m_dir.c_str(), nullptr, MS_BIND, nullptr) == 0) {
@@ -215,7 +221,8 @@ TEST_F(DocumentContainerTest, AFailedSaveLeavesTheFileThePathAndTheModifiedFlag)
         ::mount(nullptr, m_dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
     if (readOnly) {
       EXPECT_FALSE(shell.OnSaveDocument(AString(path("p.zmo"))));
-      EXPECT_NE(shell.getLastError().find("access is denied"), std::string::npos) << shell.getLastError();
+      EXPECT_NE(shell.getLastError().find("access is denied"), std::string::npos)
+          << shell.getLastError();
     }
     ::umount(m_dir.c_str());
     if (readOnly) expectUnchanged("read-only mount");
@@ -239,7 +246,8 @@ TEST_F(DocumentContainerTest, AFailedSaveLeavesTheFileThePathAndTheModifiedFlag)
   writeBytes((small / "filler").string(), std::string(64 * 1024, 'f'));
   shell.SetModifiedFlag(true);
   EXPECT_FALSE(shell.OnSaveDocument(AString(onSmall)));
-  EXPECT_NE(shell.getLastError().find("not enough room"), std::string::npos) << shell.getLastError();
+  EXPECT_NE(shell.getLastError().find("not enough room"), std::string::npos)
+      << shell.getLastError();
   EXPECT_TRUE(stateOf(onSmall) == smallBefore);
   EXPECT_TRUE(shell.IsModified());
   EXPECT_EQ(shell.GetPathName(), AString(path("p.zmo")));

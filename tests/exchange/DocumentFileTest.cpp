@@ -108,12 +108,14 @@ TEST_F(DocumentFileTest, TheHeaderAndItsLengthsAreCheckedBeforeTheFileIsRead) {
   ASSERT_EQ(::truncate(path("zeros.zmo").c_str(), off_t(1) << 30), 0);
 
   for (const char* name : {"huge.zmo", "zeros.zmo"}) {
-    struct rusage before {}, after {};
+    struct rusage before {
+    }, after{};
     ::getrusage(RUSAGE_SELF, &before);
     auto start = std::chrono::steady_clock::now();
     MFCDoc shell;
     EXPECT_FALSE(shell.OnOpenDocument(AString(path(name))));
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ::getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(seconds, 0.5) << name;
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << name << ": kilobytes more";
@@ -144,7 +146,8 @@ TEST_F(DocumentFileTest, ALargeFileWhoseHeaderStatesItsSizeIsCheckedInLittleMemo
     out.write(head.data(), static_cast<std::streamsize>(head.size()));
   }
   ASSERT_EQ(::truncate(path("large.zmo").c_str(), size), 0);
-  struct rusage before {}, after {};
+  struct rusage before {
+  }, after{};
   ::getrusage(RUSAGE_SELF, &before);
   MFCDoc shell;
   EXPECT_FALSE(shell.OnOpenDocument(AString(path("large.zmo"))));
@@ -210,7 +213,8 @@ TEST_F(DocumentFileTest, APackedModelIsUnpackedNoFurtherThanItsStatedSize) {
       {"a stated size one more", statingSize(unpacked + 1), "does not match the stated one"},
       {"a stated size past any document", statingSize(uint64_t(1) << 40), "too large"},
       {"no stated size", withModel(good.substr(modelAt, 5)), "ends inside"},
-      {"the frame cut", withModel(good.substr(modelAt, good.size() - modelAt - 3)), "cannot be unpacked"},
+      {"the frame cut", withModel(good.substr(modelAt, good.size() - modelAt - 3)),
+       "cannot be unpacked"},
       {"bytes after the frame", withModel(good.substr(modelAt) + "x"), "cannot be unpacked"},
       {"no frame", withModel(good.substr(modelAt, 8)), "cannot be unpacked"},
   };
@@ -225,9 +229,7 @@ TEST_F(DocumentFileTest, APackedModelIsUnpackedNoFurtherThanItsStatedSize) {
 TEST_F(DocumentFileTest, ASaveReplacesOnlyADocument) {
   MFCDoc shell;
   fillSampleDocument(shell, UT_Imperial);
-  {
-    std::ofstream(path("notes.txt")) << "my notes";
-  }
+  { std::ofstream(path("notes.txt")) << "my notes"; }
   EXPECT_FALSE(shell.OnSaveDocument(AString(path("notes.txt"))));
   EXPECT_NE(shell.getLastError().find("not replaced"), std::string::npos) << shell.getLastError();
   std::ifstream in(path("notes.txt"));

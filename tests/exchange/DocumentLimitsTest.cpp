@@ -129,7 +129,8 @@ TEST_F(DocumentLimitsTest, AnEpisodeGuidAtTheHeadersBoundRoundTripsAndOnePastItI
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
-    const std::string doc = replacedInModel(m_stored, guid, lengthPrefixed(std::string(c.length, 'g')));
+    const std::string doc =
+        replacedInModel(m_stored, guid, lengthPrefixed(std::string(c.length, 'g')));
     EXPECT_EQ(readStoreRead(doc), c.refusal);
   }
   // Multi-byte characters count by their bytes, as the header counts them.
@@ -181,9 +182,9 @@ TEST_F(DocumentLimitsTest, ElementIdsThatAreInvalidOutOfOrderOrNotTheElementsOwn
   ADocument* doc = m_shell.getADocument();
   const int32_t id = 0x05A5A5A5;
   doc->beginUndoTransaction(33041, ElementId(), false);
-  doc->addElement(new ParamElemCategory(ControlledDocAccess(doc), ElementId(-2000011), EOS_Elem,
-                                        ParamTypeText),
-                  ElementId(id));
+  doc->addElement(
+      new ParamElemCategory(ControlledDocAccess(doc), ElementId(-2000011), EOS_Elem, ParamTypeText),
+      ElementId(id));
   doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   const std::string stored = storedBytes(m_shell);
   auto u32 = [](int32_t v) {
@@ -198,7 +199,8 @@ TEST_F(DocumentLimitsTest, ElementIdsThatAreInvalidOutOfOrderOrNotTheElementsOwn
     const char* refusal;
   } cases[] = {
       {"as stored", stored, ""},
-      {"record id -1", replacedInModel(stored, u32(id), u32(-1)), "the element table holds an invalid id"},
+      {"record id -1", replacedInModel(stored, u32(id), u32(-1)),
+       "the element table holds an invalid id"},
       {"both ids -1", replacedInModel(replacedInModel(stored, u32(id), u32(-1)), u32(id), u32(-1)),
        "the element table holds an invalid id"},
       {"record id out of order", replacedInModel(stored, u32(id), u32(2)),

@@ -7,9 +7,9 @@
 #include "model/ADocument.h"
 #include "model/DocumentHistory.h"
 #include "model/PostSaveAction.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCDocTemplate.h"
 #include "shell/application/ShellCommands.h"
+#include "shell/document/MFCDoc.h"
 #include "support/SampleDocuments.h"
 #include "tarnel/Debug.h"
 
@@ -50,8 +50,9 @@ public:
 class DocumentSaveTest : public ::testing::Test {
 protected:
   DocumentSaveTest() : m_scopedAnswers(&m_answers) {
-    m_dir = fs::temp_directory_path() / ("zolmo_save_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_dir = fs::temp_directory_path() /
+            ("zolmo_save_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
     ShellExtensions::install(&m_extensions);
@@ -127,7 +128,8 @@ TEST_F(DocumentSaveTest, TheTargetIsCheckedAgainstTheDocumentsHistory) {
   EXPECT_FALSE(m_shell.DoSave(path("q.zmo"), true));
   ASSERT_FALSE(m_answers.questions().empty());
   EXPECT_EQ(m_answers.questions()[0].id, 38582u);
-  EXPECT_NE(m_answers.questions()[0].text.astr().find("The file q.zmo already exists"), std::string::npos)
+  EXPECT_NE(m_answers.questions()[0].text.astr().find("The file q.zmo already exists"),
+            std::string::npos)
       << m_answers.questions()[0].text.astr();
   asked();
   m_answers.push(IDYES);

@@ -18,6 +18,8 @@
 #include "params/NewItemNumber.h"
 #include "params/Symbol.h"
 #include "params/SymbolIdMgr.h"
+#include "regen/GeomRef.h"
+#include "regen/GeomStep.h"
 #include "shell/document/CArchive.h"
 #include "shell/document/MFCDoc.h"
 #include "tarnel/AArchive.h"
@@ -25,14 +27,12 @@
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "undo/UndoMgrInterface.h"
-#include "regen/GeomRef.h"
-#include "regen/GeomStep.h"
 #include "views/DBDrawing.h"
 #include "views/DBView.h"
 #include "views/Viewport.h"
-#include "vospin/ColorTable.h"
 #include "vospin/Category.h"
 #include "vospin/CategoryTableInterface.h"
+#include "vospin/ColorTable.h"
 #include "vospin/GStyle.h"
 #include "vospin/ObjectStyleId.h"
 #include "vospin/StyleSettings.h"
@@ -53,7 +53,8 @@ class UpgElem : public Element {
   DECLARE_SERIAL(UpgElem)
 public:
   UpgElem() = default;
-  UpgElem(const ControlledDocAccess& access, ElementId category) : Element(access), m_category(category) {}
+  UpgElem(const ControlledDocAccess& access, ElementId category)
+      : Element(access), m_category(category) {}
   void move(const double* const, Arr<Atom>*) override {}
   ElementId getCategoryId() const override { return m_category; }
   void setFamily(ElementId family) { setFamilyId(family); }
@@ -127,7 +128,8 @@ protected:
   DocumentUpgradeTest() {
     registerTesting::resetDllFncResolution();
     for (const char* file : {"Brisko.so", "Mauvel.so"}) {
-      auto set = moduleSymbol<void (*)(void (*)(const char*, ADocument*))>(file, "zolmoSetUpgradeLog");
+      auto set =
+          moduleSymbol<void (*)(void (*)(const char*, ADocument*))>(file, "zolmoSetUpgradeLog");
       EXPECT_NE(set, nullptr) << file;
       if (set) set(&noteCall);
     }
@@ -245,8 +247,8 @@ TEST_F(DocumentUpgradeTest, EachRowRunsBelowItsThresholdInTheTablesOrder) {
   DebugModeTable::setMode(debugMode::kUpgradeNamedSketchPlanes, true);
   storedAndRead(123);
   EXPECT_EQ(m_log.rows, (std::vector<int>{48, 67}));
-  EXPECT_EQ(m_log.calls,
-            (std::vector<std::string>{"removeDummyWalls()", "upgradeFamiliesForNamedSketchPlanes()"}));
+  EXPECT_EQ(m_log.calls, (std::vector<std::string>{"removeDummyWalls()",
+                                                   "upgradeFamiliesForNamedSketchPlanes()"}));
 }
 
 TEST_F(DocumentUpgradeTest, TheModulesAreCalledInOrderWithTheirArgumentsAndStepKeys) {
@@ -313,7 +315,8 @@ TEST_F(DocumentUpgradeTest, TheModulesAreCalledInOrderWithTheirArgumentsAndStepK
   EXPECT_EQ(callsNamed("cleanupWallFamilyHeightOptions"),
             (std::vector<std::string>{"cleanupWallFamilyHeightOptions(72)"}));
   storedAndRead(60);
-  EXPECT_EQ(callsNamed("upgradeLevelAssocIds"), (std::vector<std::string>{"upgradeLevelAssocIds(false)"}));
+  EXPECT_EQ(callsNamed("upgradeLevelAssocIds"),
+            (std::vector<std::string>{"upgradeLevelAssocIds(false)"}));
 }
 
 TEST_F(DocumentUpgradeTest, TheFrameRestoresWhatItChangedAndEndsTheEpisode) {
@@ -398,8 +401,8 @@ TEST_F(DocumentUpgradeTest, StairsRoomsAndRoofsAreTrackedFromTheirThresholds) {
   struct Case {
     uint32_t version;
     bool stairs, rooms, roofs;
-  } cases[] = {{44, true, true, true}, {45, false, true, true}, {90, false, true, true},
-               {91, false, false, true}, {112, false, false, true}, {113, false, false, false},
+  } cases[] = {{44, true, true, true},    {45, false, true, true},   {90, false, true, true},
+               {91, false, false, true},  {112, false, false, true}, {113, false, false, false},
                {114, false, false, false}};
   for (const Case& c : cases) {
     ADocument* read = storedAndRead(c.version);
@@ -408,10 +411,9 @@ TEST_F(DocumentUpgradeTest, StairsRoomsAndRoofsAreTrackedFromTheirThresholds) {
     // The stairs row below 114 makes the record even when it has nothing to track.
     ASSERT_EQ(tracking != nullptr, c.version < 114) << c.version;
     if (!tracking) continue;
-    const std::pair<ElementId, ElementId> expected[] = {
-        {kStairs, c.stairs ? stairs : ElementId()},
-        {kRooms, c.rooms ? room : ElementId()},
-        {kRoofs, c.roofs ? roof : ElementId()}};
+    const std::pair<ElementId, ElementId> expected[] = {{kStairs, c.stairs ? stairs : ElementId()},
+                                                        {kRooms, c.rooms ? room : ElementId()},
+                                                        {kRoofs, c.roofs ? roof : ElementId()}};
     for (const auto& [category, id] : expected) {
       const qel::Set<ElementId>* set = tracking->getElemsOfType(category, ElemOrSymbol(1));
       if (!id.isValid()) {
@@ -615,7 +617,9 @@ public:
 };
 IMPLEMENT_SERIAL(UpgRefElem, Element)
 ADDTable UpgRefElem::describe() {
-  return ADDTable(1).field<&UpgRefElem::m_toStairs>("m_toStairs").field<&UpgRefElem::m_toWall>("m_toWall");
+  return ADDTable(1)
+      .field<&UpgRefElem::m_toStairs>("m_toStairs")
+      .field<&UpgRefElem::m_toWall>("m_toWall");
 }
 
 /// An element whose part before a regeneration always fails.
@@ -652,7 +656,9 @@ TEST_F(DocumentUpgradeTest, AFailedRegenerationRefusesTheLoadAndUnwinds) {
   end();
   const ElementId id = failing->id();
   // A row touches the element, so that the closing regeneration has it to do.
-  m_log.work["removeDummyWalls"] = [id](ADocument* doc) { doc->markAtomTouched(AtomType::Finish, id, -1); };
+  m_log.work["removeDummyWalls"] = [id](ADocument* doc) {
+    doc->markAtomTouched(AtomType::Finish, id, -1);
+  };
   EXPECT_NE(refusalAt(123).find("could not be regenerated"), std::string::npos);
 
   DebugModeTable::setMode(debugMode::kCheckDependencies, true);
@@ -673,7 +679,8 @@ TEST_F(DocumentUpgradeTest, TheObsoleteCategorysPenGoesToTheCutStylesBelowEighty
                            ElementId(-2000039)};
   CategoryTableInterface* table = m_doc->getStyleSettingsForWrite()->getCategoryTableForWrite();
   begin();
-  table->addBuiltInCategory(obsolete, Owner<GStyle>(new GStyle(9, ColorId(-49), LineStyleId(-1), MaterialId(-1))));
+  table->addBuiltInCategory(
+      obsolete, Owner<GStyle>(new GStyle(9, ColorId(-49), LineStyleId(-1), MaterialId(-1))));
   end();
   ASSERT_NE(table->getGStyle(obsolete), nullptr);
   std::map<int, int32_t> before;
@@ -690,7 +697,8 @@ TEST_F(DocumentUpgradeTest, TheObsoleteCategorysPenGoesToTheCutStylesBelowEighty
 }
 
 TEST_F(DocumentUpgradeTest, TheSketchLineColourIsPutBackBelowFortyEight) {
-  ColorData* held = m_doc->getStyleSettingsForWrite()->getColorTableForWrite().colorDataInPlace(ColorId(-58));
+  ColorData* held =
+      m_doc->getStyleSettingsForWrite()->getColorTableForWrite().colorDataInPlace(ColorId(-58));
   ASSERT_NE(held, nullptr);
   held->setColor(0x123456);
   for (uint32_t version : {47u, 48u}) {
@@ -766,7 +774,8 @@ TEST_F(DocumentUpgradeTest, ADraftingViewWithoutSheetGetsOneKeyedByItsId) {
   const std::vector<ElementId> sheets = sheetsShowing(read, draftingId);
   ASSERT_EQ(sheets.size(), 1u);
   Viewport* viewport = dynamic_cast<DBDrawing*>(read->getElement(sheets[0]))->getDraftingViewport();
-  EXPECT_EQ(dynamic_cast<DBView*>(read->getElement(draftingId))->getSheetViewportId(), viewport->id());
+  EXPECT_EQ(dynamic_cast<DBView*>(read->getElement(draftingId))->getSheetViewportId(),
+            viewport->id());
   EXPECT_TRUE(sheetsShowing(read, planId).empty()) << "only drafting views get a sheet";
   // The sheet and its viewport are keyed by the view, counting up in creation order.
   std::vector<int> intKeys;
@@ -810,7 +819,9 @@ public:
 };
 IMPLEMENT_SERIAL(UpgType, Symbol)
 ADDTable UpgType::describe() {
-  return ADDTable(1).field<&UpgType::m_categoryId>("m_categoryId").field<&UpgType::m_family>("m_family");
+  return ADDTable(1)
+      .field<&UpgType::m_categoryId>("m_categoryId")
+      .field<&UpgType::m_family>("m_family");
 }
 
 namespace {
@@ -919,14 +930,17 @@ TEST_F(DocumentUpgradeTest, RoomsAlreadyTrackedAreStillCollectedBelowNinetyOne) 
   begin();
   const ElementId room = add(kRooms)->id();
   // Tracked since before the room: the record's set does not hold it.
-  getOrCreateAppInfo<ElementTracking>(m_doc, AIT_ElementTracking)->trackElementType(kRooms, EOS_Elem, false);
+  getOrCreateAppInfo<ElementTracking>(m_doc, AIT_ElementTracking)
+      ->trackElementType(kRooms, EOS_Elem, false);
   end();
-  ASSERT_TRUE(getAppInfoAs<ElementTracking>(m_doc, AIT_ElementTracking)->getElemsOfType(kRooms, EOS_Elem)->isEmpty());
+  ASSERT_TRUE(getAppInfoAs<ElementTracking>(m_doc, AIT_ElementTracking)
+                  ->getElemsOfType(kRooms, EOS_Elem)
+                  ->isEmpty());
   // What the rooms' set holds when the row's first module call comes.
   std::optional<qel::Set<ElementId>> seen;
   m_log.work["removeEmptySketchElems"] = [&seen](ADocument* doc) {
-    if (const qel::Set<ElementId>* set =
-            getAppInfoAs<ElementTracking>(doc, AIT_ElementTracking)->getElemsOfType(kRooms, EOS_Elem))
+    if (const qel::Set<ElementId>* set = getAppInfoAs<ElementTracking>(doc, AIT_ElementTracking)
+                                             ->getElemsOfType(kRooms, EOS_Elem))
       seen = *set;
   };
   ASSERT_NE(storedAndRead(90), nullptr);
@@ -936,7 +950,8 @@ TEST_F(DocumentUpgradeTest, RoomsAlreadyTrackedAreStillCollectedBelowNinetyOne) 
 
 TEST_F(DocumentUpgradeTest, DefaultTypesAreRepairedBelowTheirThresholds) {
   begin();
-  const ElementId panelA = add(kPanels)->id(), panelB = add(kPanels)->id(), wallType = add(kWalls)->id();
+  const ElementId panelA = add(kPanels)->id(), panelB = add(kPanels)->id(),
+                  wallType = add(kWalls)->id();
   SymbolIdMgr* defaults = getSymbolIdMgrForWrite(m_doc);
   ASSERT_NE(defaults, nullptr);
   defaults->setDefFamilySymId(kPanels, panelA);

@@ -11,8 +11,8 @@
 #include "ondrix/DxfExport.h"
 #include "ondrix/DxfTestFiles.h"
 #include "ondrix/DxfText.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "tarnel/ExportLayers.h"
@@ -58,12 +58,15 @@ class CategoryLine : public LineElem {
   DECLARE_SERIAL(CategoryLine)
 public:
   CategoryLine() = default;
-  CategoryLine(const ControlledDocAccess& access, ElementId category) : LineElem(access), m_category(category) {}
+  CategoryLine(const ControlledDocAccess& access, ElementId category)
+      : LineElem(access), m_category(category) {}
   ElementId getCategoryId() const override { return m_category; }
   ElementId m_category;
 };
 IMPLEMENT_SERIAL(CategoryLine, LineElem)
-ADDTable CategoryLine::describe() { return ADDTable(1).field<&CategoryLine::m_category>("m_category"); }
+ADDTable CategoryLine::describe() {
+  return ADDTable(1).field<&CategoryLine::m_category>("m_category");
+}
 
 std::string runEzdxf(const std::string& script, const std::string& file) {
   const std::string py = dxftest::ezdxfPython();
@@ -141,16 +144,19 @@ TEST_F(DrawingExportTest, AViewsDrawingIsOneFileHoldingWhatTheViewShows) {
   EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"plan.dxf"}));
   expectAllClean();
   if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "ezdxf is not installed";
-  EXPECT_EQ(runEzdxf("print(doc.header['$ACADVER'], [e.dxftype() for e in doc.modelspace()])", path),
-            "AC1015 ['LINE', 'TEXT']");
-  EXPECT_EQ(runEzdxf("t = doc.modelspace().query('TEXT')[0]\n"
-                     "print(t.dxf.text, round(t.dxf.rotation, 6), t.dxf.height, tuple(t.dxf.insert))",
-                     path),
-            "Hall 90.0 0.25 (1.0, 2.0, 0.0)");
+  EXPECT_EQ(
+      runEzdxf("print(doc.header['$ACADVER'], [e.dxftype() for e in doc.modelspace()])", path),
+      "AC1015 ['LINE', 'TEXT']");
+  EXPECT_EQ(
+      runEzdxf("t = doc.modelspace().query('TEXT')[0]\n"
+               "print(t.dxf.text, round(t.dxf.rotation, 6), t.dxf.height, tuple(t.dxf.insert))",
+               path),
+      "Hall 90.0 0.25 (1.0, 2.0, 0.0)");
   // Read back, the file gives the line again.
   ImportReturnData data;
   Arr<EntityInfo> entities;
-  ASSERT_EQ(importStartLoad(AString(path), AString("plan.dxf"), IFT_Dxf2000, Trf(), true, UT_Metric), 0);
+  ASSERT_EQ(
+      importStartLoad(AString(path), AString("plan.dxf"), IFT_Dxf2000, Trf(), true, UT_Metric), 0);
   importMain(&data, &entities, true);
   importEndLoad();
   ASSERT_EQ(entities.size(), 2);
@@ -208,7 +214,8 @@ TEST_F(DrawingExportTest, TheDimensionStyleNamesTheTextStyleByItsHandle) {
     at += code.size() + 2;
     return file.substr(at, file.find('\n', at) - at);
   };
-  EXPECT_NE(value("STYLE", "  5").find_first_not_of("0123456789ABCDEF"), 0u) << "the style has a handle";
+  EXPECT_NE(value("STYLE", "  5").find_first_not_of("0123456789ABCDEF"), 0u)
+      << "the style has a handle";
   EXPECT_EQ(value("DIMSTYLE", "340"), value("STYLE", "  5"));
   const std::string first = file;
   std::filesystem::remove(path);
@@ -243,7 +250,8 @@ TEST_F(DrawingExportTest, TheLibrarysMissingDataFileAndACancelledDialogWriteNoth
   m_answers.filter = 2;
   m_viewDrawing->exportDrawing(nullptr);
   EXPECT_TRUE(m_folder.names().empty());
-  EXPECT_EQ(m_answers.messages.back(), 38656u) << "a drawing file of the binary kind is refused with a message";
+  EXPECT_EQ(m_answers.messages.back(), 38656u)
+      << "a drawing file of the binary kind is refused with a message";
 }
 
 } // namespace
@@ -309,7 +317,8 @@ TEST_F(DrawingExportTest, CategoriesGoOnTheLayersOfTheExportLayerFile) {
   EXPECT_TRUE(map.lookup(unmapped, AString(), nullptr)) << "the defaults complete the table";
   expectAllClean();
   if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "ezdxf is not installed";
-  const std::string used = runEzdxf("print(sorted(set(e.dxf.layer for e in doc.modelspace())))", path);
+  const std::string used =
+      runEzdxf("print(sorted(set(e.dxf.layer for e in doc.modelspace())))", path);
   EXPECT_NE(used.find("'A-MAPPED'"), std::string::npos) << used;
 }
 

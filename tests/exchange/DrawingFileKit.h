@@ -4,8 +4,8 @@
 /// dialog and answers each message box, and a scratch folder of the test's own.
 #pragma once
 
-#include "frame/AnswerSource.h"
 #include "exchange/DrawingImport.h"
+#include "frame/AnswerSource.h"
 #include "views/ViewTestKit.h"
 
 #include <filesystem>

@@ -41,11 +41,13 @@ constexpr int kImport = 32959;
 std::string drawingText(const std::string& entities) {
   return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
          "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n1\n"
-         "0\nLTYPE\n2\nDASHED\n70\n0\n3\nDashed\n72\n65\n73\n2\n40\n3.0\n49\n2.0\n49\n-1.0\n0\nENDTAB\n"
+         "0\nLTYPE\n2\nDASHED\n70\n0\n3\nDashed\n72\n65\n73\n2\n40\n3.0\n49\n2.0\n49\n-1."
+         "0\n0\nENDTAB\n"
          "0\nTABLE\n2\nLAYER\n70\n2\n"
          "0\nLAYER\n2\nWalls\n70\n0\n62\n1\n6\nDASHED\n"
          "0\nLAYER\n2\nHidden\n70\n0\n62\n-3\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
-         "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+         "0\nSECTION\n2\nENTITIES\n" +
+         entities + "0\nENDSEC\n0\nEOF\n";
 }
 const std::string kLines = "0\nLINE\n8\nWalls\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
                            "0\nLINE\n8\nHidden\n10\n0\n20\n0\n30\n0\n11\n0\n21\n1\n31\n0\n";
@@ -60,7 +62,8 @@ protected:
     m_plan = new VTView(m_doc, static_cast<ViewType>(1));
     m_other = new VTView(m_doc, static_cast<ViewType>(2));
     m_threeD = new VTView(m_doc, VT_ThreeD);
-    m_drawing = dynamic_cast<DBDrawing*>(m_doc->getElement(makeDefaultDBDrawingAndViewportForDBView(m_doc, m_plan->id())));
+    m_drawing = dynamic_cast<DBDrawing*>(
+        m_doc->getElement(makeDefaultDBDrawingAndViewportForDBView(m_doc, m_plan->id())));
     m_doc->regenerate();
     end();
   }
@@ -77,10 +80,13 @@ protected:
     m_answers.path = path;
     begin();
     const Err result = m_drawing->import(nullptr, false, symbol);
-    m_doc->endOrAbortUndoTransaction(result == ErrSuccess ? EoaType::kEnd : EoaType::kAbort, kImport);
+    m_doc->endOrAbortUndoTransaction(result == ErrSuccess ? EoaType::kEnd : EoaType::kAbort,
+                                     kImport);
     return result;
   }
-  CategoryTableInterface* categories() { return m_doc->getStyleSettingsForWrite()->getCategoryTableForWrite(); }
+  CategoryTableInterface* categories() {
+    return m_doc->getStyleSettingsForWrite()->getCategoryTableForWrite();
+  }
   int importSymbols() {
     int n = 0;
     for (int id = 0; id < 100000; ++id)
@@ -107,7 +113,8 @@ TEST_F(DrawingImportTest, LayersBecomeSubcategoriesAndTheImportShowsOnlyInItsVie
   ASSERT_NE(m_drawing, nullptr);
   const std::string path = write("plan.dxf", drawingText(kLines));
   ElementId first, second;
-  ASSERT_EQ(importCommand(path, &first), ErrSuccess) << (m_answers.texts.empty() ? "" : m_answers.texts[0]) << m_warnings.reports().size();
+  ASSERT_EQ(importCommand(path, &first), ErrSuccess)
+      << (m_answers.texts.empty() ? "" : m_answers.texts[0]) << m_warnings.reports().size();
   ASSERT_EQ(importCommand(path, &second), ErrSuccess);
   auto* a = dynamic_cast<MasterImportSymbol*>(m_doc->getElement(first));
   auto* b = dynamic_cast<MasterImportSymbol*>(m_doc->getElement(second));
@@ -115,12 +122,14 @@ TEST_F(DrawingImportTest, LayersBecomeSubcategoriesAndTheImportShowsOnlyInItsVie
   EXPECT_EQ(categories()->findCategoryByName(AString("plan.dxf")), a->getCategoryId());
   EXPECT_EQ(categories()->findCategoryByName(AString("plan.dxf (2)")), b->getCategoryId());
   AString name;
-  EXPECT_EQ(b->getName(&name), AString("plan.dxf (2)")) << "the second master takes the numbered name";
+  EXPECT_EQ(b->getName(&name), AString("plan.dxf (2)"))
+      << "the second master takes the numbered name";
 
   // Layer "Hidden" is off: hidden in the base view alone; the whole import is hidden in the
   // other plan view, not in the 3D view.
   const ElementId walls = categories()->findSubcategoryByName(a->getCategoryId(), AString("Walls"));
-  const ElementId hidden = categories()->findSubcategoryByName(a->getCategoryId(), AString("Hidden"));
+  const ElementId hidden =
+      categories()->findSubcategoryByName(a->getCategoryId(), AString("Hidden"));
   ASSERT_TRUE(walls.isValid() && hidden.isValid());
   EXPECT_TRUE(hides(m_plan, hidden));
   EXPECT_FALSE(hides(m_plan, walls));
@@ -133,7 +142,8 @@ TEST_F(DrawingImportTest, LayersBecomeSubcategoriesAndTheImportShowsOnlyInItsVie
   const GStyle* style = categories()->getGStyle(walls);
   ASSERT_NE(style, nullptr);
   LineStyle dashed;
-  ASSERT_TRUE(m_doc->getStyleSettings().getLineStyleTable().getLineStyle(style->getLineStyleId(), &dashed));
+  ASSERT_TRUE(
+      m_doc->getStyleSettings().getLineStyleTable().getLineStyle(style->getLineStyleId(), &dashed));
   EXPECT_EQ(dashed.getName(), AString("IMPORT:DASHED"));
   ASSERT_EQ(dashed.getSegments().size(), 2);
   EXPECT_DOUBLE_EQ(dashed.getSegments()[0].getLength(), 2.0 * m_plan->getViewScale());
@@ -145,10 +155,12 @@ TEST_F(DrawingImportTest, LayersBecomeSubcategoriesAndTheImportShowsOnlyInItsVie
 
 TEST_F(DrawingImportTest, ImportedInto3DTheDrawingIsPlacedAsReadAndHiddenNowhere) {
   begin();
-  m_drawing = dynamic_cast<DBDrawing*>(m_doc->getElement(makeDefaultDBDrawingAndViewportForDBView(m_doc, m_threeD->id())));
+  m_drawing = dynamic_cast<DBDrawing*>(
+      m_doc->getElement(makeDefaultDBDrawingAndViewportForDBView(m_doc, m_threeD->id())));
   end();
   // Into a 3D view the drawing is placed by the identity.
-  const std::string path = write("plan.dxf", drawingText("0\nPOINT\n8\nWalls\n10\n7\n20\n8\n30\n9\n"));
+  const std::string path =
+      write("plan.dxf", drawingText("0\nPOINT\n8\nWalls\n10\n7\n20\n8\n30\n9\n"));
   m_answers.path = path;
   begin();
   ElementId symbol;
@@ -173,7 +185,8 @@ TEST_F(DrawingImportTest, UndoingTheImportLeavesNoSymbolCategoryOrLineStyle) {
 
 TEST_F(DrawingImportTest, RefusedFilesAndTheLibrarysResultsAreReportedAndLeaveNothing) {
   // A malformed file: the reader's reason is shown and the command's abort takes all back.
-  EXPECT_EQ(importCommand(write("bad.dxf", drawingText("0\nLINE\n8\n0\n10\nnan\n20\n0\n30\n0\n"))), ErrFailure);
+  EXPECT_EQ(importCommand(write("bad.dxf", drawingText("0\nLINE\n8\n0\n10\nnan\n20\n0\n30\n0\n"))),
+            ErrFailure);
   ASSERT_EQ(m_answers.messages.size(), 1u);
   EXPECT_EQ(m_answers.messages[0], 38657u);
   EXPECT_NE(m_answers.texts[0].find("finite"), std::string::npos) << m_answers.texts[0];
@@ -228,7 +241,8 @@ TEST_F(DrawingImportTest, ALinkedImportDescribesItselfAndReloadsIntoTheSameMaste
   EXPECT_EQ(again, symbol);
   auto* master = dynamic_cast<ImportSymbol*>(m_doc->getElement(symbol));
   ASSERT_NE(master, nullptr);
-  EXPECT_EQ(master->getLayerCategoryIds().size(), 0) << "the tables are cleared once the graphics exist";
+  EXPECT_EQ(master->getLayerCategoryIds().size(), 0)
+      << "the tables are cleared once the graphics exist";
   EXPECT_FALSE(master->getVirginData());
 }
 
@@ -253,7 +267,8 @@ TEST(ImportFileDialog, SeparatorsInTheSuggestedNameBecomeBlanks) {
 // A drawing another program wrote, with a hatched room, a filled solid and texts, through
 // the Import command: its faces carry the layers' categories, and undo takes it all back.
 TEST_F(DrawingImportTest, HatchesAndSolidsOfAnotherProgramImportAsFacesAndUndoAway) {
-  if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is absent (tools/setup installs it)";
+  if (dxftest::ezdxfPython().empty())
+    GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is absent (tools/setup installs it)";
   const std::string path = m_folder.file("room.dxf");
   ASSERT_TRUE(dxftest::writeWithEzdxf(R"(
 doc = ezdxf.new('R2000')
@@ -266,7 +281,8 @@ room.paths.add_polyline_path([(2, 1), (2, 2), (3, 2), (3, 1)], is_closed=True)
 msp.add_solid([(7, 0), (8, 0), (7, 1), (8, 1)], dxfattribs={'layer': 'Floor'})
 msp.add_text('Room', dxfattribs={'layer': 'Floor', 'height': 0.3})
 doc.saveas(path)
-)", path));
+)",
+                                      path));
   const int styles = m_doc->getStyleSettings().getLineStyleTable().size();
   ElementId symbol;
   ASSERT_EQ(importCommand(path, &symbol), ErrSuccess);

@@ -22,8 +22,9 @@ protected:
     begin(A());
     for (int tag : {1, 2, 3, 6, 7, 8}) add(A(), tag, tag * 10);
     const ElementId upgraded = idOf(A(), 7);
-    setElementHistoryOrigin(A(), upgraded,
-                            ElementHistory(upgraded, EpisodeId(EpisodeId::kUpgrade), EpisodeId(EpisodeId::kUpgrade)));
+    setElementHistoryOrigin(
+        A(), upgraded,
+        ElementHistory(upgraded, EpisodeId(EpisodeId::kUpgrade), EpisodeId(EpisodeId::kUpgrade)));
     end(A());
     const AString theirs = makeOtherCopy([this](ADocument* doc) {
       const ElementHistory one = doc->getElementHistory(idOf(doc, 1));
@@ -35,8 +36,10 @@ protected:
       setElementHistoryOrigin(doc, add(doc, 9, 90), eight);
       setElementHistoryOrigin(doc, add(doc, 10, 100), one);
       setElementHistoryOrigin(doc, add(doc, 11, 110), one);
-      setElementHistoryOrigin(doc, add(doc, 12, 120), ElementHistory(ElementId(900), EpisodeId(), EpisodeId()));
-      setElementHistoryOrigin(doc, add(doc, 13, 130), ElementHistory(ElementId(901), EpisodeId(99), EpisodeId(99)));
+      setElementHistoryOrigin(doc, add(doc, 12, 120),
+                              ElementHistory(ElementId(900), EpisodeId(), EpisodeId()));
+      setElementHistoryOrigin(doc, add(doc, 13, 130),
+                              ElementHistory(ElementId(901), EpisodeId(99), EpisodeId(99)));
     });
     begin(A());
     remove(A(), 2);

@@ -1,12 +1,12 @@
 // Document exchange's services to the document: the upgrade step of documents read from a
 // file, the linked-file record and the clipboard.
 
-#include "support/DocumentFiles.h"
 #include "exchange/DocumentUpgrade.h"
 #include "exchange/LinkedFileInfo.h"
 #include "model/ADocument.h"
 #include "shell/document/CArchive.h"
 #include "shell/document/MFCDoc.h"
+#include "support/DocumentFiles.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgr.h"
@@ -30,8 +30,11 @@ TEST(DocumentUpgrade, NewerVersionsAndVersionsBelowOneAreRefused) {
   struct Case {
     int32_t version;
     const char* says;
-  } cases[] = {{0, "data version 0"}, {-1, "data version -1"}, {124, "newer"},
-               {100000, "data version 100000"}, {INT32_MIN, "damaged"}};
+  } cases[] = {{0, "data version 0"},
+               {-1, "data version -1"},
+               {124, "newer"},
+               {100000, "data version 100000"},
+               {INT32_MIN, "damaged"}};
   for (const Case& c : cases) {
     try {
       upgradeDocument(nullptr, c.version);
@@ -75,7 +78,8 @@ TEST(DocumentUpgrade, AFileOfAnotherDataVersionIsRefusedWhenRead) {
     EXPECT_EQ(reader.getADocument(), nullptr);
   }
   // The unchanged stream reads, and so does an older one, which is upgraded.
-  for (const std::string& bytes : {stored.getBuffer(), withDocumentVersion(stored.getBuffer(), 122)}) {
+  for (const std::string& bytes :
+       {stored.getBuffer(), withDocumentVersion(stored.getBuffer(), 122)}) {
     CArchive ar(CArchive::load, bytes);
     MFCDoc reader;
     EXPECT_NO_THROW(reader.Serialize(ar));

@@ -6,17 +6,17 @@
 #include "kelgar/Geometry.h"
 #include "kelgar/LoopFace.h"
 #include "model/ADocument.h"
-#include "os/DynamicModule.h"
-#include "vospin/FontTable.h"
 #include "ondrix/DxfImport.h"
+#include "os/DynamicModule.h"
 #include "shell/document/MFCDoc.h"
 #include "support/ArchiveStreams.h"
 #include "tarnel/AArchive.h"
+#include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgr.h"
 #include "views/DBView.h"
-#include "tarnel/ADDTable.h"
 #include "vospin/ColorTable.h"
+#include "vospin/FontTable.h"
 #include "vospin/GCurve.h"
 #include "vospin/GFilter.h"
 #include "vospin/GImportNodes.h"
@@ -85,7 +85,9 @@ protected:
     m_view = (new PlanView(m_doc))->id();
     m_doc->regenerate();
     end();
-    m_path = (std::filesystem::temp_directory_path() / ("import-" + std::to_string(getpid()) + ".dxf")).string();
+    m_path =
+        (std::filesystem::temp_directory_path() / ("import-" + std::to_string(getpid()) + ".dxf"))
+            .string();
   }
   ~ImportSymbolTest() override { std::filesystem::remove(m_path); }
 
@@ -95,7 +97,8 @@ protected:
     std::ofstream(m_path) << text;
     auto* master = new MasterImportSymbol(ControlledDocAccess(m_doc), AString("plan.dxf"));
     m_doc->addSymbol(master);
-    const int opened = importStartLoad(AString(m_path), AString("plan.dxf"), IFT_DxfR14, Trf(), true, UT_Metric);
+    const int opened =
+        importStartLoad(AString(m_path), AString("plan.dxf"), IFT_DxfR14, Trf(), true, UT_Metric);
     EXPECT_EQ(opened, 0) << importLastMessage();
     ImportReturnData data;
     EXPECT_EQ(master->import(m_doc, m_view, &data), ErrSuccess);
@@ -129,7 +132,8 @@ std::string joined(const ScopedWarnCapture& warnings) {
 GGroup* drawingRoot(GRep* rep) {
   if (!rep || rep->getNodeCount() != 2) return nullptr;
   auto* filter = dynamic_cast<GGroup*>(rep->getNode(1));
-  return filter && filter->getNodeCount() == 1 ? dynamic_cast<GGroup*>(filter->getNode(0)) : nullptr;
+  return filter && filter->getNodeCount() == 1 ? dynamic_cast<GGroup*>(filter->getNode(0))
+                                               : nullptr;
 }
 
 TEST(ImportArcs, ArcsSplitInHalvesWhileNearlyAFullTurnIsLeft) {
@@ -165,8 +169,8 @@ TEST(ImportMeshes, QuadsSplitOnTheRightDiagonalAndBadFacesAreLeftOut) {
   // A quad whose fourth vertex lies inside the triangle of the first three.
   for (Vec3 p : {Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{0, 4, 0}, Vec3{1, 1, 0}}) mesh.addPoint(p);
   mesh.addFace({4, 1, 2, 3, 4});
-  mesh.addFace({3, 1, 2, 9, 0});   // a vertex the mesh lacks
-  mesh.addFace({3, 1, -2, 3, 0});  // the edge from the second vertex hidden
+  mesh.addFace({3, 1, 2, 9, 0});  // a vertex the mesh lacks
+  mesh.addFace({3, 1, -2, 3, 0}); // the edge from the second vertex hidden
   Owner<GNode> node = makeImportMesh(mesh);
   auto* m = dynamic_cast<GPolyMesh*>(node.get());
   ASSERT_NE(m, nullptr);
@@ -197,7 +201,7 @@ TEST(ImportFaceLoops, JoinMarksBridgeGapsAndLoopsTurnCounterClockwise) {
   const Vec3 up{0, 0, 1};
   const ElementId category(42);
   EntityInfo hatch(EntityInfo::kHatch);
-  hatch.addInt(3);  // three loops claimed, the third empty
+  hatch.addInt(3); // three loops claimed, the third empty
   // A square given clockwise with two gaps: the bridge and the closing line come from the
   // join marks.
   hatch.addSub(lineSub({0, 0, 0}, {0, 4, 0}));
@@ -243,16 +247,20 @@ TEST(ImportFaceLoops, JoinMarksBridgeGapsAndLoopsTurnCounterClockwise) {
 TEST_F(ImportSymbolTest, HatchesSolidsAndThickArcsBecomeFaces) {
   auto loop = [](const std::vector<std::pair<int, int>>& points) {
     std::string text = "92\n2\n72\n0\n73\n1\n93\n" + std::to_string(points.size()) + "\n";
-    for (auto [x, y] : points) text += "10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n";
+    for (auto [x, y] : points)
+      text += "10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n";
     return text + "97\n0\n";
   };
   // ANSI31-like: one family at 45 degrees, 2 apart.
-  const std::string hatch = "0\nHATCH\n8\nWalls\n10\n0\n20\n0\n30\n0\n2\nLINES\n70\n0\n71\n0\n91\n2\n" +
-                            loop({{1, 0}, {11, 0}, {11, 10}, {1, 10}}) + loop({{2, 3}, {2, 5}, {4, 5}, {4, 3}}) +
-                            "75\n0\n76\n1\n52\n0\n41\n1\n77\n0\n78\n1\n53\n45\n43\n0\n44\n0\n45\n"
-                            "-1.414213562373095\n46\n1.414213562373095\n79\n0\n98\n0\n";
-  const std::string solid = "0\nSOLID\n8\nWalls\n10\n0\n20\n0\n30\n0\n11\n2\n21\n0\n31\n0\n12\n0\n22\n2\n32\n0\n13\n2\n23\n2\n33\n0\n";
-  const std::string thickArc = "0\nARC\n8\nWalls\n39\n3\n10\n0\n20\n0\n30\n0\n40\n1\n50\n0\n51\n90\n";
+  const std::string hatch =
+      "0\nHATCH\n8\nWalls\n10\n0\n20\n0\n30\n0\n2\nLINES\n70\n0\n71\n0\n91\n2\n" +
+      loop({{1, 0}, {11, 0}, {11, 10}, {1, 10}}) + loop({{2, 3}, {2, 5}, {4, 5}, {4, 3}}) +
+      "75\n0\n76\n1\n52\n0\n41\n1\n77\n0\n78\n1\n53\n45\n43\n0\n44\n0\n45\n"
+      "-1.414213562373095\n46\n1.414213562373095\n79\n0\n98\n0\n";
+  const std::string solid = "0\nSOLID\n8\nWalls\n10\n0\n20\n0\n30\n0\n11\n2\n21\n0\n31\n0\n12\n0\n2"
+                            "2\n2\n32\n0\n13\n2\n23\n2\n33\n0\n";
+  const std::string thickArc =
+      "0\nARC\n8\nWalls\n39\n3\n10\n0\n20\n0\n30\n0\n40\n1\n50\n0\n51\n90\n";
   const std::string thickCircle = "0\nCIRCLE\n8\nWalls\n39\n2\n10\n0\n20\n0\n30\n0\n40\n1\n";
   begin();
   MasterImportSymbol* master = importText(dxf(hatch + solid + thickArc + thickCircle + line()));
@@ -321,16 +329,17 @@ TEST_F(ImportSymbolTest, BlocksBecomeSlavesThatPointAtTheFilesMaster) {
   EXPECT_TRUE(outerSymbol->getParentSet().contains(inner));
   EXPECT_EQ(outerSymbol->getEntities().size(), 2);
   EXPECT_EQ(master->getEntities().size(), 3) << "only the top level stays with the master";
-  EXPECT_EQ(&innerSymbol->getSymbolMapInt(), &master->getSymbolMapInt()) << "a slave uses its master's tables";
+  EXPECT_EQ(&innerSymbol->getSymbolMapInt(), &master->getSymbolMapInt())
+      << "a slave uses its master's tables";
   EXPECT_FALSE(master->getSymbolIdForBlock(7).isValid());
   end();
 }
 
 TEST_F(ImportSymbolTest, RegenerationMakesTheGraphicsOnceByLayerAndDropsTheEntities) {
   begin();
-  MasterImportSymbol* master =
-      importText(dxf(line() + line("Walls", "0") + text("256") + circle() + insert("B") + insert("B", "5"),
-                     block("B", text("1"))));
+  MasterImportSymbol* master = importText(
+      dxf(line() + line("Walls", "0") + text("256") + circle() + insert("B") + insert("B", "5"),
+          block("B", text("1"))));
   end();
   EXPECT_TRUE(master->getEntities().isEmpty());
   EXPECT_FALSE(master->getVirginGeom());
@@ -350,9 +359,11 @@ TEST_F(ImportSymbolTest, RegenerationMakesTheGraphicsOnceByLayerAndDropsTheEntit
   EXPECT_EQ(walls->getNode(0)->getTag(), 1073741823);
   EXPECT_EQ(walls->getNode(2)->getTag(), 1073741825);
   EXPECT_NE(dynamic_cast<GInstance*>(walls->getNode(1)), nullptr);
-  EXPECT_EQ(walls->getNode(0)->getNodeFlags() & GNodeFlags::kLineLike, GNodeFlags::kLineLike) << "a line is line-like";
+  EXPECT_EQ(walls->getNode(0)->getNodeFlags() & GNodeFlags::kLineLike, GNodeFlags::kLineLike)
+      << "a line is line-like";
   EXPECT_EQ(walls->getNode(1)->getNodeFlags() & GNodeFlags::kLineLike, 0u) << "an instance is not";
-  EXPECT_EQ(hidden->getNode(0)->getCategoryId(), dynamic_cast<GStyledGroup*>(hidden)->getStyleId()) << "every node in its layer's category";
+  EXPECT_EQ(hidden->getNode(0)->getCategoryId(), dynamic_cast<GStyledGroup*>(hidden)->getStyleId())
+      << "every node in its layer's category";
   EXPECT_EQ(hidden->getNodeCount(), 2) << "the circle in two halves";
   EXPECT_EQ(texts->getNode(0)->getTag(), 0) << "layer groups are numbered, texts first";
   EXPECT_EQ(walls->getTag(), 1);
@@ -362,10 +373,12 @@ TEST_F(ImportSymbolTest, RegenerationMakesTheGraphicsOnceByLayerAndDropsTheEntit
   ASSERT_NE(b, nullptr);
   GGroup* blockRoot = drawingRoot(b->getGRep());
   ASSERT_NE(blockRoot, nullptr);
-  auto* blockText = dynamic_cast<GText*>(dynamic_cast<GGroup*>(dynamic_cast<GGroup*>(blockRoot->getNode(0))->getNode(0))->getNode(0));
+  auto* blockText = dynamic_cast<GText*>(
+      dynamic_cast<GGroup*>(dynamic_cast<GGroup*>(blockRoot->getNode(0))->getNode(0))->getNode(0));
   ASSERT_NE(blockText, nullptr);
   ColorData colour;
-  ASSERT_TRUE(m_doc->getStyleSettings().getColorTable().getColorData(ElementId(blockText->m_colorId), &colour));
+  ASSERT_TRUE(m_doc->getStyleSettings().getColorTable().getColorData(
+      ElementId(blockText->m_colorId), &colour));
   EXPECT_EQ(colour.getColor(), makeColorValue(255, 0, 0));
   EXPECT_EQ(colour.getName(), AString("Color 255-0-0"));
   // Its font is the document's font for its name, colour and size.
@@ -383,7 +396,9 @@ TEST_F(ImportSymbolTest, LinkingMarksEveryFilterOnceAndUnlinkingGivesPlainFilter
     std::string k;
     GRep* rep = s->getGRep();
     for (int i = 0; i < rep->getNodeCount(); ++i)
-      k += dynamic_cast<GLinkFilter*>(rep->getNode(i)) ? "L" : (dynamic_cast<GFilter*>(rep->getNode(i)) ? "F" : "?");
+      k += dynamic_cast<GLinkFilter*>(rep->getNode(i))
+               ? "L"
+               : (dynamic_cast<GFilter*>(rep->getNode(i)) ? "F" : "?");
     return k;
   };
   ImportSymbol* slave = symbol(master->getSymbolIdForBlock(0));
@@ -394,7 +409,8 @@ TEST_F(ImportSymbolTest, LinkingMarksEveryFilterOnceAndUnlinkingGivesPlainFilter
   EXPECT_EQ(kinds(slave), "LL") << "the master links what it depends on";
   GNode* kept = static_cast<GGroup*>(master->getGRep()->getNode(1))->getNode(0);
   master->linkSymbol();
-  EXPECT_EQ(static_cast<GGroup*>(master->getGRep()->getNode(1))->getNode(0), kept) << "linking twice changes nothing";
+  EXPECT_EQ(static_cast<GGroup*>(master->getGRep()->getNode(1))->getNode(0), kept)
+      << "linking twice changes nothing";
   master->unlinkSymbol();
   EXPECT_EQ(kinds(master), "FF");
   EXPECT_EQ(kinds(slave), "FF");
@@ -451,10 +467,11 @@ struct TextNoteCalls {
 };
 TextNoteCalls s_notes;
 
-using AttributeDouble = Element* (*)(Arr<ElementId>*, ADocument*, bool, const AString&, const AString&, double,
-                                     int32_t, int32_t, double);
-using NoteDouble = Element* (*)(const ControlledDocAccess&, ElementId, ElementId, const double*, const double*,
-                                const double*, const AString&, double, double, int32_t);
+using AttributeDouble = Element* (*)(Arr<ElementId>*, ADocument*, bool, const AString&,
+                                     const AString&, double, int32_t, int32_t, double);
+using NoteDouble = Element* (*)(const ControlledDocAccess&, ElementId, ElementId, const double*,
+                                const double*, const double*, const AString&, double, double,
+                                int32_t);
 
 } // namespace
 
@@ -462,14 +479,15 @@ using NoteDouble = Element* (*)(const ControlledDocAccess&, ElementId, ElementId
 // table, the size follows the view's scale, the transform hint places it, and a text note
 // needs the module's two functions.
 TEST_F(ImportSymbolTest, TextEntitiesBecomeTextsOrTextNotes) {
-  auto setDoubles = reinterpret_cast<void (*)(AttributeDouble, NoteDouble)>(briskoSymbol("zolmoSetTextNoteDoubles"));
+  auto setDoubles = reinterpret_cast<void (*)(AttributeDouble, NoteDouble)>(
+      briskoSymbol("zolmoSetTextNoteDoubles"));
   ASSERT_NE(setDoubles, nullptr);
   auto* view = dynamic_cast<DBView*>(m_doc->getElement(m_view));
   ASSERT_NE(view, nullptr);
   const double scale = view->getViewScale();
   EntityInfo text(EntityInfo::kText);
-  text.addInt(2);   // alignment
-  text.addInt(5);   // colour id
+  text.addInt(2); // alignment
+  text.addInt(5); // colour id
   const double width = 0.8;
   int32_t words[2];
   std::memcpy(words, &width, sizeof width);
@@ -497,7 +515,8 @@ TEST_F(ImportSymbolTest, TextEntitiesBecomeTextsOrTextNotes) {
   for (const Case& c : cases) {
     ScopedWarnCapture warnings;
     GText* made = nullptr;
-    createTextFromEntityInfo(text, m_doc, view, nullptr, AString("T"), shifted, c.hint, &made, nullptr);
+    createTextFromEntityInfo(text, m_doc, view, nullptr, AString("T"), shifted, c.hint, &made,
+                             nullptr);
     Owner<GNode> owned(made);
     ASSERT_NE(made, nullptr) << c.what;
     EXPECT_TRUE(almostEqual(made->m_position, c.position)) << c.what;
@@ -505,33 +524,37 @@ TEST_F(ImportSymbolTest, TextEntitiesBecomeTextsOrTextNotes) {
     EXPECT_DOUBLE_EQ(made->m_fontSize, 2.5 * scale) << c.what;
     EXPECT_DOUBLE_EQ(made->m_height, 3.0) << c.what << ": the height is not scaled";
     EXPECT_EQ(made->m_alignment, 2) << c.what;
-    EXPECT_EQ(made->m_fontId, m_doc->getStyleSettings().getFontTable().getFontIdForFontData(AString("sans"), 5, 2.5 * scale));
-    EXPECT_EQ(joined(warnings).find("bad value of Transform Hint") != std::string::npos, c.warned) << c.what;
+    EXPECT_EQ(made->m_fontId, m_doc->getStyleSettings().getFontTable().getFontIdForFontData(
+                                  AString("sans"), 5, 2.5 * scale));
+    EXPECT_EQ(joined(warnings).find("bad value of Transform Hint") != std::string::npos, c.warned)
+        << c.what;
   }
 
   // Without a module that makes them there is no note, and the caller is told.
   {
     ScopedWarnCapture warnings;
     Element* note = reinterpret_cast<Element*>(1);
-    createTextFromEntityInfo(text, m_doc, view, nullptr, AString("T"), Trf(), TrfHintNone, nullptr, &note);
+    createTextFromEntityInfo(text, m_doc, view, nullptr, AString("T"), Trf(), TrfHintNone, nullptr,
+                             &note);
     EXPECT_EQ(note, nullptr);
     EXPECT_NE(joined(warnings).find("not made a note"), std::string::npos);
   }
   // With one, the type is asked for the font and the note placed in the view.
   s_notes = TextNoteCalls{};
-  s_notes.type = view;  // any element with an id stands for the type
+  s_notes.type = view; // any element with an id stands for the type
   s_notes.note = view;
   setDoubles(
-      [](Arr<ElementId>*, ADocument*, bool, const AString&, const AString& font, double size, int32_t colour, int32_t,
-         double widthFactor) -> Element* {
+      [](Arr<ElementId>*, ADocument*, bool, const AString&, const AString& font, double size,
+         int32_t colour, int32_t, double widthFactor) -> Element* {
         s_notes.fontName = font;
         s_notes.fontSize = size;
         s_notes.colour = colour;
         s_notes.widthFactor = widthFactor;
         return s_notes.type;
       },
-      [](const ControlledDocAccess&, ElementId, ElementId attribute, const double* at, const double*, const double*,
-         const AString& contents, double, double height, int32_t) -> Element* {
+      [](const ControlledDocAccess&, ElementId, ElementId attribute, const double* at,
+         const double*, const double*, const AString& contents, double, double height,
+         int32_t) -> Element* {
         s_notes.attribute = attribute;
         s_notes.position = Vec3{at[0], at[1], at[2]};
         s_notes.contents = contents;
@@ -539,7 +562,8 @@ TEST_F(ImportSymbolTest, TextEntitiesBecomeTextsOrTextNotes) {
         return s_notes.note;
       });
   Element* note = nullptr;
-  createTextFromEntityInfo(text, m_doc, view, nullptr, AString("T"), shifted, TrfHintInstance, nullptr, &note);
+  createTextFromEntityInfo(text, m_doc, view, nullptr, AString("T"), shifted, TrfHintInstance,
+                           nullptr, &note);
   setDoubles(nullptr, nullptr);
   end();
   EXPECT_EQ(note, view);
@@ -575,7 +599,7 @@ ADDTable TypedView::describe() { return ADDTable(1).field<&TypedView::m_type>("m
 // imports whose view is gone are passed over.
 TEST_F(ImportSymbolTest, NewViewsHideTheImportsThatDoNotBelongInThem) {
   begin();
-  const int32_t kinds[] = {1, 4, 6};  // the views imports were made in: plan, 3D, drafting
+  const int32_t kinds[] = {1, 4, 6}; // the views imports were made in: plan, 3D, drafting
   std::vector<ElementId> importViews, categories;
   for (int32_t kind : kinds) {
     importViews.push_back((new TypedView(m_doc, kind))->id());
@@ -597,26 +621,25 @@ TEST_F(ImportSymbolTest, NewViewsHideTheImportsThatDoNotBelongInThem) {
 
   struct Case {
     int32_t type;
-    int asking;  // which import's view asks, -1 none
-    std::vector<bool> hidden;  // per import: plan, 3D, drafting
+    int asking;               // which import's view asks, -1 none
+    std::vector<bool> hidden; // per import: plan, 3D, drafting
   } cases[] = {
-      {4, -1, {false, false, true}},
-      {5, -1, {true, true, true}},
-      {6, -1, {true, true, true}},
-      {7, -1, {true, true, true}},
-      {1, -1, {true, false, true}},
-      {1, 0, {false, false, true}},
+      {4, -1, {false, false, true}}, {5, -1, {true, true, true}},  {6, -1, {true, true, true}},
+      {7, -1, {true, true, true}},   {1, -1, {true, false, true}}, {1, 0, {false, false, true}},
       {2, 2, {true, false, false}},
   };
   for (const Case& c : cases) {
     auto* view = new TypedView(m_doc, c.type);
     const size_t before = view->getExclusionMgr()->getSet().size();
-    view->addImportElementsToExclusionSet(m_doc, c.asking < 0 ? ElementId() : importViews[c.asking]);
+    view->addImportElementsToExclusionSet(m_doc,
+                                          c.asking < 0 ? ElementId() : importViews[c.asking]);
     const qel::Set<ElementId>& set = view->getExclusionMgr()->getSet();
     for (size_t i = 0; i < categories.size(); ++i)
-      EXPECT_EQ(set.contains(categories[i]), c.hidden[i]) << "view type " << c.type << ", import " << i;
+      EXPECT_EQ(set.contains(categories[i]), c.hidden[i])
+          << "view type " << c.type << ", import " << i;
     EXPECT_FALSE(set.contains(ElementId(-3999999))) << "a slave is not an import of its own";
-    EXPECT_FALSE(set.contains(ElementId(-3999998))) << "an import whose view is gone is passed over";
+    EXPECT_FALSE(set.contains(ElementId(-3999998)))
+        << "an import whose view is gone is passed over";
     size_t hiddenCount = 0;
     for (bool h : c.hidden) hiddenCount += h;
     EXPECT_EQ(set.size(), before + hiddenCount) << "the default set stays";

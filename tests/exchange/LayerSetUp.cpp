@@ -1,14 +1,14 @@
 // The layers this folder's tests run with, registered with the document model before any
 // test makes a document, as the program registers them at start-up.
 
-#include "views/ViewsLayer.h"
 #include "canvas/CanvasLayer.h"
-#include "shell/application/ShellLayer.h"
-#include "support/TestMainFrame.h"
-#include "journal/JournalLayer.h"
 #include "dialogs/DialogsLayer.h"
 #include "exchange/ExchangeLayer.h"
 #include "grid/GridLayer.h"
+#include "journal/JournalLayer.h"
+#include "shell/application/ShellLayer.h"
+#include "support/TestMainFrame.h"
+#include "views/ViewsLayer.h"
 
 namespace {
 const bool registered = [] {

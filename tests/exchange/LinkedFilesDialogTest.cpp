@@ -2,18 +2,18 @@
 // removed and turned into imports, each button a step inside the dialog's one undo step;
 // the sizes and states it shows, which buttons it offers, and Cancel taking all back.
 
+#include "exchange/LinkedFilesDialog.h"
 #include "dialogs/DialogJournalKit.h"
+#include "exchange/DrawingImport.h"
 #include "exchange/ImportSymbol.h"
 #include "exchange/LinkedFileInfo.h"
-#include "exchange/LinkedFilesDialog.h"
-#include "exchange/DrawingImport.h"
 #include "grid-kit/GridDriver.h"
 #include "model/ADocument.h"
 #include "model/AppInfo.h"
 #include "model/Register.h"
 #include "os/DynamicModule.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/document/MFCDoc.h"
 #include "support/NamedModules.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -49,11 +49,13 @@ ADDTable LinkView::describe() { return ADDTable(1); }
 std::string drawingText(int lines) {
   std::string entities;
   for (int i = 0; i < lines; ++i)
-    entities += "0\nLINE\n8\nWalls\n10\n0\n20\n" + std::to_string(i) + "\n30\n0\n11\n1\n21\n" + std::to_string(i) +
-                "\n31\n0\n";
+    entities += "0\nLINE\n8\nWalls\n10\n0\n20\n" + std::to_string(i) + "\n30\n0\n11\n1\n21\n" +
+                std::to_string(i) + "\n31\n0\n";
   return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
-         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nWalls\n70\n0\n62\n1\n6\nCONTINUOUS\n"
-         "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nWalls\n70\n0\n62\n1\n6\nCO"
+         "NTINUOUS\n"
+         "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+         entities + "0\nENDSEC\n0\nEOF\n";
 }
 
 /// The user: each time the dialog asks, the next step acts on it and names the button to
@@ -109,7 +111,8 @@ protected:
     m_drawing = makeDefaultDBDrawingAndViewportForDBView(m_doc, plan->id());
     m_doc->regenerate();
     m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
-    for (int i = 0; i < 3; ++i) m_files.push_back(write("file" + std::to_string(i) + ".dxf", drawingText(i + 1)));
+    for (int i = 0; i < 3; ++i)
+      m_files.push_back(write("file" + std::to_string(i) + ".dxf", drawingText(i + 1)));
   }
   ~LinkedFilesDialogTest() override { std::filesystem::remove_all(m_dir); }
 
@@ -124,7 +127,8 @@ protected:
     m_rows = dialog.grid().getRowCount();
     m_verticalBar = dialog.grid().IsScrollBarShown(true);
     m_statusTexts.clear();
-    for (int r = 1; r <= m_rows; ++r) m_statusTexts.push_back(dialog.grid().getCellString(r, 2).astr());
+    for (int r = 1; r <= m_rows; ++r)
+      m_statusTexts.push_back(dialog.grid().getCellString(r, 2).astr());
     return result;
   }
   /// Links every file in one run of the dialog, confirmed.
@@ -160,24 +164,31 @@ protected:
 };
 
 TEST(LinkedFilesDialog, SizesAndStatesAreShownAsTheirTexts) {
-  struct Case { int64_t bytes; const wchar_t* text; };
-  for (Case c : {Case{0, L"0"}, Case{1023, L"1023"}, Case{1024, L"1.0 KB"}, Case{1048575, L"1024.0 KB"},
-                 Case{1048576, L"1.00 MB"}, Case{1073741823, L"1024.00 MB"}, Case{1073741824, L"1.00 GB"}})
+  struct Case {
+    int64_t bytes;
+    const wchar_t* text;
+  };
+  for (Case c :
+       {Case{0, L"0"}, Case{1023, L"1023"}, Case{1024, L"1.0 KB"}, Case{1048575, L"1024.0 KB"},
+        Case{1048576, L"1.00 MB"}, Case{1073741823, L"1024.00 MB"}, Case{1073741824, L"1.00 GB"}})
     EXPECT_EQ(linkedfilesdialog::sizeText(c.bytes), AString(c.text)) << c.bytes;
   EXPECT_EQ(linkedfilesdialog::statusText(0), AString(L"Loaded"));
   EXPECT_EQ(linkedfilesdialog::statusText(1), AString(L"Unloaded"));
-  for (int other : {2, 7, -1}) EXPECT_EQ(linkedfilesdialog::statusText(other), AString(L"Imported"));
+  for (int other : {2, 7, -1})
+    EXPECT_EQ(linkedfilesdialog::statusText(other), AString(L"Imported"));
 }
 
 TEST_F(LinkedFilesDialogTest, LinksAddedInOneRunAreOneUndoStep) {
   const int steps = undo()->getNumUndoItems();
   linkAll();
-  EXPECT_EQ(undo()->getNumUndoItems(), steps + 3) << "three links in one block (the directory did not change)";
+  EXPECT_EQ(undo()->getNumUndoItems(), steps + 3)
+      << "three links in one block (the directory did not change)";
   EXPECT_EQ(masters(), 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(links()->getStatus(i), LFS_Loaded);
     EXPECT_EQ(links()->getFileNameOnly(i), AString("file" + std::to_string(i) + ".dxf"));
-    EXPECT_EQ(links()->getSize(i), static_cast<int>(std::filesystem::file_size(m_files[static_cast<size_t>(i)])));
+    EXPECT_EQ(links()->getSize(i),
+              static_cast<int>(std::filesystem::file_size(m_files[static_cast<size_t>(i)])));
     EXPECT_EQ(links()->getFullName(i), AString(m_files[static_cast<size_t>(i)]));
   }
   // Opened again, it lists them.
@@ -310,14 +321,17 @@ TEST_F(LinkedFilesDialogTest, AnUnloadedLinkReloadsIntoTheDrawingItWasLinkedInto
   // A second view whose drawing is not the document's first: the link goes there.
   m_doc->beginUndoTransaction(kName, ElementId(), false);
   auto* elevation = new LinkView(m_doc);
-  const ElementId elevationDrawing = makeDefaultDBDrawingAndViewportForDBView(m_doc, elevation->id());
+  const ElementId elevationDrawing =
+      makeDefaultDBDrawingAndViewportForDBView(m_doc, elevation->id());
   m_doc->regenerate();
   m_doc->endOrAbortUndoTransaction(EoaType::kEnd, kName);
-  ASSERT_NE(getDBDrawingIDFromDBViewID(m_doc, *m_doc->getAllDBViews().begin(), false), elevationDrawing);
+  ASSERT_NE(getDBDrawingIDFromDBViewID(m_doc, *m_doc->getAllDBViews().begin(), false),
+            elevationDrawing);
   m_drawing = elevationDrawing;
   m_user.m_paths.push_back(m_files[0]);
-  m_user.m_steps = {press(linkedfilesdialog::kAddLink), selectRows(1, 1), press(linkedfilesdialog::kUnload),
-                    press(linkedfilesdialog::kReload), press(IDOK)};
+  m_user.m_steps = {press(linkedfilesdialog::kAddLink), selectRows(1, 1),
+                    press(linkedfilesdialog::kUnload), press(linkedfilesdialog::kReload),
+                    press(IDOK)};
   ASSERT_EQ(run(), IDOK);
   ASSERT_EQ(links()->getNumLinks(), 1);
   EXPECT_EQ(links()->getStatus(0), LFS_Loaded);
@@ -332,8 +346,8 @@ TEST_F(LinkedFilesDialogTest, ARecordedRunReplaysToTheSameLinks) {
     std::string out;
     for (int i = 0; links() && i < links()->getNumLinks(); ++i) {
       auto* master = dynamic_cast<MasterImportSymbol*>(m_doc->getElement(links()->getSymbolId(i)));
-      out += links()->getFileNameOnly(i).astr() + " " + std::to_string(links()->getStatus(i)) + " " +
-             std::to_string(master ? master->getDBViewId().asInt() : -2) + ";";
+      out += links()->getFileNameOnly(i).astr() + " " + std::to_string(links()->getStatus(i)) +
+             " " + std::to_string(master ? master->getDBViewId().asInt() : -2) + ";";
     }
     return out + std::to_string(masters());
   };
@@ -345,8 +359,9 @@ TEST_F(LinkedFilesDialogTest, ARecordedRunReplaysToTheSameLinks) {
     m_user.m_steps.push_back(press(linkedfilesdialog::kAddLink));
   }
   // The second file's row, found by its name when played.
-  m_user.m_steps.insert(m_user.m_steps.end(), {selectRows(2, 2), press(linkedfilesdialog::kUnload),
-                                               selectRows(3, 3), press(linkedfilesdialog::kImport), press(IDOK)});
+  m_user.m_steps.insert(m_user.m_steps.end(),
+                        {selectRows(2, 2), press(linkedfilesdialog::kUnload), selectRows(3, 3),
+                         press(linkedfilesdialog::kImport), press(IDOK)});
   std::string journal;
   {
     ScopedJournalMgr recording;

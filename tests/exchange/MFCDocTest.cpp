@@ -2,6 +2,7 @@
 // and storing a document in a file and reading it back through Serialize, with every way a
 // file can be damaged refused with a clear error and nothing lost.
 
+#include "shell/document/MFCDoc.h"
 #include "canvas/CanvasBase.h"
 #include "exchange/LinkedFileInfo.h"
 #include "model/ADocument.h"
@@ -10,7 +11,6 @@
 #include "model/Element.h"
 #include "shell/document/CArchive.h"
 #include "shell/view/CView.h"
-#include "shell/document/MFCDoc.h"
 #include "support/DocumentFiles.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
@@ -219,7 +219,8 @@ TEST_F(ShellDocTest, ADocumentStoredToAFileReadsBackWithItsContent) {
 TEST_F(ShellDocTest, ADamagedFileIsRefusedWithAClearErrorAndNothingIsLost) {
   ASSERT_TRUE(m_shell.OnSaveDocument(AString(path("good.zmo")))) << m_shell.getLastError();
   // The model's bytes are changed one by one: in the format that stores them unpacked.
-  const std::string good = asUnpackedDocument(MFCDoc::readDocumentContents(path("good.zmo")).getBuffer());
+  const std::string good =
+      asUnpackedDocument(MFCDoc::readDocumentContents(path("good.zmo")).getBuffer());
   ASSERT_GT(good.size(), 40u);
   size_t model = good.find("ADocument");
   ASSERT_NE(model, std::string::npos);

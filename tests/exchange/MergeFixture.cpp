@@ -38,7 +38,8 @@ void MergeFixture::begin(ADocument* doc) { doc->beginUndoTransaction(kEdit, Elem
 
 void MergeFixture::end(ADocument* doc) { doc->endOrAbortUndoTransaction(EoaType::kEnd, kEdit); }
 
-ElementId MergeFixture::add(ADocument* doc, int tag, int value, const std::vector<int>& parentTags) {
+ElementId MergeFixture::add(ADocument* doc, int tag, int value,
+                            const std::vector<int>& parentTags) {
   UserChangeSetter user(doc, true);
   auto* e = new MergeElem(ControlledDocAccess(doc));
   e->m_tag = tag;

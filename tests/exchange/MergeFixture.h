@@ -9,8 +9,8 @@
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCDocTemplate.h"
+#include "shell/document/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,8 @@ public:
   MergeElem() = default;
   explicit MergeElem(const ControlledDocAccess& access) : Element(access) {}
   void move(const double* const, Arr<Atom>*) override {}
-  void addDeletionParents(qel::Set<ElementId>* parents, DependencySets*, qel::Set<ElementId>*) override {
+  void addDeletionParents(qel::Set<ElementId>* parents, DependencySets*,
+                          qel::Set<ElementId>*) override {
     if (parents)
       for (ElementId p : m_parentIds) parents->insert(p);
   }

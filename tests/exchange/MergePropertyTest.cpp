@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr unsigned kApply = 1390, kFinish = 1389, kQuit = 1391, kChoose = 33362, kDelete = 33358, kUndelete = 33359,
-                   kAccept = 33290, kReject = 33291;
+constexpr unsigned kApply = 1390, kFinish = 1389, kQuit = 1391, kChoose = 33362, kDelete = 33358,
+                   kUndelete = 33359, kAccept = 33290, kReject = 33291;
 
 /// One copy's elements as its script leaves them.
 struct ModelElem {
@@ -99,10 +99,10 @@ struct Expectation {
   const Model& o;
 
   struct Side {
-    std::map<int, int> groupOf;                 // member -> group
-    std::map<int, std::set<int>> reach;         // addition or change -> groups
-    std::map<int, int> componentOfGroup;        // group -> component
-    std::map<int, std::vector<int>> members;    // component -> group members
+    std::map<int, int> groupOf;              // member -> group
+    std::map<int, std::set<int>> reach;      // addition or change -> groups
+    std::map<int, int> componentOfGroup;     // group -> component
+    std::map<int, std::vector<int>> members; // component -> group members
     std::set<int> conflictGroups;
   } sides[2];
   std::set<int> both; // changed in both copies
@@ -117,7 +117,9 @@ struct Expectation {
   static void build(Side& s, const Model& here, const Model& there) {
     // Members: base elements here that there deleted.
     std::map<int, int> root;
-    std::function<int(int)> find = [&](int x) { return root[x] == x ? x : root[x] = find(root[x]); };
+    std::function<int(int)> find = [&](int x) {
+      return root[x] == x ? x : root[x] = find(root[x]);
+    };
     for (const auto& [t, e] : here)
       if (!e.added && !there.count(t)) root[t] = t;
     for (const auto& [t, r] : root) {
@@ -135,7 +137,9 @@ struct Expectation {
     }
     // Components: groups joined through the changes that reach them.
     std::map<int, int> comp;
-    std::function<int(int)> cfind = [&](int x) { return comp[x] == x ? x : comp[x] = cfind(comp[x]); };
+    std::function<int(int)> cfind = [&](int x) {
+      return comp[x] == x ? x : comp[x] = cfind(comp[x]);
+    };
     for (const auto& [t, gs] : s.reach)
       for (int g : gs) {
         s.conflictGroups.insert(g);
@@ -152,14 +156,17 @@ struct Expectation {
 
   /// The merged model, given each component's fate (true: kept, against the deletion) and
   /// each change-change element's winner (true: the active copy's).
-  Snapshot result(const std::map<std::pair<int, int>, bool>& keepComponent, const std::map<int, bool>& activeWins) const {
+  Snapshot result(const std::map<std::pair<int, int>, bool>& keepComponent,
+                  const std::map<int, bool>& activeWins) const {
     Snapshot out;
     auto fate = [&](int side, int tag) -> bool { // whether a conflicting element stays
       const Side& s = sides[side];
       int group = s.groupOf.count(tag) ? s.groupOf.at(tag) : *s.reach.at(tag).begin();
       return keepComponent.at({side, s.componentOfGroup.at(group)});
     };
-    auto put = [&](int tag, const ModelElem& e) { out[tag] = ElemState{e.value, e.parent ? std::vector<int>{e.parent} : std::vector<int>{}}; };
+    auto put = [&](int tag, const ModelElem& e) {
+      out[tag] = ElemState{e.value, e.parent ? std::vector<int>{e.parent} : std::vector<int>{}};
+    };
     for (int side = 0; side < 2; ++side) {
       const Model& here = side == 0 ? a : o;
       const Model& there = side == 0 ? o : a;
@@ -196,13 +203,17 @@ protected:
   void applyOps(ADocument* doc, const std::vector<Op>& ops) {
     for (const Op& op : ops) {
       switch (op.kind) {
-      case Op::Add: add(doc, op.tag, op.value, op.parent ? std::vector<int>{op.parent} : std::vector<int>{}); break;
+      case Op::Add:
+        add(doc, op.tag, op.value, op.parent ? std::vector<int>{op.parent} : std::vector<int>{});
+        break;
       case Op::Change: change(doc, op.tag, op.value); break;
       case Op::Delete: remove(doc, op.tag); break;
       case Op::Colour: {
         ColorTable& colours = doc->getStyleSettingsForWrite()->getColorTableForWrite();
         colours.setIdentifierSource(&doc->identifierSource());
-        EXPECT_EQ(colours.addColor(AString(Script::colourName(op.tag)), uint32_t(op.value), ColorId(-1)), ErrSuccess);
+        EXPECT_EQ(
+            colours.addColor(AString(Script::colourName(op.tag)), uint32_t(op.value), ColorId(-1)),
+            ErrSuccess);
         break;
       }
       }
@@ -211,7 +222,8 @@ protected:
 
   static std::set<std::string> colourNames(ADocument* doc) {
     std::set<std::string> out;
-    for (const AString& name : doc->getStyleSettings().getColorTable().getAllColors()) out.insert(name.astr());
+    for (const AString& name : doc->getStyleSettings().getColorTable().getAllColors())
+      out.insert(name.astr());
     return out;
   }
 
@@ -280,7 +292,8 @@ protected:
           k = (choice == Choice::AllAccept) == (side == 0);
         keep[{side, component}] = k;
       }
-    for (int t : expect.both) activeWins[t] = choice == Choice::Seeded ? bool(rng() % 2) : choice == Choice::AllAccept;
+    for (int t : expect.both)
+      activeWins[t] = choice == Choice::Seeded ? bool(rng() % 2) : choice == Choice::AllAccept;
 
     if (choice != Choice::Seeded) {
       m->resolveAllFrom(A(), choice == Choice::AllAccept);

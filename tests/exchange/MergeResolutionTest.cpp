@@ -41,9 +41,10 @@ ADDTable MergeBlindView::describe() { return ADDTable(1); }
 
 namespace {
 
-constexpr unsigned kProperties = 33288, kClear = 33289, kAccept = 33290, kReject = 33291, kDelete = 33358,
-                   kUndelete = 33359, kChoose = 33362, kAcceptAll = 1388, kRejectAll = 33326, kApply = 1390,
-                   kFinish = 1389, kQuit = 1391, kLegend = 1416, kModify = 32776;
+constexpr unsigned kProperties = 33288, kClear = 33289, kAccept = 33290, kReject = 33291,
+                   kDelete = 33358, kUndelete = 33359, kChoose = 33362, kAcceptAll = 1388,
+                   kRejectAll = 33326, kApply = 1390, kFinish = 1389, kQuit = 1391, kLegend = 1416,
+                   kModify = 32776;
 
 // The shared project holds 1, 2, 3, 6 and 9. Both copies change 1; the other copy changes
 // 2, deletes 3 and 9, adds 5 and adds 7 on 6; the active copy adds 4 on 3 and 8, and
@@ -79,7 +80,8 @@ protected:
     ElemRecIterTestTrue all;
     ElemRecIterAll it(all);
     for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment())
-      if (auto* g = dynamic_cast<GhostElement*>(it.getElement()); g && g->foreignId() == foreign) return g->id();
+      if (auto* g = dynamic_cast<GhostElement*>(it.getElement()); g && g->foreignId() == foreign)
+        return g->id();
     return ElementId();
   }
   std::set<int> tagsOf(ADocument* doc, const qel::Set<ElementId>& ids) {
@@ -120,7 +122,16 @@ TEST_F(MergeResolution, EachToolResolvesTheElementsItFits) {
       {"delete an addition on a deleted element", 3, true, 4, false, true, {}, {3, 4}, {}, {}},
       {"undelete the deleted element itself", 4, true, 3, false, true, {3, 4}, {}, {}, {}},
       {"accept the dependent addition", 0, true, 4, false, true, {3, 4}, {}, {}, {}},
-      {"accept the ghost of the other's dependent addition", 0, true, 7, true, true, {}, {}, {}, {6, 7}},
+      {"accept the ghost of the other's dependent addition",
+       0,
+       true,
+       7,
+       true,
+       true,
+       {},
+       {},
+       {},
+       {6, 7}},
       {"reject it", 1, true, 7, true, true, {}, {}, {6, 7}, {}},
       {"choose it", 2, true, 7, true, false, {}, {}, {}, {}},
       {"delete the ghost of the deleted element", 3, true, 6, true, true, {}, {}, {}, {6, 7}},
@@ -177,7 +188,8 @@ TEST_F(MergeViews, AViewRecordsTheConflictsItShows) {
   const auto& perView = merge()->state(true).changesPerView();
   ASSERT_EQ(perView.size(), 1) << "only the view that shows a conflict";
   ASSERT_NE(perView.find(shows), nullptr);
-  EXPECT_EQ(*perView.find(shows), qel::Set<ElementId>{idOf(A(), 1)}) << "the change made in both, not the plain one";
+  EXPECT_EQ(*perView.find(shows), qel::Set<ElementId>{idOf(A(), 1)})
+      << "the change made in both, not the plain one";
 }
 
 TEST_F(MergeResolution, EveryElementAndGhostIsColouredByItsMergeState) {
@@ -185,8 +197,8 @@ TEST_F(MergeResolution, EveryElementAndGhostIsColouredByItsMergeState) {
   A()->beginUndoTransaction(33041, ElementId(), false);
   auto* view = new MergeView(A());
   A()->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
-  const ElementId black(-49), blue(-50), red(-52), green(-53), darkRed(-54), grey(-57), dash(-12), marked(-10),
-      none(-1);
+  const ElementId black(-49), blue(-50), red(-52), green(-53), darkRed(-54), grey(-57), dash(-12),
+      marked(-10), none(-1);
   struct Row {
     const char* what;
     int tag;
@@ -197,7 +209,8 @@ TEST_F(MergeResolution, EveryElementAndGhostIsColouredByItsMergeState) {
     for (const Row& r : rows) {
       const ElementId id = r.ghost ? ghostOf(A(), r.tag) : idOf(A(), r.tag);
       ASSERT_TRUE(id.isValid()) << r.what;
-      std::unique_ptr<StyleOverridingInfo> info(m->getStyleOverrider()->getOverridingInfo(view, id, false));
+      std::unique_ptr<StyleOverridingInfo> info(
+          m->getStyleOverrider()->getOverridingInfo(view, id, false));
       EXPECT_EQ(info->m_colorId, r.colour) << r.what;
       EXPECT_EQ(info->m_lineStyleId, r.line) << r.what;
       EXPECT_EQ(info->m_perView, 0) << r.what;
@@ -219,9 +232,11 @@ TEST_F(MergeResolution, EveryElementAndGhostIsColouredByItsMergeState) {
   // The element under the cursor that is changed in both shows green while pre-highlighted;
   // its partner does not.
   m->setHighlightedElement(idOf(A(), 1));
-  std::unique_ptr<StyleOverridingInfo> lit(m->getStyleOverrider()->getOverridingInfo(view, idOf(A(), 1), true));
+  std::unique_ptr<StyleOverridingInfo> lit(
+      m->getStyleOverrider()->getOverridingInfo(view, idOf(A(), 1), true));
   EXPECT_EQ(lit->m_colorId, green);
-  std::unique_ptr<StyleOverridingInfo> partner(m->getStyleOverrider()->getOverridingInfo(view, ghostOf(A(), 1), true));
+  std::unique_ptr<StyleOverridingInfo> partner(
+      m->getStyleOverrider()->getOverridingInfo(view, ghostOf(A(), 1), true));
   EXPECT_EQ(partner->m_colorId, darkRed);
   m->setHighlightedElement(ElementId());
 
@@ -241,7 +256,8 @@ TEST_F(MergeResolution, EveryElementAndGhostIsColouredByItsMergeState) {
   stranger.getADocument()->beginUndoTransaction(33041, ElementId(), false);
   auto* foreign = new MergeView(stranger.getADocument());
   stranger.getADocument()->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
-  std::unique_ptr<StyleOverridingInfo> outside(m->getStyleOverrider()->getOverridingInfo(foreign, idOf(A(), 1), false));
+  std::unique_ptr<StyleOverridingInfo> outside(
+      m->getStyleOverrider()->getOverridingInfo(foreign, idOf(A(), 1), false));
   EXPECT_EQ(outside->m_colorId, none);
   EXPECT_EQ(outside->m_lineStyleId, none);
 }
@@ -251,14 +267,17 @@ TEST_F(MergeResolution, CommandsAreEnabledAsTheMergeGoesOn) {
     const char* when;
     std::set<unsigned> on;
   };
-  const std::set<unsigned> all = {kProperties, kClear, kAccept, kReject, kDelete, kUndelete, kChoose,
-                                  kAcceptAll, kRejectAll, kApply, kFinish, kQuit, kLegend, kModify};
+  const std::set<unsigned> all = {kProperties, kClear,  kAccept,    kReject,    kDelete,
+                                  kUndelete,   kChoose, kAcceptAll, kRejectAll, kApply,
+                                  kFinish,     kQuit,   kLegend,    kModify};
   auto expectOn = [&](const Step& s) {
     for (unsigned id : all) EXPECT_EQ(enabled(id), s.on.count(id) == 1) << s.when << ": " << id;
-    for (unsigned id : all) EXPECT_EQ(enabled(id, reference()), s.on.count(id) == 1) << s.when << ", other copy: " << id;
+    for (unsigned id : all)
+      EXPECT_EQ(enabled(id, reference()), s.on.count(id) == 1) << s.when << ", other copy: " << id;
   };
-  expectOn({"at the start", {kProperties, kClear, kAccept, kReject, kDelete, kUndelete, kChoose, kAcceptAll,
-                             kRejectAll, kApply, kQuit, kLegend, kModify}});
+  expectOn({"at the start",
+            {kProperties, kClear, kAccept, kReject, kDelete, kUndelete, kChoose, kAcceptAll,
+             kRejectAll, kApply, kQuit, kLegend, kModify}});
   EXPECT_EQ(check(kProperties), 1);
   EXPECT_EQ(check(kModify), 1);
   ASSERT_TRUE(command(kChoose));
@@ -291,7 +310,8 @@ TEST_F(MergeResolution, UndoRecordsCarryTheirLabels) {
   std::string traced;
   static std::string* sink = nullptr;
   sink = &traced;
-  const UndoMgr::TraceSink previous = UndoMgr::setTraceSink([](const std::string& line) { *sink += line; });
+  const UndoMgr::TraceSink previous =
+      UndoMgr::setTraceSink([](const std::string& line) { *sink += line; });
   {
     DebugModeTable::ScopedMode trace(1, true);
     merge()->resolveAllFrom(A(), true); // as Accept All from the active canvas
@@ -302,7 +322,8 @@ TEST_F(MergeResolution, UndoRecordsCarryTheirLabels) {
   auto* records = dynamic_cast<UndoMgr*>(A()->getUndoMgrForWrite());
   ASSERT_NE(records, nullptr);
   const std::string list = records->printList();
-  for (const char* label : {"(Episodes)", "(Driving partner:)\n", "(Conflict resolution state)", "(Merge bookend)"})
+  for (const char* label :
+       {"(Episodes)", "(Driving partner:)\n", "(Conflict resolution state)", "(Merge bookend)"})
     EXPECT_NE(list.find(label), std::string::npos) << label << " in " << list;
 }
 

@@ -10,10 +10,10 @@
 
 #include "dialogs/DialogShellExtensions.h"
 #include "exchange/ConflictResolutionState.h"
-#include "shell/document/CArchive.h"
 #include "shell/application/MFCApp.h"
 #include "shell/application/MFCDocManager.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/document/CArchive.h"
 #include "tarnel/AutoName.h"
 #include "tarnel/Options.h"
 #include "undo/UndoMgr.h"
@@ -90,7 +90,8 @@ TEST_F(MergeShell, AFilesHeaderTellsWhetherItSharesTheHistoryAndBringsAnEpisode)
       {"no file", AString((m_dir / "none.zmo").string()), false, false},
   };
   for (const Row& r : rows) {
-    const ADocumentMerge::HistoryComparison c = ADocumentMerge::compareHistoryWithFile(&m_active, r.path);
+    const ADocumentMerge::HistoryComparison c =
+        ADocumentMerge::compareHistoryWithFile(&m_active, r.path);
     EXPECT_EQ(c.sharesHistory, r.shares) << r.what;
     EXPECT_EQ(c.hasNewEpisode, r.newEpisode) << r.what;
   }
@@ -123,7 +124,8 @@ TEST_F(MergeShell, ASecondMergeIsRefusedWhileOneRunsAndTheFirstGoesOn) {
   EXPECT_TRUE(m_active.isInMerge());
   EXPECT_EQ(merge(), running) << "the running merge is kept";
   EXPECT_EQ(m_template.documents().size(), open) << "no third document opened";
-  EXPECT_EQ(A()->getUndoMgr()->getNumBlockTransactions(), 1) << "the merge's block is still the only one";
+  EXPECT_EQ(A()->getUndoMgr()->getNumBlockTransactions(), 1)
+      << "the merge's block is still the only one";
   ASSERT_TRUE(command(1391));
   EXPECT_FALSE(m_active.isInMerge());
 }
@@ -151,7 +153,8 @@ TEST_F(MergeShell, TheDocumentsOwnFileOfAnotherHistoryIsYourVersion) {
   ASSERT_FALSE(m_answers.questions().empty());
   EXPECT_EQ(m_answers.questions().back().id, 10655u);
   const std::wstring text = m_answers.questions().back().text.wstr();
-  EXPECT_EQ(text.rfind(L"projects your version and ", 0), 0u) << m_answers.questions().back().text.astr();
+  EXPECT_EQ(text.rfind(L"projects your version and ", 0), 0u)
+      << m_answers.questions().back().text.astr();
   EXPECT_FALSE(m_active.isInMerge());
   EXPECT_EQ(snapshot(A()), before);
   EXPECT_EQ(A()->getUndoMgr()->getNumUndoItems(), undoSteps);
@@ -391,7 +394,8 @@ TEST_F(MergeOpenCopy, AnOpenCopyWhoseFileFailsToRevertStopsTheMergeAndChangesNot
     EXPECT_EQ(copy->IsModified(), r.modified);
     EXPECT_EQ(copy->GetPathName(), MFCDocManager::expandPathName(theirs));
     EXPECT_FALSE(copy->isInMerge());
-    EXPECT_EQ(m_app->getBuildingTemplate()->documents().size(), documents) << "no document opened instead";
+    EXPECT_EQ(m_app->getBuildingTemplate()->documents().size(), documents)
+        << "no document opened instead";
     m_app->getBuildingTemplate()->closeDocument(copy);
   }
 }

@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr unsigned kApply = 1390, kFinish = 1389, kQuit = 1391, kAcceptAll = 1388, kRejectAll = 33326;
+constexpr unsigned kApply = 1390, kFinish = 1389, kQuit = 1391, kAcceptAll = 1388,
+                   kRejectAll = 33326;
 
 using MergeEndToEnd = MergeFixture;
 
@@ -68,7 +69,8 @@ TEST_F(MergeEndToEnd, QuitRightAfterTheStartLeavesTheActiveCopyAsItWas) {
   ASSERT_TRUE(startMerge(theirs));
   std::vector<AString> theirEpisodes;
   for (int i = 0; i < O()->getHistory().getEpisodeCount(); ++i)
-    if (O()->getHistory().getEpisode(i).isValid() && !A()->getHistory().hasEpisode(O()->getHistory().getEpisode(i).getGuid()))
+    if (O()->getHistory().getEpisode(i).isValid() &&
+        !A()->getHistory().hasEpisode(O()->getHistory().getEpisode(i).getGuid()))
       theirEpisodes.push_back(O()->getHistory().getEpisode(i).getGuid());
   ASSERT_TRUE(command(kQuit));
   EXPECT_FALSE(m_active.isInMerge());

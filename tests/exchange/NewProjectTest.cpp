@@ -34,9 +34,9 @@ TEST_F(ADocumentTest, ANewProjectHasItsTenRecords) {
 TEST_F(SpyModules, ALoadedDocumentReloadsItsLinksWhileItIsLoading) {
   MFCDoc shell;
   shell.OnNewDocument(UT_Metric);
-  std::string path =
-      (std::filesystem::temp_directory_path() / ("zolmo-core-reload-" + std::to_string(::getpid()) + ".zmo"))
-          .string();
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("zolmo-core-reload-" + std::to_string(::getpid()) + ".zmo"))
+                         .string();
   ASSERT_TRUE(shell.OnSaveDocument(AString(path))) << shell.getLastError();
   ModuleSpy::calls.clear();
   MFCDoc opened;

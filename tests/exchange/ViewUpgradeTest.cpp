@@ -2,12 +2,12 @@
 // document is built in memory, stored with the old version, read back and checked, once
 // below the step's threshold and once at it.
 
-#include "support/DocumentFiles.h"
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
 #include "model/UpgradeElementHistorySet.h"
 #include "shell/document/CArchive.h"
 #include "shell/document/MFCDoc.h"
+#include "support/DocumentFiles.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -34,7 +34,9 @@ public:
   ViewType m_type = VT_ThreeD;
 };
 IMPLEMENT_SERIAL(UpgradeTestView, DBView)
-ADDTable UpgradeTestView::describe() { return ADDTable(1).field<&UpgradeTestView::m_type>("m_type"); }
+ADDTable UpgradeTestView::describe() {
+  return ADDTable(1).field<&UpgradeTestView::m_type>("m_type");
+}
 
 /// The camera of a section view.
 class UpgradeTestSectionViewer : public Viewer {
@@ -130,8 +132,8 @@ TEST_F(ViewUpgradeTest, BelowEightyThePlainCameraOfA3dViewBecomesA3dCameraUnderI
   auto* plan = new UpgradeTestView(m_doc, ViewType(1));
   Viewer* camera = view->getViewer();
   m_doc->registerElementForUserChange(camera->id());
-  const double eye[3] = {1, 2, 3}, target[3] = {4, 6, 3}, up[3] = {0, 0, 1}, forward[3] = {0.6, 0.8, 0},
-               axis[3] = {0, 0, 1};
+  const double eye[3] = {1, 2, 3}, target[3] = {4, 6, 3}, up[3] = {0, 0, 1},
+               forward[3] = {0.6, 0.8, 0}, axis[3] = {0, 0, 1};
   camera->setEyePos(eye);
   camera->setTargetPos(target);
   camera->setUpDir(up);
@@ -162,7 +164,8 @@ TEST_F(ViewUpgradeTest, BelowEightyThePlainCameraOfA3dViewBecomesA3dCameraUnderI
     }
   EXPECT_EQ(upgraded->getDBViewId(), viewId);
   EXPECT_TRUE(upgraded->isFlipped());
-  EXPECT_EQ(upgraded->getProjectionMethodType(), PMT_Parallel) << "the projection is not carried over";
+  EXPECT_EQ(upgraded->getProjectionMethodType(), PMT_Parallel)
+      << "the projection is not carried over";
   EXPECT_EQ(dynamic_cast<DBView*>(read->getElement(viewId))->getViewer(), upgraded);
   // The camera of the plan view stays as it was.
   EXPECT_EQ(dynamic_cast<Viewer3d*>(read->getElement(planCameraId)), nullptr);
@@ -190,8 +193,8 @@ struct Bare3d {
 };
 
 Bare3d addBare3dView(ADocument* doc) {
-  const double eye[3] = {0, -20, 5}, up[3] = {0, 0, 1}, forward[3] = {0, 1, 0}, target[3] = {0, 0, 5},
-               axis[3] = {0, 0, 1};
+  const double eye[3] = {0, -20, 5}, up[3] = {0, 0, 1}, forward[3] = {0, 1, 0},
+               target[3] = {0, 0, 5}, axis[3] = {0, 0, 1};
   auto* camera = new Viewer3d(ControlledDocAccess(doc), eye, up, forward, target, axis, false);
   doc->addElement(camera);
   auto* view = new UpgradeTestView(doc, VT_ThreeD, camera->id());
@@ -222,9 +225,10 @@ TEST_F(ViewUpgradeTest, BelowOneHundredAndSevenEvery3dCameraGetsAModelClipBox) {
 
 TEST_F(ViewUpgradeTest, BelowOneHundredAndTwelveSectionCamerasGetAnInViewClipBox) {
   begin();
-  const double eye[3] = {0, 0, 0}, up[3] = {0, 0, 1}, forward[3] = {0, 1, 0}, target[3] = {0, 10, 0},
-               axis[3] = {0, 0, 1};
-  auto* section = new UpgradeTestSectionViewer(ControlledDocAccess(m_doc), eye, up, forward, target, axis);
+  const double eye[3] = {0, 0, 0}, up[3] = {0, 0, 1}, forward[3] = {0, 1, 0},
+               target[3] = {0, 10, 0}, axis[3] = {0, 0, 1};
+  auto* section =
+      new UpgradeTestSectionViewer(ControlledDocAccess(m_doc), eye, up, forward, target, axis);
   m_doc->addElement(section);
   new UpgradeTestView(m_doc, ViewType(3), section->id());
   new UpgradeTestView(m_doc, ViewType(1)); // a plan view's camera gets none
@@ -287,10 +291,12 @@ TEST_F(ViewUpgradeTest, TwoCopiesUpgradedSeparatelyGiveTheNewElementsOneIdentity
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   auto historyRec = [](ADocument* doc, ElementId id) {
-    return doc->getElemTable().getUpgradeHistories().find(CrossDocumentElementId(id, EpisodeId(EpisodeId::kUpgrade)));
+    return doc->getElemTable().getUpgradeHistories().find(
+        CrossDocumentElementId(id, EpisodeId(EpisodeId::kUpgrade)));
   };
   auto made = [&](ADocument* doc) {
-    std::vector<ElementId> ids{dynamic_cast<Viewer3d*>(doc->getElement(bare.camera))->getMCBElementId()};
+    std::vector<ElementId> ids{
+        dynamic_cast<Viewer3d*>(doc->getElement(bare.camera))->getMCBElementId()};
     for (const auto& box : inViewClipBoxes(doc)) ids.push_back(box.first);
     return ids;
   };

@@ -31,7 +31,8 @@ TEST(CategoryToIdMap, KeysAreUniqueAndKeepTheirOrder) {
   EXPECT_EQ(map.getId(ElementId(-2000100)), ElementId());
   CategoryToIdMap empty;
   EXPECT_FALSE(empty.containsSomeOf([](ElementId) { return true; }));
-  EXPECT_FALSE(map.containsSomeOf([](ElementId id) { return id == kWindows; })) << "keys are not tested";
+  EXPECT_FALSE(map.containsSomeOf([](ElementId id) { return id == kWindows; }))
+      << "keys are not tested";
   EXPECT_TRUE(map.containsSomeOf([](ElementId id) { return id == ElementId(31); }));
 }
 
@@ -55,7 +56,8 @@ TEST(ElementIdMapSerializable, AMapRoundTripsInItsOrder) {
   ElementIdMapSerializable map;
   map.setId(ElementId(9), ElementId(1));
   map.setId(ElementId(4), ElementId(2));
-  Owner<ElementIdMapSerializable> back = AArchive::loadAs<ElementIdMapSerializable>(AArchive::store(map));
+  Owner<ElementIdMapSerializable> back =
+      AArchive::loadAs<ElementIdMapSerializable>(AArchive::store(map));
   ASSERT_TRUE(back);
   ASSERT_EQ(back->size(), 2);
   EXPECT_EQ(back->keyAt(0), ElementId(9));
@@ -113,7 +115,8 @@ TEST_F(DefaultTypesDoc, ARejectedDefaultFamilyTypeIsReplacedByTheFirstFittingMas
   map.invalidateIds([&](ElementId id) { return id == w1->id() || id == chair->id(); }, m_doc);
   EXPECT_EQ(map.getId(kWindows), w3->id()) << "not the follower, not the type without family";
   EXPECT_EQ(map.getId(ElementId(-2000002)), w3->id()) << "any family: the first master type";
-  EXPECT_EQ(map.getId(ElementId(-2000003)), ElementId()) << "window families are not model families here";
+  EXPECT_EQ(map.getId(ElementId(-2000003)), ElementId())
+      << "window families are not model families here";
   EXPECT_EQ(map.getId(ElementId(-2000004)), ElementId());
   (void)loose;
 }
@@ -131,7 +134,8 @@ TEST_F(DefaultTypesDoc, SettingADefaultRecordsOnlyAChange) {
   begin();
   registry(m_doc)->setDefWallAttrId(ElementId(5));
   end();
-  EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), undoSteps) << "nothing changed, nothing recorded";
+  EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), undoSteps)
+      << "nothing changed, nothing recorded";
   begin();
   registry(m_doc)->setDefWallAttrId(ElementId(6));
   end();
@@ -158,7 +162,8 @@ TEST_F(DefaultTypesDoc, DeletionResetsTheFollowedDefaultsAndLeavesTheOthersStale
   EXPECT_EQ(registry(m_doc)->getDefWallAttrId(), ElementId());
   EXPECT_EQ(registry(m_doc)->getDefViewportAttrId(), viewportId) << "a stale id";
   EXPECT_EQ(registry(m_doc)->getDefFamilySymId(kPanels), spare->id());
-  EXPECT_EQ(registry(m_doc)->getDefRailingPanelId(), spare->id()) << "the panels default after the deletion";
+  EXPECT_EQ(registry(m_doc)->getDefRailingPanelId(), spare->id())
+      << "the panels default after the deletion";
 
   begin();
   registry(m_doc)->setDefRailingPanelId(ElementId(99));
@@ -219,7 +224,8 @@ TEST_F(DefaultTypesDoc, AnUpgradeReplacesDefaultFamilyTypesThatAreGone) {
   invalidateDeletedDefFamilySymIds(m_doc);
   end();
   EXPECT_EQ(registry(m_doc)->getDefFamilySymId(kDoors), door->id());
-  EXPECT_EQ(registry(m_doc)->getDefFamilySymId(kWindows), ElementId()) << "-1 is no missing element";
+  EXPECT_EQ(registry(m_doc)->getDefFamilySymId(kWindows), ElementId())
+      << "-1 is no missing element";
 }
 
 } // namespace

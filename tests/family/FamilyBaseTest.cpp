@@ -6,9 +6,9 @@
 
 #include "model/DependencySets.h"
 #include "model/ElemTable.h"
-#include "undo/UndoMgrInterface.h"
 #include "regen/Atom.h"
 #include "tarnel/AArchive.h"
+#include "undo/UndoMgrInterface.h"
 #include "vospin/Pick.h"
 
 namespace {
@@ -54,8 +54,9 @@ TEST_F(FamilyDoc, MovingAnElementBetweenFamiliesAndMakingItConsistent) {
   begin();
   addNewElementToFamily(m_doc, first, elem->id()); // first takes it, second lets go
   EXPECT_TRUE(first->containsElementId(elem->id()));
-  EXPECT_EQ(makeElementFamilyConsistent(elem, m_doc, qel::Set<ElementId>{first->id(), second->id()}),
-            ErrSuccess);
+  EXPECT_EQ(
+      makeElementFamilyConsistent(elem, m_doc, qel::Set<ElementId>{first->id(), second->id()}),
+      ErrSuccess);
   end();
   EXPECT_FALSE(first->containsElementId(elem->id()));
   EXPECT_TRUE(second->containsElementId(elem->id()));
@@ -125,7 +126,8 @@ TEST_F(FamilyDoc, TheDeletableParameterIsTheFamilysFlagOfItsMember) {
   undo(); // the family's record is given back: `family` may be gone
   auto* restored = dynamic_cast<TestFamily*>(m_doc->getElement(familyId));
   ASSERT_NE(restored, nullptr);
-  EXPECT_FALSE(restored->isElementAlwaysDeletable(member->id())) << "the flag is undone with the family";
+  EXPECT_FALSE(restored->isElementAlwaysDeletable(member->id()))
+      << "the flag is undone with the family";
   ASSERT_EQ(outside->getParamInt(kDeletable, &value), ErrSuccess);
   EXPECT_EQ(value, 1) << "outside a family every element may be deleted";
   EXPECT_EQ(outside->setParamInt(kDeletable, 0), ErrSuccess);
@@ -199,7 +201,8 @@ TEST_F(FamilyDoc, TheFamilyFinishesAfterItsContentsAndRefersToWhatItNames) {
   family->setElementAlwaysDeletable(ElementId(500), true);
   family->setElemPredefined(a->id());
   family->getDefaultParamsForWrite()->addParam(AString(L"User"), ElementId(600), ParamStorage(1.0));
-  family->getDefaultParamsForWrite()->addParam(AString(L"Built"), ElementId(-1000005), ParamStorage(1.0));
+  family->getDefaultParamsForWrite()->addParam(AString(L"Built"), ElementId(-1000005),
+                                               ParamStorage(1.0));
   end();
   Arr<Atom> parents;
   EXPECT_EQ(family->finishOrGetParents(&parents), ErrSuccess);
@@ -230,12 +233,12 @@ TEST(FamilyCategoryKeys, WhichFamiliesMatchWhichKey) {
     bool matches;
   };
   const Row rows[] = {
-      {-2000014, true, false, -2000014, true},  {-2000014, true, false, -2000003, false},
-      {-2000014, true, false, -2000004, false}, {-2000014, true, false, -2000002, true},
-      {-2000080, true, false, -2000003, true},  {-2000080, true, false, -2000004, false},
-      {-2000300, false, false, -2000004, true}, {-2005003, false, false, -2000004, false},
+      {-2000014, true, false, -2000014, true},   {-2000014, true, false, -2000003, false},
+      {-2000014, true, false, -2000004, false},  {-2000014, true, false, -2000002, true},
+      {-2000080, true, false, -2000003, true},   {-2000080, true, false, -2000004, false},
+      {-2000300, false, false, -2000004, true},  {-2005003, false, false, -2000004, false},
       {-2000280, false, false, -2000004, false}, {-2000080, true, true, -2000080, false},
-      {-2000080, true, true, -2000002, true},   {-2000080, true, true, -2000003, false},
+      {-2000080, true, true, -2000002, true},    {-2000080, true, true, -2000003, false},
   };
   for (const Row& r : rows) {
     TestFamily family;
@@ -273,7 +276,9 @@ TEST_F(FamilyDoc, TypesMatchThroughTheirFamilyAndTheOwnerFamilyAnswersForTheDocu
 TEST_F(FamilyDoc, AFamilyWithThreeTypesUndoesAndRedoesEveryChange) {
   TestFamily* family = addFamily();
   const ElementId id = family->id();
-  auto table = [&]() -> const FamilyTypeTable& { return familyIn(m_doc, id)->getFamilyTypeTable(); };
+  auto table = [&]() -> const FamilyTypeTable& {
+    return familyIn(m_doc, id)->getFamilyTypeTable();
+  };
   auto typeNames = [&] {
     Arr<AString> out;
     for (int i = 0; i < table().size(); ++i) out.append(table()[i].name);
@@ -283,7 +288,8 @@ TEST_F(FamilyDoc, AFamilyWithThreeTypesUndoesAndRedoesEveryChange) {
   params.addParam(AString(L"Width"), ElementId(-1000005), ParamStorage(0.9));
   for (const wchar_t* name : {L"Narrow", L"Medium", L"Wide"}) {
     begin();
-    familyIn(m_doc, id)->getFamilyTypeTableForWrite()->appendOne(FamilyTypePair(AString(name), params), 4);
+    familyIn(m_doc, id)->getFamilyTypeTableForWrite()->appendOne(
+        FamilyTypePair(AString(name), params), 4);
     end();
   }
   const Arr<AString> three{AString(L"Narrow"), AString(L"Medium"), AString(L"Wide")};
@@ -296,12 +302,18 @@ TEST_F(FamilyDoc, AFamilyWithThreeTypesUndoesAndRedoesEveryChange) {
     int currentAfter;
   };
   const Step steps[] = {
-      {"rename", [](FamilyTypeTable* t) { (*t)[1].name = AString(L"Middle"); },
-       {AString(L"Narrow"), AString(L"Middle"), AString(L"Wide")}, 0},
-      {"make current", [](FamilyTypeTable* t) { t->setIndex(2); },
-       {AString(L"Narrow"), AString(L"Middle"), AString(L"Wide")}, 2},
-      {"remove the current", [](FamilyTypeTable* t) { t->remove(2, 1); },
-       {AString(L"Narrow"), AString(L"Middle")}, -1},
+      {"rename",
+       [](FamilyTypeTable* t) { (*t)[1].name = AString(L"Middle"); },
+       {AString(L"Narrow"), AString(L"Middle"), AString(L"Wide")},
+       0},
+      {"make current",
+       [](FamilyTypeTable* t) { t->setIndex(2); },
+       {AString(L"Narrow"), AString(L"Middle"), AString(L"Wide")},
+       2},
+      {"remove the current",
+       [](FamilyTypeTable* t) { t->remove(2, 1); },
+       {AString(L"Narrow"), AString(L"Middle")},
+       -1},
   };
   for (const Step& s : steps) {
     Arr<AString> before = typeNames();

@@ -122,7 +122,8 @@ TEST_F(FamilyParamsDoc, MergingSetsSharedNamesAddsTheOthersAndRefusesAValueOfAno
   other.addParam(AString(L"Width"), kLength, ParamStorage(4.0));
   other.addParam(AString(L"Mark"), kCount, ParamStorage(3));
   other.addParam(AString(L"Count"), kCount, ParamStorage(9));
-  EXPECT_EQ(own.setOrAddParams(access(), other), ErrFailure) << "Mark's int has no slot in a text entry";
+  EXPECT_EQ(own.setOrAddParams(access(), other), ErrFailure)
+      << "Mark's int has no slot in a text entry";
   ParamStorage value;
   own.getParam(access(), kLength, &value);
   EXPECT_EQ(value, ParamStorage(4.0));
@@ -169,7 +170,8 @@ TEST(FamilyTypeTable, TheCurrentIndexNamesATypeOrAnswersNone) {
     bool names;
     int answered;
   };
-  for (Row r : {Row{1, true, 1}, Row{5, false, -1}, Row{-1, false, -1}, Row{2, false, -1}, Row{0, true, 0}}) {
+  for (Row r : {Row{1, true, 1}, Row{5, false, -1}, Row{-1, false, -1}, Row{2, false, -1},
+                Row{0, true, 0}}) {
     EXPECT_EQ(t.setIndex(r.set), r.names) << r.set;
     EXPECT_EQ(t.getIndex(), r.answered) << r.set;
   }
@@ -182,7 +184,8 @@ TEST(FamilyTypeTable, RemovingKeepsTheCurrentTypeOrLeavesNoneCurrent) {
     int current, first, count, after;
   };
   // Types A B C D.
-  for (Row r : {Row{3, 0, 1, 2}, Row{1, 1, 1, -1}, Row{1, 0, 2, -1}, Row{0, 2, 2, 0}, Row{2, 1, 9, -1}}) {
+  for (Row r :
+       {Row{3, 0, 1, 2}, Row{1, 1, 1, -1}, Row{1, 0, 2, -1}, Row{0, 2, 2, 0}, Row{2, 1, 9, -1}}) {
     FamilyTypeTable t;
     for (const wchar_t* n : {L"A", L"B", L"C", L"D"}) t.appendOne(pair(n), 1);
     t.setIndex(r.current);

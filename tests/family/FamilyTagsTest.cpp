@@ -17,7 +17,8 @@ using FamilyTagsDoc = FamilyDocTest;
 
 Arr<std::pair<int, AString>> choices(const ComboChoiceList& list) {
   Arr<std::pair<int, AString>> out;
-  for (int i = 0; i < list.size(); ++i) out.append({list.getItem(i).getValue(), list.getItem(i).getString()});
+  for (int i = 0; i < list.size(); ++i)
+    out.append({list.getItem(i).getValue(), list.getItem(i).getString()});
   return out;
 }
 
@@ -38,9 +39,10 @@ TEST_F(FamilyTagsDoc, TheChoicesAreNoneThenTheCategorysTypesInIdOrder) {
   TestType* same = addType(L"Door Tag", kDoorTags, family->id());
   addType(L"Other", ElementId(-2005001));
   withNone.getChoiceList(m_doc, nullptr, &list);
-  EXPECT_EQ(choices(list), (Arr<std::pair<int, AString>>{{-1, AString(L"None")},
-                                                          {small->id().asInt(), AString(L"Door Tag : Small")},
-                                                          {same->id().asInt(), AString(L"Door Tag")}}));
+  EXPECT_EQ(choices(list),
+            (Arr<std::pair<int, AString>>{{-1, AString(L"None")},
+                                          {small->id().asInt(), AString(L"Door Tag : Small")},
+                                          {same->id().asInt(), AString(L"Door Tag")}}));
   Arr<AString> texts;
   withNone.getChoiceList(m_doc, nullptr, &texts);
   EXPECT_EQ(texts.size(), 3) << "the working list refills";
@@ -91,7 +93,8 @@ TEST_F(FamilyTagsDoc, TheModuleDrawsAndMeasuresTagsAndAFailureIsReported) {
   ControlledDocAccess access(m_doc);
   EXPECT_EQ(addTagToGGroup(access, ElementId(5), point, 1.0, false, nullptr, ElementId(6),
                            *predicate, &group),
-            ErrSuccess) << "the stand-in module draws";
+            ErrSuccess)
+      << "the stand-in module draws";
   double lo[3] = {9, 9, 9}, hi[3] = {9, 9, 9};
   getFamilyBBox(access, ElementId(5), lo, hi);
   EXPECT_EQ(lo[0], 0.0);

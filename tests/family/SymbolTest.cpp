@@ -41,7 +41,8 @@ TEST_F(SymbolDoc, NameParametersOfATypeWithAndWithoutFamily) {
     EXPECT_EQ(text, AString(r.text)) << r.param;
   }
   AString text;
-  EXPECT_EQ(plain->getParamAString(ElementId(-1001234), &text), ErrNotFound) << "the element's answer";
+  EXPECT_EQ(plain->getParamAString(ElementId(-1001234), &text), ErrNotFound)
+      << "the element's answer";
 }
 
 TEST_F(SymbolDoc, DisplayNamesShowTheFamilyOnlyWhenAskedAndDifferent) {
@@ -78,7 +79,8 @@ TEST_F(SymbolDoc, DisplayNamesShowTheFamilyOnlyWhenAskedAndDifferent) {
 TEST_F(SymbolDoc, EverySetterRecordsTheTypeAndRenamingRegeneratesItsDrawing) {
   TestType* type = addType(L"A");
   begin();
-  Arr<ElementId> ids = recordedWhile(m_doc, [&] { type->setRenderStyleId(type->getRenderStyleId()); });
+  Arr<ElementId> ids =
+      recordedWhile(m_doc, [&] { type->setRenderStyleId(type->getRenderStyleId()); });
   EXPECT_EQ(ids, Arr<ElementId>{type->id()}) << "no comparison first";
   end();
 
@@ -148,9 +150,8 @@ public:
 };
 IMPLEMENT_SERIAL_NAMED(OldElemForType, AObject, "OldElem")
 ADDTable OldElemForType::describe() {
-  return ADDTable(8)
-      .field<&OldElemForType::m_id>("m_id")
-      .field<&OldElemForType::m_userParams>("m_userParams");
+  return ADDTable(8).field<&OldElemForType::m_id>("m_id").field<&OldElemForType::m_userParams>(
+      "m_userParams");
 }
 class OldSymbol : public OldElemForType {
   DECLARE_SERIAL(OldSymbol)

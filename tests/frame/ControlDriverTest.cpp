@@ -1,8 +1,8 @@
 // The controls as a user drives them: radio groups, list searches, multiple selection,
 // check states, and the scripted user acting through the control driver.
 
-#include "frame/AnswerSource.h"
 #include "frame/ControlDriver.h"
+#include "frame/AnswerSource.h"
 #include "frame/Controls.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,8 @@ TEST_F(ControlsTest, MultipleSelectionKeepsAFlagPerRow) {
   EXPECT_EQ(ControlDriver::selectItems(parent, 30, {AString(L"a"), AString(L"c")}), AString());
   EXPECT_EQ(list.GetSelCount(), 2);
   EXPECT_GT(list.GetSel(2), 0);
-  EXPECT_EQ(ControlDriver::selectItems(parent, 30, {AString(L"x")}), AString(L"control 30 has no item \"x\""));
+  EXPECT_EQ(ControlDriver::selectItems(parent, 30, {AString(L"x")}),
+            AString(L"control 30 has no item \"x\""));
   EXPECT_EQ(list.GetSelCount(), 2) << "a refused action changes nothing";
   EXPECT_EQ(ControlDriver::selectItems(parent, 30, {}), AString());
   EXPECT_EQ(list.GetSelCount(), 0);

@@ -76,8 +76,8 @@ struct Target : CCmdTarget {
   std::string name;
   std::string& log;
   void handle(unsigned id, bool enabled) {
-    onCommand(id, [this](unsigned) { log += name + " "; },
-              [enabled](CCmdUI& ui) { ui.Enable(enabled); });
+    onCommand(
+        id, [this](unsigned) { log += name + " "; }, [enabled](CCmdUI& ui) { ui.Enable(enabled); });
   }
 };
 
@@ -191,9 +191,12 @@ TEST(MessageBox, TheAnswerSourceAnswersAndTheSafeAnswerStandsForNobody) {
     std::optional<int> answer;
     int expected;
   } cases[] = {
-      {MB_YESNO, IDYES, IDYES},       {MB_YESNO, std::nullopt, IDNO},
-      {MB_YESNO, IDOK, IDNO},         {MB_OK, std::nullopt, IDOK},
-      {MB_OKCANCEL, std::nullopt, IDCANCEL}, {MB_YESNOCANCEL, IDNO, IDNO},
+      {MB_YESNO, IDYES, IDYES},
+      {MB_YESNO, std::nullopt, IDNO},
+      {MB_YESNO, IDOK, IDNO},
+      {MB_OK, std::nullopt, IDOK},
+      {MB_OKCANCEL, std::nullopt, IDCANCEL},
+      {MB_YESNOCANCEL, IDNO, IDNO},
       {MB_ABORTRETRYIGNORE, std::nullopt, IDABORT},
   };
   for (const auto& c : cases) {
@@ -282,10 +285,11 @@ TEST(Controls, UserActionsNotifyTheParentAndDisabledControlsTakeNone) {
   EXPECT_TRUE(tree.selectItem(1));
   check.EnableWindow(false);
   EXPECT_FALSE(check.click());
-  std::vector<std::pair<unsigned, int>> expected = {
-      {100, CN_COMMAND}, {102, static_cast<int>(CBN_SELCHANGE)},
-      {102, static_cast<int>(CBN_EDITCHANGE)}, {103, static_cast<int>(CLBN_CHKCHANGE)},
-      {104, TVN_SELCHANGED}};
+  std::vector<std::pair<unsigned, int>> expected = {{100, CN_COMMAND},
+                                                    {102, static_cast<int>(CBN_SELCHANGE)},
+                                                    {102, static_cast<int>(CBN_EDITCHANGE)},
+                                                    {103, static_cast<int>(CLBN_CHKCHANGE)},
+                                                    {104, TVN_SELCHANGED}};
   EXPECT_EQ(parent.got, expected);
 }
 
@@ -297,12 +301,12 @@ TEST(Controls, ATypedComboTextSelectsTheItemItNamesExactly) {
   for (const wchar_t* item : {L"Red", L"red", L"Green", L"Greenish"}) combo.AddString(item);
   struct Case {
     const wchar_t* typed;
-    int selected;  // -1: none
+    int selected; // -1: none
   };
   const Case cases[] = {
-      {L"red", 1},     {L"Red", 0},  // of two alike, the one of equal case
-      {L"RED", -1},                  // several alike, none of equal case: none is chosen
-      {L"green", 2},   {L"Gree", -1}, {L"Greenish ", -1}, {L"", -1},
+      {L"red", 1},   {L"Red", 0}, // of two alike, the one of equal case
+      {L"RED", -1},               // several alike, none of equal case: none is chosen
+      {L"green", 2}, {L"Gree", -1}, {L"Greenish ", -1}, {L"", -1},
   };
   for (const Case& c : cases) {
     combo.SetCurSel(3);
@@ -337,8 +341,9 @@ TEST(Wnd, ShowCommandsMaximiseMinimiseAndRestoreWhilePlainShowAndHideKeepTheStat
     bool zoomed, iconic, visible;
   };
   const Step steps[] = {
-      {SW_SHOWMAXIMIZED, true, false, true}, {SW_HIDE, true, false, false},  {SW_SHOW, true, false, true},
-      {SW_MINIMIZE, false, true, true},      {SW_RESTORE, false, false, true}, {SW_SHOWMAXIMIZED, true, false, true},
+      {SW_SHOWMAXIMIZED, true, false, true}, {SW_HIDE, true, false, false},
+      {SW_SHOW, true, false, true},          {SW_MINIMIZE, false, true, true},
+      {SW_RESTORE, false, false, true},      {SW_SHOWMAXIMIZED, true, false, true},
       {SW_SHOWNORMAL, false, false, true},   {SW_SHOWMINIMIZED, false, true, true},
   };
   for (const Step& s : steps) {

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   }
   for (uint32_t version : {44u, 99u, 117u, 120u}) {
     archiveTesting::StoredVersionOverride old("ADocument", version);
-    put(("metric-sample-v" + std::to_string(version) + ".zmo").c_str(), sampleDocumentBytes(UT_Metric));
+    put(("metric-sample-v" + std::to_string(version) + ".zmo").c_str(),
+        sampleDocumentBytes(UT_Metric));
   }
   return 0;
 }

@@ -31,18 +31,20 @@ bool validUtf8(const std::string& s) {
   return true;
 }
 
-void checkEntities(const std::vector<ondrix::EntityInfo>& entities, const std::set<std::string>& defined) {
+void checkEntities(const std::vector<ondrix::EntityInfo>& entities,
+                   const std::set<std::string>& defined) {
   for (const auto& e : entities) {
     check(validUtf8(e.layer) && validUtf8(e.text) && validUtf8(e.blockName) &&
           validUtf8(e.lineType));
-    for (const auto& p : e.points) check(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    for (const auto& p : e.points)
+      check(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
     for (double a : {e.startAngle, e.endAngle, e.rotation}) check(a >= 0 && a < 2 * M_PI);
     if (e.kind == ondrix::EntityKind::Insert) check(defined.count(e.blockName) == 1);
     for (const auto& f : e.faces)
       for (int i : f) check(i >= -1 && i < static_cast<int>(e.points.size()));
   }
 }
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return 0;
@@ -55,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::set<std::string> defined;
   for (const auto& b : result.drawing.blocks) {
     check(validUtf8(b.name));
-    checkEntities(b.entities, defined);  // only blocks placed before it
+    checkEntities(b.entities, defined); // only blocks placed before it
     defined.insert(b.name);
   }
   checkEntities(result.drawing.entities, defined);

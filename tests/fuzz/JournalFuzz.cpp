@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   JournalMgr* previous = JournalMgr::setAppJournalMgr(&mgr);
   mgr.recordInto(&recorded);
   mgr.setRecordingState(JournalMgr::Recording);
-  mgr.setPlaybackScript(AString(script::decodeWindows1252(
-      std::string_view(reinterpret_cast<const char*>(data), size))));
+  mgr.setPlaybackScript(AString(
+      script::decodeWindows1252(std::string_view(reinterpret_cast<const char*>(data), size))));
   mgr.setPlayingState(JournalMgr::Playing);
   mgr.setPlayingState(JournalMgr::Off);
   mgr.setRecordingState(JournalMgr::Off);

@@ -37,8 +37,8 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::wstring text = script::decodeWindows1252(
-      std::string_view(reinterpret_cast<const char*>(data), size));
+  std::wstring text =
+      script::decodeWindows1252(std::string_view(reinterpret_cast<const char*>(data), size));
   AnyObject journal;
   AnyObject host;
   script::Interpreter interp;

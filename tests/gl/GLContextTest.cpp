@@ -97,7 +97,7 @@ TEST(PixelImage, SavesAndReadsPngAndRefusesWhatIsNotOne) {
   PixelImage picture(7, 5, makeColour(10, 20, 30));
   picture.set(6, 0, makeColour(255, 0, 0));
   picture.set(0, 4, makeColour(0, 0, 255));
-  picture.set(99, 99, 0);  // outside: nothing
+  picture.set(99, 99, 0); // outside: nothing
   std::string path = tempPath("round.png");
   std::string error;
   ASSERT_TRUE(picture.savePng(path, &error)) << error;
@@ -109,7 +109,7 @@ TEST(PixelImage, SavesAndReadsPngAndRefusesWhatIsNotOne) {
   std::ofstream(text) << "not a picture";
   EXPECT_FALSE(back.loadPng(text, &error));
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(back, picture);  // a failed read leaves the picture as it was
+  EXPECT_EQ(back, picture); // a failed read leaves the picture as it was
   EXPECT_FALSE(back.loadPng(tempPath("missing.png")));
   EXPECT_FALSE(PixelImage().savePng(tempPath("empty.png")));
   EXPECT_FALSE(picture.savePng("/nonexistent-folder/x.png"));

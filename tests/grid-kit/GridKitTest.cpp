@@ -28,13 +28,16 @@ public:
     log.push_back(cell("start", r, c));
     return true;
   }
-  void OnModifyCell(unsigned long r, unsigned long c) override { log.push_back(cell("modify", r, c)); }
+  void OnModifyCell(unsigned long r, unsigned long c) override {
+    log.push_back(cell("modify", r, c));
+  }
   bool OnValidateCell(unsigned long r, unsigned long c) override {
     log.push_back(cell("validate", r, c));
     if (refuse) SetWarningText(L"no");
     return !refuse;
   }
-  bool StoreStyleRowCol(unsigned long r, unsigned long c, const GridStyle& s, GridStyle::Mode m) override {
+  bool StoreStyleRowCol(unsigned long r, unsigned long c, const GridStyle& s,
+                        GridStyle::Mode m) override {
     if (s.hasValue()) log.push_back(cell("store", r, c) + " " + s.getValue().astr());
     return GridCore::StoreStyleRowCol(r, c, s, m);
   }
@@ -50,7 +53,9 @@ public:
     log.push_back(cell("left", r, c));
     return true;
   }
-  void OnMovedCurrentCell(unsigned long r, unsigned long c) override { log.push_back(cell("current", r, c)); }
+  void OnMovedCurrentCell(unsigned long r, unsigned long c) override {
+    log.push_back(cell("current", r, c));
+  }
 };
 
 TEST(GridKit, EditingRunsTheCallbacksInOneOrder) {
@@ -60,8 +65,9 @@ TEST(GridKit, EditingRunsTheCallbacksInOneOrder) {
   grid.log.clear();
   ASSERT_TRUE(user.type(L"abc"));
   ASSERT_TRUE(user.click(2, 1));
-  EXPECT_EQ(grid.log, (std::vector<std::string>{"start 1,1", "modify 1,1", "validate 1,1",
-                                                "store 1,1 abc", "end 1,1", "left 1,1", "current 2,1"}));
+  EXPECT_EQ(grid.log,
+            (std::vector<std::string>{"start 1,1", "modify 1,1", "validate 1,1", "store 1,1 abc",
+                                      "end 1,1", "left 1,1", "current 2,1"}));
   EXPECT_EQ(grid.GetValueRowCol(1, 1), AString(L"abc"));
 }
 
@@ -90,7 +96,8 @@ TEST(GridKit, CancelReplacesValidateAndStore) {
   grid.log.clear();
   user.type(L"typed");
   EXPECT_TRUE(user.escape());
-  EXPECT_EQ(grid.log, (std::vector<std::string>{"start 1,1", "modify 1,1", "cancel 1,1", "end 1,1"}));
+  EXPECT_EQ(grid.log,
+            (std::vector<std::string>{"start 1,1", "modify 1,1", "cancel 1,1", "end 1,1"}));
   EXPECT_EQ(grid.GetValueRowCol(1, 1), AString(L"kept"));
   EXPECT_EQ(grid.GetCurrentCellControl()->getText(), AString(L"kept"));
 }
@@ -134,7 +141,9 @@ TEST(GridKit, CellsComposeOverRowColumnAndStandardStyles) {
 struct Counted : GridUserAttribute {
   explicit Counted(int v) : value(v) {}
   int value;
-  std::unique_ptr<GridUserAttribute> clone() const override { return std::make_unique<Counted>(value); }
+  std::unique_ptr<GridUserAttribute> clone() const override {
+    return std::make_unique<Counted>(value);
+  }
 };
 
 TEST(GridKit, UserAttributesAreClonedWithTheirStyle) {
@@ -246,8 +255,10 @@ TEST(GridKit, AScrollBarShowsAsItsModeSays) {
     bool shown;
   };
   const Case cases[] = {
-      {4, GridCore::ScrollBarAsNeeded, false}, {5, GridCore::ScrollBarAsNeeded, true},
-      {0, GridCore::ScrollBarAlways, true},    {50, GridCore::ScrollBarNever, false},
+      {4, GridCore::ScrollBarAsNeeded, false},
+      {5, GridCore::ScrollBarAsNeeded, true},
+      {0, GridCore::ScrollBarAlways, true},
+      {50, GridCore::ScrollBarNever, false},
   };
   for (const Case& c : cases) {
     GridCore grid;

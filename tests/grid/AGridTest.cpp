@@ -12,7 +12,8 @@ namespace {
 
 std::vector<int> widths(AGrid& grid) {
   std::vector<int> out;
-  for (int c = 0; c <= grid.getColCount(); ++c) out.push_back(grid.GridCore::GetColWidth(static_cast<unsigned long>(c)));
+  for (int c = 0; c <= grid.getColCount(); ++c)
+    out.push_back(grid.GridCore::GetColWidth(static_cast<unsigned long>(c)));
   return out;
 }
 
@@ -35,7 +36,8 @@ TEST(AGrid, SizingColumnsEvenly) {
     grid.SetGridRect(k.rect, 200);
     for (int c = 0; c <= k.cols; ++c) grid.setColWidth(c, c, k.before[static_cast<size_t>(c)]);
     grid.sizeColsEvenly(k.first, k.last);
-    EXPECT_EQ(widths(grid), k.after) << k.cols << " columns, " << k.rect << " px, " << k.first << ".." << k.last;
+    EXPECT_EQ(widths(grid), k.after)
+        << k.cols << " columns, " << k.rect << " px, " << k.first << ".." << k.last;
   }
 }
 

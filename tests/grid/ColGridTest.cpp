@@ -2,9 +2,9 @@
 // the disabled last row, New, Edit, Delete and Rename with their enabling and name checks,
 // Cancel and OK, and entries whose names differ only in case.
 
+#include "grid/ColGrid.h"
 #include "dialogs/NamingDialogs.h"
 #include "dialogs/SmallDialogs.h"
-#include "grid/ColGrid.h"
 #include "grid/GridDialogKit.h"
 #include "model/ADocument.h"
 #include "shell/document/MFCDoc.h"
@@ -32,7 +32,9 @@ public:
     return m_name;
   }
   void setName(const AString& name) override { m_entry.name = name.wstr(); }
-  void fillValueStyle(ADocument*, GridStyle& style) override { style.setValue(AString(m_entry.value)).setReadOnly(true); }
+  void fillValueStyle(ADocument*, GridStyle& style) override {
+    style.setValue(AString(m_entry.value)).setReadOnly(true);
+  }
   bool edit(ADocument*) override {
     EditTextDlg editor(nullptr);
     editor.m_text = AString(m_entry.value);
@@ -146,15 +148,18 @@ TEST_F(NamedListEditor, ShowsEntriesSortedWithoutCaseAndTheDisabledLastRow) {
       [&](ADialog& d) {
         ColGrid& grid = gridOf(d);
         shown = names(grid);
-        for (int r = 1; r <= grid.getRowCount(); ++r) values.push_back(grid.getCellString(r, 2).wstr());
+        for (int r = 1; r <= grid.getRowCount(); ++r)
+          values.push_back(grid.getCellString(r, 2).wstr());
         current = active(grid);
-        lastRowDisabled = grid.hasDisabledLastRow() && !grid.isCellEnabled(grid.getRowCount() + 1, 1);
+        lastRowDisabled =
+            grid.hasDisabledLastRow() && !grid.isCellEnabled(grid.getRowCount() + 1, 1);
         caption = d.GetWindowText();
         label = d.getControlText(ColGridDlg::kLabel);
         grid.colToDescriptor(1, &nameDesc);
         grid.colToDescriptor(2, &valueDesc);
         rowByName = grid.descriptorToCol(AString(L"ValueCol"), &col) && col == 2 &&
-                    !grid.descriptorToCol(AString(L"valuecol"), &col) && grid.getJournalDescriptorColumn() == 1;
+                    !grid.descriptorToCol(AString(L"valuecol"), &col) &&
+                    grid.getJournalDescriptorColumn() == 1;
       },
       IDCANCEL);
   EXPECT_EQ(run(user), IDCANCEL);
@@ -184,7 +189,8 @@ TEST_F(NamedListEditor, AnEmptyTableOffersOnlyNew) {
   ASSERT_FALSE(user.questions().empty());
   const DialogQuestion& q = user.questions()[0];
   EXPECT_TRUE(q.offers(ColGridDlg::kNew));
-  for (int id : {ColGridDlg::kDelete, ColGridDlg::kEdit, ColGridDlg::kRename, ColGridDlg::kImport, ColGridDlg::kExport})
+  for (int id : {ColGridDlg::kDelete, ColGridDlg::kEdit, ColGridDlg::kRename, ColGridDlg::kImport,
+                 ColGridDlg::kExport})
     EXPECT_FALSE(q.offers(id)) << id;
 }
 
@@ -224,7 +230,7 @@ TEST_F(NamedListEditor, RenameMovesTheRowAndRefusesANameInUseInAnyCase) {
             d.setControlText(RenameDlg::kNewName, AString(L"ALPHA"));
           },
           IDOK)
-      .answerBox(IDOK)  // "The name ALPHA is already in use."
+      .answerBox(IDOK) // "The name ALPHA is already in use."
       .then(typeNewName(L"aardvark"), IDOK)
       .then([&](ADialog& d) { after = names(gridOf(d)); }, IDOK);
   EXPECT_EQ(run(user), IDOK);
@@ -239,7 +245,7 @@ TEST_F(NamedListEditor, RenameWithOnlyBlanksKeepsOkDisabled) {
   m_table = {{L"alpha", L"1"}};
   GridUser user;
   user.press(ColGridDlg::kRename).then(typeNewName(L"   "), IDOK);
-  user.press(IDCANCEL);  // the Rename dialog was cancelled: the editor asks again
+  user.press(IDCANCEL); // the Rename dialog was cancelled: the editor asks again
   user.press(IDCANCEL);
   run(user);
   EXPECT_EQ(m_table, (Table{{L"alpha", L"1"}}));
@@ -249,9 +255,9 @@ TEST_F(NamedListEditor, EditRunsTheEntrysEditorAndChecksARenamedName) {
   m_table = {{L"alpha", L"1"}, {L"beta", L"2"}};
   GridUser user;
   user.then(clickRow(2), ColGridDlg::kEdit)
-      .press(IDCANCEL)                        // the editor cancelled: nothing changes
+      .press(IDCANCEL) // the editor cancelled: nothing changes
       .press(ColGridDlg::kEdit)
-      .then(typeText(L"Alpha=9"), IDOK)       // a name in use: refused, the editor again
+      .then(typeText(L"Alpha=9"), IDOK) // a name in use: refused, the editor again
       .answerBox(IDOK)
       .then(typeText(L"zeta=9"), IDOK)
       .press(IDOK);
@@ -267,9 +273,9 @@ TEST_F(NamedListEditor, CancelAfterNewDeleteAndEditLeavesTheTable) {
   std::vector<std::wstring> during;
   GridUser user;
   user.press(ColGridDlg::kNew)
-      .then(typeName(L"Beta"), IDOK)  // a name in use: told, and the editor opens again
+      .then(typeName(L"Beta"), IDOK) // a name in use: told, and the editor opens again
       .answerBox(IDOK)
-      .press(IDCANCEL)  // cancelled there: nothing is added
+      .press(IDCANCEL) // cancelled there: nothing is added
       .press(ColGridDlg::kNew)
       .then(typeName(L"delta"), IDOK)
       .then(clickRow(1), ColGridDlg::kDelete)
@@ -297,7 +303,8 @@ TEST_F(NamedListEditor, EntriesThatMayNotBeChangedDisableEditDeleteAndRename) {
   user.press(IDCANCEL);
   run(user);
   const DialogQuestion& q = user.questions()[0];
-  for (int id : {ColGridDlg::kDelete, ColGridDlg::kEdit, ColGridDlg::kRename}) EXPECT_FALSE(q.offers(id)) << id;
+  for (int id : {ColGridDlg::kDelete, ColGridDlg::kEdit, ColGridDlg::kRename})
+    EXPECT_FALSE(q.offers(id)) << id;
 }
 
 TEST(NamedListGrid, DoubleClickEditsAndARowHeightFactorMustBePositive) {

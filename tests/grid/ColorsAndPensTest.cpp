@@ -1,14 +1,14 @@
 // The Colors dialog and the Annotation Line Weights page driven as a user would, and both
 // run through the document's Settings commands inside their transactions.
 
+#include "dialogs/ACommonDialogs.h"
 #include "dialogs/NamingDialogs.h"
+#include "frame/ControlDriver.h"
 #include "grid/ColorsGrid.h"
 #include "grid/DraftPensGrid.h"
+#include "grid/GridDialogKit.h"
 #include "grid/ModelPensGrid.h"
 #include "grid/SettingsDialogs.h"
-#include "dialogs/ACommonDialogs.h"
-#include "frame/ControlDriver.h"
-#include "grid/GridDialogKit.h"
 #include "model/ADocument.h"
 #include "shell/document/MFCDoc.h"
 #include "tarnel/AUnits.h"
@@ -48,7 +48,8 @@ protected:
     m_doc->beginUndoTransaction(33041, ElementId(), false);
     ColorTable& t = m_doc->getStyleSettingsForWrite()->getColorTableForWrite();
     t.clear();
-    for (const Color& c : list) EXPECT_EQ(t.addColor(AString(c.name), c.value, ElementId(c.id)), ErrSuccess);
+    for (const Color& c : list)
+      EXPECT_EQ(t.addColor(AString(c.name), c.value, ElementId(c.id)), ErrSuccess);
     m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
   }
   void setPen(int pen, double width) {
@@ -94,12 +95,13 @@ TEST_F(SettingsGrids, ColorsRenameKeepsTheIdAndNewColorsGoInSorted) {
   GridUser user;
   user.then(
           [&](ADialog& d) {
-            for (int r = 1; r <= colorsOf(d).getRowCount(); ++r) shown.push_back(colorsOf(d).getColorName(r).wstr());
+            for (int r = 1; r <= colorsOf(d).getRowCount(); ++r)
+              shown.push_back(colorsOf(d).getColorName(r).wstr());
           },
           ColorsDlg::kNew)
       .then([](ADialog& d) { d.setControlText(NameDialog::kName, AString(L"Cyan")); }, IDOK)
       .value(L"0, 255, 255")
-      .then(clickRow(2), ColorsDlg::kRename)  // Red, after Cyan
+      .then(clickRow(2), ColorsDlg::kRename) // Red, after Cyan
       .then([](ADialog& d) { d.setControlText(RenameDlg::kNewName, AString(L"Scarlet")); }, IDOK)
       .press(IDOK);
   const int before = undoCount();
@@ -113,11 +115,15 @@ TEST_F(SettingsGrids, ColorsRenameKeepsTheIdAndNewColorsGoInSorted) {
   EXPECT_GE(after[0].id, 0) << "a new colour gets a new id";
   EXPECT_EQ(after[0].value, 0xFFFF00u);
   EXPECT_EQ(std::vector<Color>(after.begin() + 1, after.end()),
-            (std::vector<Color>{{L"Blue", -102, 0xFF0000}, {L"Green", -103, 0x00FF00}, {L"Scarlet", -101, 0x0000FF}}));
+            (std::vector<Color>{{L"Blue", -102, 0xFF0000},
+                                {L"Green", -103, 0x00FF00},
+                                {L"Scarlet", -101, 0x0000FF}}));
   EXPECT_EQ(undoCount(), before + 1) << "one transaction";
 
   m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1);
-  EXPECT_EQ(colorList(), (std::vector<Color>{{L"Red", -101, 0x0000FF}, {L"Blue", -102, 0xFF0000}, {L"Green", -103, 0x00FF00}}));
+  EXPECT_EQ(colorList(),
+            (std::vector<Color>{
+                {L"Red", -101, 0x0000FF}, {L"Blue", -102, 0xFF0000}, {L"Green", -103, 0x00FF00}}));
   m_doc->getUndoMgrForWrite()->redoTransactionsDriver(1);
   EXPECT_EQ(colorList(), after);
 }
@@ -127,11 +133,11 @@ TEST_F(SettingsGrids, ColorsRefuseARenameClashAndNewNamesInUse) {
   GridUser user;
   user.press(ColorsDlg::kNew)
       .then([](ADialog& d) { d.setControlText(NameDialog::kName, AString(L"BLUE")); }, IDOK)
-      .answerBox(IDOK)   // the name is in use: asked again, before any colour
-      .press(IDCANCEL)   // and cancelled: nothing is added
+      .answerBox(IDOK) // the name is in use: asked again, before any colour
+      .press(IDCANCEL) // and cancelled: nothing is added
       .then(clickRow(1), ColorsDlg::kRename)
       .then([](ADialog& d) { d.setControlText(RenameDlg::kNewName, AString(L"blue")); }, IDOK)
-      .answerBox(IDOK)  // the name is in use: asked again
+      .answerBox(IDOK) // the name is in use: asked again
       .press(IDCANCEL)
       .then(clickRow(2), ColorsDlg::kDelete)
       .answerBox(IDNO)
@@ -176,7 +182,8 @@ TEST_F(SettingsGrids, AnEmptyColorTableOffersOnlyNew) {
   ASSERT_FALSE(user.questions().empty());
   const DialogQuestion& q = user.questions()[0];
   EXPECT_TRUE(q.offers(ColorsDlg::kNew));
-  for (int id : {ColorsDlg::kDelete, ColorsDlg::kRename, ColorsDlg::kEdit}) EXPECT_FALSE(q.offers(id)) << id;
+  for (int id : {ColorsDlg::kDelete, ColorsDlg::kRename, ColorsDlg::kEdit})
+    EXPECT_FALSE(q.offers(id)) << id;
 }
 
 // --- Annotation line weights ---------------------------------------------------------------------
@@ -216,7 +223,7 @@ TEST_F(SettingsGrids, SixteenPensInSheetUnitsWithoutTitles) {
 }
 
 TEST_F(SettingsGrids, OnlyTheEditedPenChangesAndNoLengthStaysInEdit) {
-  setPen(1, 0.000123456789);  // not a round number of sheet units
+  setPen(1, 0.000123456789); // not a round number of sheet units
   const PenWidthTable& pens = m_doc->getStyleSettings().getPenWidthTable();
   std::vector<double> before;
   for (int p = 1; p <= 16; ++p) {
@@ -315,7 +322,9 @@ TEST_F(ModelPens, AddScaleGoesToItsPlaceWithTheWidthsOfTheNextLargerScale) {
   bool sameAs20 = false, firstCopied = false;
   // The page's buttons are clicked in one turn of the sheet; the Add Scale dialogs they open
   // take the steps after it.
-  auto addScale = [](ADialog& d) { ControlDriver::click(*pageOf<ModelPensDlg>(d), ModelPensDlg::kAddScale); };
+  auto addScale = [](ADialog& d) {
+    ControlDriver::click(*pageOf<ModelPensDlg>(d), ModelPensDlg::kAddScale);
+  };
   auto denominator = [](const wchar_t* text) {
     return [text](ADialog& d) { d.setControlText(AddScaleMetricDlg::kScaleEdit, AString(text)); };
   };
@@ -334,11 +343,11 @@ TEST_F(ModelPens, AddScaleGoesToItsPlaceWithTheWidthsOfTheNextLargerScale) {
           IDOK)
       .then(denominator(L"25"), IDOK)
       .then(denominator(L"5"), IDOK)
-      .then(denominator(L"50"), IDOK)  // there already: nothing is added
-      .then(denominator(L"0"), IDOK)   // refused by the dialog: its message, then Cancel
+      .then(denominator(L"50"), IDOK) // there already: nothing is added
+      .then(denominator(L"0"), IDOK)  // refused by the dialog: its message, then Cancel
       .answerBox(IDOK)
       .press(IDCANCEL)
-      .press(IDCANCEL);  // the fifth Add Scale is cancelled
+      .press(IDCANCEL); // the fifth Add Scale is cancelled
   const std::vector<std::string> before = {"1 : 20", "1 : 50"};
   give(user, kLineWeightsCommand);
   EXPECT_EQ(user.remaining(), 0);
@@ -347,7 +356,8 @@ TEST_F(ModelPens, AddScaleGoesToItsPlaceWithTheWidthsOfTheNextLargerScale) {
   EXPECT_TRUE(firstCopied) << "1 : 5 takes the widths of the former first column";
   EXPECT_EQ(scales().size(), 4u);
   EXPECT_EQ(widthsAt(1.0 / 20), at20) << "widths left alone keep their values, unrounded";
-  for (int pen = 0; pen < 16; ++pen) EXPECT_NEAR(widthsAt(1.0 / 25)[size_t(pen)], at20[size_t(pen)], 1e-6);
+  for (int pen = 0; pen < 16; ++pen)
+    EXPECT_NEAR(widthsAt(1.0 / 25)[size_t(pen)], at20[size_t(pen)], 1e-6);
 }
 
 TEST_F(ModelPens, DeleteScaleOnlyFromAHeaderWhileAnotherRemainsAndCancelKeepsThePens) {
@@ -356,7 +366,7 @@ TEST_F(ModelPens, DeleteScaleOnlyFromAHeaderWhileAnotherRemainsAndCancelKeepsThe
   auto look = [&](ADialog& d) { seen.push_back(headers(modelOf(d))); };
   user.then(
       [&](ADialog& d) {
-        modelOf(d).setActiveCell(3, 1);  // a body cell: nothing happens
+        modelOf(d).setActiveCell(3, 1); // a body cell: nothing happens
         ControlDriver::click(*pageOf<ModelPensDlg>(d), ModelPensDlg::kDeleteScale);
         look(d);
       },
@@ -370,7 +380,7 @@ TEST_F(ModelPens, DeleteScaleOnlyFromAHeaderWhileAnotherRemainsAndCancelKeepsThe
   grid.fill(m_doc->getStyleSettings().getPenWidthTable());
   grid.setActiveCell(2, 1);
   EXPECT_FALSE(grid.deleteActiveScale()) << "a body cell";
-  GridDriver(grid).selectRange(0, 1, 16, 1);  // the user picks the first scale's header
+  GridDriver(grid).selectRange(0, 1, 16, 1); // the user picks the first scale's header
   EXPECT_TRUE(grid.deleteActiveScale());
   EXPECT_EQ(headers(grid), std::vector<std::string>{"1 : 50"});
   GridDriver(grid).selectRange(0, 1, 16, 1);

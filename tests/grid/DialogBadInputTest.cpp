@@ -15,8 +15,8 @@
 #include "grid/ObjectStylesDlg.h"
 #include "model/ADocument.h"
 #include "model/MessageIds.h"
-#include "shell/document/CArchive.h"
 #include "shell/application/MFCApp.h"
+#include "shell/document/CArchive.h"
 #include "shell/document/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
 #include "vospin/CategoryTableInterface.h"
@@ -65,8 +65,8 @@ protected:
     // An id the table hands out anew is not compared: undo does not take its counter back.
     for (const AString& name : s.getColorTable().getAllColors()) {
       const int id = s.getColorTable().getColorIdx(name).asInt();
-      out << name.astr() << "=" << (id < 0 ? std::to_string(id) : "new") << "," << s.getColorTable().getColorVal(name)
-          << ";";
+      out << name.astr() << "=" << (id < 0 ? std::to_string(id) : "new") << ","
+          << s.getColorTable().getColorVal(name) << ";";
     }
     out << "\n";
     const LineStyleTable& patterns = s.getLineStyleTable();
@@ -307,7 +307,9 @@ std::vector<NewEntryCase> newEntryCases() {
       {"Render Styles", kRenderStyles,
        [](ADialog& d) { ControlDriver::type(d, MaterialPropDlg::kTransparency, AString(L"20")); },
        [](ADialog& d) { ControlDriver::type(d, MaterialPropDlg::kTransparency, AString(L"70")); },
-       [](ADialog& d) { EXPECT_EQ(d.getControlText(MaterialPropDlg::kTransparency), AString(L"70")); },
+       [](ADialog& d) {
+         EXPECT_EQ(d.getControlText(MaterialPropDlg::kTransparency), AString(L"70"));
+       },
        [](ADocument* doc, const AString& name) {
          const MaterialTable& table = doc->getStyleSettings().getMaterialTable();
          MaterialData made;
@@ -395,12 +397,13 @@ TEST_F(BadInput, ColorsRefuseABlankOrTakenNameBeforeTheColourIsChosen) {
     };
     GridUser user;
     if (c.blank) {
-      user.press(ColorsDlg::kNew).then(
-          [&](ADialog& d) {
-            ControlDriver::type(d, NameDialog::kName, c.typed);
-            look(d);
-          },
-          IDCANCEL);
+      user.press(ColorsDlg::kNew)
+          .then(
+              [&](ADialog& d) {
+                ControlDriver::type(d, NameDialog::kName, c.typed);
+                look(d);
+              },
+              IDCANCEL);
     } else {
       user.press(ColorsDlg::kNew)
           .then([&](ADialog& d) { ControlDriver::type(d, NameDialog::kName, c.typed); }, IDOK)

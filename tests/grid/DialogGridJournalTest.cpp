@@ -5,8 +5,8 @@
 #include "dialogs/ADialog.h"
 #include "dialogs/DialogJournalKit.h"
 #include "dialogs/DialogTemplate.h"
-#include "grid/ElemGrid.h"
 #include "grid-kit/GridDriver.h"
+#include "grid/ElemGrid.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
 #include "model/TestElements.h"
@@ -43,7 +43,8 @@ const bool templateRegistered = [] {
 /// inside the caller's transaction.
 class PropertiesDialog : public ADialog {
 public:
-  PropertiesDialog(ADocument* doc, ElementId element) : ADialog(kTemplate, nullptr), m_grid(doc), m_element(element) {}
+  PropertiesDialog(ADocument* doc, ElementId element)
+      : ADialog(kTemplate, nullptr), m_grid(doc), m_element(element) {}
   bool OnInitDialog() override {
     m_grid.setDialogCore(journalCore());
     m_grid.initToUserControl(kGridControl, this);
@@ -76,7 +77,8 @@ protected:
       m_doc->beginUndoTransaction(kTransaction, ElementId(), false);
       PropertiesDialog d(m_doc, m_element);
       const int result = d.doModal();
-      m_doc->endOrAbortUndoTransaction(result == IDOK && d.m_saved == ErrSuccess ? EoaType::kEnd : EoaType::kAbort,
+      m_doc->endOrAbortUndoTransaction(result == IDOK && d.m_saved == ErrSuccess ? EoaType::kEnd
+                                                                                 : EoaType::kAbort,
                                        kTransaction);
     });
   }
@@ -85,7 +87,9 @@ protected:
     m_doc->getElement(m_element)->getParamAString(kMark, &v);
     return v;
   }
-  static AString caption(ElementId id) { return getMasterParamTable()->findParamDef(id, nullptr)->getCaption(); }
+  static AString caption(ElementId id) {
+    return getMasterParamTable()->findParamDef(id, nullptr)->getCaption();
+  }
 
   MFCDoc m_shell;
   ADocument* m_doc = nullptr;
@@ -110,14 +114,17 @@ TEST_F(DialogGridJournal, EditsAreRecordedByCaptionAndValueColumnAndReplayIntoTh
     ASSERT_TRUE(driver.enter());
   };
   user.push(IDOK);
-  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(m_open); });
+  const std::string journal =
+      DialogJournalKit::record(user, [&] { DialogJournalKit::give(m_open); });
   ASSERT_TRUE(acted);
   EXPECT_EQ(mark(), AString(L"M\"7\""));
   // Each line as written, under the journal's indentation of nested events.
-  const std::string owner = "QelJrn.Grid \"Control; Modal , Properties; Panel , 60201 , 60201; 1500 , 1500\" _\r\n *";
+  const std::string owner =
+      "QelJrn.Grid \"Control; Modal , Properties; Panel , 60201 , 60201; 1500 , 1500\" _\r\n *";
   const std::string markName = caption(kMark).astr();
-  for (const std::string& line : {owner + ", \"MoveCurrentCell\" , \"" + markName + "\" , \"ValueCol\"\r\n",
-                                  owner + ", \"EditCell\" , \"" + markName + "\" , \"ValueCol\" , \"M\"\"7\"\"\"\r\n"})
+  for (const std::string& line :
+       {owner + ", \"MoveCurrentCell\" , \"" + markName + "\" , \"ValueCol\"\r\n",
+        owner + ", \"EditCell\" , \"" + markName + "\" , \"ValueCol\" , \"M\"\"7\"\"\"\r\n"})
     EXPECT_TRUE(std::regex_search(journal, std::regex(line))) << line << "\n" << journal;
   // The program's own move to the first row at opening is not recorded: one move only.
   EXPECT_EQ(journal.find("MoveCurrentCell"), journal.rfind("MoveCurrentCell")) << journal;
@@ -150,11 +157,13 @@ TEST_F(DialogGridJournal, AnOldGridRowLineReplaysAsAnEditOfTheRowsValue) {
     ASSERT_TRUE(driver.enter());
   };
   user.push(IDOK);
-  const std::string journal = DialogJournalKit::record(user, [&] { DialogJournalKit::give(m_open); });
+  const std::string journal =
+      DialogJournalKit::record(user, [&] { DialogJournalKit::give(m_open); });
   ASSERT_TRUE(acted);
   const std::string markName = caption(kMark).astr();
-  const std::regex edit("QelJrn\\.Grid \"Control; ([^\"]*); ([^;\"]*)\" _\r\n *, \"EditCell\" , \"" + markName +
-                        "\" , \"ValueCol\" , \"M7\"");
+  const std::regex edit(
+      "QelJrn\\.Grid \"Control; ([^\"]*); ([^;\"]*)\" _\r\n *, \"EditCell\" , \"" + markName +
+      "\" , \"ValueCol\" , \"M7\"");
   ASSERT_TRUE(std::regex_search(journal, edit)) << journal;
   const std::string old = std::regex_replace(
       journal, edit, "QelJrn.GridRow \"$1\" , \"$2\" , \"SetRow\" , \"" + markName + "\" , \"M7\"");
@@ -178,20 +187,24 @@ TEST_F(DialogGridJournal, AnOldGridRowLineReplaysAsAnEditOfTheRowsValue) {
 }
 
 TEST_F(DialogGridJournal, MalformedGridLinesStopPlaybackWithTheirMessage) {
-  const std::string head =
-      "' journal\r\nDim QelJrn\r\nSet QelJrn = QelJournalScript\r\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\r\n";
+  const std::string head = "' journal\r\nDim QelJrn\r\nSet QelJrn = "
+                           "QelJournalScript\r\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\r\n";
   struct Case {
     const char* owner;
     const char* message;
   };
-  for (const Case& k : {Case{"Control; Modal , 60201 , 60201", "names no dialog and control"},
-                        Case{"Control; Modal , 60201 , 60201; no control", "no control id"},
-                        Case{"Control; Sheet , 60201 , 60201; 1500 , 1500", "unknown window"},
-                        Case{"Control; Modeless , 60201 , 60201; 1500 , 1500", "Dialog window not present"}}) {
-    const std::string text = head + "QelJrn.Grid \"" + k.owner + "\" _\r\n        , \"EditCell\" , \"Mark\" , \"ValueCol\" , \"x\"\r\nQelJrn.Return\r\n";
+  for (const Case& k :
+       {Case{"Control; Modal , 60201 , 60201", "names no dialog and control"},
+        Case{"Control; Modal , 60201 , 60201; no control", "no control id"},
+        Case{"Control; Sheet , 60201 , 60201; 1500 , 1500", "unknown window"},
+        Case{"Control; Modeless , 60201 , 60201; 1500 , 1500", "Dialog window not present"}}) {
+    const std::string text =
+        head + "QelJrn.Grid \"" + k.owner +
+        "\" _\r\n        , \"EditCell\" , \"Mark\" , \"ValueCol\" , \"x\"\r\nQelJrn.Return\r\n";
     JournalPlaybackResult r = DialogJournalKit::replay(text);
     EXPECT_FALSE(r.finished) << k.owner;
-    EXPECT_NE(r.message.astr().find(k.message), std::string::npos) << k.owner << ": " << r.message.astr();
+    EXPECT_NE(r.message.astr().find(k.message), std::string::npos)
+        << k.owner << ": " << r.message.astr();
     EXPECT_EQ(mark(), AString(L"P1"));
   }
 }

@@ -3,10 +3,10 @@
 // in their own transaction, and writing back only what the user changed, with the name
 // rules' messages.
 
-#include "frame/AnswerSource.h"
 #include "grid/ElemGrid.h"
-#include "grid/GridControls.h"
+#include "frame/AnswerSource.h"
 #include "grid-kit/GridDriver.h"
+#include "grid/GridControls.h"
 #include "grid/ParamDefRef.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
@@ -44,7 +44,8 @@ public:
   bool onClickedButton(ADocument* doc, Arr<ElementId>& elements) const override {
     ++s_presses;
     if (!s_changes) return false;
-    for (ElementId id : elements) static_cast<TestElem*>(doc->getElement(id))->setParamDouble(kWidth, 9.0);
+    for (ElementId id : elements)
+      static_cast<TestElem*>(doc->getElement(id))->setParamDouble(kWidth, 9.0);
     return true;
   }
   static inline int s_presses = 0;
@@ -63,7 +64,9 @@ const bool definitionsAdded = [] {
 class GridKind : public TestElem {
 public:
   GridKind() = default;
-  explicit GridKind(const ControlledDocAccess& a) : TestElem(a) { m_categoryId = ElementId(-2000170); }
+  explicit GridKind(const ControlledDocAccess& a) : TestElem(a) {
+    m_categoryId = ElementId(-2000170);
+  }
   Err getParamInt(ElementId id, int* value) override {
     if (id != kMode) return TestElem::getParamInt(id, value);
     *value = m_mode;
@@ -172,13 +175,15 @@ protected:
   /// Types into a value cell and confirms it.
   bool edit(const wchar_t* caption, const wchar_t* typed) {
     GridDriver user(*m_grid);
-    return user.click(static_cast<unsigned long>(rowOf(caption)), 2) && user.type(typed) && user.enter();
+    return user.click(static_cast<unsigned long>(rowOf(caption)), 2) && user.type(typed) &&
+           user.enter();
   }
   /// Writes the grid back in a transaction, ended or aborted as the result says.
   Err save(const Arr<ElementId>& elements) {
     m_doc->beginUndoTransaction(kTransaction, ElementId(), false);
     Err err = saveGridToElemArr(m_grid.get(), elements);
-    m_doc->endOrAbortUndoTransaction(err == ErrSuccess ? EoaType::kEnd : EoaType::kAbort, kTransaction);
+    m_doc->endOrAbortUndoTransaction(err == ErrSuccess ? EoaType::kEnd : EoaType::kAbort,
+                                     kTransaction);
     return err;
   }
   Arr<ElementId> both() const { return Arr<ElementId>(std::vector<ElementId>{m_panel, m_door}); }
@@ -209,9 +214,10 @@ TEST_F(Fixture, OneElementListsItsParametersAndTwoKindsOnlyTheCommonOnes) {
   std::vector<AString> captions;
   for (int r = 1; r <= 5; ++r) captions.push_back(m_grid->getCellString(r, 1));
   const ParamTable& master = *getMasterParamTable();
-  EXPECT_EQ(captions, (std::vector<AString>{master.findParamDef(kHeight, nullptr)->getCaption(),
-                                            master.findParamDef(kName, nullptr)->getCaption(), AString(L"Mode"),
-                                            master.findParamDef(kMark, nullptr)->getCaption(), AString(L"Depth")}));
+  EXPECT_EQ(captions, (std::vector<AString>{
+                          master.findParamDef(kHeight, nullptr)->getCaption(),
+                          master.findParamDef(kName, nullptr)->getCaption(), AString(L"Mode"),
+                          master.findParamDef(kMark, nullptr)->getCaption(), AString(L"Depth")}));
   bool has = false;
   AString shown;
   EXPECT_NE(m_grid->getCell(1, 2, &has, &shown), nullptr);
@@ -283,8 +289,9 @@ TEST_F(Fixture, NameRulesStopTheWritingWithTheirMessage) {
     unsigned message;
     const wchar_t* argument; // in the message's text
   };
-  for (const Case& k : {Case{L"A:B?", 10911, L": ? "}, Case{L"Taken", 10103, L"already in use.  Please"},
-                        Case{L"  ", 10849, L"Name is empty"}}) {
+  for (const Case& k :
+       {Case{L"A:B?", 10911, L": ? "}, Case{L"Taken", 10103, L"already in use.  Please"},
+        Case{L"  ", 10849, L"Name is empty"}}) {
     loadGridFromElem(m_grid.get(), m_door);
     // The name row comes before the mark row: nothing after the refused row is written.
     ASSERT_TRUE(edit(L"Mark", L"M9"));
@@ -297,7 +304,8 @@ TEST_F(Fixture, NameRulesStopTheWritingWithTheirMessage) {
     m_doc->endOrAbortUndoTransaction(EoaType::kAbort, kTransaction);
     ASSERT_EQ(user.questions().size(), 1u);
     EXPECT_EQ(user.questions()[0].id, k.message);
-    EXPECT_NE(user.questions()[0].text.wstr().find(k.argument), std::wstring::npos) << user.questions()[0].text.astr();
+    EXPECT_NE(user.questions()[0].text.wstr().find(k.argument), std::wstring::npos)
+        << user.questions()[0].text.astr();
     EXPECT_EQ(text(m_door, kMark), AString(L"D1"));
     EXPECT_EQ(text(m_door, kName), AString(L"D1"));
   }
@@ -307,7 +315,9 @@ TEST_F(Fixture, ValuesDisableRowsAsTheUserTypes) {
   m_grid->setPermDisableParams(Arr<ElementId>(std::vector<ElementId>{kName}));
   loadGridFromElem(m_grid.get(), m_panel);
   m_grid->updateDisable();
-  auto rowOfParam = [&](ElementId id) { return rowOf(getMasterParamTable()->findParamDef(id, nullptr)->getCaption().c_str()); };
+  auto rowOfParam = [&](ElementId id) {
+    return rowOf(getMasterParamTable()->findParamDef(id, nullptr)->getCaption().c_str());
+  };
   const int mark = rowOfParam(kMark);
   EXPECT_FALSE(m_grid->isCellEnabled(rowOfParam(kName), 2)) << "permanently disabled";
   EXPECT_TRUE(m_grid->isCellEnabled(mark, 2));
@@ -332,7 +342,8 @@ TEST_F(Fixture, AButtonActionRunsInItsOwnTransaction) {
   const int presses = StretchDef::s_presses;
   ASSERT_TRUE(user.pressButton(button, 2));
   EXPECT_EQ(StretchDef::s_presses, presses + 1);
-  EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), steps) << "an action that changes nothing leaves no step";
+  EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems(), steps)
+      << "an action that changes nothing leaves no step";
   EXPECT_TRUE(m_grid->getModified());
 
   StretchDef::s_changes = true;
@@ -345,7 +356,8 @@ TEST_F(Fixture, AButtonActionRunsInItsOwnTransaction) {
 
 TEST_F(Fixture, EditControlsShowTheParametersDisplayForm) {
   loadGridFromElem(m_grid.get(), m_panel);
-  const int widthRow = rowOf(getMasterParamTable()->findParamDef(kWidth, nullptr)->getCaption().c_str());
+  const int widthRow =
+      rowOf(getMasterParamTable()->findParamDef(kWidth, nullptr)->getCaption().c_str());
   GridStyle style;
   m_grid->ComposeStyleRowCol(static_cast<unsigned long>(widthRow), 2, style);
   const ControlledDocAccess access(m_doc);
@@ -379,8 +391,10 @@ TEST_F(Fixture, TheComboListIsAskedAfreshWhenItDropsDown) {
   EXPECT_EQ(style.getControl(), static_cast<unsigned>(kCtrlSpin));
   GridStyle stale;
   stale.setControl(kCtrlCombo).setChoiceList(AString(L"old"));
-  setStyleParamDefRef(stale, ParamDefRef(m_doc, kStretch, Arr<ElementId>(std::vector<ElementId>{m_panel})));
-  static_cast<StretchDef*>(getMasterParamTable()->findParamDef(kStretch, nullptr))->setButtonText(AString(L"Stretch it"));
+  setStyleParamDefRef(
+      stale, ParamDefRef(m_doc, kStretch, Arr<ElementId>(std::vector<ElementId>{m_panel})));
+  static_cast<StretchDef*>(getMasterParamTable()->findParamDef(kStretch, nullptr))
+      ->setButtonText(AString(L"Stretch it"));
   m_grid->StoreStyleRowCol(row, 1, stale, GridStyle::Copy);
   auto* combo = dynamic_cast<ComboControl*>(m_grid->GetRegisteredControl(kCtrlCombo));
   ASSERT_NE(combo, nullptr);
@@ -393,7 +407,8 @@ TEST_F(Fixture, TheEditTextButtonStoresTheDialogsTextOnOk) {
   loadGridFromElem(m_grid.get(), m_panel);
   GridStyle text;
   text.setControl(kCtrlText).setValue(AString(L"short"));
-  setStyleParamDefRef(text, ParamDefRef(m_doc, kMark, Arr<ElementId>(std::vector<ElementId>{m_panel})));
+  setStyleParamDefRef(text,
+                      ParamDefRef(m_doc, kMark, Arr<ElementId>(std::vector<ElementId>{m_panel})));
   m_grid->StoreStyleRowCol(1, 2, text, GridStyle::Copy);
   GridDriver user(*m_grid);
   for (int answer : {IDCANCEL, IDOK}) {

@@ -2,12 +2,12 @@
 // with their default layers, inherited subcategory layers, the file written safely and
 // read back, and a file that cannot be written.
 
+#include "tarnel/ExportLayers.h"
 #include "grid/ExportLayerDefaults.h"
 #include "grid/ExportLayersGrid.h"
 #include "grid/GridDialogKit.h"
 #include "model/ADocument.h"
 #include "shell/document/MFCDoc.h"
-#include "tarnel/ExportLayers.h"
 #include "vospin/CategoryTableInterface.h"
 #include "vospin/StyleSettings.h"
 
@@ -104,7 +104,8 @@ TEST_F(ExportLayers, WithoutAFileEveryCategoryHasItsDefaultAndOkWritesTheExplici
   EXPECT_EQ(run(user), IDOK);
   EXPECT_EQ(rows, expected.size());
   EXPECT_TRUE(inheritedLook);
-  EXPECT_EQ(fileBytes(), formatExportLayerFile(expected)) << "the category rows, none of the inheriting ones";
+  EXPECT_EQ(fileBytes(), formatExportLayerFile(expected))
+      << "the category rows, none of the inheriting ones";
 }
 
 TEST_F(ExportLayers, EditsInheritAndAreWrittenAndReadBack) {
@@ -158,7 +159,8 @@ TEST_F(ExportLayers, EditsInheritAndAreWrittenAndReadBack) {
       },
       IDOK);
   ASSERT_EQ(run(again), IDOK);
-  EXPECT_EQ(shown, (std::vector<AString>{L"  { A-CAT }", layerOfSub2, L"  { A-CAT }", L"  { A-CAT }"}));
+  EXPECT_EQ(shown,
+            (std::vector<AString>{L"  { A-CAT }", layerOfSub2, L"  { A-CAT }", L"  { A-CAT }"}));
   String3Map third;
   loadExportLayerFile(AString(m_file), &third);
   EXPECT_FALSE(third.lookup(m_category, m_sub2, nullptr));
@@ -180,7 +182,8 @@ TEST_F(ExportLayers, AnEmptyCategoryLayerKeepsTheOldOneAndATabIsRefused) {
         driver.type(L"A\tB");
         EXPECT_FALSE(driver.enter()) << "the cell stays in edit";
         warning = driver.warning();
-        EXPECT_FALSE(driver.click(static_cast<unsigned long>(cat + 1), 1)) << "nor can the user leave it";
+        EXPECT_FALSE(driver.click(static_cast<unsigned long>(cat + 1), 1))
+            << "nor can the user leave it";
         driver.escape();
         inEdit = grid.getCellString(cat, 1);
       },
@@ -200,7 +203,11 @@ TEST_F(ExportLayers, AFileThatCannotBeWrittenStaysWholeAndTheDialogStaysOpen) {
   GridUser user;
   bool stillOpen = false;
   AString edited;
-  user.then([&](ADialog& d) { ASSERT_TRUE(typeInto(gridOf(d), rowOf(gridOf(d), m_category), 1, L"NEW")); }, IDOK)
+  user.then(
+          [&](ADialog& d) {
+            ASSERT_TRUE(typeInto(gridOf(d), rowOf(gridOf(d), m_category), 1, L"NEW"));
+          },
+          IDOK)
       .answerBox(IDOK)
       .then(
           [&](ADialog& d) {
@@ -217,12 +224,14 @@ TEST_F(ExportLayers, AFileThatCannotBeWrittenStaysWholeAndTheDialogStaysOpen) {
   AString text;
   for (const DialogQuestion& q : user.questions())
     if (q.kind == DialogQuestion::MessageBox) text = q.text;
-  EXPECT_EQ(text, AString(L"Can not write to export layers file, it may be read-only or in use.\n\t") +
-                      AString(m_file));
+  EXPECT_EQ(text,
+            AString(L"Can not write to export layers file, it may be read-only or in use.\n\t") +
+                AString(m_file));
 }
 
 TEST_F(ExportLayers, TheFileOfTheRunKeepsItsLayersForCategoriesTheDocumentLacks) {
-  std::ofstream(m_file, std::ios::binary) << exportLayerFileHeader() + "Elsewhere\t\tE\r\nElsewhere\tPart\tE-P\r\n";
+  std::ofstream(m_file, std::ios::binary)
+      << exportLayerFileHeader() + "Elsewhere\t\tE\r\nElsewhere\tPart\tE-P\r\n";
   GridUser user;
   user.press(IDOK);
   ASSERT_EQ(run(user), IDOK);

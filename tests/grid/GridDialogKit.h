@@ -7,8 +7,8 @@
 #include "dialogs/ADialog.h"
 #include "frame/AnswerSource.h"
 #include "frame/CmdTarget.h"
-#include "grid/AGrid.h"
 #include "grid-kit/GridDriver.h"
+#include "grid/AGrid.h"
 
 #include <deque>
 #include <functional>
@@ -50,7 +50,8 @@ public:
       // The idle pass a user's next click would follow: the button's update handler.
       if (step.button) {
         CCmdUI ui(static_cast<unsigned>(*step.button));
-        if (dialog->OnCmdMsg(static_cast<unsigned>(*step.button), CN_UPDATE_COMMAND_UI, &ui) && ui.m_bEnableChanged)
+        if (dialog->OnCmdMsg(static_cast<unsigned>(*step.button), CN_UPDATE_COMMAND_UI, &ui) &&
+            ui.m_bEnableChanged)
           dialog->enableControl(*step.button, ui.m_bEnabled);
       }
     }
@@ -88,6 +89,6 @@ inline int rowOf(AGrid& grid, const AString& text, int col = 0, int from = 1) {
 /// Clicks the cell, types the text and confirms it, as a user would.
 inline bool typeInto(AGrid& grid, int row, int col, const AString& text) {
   GridDriver driver(grid);
-  return driver.click(static_cast<unsigned long>(row), static_cast<unsigned long>(col)) && driver.type(text) &&
-         driver.enter();
+  return driver.click(static_cast<unsigned long>(row), static_cast<unsigned long>(col)) &&
+         driver.type(text) && driver.enter();
 }

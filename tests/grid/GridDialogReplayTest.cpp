@@ -4,6 +4,7 @@
 #include "dialogs/APropertySheet.h"
 #include "dialogs/DialogJournalKit.h"
 #include "dialogs/NamingDialogs.h"
+#include "dialogs/NewSubcategoryDlg.h"
 #include "frame/ControlDriver.h"
 #include "grid/ColGrid.h"
 #include "grid/ColorsGrid.h"
@@ -13,13 +14,12 @@
 #include "grid/LineStylePropDlg.h"
 #include "grid/ModelPensGrid.h"
 #include "grid/ObjectStylesDlg.h"
-#include "dialogs/NewSubcategoryDlg.h"
-#include "vospin/CategoryTableInterface.h"
 #include "model/ADocument.h"
 #include "shell/application/MFCApp.h"
 #include "shell/document/MFCDoc.h"
 #include "tarnel/ExportLayers.h"
 #include "undo/UndoMgrInterface.h"
+#include "vospin/CategoryTableInterface.h"
 #include "vospin/ColorTable.h"
 #include "vospin/LineStyleTable.h"
 #include "vospin/PenWidthTable.h"
@@ -86,7 +86,8 @@ protected:
       LineStyle style;
       patterns.getLineStyle(patterns.getIndex(name), &style);
       out << name.astr() << ":";
-      for (const LineSegment& s : style.getSegments()) out << int(s.getType()) << "/" << s.getLength() << " ";
+      for (const LineSegment& s : style.getSegments())
+        out << int(s.getType()) << "/" << s.getLength() << " ";
       out << ";";
     }
     out << "\n";
@@ -112,7 +113,8 @@ protected:
       categories.getSubcategoryIds(id, true, &all);
       for (ElementId c : all) {
         const GStyle* g = categories.getGStyle(c);
-        out << categories.getCategory(c)->getName().astr() << ":" << (g ? g->getPenNumber() : -2) << ";";
+        out << categories.getCategory(c)->getName().astr() << ":" << (g ? g->getPenNumber() : -2)
+            << ";";
       }
     }
     out << "\n";
@@ -121,19 +123,21 @@ protected:
     return out.str();
   }
 
-  MFCApp m_app;  // it journals the message boxes' answers
+  MFCApp m_app; // it journals the message boxes' answers
   std::string m_dir;
   MFCDoc m_shell;
   ADocument* m_doc = nullptr;
 };
 
 ColGrid& patternsOf(ADialog& d) { return dynamic_cast<ColGridDlg&>(d).grid(); }
-GridUser::Action click(std::function<AGrid&(ADialog&)> grid, const wchar_t* name, int nameCol, int col) {
+GridUser::Action click(std::function<AGrid&(ADialog&)> grid, const wchar_t* name, int nameCol,
+                       int col) {
   return [=](ADialog& d) {
     AGrid& g = grid(d);
     const int row = rowOf(g, AString(name), nameCol);
     ASSERT_GE(row, 1) << AString(name).astr();
-    ASSERT_TRUE(GridDriver(g).click(static_cast<unsigned long>(row), static_cast<unsigned long>(col)));
+    ASSERT_TRUE(
+        GridDriver(g).click(static_cast<unsigned long>(row), static_cast<unsigned long>(col)));
   };
 }
 
@@ -142,20 +146,24 @@ TEST_F(GridDialogReplay, ARecordedEditReplaysIntoTheLiveDialogsGrid) {
     const char* dialog;
     unsigned command;
     std::function<void(GridUser&)> script;
-    bool undoable;  // the export layers write a file, in no transaction
+    bool undoable; // the export layers write a file, in no transaction
   };
   auto colors = [](ADialog& d) -> AGrid& { return dynamic_cast<ColorsDlg&>(d).grid(); };
   const Case cases[] = {
       {"Colors", 33098,
        [&](GridUser& u) {
          u.then(click(colors, L"Blue", 0, 1), ColorsDlg::kRename)
-             .then([](ADialog& d) { ControlDriver::type(d, RenameDlg::kNewName, AString(L"Navy")); }, IDOK)
+             .then(
+                 [](ADialog& d) { ControlDriver::type(d, RenameDlg::kNewName, AString(L"Navy")); },
+                 IDOK)
              .press(IDOK);
        },
        true},
       {"Line Patterns", 33120,
        [](GridUser& u) {
-         u.then(click(patternsOf, L"Other", 1, 1), ColGridDlg::kDelete).answerBox(IDYES).press(IDOK);
+         u.then(click(patternsOf, L"Other", 1, 1), ColGridDlg::kDelete)
+             .answerBox(IDYES)
+             .press(IDOK);
        },
        true},
       {"Line Style Properties", 33120,
@@ -181,8 +189,11 @@ TEST_F(GridDialogReplay, ARecordedEditReplaysIntoTheLiveDialogsGrid) {
        true},
       {"Model Line Weights", 32946,
        [](GridUser& u) {
-         u.then([](ADialog& d) { ASSERT_TRUE(typeInto(pageOf<ModelPensDlg>(d)->grid(), 3, 1, L"0.0200\"")); },
-                IDOK);
+         u.then(
+             [](ADialog& d) {
+               ASSERT_TRUE(typeInto(pageOf<ModelPensDlg>(d)->grid(), 3, 1, L"0.0200\""));
+             },
+             IDOK);
        },
        true},
       {"Object Styles", 32947,
@@ -192,24 +203,30 @@ TEST_F(GridDialogReplay, ARecordedEditReplaysIntoTheLiveDialogsGrid) {
               [=](ADialog& d) {
                 AGrid& g = grid(d);
                 ASSERT_TRUE(typeInto(g, rowOf(g, AString(L"Walls")), PenNumberCol, L"9"));
-                ASSERT_TRUE(GridDriver(g).click(static_cast<unsigned long>(rowOf(g, AString(L"    Panel Cut"))), 2));
+                ASSERT_TRUE(GridDriver(g).click(
+                    static_cast<unsigned long>(rowOf(g, AString(L"    Panel Cut"))), 2));
               },
               ObjectStylesDlg::kNewSubcategory)
-             .then([](ADialog& d) { ControlDriver::type(d, NewSubcategoryDlg::kName, AString(L"Hidden")); }, IDOK)
+             .then(
+                 [](ADialog& d) {
+                   ControlDriver::type(d, NewSubcategoryDlg::kName, AString(L"Hidden"));
+                 },
+                 IDOK)
              .press(IDOK);
        },
        true},
       {"Export Layers", 33251,
        [](GridUser& u) {
          u.then(
-              [](ADialog& d) {
-                ExportLayersGrid& grid = dynamic_cast<ExportLayersDlg&>(d).grid();
-                AString name;
-                int row = 1;
-                while (row <= grid.getRowCount() && !grid.isCategoryRow(row, &name)) ++row;
-                ASSERT_TRUE(typeInto(grid, row + 1 <= grid.getRowCount() ? row + 1 : row, 1, L"MINE"));
-              },
-              IDOK);
+             [](ADialog& d) {
+               ExportLayersGrid& grid = dynamic_cast<ExportLayersDlg&>(d).grid();
+               AString name;
+               int row = 1;
+               while (row <= grid.getRowCount() && !grid.isCategoryRow(row, &name)) ++row;
+               ASSERT_TRUE(
+                   typeInto(grid, row + 1 <= grid.getRowCount() ? row + 1 : row, 1, L"MINE"));
+             },
+             IDOK);
        },
        false},
   };
@@ -233,8 +250,10 @@ TEST_F(GridDialogReplay, ARecordedEditReplaysIntoTheLiveDialogsGrid) {
     ASSERT_TRUE(after != before);
     EXPECT_NE(journal.find("QelJrn.Grid \"Control; "), std::string::npos) << journal;
 
-    if (c.undoable) m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1);
-    else fs::remove(m_dir + "/ExportLayers.txt");
+    if (c.undoable)
+      m_doc->getUndoMgrForWrite()->undoTransactionsDriver(1);
+    else
+      fs::remove(m_dir + "/ExportLayers.txt");
     ASSERT_TRUE(state() == before);
     const JournalPlaybackResult r = DialogJournalKit::replay(journal);
     EXPECT_TRUE(r.finished) << r.message.astr() << "\n" << journal;

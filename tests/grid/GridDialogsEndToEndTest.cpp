@@ -36,7 +36,8 @@ class EndToEndGridView : public DBView {
   DECLARE_SERIAL(EndToEndGridView)
 public:
   EndToEndGridView() = default;
-  EndToEndGridView(ADocument* doc, const wchar_t* name, Vec3 dir) : DBView(doc, ElementId(), ElementId()) {
+  EndToEndGridView(ADocument* doc, const wchar_t* name, Vec3 dir)
+      : DBView(doc, ElementId(), ElementId()) {
     setName(AString(name));
     const double d[3] = {dir.x, dir.y, dir.z};
     const double h[3] = {-dir.y, dir.x, 0};
@@ -63,7 +64,8 @@ std::vector<std::string> lines(const std::string& journal) {
   std::vector<std::string> out;
   std::istringstream in(journal);
   for (std::string line; std::getline(in, line);)
-    if (line.find_first_not_of(' ') != std::string::npos && line[line.find_first_not_of(' ')] != '\'')
+    if (line.find_first_not_of(' ') != std::string::npos &&
+        line[line.find_first_not_of(' ')] != '\'')
       out.push_back(line);
   return out;
 }
@@ -142,7 +144,8 @@ TEST_F(GridDialogsEndToEnd, ARecordedRunReplaysOnAFreshCopyToTheSameDocument) {
   const unsigned gotoView = kit.command([&] {
     const double floor[3] = {0, 0, 1};
     bool cancelled = true;
-    const ElementId chosen = switchToAppropriateViewUI(current->getADocument(), floor, false, &cancelled);
+    const ElementId chosen =
+        switchToAppropriateViewUI(current->getADocument(), floor, false, &cancelled);
     auto* view = dynamic_cast<DBView*>(current->getADocument()->getElement(chosen));
     m_chosen = cancelled || !view ? AString(L"(none)") : view->getName();
   });
@@ -164,7 +167,8 @@ TEST_F(GridDialogsEndToEnd, ARecordedRunReplaysOnAFreshCopyToTheSameDocument) {
   user.then(
           [](ADialog& d) {
             ColorsGrid& grid = dynamic_cast<ColorsDlg&>(d).grid();
-            ASSERT_TRUE(GridDriver(grid).click(static_cast<unsigned long>(rowOf(grid, L"Green")), 1));
+            ASSERT_TRUE(
+                GridDriver(grid).click(static_cast<unsigned long>(rowOf(grid, L"Green")), 1));
           },
           ColorsDlg::kRename)
       .then([](ADialog& d) { ControlDriver::type(d, RenameDlg::kNewName, AString(L"Lime")); }, IDOK)
@@ -183,13 +187,22 @@ TEST_F(GridDialogsEndToEnd, ARecordedRunReplaysOnAFreshCopyToTheSameDocument) {
             ASSERT_TRUE(typeInto(page->grid(), 5, 1, L"0.7"));
           },
           IDOK)
-      .then([](ADialog& d) { ASSERT_TRUE(typeInto(dynamic_cast<ExportLayersDlg&>(d).grid(), 1, 1, L"MINE")); },
-            IDOK)
-      .then([&](ADialog& d) { ControlDriver::checkItem(d, CategoryVisibilityDialog::kList, hiddenEntry, 0); },
-            CategoryVisibilityDialog::kApply)
+      .then(
+          [](ADialog& d) {
+            ASSERT_TRUE(typeInto(dynamic_cast<ExportLayersDlg&>(d).grid(), 1, 1, L"MINE"));
+          },
+          IDOK)
+      .then(
+          [&](ADialog& d) {
+            ControlDriver::checkItem(d, CategoryVisibilityDialog::kList, hiddenEntry, 0);
+          },
+          CategoryVisibilityDialog::kApply)
       .press(IDOK)
-      .then([](ADialog& d) { ControlDriver::select(d, GotoViewDialog::kSecondList, AString(L"Angled")); },
-            GotoViewDialog::kOpenView);
+      .then(
+          [](ADialog& d) {
+            ControlDriver::select(d, GotoViewDialog::kSecondList, AString(L"Angled"));
+          },
+          GotoViewDialog::kOpenView);
 
   const int undoBefore = doc->getUndoMgr()->getNumUndoItems();
   std::string journal;
@@ -197,7 +210,8 @@ TEST_F(GridDialogsEndToEnd, ARecordedRunReplaysOnAFreshCopyToTheSameDocument) {
     ScopedAnswerSource installed(&user);
     ScopedJournalMgr recording;
     recording.startRecording();
-    for (unsigned command : {colors, weights, layers, visibility, gotoView}) DialogJournalKit::give(command);
+    for (unsigned command : {colors, weights, layers, visibility, gotoView})
+      DialogJournalKit::give(command);
     journal = recording.stopRecording();
   }
   EXPECT_EQ(user.remaining(), 0);

@@ -31,13 +31,15 @@ protected:
     m_shell.OnCmdMsg(command, CN_COMMAND, nullptr);
     runQueuedFunctions();
   }
-  LineStyleId addPattern(const wchar_t* name, std::vector<std::pair<LineSegmentType, double>> segments) {
+  LineStyleId addPattern(const wchar_t* name,
+                         std::vector<std::pair<LineSegmentType, double>> segments) {
     LineStyle style;
     style.setName(AString(name));
     for (auto [t, l] : segments) style.addSegment(t, l);
     LineStyleId id;
     m_doc->beginUndoTransaction(33041, ElementId(), false);
-    m_doc->getStyleSettingsForWrite()->getLineStyleTableForWrite().addLineStyle(style, LineStyleId(), &id);
+    m_doc->getStyleSettingsForWrite()->getLineStyleTableForWrite().addLineStyle(style,
+                                                                                LineStyleId(), &id);
     m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     return id;
   }
@@ -51,8 +53,8 @@ TEST_F(LinePatterns, ReadingTheSegmentGrid) {
   using Rows = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
   struct Case {
     const char* what;
-    Rows rows;   // (type, value) from row 1
-    unsigned message;  // 0: accepted
+    Rows rows;        // (type, value) from row 1
+    unsigned message; // 0: accepted
     int segments;
   } cases[] = {
       {"empty", {}, 10251, 0},
@@ -62,7 +64,10 @@ TEST_F(LinePatterns, ReadingTheSegmentGrid) {
       {"a dot whose value is no length", {{L"Dot", L"x"}, {L"Space", L"1/16\""}}, 0, 2},
       {"a dot with a length", {{L"Dot", L"1/8\""}, {L"Space", L"1/16\""}}, 10246, 0},
       {"a dash without a length", {{L"Dash", L""}, {L"Space", L"1/16\""}}, 10197, 0},
-      {"a gap", {{L"Dash", L"1/8\""}, {L"Space", L"1/16\""}, {L"", L"ignored"}, {L"Space", L""}}, 10250, 0},
+      {"a gap",
+       {{L"Dash", L"1/8\""}, {L"Space", L"1/16\""}, {L"", L"ignored"}, {L"Space", L""}},
+       10250,
+       0},
   };
   for (const Case& c : cases) {
     LineStyleGrid grid(m_doc);
@@ -81,8 +86,10 @@ TEST_F(LinePatterns, ReadingTheSegmentGrid) {
       ok = grid.readIntoLineStyle(&style);
     }
     EXPECT_EQ(ok, c.message == 0) << c.what;
-    if (c.message) EXPECT_EQ(boxes.boxes(), std::vector<unsigned>{c.message}) << c.what;
-    else EXPECT_EQ(style.getSegments().size(), c.segments) << c.what;
+    if (c.message)
+      EXPECT_EQ(boxes.boxes(), std::vector<unsigned>{c.message}) << c.what;
+    else
+      EXPECT_EQ(style.getSegments().size(), c.segments) << c.what;
   }
   // Twenty full rows: ten lines and ten spaces.
   LineStyle full;
@@ -106,10 +113,11 @@ TEST_F(LinePatterns, ReadingTheSegmentGrid) {
 TEST(LineStyleCellDrawing, StrokesAcrossTheCellInTheInverseColour) {
   struct Case {
     std::vector<std::pair<LineSegmentType, double>> segments;
-    std::vector<std::pair<int, int>> strokes;  // (x0, x1) of the first lines
+    std::vector<std::pair<int, int>> strokes; // (x0, x1) of the first lines
   } cases[] = {
       // 0.01 and 0.005 units at 400 pixels a unit: strokes of 4, gaps of 2.
-      {{{LineSegmentType::Dash, 0.01}, {LineSegmentType::Space, 0.005}}, {{0, 4}, {6, 10}, {12, 16}}},
+      {{{LineSegmentType::Dash, 0.01}, {LineSegmentType::Space, 0.005}},
+       {{0, 4}, {6, 10}, {12, 16}}},
       // A dot is one pixel.
       {{{LineSegmentType::Dot, 0}, {LineSegmentType::Space, 0.01}}, {{0, 1}, {5, 6}, {10, 11}}},
       // Every length 0, and no segment at all: one plain line, and the drawing ends.
@@ -125,7 +133,8 @@ TEST(LineStyleCellDrawing, StrokesAcrossTheCellInTheInverseColour) {
     LineStyle style;
     for (auto [t, l] : c.segments) style.addSegment(t, l);
     GridStyle cell;
-    cell.setUserAttributePtr(ColGrid::kRowAttribute, std::make_unique<ColGridRowAttribute>(new LineStyleRow(style)));
+    cell.setUserAttributePtr(ColGrid::kRowAttribute,
+                             std::make_unique<ColGridRowAttribute>(new LineStyleRow(style)));
     LineStyleCell control(&grid);
     GridDrawContext dc;
     control.Draw(dc, CRect{0, 0, 40, 20}, 1, 2, cell);

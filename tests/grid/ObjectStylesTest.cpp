@@ -44,9 +44,12 @@ protected:
     m_shell.OnNewDocument(UT_Metric);
     m_doc = m_shell.getADocument();
   }
-  const CategoryTableInterface& table() const { return *m_doc->getStyleSettings().getCategoryTable(); }
+  const CategoryTableInterface& table() const {
+    return *m_doc->getStyleSettings().getCategoryTable();
+  }
   /// A user subcategory, in a transaction of its own.
-  ElementId addSubcategory(int parent, const wchar_t* name, const GStyle& style = GStyle(), int32_t flags = 0) {
+  ElementId addSubcategory(int parent, const wchar_t* name, const GStyle& style = GStyle(),
+                           int32_t flags = 0) {
     m_doc->beginUndoTransaction(33041, ElementId(), false);
     const ElementId id = m_doc->getStyleSettingsForWrite()->getCategoryTableForWrite()->addCategory(
         Owner<Category>(new Category(ElementId(parent), AString(name), CT_Model, flags)),
@@ -57,8 +60,8 @@ protected:
   ElementId addCategory(const wchar_t* name) {
     m_doc->beginUndoTransaction(33041, ElementId(), false);
     const ElementId id = m_doc->getStyleSettingsForWrite()->getCategoryTableForWrite()->addCategory(
-        Owner<Category>(new Category(ElementId(), AString(name), CT_Model, 0)), Owner<GStyle>(new GStyle()),
-        ElementId());
+        Owner<Category>(new Category(ElementId(), AString(name), CT_Model, 0)),
+        Owner<GStyle>(new GStyle()), ElementId());
     m_doc->endOrAbortUndoTransaction(EoaType::kEnd, 33041);
     return id;
   }
@@ -81,10 +84,11 @@ protected:
     auto one = [&](ElementId id) {
       const Category* c = table().getCategory(id);
       const GStyle* s = table().getGStyle(id);
-      out << id.asInt() << " " << c->getParentId().asInt() << " " << c->getName().astr() << " " << c->getFlags();
+      out << id.asInt() << " " << c->getParentId().asInt() << " " << c->getName().astr() << " "
+          << c->getFlags();
       if (s)
-        out << " " << s->getPenNumber() << "/" << s->getColorId().asInt() << "/" << s->getLineStyleId().asInt()
-            << "/" << s->getMaterialId().asInt();
+        out << " " << s->getPenNumber() << "/" << s->getColorId().asInt() << "/"
+            << s->getLineStyleId().asInt() << "/" << s->getMaterialId().asInt();
       out << "\n";
     };
     for (CategoryType type : {CT_Model, CT_Annotation}) {
@@ -110,7 +114,8 @@ protected:
       ObjectStylesGrid& grid = gridOf(d);
       const int row = rowOf(grid, AString(name));
       ASSERT_GE(row, 1) << AString(name).astr();
-      ASSERT_TRUE(GridDriver(grid).click(static_cast<unsigned long>(row), static_cast<unsigned long>(col)));
+      ASSERT_TRUE(
+          GridDriver(grid).click(static_cast<unsigned long>(row), static_cast<unsigned long>(col)));
     };
   }
   /// The button's state after the dialog's update handler ran.
@@ -155,10 +160,21 @@ TEST_F(ObjectStyles, EachCommandListsItsCategoriesSortedWithTheirSubcategories) 
     std::vector<std::wstring> notShown;
   };
   const Case cases[] = {
-      {kObjectStyles, L"Object Styles", 4, {L"Walls", L"    Cut Outlines", L"Doors", L"    Panel Cut"},
+      {kObjectStyles,
+       L"Object Styles",
+       4,
+       {L"Walls", L"    Cut Outlines", L"Doors", L"    Panel Cut"},
        {L"Lines", L"    Thin Lines", L"Construction Line"}},
-      {kLineStyles, L"Line Styles", 3, {L"Lines", L"    Lines in a Sketch", L"    Thin Lines"}, {L"Walls", L"Doors"}},
-      {kAnnotationStyles, L"Annotation Symbol Styles", 3, {L"Construction Line"}, {L"Walls", L"Lines"}},
+      {kLineStyles,
+       L"Line Styles",
+       3,
+       {L"Lines", L"    Lines in a Sketch", L"    Thin Lines"},
+       {L"Walls", L"Doors"}},
+      {kAnnotationStyles,
+       L"Annotation Symbol Styles",
+       3,
+       {L"Construction Line"},
+       {L"Walls", L"Lines"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -167,8 +183,10 @@ TEST_F(ObjectStyles, EachCommandListsItsCategoriesSortedWithTheirSubcategories) 
       EXPECT_EQ(d.GetWindowText(), AString(c.caption));
       EXPECT_EQ(grid.getColCount(), c.columns);
       std::vector<std::wstring> headers;
-      for (int col = 0; col <= grid.getColCount(); ++col) headers.push_back(grid.getCellString(0, col).wstr());
-      std::vector<std::wstring> expected = {L"Category", L"Line Weight", L"Line Color", L"Line Pattern"};
+      for (int col = 0; col <= grid.getColCount(); ++col)
+        headers.push_back(grid.getCellString(0, col).wstr());
+      std::vector<std::wstring> expected = {L"Category", L"Line Weight", L"Line Color",
+                                            L"Line Pattern"};
       if (c.columns == 4) expected.push_back(L"Render Style");
       EXPECT_EQ(headers, expected);
       const std::vector<std::wstring> rows = names(grid);
@@ -220,9 +238,10 @@ TEST_F(ObjectStyles, UserRowsGoInSortedWhateverOrderTheyWereMadeIn) {
     EXPECT_EQ(rows.back(), L"ZZZ user");
     const int walls = rowOf(grid, AString(L"Walls"));
     std::vector<std::wstring> subs;
-    for (int r = walls + 1; r <= grid.getRowCount() && grid.isSubcategoryRow(r); ++r) subs.push_back(rows[size_t(r - 1)]);
-    EXPECT_EQ(subs, (std::vector<std::wstring>{L"    Alpha", L"    beta", L"    Cut Outlines", L"    Projection Outlines",
-                                               L"    zeta"}));
+    for (int r = walls + 1; r <= grid.getRowCount() && grid.isSubcategoryRow(r); ++r)
+      subs.push_back(rows[size_t(r - 1)]);
+    EXPECT_EQ(subs, (std::vector<std::wstring>{L"    Alpha", L"    beta", L"    Cut Outlines",
+                                               L"    Projection Outlines", L"    zeta"}));
   });
 }
 
@@ -237,18 +256,26 @@ TEST_F(ObjectStyles, CellsShowTheStyleAndReadItBack) {
   struct Case {
     const wchar_t* name;
     GStyle style;
-    std::vector<std::wstring> cells;  // pen, colour, pattern, material
+    std::vector<std::wstring> cells; // pen, colour, pattern, material
     GStyle readBack;
   };
   const Case cases[] = {
-      {L"empty", GStyle(-1, ColorId(), LineStyleId(), MaterialId()), {L"", L"", L"", L""},
+      {L"empty",
+       GStyle(-1, ColorId(), LineStyleId(), MaterialId()),
+       {L"", L"", L"", L""},
        GStyle(-1, ColorId(), LineStyleId(), MaterialId())},
-      {L"named", GStyle(5, colorId, patternId, materialId), {L"5", color.wstr(), pattern.wstr(), material.wstr()},
+      {L"named",
+       GStyle(5, colorId, patternId, materialId),
+       {L"5", color.wstr(), pattern.wstr(), material.wstr()},
        GStyle(5, colorId, patternId, materialId)},
-      {L"solid", GStyle(16, ColorId(), LineStyleId(-10), MaterialId()), {L"16", L"", L"Solid", L""},
+      {L"solid",
+       GStyle(16, ColorId(), LineStyleId(-10), MaterialId()),
+       {L"16", L"", L"Solid", L""},
        GStyle(16, ColorId(), LineStyleId(-10), MaterialId())},
       // A pen outside the table shows, and reads, as 0.
-      {L"bad pen", GStyle(17, ColorId(), LineStyleId(), MaterialId()), {L"0", L"", L"", L""},
+      {L"bad pen",
+       GStyle(17, ColorId(), LineStyleId(), MaterialId()),
+       {L"0", L"", L"", L""},
        GStyle(0, ColorId(), LineStyleId(), MaterialId())},
   };
   for (const Case& c : cases) addSubcategory(kWalls, c.name, c.style);
@@ -318,17 +345,20 @@ TEST_F(ObjectStyles, AnUntouchedCellKeepsTheEntryItWasFilledWith) {
   const ElementId retyped = addSubcategory(kWalls, L"retyped", lost);
 
   GridUser user;
-  user.then([&](ADialog& d) {
-    ObjectStylesGrid& grid = gridOf(d);
-    const int row = rowOf(grid, AString(L"    untouched"));
-    EXPECT_EQ(grid.getCellString(row, LineStyleCol), AString());
-    // Only the pen changes here; the other row's pattern is chosen by its name.
-    ASSERT_TRUE(typeInto(grid, row, PenNumberCol, AString(L"9")));
-    ASSERT_TRUE(typeInto(grid, rowOf(grid, AString(L"    retyped")), LineStyleCol, name));
-  }, IDOK);
+  user.then(
+      [&](ADialog& d) {
+        ObjectStylesGrid& grid = gridOf(d);
+        const int row = rowOf(grid, AString(L"    untouched"));
+        EXPECT_EQ(grid.getCellString(row, LineStyleCol), AString());
+        // Only the pen changes here; the other row's pattern is chosen by its name.
+        ASSERT_TRUE(typeInto(grid, row, PenNumberCol, AString(L"9")));
+        ASSERT_TRUE(typeInto(grid, rowOf(grid, AString(L"    retyped")), LineStyleCol, name));
+      },
+      IDOK);
   give(user, kObjectStyles);
   ASSERT_TRUE(table().getGStyle(untouched));
-  EXPECT_EQ(*table().getGStyle(untouched), GStyle(9, ColorId(), LineStyleId(kBuiltIn), MaterialId(-987)));
+  EXPECT_EQ(*table().getGStyle(untouched),
+            GStyle(9, ColorId(), LineStyleId(kBuiltIn), MaterialId(-987)));
   EXPECT_EQ(*table().getGStyle(retyped), GStyle(3, ColorId(), mineId, MaterialId(-987)))
       << "a text typed names the table's entry";
 }
@@ -344,7 +374,8 @@ TEST_F(ObjectStyles, OkAppliesAPenAndANewSubcategoryAsOneUndoStep) {
          [](ADialog& d) {
            ObjectStylesGrid& grid = gridOf(d);
            ASSERT_TRUE(typeInto(grid, rowOf(grid, AString(L"Doors")), 1, AString(L"7")));
-           ASSERT_TRUE(GridDriver(grid).click(static_cast<unsigned long>(rowOf(grid, AString(L"    Panel Cut"))), 1));
+           ASSERT_TRUE(GridDriver(grid).click(
+               static_cast<unsigned long>(rowOf(grid, AString(L"    Panel Cut"))), 1));
          },
          ObjectStylesDlg::kNewSubcategory)
       .then(
@@ -373,8 +404,10 @@ TEST_F(ObjectStyles, OkAppliesAPenAndANewSubcategoryAsOneUndoStep) {
   EXPECT_EQ(preset, AString(L"Doors")) << "the current row's category";
   EXPECT_EQ(undoCount(), undoBefore + 1);
   EXPECT_EQ(table().getGStyle(ElementId(kDoors))->getPenNumber(), 7);
-  EXPECT_EQ(*table().getCategory(ElementId(kDoors)), doorsRecord) << "a built-in record never changes";
-  const ElementId hidden = const_cast<CategoryTableInterface&>(table()).findSubcategoryByName(ElementId(kDoors), AString(L"Hidden"));
+  EXPECT_EQ(*table().getCategory(ElementId(kDoors)), doorsRecord)
+      << "a built-in record never changes";
+  const ElementId hidden = const_cast<CategoryTableInterface&>(table()).findSubcategoryByName(
+      ElementId(kDoors), AString(L"Hidden"));
   ASSERT_TRUE(hidden.isValid());
   EXPECT_TRUE(isCategoryElemId(hidden));
   EXPECT_EQ(table().getCategory(hidden)->getCategoryType(), CT_Model);
@@ -385,7 +418,9 @@ TEST_F(ObjectStyles, OkAppliesAPenAndANewSubcategoryAsOneUndoStep) {
   EXPECT_EQ(*table().getGStyle(ElementId(kDoors)), doorsBefore);
   m_doc->getUndoMgrForWrite()->redoTransactionsDriver(1);
   EXPECT_EQ(table().getGStyle(ElementId(kDoors))->getPenNumber(), 7);
-  EXPECT_TRUE(const_cast<CategoryTableInterface&>(table()).findSubcategoryByName(ElementId(kDoors), AString(L"Hidden")).isValid());
+  EXPECT_TRUE(const_cast<CategoryTableInterface&>(table())
+                  .findSubcategoryByName(ElementId(kDoors), AString(L"Hidden"))
+                  .isValid());
 }
 
 } // namespace
@@ -400,7 +435,7 @@ TEST_F(ObjectStyles, RenameAndDeleteAreOfferedOnlyForTheUsersOwnSubcategories) {
   locked.setAllowDelete(false);
   addSubcategory(kWalls, L"locked", GStyle(), locked.getFlags());
   struct Case {
-    const wchar_t* row;  // null: no current row
+    const wchar_t* row; // null: no current row
     bool debugSwitch;
     bool rename;
     bool remove;
@@ -408,7 +443,7 @@ TEST_F(ObjectStyles, RenameAndDeleteAreOfferedOnlyForTheUsersOwnSubcategories) {
   const Case cases[] = {
       {nullptr, false, false, false},
       {L"Walls", false, false, false},
-      {L"Walls", true, false, false},  // built in
+      {L"Walls", true, false, false}, // built in
       {L"    Cut Outlines", false, false, false},
       {L"    mine", false, true, true},
       {L"    locked", false, false, false},
@@ -416,7 +451,8 @@ TEST_F(ObjectStyles, RenameAndDeleteAreOfferedOnlyForTheUsersOwnSubcategories) {
       {L"My Category", true, false, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.row ? AString(c.row).astr() : "none") + (c.debugSwitch ? " with switch 39" : ""));
+    SCOPED_TRACE(std::string(c.row ? AString(c.row).astr() : "none") +
+                 (c.debugSwitch ? " with switch 39" : ""));
     DebugModeTable::ScopedMode mode(ObjectStylesDlg::kDebugDeleteCategories, c.debugSwitch);
     look(kObjectStyles, [&](ADialog& d) {
       if (c.row) clickRow(c.row)(d);
@@ -428,7 +464,8 @@ TEST_F(ObjectStyles, RenameAndDeleteAreOfferedOnlyForTheUsersOwnSubcategories) {
   GridUser user;
   bool rename = false, remove = false;
   user.then(clickRow(L"Walls"), ObjectStylesDlg::kNewSubcategory)
-      .then([](ADialog& d) { ControlDriver::type(d, NewSubcategoryDlg::kName, AString(L"fresh")); }, IDOK)
+      .then([](ADialog& d) { ControlDriver::type(d, NewSubcategoryDlg::kName, AString(L"fresh")); },
+            IDOK)
       .then(
           [&](ADialog& d) {
             rename = enabled(d, ObjectStylesDlg::kRename);
@@ -455,9 +492,13 @@ TEST_F(ObjectStyles, DeletingRowsReachesTheDocumentOnlyAtOk) {
     GridUser user;
     user.then(clickRow(L"    to delete"), ObjectStylesDlg::kDelete)
         .answerBox(IDYES)
-        .then([](ADialog& d) { ASSERT_TRUE(typeInto(gridOf(d), rowOf(gridOf(d), AString(L"Doors")), 1, L"12")); },
-              ObjectStylesDlg::kNewSubcategory)
-        .then([](ADialog& d) { ControlDriver::type(d, NewSubcategoryDlg::kName, AString(L"new")); }, IDOK)
+        .then(
+            [](ADialog& d) {
+              ASSERT_TRUE(typeInto(gridOf(d), rowOf(gridOf(d), AString(L"Doors")), 1, L"12"));
+            },
+            ObjectStylesDlg::kNewSubcategory)
+        .then([](ADialog& d) { ControlDriver::type(d, NewSubcategoryDlg::kName, AString(L"new")); },
+              IDOK)
         .then(clickRow(L"My Category"), ObjectStylesDlg::kDelete)
         .answerBox(IDYES)
         .press(IDCANCEL);
@@ -477,14 +518,19 @@ TEST_F(ObjectStyles, DeletingRowsReachesTheDocumentOnlyAtOk) {
       .then(clickRow(L"    to delete"), ObjectStylesDlg::kDelete)
       .answerBox(IDYES)
       .then(clickRow(L"Doors"), ObjectStylesDlg::kNewSubcategory)
-      .then([](ADialog& d) { ControlDriver::type(d, NewSubcategoryDlg::kName, AString(L"short-lived")); }, IDOK)
+      .then(
+          [](ADialog& d) {
+            ControlDriver::type(d, NewSubcategoryDlg::kName, AString(L"short-lived"));
+          },
+          IDOK)
       .then(clickRow(L"    short-lived"), ObjectStylesDlg::kDelete)
       .answerBox(IDYES)
       .then(clickRow(L"My Category"), ObjectStylesDlg::kDelete)
       .answerBox(IDYES)
       .then(
           [](ADialog& d) {
-            EXPECT_EQ(rowOf(gridOf(d), AString(L"    child")), -1) << "the category's rows go with it";
+            EXPECT_EQ(rowOf(gridOf(d), AString(L"    child")), -1)
+                << "the category's rows go with it";
           },
           IDOK);
   ScopedThrowingCrashHandler crashes;
@@ -492,7 +538,8 @@ TEST_F(ObjectStyles, DeletingRowsReachesTheDocumentOnlyAtOk) {
   EXPECT_EQ(user.remaining(), 0);
   EXPECT_FALSE(table().getCategory(gone));
   EXPECT_TRUE(table().getCategory(kept));
-  for (ElementId id : {category, child, grandchild}) EXPECT_FALSE(m_doc->getElement(id)) << id.asInt();
+  for (ElementId id : {category, child, grandchild})
+    EXPECT_FALSE(m_doc->getElement(id)) << id.asInt();
   EXPECT_FALSE(const_cast<CategoryTableInterface&>(table())
                    .findSubcategoryByName(ElementId(kDoors), AString(L"short-lived"))
                    .isValid());
@@ -506,7 +553,8 @@ TEST_F(ObjectStyles, ASubcategoryOfATakenNameGoesBeforeItAndIsAddedAsWell) {
   ScopedWarnCapture warnings;
   GridUser user;
   user.then(clickRow(L"    Twin"), ObjectStylesDlg::kNewSubcategory)
-      .then([](ADialog& d) { ControlDriver::type(d, NewSubcategoryDlg::kName, AString(L"twin")); }, IDOK)
+      .then([](ADialog& d) { ControlDriver::type(d, NewSubcategoryDlg::kName, AString(L"twin")); },
+            IDOK)
       .then(
           [&](ADialog& d) {
             ObjectStylesGrid& grid = gridOf(d);
@@ -519,18 +567,21 @@ TEST_F(ObjectStyles, ASubcategoryOfATakenNameGoesBeforeItAndIsAddedAsWell) {
           IDOK);
   give(user, kObjectStyles);
   bool warned = false;
-  for (const std::string& r : warnings.reports()) warned |= r.find("Duplicate name") != std::string::npos;
+  for (const std::string& r : warnings.reports())
+    warned |= r.find("Duplicate name") != std::string::npos;
   EXPECT_TRUE(warned);
   Arr<ElementId> subs;
   table().getSubcategoryIds(ElementId(kWalls), true, &subs);
   int twins = 0;
-  for (ElementId id : subs) twins += table().getCategory(id)->getName().compareNoCase(AString(L"twin")) == 0;
+  for (ElementId id : subs)
+    twins += table().getCategory(id)->getName().compareNoCase(AString(L"twin")) == 0;
   EXPECT_EQ(twins, 2);
   EXPECT_EQ(table().getCategory(first)->getName(), AString(L"Twin"));
 }
 
 TEST_F(ObjectStyles, ARenamedSubcategoryMovesToItsPlaceKeepingIdAndStyle) {
-  const ElementId id = addSubcategory(kWalls, L"Aaa", GStyle(6, ColorId(), LineStyleId(-10), MaterialId()));
+  const ElementId id =
+      addSubcategory(kWalls, L"Aaa", GStyle(6, ColorId(), LineStyleId(-10), MaterialId()));
   AString offered;
   GridUser user;
   user.then(clickRow(L"    Aaa"), ObjectStylesDlg::kRename)
@@ -562,7 +613,7 @@ TEST_F(ObjectStyles, JournalNamesFindTheirRowsAgain) {
     ObjectStylesGrid& grid = gridOf(d);
     struct Case {
       const wchar_t* descriptor;
-      int row;  // -1: refused
+      int row; // -1: refused
     };
     const int doors = rowOf(grid, AString(L"Doors"));
     const int panelCut = rowOf(grid, AString(L"    Panel Cut"), 0, doors);
@@ -591,8 +642,8 @@ TEST_F(ObjectStyles, JournalNamesFindTheirRowsAgain) {
       ASSERT_TRUE(grid.descriptorToRow(text, &back)) << text.astr();
       EXPECT_EQ(back, row) << text.astr();
     }
-    const std::vector<std::wstring> descriptors = {L"Category", L"Pen Number", L"Pen Color", L"Line Style",
-                                                   L"Material"};
+    const std::vector<std::wstring> descriptors = {L"Category", L"Pen Number", L"Pen Color",
+                                                   L"Line Style", L"Material"};
     for (int col = 0; col < 5; ++col) {
       AString text;
       ASSERT_TRUE(grid.colToDescriptor(col, &text));

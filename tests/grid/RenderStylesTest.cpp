@@ -34,11 +34,12 @@ protected:
 };
 
 TEST_F(RenderStyles, TheValueCellSumsTheStyleUpOnSixLines) {
-  const MaterialData glass(AString(L"Glass"), ColorId(-57), 0.5f, true, 0.25f, 100, AString(L"glass.png"), AString(),
-                           AString(), nullptr);
-  EXPECT_EQ(MaterialRow::valueText(m_doc, glass),
-            AString(L"Color = Grey\nTransparency = 0.50\nGlow = 1\nSmoothness = 0.25\nShininess = 100\n"
-                    L"TextureName = glass.png"));
+  const MaterialData glass(AString(L"Glass"), ColorId(-57), 0.5f, true, 0.25f, 100,
+                           AString(L"glass.png"), AString(), AString(), nullptr);
+  EXPECT_EQ(
+      MaterialRow::valueText(m_doc, glass),
+      AString(L"Color = Grey\nTransparency = 0.50\nGlow = 1\nSmoothness = 0.25\nShininess = 100\n"
+              L"TextureName = glass.png"));
   std::unique_ptr<ColGridSource> source(createMaterialColGridSource(m_doc));
   EXPECT_EQ(source->getRowHeightFactor(), 6.0);
   EXPECT_EQ(source->getCaptionId(), 10545);
@@ -53,8 +54,9 @@ TEST_F(RenderStyles, NewStartsFromTheDefaultsAndIsAddedInOneUndoStep) {
   user.press(ColGridDlg::kNew)
       .then(
           [&](ADialog& d) {
-            for (int id : {MaterialPropDlg::kName, MaterialPropDlg::kTransparency, MaterialPropDlg::kGlow,
-                           MaterialPropDlg::kSmoothness, MaterialPropDlg::kShininess})
+            for (int id :
+                 {MaterialPropDlg::kName, MaterialPropDlg::kTransparency, MaterialPropDlg::kGlow,
+                  MaterialPropDlg::kSmoothness, MaterialPropDlg::kShininess})
               shown[id] = d.getControlText(id);
             d.setControlText(MaterialPropDlg::kName, AString(L"Brushed Steel"));
             d.setControlText(MaterialPropDlg::kTransparency, AString(L"29"));

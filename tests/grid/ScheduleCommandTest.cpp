@@ -9,9 +9,9 @@
 #include "model/ControlledDocAccess.h"
 #include "model/ElemTable.h"
 #include "model/TestElements.h"
-#include "shell/view/CView.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/ShellCommands.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "support/TestMainFrame.h"
 #include "undo/UndoMgrInterface.h"
 
@@ -103,7 +103,8 @@ TEST(ScheduleCommand, ExportWritesThePageWhereTheUserChoosesAndSaysWhenItCannot)
   runQueuedFunctions();
   AGridView* grid = p.gridWindow();
   ASSERT_NE(grid, nullptr);
-  const fs::path dir = fs::temp_directory_path() / ("zolmo-schedule-export-" + std::to_string(getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("zolmo-schedule-export-" + std::to_string(getpid()));
   fs::create_directories(dir / "taken.html");
 
   ScriptedAnswerSource user;

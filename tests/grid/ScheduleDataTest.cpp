@@ -1,10 +1,10 @@
 // The schedule table: its shape with the hidden rows and columns, cells and styles, row
 // data, merged blocks and the borders it draws.
 
-#include "grid/CSmallGridControlFactory.h"
-#include "grid-kit/GridCore.h"
-#include "grid/ParamDefRef.h"
 #include "grid/ScheduleData.h"
+#include "grid-kit/GridCore.h"
+#include "grid/CSmallGridControlFactory.h"
+#include "grid/ParamDefRef.h"
 #include "tarnel/Debug.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +78,11 @@ TEST(ScheduleData, CellTextsStylesAndTheSharedValue) {
   table.getCellValue(1, 1);
   EXPECT_EQ(shared, AString(L"second"));
 
-  struct Case { unsigned long set, horizontal, vertical; };
-  for (Case k : {Case{0, 0, 0}, Case{1, 1, 0}, Case{2, 2, 0}, Case{4, 0, 4}, Case{7, 0, 0}, Case{8, 0, 8}}) {
+  struct Case {
+    unsigned long set, horizontal, vertical;
+  };
+  for (Case k :
+       {Case{0, 0, 0}, Case{1, 1, 0}, Case{2, 2, 0}, Case{4, 0, 4}, Case{7, 0, 0}, Case{8, 0, 8}}) {
     table.setHorizontalAlignment(1, 0, k.set);
     table.setVerticalAlignment(1, 0, k.set);
     EXPECT_EQ(table.getHorizontalAlignment(1, 0), k.horizontal) << k.set;
@@ -151,7 +154,7 @@ TEST(ScheduleData, MergedBlocks) {
 /// The pen of one side of schedule cell (r, c), as 'B' outline, '.' inner, ' ' none set.
 char side(const ScheduleData& table, int r, int c, GridBorder s) {
   const GridStyle* style = table.getCGXData()->getStyle(static_cast<unsigned long>(r + 3),
-                                                         static_cast<unsigned long>(c + 4));
+                                                        static_cast<unsigned long>(c + 4));
   if (!style || !style->hasBorder(s)) return ' ';
   GridPen pen = style->getBorder(s);
   if (pen == ScheduleData::outlinePen()) return 'B';
@@ -215,7 +218,8 @@ TEST(ScheduleData, ParameterCellsCarryTheirReference) {
   table.setColCount(1);
   table.setRowCount(1);
   GridStyle style;
-  setStyleParamDefRef(style, ParamDefRef(nullptr, ElementId(-5), Arr<ElementId>(std::vector<ElementId>{ElementId(3)})));
+  setStyleParamDefRef(style, ParamDefRef(nullptr, ElementId(-5),
+                                         Arr<ElementId>(std::vector<ElementId>{ElementId(3)})));
   GridStyle copy = style;
   const ParamDefRef* a = getStyleParamDefRef(style);
   const ParamDefRef* b = getStyleParamDefRef(copy);

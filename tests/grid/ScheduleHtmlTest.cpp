@@ -9,12 +9,12 @@
 #include "frame/CmdTarget.h"
 #include "frame/HtmlBrowser.h"
 #include "gl/PixelImage.h"
-#include "grid/AGridView.h"
 #include "grid-kit/GridDriver.h"
+#include "grid/AGridView.h"
 #include "grid/ScheduleData.h"
 #include "grid/ScheduleTestKit.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/browser/MFCHtmlView.h"
+#include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
 #include "tarnel/Options.h"
@@ -51,7 +51,8 @@ public:
 
   MFCHtmlView* openPage() {
     m_doc->setDBViewIdForNextWindow(m_view->id());
-    auto* page = static_cast<MFCHtmlView*>(m_shell.addView(Owner<CView>(new MFCHtmlView(&m_shell))));
+    auto* page =
+        static_cast<MFCHtmlView*>(m_shell.addView(Owner<CView>(new MFCHtmlView(&m_shell))));
     page->OnInitialUpdate();
     return page;
   }
@@ -100,7 +101,8 @@ TEST(ScheduleHtmlView, NavigatesOnceThenReloadsOnlyOnANewStamp) {
   EXPECT_EQ(browser.getNavigations(), 1);
 
   page->OnSize(0, 400, 300);
-  EXPECT_EQ(browser.GetWindowRect(), (CRect{-2, -2, 402, 302})) << "the client edge lies outside the client area";
+  EXPECT_EQ(browser.GetWindowRect(), (CRect{-2, -2, 402, 302}))
+      << "the client edge lies outside the client area";
 }
 
 TEST(ScheduleHtmlView, AnAcceptedEditInTheGridIsOneUndoStepAndReloadsThePage) {
@@ -128,7 +130,8 @@ TEST(ScheduleHtmlView, WithoutThePageFunctionOrTheViewNothingIsShown) {
       return systemModuleLoader().load(path, failure);
     }
     void* symbol(ModuleHandle module, const char* name) override {
-      return std::string(name) == "getScheduleHTML" ? nullptr : systemModuleLoader().symbol(module, name);
+      return std::string(name) == "getScheduleHTML" ? nullptr
+                                                    : systemModuleLoader().symbol(module, name);
     }
   };
   Project p({{AString(L"P1"), 1.0}});
@@ -173,10 +176,11 @@ TEST(ScheduleHtmlPage, TextsAreEscapedAndBlocksSpan) {
   std::ostringstream out;
   writeScheduleHtml(t, AString(L"A & B"), out);
   const std::string page = out.str();
-  for (const char* part : {"<title>A &amp; B</title>", "colspan=\"2\"", "&lt;b&gt;Doors&lt;/b&gt; &amp; &quot;frames&quot;",
-                           "it&#39;s", "text-align:right;vertical-align:middle", "<col style=\"width:8px\">",
-                           "<col style=\"width:150px\">", "<col style=\"width:50px\">", "1px solid #000000",
-                           "1px dotted #404040"})
+  for (const char* part : {"<title>A &amp; B</title>", "colspan=\"2\"",
+                           "&lt;b&gt;Doors&lt;/b&gt; &amp; &quot;frames&quot;", "it&#39;s",
+                           "text-align:right;vertical-align:middle", "<col style=\"width:8px\">",
+                           "<col style=\"width:150px\">", "<col style=\"width:50px\">",
+                           "1px solid #000000", "1px dotted #404040"})
     EXPECT_NE(page.find(part), std::string::npos) << part << "\n" << page;
   EXPECT_EQ(page.find("<b>"), std::string::npos);
   EXPECT_EQ(scheduleHtmlColumnWidths(t), (std::vector<int>{8, 150, 50}));
@@ -187,12 +191,15 @@ TEST(ScheduleHtmlPage, TextsAreEscapedAndBlocksSpan) {
 bool haveChromium() { return std::system("command -v chromium > /dev/null 2>&1") == 0; }
 
 /// Runs the browser headless on the page with a fresh profile; false when it failed.
-bool runChromium(const std::string& arguments, const std::string& page, const std::filesystem::path& work) {
+bool runChromium(const std::string& arguments, const std::string& page,
+                 const std::filesystem::path& work) {
   const std::filesystem::path profile = work / "profile";
   std::filesystem::create_directories(profile);
-  const std::string command = "timeout 90 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
-                              "--force-device-scale-factor=1 --user-data-dir=\"" + profile.string() + "\" " + arguments +
-                              " \"file://" + page + "\" 2> \"" + (work / "chromium.log").string() + "\"";
+  const std::string command =
+      "timeout 90 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
+      "--force-device-scale-factor=1 --user-data-dir=\"" +
+      profile.string() + "\" " + arguments + " \"file://" + page + "\" 2> \"" +
+      (work / "chromium.log").string() + "\"";
   return std::system(command.c_str()) == 0;
 }
 
@@ -210,9 +217,12 @@ int dark(const PixelImage& image, int left, int top, int right, int bottom, int 
 }
 
 TEST(ScheduleHtmlPage, FiftyElementsInARealBrowser) {
-  if (!haveChromium()) GTEST_SKIP() << "chromium is not installed (tools/setup installs it): the page is not opened in a browser";
+  if (!haveChromium())
+    GTEST_SKIP() << "chromium is not installed (tools/setup installs it): the page is not opened "
+                    "in a browser";
   std::vector<std::pair<AString, double>> panels;
-  for (int i = 1; i <= 50; ++i) panels.push_back({i == 7 ? AString(L"<b>P7</b>") : AString(L"P" + std::to_wstring(i)), 1.0});
+  for (int i = 1; i <= 50; ++i)
+    panels.push_back({i == 7 ? AString(L"<b>P7</b>") : AString(L"P" + std::to_wstring(i)), 1.0});
   Project p(panels);
   // Two captions grouped under one header cell.
   AGridView* grid = p.openGrid();
@@ -227,26 +237,32 @@ TEST(ScheduleHtmlPage, FiftyElementsInARealBrowser) {
   const int rows = table.getRowCount();
   ASSERT_EQ(rows, 53);
 
-  const std::filesystem::path work = std::filesystem::temp_directory_path() /
-      ("zolmo-browser-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const std::filesystem::path work =
+      std::filesystem::temp_directory_path() /
+      ("zolmo-browser-" +
+       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::filesystem::create_directories(work);
   const std::filesystem::path dom = work / "dom.html";
-  ASSERT_TRUE(runChromium("--dump-dom > \"" + dom.string() + "\"", file, work)) << "chromium failed to dump the page";
+  ASSERT_TRUE(runChromium("--dump-dom > \"" + dom.string() + "\"", file, work))
+      << "chromium failed to dump the page";
   std::stringstream dump;
   dump << std::ifstream(dom).rdbuf();
   const std::string d = dump.str();
   size_t trs = 0;
   for (size_t at = d.find("<tr"); at != std::string::npos; at = d.find("<tr", at + 1)) ++trs;
   EXPECT_EQ(trs, static_cast<size_t>(rows));
-  for (const char* text : {">P1<", ">P50<", "&lt;b&gt;P7&lt;/b&gt;"}) EXPECT_NE(d.find(text), std::string::npos) << text;
+  for (const char* text : {">P1<", ">P50<", "&lt;b&gt;P7&lt;/b&gt;"})
+    EXPECT_NE(d.find(text), std::string::npos) << text;
   const size_t group = d.find(">Group</td>");
   ASSERT_NE(group, std::string::npos);
   const size_t cell = d.rfind("<td", group);
-  EXPECT_NE(d.substr(cell, group - cell).find("colspan=\"2\""), std::string::npos) << "the group spans its two columns";
+  EXPECT_NE(d.substr(cell, group - cell).find("colspan=\"2\""), std::string::npos)
+      << "the group spans its two columns";
   EXPECT_EQ(d.find("<b>P7"), std::string::npos) << "markup in a cell stays text";
 
   const std::filesystem::path shot = work / "page.png";
-  ASSERT_TRUE(runChromium("--screenshot=\"" + shot.string() + "\" --window-size=400," + std::to_string(rows * 20 + 40),
+  ASSERT_TRUE(runChromium("--screenshot=\"" + shot.string() + "\" --window-size=400," +
+                              std::to_string(rows * 20 + 40),
                           file, work))
       << "chromium failed to take the screenshot";
   PixelImage image;
@@ -270,11 +286,16 @@ TEST(ScheduleHtmlPage, FiftyElementsInARealBrowser) {
   for (int r : {3, 10, 52}) {
     const int top = r * kScheduleHtmlRowHeight;
     // Mark: text on white; width: text on white; height (none): grey, no ink.
-    EXPECT_GT(dark(image, left(1) + 2, top + 2, left(1) + 40, top + 18, 128), 5) << "ink of the mark in row " << r;
-    EXPECT_TRUE(near(image.at(left(2) - 8, top + 10), 255, 255, 255)) << "white interior in row " << r;
-    EXPECT_GT(dark(image, left(2) + 2, top + 2, left(2) + 90, top + 18, 128), 5) << "ink of the width in row " << r;
-    EXPECT_TRUE(near(image.at(left(3) + 50, top + 10), 208, 208, 208)) << "grey interior in row " << r;
-    EXPECT_EQ(dark(image, left(3) + 4, top + 4, left(3) + 90, top + 16, 128), 0) << "no ink in an empty cell, row " << r;
+    EXPECT_GT(dark(image, left(1) + 2, top + 2, left(1) + 40, top + 18, 128), 5)
+        << "ink of the mark in row " << r;
+    EXPECT_TRUE(near(image.at(left(2) - 8, top + 10), 255, 255, 255))
+        << "white interior in row " << r;
+    EXPECT_GT(dark(image, left(2) + 2, top + 2, left(2) + 90, top + 18, 128), 5)
+        << "ink of the width in row " << r;
+    EXPECT_TRUE(near(image.at(left(3) + 50, top + 10), 208, 208, 208))
+        << "grey interior in row " << r;
+    EXPECT_EQ(dark(image, left(3) + 4, top + 4, left(3) + 90, top + 16, 128), 0)
+        << "no ink in an empty cell, row " << r;
     // The grey inner border between mark and width: dotted, darker than the interior,
     // never the outline's black.
     int greys = 0, blacks = 0;

@@ -31,7 +31,9 @@ inline void* mauvel(const char* name) {
 }
 
 using DefineFn = void (*)(DBView*, ElementId, const ElementId*, int);
-inline DefineFn defineSchedule() { return reinterpret_cast<DefineFn>(mauvel("zolmoDefineSchedule")); }
+inline DefineFn defineSchedule() {
+  return reinterpret_cast<DefineFn>(mauvel("zolmoDefineSchedule"));
+}
 
 /// The panels and their schedule's view, made in one transaction; the module's schedules are
 /// forgotten with the project.
@@ -54,11 +56,15 @@ public:
     const ElementId fields[] = {kMark, kWidth, kHeight};
     defineSchedule()(m_view, kPanels, fields, 3);
   }
-  ~PanelSchedule() { reinterpret_cast<void (*)(ADocument*)>(mauvel("zolmoForgetSchedules"))(m_doc); }
+  ~PanelSchedule() {
+    reinterpret_cast<void (*)(ADocument*)>(mauvel("zolmoForgetSchedules"))(m_doc);
+  }
   PanelSchedule(const PanelSchedule&) = delete;
   PanelSchedule& operator=(const PanelSchedule&) = delete;
 
-  TestElem* panel(int i) const { return static_cast<TestElem*>(m_doc->getElement(m_panels[static_cast<size_t>(i)])); }
+  TestElem* panel(int i) const {
+    return static_cast<TestElem*>(m_doc->getElement(m_panels[static_cast<size_t>(i)]));
+  }
 
   MFCDoc m_shell;
   ADocument* m_doc = nullptr;

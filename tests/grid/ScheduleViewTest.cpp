@@ -4,12 +4,12 @@
 // the document keeps for its schedules.
 
 #include "canvas/CanvasBase.h"
-#include "grid/AGridView.h"
 #include "grid-kit/GridDriver.h"
+#include "grid/AGridView.h"
 #include "grid/GridViewDialogBar.h"
 #include "grid/ScheduleData.h"
-#include "grid/ScheduleTestKit.h"
 #include "grid/ScheduleDefinitions.h"
+#include "grid/ScheduleTestKit.h"
 #include "shell/document/CArchive.h"
 #include "shell/document/MFCDoc.h"
 #include "support/DocumentFiles.h"
@@ -56,7 +56,9 @@ public:
     return w;
   }
   const ScheduleData& table() const { return *m_window->getScheduleData(); }
-  AString cell(unsigned long row, unsigned long col) const { return m_window->GetValueRowCol(row, col); }
+  AString cell(unsigned long row, unsigned long col) const {
+    return m_window->GetValueRowCol(row, col);
+  }
 
   AGridView* m_window = nullptr;
 };
@@ -88,7 +90,8 @@ TEST(ScheduleView, CoordinatesWidthsAndNames) {
   int row = 0;
   EXPECT_TRUE(v.descriptorToRow(AString(L"Header row 1"), &row));
   EXPECT_EQ(row, 4);
-  for (const wchar_t* none : {L"Header row 2", L"Header row x", L"P9"}) EXPECT_FALSE(v.descriptorToRow(AString(none), &row));
+  for (const wchar_t* none : {L"Header row 2", L"Header row x", L"P9"})
+    EXPECT_FALSE(v.descriptorToRow(AString(none), &row));
   ASSERT_TRUE(v.colToDescriptor(kWidthCol, &d));
   EXPECT_EQ(d, AString(L"Width"));
   EXPECT_FALSE(v.colToDescriptor(4, &d));
@@ -179,9 +182,13 @@ TEST(ScheduleView, GroupingHeaderCellsAndTheNamesUnderAGroup) {
   AGridView& v = *p.m_window;
   GridDriver user(v);
   // Data rows and header row 0 are never grouped; one cell alone is no group.
-  struct Case { unsigned long top, left, bottom, right; bool group; };
-  for (Case k : {Case{kFirstData, kMarkCol, kFirstData, kWidthCol, false}, Case{3, kMarkCol, 4, kWidthCol, false},
-                 Case{4, kWidthCol, 4, kWidthCol, false}, Case{4, kWidthCol, 4, kHeightCol, true}}) {
+  struct Case {
+    unsigned long top, left, bottom, right;
+    bool group;
+  };
+  for (Case k : {Case{kFirstData, kMarkCol, kFirstData, kWidthCol, false},
+                 Case{3, kMarkCol, 4, kWidthCol, false}, Case{4, kWidthCol, 4, kWidthCol, false},
+                 Case{4, kWidthCol, 4, kHeightCol, true}}) {
     ASSERT_TRUE(user.selectRange(k.top, k.left, k.bottom, k.right));
     EXPECT_EQ(v.canGroup(nullptr, nullptr, nullptr), k.group) << k.top << "," << k.left;
     EXPECT_FALSE(v.canUngroup(nullptr, nullptr, nullptr)) << "a cell of the last header row";
@@ -207,7 +214,8 @@ TEST(ScheduleView, GroupingHeaderCellsAndTheNamesUnderAGroup) {
   ASSERT_TRUE(user.click(4, kHeightCol));
   int row = 0, first = 0, last = 0;
   ASSERT_TRUE(v.canUngroup(&row, &first, &last));
-  EXPECT_EQ((std::array<int, 3>{row, first, last}), (std::array<int, 3>{4, static_cast<int>(kWidthCol), static_cast<int>(kHeightCol)}));
+  EXPECT_EQ((std::array<int, 3>{row, first, last}),
+            (std::array<int, 3>{4, static_cast<int>(kWidthCol), static_cast<int>(kHeightCol)}));
   v.onUngroup();
   v.OnUpdate();
   EXPECT_EQ(p.table().getNumHeaderRows(), 2);
@@ -224,7 +232,8 @@ TEST(ScheduleView, TheHeadersBarLivesWhileTheGridIsActive) {
   // Its buttons follow the selection; a click groups as the view's command does.
   GridDriver user(v);
   ASSERT_TRUE(user.selectRange(4, kWidthCol, 4, kHeightCol));
-  for (auto [id, enabled] : {std::pair{GridViewDialogBar::kGroup, true}, std::pair{GridViewDialogBar::kUngroup, false}}) {
+  for (auto [id, enabled] : {std::pair{GridViewDialogBar::kGroup, true},
+                             std::pair{GridViewDialogBar::kUngroup, false}}) {
     CCmdUI ui(id);
     EXPECT_TRUE(bar->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
     EXPECT_EQ(ui.m_bEnabled, enabled) << id;
@@ -244,7 +253,8 @@ TEST(ScheduleView, SelectionsKeepClearOfDisabledCellsAndTakeBlocksWhole) {
   // No panel has a height: that column's data cells are disabled.
   ASSERT_TRUE(user.selectRange(kFirstData, kMarkCol, kFirstData + 2, kHeightCol));
   EXPECT_EQ(v.GetSelectedRanges()[0], GridRange(kFirstData, kMarkCol, kFirstData + 2, kWidthCol));
-  EXPECT_FALSE(user.selectRange(kFirstData, kHeightCol, kFirstData, kHeightCol)) << "no selection starts there";
+  EXPECT_FALSE(user.selectRange(kFirstData, kHeightCol, kFirstData, kHeightCol))
+      << "no selection starts there";
   // The title block spans all three fields: touching it takes it whole, on both sides.
   ASSERT_TRUE(user.selectRange(3, kWidthCol, 4, kWidthCol));
   EXPECT_EQ(v.GetSelectedRanges()[0], GridRange(3, kMarkCol, 4, kHeightCol));
@@ -254,7 +264,8 @@ TEST(ScheduleView, SelectionsKeepClearOfDisabledCellsAndTakeBlocksWhole) {
 std::vector<std::string> gridLines(const std::string& journal) {
   std::vector<std::string> out;
   std::regex line("  QelJrn\\.Grid [^\r]*\r\n {10}, [^\r]*\r\n");
-  for (auto it = std::sregex_iterator(journal.begin(), journal.end(), line); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(journal.begin(), journal.end(), line);
+       it != std::sregex_iterator(); ++it)
     out.push_back(it->str());
   return out;
 }
@@ -371,15 +382,17 @@ TEST(ScheduleView, RowsOfOneMarkAreNamedApart) {
 }
 
 TEST(ScheduleView, AMalformedGridLineStopsPlaybackAndLeavesTheDocument) {
-  for (const char* bad : {"QelJrn.Grid \"View\" , \"Frobnicate\" , \"P1\" , \"Width\"",
-                          "QelJrn.Grid \"View\" , \"EditCell\" , \"P1\" , \"Width\"",
-                          "QelJrn.Grid \"View\" , \"ResizeCol\" , \"\" , \"Width\" , \"wide\"",
-                          "QelJrn.Grid \"View\" , \"EditCell\" , \"P7\" , \"Width\" , \"3\"",
-                          "QelJrn.Grid \"Control; Dialog; 1 , X\" , \"EditCell\" , \"P1\" , \"Width\" , \"3\""}) {
+  for (const char* bad :
+       {"QelJrn.Grid \"View\" , \"Frobnicate\" , \"P1\" , \"Width\"",
+        "QelJrn.Grid \"View\" , \"EditCell\" , \"P1\" , \"Width\"",
+        "QelJrn.Grid \"View\" , \"ResizeCol\" , \"\" , \"Width\" , \"wide\"",
+        "QelJrn.Grid \"View\" , \"EditCell\" , \"P7\" , \"Width\" , \"3\"",
+        "QelJrn.Grid \"Control; Dialog; 1 , X\" , \"EditCell\" , \"P1\" , \"Width\" , \"3\""}) {
     ScopedJournalMgr jm;
     Project p({{L"P1", 1.0}});
     ScopedWarnCapture warnings;
-    JournalPlaybackResult result = jm.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", bad, "QelJrn.Return"});
+    JournalPlaybackResult result =
+        jm.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", bad, "QelJrn.Return"});
     EXPECT_FALSE(result.finished) << bad;
     EXPECT_FALSE(result.message.isEmpty()) << bad;
     EXPECT_EQ(result.line, 2) << bad;
@@ -423,11 +436,11 @@ TEST(ScheduleView, ColumnsSharingANameAreRecordedByTheirPosition) {
   // A journal older than the position names found the first column of the shared name.
   {
     ScopedJournalMgr jm;
-    std::vector<std::string> lines = {"QelJrn.Version \"0.500 (alpha)\" , \"1.081\"",
-                                      "QelJrn.Grid \"View\" , \"ResizeCol\" , \"\" , \"Width\" , \"2.0\"",
-                                      // The module stores the width in a transaction of its own.
-                                      "QelJrn.Data \"Transaction Successful\" , \"Schedule\"",
-                                      "QelJrn.Return", "QelJrn.Return"};
+    std::vector<std::string> lines = {
+        "QelJrn.Version \"0.500 (alpha)\" , \"1.081\"",
+        "QelJrn.Grid \"View\" , \"ResizeCol\" , \"\" , \"Width\" , \"2.0\"",
+        // The module stores the width in a transaction of its own.
+        "QelJrn.Data \"Transaction Successful\" , \"Schedule\"", "QelJrn.Return", "QelJrn.Return"};
     JournalPlaybackResult result = jm.play(lines);
     EXPECT_TRUE(result.finished) << result.message.astr();
     EXPECT_DOUBLE_EQ(p.table().getColWidth(1), 2.0);
@@ -581,7 +594,8 @@ TEST(ScheduleDefinitions, AStoredDefinitionWhoseWidthIsNoWidthIsRefused) {
   ASSERT_NE(bytes.find(pattern), std::string::npos);
   for (double bad : {std::nan(""), -1.73, 0.0}) {
     std::string changed = bytes;
-    changed.replace(changed.find(pattern), sizeof bad, reinterpret_cast<const char*>(&bad), sizeof bad);
+    changed.replace(changed.find(pattern), sizeof bad, reinterpret_cast<const char*>(&bad),
+                    sizeof bad);
     resealDocument(changed);
     CArchive ar(CArchive::load, changed);
     MFCDoc reader;
@@ -618,10 +632,10 @@ TEST(ScheduleDefinitions, AMergeTakesTheDefinitionsOfTheViewsThatCameOver) {
     return d;
   };
   ScheduleDefinitions theirs, mine;
-  ASSERT_TRUE(theirs.set(definition(10, ElementId(70))));  // copied, as view 20, with its parameter
-  ASSERT_TRUE(theirs.set(definition(11, kWidth)));         // not taken
-  ASSERT_TRUE(theirs.set(definition(12, kWidth)));         // not copied
-  ASSERT_TRUE(theirs.set(definition(13, kWidth)));         // copied onto a view that has one
+  ASSERT_TRUE(theirs.set(definition(10, ElementId(70)))); // copied, as view 20, with its parameter
+  ASSERT_TRUE(theirs.set(definition(11, kWidth)));        // not taken
+  ASSERT_TRUE(theirs.set(definition(12, kWidth)));        // not copied
+  ASSERT_TRUE(theirs.set(definition(13, kWidth)));        // copied onto a view that has one
   ASSERT_TRUE(mine.set(definition(23, kMark)));
   qel::Map<Identifier, Identifier> idMap;
   idMap.insert(ElementId(10), ElementId(20));
@@ -652,7 +666,8 @@ TEST(ScheduleView, TheDocumentOpensItsWindowAndUpdatesItUntilItsViewGoes) {
   Project p({{L"P1", 1.0}, {L"P2", 2.0}});
   MFCDoc& shell = p.m_shell;
   const int windows = shell.getViewCount();
-  auto* opened = dynamic_cast<AGridView*>(shell.openViewWindow(p.m_view->id(), static_cast<ViewDataType>(2)));
+  auto* opened =
+      dynamic_cast<AGridView*>(shell.openViewWindow(p.m_view->id(), static_cast<ViewDataType>(2)));
   ASSERT_NE(opened, nullptr);
   ASSERT_EQ(shell.getViewCount(), windows + 1);
   // Its first update ran: the canvas of its view and the module's table.

@@ -1,10 +1,10 @@
 // The journal's text as recorded: header, scopes and their Returns, value lines, comments,
 // document variables and the quoting of texts.
 
+#include "journal/JournalFile.h"
 #include "journal/JournalArchive.h"
 #include "journal/JournalCommand.h"
 #include "journal/JournalData.h"
-#include "journal/JournalFile.h"
 #include "journal/JournalHost.h"
 #include "journal/JournalItem.h"
 #include "journal/JournalMgr.h"
@@ -82,7 +82,9 @@ std::string recordOneCommandWith(int doubles) {
 TEST(JournalRecording, HeaderScopesAndFinalReturnAreWrittenInOrder) {
   std::string text = recordOneCommandWith(1);
   std::string expected = "' started recording journal file\r\n"
-                         "' Build: " + qelVersionString().astr() + "\r\n"
+                         "' Build: " +
+                         qelVersionString().astr() +
+                         "\r\n"
                          "Dim QelJrn\r\n"
                          "Set QelJrn = QelJournalScript\r\n"
                          "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"\r\n"
@@ -158,9 +160,10 @@ TEST(JournalRecording, DocumentVariablesFollowTheReturnAndQuoteTheirPath) {
   }
   std::string text = journal.stopRecording();
   JournalHost::install(nullptr);
-  EXPECT_NE(text.find("  QelJrn.Return\r\n  Dim QelDoc0000\r\n  QelDoc0000 = QelJrn.ActiveDocument\r\n"
-                      "  QelJrn.Command"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("  QelJrn.Return\r\n  Dim QelDoc0000\r\n  QelDoc0000 = QelJrn.ActiveDocument\r\n"
+                "  QelJrn.Command"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("Dim QelDoc0001\r\n  QelDoc0001 = \"/p/other \"\"x\"\".qel\"\r\n"),
             std::string::npos)
@@ -184,9 +187,20 @@ TEST(JournalRecording, NotANumberAndInfinitiesAreWrittenInAFormThatReadsBack) {
 // Finite values are written as the C library's "%.14f" writes them, digit for digit:
 // stored journals compare their text.
 TEST(JournalRecording, FiniteValuesAreWrittenWithFourteenDecimalsAsPrintfWritesThem) {
-  const double values[] = {0.0, -0.0, 1.0 / 3.0, -2.5, 0.000000000000005, 0.000000000000015, 1e-300,
-                           123456789.123456789, -9007199254740993.0, 1e21, 1.7976931348623157e308,
-                           std::numeric_limits<double>::denorm_min(), 70.0, 0.49999999999999994};
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0 / 3.0,
+                           -2.5,
+                           0.000000000000005,
+                           0.000000000000015,
+                           1e-300,
+                           123456789.123456789,
+                           -9007199254740993.0,
+                           1e21,
+                           1.7976931348623157e308,
+                           std::numeric_limits<double>::denorm_min(),
+                           70.0,
+                           0.49999999999999994};
   for (double v : values) {
     char expected[400];
     std::snprintf(expected, sizeof expected, "%.14f", v);
@@ -202,12 +216,14 @@ TEST(JournalRecording, CoordinatesAndUnitVectorsRoundAsPrintfRoundsThem) {
   // decimals fall on halves; their neighbours just off them.
   for (int odd = 1; odd < 400; odd += 2) {
     const double tie = odd / 32768.0;
-    values.insert(values.end(), {tie, -tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1.0), odd / 65536.0});
+    values.insert(values.end(),
+                  {tie, -tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1.0), odd / 65536.0});
   }
   // The range's edges, the smallest values and a spread of mantissas and exponents.
-  values.insert(values.end(), {89999.99999999999, -89999.99999999999, 90000.0, 5e-15, 4.9999999999999996e-15,
-                               1.5e-14, 2.5e-14, std::numeric_limits<double>::denorm_min(),
-                               std::numeric_limits<double>::min(), 0.1, 0.7, 1.0 / 3.0, 2.0 / 3.0, 1.0});
+  values.insert(values.end(),
+                {89999.99999999999, -89999.99999999999, 90000.0, 5e-15, 4.9999999999999996e-15,
+                 1.5e-14, 2.5e-14, std::numeric_limits<double>::denorm_min(),
+                 std::numeric_limits<double>::min(), 0.1, 0.7, 1.0 / 3.0, 2.0 / 3.0, 1.0});
   uint64_t state = 0x9E3779B97F4A7C15ull;
   for (int i = 0; i < 20000; ++i) {
     state ^= state << 13, state ^= state >> 7, state ^= state << 17;
@@ -234,8 +250,8 @@ TEST(JournalRecording, TextIsWrittenInTheCodePageWithIndentedCrLfLines) {
   const Case cases[] = {
       {L"plain\n", "  plain\r\n"},
       {L"caf\u00e9 \u00ff\n", "  caf\xe9 \xff\r\n"},
-      {L"\u20ac \u2122 \u0178\n", "  \x80 \x99 \x9f\r\n"},      // the code page's own 0x80-0x9F
-      {L"\u4e2d \u0081 \u0100\n", "  ? ? ?\r\n"},                // nothing to stand for them
+      {L"\u20ac \u2122 \u0178\n", "  \x80 \x99 \x9f\r\n"}, // the code page's own 0x80-0x9F
+      {L"\u4e2d \u0081 \u0100\n", "  ? ? ?\r\n"},          // nothing to stand for them
       {L"a\nb\n\nc", "  a\r\n  b\r\n  \r\n  c"},
   };
   for (const Case& c : cases) {
@@ -287,13 +303,14 @@ TEST(JournalRecording, ALineOfNumbersWrittenAgainIsTheSameBytes) {
     int indent; // of the scope the line stands in
     bool withBool;
   } cases[] = {
-      {L"Probe", &some, 4, false},   {L"Probe", &some, 4, false},  // the second copied
-      {L"Probe", &zero, 4, false},                                  // 0, not -0
-      {L"Other", &zero, 4, false},                                  // another name
-      {L"Probe", &zero, 6, false},   {L"Probe", &zero, 2, false},  // other indentations
-      {L"Probe", &zero, 4, true},                                   // numbers and more
-      {L"Probe", &zero, 4, false},   {L"Probe", &twelve, 4, false}, {L"Probe", &twelve, 4, false},
-      {L"Probe", &seventeen, 4, false}, {L"Probe", &seventeen, 4, false}, {L"Probe", &zero, 4, false},
+      {L"Probe", &some, 4, false},      {L"Probe", &some, 4, false}, // the second copied
+      {L"Probe", &zero, 4, false},                                   // 0, not -0
+      {L"Other", &zero, 4, false},                                   // another name
+      {L"Probe", &zero, 6, false},      {L"Probe", &zero, 2, false}, // other indentations
+      {L"Probe", &zero, 4, true},                                    // numbers and more
+      {L"Probe", &zero, 4, false},      {L"Probe", &twelve, 4, false},
+      {L"Probe", &twelve, 4, false},    {L"Probe", &seventeen, 4, false},
+      {L"Probe", &seventeen, 4, false}, {L"Probe", &zero, 4, false},
   };
   ScopedJournalMgr journal;
   journal.startRecording();
@@ -307,7 +324,8 @@ TEST(JournalRecording, ALineOfNumbersWrittenAgainIsTheSameBytes) {
     out.outdent(out.getIndent());
     out.indent(c.indent);
     Numbers(c.name, *c.values, c.withBool).lookAhead(1);
-    std::string line = std::string(static_cast<size_t>(c.indent), ' ') + "QelJrn.Data \"" + AString(c.name).astr() + "\" ";
+    std::string line = std::string(static_cast<size_t>(c.indent), ' ') + "QelJrn.Data \"" +
+                       AString(c.name).astr() + "\" ";
     const std::string continuation = " _\r\n" + std::string(static_cast<size_t>(c.indent) + 8, ' ');
     for (size_t i = 0; i < c.values->size(); ++i) {
       char number[400];
@@ -351,10 +369,11 @@ TEST(JournalRecording, ValueLinesQuoteAndConvertTheirNameAndTexts) {
   command->end(depth);
   --journalEventDepth;
   const std::string text = journal.stopRecording();
-  EXPECT_NE(text.find("    QelJrn.Data \"Say \"\"\xe9\"\"\"  _\r\n"
-                      "            , \"caf\xe9\" & vbCrLf & \"\"\"\x80\"\"\", 1, -0.50000000000000 _\r\n"
-                      "            , 0\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("    QelJrn.Data \"Say \"\"\xe9\"\"\"  _\r\n"
+                "            , \"caf\xe9\" & vbCrLf & \"\"\"\x80\"\"\", 1, -0.50000000000000 _\r\n"
+                "            , 0\r\n"),
+      std::string::npos)
       << text;
 }
 
@@ -377,7 +396,9 @@ TEST(JournalRecording, EachValueLineIsInTheFileAsSoonAsItIsWritten) {
   };
   EXPECT_NE(onDisk().find("QelJrn.Command"), std::string::npos) << "the event's line";
   ValueLines(2).lookAhead(1);
-  EXPECT_NE(onDisk().find("            , 1.00000000000000, 2.00000000000000\r\n"), std::string::npos) << onDisk();
+  EXPECT_NE(onDisk().find("            , 1.00000000000000, 2.00000000000000\r\n"),
+            std::string::npos)
+      << onDisk();
   command->end(depth);
   --journalEventDepth;
   mgr.setRecordingState(JournalMgr::Off);

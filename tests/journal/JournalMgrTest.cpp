@@ -10,7 +10,9 @@ namespace {
 /// Installs a manager for the test and takes it away again.
 class JournalMgrTest : public ::testing::Test {
 protected:
-  JournalMgrTest() : m_previous(JournalMgr::setAppJournalMgr(&m_mgr)) { m_mgr.recordInto(&m_recorded); }
+  JournalMgrTest() : m_previous(JournalMgr::setAppJournalMgr(&m_mgr)) {
+    m_mgr.recordInto(&m_recorded);
+  }
   ~JournalMgrTest() override { JournalMgr::setAppJournalMgr(m_previous); }
 
   std::string m_recorded;
@@ -59,7 +61,8 @@ TEST_F(JournalMgrTest, OldJournalsKeepTheirOldBehaviour) {
     const wchar_t* version;
     bool older;
   };
-  for (Row r : {Row{L"1.082", true}, Row{L"1.070", false}, Row{L"1.046", false}, Row{L"2.000", true}})
+  for (Row r :
+       {Row{L"1.082", true}, Row{L"1.070", false}, Row{L"1.046", false}, Row{L"2.000", true}})
     EXPECT_EQ(JournalMgr::filePlayingIsOlderThan(AString(r.version)), r.older) << r.version;
   m_mgr.setPlayingState(JournalMgr::Off);
   EXPECT_FALSE(JournalMgr::filePlayingIsOlderThan(AString(L"1.082")));

@@ -7,8 +7,8 @@
 #include "journal/JournalHint.h"
 #include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
-#include "tarnel/AutoName.h"
 #include "support/JournalTestKit.h"
+#include "tarnel/AutoName.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +62,9 @@ TEST_F(JournalPlayback, APathReadBackMakesItsFilesFolderTheCurrentOne) {
     resolved = v.m_path;
     current = AutoName::currentDirectory();
   });
-  auto r = m_journal.play({kVersion, "  QelJrn.TestEvent 1", "    QelJrn.Data \"Probe\" , \"models/a.zmo\"",
-                           "  QelJrn.Return", "QelJrn.Return"});
+  auto r = m_journal.play({kVersion, "  QelJrn.TestEvent 1",
+                           "    QelJrn.Data \"Probe\" , \"models/a.zmo\"", "  QelJrn.Return",
+                           "QelJrn.Return"});
   AutoName::setCurrentDirectory(before);
   EXPECT_TRUE(r.finished) << contains(r);
   const std::string start = before.astr();
@@ -92,7 +93,8 @@ TEST_F(JournalPlayback, AComputedNumberTheJournalWritesAsTheRecordedOneIsKeptWho
       EXPECT_TRUE(v.lookAhead(JournalData::MC_Replace));
       got = v.m_value;
     });
-    auto r = m_journal.play({kVersion, "  QelJrn.TestEvent 1", std::string("    QelJrn.Data \"Probe\" , ") + c.recorded,
+    auto r = m_journal.play({kVersion, "  QelJrn.TestEvent 1",
+                             std::string("    QelJrn.Data \"Probe\" , ") + c.recorded,
                              "  QelJrn.Return", "QelJrn.Return"});
     EXPECT_TRUE(r.finished) << contains(r);
     EXPECT_EQ(got, c.expected) << c.computed << " against " << c.recorded;
@@ -117,7 +119,8 @@ TEST_F(JournalPlayback, AValueNotAskedForIsSkippedUnlessItsClassMayBe) {
           << contains(r);
       EXPECT_NE(contains(r).find("(journal line 3)"), std::string::npos) << contains(r);
       EXPECT_EQ(contains(r).rfind("Zolmo execution did not correspond to recorded journal "
-                                  "sequence.\n\n", 0),
+                                  "sequence.\n\n",
+                                  0),
                 0u);
     }
   }
@@ -192,9 +195,10 @@ TEST_F(JournalPlayback, AMalformedBoxSelectionStopsThePlaybackWithAReport) {
     JournalDataNamed<JournalDataBoxSelect> box(L"BoxSelect", L"0.0");
     box.lookAhead(JournalData::MC_Replace);
   });
-  auto r = m_journal.play({kVersion, "  QelJrn.TestEvent 1",
-                           "    QelJrn.Data \"BoxSelect\" , \"1 before\" , \"0 boxed\" , \"0 after\"",
-                           "  QelJrn.Return", "QelJrn.Return"});
+  auto r =
+      m_journal.play({kVersion, "  QelJrn.TestEvent 1",
+                      "    QelJrn.Data \"BoxSelect\" , \"1 before\" , \"0 boxed\" , \"0 after\"",
+                      "  QelJrn.Return", "QelJrn.Return"});
   EXPECT_FALSE(r.finished);
   EXPECT_NE(contains(r).find("malformed"), std::string::npos) << contains(r);
 }
@@ -249,7 +253,8 @@ TEST_F(JournalPlayback, MalformedJournalsAreErrorsNamingTheirLine) {
        "directive \"Probe\" names no journal value that runs one\n(journal line 2)"},
       {{kVersion, "  QelJrn.TestEvent 1", "  QelJrn.Return"},
        "journal file was incomplete (missing one or more QelJrn.Returns)"},
-      {{"QelJrn.Version \"0.500 (alpha)\""}, "journal line 1: QelJrn.Version: argument 2 is missing"},
+      {{"QelJrn.Version \"0.500 (alpha)\""},
+       "journal line 1: QelJrn.Version: argument 2 is missing"},
   };
   m_journal.onTestEvent([](int) {});
   for (const Case& c : cases) {
@@ -268,8 +273,12 @@ TEST_F(JournalPlayback, OldValueVerbsBuildTheValueLinesOfToday) {
   const Case cases[] = {
       {"QelJrn.MessageBox \"a\" , \"b\"", "MessageBox", {"b", "a"}},
       {"QelJrn.FileName \"x.qel\"", "File Name", {"IDOK", "x.qel"}},
-      {"QelJrn.ViewPageRect \"view\" , 1 , 2 , 3 , 4 , 5 , 6", "PageRect", {"1", "2", "3", "4", "5", "6"}},
-      {"QelJrn.Data \"PageRect\" , 1 , 2 , 3 , 4 , 5 , 6", "PageRect", {"1", "2", "3", "4", "5", "6"}},
+      {"QelJrn.ViewPageRect \"view\" , 1 , 2 , 3 , 4 , 5 , 6",
+       "PageRect",
+       {"1", "2", "3", "4", "5", "6"}},
+      {"QelJrn.Data \"PageRect\" , 1 , 2 , 3 , 4 , 5 , 6",
+       "PageRect",
+       {"1", "2", "3", "4", "5", "6"}},
       {"QelJrn.Data \"Empty\"", "Empty", {}},
       {"QelJrn.Data \"Stops\" , 1 , , 3", "Stops", {"1"}},
   };
@@ -321,7 +330,8 @@ TEST_F(JournalPlayback, ALongJournalsValuesAreFoundWithoutRewalkingItsStart) {
   // Many values in one scope: each search starts where the last one ended.
   constexpr int kValues = 20000;
   std::vector<std::string> lines{kVersion, "  QelJrn.TestEvent 1"};
-  for (int i = 0; i < kValues; ++i) lines.push_back("    QelJrn.Data \"Probe\" , " + std::to_string(i));
+  for (int i = 0; i < kValues; ++i)
+    lines.push_back("    QelJrn.Data \"Probe\" , " + std::to_string(i));
   lines.push_back("  QelJrn.Return");
   lines.push_back("QelJrn.Return");
   double sum = 0;
@@ -347,15 +357,15 @@ TEST_F(JournalPlayback, APlayedTopLevelEventIsReleasedAndALaterBadLineIsStillNam
     JournalDataNamed<JournalDataDouble> v(L"Probe", L"0.0");
     if (v.lookAhead(JournalData::MC_Replace)) got.push_back(v.m_value);
   });
-  auto r = m_journal.play({kVersion, "  QelJrn.TestEvent 1", "    QelJrn.Data \"Probe\" , 1",
-                           "  QelJrn.Return", "  QelJrn.Data \"PageScale\" , 1",
-                           "  QelJrn.TestEvent 2", "    QelJrn.Data \"Probe\" , 2",
-                           "  QelJrn.Return", "  QelJrn.TestEvent 3", "  QelJrn.Return",
-                           "QelJrn.Return"});
+  auto r = m_journal.play(
+      {kVersion, "  QelJrn.TestEvent 1", "    QelJrn.Data \"Probe\" , 1", "  QelJrn.Return",
+       "  QelJrn.Data \"PageScale\" , 1", "  QelJrn.TestEvent 2", "    QelJrn.Data \"Probe\" , 2",
+       "  QelJrn.Return", "  QelJrn.TestEvent 3", "  QelJrn.Return", "QelJrn.Return"});
   EXPECT_EQ(siblings, (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(got, (std::vector<double>{1.0, 2.0}));
   EXPECT_FALSE(r.finished);
-  EXPECT_NE(contains(r).find("JournalData \"Probe\" not found in file"), std::string::npos) << contains(r);
+  EXPECT_NE(contains(r).find("JournalData \"Probe\" not found in file"), std::string::npos)
+      << contains(r);
   EXPECT_NE(contains(r).find("(journal line 9)"), std::string::npos) << contains(r);
 }
 
@@ -430,8 +440,10 @@ TEST(JournalScript, MalformedJournalsAreErrorsNamingTheirLine) {
     int line;
   };
   const Case cases[] = {
-      {"Dim QelJrn\nSet QelJrn = QelJournalScript\nQelJrn.Return\n", "QelJrn.Return before QelJrn.Version", 3},
-      {"Set QelJrn = QelJournalScript\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\nQelJrn.Bogus 1\n",
+      {"Dim QelJrn\nSet QelJrn = QelJournalScript\nQelJrn.Return\n",
+       "QelJrn.Return before QelJrn.Version", 3},
+      {"Set QelJrn = QelJournalScript\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\nQelJrn.Bogus "
+       "1\n",
        "Bogus", 3},
       {"Set QelJrn = QelJournalScript\nQelJrn.Version \"0.500 (alpha)\" , \"1.082\"\n"
        "QelJrn.Command \"x , 1 , \" & vbCrLf\n  If x Then\n",

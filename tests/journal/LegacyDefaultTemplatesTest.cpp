@@ -4,8 +4,8 @@
 
 TEST(LegacyDefaultTemplates, AnOldJournalStartsFromTheTemplateItWasRecordedWith) {
   struct Case {
-    const char* playing;   // the data version of the journal playing; null: none plays
-    const char* expected;  // null: the configured default template
+    const char* playing;  // the data version of the journal playing; null: none plays
+    const char* expected; // null: the configured default template
   };
   const Case cases[] = {
       {"1.000", "default19991104"}, {"1.015", "default19991104"}, {"1.016", "default19991105"},
@@ -19,7 +19,8 @@ TEST(LegacyDefaultTemplates, AnOldJournalStartsFromTheTemplateItWasRecordedWith)
     AString name(L"unchanged");
     bool found = findLegacyDefaultTemplate(&name, olderThan);
     EXPECT_EQ(found, c.expected != nullptr) << (c.playing ? c.playing : "none");
-    EXPECT_EQ(name, AString(c.expected ? c.expected : "unchanged")) << (c.playing ? c.playing : "none");
+    EXPECT_EQ(name, AString(c.expected ? c.expected : "unchanged"))
+        << (c.playing ? c.playing : "none");
     EXPECT_EQ(findLegacyDefaultTemplate(nullptr, olderThan), found);
   }
 }

@@ -48,11 +48,10 @@ private:
   const std::vector<std::wstring> kNames{L"Version", L"Command", L"Return", L"Data"};
 };
 
-const char* const kJournal =
-    "' Build: test\r\n"
-    "Dim QelJrn\r\n"
-    "Set QelJrn = QelJournalScript\r\n"
-    "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"\r\n";
+const char* const kJournal = "' Build: test\r\n"
+                             "Dim QelJrn\r\n"
+                             "Set QelJrn = QelJournalScript\r\n"
+                             "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"\r\n";
 
 class ScriptHostTest : public testing::Test {
 protected:
@@ -102,7 +101,8 @@ TEST_F(ScriptHostTest, WorksWithoutATypeLibraryAndSaysSo) {
   ScopedWarnCapture warnings;
   Scripting host(777);
   SettingsRoot::set(previous);
-  EXPECT_TRUE(saw(warnings, "Failed to register typelib! (the registry refused the keys of TypeLib\\"));
+  EXPECT_TRUE(
+      saw(warnings, "Failed to register typelib! (the registry refused the keys of TypeLib\\"));
   host.setJournalObject(&m_journal);
   EXPECT_TRUE(host.run(false, AString(std::string(kJournal) + "QelJrn.Return\r\n"), false));
 }
@@ -117,7 +117,8 @@ TEST_F(ScriptHostTest, RegistersTheTypeLibraryBesideTheProgramWithoutAWarning) {
   const std::optional<TypeLibrary> library =
       readTypeLibrary(executableDirectory() + "/" + Scripting::kTypeLibraryFile, nullptr);
   ASSERT_TRUE(library);
-  EXPECT_TRUE(fs::exists(m_dir + "/registry/HKEY_CLASSES_ROOT/TypeLib/" + library->guid + "/1.0/0/linux"));
+  EXPECT_TRUE(
+      fs::exists(m_dir + "/registry/HKEY_CLASSES_ROOT/TypeLib/" + library->guid + "/1.0/0/linux"));
   // The library describes the host's own members in their order, and the journal object's 46.
   const std::vector<std::string>* scripter = library->members("IScripter");
   ASSERT_TRUE(scripter);
@@ -132,8 +133,9 @@ TEST_F(ScriptHostTest, RegistersTheTypeLibraryBesideTheProgramWithoutAWarning) {
 }
 
 TEST_F(ScriptHostTest, RunsAJournalOnTheObjectsItPublishes) {
-  std::string text = std::string(kJournal) + "Set j = XJournal\r\nj.Command \"x , 33037 , ID_JOURNAL_PLAYBACK\"\r\n"
-                                             "Scripter.XJournal.Return\r\nQelJrn.Return\r\n";
+  std::string text = std::string(kJournal) +
+                     "Set j = XJournal\r\nj.Command \"x , 33037 , ID_JOURNAL_PLAYBACK\"\r\n"
+                     "Scripter.XJournal.Return\r\nQelJrn.Return\r\n";
   EXPECT_TRUE(m_host.run(true, AString(text), false));
   EXPECT_EQ(m_journal.calls, (std::vector<std::string>{"Version@4(0.500 (alpha)|1.082)",
                                                        "Command@6(x , 33037 , ID_JOURNAL_PLAYBACK)",
@@ -143,11 +145,13 @@ TEST_F(ScriptHostTest, RunsAJournalOnTheObjectsItPublishes) {
 }
 
 TEST_F(ScriptHostTest, AJournalFileKeepsItsLineNumbersWithOrWithoutTheStopLine) {
-  std::string path = write("journal0001.txt", std::string(kJournal) + "QelJrn.Return\r\nQelJrn.Frobnicate 1\r\n");
+  std::string path =
+      write("journal0001.txt", std::string(kJournal) + "QelJrn.Return\r\nQelJrn.Frobnicate 1\r\n");
   for (bool breakFirst : {true, false}) {
     m_journal.calls.clear();
     std::string report = scriptFailure(breakFirst, AString(path), true);
-    EXPECT_NE(report.find("Scripting failure the object 'QelJrn' has no member 'Frobnicate'\nSrc: script runtime error\n"
+    EXPECT_NE(report.find("Scripting failure the object 'QelJrn' has no member 'Frobnicate'\nSrc: "
+                          "script runtime error\n"
                           "Line:6 Error:438 Scode:800a01b6"),
               std::string::npos)
         << report;
@@ -166,14 +170,17 @@ TEST_F(ScriptHostTest, AFileNamedRelativelyIsFoundInTheProgramsCurrentFolder) {
 }
 
 TEST_F(ScriptHostTest, AScriptThatDoesNotParseRunsNothingAndFails) {
-  std::string report = scriptFailure(false, AString(std::string(kJournal) + "QelJrn.Return\r\nIf x Then\r\n"), false);
-  EXPECT_NE(report.find("Src: script syntax error\nLine:6 Error:1002"), std::string::npos) << report;
+  std::string report = scriptFailure(
+      false, AString(std::string(kJournal) + "QelJrn.Return\r\nIf x Then\r\n"), false);
+  EXPECT_NE(report.find("Src: script syntax error\nLine:6 Error:1002"), std::string::npos)
+      << report;
   EXPECT_TRUE(m_journal.calls.empty());
 }
 
 TEST_F(ScriptHostTest, JournalsOfUpToThirtyMillionBytesRun) {
   std::string head = std::string(kJournal) + "QelJrn.Return\r\n'";
-  std::string exact = head + std::string(Scripting::kMaxJournalBytes - head.size() - 2, 'x') + "\r\n";
+  std::string exact =
+      head + std::string(Scripting::kMaxJournalBytes - head.size() - 2, 'x') + "\r\n";
   ASSERT_EQ(exact.size(), 30000000u);
   EXPECT_TRUE(m_host.run(false, AString(write("big.txt", exact)), true));
   EXPECT_EQ(m_journal.calls.size(), 2u);
@@ -205,7 +212,7 @@ TEST_F(ScriptHostTest, AnAbortLeavesTheRunWithTheInterpreterStopped) {
   std::string text = std::string(kJournal) + "QelJrn.Command \"a\"\r\nQelJrn.Return\r\n";
   EXPECT_THROW(m_host.run(false, AString(text), false), Abort);
   EXPECT_FALSE(m_host.isRunning());
-  EXPECT_EQ(m_journal.calls.size(), 2u);  // Version, Command: the Return never ran
+  EXPECT_EQ(m_journal.calls.size(), 2u); // Version, Command: the Return never ran
 
   m_journal.onCall = nullptr;
   m_journal.calls.clear();
@@ -218,7 +225,8 @@ TEST_F(ScriptHostTest, ARunFromInsideARunningScriptIsRefused) {
   m_journal.onCall = [&](const std::wstring& name) {
     if (name == L"Command") inner = m_host.run(false, AString("QelJrn.Return"), false);
   };
-  EXPECT_TRUE(m_host.run(false, AString(std::string(kJournal) + "QelJrn.Command 1\r\nQelJrn.Return\r\n"), false));
+  EXPECT_TRUE(m_host.run(
+      false, AString(std::string(kJournal) + "QelJrn.Command 1\r\nQelJrn.Return\r\n"), false));
   EXPECT_FALSE(inner);
   EXPECT_TRUE(saw(m_warnings, "attempt to run script while a script is running"));
   EXPECT_EQ(m_journal.calls.size(), 3u);
@@ -227,7 +235,8 @@ TEST_F(ScriptHostTest, ARunFromInsideARunningScriptIsRefused) {
 TEST_F(ScriptHostTest, HostCreateObjectFindsNoServers) {
   std::string report = scriptFailure(false, AString("HostCreateObject 5"), false);
   EXPECT_NE(report.find("Line:1 Error:87 Scode:80070057"), std::string::npos) << report;
-  report = scriptFailure(false, AString("Set x = Scripter.HostCreateObject(\"Some.Server\")"), false);
+  report =
+      scriptFailure(false, AString("Set x = Scripter.HostCreateObject(\"Some.Server\")"), false);
   EXPECT_NE(report.find("Line:1 Error:16389 Scode:80004005"), std::string::npos) << report;
   EXPECT_TRUE(saw(m_warnings, "HostCreateObject failed to create object"));
 }

@@ -45,7 +45,9 @@ Owner<TableHolder> makeHolder() {
   return h;
 }
 
-Geometry* geometryOf(const TableHolder& h) { return dynamic_cast<Geometry*>(h.m_grep->getGeometry()); }
+Geometry* geometryOf(const TableHolder& h) {
+  return dynamic_cast<Geometry*>(h.m_grep->getGeometry());
+}
 
 } // namespace
 

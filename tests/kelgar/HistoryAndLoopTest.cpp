@@ -24,7 +24,9 @@ protected:
   GeomTable* getGeomTableForWrite() override { return m_table.get(); }
 };
 IMPLEMENT_SERIAL(TableGenerator, GeomGenerator)
-ADDTable TableGenerator::describe() { return ADDTable(1).field<&TableGenerator::m_table>("m_table"); }
+ADDTable TableGenerator::describe() {
+  return ADDTable(1).field<&TableGenerator::m_table>("m_table");
+}
 
 Arr<GPoint> pts(std::initializer_list<Vec3> list) {
   Arr<GPoint> out;
@@ -61,7 +63,8 @@ TEST(GeomGenerator, HistoriesKeepTheirTagsThroughTheArchive) {
   EXPECT_EQ(face.getTag(), faceTag);
   EXPECT_EQ(edge.getTag(), edgeTag);
   EXPECT_EQ(curve.getTag(), curveTag);
-  EXPECT_EQ(generator.updateForFace(nullptr, FaceHist{3, 10}), faceTag) << "a known history keeps its tag";
+  EXPECT_EQ(generator.updateForFace(nullptr, FaceHist{3, 10}), faceTag)
+      << "a known history keeps its tag";
   EXPECT_EQ(generator.m_table->getSize(), 3);
   // The nodes belong to graphics stored elsewhere; the table alone is stored here.
   for (int t : {faceTag, edgeTag, curveTag}) generator.m_table->clearGeomPointerForId(t);
@@ -79,7 +82,8 @@ TEST(GeomGenerator, HistoriesKeepTheirTagsThroughTheArchive) {
   FaceHist hist;
   EXPECT_EQ(back->getFaceHistForId(faceTag, &hist), ErrSuccess);
   EXPECT_EQ(hist, (FaceHist{3, 10}));
-  EXPECT_EQ(back->getFaceHistForId(edgeTag, &hist), ErrNotFound) << "that tag is no face of this generator";
+  EXPECT_EQ(back->getFaceHistForId(edgeTag, &hist), ErrNotFound)
+      << "that tag is no face of this generator";
 }
 
 TEST(EdgeLoop, ClosedNotDegenerateAndNotCrossingItself) {
@@ -94,9 +98,17 @@ TEST(EdgeLoop, ClosedNotDegenerateAndNotCrossingItself) {
   const Case cases[] = {
       {"a square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true, true, true},
       {"a bow tie crosses itself", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 1, 0}}, true, true, false},
-      {"a bow tie, crossings not checked", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 1, 0}}, true, false, true},
+      {"a bow tie, crossings not checked",
+       {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 1, 0}},
+       true,
+       false,
+       true},
       {"corners on one line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, true, true, false},
-      {"corners on one line, degenerate allowed", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, false, true, true},
+      {"corners on one line, degenerate allowed",
+       {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+       false,
+       true,
+       true},
   };
   for (const Case& c : cases) {
     PolyLoop p(&face, c.corners);
@@ -121,7 +133,8 @@ TEST(Geometry, ACopyLinksFacesToTheirEdgesAgainAndTagsStayUnique) {
   generator.setId(1);
   geometry.setCurrentGenerator(&generator);
   Owner<Plane> plane(new Plane);
-  Face* face = geometry.addFace(Owner<Face>(new Face(Owner<Surface>(std::move(plane)))), FaceHist{1, 1});
+  Face* face =
+      geometry.addFace(Owner<Face>(new Face(Owner<Surface>(std::move(plane)))), FaceHist{1, 1});
   Owner<GEdge> edge(new Edge(pts({{0, 0, 0}, {1, 0, 0}})));
   edge->setFaces(face, nullptr);
   geometry.addEdge(std::move(edge), EdgeHist{1, 1, 0});

@@ -1,8 +1,8 @@
 // Flat faces bounded by loops of curves: their hatching (lines spaced across the face,
 // broken at holes, refused when absurdly fine) and their stored form.
 
-#include "kelgar/CurveLoop.h"
 #include "kelgar/LoopFace.h"
+#include "kelgar/CurveLoop.h"
 #include "tarnel/AArchive.h"
 #include "vospin/GCurve.h"
 
@@ -52,7 +52,8 @@ TEST(LoopFace, HatchingSpansTheFaceAndBreaksAtHoles) {
       Vec3 a, b;
       face.getHatchLine(i, &a, &b);
       const Vec3 mid = vecScale(vecAdd(a, b), 0.5);
-      EXPECT_FALSE(mid.x > 4.5 && mid.x < 5.5 && mid.y > 4.5 && mid.y < 5.5) << c.what << ": inside the hole";
+      EXPECT_FALSE(mid.x > 4.5 && mid.x < 5.5 && mid.y > 4.5 && mid.y < 5.5)
+          << c.what << ": inside the hole";
     }
   }
 }

@@ -14,8 +14,11 @@ TEST(PlanarFace, MeetsLinesAndContainsPointsWithinItsTolerance) {
     Vec3 p;
     double tol;
     bool in;
-  } cases[] = {{{1, 1, 1}, 1e-9, true},     {{5, 1, 1}, 1e-9, false}, {{4.001, 1, 1}, 0.01, true},
-               {{4.001, 1, 1}, 1e-9, false}, {{1, 1, 1.5}, 0.1, false}};
+  } cases[] = {{{1, 1, 1}, 1e-9, true},
+               {{5, 1, 1}, 1e-9, false},
+               {{4.001, 1, 1}, 0.01, true},
+               {{4.001, 1, 1}, 1e-9, false},
+               {{1, 1, 1.5}, 0.1, false}};
   for (const Case& c : cases) EXPECT_EQ(face.contains(c.p, c.tol), c.in) << c.p.x << " " << c.p.z;
 
   Owner<PlanarFace> back = AArchive::loadAs<PlanarFace>(AArchive::store(face));

@@ -34,8 +34,12 @@ TEST(Plane, ArbitraryPlaneHasAnOrthonormalFrameAroundTheGivenNormal) {
     Vec3 normal;
   };
   const Case cases[] = {
-      {"up", {0, 0, 1}},      {"down", {0, 0, -2}},   {"along x", {3, 0, 0}},
-      {"along -y", {0, -1, 0}}, {"slanted", {1, 2, 3}}, {"nearly x", {1, 1e-9, 0}},
+      {"up", {0, 0, 1}},
+      {"down", {0, 0, -2}},
+      {"along x", {3, 0, 0}},
+      {"along -y", {0, -1, 0}},
+      {"slanted", {1, 2, 3}},
+      {"nearly x", {1, 1e-9, 0}},
       {"tiny but valid", {0, 1e-6, 0}},
   };
   for (const Case& c : cases) {

@@ -65,7 +65,9 @@ struct Scene {
 class Gen {
 public:
   explicit Gen(uint64_t seed) : m_rng(seed) {}
-  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_rng); }
+  double uniform(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(m_rng);
+  }
   int integer(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
   bool chance(double p) { return uniform(0, 1) < p; }
   Vec3 unitVector() {
@@ -76,7 +78,8 @@ public:
     }
   }
   Vec3 pointNear(const Vec3& centre, double radius) {
-    return vecAdd(centre, {uniform(-radius, radius), uniform(-radius, radius), uniform(-radius, radius)});
+    return vecAdd(centre,
+                  {uniform(-radius, radius), uniform(-radius, radius), uniform(-radius, radius)});
   }
 
 private:
@@ -121,21 +124,26 @@ std::vector<Vec3> convexPolygon(const Vec3& centre, const Vec3& u, const Vec3& v
     std::vector<std::pair<double, double>> uv;
     for (double a : angles) {
       double x = ra * std::cos(a), y = rb * std::sin(a);
-      uv.emplace_back(x * std::cos(turn) - y * std::sin(turn), x * std::sin(turn) + y * std::cos(turn));
+      uv.emplace_back(x * std::cos(turn) - y * std::sin(turn),
+                      x * std::sin(turn) + y * std::cos(turn));
     }
     bool sound = true;
     for (int i = 0; i < count && sound; ++i) {
       const auto& p = uv[static_cast<size_t>((i + count - 1) % count)];
       const auto& q = uv[static_cast<size_t>(i)];
       const auto& r = uv[static_cast<size_t>((i + 1) % count)];
-      double ax = p.first - q.first, ay = p.second - q.second, bx = r.first - q.first, by = r.second - q.second;
+      double ax = p.first - q.first, ay = p.second - q.second, bx = r.first - q.first,
+             by = r.second - q.second;
       double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
-      if (la < 0.3 || lb < 0.3) sound = false;
-      else if (std::acos(std::clamp((ax * bx + ay * by) / (la * lb), -1.0, 1.0)) < 15 * kPi / 180) sound = false;
+      if (la < 0.3 || lb < 0.3)
+        sound = false;
+      else if (std::acos(std::clamp((ax * bx + ay * by) / (la * lb), -1.0, 1.0)) < 15 * kPi / 180)
+        sound = false;
     }
     if (!sound) continue;
     std::vector<Vec3> out;
-    for (const auto& [x, y] : uv) out.push_back(vecAdd(centre, vecAdd(vecScale(u, x), vecScale(v, y))));
+    for (const auto& [x, y] : uv)
+      out.push_back(vecAdd(centre, vecAdd(vecScale(u, x), vecScale(v, y))));
     return out;
   }
 }
@@ -170,12 +178,14 @@ Scene makeScene(uint64_t seed) {
   double scale = gen.chance(0.6) ? 1.0 : (gen.chance(0.5) ? 0.01 : 0.3048);
   Vec3 origin{0, 0, 0};
   bool centred = !site || gen.chance(0.4);
-  if (centred) origin = vecScale(Vec3{vecDot(r1, centre), vecDot(r2, centre), vecDot(r3, centre)}, -scale);
-  s.modelToProj = Trf(vecScale(Vec3{r1.x, r2.x, r3.x}, scale), vecScale(Vec3{r1.y, r2.y, r3.y}, scale),
-                      vecScale(Vec3{r1.z, r2.z, r3.z}, scale), origin);
+  if (centred)
+    origin = vecScale(Vec3{vecDot(r1, centre), vecDot(r2, centre), vecDot(r3, centre)}, -scale);
+  s.modelToProj =
+      Trf(vecScale(Vec3{r1.x, r2.x, r3.x}, scale), vecScale(Vec3{r1.y, r2.y, r3.y}, scale),
+          vecScale(Vec3{r1.z, r2.z, r3.z}, scale), origin);
   s.view = r3;
-  about << (site ? "site" : "origin") << (centred ? ", centred" : "") << ", scale " << scale << "; view (" << r3.x
-        << ", " << r3.y << ", " << r3.z << ")";
+  about << (site ? "site" : "origin") << (centred ? ", centred" : "") << ", scale " << scale
+        << "; view (" << r3.x << ", " << r3.y << ", " << r3.z << ")";
 
   std::vector<Segment> seams, outlines;
   int groups = gen.integer(1, 4);
@@ -219,11 +229,14 @@ Scene makeScene(uint64_t seed) {
       about << " split";
       seams.push_back({p, q});
       for (auto* part : {&first, &second}) {
-        for (size_t k = 0; k + 1 < part->size(); ++k) outlines.push_back({(*part)[k], (*part)[k + 1]});
+        for (size_t k = 0; k + 1 < part->size(); ++k)
+          outlines.push_back({(*part)[k], (*part)[k + 1]});
         s.faces.push_back(makeFace(gen.chance(0.3) ? withVerticesOnEdges(*part, gen) : *part));
       }
     } else {
-      for (int k = 0; k < count; ++k) outlines.push_back({pts[static_cast<size_t>(k)], pts[static_cast<size_t>((k + 1) % count)]});
+      for (int k = 0; k < count; ++k)
+        outlines.push_back(
+            {pts[static_cast<size_t>(k)], pts[static_cast<size_t>((k + 1) % count)]});
       bool onEdges = gen.chance(0.4);
       about << (onEdges ? " with vertices on edges" : "");
       s.faces.push_back(makeFace(onEdges ? withVerticesOnEdges(pts, gen) : pts));
@@ -236,7 +249,8 @@ Scene makeScene(uint64_t seed) {
     Vec3 shift = vecScale(r3, depth);
     double from = gen.uniform(-0.6, 0.3), to = gen.uniform(0.7, 1.6);
     if (gen.chance(0.5)) std::swap(from, to);
-    return Segment{vecAdd(vecAdd(e.a, vecScale(d, from)), shift), vecAdd(vecAdd(e.a, vecScale(d, to)), shift)};
+    return Segment{vecAdd(vecAdd(e.a, vecScale(d, from)), shift),
+                   vecAdd(vecAdd(e.a, vecScale(d, to)), shift)};
   };
   auto depth = [&] {
     double roll = gen.uniform(0, 1);
@@ -247,12 +261,16 @@ Scene makeScene(uint64_t seed) {
     double roll = gen.uniform(0, 1);
     Segment line;
     if (roll < 0.35 && !seams.empty()) {
-      line = along(seams[static_cast<size_t>(gen.integer(0, static_cast<int>(seams.size()) - 1))], depth());
+      line = along(seams[static_cast<size_t>(gen.integer(0, static_cast<int>(seams.size()) - 1))],
+                   depth());
     } else if (roll < 0.55) {
-      line = along(outlines[static_cast<size_t>(gen.integer(0, static_cast<int>(outlines.size()) - 1))], depth());
+      line = along(
+          outlines[static_cast<size_t>(gen.integer(0, static_cast<int>(outlines.size()) - 1))],
+          depth());
     } else if (roll < 0.75) {
       // On a face: through two of its inner points.
-      const Face3& f = s.faces[static_cast<size_t>(gen.integer(0, static_cast<int>(s.faces.size()) - 1))];
+      const Face3& f =
+          s.faces[static_cast<size_t>(gen.integer(0, static_cast<int>(s.faces.size()) - 1))];
       auto inner = [&] {
         std::vector<double> w;
         double total = 0;
@@ -262,7 +280,8 @@ Scene makeScene(uint64_t seed) {
         return p;
       };
       Vec3 x = inner(), y = inner();
-      line = {vecAdd(x, vecScale(vecSub(x, y), gen.uniform(0, 1))), vecAdd(y, vecScale(vecSub(y, x), gen.uniform(0, 1)))};
+      line = {vecAdd(x, vecScale(vecSub(x, y), gen.uniform(0, 1))),
+              vecAdd(y, vecScale(vecSub(y, x), gen.uniform(0, 1)))};
     } else {
       line = {gen.pointNear(centre, 6), gen.pointNear(centre, 6)};
     }
@@ -282,7 +301,9 @@ struct RayHit {
   double margin = 0;
 };
 
-double distanceAcross(const Vec3& p, const Vec3& view) { return vecLength(vecSub(p, vecScale(view, vecDot(p, view)))); }
+double distanceAcross(const Vec3& p, const Vec3& view) {
+  return vecLength(vecSub(p, vecScale(view, vecDot(p, view))));
+}
 
 RayHit cast(const Face3& f, const Vec3& from, const Vec3& view) {
   RayHit hit;
@@ -299,7 +320,8 @@ RayHit cast(const Face3& f, const Vec3& from, const Vec3& view) {
     if (side < 0) hit.inside = false;
     // Distance from the ray to the edge: in the view's plane, from the point to the segment.
     Vec3 a = vecSub(p, from), b = vecSub(q, from);
-    Vec3 a2 = vecSub(a, vecScale(view, vecDot(a, view))), b2 = vecSub(b, vecScale(view, vecDot(b, view)));
+    Vec3 a2 = vecSub(a, vecScale(view, vecDot(a, view))),
+         b2 = vecSub(b, vecScale(view, vecDot(b, view)));
     Vec3 e = vecSub(b2, a2);
     double t = std::clamp(-vecDot(a2, e) / std::max(vecDot(e, e), 1e-300), 0.0, 1.0);
     hit.margin = std::min(hit.margin, distanceAcross(vecAdd(a2, vecScale(e, t)), view));
@@ -309,7 +331,9 @@ RayHit cast(const Face3& f, const Vec3& from, const Vec3& view) {
 
 enum class Seen { kVisible, kHidden, kUnsure };
 
-const char* text(Seen s) { return s == Seen::kVisible ? "visible" : s == Seen::kHidden ? "hidden" : "unsure"; }
+const char* text(Seen s) {
+  return s == Seen::kVisible ? "visible" : s == Seen::kHidden ? "hidden" : "unsure";
+}
 
 // Whether the point p of a line running along `dir` is hidden: a face clearly in front of
 // it meets its ray well inside the outline, or rays just to either side of it meet faces in
@@ -398,23 +422,27 @@ std::string check(uint64_t seed) {
     }
     auto describe = [&](const char* what, double t, Seen expected) {
       std::ostringstream out;
-      out << "seed " << seed << " (" << s.about << "): line " << li << " (" << line.a.x << ", " << line.a.y << ", "
-          << line.a.z << ")-(" << line.b.x << ", " << line.b.y << ", " << line.b.z << ") " << what << " at t = " << t
-          << ", the ray cast sees it " << text(expected) << "; kept:";
+      out << "seed " << seed << " (" << s.about << "): line " << li << " (" << line.a.x << ", "
+          << line.a.y << ", " << line.a.z << ")-(" << line.b.x << ", " << line.b.y << ", "
+          << line.b.z << ") " << what << " at t = " << t << ", the ray cast sees it "
+          << text(expected) << "; kept:";
       for (const auto& [t0, t1] : kept) out << " " << t0 << ".." << t1;
       return out.str();
     };
     // Every kept piece shows: the middle of each is not hidden.
     for (const auto& [t0, t1] : kept)
-      if (rayCastAt(s, line, (t0 + t1) / 2) == Seen::kHidden) return describe("kept", (t0 + t1) / 2, Seen::kHidden);
+      if (rayCastAt(s, line, (t0 + t1) / 2) == Seen::kHidden)
+        return describe("kept", (t0 + t1) / 2, Seen::kHidden);
     // Every sampled point is kept exactly where it shows.
     double offset = std::uniform_real_distribution<double>(0, 1)(jitter);
     for (int k = 0; k < kSamples; ++k) {
       double t = (k + offset) / kSamples;
       Seen expected = settled(s, line, t);
       if (expected == Seen::kUnsure) continue;
-      bool isKept = std::any_of(kept.begin(), kept.end(), [t](const auto& p) { return p.first <= t && t <= p.second; });
-      if (isKept != (expected == Seen::kVisible)) return describe(isKept ? "kept" : "removed", t, expected);
+      bool isKept = std::any_of(kept.begin(), kept.end(),
+                                [t](const auto& p) { return p.first <= t && t <= p.second; });
+      if (isKept != (expected == Seen::kVisible))
+        return describe(isKept ? "kept" : "removed", t, expected);
     }
   }
   return {};
@@ -435,7 +463,8 @@ TEST(VHLRProperty, RandomScenesAgreeWithARayCast) {
     if (failure.empty()) continue;
     if (failed++ == 0) firstFailure = failure;
   }
-  EXPECT_EQ(failed, 0) << failed << " of " << scenes << " scenes disagree; the first: " << firstFailure
+  EXPECT_EQ(failed, 0) << failed << " of " << scenes
+                       << " scenes disagree; the first: " << firstFailure
                        << "\n(rerun one with ZOLMO_VHLR_SEED=<seed>)";
 }
 

@@ -1,8 +1,8 @@
 // Hidden-line removal of a view's graphics: lines behind flat convex faces lose their hidden
 // parts, everything else stays, and instances end up referring to one copy per symbol.
 
-#include "kelgar/PlanarFace.h"
 #include "kelgar/VHLR.h"
+#include "kelgar/PlanarFace.h"
 #include "tarnel/ADDTable.h"
 #include "vospin/GCurve.h"
 #include "vospin/GInstance.h"
@@ -46,7 +46,8 @@ std::string pieces(const GGroup& group) {
   for (int i = 0; i < group.getNodeCount(); ++i)
     if (auto* line = dynamic_cast<const GLine*>(group.getNode(i))) {
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%s%g..%g", out.empty() ? "" : " ", line->getStart().x, line->getEnd().x);
+      std::snprintf(buf, sizeof buf, "%s%g..%g", out.empty() ? "" : " ", line->getStart().x,
+                    line->getEnd().x);
       out += buf;
     }
   return out;
@@ -75,7 +76,11 @@ TEST(VHLR, LinesLoseWhatLiesBehindConvexFaces) {
       {"reversed", {4, 2, 0}, {0, 2, 0}, GElement::kModelObjectType, "4..3 1..0"},
       {"on the face", {0, 2, 1}, {4, 2, 1}, GElement::kModelObjectType, "0..4"},
       {"along its outline", {0, 1, 0}, {4, 1, 0}, GElement::kModelObjectType, "0..4"},
-      {"piercing it", {0, 2, 0}, {4, 2, 2}, GElement::kModelObjectType, "0..1 2..4"}, // below it up to x = 2
+      {"piercing it",
+       {0, 2, 0},
+       {4, 2, 2},
+       GElement::kModelObjectType,
+       "0..1 2..4"}, // below it up to x = 2
       {"beside it", {5, 0, 0}, {6, 9, 0}, GElement::kModelObjectType, "5..6"},
       {"annotation behind", {1.5, 2, 0}, {2.5, 2, 0}, 2, "1.5..2.5"},
   };
@@ -98,7 +103,11 @@ TEST(VHLR, OnlyFlatConvexOpaqueFacesSeenFaceOnHide) {
     bool opaque;
     std::string left;
   } cases[] = {
-      {"the geometry's face", {{1, 1, 1}, {3, 1, 1}, {3, 3, 1}, {1, 3, 1}}, true, true, "0..1 3..4"},
+      {"the geometry's face",
+       {{1, 1, 1}, {3, 1, 1}, {3, 3, 1}, {1, 3, 1}},
+       true,
+       true,
+       "0..1 3..4"},
       {"clockwise", {{1, 3, 1}, {3, 3, 1}, {3, 1, 1}, {1, 1, 1}}, false, true, "0..1 3..4"},
       {"transparent", {{1, 1, 1}, {3, 1, 1}, {3, 3, 1}, {1, 3, 1}}, false, false, "0..4"},
       {"seen edge-on", {{1, 2, 0}, {3, 2, 0}, {3, 2, 2}, {1, 2, 2}}, false, true, "0..4"},
@@ -107,7 +116,8 @@ TEST(VHLR, OnlyFlatConvexOpaqueFacesSeenFaceOnHide) {
   for (const Case& c : cases) {
     Owner<GRep> face = faceRep(c.polygon, c.inGeometry);
     if (!c.opaque) {
-      GNode* node = c.inGeometry ? static_cast<GGroup*>(face->getGeometry())->getNode(0) : face->getNode(0);
+      GNode* node =
+          c.inGeometry ? static_cast<GGroup*>(face->getGeometry())->getNode(0) : face->getNode(0);
       static_cast<PlanarFace*>(node)->setOpaque(false);
     }
     Owner<GRep> line = lineRep(a, b);
@@ -115,7 +125,8 @@ TEST(VHLR, OnlyFlatConvexOpaqueFacesSeenFaceOnHide) {
     Arr<GRep*> reps{face.get(), line.get()};
     run(reps);
     EXPECT_EQ(pieces(*line), c.left) << c.name;
-    EXPECT_NE(dynamic_cast<GArc*>(line->getNode(line->getNodeCount() - 1)), nullptr) << c.name << ": arcs stay";
+    EXPECT_NE(dynamic_cast<GArc*>(line->getNode(line->getNodeCount() - 1)), nullptr)
+        << c.name << ": arcs stay";
   }
 }
 
@@ -127,17 +138,19 @@ std::string spans(const GGroup& group, const Vec3& a, const Vec3& b) {
   for (int i = 0; i < group.getNodeCount(); ++i)
     if (auto* line = dynamic_cast<const GLine*>(group.getNode(i))) {
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%s%.6g..%.6g", out.empty() ? "" : " ", at(line->getStart()) + 0.0,
-                    at(line->getEnd()) + 0.0);
+      std::snprintf(buf, sizeof buf, "%s%.6g..%.6g", out.empty() ? "" : " ",
+                    at(line->getStart()) + 0.0, at(line->getEnd()) + 0.0);
       out += buf;
     }
   return out;
 }
 
 // A face in the plane through `origin` spanned by `u` and `v`, from coordinates in that plane.
-std::vector<Vec3> inPlane(const Vec3& origin, const Vec3& u, const Vec3& v, const std::vector<std::pair<double, double>>& uv) {
+std::vector<Vec3> inPlane(const Vec3& origin, const Vec3& u, const Vec3& v,
+                          const std::vector<std::pair<double, double>>& uv) {
   std::vector<Vec3> out;
-  for (const auto& [x, y] : uv) out.push_back(vecAdd(origin, vecAdd(vecScale(u, x), vecScale(v, y))));
+  for (const auto& [x, y] : uv)
+    out.push_back(vecAdd(origin, vecAdd(vecScale(u, x), vecScale(v, y))));
   return out;
 }
 
@@ -155,31 +168,51 @@ TEST(VHLR, LinesAreJudgedAgainstTheFacesTogetherWithTolerancesOfTheirOwnSize) {
   } cases[] = {
       {"behind the seam of two panels",
        {{{1, 1, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 1}}, {{2, 1, 1}, {3, 1, 1}, {3, 3, 1}, {2, 3, 1}}},
-       {2, 0, 0}, {2, 4, 0}, "0..0.25 0.75..1"},
+       {2, 0, 0},
+       {2, 4, 0},
+       "0..0.25 0.75..1"},
       {"behind a ridge",
        {{{1, 1, 1}, {2, 1, 2}, {2, 3, 2}, {1, 3, 1}}, {{2, 1, 2}, {3, 1, 1}, {3, 3, 1}, {2, 3, 2}}},
-       {2, 0, 0}, {2, 4, 0}, "0..0.25 0.75..1"},
+       {2, 0, 0},
+       {2, 4, 0},
+       "0..0.25 0.75..1"},
       {"behind a seam that one side covers only part way",
        {{{1, 1, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 1}}, {{2, 1, 1}, {3, 1, 1}, {3, 2, 1}, {2, 2, 1}}},
-       {2, 0, 0}, {2, 4, 0}, "0..0.25 0.5..1"},
+       {2, 0, 0},
+       {2, 4, 0},
+       "0..0.25 0.5..1"},
       {"behind the seam, the other face behind the line",
-       {{{1, 1, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 1}}, {{2, 1, -1}, {3, 1, -1}, {3, 3, -1}, {2, 3, -1}}},
-       {2, 0, 0}, {2, 4, 0}, "0..1"},
+       {{{1, 1, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 1}},
+        {{2, 1, -1}, {3, 1, -1}, {3, 3, -1}, {2, 3, -1}}},
+       {2, 0, 0},
+       {2, 4, 0},
+       "0..1"},
       {"the seam itself, on both faces",
        {{{1, 1, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 1}}, {{2, 1, 1}, {3, 1, 1}, {3, 3, 1}, {2, 3, 1}}},
-       {2, 0, 1}, {2, 4, 1}, "0..1"},
-      {"behind the outline of one face", {{{1, 1, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 1}}}, {2, 0, 0}, {2, 4, 0}, "0..1"},
+       {2, 0, 1},
+       {2, 4, 1},
+       "0..1"},
+      {"behind the outline of one face",
+       {{{1, 1, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 1}}},
+       {2, 0, 0},
+       {2, 4, 0},
+       "0..1"},
       {"across a face with vertices on its edges, far from the origin",
-       {inPlane(site, tiltU, tiltV, {{1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3}, {1, 2}})},
+       {inPlane(site, tiltU, tiltV,
+                {{1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3}, {1, 2}})},
        vecAdd(site, vecAdd(vecScale(tiltV, 2), Vec3{0, 0, -1})),
-       vecAdd(site, vecAdd(vecScale(tiltU, 4), vecAdd(vecScale(tiltV, 2), Vec3{0, 0, -1}))), "0..0.25 0.75..1"},
+       vecAdd(site, vecAdd(vecScale(tiltU, 4), vecAdd(vecScale(tiltV, 2), Vec3{0, 0, -1}))),
+       "0..0.25 0.75..1"},
       {"on a face seen nearly edge-on, far from the origin",
        {inPlane(site, steepU, steepV, {{0, 0}, {4, 0}, {4, 4}, {0, 4}})},
        vecAdd(site, vecAdd(vecScale(steepU, 1), vecScale(steepV, 1))),
-       vecAdd(site, vecAdd(vecScale(steepU, 3), vecScale(steepV, 3))), "0..1"},
+       vecAdd(site, vecAdd(vecScale(steepU, 3), vecScale(steepV, 3))),
+       "0..1"},
       {"behind a face seen nearly edge-on",
        {inPlane(Vec3{0, 0, 0}, steepU, steepV, {{0, 0}, {4, 0}, {4, 4}, {0, 4}})},
-       {2, -1e-4, -5}, {2, 1e-4, -5}, "0..0.5 0.7..1"},
+       {2, -1e-4, -5},
+       {2, 1e-4, -5},
+       "0..0.5 0.7..1"},
   };
   for (const Case& c : cases) {
     std::vector<Owner<GRep>> faces;
@@ -267,7 +300,8 @@ TEST(VHLR, InstancesReferToOneCopyOfEachSymbolAndTheCallsAreCounted) {
   for (const Placed& p : placed) {
     auto* instance = dynamic_cast<const GInstance*>(p.node);
     ASSERT_NE(instance, nullptr);
-    EXPECT_NE(dynamic_cast<const IndexInfo*>(instance->getInfo()), nullptr) << "a copy of the prototype";
+    EXPECT_NE(dynamic_cast<const IndexInfo*>(instance->getInfo()), nullptr)
+        << "a copy of the prototype";
     EXPECT_EQ(instance->getInfo()->getSymbolRef(), p.index);
     EXPECT_EQ(instance->getTrf().getOrigin(), p.at) << "the placing is kept";
   }

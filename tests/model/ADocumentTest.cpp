@@ -35,8 +35,8 @@ TEST_F(ADocumentTest, WithoutTheLayersAboveANewProjectHasTheModelsOwnRecords) {
   // No views and no document exchange are registered in this program: their records are
   // left out, and the model's keep their order, the default types registry last.
   EXPECT_EQ(recordTypes(*m_doc), (std::vector<int>{9, 21, 26, 28, 17, 2}));
-  for (AppInfoType t : {AIT_DBViewInfo, AIT_DBDrawingInfo, AIT_LightMgr, AIT_TimeDatePlaceMgr,
-                        AIT_LinkedFileInfo})
+  for (AppInfoType t :
+       {AIT_DBViewInfo, AIT_DBDrawingInfo, AIT_LightMgr, AIT_TimeDatePlaceMgr, AIT_LinkedFileInfo})
     EXPECT_EQ(AppInfo::getAppInfo(m_doc, t), nullptr) << t;
   EXPECT_EQ(m_doc->getGraphicsMgr(), nullptr);
   EXPECT_EQ(m_doc->getModScope(), nullptr);
@@ -70,7 +70,8 @@ TEST_F(SpyModules, AMissingModuleFunctionLeavesItsContentOutWithAWarning) {
   TestShell shell;
   shell.newProject(UT_Metric);
   ASSERT_EQ(ModuleSpy::calls.size(), 1u);
-  EXPECT_EQ(recordTypes(*shell.getADocument()).size(), 6u) << "the default types registry all the same";
+  EXPECT_EQ(recordTypes(*shell.getADocument()).size(), 6u)
+      << "the default types registry all the same";
   bool warned = false;
   for (const std::string& r : m_warnings.reports())
     warned = warned || r.find("onNewDocumentBrisko") != std::string::npos;
@@ -98,7 +99,8 @@ TEST(ADocument, NewDocumentsShowTheirUnitSystemsDefaults) {
     DisplayUnitsType display;
     int accuracy;
   };
-  for (const Case& c : {Case{UT_Metric, DUT_Millimeters, 2}, Case{UT_Imperial, DUT_FeetFractionalInches, 5}}) {
+  for (const Case& c :
+       {Case{UT_Metric, DUT_Millimeters, 2}, Case{UT_Imperial, DUT_FeetFractionalInches, 5}}) {
     ScopedWarnCapture warnings;
     TestShell shell;
     shell.newProject(c.units);
@@ -147,7 +149,8 @@ TEST_F(ADocumentTest, RecordsHearOfAddedTransientAndDeletedElementsInIdOrder) {
   EXPECT_EQ(record->m_madeTransient, (Arr<ElementId>{ElementId(1043), ElementId(1043)}));
 
   beginTransaction();
-  m_doc->deleteElementsAndChildren(Arr<ElementId>{ElementId(1044), ElementId(1042), ElementId(777)});
+  m_doc->deleteElementsAndChildren(
+      Arr<ElementId>{ElementId(1044), ElementId(1042), ElementId(777)});
   endTransaction();
   EXPECT_EQ(record->m_deleted, (Arr<ElementId>{ElementId(1042), ElementId(1044)}));
   EXPECT_FALSE(m_doc->isElementValid(ElementId(1042)));
@@ -211,9 +214,11 @@ TEST_F(ADocumentTest, TouchedAtomsBecomePendingStepsUntilRegeneration) {
   EXPECT_NE(dynamic_cast<FinishRegenStep*>(steps->findStep(Atom(AtomType::Finish, id, -1), access)),
             nullptr);
   // What the finish is computed from is held fixed with it; the pending parameter stays.
-  EXPECT_NE(dynamic_cast<DoNothingStep*>(steps->findStep(Atom(AtomType::ElementParam, id, 7), access)),
-            nullptr);
-  EXPECT_NE(dynamic_cast<FixedAtomStep*>(steps->findStep(Atom(AtomType::AssociatedLevelId, id, -1), access)),
+  EXPECT_NE(
+      dynamic_cast<DoNothingStep*>(steps->findStep(Atom(AtomType::ElementParam, id, 7), access)),
+      nullptr);
+  EXPECT_NE(dynamic_cast<FixedAtomStep*>(
+                steps->findStep(Atom(AtomType::AssociatedLevelId, id, -1), access)),
             nullptr);
   m_doc->getUndoMgrForWrite()->allowRegenOutsideUndo();
   EXPECT_EQ(m_doc->regenerate(), ErrSuccess);
@@ -243,8 +248,10 @@ TEST_F(ADocumentTest, DiagnosticsWalkEveryElement) {
   TestElem* b = addElem();
   ADumpContext ctx;
   m_doc->debugElements(ctx);
-  EXPECT_NE(ctx.text().find(L"id = " + std::to_wstring(a->id().asInt()) + L" TestElem\n"), std::wstring::npos);
-  EXPECT_NE(ctx.text().find(L"id = " + std::to_wstring(b->id().asInt()) + L" TestElem\n"), std::wstring::npos);
+  EXPECT_NE(ctx.text().find(L"id = " + std::to_wstring(a->id().asInt()) + L" TestElem\n"),
+            std::wstring::npos);
+  EXPECT_NE(ctx.text().find(L"id = " + std::to_wstring(b->id().asInt()) + L" TestElem\n"),
+            std::wstring::npos);
   {
     ScopedWarnCapture warnings;
     m_doc->assertNoTransients();
@@ -306,7 +313,8 @@ TEST_F(ADocumentTest, AWholeDocumentReadsBackEqual) {
     EXPECT_EQ(h2.getEpisode(i).getGuid(), h1.getEpisode(i).getGuid());
   EXPECT_EQ(h2.firstEpisodeGuid(), h1.firstEpisodeGuid());
   for (ElementId id : {a->id(), b->id()}) {
-    EXPECT_EQ(read->getElementHistory(id).m_creationDate, m_doc->getElementHistory(id).m_creationDate);
+    EXPECT_EQ(read->getElementHistory(id).m_creationDate,
+              m_doc->getElementHistory(id).m_creationDate);
     EXPECT_EQ(read->getElementHistory(id).m_originalId, id);
   }
   EXPECT_EQ(read->getStyleSettings().getColorTable().getAllColors().size(),
@@ -363,9 +371,9 @@ TEST(ADocumentStoredForm, SevenEntriesAtVersion123) {
   EXPECT_EQ(t.version(), 123u);
   std::vector<std::string> names;
   for (const ADDEntry& e : t.entries()) names.push_back(e.name());
-  EXPECT_EQ(names, (std::vector<std::string>{"m_elemTable", "m_appInfoArr", "m_aunits",
-                                             "m_ownerFamilyId", "m_pStyleSettings", "m_pHistory",
-                                             "m_corruptDocument"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"m_elemTable", "m_appInfoArr", "m_aunits", "m_ownerFamilyId",
+                                      "m_pStyleSettings", "m_pHistory", "m_corruptDocument"}));
   EXPECT_TRUE(ADocument::classInfo().isCreatable());
 }
 

@@ -1,8 +1,8 @@
 // Per-document records: look-up, typed look-up and get-or-create, adding, the broken
 // invariants of adding, undo putting a record back in place, and the stored form.
 
-#include "model/ADocWarnings.h"
 #include "model/AppInfo.h"
+#include "model/ADocWarnings.h"
 #include "model/AppearanceInfo.h"
 
 #include "model/TestElements.h"
@@ -53,7 +53,8 @@ TEST_F(AppInfoTest, GetOrCreateMakesOneRecordPerType) {
   TestRecord* second = getOrCreateAppInfo<TestRecord>(m_doc, TestRecord::kType);
   EXPECT_EQ(first, second);
   EXPECT_EQ(AppInfo::getAppInfo(m_doc, TestRecord::kType), first);
-  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 6) << "after the model's own records and the default types";
+  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 6)
+      << "after the model's own records and the default types";
 }
 
 TEST_F(AppInfoTest, TypedLookUpsTellTheClassApart) {
@@ -76,13 +77,15 @@ TEST_F(AppInfoTest, AddingASecondRecordOfATypeIsRefusedAndFreesIt) {
   ScopedThrowingCrashHandler crashes;
   EXPECT_THROW(AppInfo::addAppInfo(m_doc, new TestRecord(m_doc)), DbgCrashException);
   EXPECT_EQ(TestRecord::s_live, live);
-  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 6) << "after the model's own records and the default types";
+  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 6)
+      << "after the model's own records and the default types";
 }
 
 TEST_F(AppInfoTest, ARecordMadeForAnotherTypeIsRefused) {
   int live = TestRecord::s_live;
   ScopedThrowingCrashHandler crashes;
-  EXPECT_THROW(getOrCreateAppInfo<TestRecord>(m_doc, static_cast<AppInfoType>(42)), DbgCrashException);
+  EXPECT_THROW(getOrCreateAppInfo<TestRecord>(m_doc, static_cast<AppInfoType>(42)),
+               DbgCrashException);
   EXPECT_EQ(TestRecord::s_live, live);
   EXPECT_EQ(AppInfo::getAppInfo(m_doc, static_cast<AppInfoType>(42)), nullptr);
   EXPECT_EQ(AppInfo::getAppInfo(m_doc, TestRecord::kType), nullptr);
@@ -100,7 +103,8 @@ TEST_F(AppInfoTest, UndoPutsTheRecordBackInItsPlace) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->m_value, 1);
   EXPECT_EQ(back->getADoc(), m_doc);
-  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 6) << "after the model's own records and the default types";
+  EXPECT_EQ(indexOf(m_doc, TestRecord::kType), 6)
+      << "after the model's own records and the default types";
 }
 
 TEST(AppInfo, AnUnboundRecordRecordsNothingAndTheBaseHooksSucceed) {
@@ -116,7 +120,8 @@ TEST_F(AppInfoTest, RecordsAreStoredWithTheirDocumentInTheirOrder) {
   TestRecord* record = getOrCreateAppInfo<TestRecord>(m_doc, TestRecord::kType);
   record->m_value = 7;
   Owner<ADocument> read = storeAndRead(*m_doc);
-  const auto* back = downcastAppInfo<TestRecord>(AppInfo::getAppInfo(read.get(), TestRecord::kType));
+  const auto* back =
+      downcastAppInfo<TestRecord>(AppInfo::getAppInfo(read.get(), TestRecord::kType));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->m_value, 7);
   EXPECT_EQ(back->getADoc(), read.get());

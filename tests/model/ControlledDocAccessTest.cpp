@@ -65,9 +65,9 @@ TEST(ControlledDocAccess, PostingWithoutADocumentFailsAndFreesTheCallbacks) {
                             new CountedCB(&deleted), nullptr, 0),
             ErrFailure);
   EXPECT_EQ(deleted, 1);
-  EXPECT_EQ(token.postError(false, false, 38675, Arr<GeomRef>(), 0, new CountedCB(&deleted),
-                            nullptr, 0),
-            ErrFailure);
+  EXPECT_EQ(
+      token.postError(false, false, 38675, Arr<GeomRef>(), 0, new CountedCB(&deleted), nullptr, 0),
+      ErrFailure);
   EXPECT_EQ(deleted, 2);
 }
 

@@ -75,15 +75,22 @@ TEST_F(DeletionTest, TheClosureHoldsWhatCannotSurviveTheRequest) {
   };
   const std::vector<ClosureCase> cases = {
       {"an element nobody depends on goes alone", nullptr, "A", "A", ""},
-      {"a chain dies with its head", [](Elems& e) {
+      {"a chain dies with its head",
+       [](Elems& e) {
          parents(e['B'], {e['A']});
          parents(e['C'], {e['B']});
-       }, "A", "ABC", ""},
-      {"the elements before a link survive it", [](Elems& e) {
+       },
+       "A", "ABC", ""},
+      {"the elements before a link survive it",
+       [](Elems& e) {
          parents(e['B'], {e['A']});
          parents(e['C'], {e['B']});
-       }, "B", "BC", ""},
-      {"a dependent dies with any one of its parents", [](Elems& e) { parents(e['D'], {e['A'], e['B']}); },
+       },
+       "B", "BC", ""},
+      {"a dependent dies with any one of its parents",
+       [](Elems& e) {
+         parents(e['D'], {e['A'], e['B']});
+       },
        "B", "BD", ""},
       {"a group of two needs both members", groupOfAB(2, 1, 1), "A", "A", "E"},
       {"with both members deleted the group is satisfied", groupOfAB(2, 1, 1), "AB", "ABE", ""},
@@ -111,8 +118,8 @@ TEST_F(DeletionTest, TheClosureHoldsWhatCannotSurviveTheRequest) {
          e['E']->addGroup(1, {{e['C']->id(), 1}});
        },
        "C", "CE", ""},
-      {"an element that only refers survives and is told", [](Elems& e) { refers(e['H'], {e['A']}); },
-       "A", "A", "H"},
+      {"an element that only refers survives and is told",
+       [](Elems& e) { refers(e['H'], {e['A']}); }, "A", "A", "H"},
       {"what the survivors of a chain refer to is told as well",
        [](Elems& e) {
          parents(e['B'], {e['A']});
@@ -234,13 +241,15 @@ TEST_F(DeletionTest, TheBaseNamesItsFamilyViewTypeGroupsAndUserParameters) {
   qel::Set<ElementId> parents, referenced;
   DependencySets sets;
   x->Element::addDeletionParents(&parents, &sets, &referenced);
-  EXPECT_EQ(parents, (qel::Set<ElementId>{ElementId(501), ElementId(502), ElementId(503), ElementId(504)}));
+  EXPECT_EQ(parents,
+            (qel::Set<ElementId>{ElementId(501), ElementId(502), ElementId(503), ElementId(504)}));
   EXPECT_EQ(referenced, (qel::Set<ElementId>{ElementId(12), ElementId(505), ElementId(506)}))
       << "user parameter 12, the partial group and the BRep step's parent";
   EXPECT_TRUE(sets.m_groups.isEmpty()) << "the base fills no groups";
 
   auto* g = new GroupElem(ControlledDocAccess(m_doc));
-  g->m_helper = std::make_unique<TestGroupHelper>(Arr<ElementId>{ElementId(600), ElementId(601)}, true);
+  g->m_helper =
+      std::make_unique<TestGroupHelper>(Arr<ElementId>{ElementId(600), ElementId(601)}, true);
   beginTransaction();
   m_doc->addElement(g);
   endTransaction();
@@ -341,9 +350,8 @@ TEST_F(DeletionTest, TheSourceGoesBackWhenTheCopysUpdateFails) {
   source->addParamDouble(ElementId(7), 1.0);
   endTransaction();
   int disabled = undo()->getDisableCount();
-  qel::Closure1<ElementId, bool> failing([](ElementId) -> bool {
-    dbgCrash(__LINE__, __FILE__, "the deletion predicate fails");
-  });
+  qel::Closure1<ElementId, bool> failing(
+      [](ElementId) -> bool { dbgCrash(__LINE__, __FILE__, "the deletion predicate fails"); });
   Element* raw = nullptr;
   EXPECT_THROW(raw = m_doc->copyElement(source->id(), failing), DbgCrashException);
   EXPECT_EQ(raw, nullptr);

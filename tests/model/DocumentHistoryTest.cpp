@@ -1,7 +1,7 @@
 #include "model/DocumentHistory.h"
 
-#include "model/EpisodeCorrespondence.h"
 #include "model/ElementHistory.h"
+#include "model/EpisodeCorrespondence.h"
 
 #include "tarnel/AArchive.h"
 #include "tarnel/Debug.h"
@@ -166,7 +166,8 @@ TEST(DocumentHistory, DeletingAnOlderElementKeepsTheEpisodeWithoutAskingTheRecor
 TEST(DocumentHistory, NoteElementDeletionOpensTheEpisodeItReports) {
   DocumentHistory h;
   // Deleting an element of this very episode marks nothing: closing drops the episode.
-  const EpisodeId opened = h.noteElementDeletion(ElementHistory(ElementId(0), EpisodeId(0), EpisodeId(0)));
+  const EpisodeId opened =
+      h.noteElementDeletion(ElementHistory(ElementId(0), EpisodeId(0), EpisodeId(0)));
   EXPECT_EQ(opened, EpisodeId(0));
   h.endEpisode([](EpisodeId) { return false; });
   EXPECT_EQ(h.getEpisodeCount(), 0);
@@ -211,8 +212,8 @@ TEST(DocumentHistory, FirstEpisodeIdReadsInvalidWhenOutOfRangeOrCleared) {
 
 TEST(DocumentHistory, CurrentEpisodeIsTheLastOneThatStillHasAGuid) {
   DocumentHistory h;
-  h.currentEpisodeId();  // episode 0 open
-  h.setEpisodeCount(3);  // as a merge appends: 1 and 2
+  h.currentEpisodeId(); // episode 0 open
+  h.setEpisodeCount(3); // as a merge appends: 1 and 2
   h.getEpisodeForWrite(2).clear();
   h.getEpisodeForWrite(1).clear();
   EXPECT_EQ(h.currentEpisodeIndex(false), 0);

@@ -137,6 +137,7 @@ Arr<ElementId> EditTest::allIds() const {
   Arr<ElementId> ids;
   ElemRecIterTestTrue all;
   ElemRecIterAll it(all);
-  for (m_doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) ids.append(it.elementId());
+  for (m_doc->getElemTable().initIter(&it); !it.isDone(); it.increment())
+    ids.append(it.elementId());
   return ids;
 }

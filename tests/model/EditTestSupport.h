@@ -64,8 +64,7 @@ protected:
 /// An ignore callback that counts its destruction.
 class TallyWarningCB : public WarningCB {
 public:
-  explicit TallyWarningCB(PostedWarning* warning,
-                          FailureCallbackType type = FCT_BasicWarning)
+  explicit TallyWarningCB(PostedWarning* warning, FailureCallbackType type = FCT_BasicWarning)
       : WarningCB(warning, type), m_number(CallbackTally::instance().nextNumber()) {}
   ~TallyWarningCB() override { CallbackTally::instance().noteDestroyed(m_number); }
 

@@ -5,8 +5,8 @@
 #include "model/ElemTable.h"
 
 #include "model/DocumentHistory.h"
-#include "model/UpgradeElementHistorySet.h"
 #include "model/TestElements.h"
+#include "model/UpgradeElementHistorySet.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "vospin/DisplayInfo.h"
@@ -199,7 +199,8 @@ TEST_F(ElemTableTest, ReplacingMovesTheRecordsContentAndKeepsItsPlace) {
 TEST_F(ElemTableTest, ReplacingHandsTheRecordBothHistoriesAcross) {
   ElemTable table;
   table.addElement(new TestElem(ControlledDocAccess(m_doc)), nullptr, ElementId(4));
-  table.getElemRecForWrite(ElementId(4)).history() = ElementHistory(ElementId(4), EpisodeId(1), EpisodeId(2));
+  table.getElemRecForWrite(ElementId(4)).history() =
+      ElementHistory(ElementId(4), EpisodeId(1), EpisodeId(2));
   ElemRec incoming(ElementId(4));
   incoming.setElement(new TestElem());
   incoming.history() = ElementHistory(ElementId(30), EpisodeId(5), EpisodeId(6)); // merged in
@@ -348,7 +349,8 @@ TEST(UpgradeElementHistorySet, IdentitiesOrderByEpisodeFirstAndTheSetRoundTrips)
   EXPECT_TRUE(CrossDocumentElementId(ElementId(5), EpisodeId(1)) <
               CrossDocumentElementId(ElementId(3), EpisodeId(2)));
   UpgradeElementHistorySet set;
-  UpgradeElementHistoryRec rec(CrossDocumentElementId(ElementId(8), EpisodeId(EpisodeId::kUpgrade)));
+  UpgradeElementHistoryRec rec(
+      CrossDocumentElementId(ElementId(8), EpisodeId(EpisodeId::kUpgrade)));
   rec.m_history.m_docVersion = 101;
   UpgradeElementHistoryKey key;
   key.m_intKey = 2;

@@ -116,11 +116,13 @@ TEST_F(ElementDependenciesTest, MakingElementsConsistentStopsAtTheFirstFailure) 
   DepElem* c = addDep();
   b->m_consistentResult = ErrNotSupported;
   beginTransaction();
-  EXPECT_EQ(makeElementsConsistent(m_doc, qel::Set<ElementId>{c->id(), a->id(), b->id(), ElementId(99999)}),
+  EXPECT_EQ(makeElementsConsistent(
+                m_doc, qel::Set<ElementId>{c->id(), a->id(), b->id(), ElementId(99999)}),
             ErrNotSupported);
   EXPECT_EQ(a->m_consistentCalls, 1);
   EXPECT_EQ(c->m_consistentCalls, 0) << "the elements after the failing one are not visited";
-  EXPECT_EQ(makeElementsConsistent(m_doc, Arr<ElementId>{c->id(), b->id(), a->id()}), ErrNotSupported);
+  EXPECT_EQ(makeElementsConsistent(m_doc, Arr<ElementId>{c->id(), b->id(), a->id()}),
+            ErrNotSupported);
   EXPECT_EQ(c->m_consistentCalls, 1);
   EXPECT_EQ(a->m_consistentCalls, 1);
   EXPECT_EQ(makeElementsConsistent(m_doc, qel::Set<ElementId>()), ErrSuccess);

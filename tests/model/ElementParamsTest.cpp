@@ -11,10 +11,9 @@
 namespace {
 
 constexpr ElementId kDoors(-2000023), kLevels(-2000240), kWalls(-2000011);
-constexpr ElementId kComments(-1010106), kMark(-1001203), kFinish(-1001208),
-    kFrameType(-1001209), kFrameMaterial(-1001210), kWidth(-1001301);
-constexpr ElementId kId(-1002100), kDeletable(-1004004), kLocked(-1009000),
-    kSymbolParam(-1002051);
+constexpr ElementId kComments(-1010106), kMark(-1001203), kFinish(-1001208), kFrameType(-1001209),
+    kFrameMaterial(-1001210), kWidth(-1001301);
+constexpr ElementId kId(-1002100), kDeletable(-1004004), kLocked(-1009000), kSymbolParam(-1002051);
 // An id in the built-in range that no category offers.
 constexpr ElementId kOther(-1900001);
 
@@ -54,8 +53,8 @@ TEST_F(ElementParamsTest, ListsOtherValuesThenTheCategorysOwnThenTheBoundUserPar
   endTransaction();
   Arr<ElementId> ids = {ElementId(1)};
   EXPECT_EQ(door->listParams(&ids), ErrSuccess);
-  EXPECT_EQ(ids, (Arr<ElementId>{ElementId(1), kOther, ElementId(-1900002), kComments, kFrameMaterial,
-                                 kFrameType, kFinish, kMark, user}));
+  EXPECT_EQ(ids, (Arr<ElementId>{ElementId(1), kOther, ElementId(-1900002), kComments,
+                                 kFrameMaterial, kFrameType, kFinish, kMark, user}));
 }
 
 TEST_F(ElementParamsTest, AWallListsItsInstanceAndUserParametersAndKeepsTypeValuesApart) {
@@ -101,12 +100,12 @@ TEST_F(ElementParamsTest, AnAbsentParameterIsTakenOnlyWhenTheCategoryOffersItFor
     ElementId param;
     Err expected;
   } cases[] = {
-      {door, kMark, ErrSuccess},         {door, kFrameType, ErrSuccess},
-      {door, kWidth, ErrNotFound},       // a type parameter of doors
-      {door, kOther, ErrNotFound},       // offered by no one
-      {door, bound, ErrSuccess},         {door, boundToTypes, ErrNotFound},
-      {level, kMark, ErrNotFound},       // no facts, nothing offered
-      {none, kMark, ErrNotFound},        {none, bound, ErrNotFound},
+      {door, kMark, ErrSuccess},   {door, kFrameType, ErrSuccess},
+      {door, kWidth, ErrNotFound}, // a type parameter of doors
+      {door, kOther, ErrNotFound}, // offered by no one
+      {door, bound, ErrSuccess},   {door, boundToTypes, ErrNotFound},
+      {level, kMark, ErrNotFound}, // no facts, nothing offered
+      {none, kMark, ErrNotFound},  {none, bound, ErrNotFound},
   };
   for (const auto& c : cases) {
     beginTransaction();

@@ -220,7 +220,7 @@ TEST_F(ElementTest, RegenerationStepsComeInListOrderWithTheFinishLast) {
                : dynamic_cast<BRepGStepRegenStep*>(s)  ? "B"
                : dynamic_cast<FinishRegenStep*>(s)     ? "F"
                : dynamic_cast<DoNothingStep*>(s)       ? "D"
-                                                        : "?";
+                                                       : "?";
       delete s;
     }
     return names;
@@ -452,11 +452,11 @@ TEST(ElementStoredForm, TheBaseClassCannotBeCreatedByReading) {
   const ADDTable& t = *Element::classInfo().table();
   std::vector<std::string> names;
   for (const ADDEntry& e : t.entries()) names.push_back(e.name());
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "m_id", "m_assocLevelId", "m_geomSteps", "m_docAccess",
-                       "m_pParamValueSetDouble", "m_pParamValueSetInt", "m_pParamValueSetAString",
-                       "m_famId", "m_pGeomTable", "m_ownerDBViewId",
-                       "m_oInternalElementExtrusionHelper", "m_groupMemberships", "m_locked"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"m_id", "m_assocLevelId", "m_geomSteps", "m_docAccess",
+                                             "m_pParamValueSetDouble", "m_pParamValueSetInt",
+                                             "m_pParamValueSetAString", "m_famId", "m_pGeomTable",
+                                             "m_ownerDBViewId", "m_oInternalElementExtrusionHelper",
+                                             "m_groupMemberships", "m_locked"}));
   ASSERT_EQ(t.oldFields().size(), 2u);
 }
 

@@ -2,16 +2,16 @@
 // deletions and transience, unique values given or renumbered, merging, storing; the
 // element-set base; and the display switches.
 
-#include "model/AppearanceInfo.h"
 #include "model/ElementTracking.h"
+#include "model/AppearanceInfo.h"
 
 #include "model/TestElements.h"
 #include "params/ParamTable.h"
 #include "params/Params.h"
 #include "params/Symbol.h"
+#include "support/TestShell.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
-#include "support/TestShell.h"
 #include "undo/UndoMgr.h"
 #include "undo/UndoMgrInterface.h"
 
@@ -48,7 +48,9 @@ public:
 };
 IMPLEMENT_SERIAL(TrackedType, Symbol)
 ADDTable TrackedType::describe() {
-  return ADDTable(1).field<&TrackedType::m_categoryId>("m_categoryId").field<&TrackedType::m_slave>("m_slave");
+  return ADDTable(1)
+      .field<&TrackedType::m_categoryId>("m_categoryId")
+      .field<&TrackedType::m_slave>("m_slave");
 }
 
 /// Tracks the elements whose width is above 2.
@@ -190,7 +192,8 @@ TEST_F(ElementTrackingTest, MergingKeepsOwnCategoriesDropsRemovedIdsAndRenumbers
   qel::Map<Identifier, Identifier> idMap;
   idMap.insert(theirIds[0], ElementId(900));
   beginTransaction();
-  m_tracking->mergeIntoSelf(qel::Set<ElementId>{b->id()}, theirs, qel::Set<ElementId>{theirIds[1]}, idMap);
+  m_tracking->mergeIntoSelf(qel::Set<ElementId>{b->id()}, theirs, qel::Set<ElementId>{theirIds[1]},
+                            idMap);
   endTransaction();
   EXPECT_EQ(tracked(kStairs), (qel::Set<ElementId>{a->id(), ElementId(900)}));
   EXPECT_EQ(m_tracking->getElemsOfType(ElementId(-2000011), EOS_Elem), nullptr);
@@ -260,7 +263,8 @@ TEST_F(ElementTrackingTest, TheIndexOfValuesInUseAgreesWithAWalkThroughChangesUn
     for (ElementId category : {kRooms, kStairs})
       for (int v = 0; v <= 30; ++v) {
         ParamStorage value(v);
-        ASSERT_EQ(isUniqueParamValue(access, category, EOS_Elem, def, &value), !usedByWalk(doc, category, v))
+        ASSERT_EQ(isUniqueParamValue(access, category, EOS_Elem, def, &value),
+                  !usedByWalk(doc, category, v))
             << "step " << step << ", category " << category.asInt() << ", value " << v;
       }
   };
@@ -268,7 +272,8 @@ TEST_F(ElementTrackingTest, TheIndexOfValuesInUseAgreesWithAWalkThroughChangesUn
   check(m_doc, 0); // the indexes are made here and kept from now on
   for (int step = 1; step <= 80; ++step) {
     switch (step % 6) {
-    case 0: case 1: // added: rooms are numbered afresh, a stair's duplicate renumbered
+    case 0:
+    case 1: // added: rooms are numbered afresh, a stair's duplicate renumbered
       made.push_back(add(step % 3 ? kRooms : kStairs, step % 4));
       break;
     case 2: { // a tracked element's number changed behind the record's back
@@ -339,10 +344,12 @@ TEST_F(ElementTrackingTest, UndoAndRedoPutTheTrackedSetsBackOneTransactionAtATim
   // The whole record copied after an id changed, and before one does, in one transaction.
   step([&] {
     addWide(kStairs);
-    getAppInfoAs<ElementTracking>(m_doc, AIT_ElementTracking)->trackElementType(ElementId(-2000035), EOS_Elem, false);
+    getAppInfoAs<ElementTracking>(m_doc, AIT_ElementTracking)
+        ->trackElementType(ElementId(-2000035), EOS_Elem, false);
   });
   step([&] {
-    getAppInfoAs<ElementTracking>(m_doc, AIT_ElementTracking)->trackElementType(ElementId(-2000011), EOS_Elem, false);
+    getAppInfoAs<ElementTracking>(m_doc, AIT_ElementTracking)
+        ->trackElementType(ElementId(-2000011), EOS_Elem, false);
     addWide(kStairs);
   });
   ASSERT_EQ(std::get<0>(after.back()).size(), 2u);

@@ -1,7 +1,7 @@
-#include "model/EpisodeCorrespondence.h"
+#include "model/Episode.h"
 #include "model/DocumentHistory.h"
 #include "model/ElementHistory.h"
-#include "model/Episode.h"
+#include "model/EpisodeCorrespondence.h"
 #include "model/EpisodeId.h"
 
 #include "tarnel/AArchive.h"
@@ -33,7 +33,8 @@ TEST(EpisodeClasses, AreRegisteredUnderTheirNamesWithTheirStoredFields) {
   const Case cases[] = {
       {"EpisodeId", ARuntimeClass::Shape::Value, {"m_id"}},
       {"Episode", ARuntimeClass::Shape::Value, {"m_guid"}},
-      {"ElementHistory", ARuntimeClass::Shape::Value,
+      {"ElementHistory",
+       ARuntimeClass::Shape::Value,
        {"m_creationDate", "m_lastModificationDate", "m_originalId"}},
       // The two session flags are not stored.
       {"DocumentHistory", ARuntimeClass::Shape::Object, {"m_episodes", "m_firstEpisodeId"}},

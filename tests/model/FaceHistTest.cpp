@@ -38,8 +38,9 @@ TEST_F(FaceHistTest, OnlyAFaceOfAKnownStepHasAHistory) {
     int id;
     const char* what;
   };
-  for (const Case& c : {Case{-1, "negative id"}, Case{size, "the table's size"}, Case{plainId, "not a face"},
-                        Case{orphanId, "unknown step"}, Case{emptyId, "no geometry"}})
+  for (const Case& c :
+       {Case{-1, "negative id"}, Case{size, "the table's size"}, Case{plainId, "not a face"},
+        Case{orphanId, "unknown step"}, Case{emptyId, "no geometry"}})
     EXPECT_EQ(getFaceHistForId(elem, c.id, &hist), ErrFailure) << c.what;
 }
 

@@ -71,7 +71,10 @@ protected:
     if (p.callbacks == FixB) fix = new TallyCB(kKindB);
     if (p.callbacks == Ignore || p.callbacks == FixAIgnore)
       ignore = new TallyWarningCB(new BasicWarning(ElementId(p.ref), RoofAboveMaxHeight));
-    unsigned message = p.message ? p.message : p.level == Error ? kError : p.level == Alert ? kAlert : kWarning;
+    unsigned message = p.message          ? p.message
+                       : p.level == Error ? kError
+                       : p.level == Alert ? kAlert
+                                          : kWarning;
     Arr<GeomRef> refs{GeomRef(ElementId(p.ref), -1, false, GeomRef::NoPoint)};
     return m_failure.postError(p.level != Error, p.level == Plain, message, AString(), refs,
                                static_cast<unsigned>(p.fixCaption), fix, ignore, 0);
@@ -92,9 +95,9 @@ protected:
 };
 
 std::string describe(const State& s) {
-  return "result " + std::to_string(s.result) + ", error " + std::to_string(s.error) +
-         ", alerts " + std::to_string(s.alerts) + ", warnings " + std::to_string(s.warnings) +
-         ", fix kind " + std::to_string(s.fixKind) + ", ignore " + std::to_string(s.ignoreStored) +
+  return "result " + std::to_string(s.result) + ", error " + std::to_string(s.error) + ", alerts " +
+         std::to_string(s.alerts) + ", warnings " + std::to_string(s.warnings) + ", fix kind " +
+         std::to_string(s.fixKind) + ", ignore " + std::to_string(s.ignoreStored) +
          ", fix caption " + std::to_string(s.fixCaption);
 }
 
@@ -104,10 +107,14 @@ TEST_F(PostingTest, SequencesOfPostingsLeaveTheRecordAsTheLevelsSay) {
   const std::vector<Sequence> sequences = {
       {"an alert posted twice alike is listed once; with another reference twice",
        {{Alert, 1, None}, {Alert, 1, None}, {Alert, 2, None}},
-       {{0, false, 1, 0, -1, false, 0}, {0, false, 1, 0, -1, false, 0}, {0, false, 2, 0, -1, false, 0}}},
+       {{0, false, 1, 0, -1, false, 0},
+        {0, false, 1, 0, -1, false, 0},
+        {0, false, 2, 0, -1, false, 0}}},
       {"the first error drops the alerts and warnings posted before it",
        {{Alert, 1, None}, {Plain, 2, None}, {Error, 3, FixA, 0, 700}},
-       {{0, false, 1, 0, -1, false, 0}, {0, false, 1, 1, -1, false, 0}, {1, true, 0, 0, A, false, 700}}},
+       {{0, false, 1, 0, -1, false, 0},
+        {0, false, 1, 1, -1, false, 0},
+        {1, true, 0, 0, A, false, 700}}},
       {"a second error that cannot merge keeps the first and withdraws its fix",
        {{Error, 1, FixA, 0, 700}, {Error, 2, FixB, 0, 701}},
        {{1, true, 0, 0, A, false, 700}, {1, true, 0, 0, -1, false, 0}}},
@@ -157,9 +164,9 @@ TEST_F(PostingTest, SequencesOfPostingsLeaveTheRecordAsTheLevelsSay) {
 }
 
 TEST_F(PostingTest, MergedDeleteCallbacksCollectTheElementsOfBothErrors) {
-  m_failure.postError(false, false, kError, AString(), Arr<GeomRef>(), 0,
-                      new DeleteElementsCB(Arr<ElementId>{ElementId(1), ElementId(2), ElementId(1)}),
-                      nullptr, 0);
+  m_failure.postError(
+      false, false, kError, AString(), Arr<GeomRef>(), 0,
+      new DeleteElementsCB(Arr<ElementId>{ElementId(1), ElementId(2), ElementId(1)}), nullptr, 0);
   EXPECT_EQ(m_failure.postError(false, false, kError, AString(), Arr<GeomRef>(), 0,
                                 new DeleteElementsCB(Arr<ElementId>{ElementId(3), ElementId(2)}),
                                 nullptr, 0),

@@ -15,8 +15,7 @@
 namespace {
 
 // The second end's offset (-1900404) is left out on purpose: that end has none.
-const ElementId kBaseChoice(-1900401), kBaseOffset(-1900402), kTopChoice(-1900403),
-    kNone(-1000000);
+const ElementId kBaseChoice(-1900401), kBaseOffset(-1900402), kTopChoice(-1900403), kNone(-1000000);
 
 bool noChoices(ComboChoiceList*, ADocument*, const Arr<ElementId>*) { return true; }
 
@@ -32,9 +31,10 @@ const HeightParamInfo kOneEnd[2] = {
 
 class TableHeight : public HeightHelper {
 public:
-  TableHeight(Element* element, const HeightParamInfo* info) : HeightHelper(element), m_info(info) {}
-  Err getInfo(bool end, ElementId* choiceId, int* choiceCaption, HeightChoiceFnc* fnc, ElementId* offsetId,
-              int* offsetCaption, double* defaultOffset) const override {
+  TableHeight(Element* element, const HeightParamInfo* info)
+      : HeightHelper(element), m_info(info) {}
+  Err getInfo(bool end, ElementId* choiceId, int* choiceCaption, HeightChoiceFnc* fnc,
+              ElementId* offsetId, int* offsetCaption, double* defaultOffset) const override {
     return getHeightParamInfo(m_info, end, choiceId, choiceCaption, fnc, offsetId, offsetCaption,
                               defaultOffset);
   }
@@ -45,12 +45,15 @@ TEST(HeightParamInfo, EachEndIsReadFromItsRecord) {
   ElementId choice, offset;
   int caption = 0;
   double value = 0;
-  EXPECT_EQ(getHeightParamInfo(kInfo, true, &choice, &caption, nullptr, &offset, nullptr, &value), ErrSuccess);
+  EXPECT_EQ(getHeightParamInfo(kInfo, true, &choice, &caption, nullptr, &offset, nullptr, &value),
+            ErrSuccess);
   EXPECT_EQ(choice, kBaseChoice);
   EXPECT_EQ(caption, 10001);
   EXPECT_EQ(offset, kBaseOffset);
   EXPECT_EQ(value, 0.25);
-  EXPECT_EQ(getHeightParamInfo(kOneEnd, false, &choice, nullptr, nullptr, nullptr, nullptr, nullptr), ErrNotFound);
+  EXPECT_EQ(
+      getHeightParamInfo(kOneEnd, false, &choice, nullptr, nullptr, nullptr, nullptr, nullptr),
+      ErrNotFound);
   EXPECT_EQ(choice, kNone) << "written all the same";
 }
 
@@ -72,12 +75,16 @@ TEST(HeightHelper, OffsetAtomsForOneElementOrAWholeClass) {
                 .compare(Atom(AtomType::ElementParam, ElementId(8), kBaseOffset.asInt())),
             0);
   Atom wide = HeightHelper::getOffsetAtomStatic(kInfo, ElementId(), &TestElem::classInfo(), true);
-  EXPECT_EQ(wide.compare(Atom(AtomType::ElementParam, &TestElem::classInfo(), kBaseOffset.asInt())), 0);
+  EXPECT_EQ(wide.compare(Atom(AtomType::ElementParam, &TestElem::classInfo(), kBaseOffset.asInt())),
+            0);
   ScopedWarnCapture warnings;
-  EXPECT_EQ(HeightHelper::getOffsetAtomStatic(kInfo, ElementId(8), nullptr, false).compare(Atom()), 0);
+  EXPECT_EQ(HeightHelper::getOffsetAtomStatic(kInfo, ElementId(8), nullptr, false).compare(Atom()),
+            0);
   ASSERT_EQ(warnings.reports().size(), 1u);
   EXPECT_NE(warnings.reports()[0].find("requesting an unsupported atom"), std::string::npos);
-  EXPECT_EQ(ExtrusionHelper::getCurvesAtom(ElementId(5)).compare(Atom(AtomType::ExtrusionCurves, ElementId(5), -1)), 0);
+  EXPECT_EQ(ExtrusionHelper::getCurvesAtom(ElementId(5))
+                .compare(Atom(AtomType::ExtrusionCurves, ElementId(5), -1)),
+            0);
 }
 
 TEST_F(DocumentTest, TheHelperKeepsItsOffsetsInTheElementAndOrdersItsParameters) {
@@ -92,7 +99,9 @@ TEST_F(DocumentTest, TheHelperKeepsItsOffsetsInTheElementAndOrdersItsParameters)
   height.setOffset(true, 1.5);
   endTransaction();
   EXPECT_EQ(height.getOffset(true), 1.5);
-  EXPECT_EQ(height.getOffsetAtom(true).compare(Atom(AtomType::ElementParam, elem->id(), kBaseOffset.asInt())), 0);
+  EXPECT_EQ(height.getOffsetAtom(true).compare(
+                Atom(AtomType::ElementParam, elem->id(), kBaseOffset.asInt())),
+            0);
   TableHeight oneEnd(elem, kOneEnd);
   EXPECT_EQ(oneEnd.getOffset(false), 0.0) << "an end without record";
 
@@ -102,7 +111,8 @@ TEST_F(DocumentTest, TheHelperKeepsItsOffsetsInTheElementAndOrdersItsParameters)
   const ElementId other(-1900499);
   for (const Row& r : {Row{{}, {kBaseChoice, kBaseOffset, kTopChoice}},
                        Row{{kBaseChoice, other}, {other, kBaseChoice, kBaseOffset, kTopChoice}},
-                       Row{{other, kBaseChoice, kBaseOffset, kTopChoice}, {other, kBaseChoice, kBaseOffset, kTopChoice}}}) {
+                       Row{{other, kBaseChoice, kBaseOffset, kTopChoice},
+                           {other, kBaseChoice, kBaseOffset, kTopChoice}}}) {
     Arr<ElementId> ids = r.before;
     height.listParams(&ids);
     EXPECT_EQ(ids, r.after);

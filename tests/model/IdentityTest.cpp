@@ -13,8 +13,10 @@
 namespace {
 
 TEST(CrossDocumentElementId, IdentitiesOrderByEpisodeFirst) {
-  EXPECT_TRUE(CrossDocumentElementId(ElementId(5), EpisodeId(1)) < CrossDocumentElementId(ElementId(3), EpisodeId(2)));
-  EXPECT_FALSE(CrossDocumentElementId(ElementId(3), EpisodeId(2)) < CrossDocumentElementId(ElementId(5), EpisodeId(1)));
+  EXPECT_TRUE(CrossDocumentElementId(ElementId(5), EpisodeId(1)) <
+              CrossDocumentElementId(ElementId(3), EpisodeId(2)));
+  EXPECT_FALSE(CrossDocumentElementId(ElementId(3), EpisodeId(2)) <
+               CrossDocumentElementId(ElementId(5), EpisodeId(1)));
   UpgradeElementHistory a, b;
   a.m_docVersion = b.m_docVersion = 110;
   a.m_keys.setSize(1);
@@ -35,14 +37,17 @@ TEST(TranslateCrossDocumentId, EachKindOfIdentityTranslatesThroughItsMap) {
   };
   const Row rows[] = {
       {CrossDocumentElementId(), true, CrossDocumentElementId()},
-      {CrossDocumentElementId(ElementId(40), EpisodeId(-2)), true, CrossDocumentElementId(ElementId(44), EpisodeId(-2))},
+      {CrossDocumentElementId(ElementId(40), EpisodeId(-2)), true,
+       CrossDocumentElementId(ElementId(44), EpisodeId(-2))},
       {CrossDocumentElementId(ElementId(41), EpisodeId(-2)), false, CrossDocumentElementId()},
-      {CrossDocumentElementId(ElementId(9), EpisodeId(3)), true, CrossDocumentElementId(ElementId(9), EpisodeId(7))},
+      {CrossDocumentElementId(ElementId(9), EpisodeId(3)), true,
+       CrossDocumentElementId(ElementId(9), EpisodeId(7))},
       {CrossDocumentElementId(ElementId(9), EpisodeId(4)), false, CrossDocumentElementId()},
   };
   for (const Row& r : rows) {
     CrossDocumentElementId out;
-    EXPECT_EQ(translateCrossDocumentId(episodes, upgraded, r.in, &out), r.ok) << r.in.m_elemId.asInt();
+    EXPECT_EQ(translateCrossDocumentId(episodes, upgraded, r.in, &out), r.ok)
+        << r.in.m_elemId.asInt();
     if (r.ok) {
       EXPECT_EQ(out, r.out);
     }
@@ -105,7 +110,8 @@ TEST_F(DocumentTest, TwoSeparatelyUpgradedCopiesPairTheirUpgradeMadeElements) {
 
   const UpgradeElementHistorySet& setA = a->getElemTable().getUpgradeHistories();
   const UpgradeElementHistorySet& setB = b->getElemTable().getUpgradeHistories();
-  const UpgradeElementHistoryRec* keyedB = setB.find(CrossDocumentElementId(inB.keyed, EpisodeId(-2)));
+  const UpgradeElementHistoryRec* keyedB =
+      setB.find(CrossDocumentElementId(inB.keyed, EpisodeId(-2)));
   ASSERT_NE(keyedB, nullptr);
   EXPECT_EQ(keyedB->depth(setB), 1);
   EXPECT_EQ(keyedB->m_history.m_docVersion, 112);
@@ -115,7 +121,8 @@ TEST_F(DocumentTest, TwoSeparatelyUpgradedCopiesPairTheirUpgradeMadeElements) {
   setA.pairUpgradeElements(setB, episodes, pairs);
   EXPECT_EQ(pairs.lookup(inB.numbered[0], ElementId()), inA.numbered[0]);
   EXPECT_EQ(pairs.lookup(inB.numbered[1], ElementId()), inA.numbered[1]);
-  EXPECT_EQ(pairs.lookup(inB.keyed, ElementId()), inA.keyed) << "paired through the pair of its key";
+  EXPECT_EQ(pairs.lookup(inB.keyed, ElementId()), inA.keyed)
+      << "paired through the pair of its key";
   EXPECT_EQ(pairs.size(), 3) << "the extra element of B has no counterpart";
 
   // The histories are stored with the table.
@@ -131,7 +138,8 @@ TEST_F(DocumentTest, KeysNamingUserElementsPairThroughTheEpisodesAndPlaceholders
   TestElem* second = addElem();
   const EpisodeId episode = m_doc->getElementHistory(first->id()).m_creationDate;
   std::string stored = AArchive::store(*m_doc);
-  Owner<ADocument> copies[2] = {AArchive::loadAs<ADocument>(stored), AArchive::loadAs<ADocument>(stored)};
+  Owner<ADocument> copies[2] = {AArchive::loadAs<ADocument>(stored),
+                                AArchive::loadAs<ADocument>(stored)};
   ElementId made[2][2];
   for (int c = 0; c < 2; ++c) {
     ADocument* doc = copies[c].get();
@@ -193,12 +201,15 @@ TEST_F(DocumentTest, TheUpgradeScopesGuardTheirProtocol) {
   }
   bool needsHistory = false, require = false;
   for (const std::string& r : m_warnings.reports()) {
-    needsHistory = needsHistory || r.find("Added element needs upgrade history") != std::string::npos;
-    require = require || r.find("1 elements created in upgrade require history keys") != std::string::npos;
+    needsHistory =
+        needsHistory || r.find("Added element needs upgrade history") != std::string::npos;
+    require = require ||
+              r.find("1 elements created in upgrade require history keys") != std::string::npos;
   }
   EXPECT_TRUE(needsHistory);
   EXPECT_TRUE(require);
-  EXPECT_FALSE(m_doc->getElemTable().isInUpgrade()) << "the tracker ends the upgrade on its way out";
+  EXPECT_FALSE(m_doc->getElemTable().isInUpgrade())
+      << "the tracker ends the upgrade on its way out";
   m_doc->getUndoMgrForWrite()->enableUndo(false);
 }
 

@@ -1,8 +1,8 @@
 // The late-bound table: its rows, the search, resolution on first use with a counting
 // loader, and the real stand-in modules beside the test program.
 
-#include "model/BuildingModules.h"
 #include "model/Register.h"
+#include "model/BuildingModules.h"
 
 #include "os/DynamicModule.h"
 #include "tarnel/Debug.h"
@@ -83,8 +83,7 @@ public:
   void* symbol(ModuleHandle module, const char* name) override {
     EXPECT_EQ(module, &m_module);
     ++symbolCalls;
-    if (!exports.count(name))
-      return nullptr;
+    if (!exports.count(name)) return nullptr;
     return &m_addresses[name];
   }
   void* addressOf(const std::string& name) { return &m_addresses[name]; }
@@ -220,8 +219,8 @@ TEST_F(RegisterResolution, TypedCallsTellWhenTheModuleLacksTheFunction) {
                    ElementId(2), unread<ParamPredicate>(), nullptr)
                    .has_value());
   double corner[3] = {};
-  EXPECT_FALSE(buildingModules::getFamilyBBox(unread<ControlledDocAccess>(), ElementId(1), corner,
-                                              corner));
+  EXPECT_FALSE(
+      buildingModules::getFamilyBBox(unread<ControlledDocAccess>(), ElementId(1), corner, corner));
   EXPECT_EQ(loader.loads.size(), 10u);
 }
 
@@ -233,8 +232,7 @@ TEST_F(RegisterResolution, TypedCallsTellWhenTheModuleLacksTheFunction) {
 int standInCalls(const char* file, const char* function) {
   std::string failure;
   ModuleHandle module = systemModuleLoader().load(executableDirectory() + "/" + file, failure);
-  if (!module)
-    return -2;
+  if (!module) return -2;
   auto count = reinterpret_cast<int (*)(const char*)>(
       systemModuleLoader().symbol(module, "zolmoStandInCallCount"));
   return count ? count(function) : -2;
@@ -247,81 +245,88 @@ protected:
 };
 
 TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
-  const std::set<std::string> exported = {
-      "onNewDocumentBrisko", "addAnnotationFamilyToGGroupExported", "getFamilyBBox",
-      "getFamilyInstanceOrigin",
-      "onNewDocumentMauvel", "reloadLinkedInstances", "updateSketchesAfterDeletion",
-      "sketchEditMgrInSketchMode", "appendSketchUsersToFailureItemList", "tempSelHndlrFactory",
-      "sketchEditMgrOnDoFileSave", "reconcileSketchDialogBars", "updateStairsAfterRegenerate",
-      "getTrfFromElement",
-      "newPlaceViewEditor",
-      "faintWhileEditingSketch"};
+  const std::set<std::string> exported = {"onNewDocumentBrisko",
+                                          "addAnnotationFamilyToGGroupExported",
+                                          "getFamilyBBox",
+                                          "getFamilyInstanceOrigin",
+                                          "onNewDocumentMauvel",
+                                          "reloadLinkedInstances",
+                                          "updateSketchesAfterDeletion",
+                                          "sketchEditMgrInSketchMode",
+                                          "appendSketchUsersToFailureItemList",
+                                          "tempSelHndlrFactory",
+                                          "sketchEditMgrOnDoFileSave",
+                                          "reconcileSketchDialogBars",
+                                          "updateStairsAfterRegenerate",
+                                          "getTrfFromElement",
+                                          "newPlaceViewEditor",
+                                          "faintWhileEditingSketch"};
   // Copying in place.
   const std::set<std::string> exportedForCopies = {"suspendAutodim"};
   // Merging.
   const std::set<std::string> exportedForMerge = {"setImgClkCallback", "invokeElemAttribDlg",
                                                   "makeRoofsConsistentExport"};
   // Importing drawings.
-  const std::set<std::string> exportedForDrawings = {"createImportInstance", "explodeImportIntoSketch",
-                                                     "getOrCreateTextNoteAttribute", "newTextNote",
-                                                     "reloadOrImportLinkedInstance"};
+  const std::set<std::string> exportedForDrawings = {
+      "createImportInstance", "explodeImportIntoSketch", "getOrCreateTextNoteAttribute",
+      "newTextNote", "reloadOrImportLinkedInstance"};
   // The upgrade of older documents.
-  const std::set<std::string> exportedForUpgrade = {
-      "addBalusterRailType",
-      "addDefaultRailingType",
-      "addDefaultRampType",
-      "addElevAttributes",
-      "addLeaderStyle",
-      "cleanUpUnusedFamSyms",
-      "cleanupWallFamilyHeightOptions",
-      "clearSketchModeOnLoad",
-      "convertStairsGLinesToCurveElems",
-      "createDefaultColorFillSymbol",
-      "createProjectBrowser",
-      "fixInvalidElevSketchRefPlanes",
-      "fixInvalidUptoLevels",
-      "fixWallBaseElevation",
-      "initializeDefaultGapToElts",
-      "makeAllPlansConsistentWithLevels",
-      "moveRampAttributesProperties",
-      "moveStairsAttributesProperties",
-      "removeCeilingAndFloorDefaultHeight",
-      "removeColonsFromViewNames",
-      "removeDummyWalls",
-      "removeEmptySketchElems",
-      "removeObsoleteClippingFromPlanViewers",
-      "removeOldDatumLevelAttr",
-      "renameFamilySections",
-      "resetElevAttributes",
-      "trackFillPatterns",
-      "updateAllSectionViewersExported",
-      "updateCorruptMidJoins",
-      "updateInvalidFamilyContents",
-      "updateJoinOrders",
-      "updateLurkingEvilInIPFSketches",
-      "updateMakeFloorConsistent",
-      "upgradeCalloutAttrAndTags",
-      "upgradeCurtainFamRefPerpIds",
-      "upgradeElementsWithMutilineText",
-      "upgradeFamiliesForNamedSketchPlanes",
-      "upgradeFamiliesForNewCurSketchPlanes",
-      "upgradeFamilyUserParams",
-      "upgradeFormerlyBuiltInFamilyParams",
-      "upgradeLevelAssocIds",
-      "upgradeOldSymbolsNamedDefault",
-      "upgradeSectionsToViewersExported",
-      "upgradeSketchPlaneOnDatumPlaneRefs",
-      "upgradeSketchPlaneRefs",
-      "upgradeTitleblocksExported",
-      "upgradeUserParams",
-      "upgradeViewportAttrAndTags"};
+  const std::set<std::string> exportedForUpgrade = {"addBalusterRailType",
+                                                    "addDefaultRailingType",
+                                                    "addDefaultRampType",
+                                                    "addElevAttributes",
+                                                    "addLeaderStyle",
+                                                    "cleanUpUnusedFamSyms",
+                                                    "cleanupWallFamilyHeightOptions",
+                                                    "clearSketchModeOnLoad",
+                                                    "convertStairsGLinesToCurveElems",
+                                                    "createDefaultColorFillSymbol",
+                                                    "createProjectBrowser",
+                                                    "fixInvalidElevSketchRefPlanes",
+                                                    "fixInvalidUptoLevels",
+                                                    "fixWallBaseElevation",
+                                                    "initializeDefaultGapToElts",
+                                                    "makeAllPlansConsistentWithLevels",
+                                                    "moveRampAttributesProperties",
+                                                    "moveStairsAttributesProperties",
+                                                    "removeCeilingAndFloorDefaultHeight",
+                                                    "removeColonsFromViewNames",
+                                                    "removeDummyWalls",
+                                                    "removeEmptySketchElems",
+                                                    "removeObsoleteClippingFromPlanViewers",
+                                                    "removeOldDatumLevelAttr",
+                                                    "renameFamilySections",
+                                                    "resetElevAttributes",
+                                                    "trackFillPatterns",
+                                                    "updateAllSectionViewersExported",
+                                                    "updateCorruptMidJoins",
+                                                    "updateInvalidFamilyContents",
+                                                    "updateJoinOrders",
+                                                    "updateLurkingEvilInIPFSketches",
+                                                    "updateMakeFloorConsistent",
+                                                    "upgradeCalloutAttrAndTags",
+                                                    "upgradeCurtainFamRefPerpIds",
+                                                    "upgradeElementsWithMutilineText",
+                                                    "upgradeFamiliesForNamedSketchPlanes",
+                                                    "upgradeFamiliesForNewCurSketchPlanes",
+                                                    "upgradeFamilyUserParams",
+                                                    "upgradeFormerlyBuiltInFamilyParams",
+                                                    "upgradeLevelAssocIds",
+                                                    "upgradeOldSymbolsNamedDefault",
+                                                    "upgradeSectionsToViewersExported",
+                                                    "upgradeSketchPlaneOnDatumPlaneRefs",
+                                                    "upgradeSketchPlaneRefs",
+                                                    "upgradeTitleblocksExported",
+                                                    "upgradeUserParams",
+                                                    "upgradeViewportAttrAndTags"};
   // The project browser's click on an item's state image.
-  const std::set<std::string> exportedForTheBrowser = {"processLClickStateImage", "updateProjectTree"};
+  const std::set<std::string> exportedForTheBrowser = {"processLClickStateImage",
+                                                       "updateProjectTree"};
   // The schedule view's seven, the page of the HTML schedule view and the Schedule command.
   const std::set<std::string> exportedForSchedules = {
-      "getScheduleData", "scheduleEditOk", "scheduleCommit", "scheduleGroupHeaders",
-      "scheduleUngroupHeaders", "scheduleStoreWidth", "onExportSchedule", "getScheduleHTML",
-      "newSchedule"};
+      "getScheduleData",      "scheduleEditOk",         "scheduleCommit",
+      "scheduleGroupHeaders", "scheduleUngroupHeaders", "scheduleStoreWidth",
+      "onExportSchedule",     "getScheduleHTML",        "newSchedule"};
   // The Wall tool and the default 3D view it draws in.
   const std::set<std::string> exportedForTools = {"newManyWallEditor", "createDefaultView3d"};
   std::set<std::string> all = exported;
@@ -334,8 +339,7 @@ TEST_F(RealModules, ExactlyTheCalledFunctionsAreExported) {
   all.insert(exportedForSchedules.begin(), exportedForSchedules.end());
   std::set<std::string> found;
   for (const DllFncRow& row : dllFncRows())
-    if (lookupDllFnc(row.module, row.function))
-      found.insert(row.function);
+    if (lookupDllFnc(row.module, row.function)) found.insert(row.function);
   EXPECT_EQ(found, all);
   EXPECT_TRUE(warnings.reports().empty()) << warnings.reports().front();
 }
@@ -348,8 +352,10 @@ TEST_F(RealModules, CallsArriveInTheirModule) {
     bool (*call)();
   };
   const Call calls[] = {
-      {"Mauvel.so", "onNewDocumentMauvel", [] { return bm::onNewDocumentMauvel(nullptr, nullptr); }},
-      {"Brisko.so", "onNewDocumentBrisko", [] { return bm::onNewDocumentBrisko(nullptr, nullptr); }},
+      {"Mauvel.so", "onNewDocumentMauvel",
+       [] { return bm::onNewDocumentMauvel(nullptr, nullptr); }},
+      {"Brisko.so", "onNewDocumentBrisko",
+       [] { return bm::onNewDocumentBrisko(nullptr, nullptr); }},
       {"Mauvel.so", "reloadLinkedInstances", [] { return bm::reloadLinkedInstances(nullptr); }},
       {"Mauvel.so", "updateSketchesAfterDeletion",
        [] {
@@ -362,8 +368,7 @@ TEST_F(RealModules, CallsArriveInTheirModule) {
        [] { return bm::appendSketchUsersToFailureItemList(nullptr, nullptr); }},
       {"Mauvel.so", "tempSelHndlrFactory",
        [] {
-         return bm::tempSelHndlrFactory(nullptr) ==
-                std::optional<TempSelectionHandler*>(nullptr);
+         return bm::tempSelHndlrFactory(nullptr) == std::optional<TempSelectionHandler*>(nullptr);
        }},
       {"Mauvel.so", "sketchEditMgrOnDoFileSave",
        [] { return bm::sketchEditMgrOnDoFileSave(nullptr, 4, nullptr) == std::optional<int>(0); }},

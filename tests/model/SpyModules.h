@@ -22,8 +22,12 @@ class TempSelectionHandler;
 struct ModuleSpy {
   static inline std::vector<std::pair<std::string, bool>> calls;
 };
-inline void spyNewMauvel(ADocument* doc, ShellDocument*) { ModuleSpy::calls.push_back({"Mauvel", doc->isLoading()}); }
-inline void spyNewBrisko(ADocument* doc, ShellDocument*) { ModuleSpy::calls.push_back({"Brisko", doc->isLoading()}); }
+inline void spyNewMauvel(ADocument* doc, ShellDocument*) {
+  ModuleSpy::calls.push_back({"Mauvel", doc->isLoading()});
+}
+inline void spyNewBrisko(ADocument* doc, ShellDocument*) {
+  ModuleSpy::calls.push_back({"Brisko", doc->isLoading()});
+}
 inline void spyReload(ADocument* doc) { ModuleSpy::calls.push_back({"reload", doc->isLoading()}); }
 inline TempSelectionHandler* spyTempSel(ADocument*) { return nullptr; }
 inline void spyUpdateSketches(qel::Set<ElementId>*, ADocument*) {}

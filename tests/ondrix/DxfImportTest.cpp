@@ -26,7 +26,8 @@ struct Imported {
 
 Imported importText(const std::string& text, InterfaceFileType type = IFT_DxfR14) {
   const std::string path =
-      (std::filesystem::temp_directory_path() / ("imp-" + std::to_string(getpid()) + ".dxf")).string();
+      (std::filesystem::temp_directory_path() / ("imp-" + std::to_string(getpid()) + ".dxf"))
+          .string();
   std::ofstream(path) << text;
   Imported out;
   out.result = importStartLoad(AString(path), AString("imp.dxf"), type, Trf(), true, UT_Metric);
@@ -47,7 +48,8 @@ TEST(DxfImport, BlocksComeFirstBracketedAndInsertsNameThemByNumber) {
                              "0\nINSERT\n8\n0\n2\nInner\n10\n1\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n"
                              "0\nBLOCK\n8\n0\n2\nInner\n70\n0\n10\n5\n20\n0\n30\n0\n3\nInner\n"
                              "0\nPOINT\n8\nDots\n10\n5\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n";
-  const Imported r = importText(dxfText("0\nINSERT\n8\n0\n2\nOuter\n10\n0\n20\n0\n30\n0\n", blocks));
+  const Imported r =
+      importText(dxfText("0\nINSERT\n8\n0\n2\nOuter\n10\n0\n20\n0\n30\n0\n", blocks));
   ASSERT_EQ(r.result, 0) << importLastMessage();
   EXPECT_EQ(kinds(r.entities), (std::vector<int>{8, 6, 9, 8, 4, 9, 4}));
   // "Inner" is defined later but comes first, as block 0; "Outer" inserts it by number.
@@ -81,7 +83,8 @@ TEST(DxfImport, ABulgedSegmentBecomesAnArcThroughItsEnds) {
 TEST(DxfImport, DrawingFilesAndMalformedFilesAreRefusedWithAMessage) {
   EXPECT_EQ(importText(dxfText(""), IFT_Dwg2000).result, kImportFailed);
   EXPECT_NE(importLastMessage().find("DWG"), std::string::npos);
-  const Imported bad = importText(dxfText("0\nLINE\n8\n0\n10\nnan\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"));
+  const Imported bad =
+      importText(dxfText("0\nLINE\n8\n0\n10\nnan\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"));
   EXPECT_EQ(bad.result, kImportFailed);
   EXPECT_FALSE(importLastMessage().empty());
   EXPECT_TRUE(bad.entities.isEmpty()) << "nothing is handed over from a refused file";
@@ -97,10 +100,11 @@ TEST(DxfImport, DrawingFilesAndMalformedFilesAreRefusedWithAMessage) {
 
 // The library hands dashes over before their line type; each line type keeps its own.
 TEST(DxfImport, LineTypesKeepTheirDashesAsDashesAndGaps) {
-  const std::string tables = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n2\n"
-                             "0\nLTYPE\n2\nDASHED\n70\n0\n3\nDashed\n72\n65\n73\n2\n40\n3.0\n49\n2.0\n49\n-1.0\n"
-                             "0\nLTYPE\n2\nCONTINUOUS\n70\n0\n3\nSolid\n72\n65\n73\n0\n40\n0.0\n"
-                             "0\nENDTAB\n0\nENDSEC\n";
+  const std::string tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n2\n"
+      "0\nLTYPE\n2\nDASHED\n70\n0\n3\nDashed\n72\n65\n73\n2\n40\n3.0\n49\n2.0\n49\n-1.0\n"
+      "0\nLTYPE\n2\nCONTINUOUS\n70\n0\n3\nSolid\n72\n65\n73\n0\n40\n0.0\n"
+      "0\nENDTAB\n0\nENDSEC\n";
   const Imported r = importText(tables + "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
   ASSERT_EQ(r.result, 0) << importLastMessage();
   ASSERT_EQ(r.data.lineTypes.size(), 2u);
@@ -131,7 +135,8 @@ TEST(DxfImport, ColourIndicesMapToRedGreenBlue) {
   struct Case {
     int index;
     unsigned long rgb;
-  } cases[] = {{1, 0x0000ff}, {2, 0x00ffff}, {3, 0x00ff00}, {5, 0xff0000}, {7, 0xffffff}, {10, 0x0000ff}, {-4, 0xffffff}, {999, 0xffffff}};
+  } cases[] = {{1, 0x0000ff}, {2, 0x00ffff},  {3, 0x00ff00},  {5, 0xff0000},
+               {7, 0xffffff}, {10, 0x0000ff}, {-4, 0xffffff}, {999, 0xffffff}};
   for (const Case& c : cases) EXPECT_EQ(importConvertACADColorToRGB(c.index), c.rgb) << c.index;
 }
 
@@ -166,11 +171,12 @@ TEST(EntityInfoStored, AnEntityReadsBackEqualAndImpossibleOnesAreRefused) {
   const std::string bytes = AArchive::storeValue(&mesh, EntityInfo::classInfo());
   for (size_t cut : {size_t(1), bytes.size() / 2, bytes.size() - 1}) {
     EntityInfo back;
-    EXPECT_THROW(AArchive::loadValue(bytes.substr(0, cut), &back, EntityInfo::classInfo()), Archive::Exception);
+    EXPECT_THROW(AArchive::loadValue(bytes.substr(0, cut), &back, EntityInfo::classInfo()),
+                 Archive::Exception);
   }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 

@@ -17,9 +17,12 @@ namespace {
 DxfReadResult read(const std::string& text) { return readDxfMemory(text.data(), text.size()); }
 
 std::string block(const std::string& name, const std::string& body) {
-  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" + body + "0\nENDBLK\n8\n0\n";
+  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" + body +
+         "0\nENDBLK\n8\n0\n";
 }
-std::string insert(const std::string& name) { return "0\nINSERT\n8\n0\n2\n" + name + "\n10\n1\n20\n2\n30\n0\n"; }
+std::string insert(const std::string& name) {
+  return "0\nINSERT\n8\n0\n2\n" + name + "\n10\n1\n20\n2\n30\n0\n";
+}
 std::string line(const std::string& layer = "0") {
   return "0\nLINE\n8\n" + layer + "\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n";
 }
@@ -33,11 +36,12 @@ std::vector<std::string> blockNames(const DxfDrawing& d) {
   return names;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DxfReader, ReadsEntitiesWithTheirAttributes) {
-  const auto r = read(dxfText(line("Walls") + arc("90", "450") +
-                              "0\nTEXT\n8\n0\n62\n3\n10\n1\n20\n1\n30\n0\n40\n2.5\n1\nHello\n50\n0\n"));
+  const auto r =
+      read(dxfText(line("Walls") + arc("90", "450") +
+                   "0\nTEXT\n8\n0\n62\n3\n10\n1\n20\n1\n30\n0\n40\n2.5\n1\nHello\n50\n0\n"));
   ASSERT_TRUE(r.ok) << r.message;
   ASSERT_EQ(r.drawing.entities.size(), 3u);
   EXPECT_EQ(r.drawing.version, "AC1009");
@@ -47,7 +51,7 @@ TEST(DxfReader, ReadsEntitiesWithTheirAttributes) {
   EXPECT_EQ(a.kind, EntityKind::Arc);
   EXPECT_DOUBLE_EQ(a.radius, 2);
   EXPECT_NEAR(a.startAngle, M_PI / 2, 1e-12);
-  EXPECT_NEAR(a.endAngle, M_PI / 2, 1e-12);  // 450° is a quarter turn
+  EXPECT_NEAR(a.endAngle, M_PI / 2, 1e-12); // 450° is a quarter turn
   EXPECT_EQ(r.drawing.entities[2].text, "Hello");
   EXPECT_EQ(r.drawing.entities[2].color, 3);
 }
@@ -55,7 +59,11 @@ TEST(DxfReader, ReadsEntitiesWithTheirAttributes) {
 TEST(DxfReader, AnglesAreBroughtWithinOneTurn) {
   struct Case {
     double in, out;
-  } cases[] = {{0, 0}, {-M_PI / 2, 1.5 * M_PI}, {2 * M_PI, 0}, {1e300, std::fmod(1e300, 2 * M_PI)}, {-4 * M_PI, 0}};
+  } cases[] = {{0, 0},
+               {-M_PI / 2, 1.5 * M_PI},
+               {2 * M_PI, 0},
+               {1e300, std::fmod(1e300, 2 * M_PI)},
+               {-4 * M_PI, 0}};
   for (auto c : cases) {
     double a = c.in;
     ASSERT_TRUE(normaliseAngle(a));
@@ -74,9 +82,10 @@ TEST(DxfReader, AnglesAreBroughtWithinOneTurn) {
 
 TEST(DxfReader, BlocksComeInDependencyOrder) {
   // "Outer" inserts "Inner", defined after it; "Top" inserts both; all is legal.
-  const auto r = read(dxfText(insert("Top") + insert("Inner"),
-                              block("Top", insert("Outer") + insert("Inner")) + block("Outer", insert("Inner") + line()) +
-                                  block("Inner", line())));
+  const auto r =
+      read(dxfText(insert("Top") + insert("Inner"),
+                   block("Top", insert("Outer") + insert("Inner")) +
+                       block("Outer", insert("Inner") + line()) + block("Inner", line())));
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(blockNames(r.drawing), (std::vector<std::string>{"Inner", "Outer", "Top"}));
   EXPECT_EQ(r.drawing.entities.size(), 2u);
@@ -89,12 +98,14 @@ TEST(DxfReader, MalformedBlocksAreRefused) {
     std::string blocks;
     const char* message;
   } cases[] = {
-      {"end without a block", "0\nENDBLK\n8\n0\n" + block("A", line()), "a block end without a block"},
-      {"a cycle", block("A", insert("B")) + block("B", insert("C")) + block("C", insert("A")), "inserts itself"},
+      {"end without a block", "0\nENDBLK\n8\n0\n" + block("A", line()),
+       "a block end without a block"},
+      {"a cycle", block("A", insert("B")) + block("B", insert("C")) + block("C", insert("A")),
+       "inserts itself"},
       {"inserting itself", block("A", insert("A")), "inserts itself"},
       {"defined twice", block("A", line()) + block("A", line()), "defined twice"},
-      {"a block inside a block", "0\nBLOCK\n8\n0\n2\nA\n70\n0\n10\n0\n20\n0\n30\n0\n" + block("B", line()),
-       "begins inside"},
+      {"a block inside a block",
+       "0\nBLOCK\n8\n0\n2\nA\n70\n0\n10\n0\n20\n0\n30\n0\n" + block("B", line()), "begins inside"},
   };
   for (const auto& c : cases) {
     const auto r = read(dxfText(line(), c.blocks));
@@ -125,11 +136,13 @@ TEST(DxfReader, NonFiniteValuesAndBadFilesAreRefused) {
       {"infinite radius", dxfText("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1e999\n")},
       {"NaN angle", dxfText(arc("nan", "90"))},
       {"negative radius", dxfText("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n-1\n")},
-      {"a layer without a name", "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\n\n70\n0\n62\n7\n6\n"
-                                 "CONTINUOUS\n0\nENDTAB\n0\nENDSEC\n0\nEOF\n"},
+      {"a layer without a name",
+       "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\n\n70\n0\n62\n7\n6\n"
+       "CONTINUOUS\n0\nENDTAB\n0\nENDSEC\n0\nEOF\n"},
       {"truncated", dxfText(line()).substr(0, 60)},
       {"a binary drawing", std::string("AC1015\0\0\0", 9)},
-      {"no block end", dxfText(line(), "0\nBLOCK\n8\n0\n2\nA\n70\n0\n10\n0\n20\n0\n30\n0\n" + line())},
+      {"no block end",
+       dxfText(line(), "0\nBLOCK\n8\n0\n2\nA\n70\n0\n10\n0\n20\n0\n30\n0\n" + line())},
   };
   for (const auto& c : cases) {
     const auto r = read(c.text);
@@ -144,12 +157,13 @@ TEST(DxfReader, PolyfaceFacesOutsideTheVerticesAreSkipped) {
     return std::string("0\nVERTEX\n8\n0\n10\n") + x + "\n20\n" + y + "\n30\n0\n70\n192\n";
   };
   auto face = [](int a, int b, int c, int d) {
-    return "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n" + std::to_string(a) + "\n72\n" + std::to_string(b) +
-           "\n73\n" + std::to_string(c) + "\n74\n" + std::to_string(d) + "\n";
+    return "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n" + std::to_string(a) + "\n72\n" +
+           std::to_string(b) + "\n73\n" + std::to_string(c) + "\n74\n" + std::to_string(d) + "\n";
   };
-  const std::string mesh = "0\nPOLYLINE\n8\nMesh\n66\n1\n10\n0\n20\n0\n30\n0\n70\n64\n71\n4\n72\n3\n" + vertex("0", "0") +
-                           vertex("1", "0") + vertex("1", "1") + vertex("0", "1") + face(1, 2, 3, 0) +
-                           face(1, -3, 4, 0) + face(1, 2, 9, 0) + "0\nSEQEND\n8\nMesh\n";
+  const std::string mesh =
+      "0\nPOLYLINE\n8\nMesh\n66\n1\n10\n0\n20\n0\n30\n0\n70\n64\n71\n4\n72\n3\n" +
+      vertex("0", "0") + vertex("1", "0") + vertex("1", "1") + vertex("0", "1") + face(1, 2, 3, 0) +
+      face(1, -3, 4, 0) + face(1, 2, 9, 0) + "0\nSEQEND\n8\nMesh\n";
   const auto r = read(dxfText(mesh));
   ASSERT_TRUE(r.ok) << r.message;
   ASSERT_EQ(r.drawing.entities.size(), 1u);
@@ -166,8 +180,11 @@ TEST(DxfReader, PolyfaceFacesOutsideTheVerticesAreSkipped) {
 // A drawing written by another library: blocks defined after the blocks that insert them,
 // a polyface, layers on and off with line types, texts.
 TEST(DxfReader, ReadsADrawingWrittenByEzdxf) {
-  if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is absent (tools/setup installs it)";
-  const auto path = (std::filesystem::temp_directory_path() / ("zolmo-dxf-" + std::to_string(::getpid()) + ".dxf")).string();
+  if (dxftest::ezdxfPython().empty())
+    GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is absent (tools/setup installs it)";
+  const auto path = (std::filesystem::temp_directory_path() /
+                     ("zolmo-dxf-" + std::to_string(::getpid()) + ".dxf"))
+                        .string();
   ASSERT_TRUE(dxftest::writeWithEzdxf(R"(
 doc = ezdxf.new('R2000')
 doc.layers.add('Walls', color=1, linetype='DASHED')
@@ -184,14 +201,17 @@ mesh = msp.add_polyface()
 mesh.append_face([(0, 0, 0), (1, 0, 0), (1, 1, 0)])
 mesh.append_face([(0, 0, 0), (1, 1, 0), (0, 1, 0)])
 doc.saveas(path)
-)", path));
+)",
+                                      path));
   EXPECT_EQ(dxftest::checkWithEzdxf(path), "");
   const auto r = readDxfFile(path);
   std::filesystem::remove(path);
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(r.drawing.version, "AC1015");
   auto names = blockNames(r.drawing);
-  auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+  auto at = [&](const std::string& n) {
+    return std::find(names.begin(), names.end(), n) - names.begin();
+  };
   ASSERT_LT(at("Inner"), static_cast<long>(names.size()));
   EXPECT_LT(at("Inner"), at("Outer"));
   bool hiddenOff = false, walls = false;
@@ -215,8 +235,11 @@ doc.saveas(path)
 // empty loops): polyline paths with bulges, edge paths with lines, arcs either way round
 // and ellipses, the pattern's families and spacing; arcs keep their thickness.
 TEST(DxfReader, HatchBoundariesAndThicknessAreRead) {
-  if (dxftest::ezdxfPython().empty()) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is absent (tools/setup installs it)";
-  const auto path = (std::filesystem::temp_directory_path() / ("zolmo-hatch-" + std::to_string(::getpid()) + ".dxf")).string();
+  if (dxftest::ezdxfPython().empty())
+    GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is absent (tools/setup installs it)";
+  const auto path = (std::filesystem::temp_directory_path() /
+                     ("zolmo-hatch-" + std::to_string(::getpid()) + ".dxf"))
+                        .string();
   ASSERT_TRUE(dxftest::writeWithEzdxf(R"(
 doc = ezdxf.new('R2000')
 msp = doc.modelspace()
@@ -233,7 +256,8 @@ edges.add_ellipse((5, 5), (2, 0), 0.5, 0, 180)
 msp.add_arc((0, 0), 1, 0, 90, dxfattribs={'thickness': 3})
 msp.add_circle((0, 0), 1)
 doc.saveas(path)
-)", path));
+)",
+                                      path));
   const auto r = readDxfFile(path);
   std::filesystem::remove(path);
   ASSERT_TRUE(r.ok) << r.message;
@@ -277,8 +301,10 @@ doc.saveas(path)
 // A hatch in a drawing of the oldest form, whose polyline path leaves its last vertex to
 // close it.
 TEST(DxfReader, AHandWrittenHatchKeepsItsPolylinePath) {
-  std::string body = "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n4\n";
-  for (int i = 0; i < 4; ++i) body += "10\n" + std::to_string(i % 2) + "\n20\n" + std::to_string(i / 2) + "\n";
+  std::string body = "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n2\n72"
+                     "\n0\n73\n1\n93\n4\n";
+  for (int i = 0; i < 4; ++i)
+    body += "10\n" + std::to_string(i % 2) + "\n20\n" + std::to_string(i / 2) + "\n";
   body += "97\n0\n75\n0\n76\n1\n98\n0\n";
   const auto r = read(dxfText(body));
   ASSERT_TRUE(r.ok) << r.message;

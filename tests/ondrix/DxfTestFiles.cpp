@@ -28,12 +28,13 @@ std::string run(const std::string& command) {
 }
 
 std::string scriptFile(const std::string& text) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("zolmo-ezdxf-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()) + ".py");
+  const auto path =
+      std::filesystem::temp_directory_path() /
+      ("zolmo-ezdxf-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()) + ".py");
   std::ofstream(path) << text;
   return path.string();
 }
-}  // namespace
+} // namespace
 
 std::string ezdxfPython() {
   static const std::string python = [] {
@@ -45,20 +46,21 @@ std::string ezdxfPython() {
 }
 
 bool writeWithEzdxf(const std::string& script, const std::string& out) {
-  const std::string file = scriptFile("import ezdxf\npath = " + quote(out).replace(0, 0, "") + "\n" + script);
+  const std::string file =
+      scriptFile("import ezdxf\npath = " + quote(out).replace(0, 0, "") + "\n" + script);
   const bool ok = run(ezdxfPython() + " " + quote(file) + " 2>&1").empty();
   std::filesystem::remove(file);
   return ok;
 }
 
 std::string checkWithEzdxf(const std::string& path) {
-  const std::string file = scriptFile(
-      "import sys, ezdxf\n"
-      "doc = ezdxf.readfile(sys.argv[1])\n"
-      "auditor = doc.audit()\n"
-      "problems = [str(e.message) for e in auditor.errors] + [str(f.message) for f in auditor.fixes]\n"
-      "if problems:\n"
-      "    print('\\n'.join(problems)); sys.exit(1)\n");
+  const std::string file = scriptFile("import sys, ezdxf\n"
+                                      "doc = ezdxf.readfile(sys.argv[1])\n"
+                                      "auditor = doc.audit()\n"
+                                      "problems = [str(e.message) for e in auditor.errors] + "
+                                      "[str(f.message) for f in auditor.fixes]\n"
+                                      "if problems:\n"
+                                      "    print('\\n'.join(problems)); sys.exit(1)\n");
   const std::string result = run(ezdxfPython() + " " + quote(file) + " " + quote(path) + " 2>&1");
   std::filesystem::remove(file);
   return result;
@@ -71,4 +73,4 @@ std::string dxfText(const std::string& entities, const std::string& blocks) {
   return s;
 }
 
-}  // namespace dxftest
+} // namespace dxftest

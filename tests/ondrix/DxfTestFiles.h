@@ -21,4 +21,4 @@ std::string checkWithEzdxf(const std::string& path);
 /// A DXF text of an ENTITIES section (and BLOCKS, when `blocks` is not empty) in R12 form.
 std::string dxfText(const std::string& entities, const std::string& blocks = "");
 
-}  // namespace dxftest
+} // namespace dxftest

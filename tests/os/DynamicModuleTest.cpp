@@ -99,7 +99,6 @@ TEST(DynamicModule, ScopedLoaderIsInPlaceForItsLifetimeAndNests) {
   EXPECT_EQ(&moduleLoader(), &systemModuleLoader());
 }
 
-
 TEST(DynamicModule, AFileThatDoesNotHoldWhatItsHeadersSayIsRefusedBeforeItIsMapped) {
   std::ifstream in(moduleFile("Brisko.so"), std::ios::binary);
   const std::string good(std::istreambuf_iterator<char>(in), {});

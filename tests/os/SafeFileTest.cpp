@@ -107,14 +107,10 @@ TEST_F(SafeFileTest, RefusesWhatIsNotAWritableFileOfItsKind) {
     std::string target;
     const char* reason;
   } cases[] = {
-      {path("letter.txt"), "another kind"},
-      {path("readonly.doc"), "read-only"},
-      {path("folder.doc"), "not a regular file"},
-      {path("pipe.doc"), "not a regular file"},
-      {"/dev/null", "not a regular file"},
-      {path("to-letter.doc"), "another kind"},
-      {path("dangling.doc"), "symbolic link"},
-      {path("missing-folder/a.doc"), "No such file"},
+      {path("letter.txt"), "another kind"},       {path("readonly.doc"), "read-only"},
+      {path("folder.doc"), "not a regular file"}, {path("pipe.doc"), "not a regular file"},
+      {"/dev/null", "not a regular file"},        {path("to-letter.doc"), "another kind"},
+      {path("dangling.doc"), "symbolic link"},    {path("missing-folder/a.doc"), "No such file"},
   };
   for (const Case& c : cases) {
     std::string why = write(c.target, kKind + "new");

@@ -231,18 +231,19 @@ TEST(BuiltInCategoryTable, NamesAreFoundWithoutRegardToCaseAmongTopLevelOrSubcat
   } cases[] = {
       {0, "walls", -2000011},
       {0, "WALLS", -2000011},
-      {0, "Railing", -2000175},            // not the stairs' subcategory
-      {-2000120, "RAILING", -2000126},     // the stairs' subcategory
-      {-1, "Cut", -1},                     // -1 is no parent
-      {0, "Cut", -1},                      // only subcategories have that name
+      {0, "Railing", -2000175},        // not the stairs' subcategory
+      {-2000120, "RAILING", -2000126}, // the stairs' subcategory
+      {-1, "Cut", -1},                 // -1 is no parent
+      {0, "Cut", -1},                  // only subcategories have that name
       {-2000032, "cut", -2000033},
-      {-2000035, "Cut", -2000036},         // each parent its own
+      {-2000035, "Cut", -2000036}, // each parent its own
       {0, "No such category", -1},
-      {-2000011, "Walls", -1},             // a top-level name is no subcategory
+      {-2000011, "Walls", -1}, // a top-level name is no subcategory
   };
   for (const auto& c : cases) {
-    ElementId found = c.parent == 0 ? table.findCategoryByName(AString(c.name))
-                                    : table.findSubcategoryByName(ElementId(c.parent), AString(c.name));
+    ElementId found = c.parent == 0
+                          ? table.findCategoryByName(AString(c.name))
+                          : table.findSubcategoryByName(ElementId(c.parent), AString(c.name));
     EXPECT_EQ(found, ElementId(c.expected)) << c.parent << " " << c.name;
   }
 }
@@ -251,8 +252,8 @@ TEST(BuiltInCategoryTable, IdListsAppendInAscendingIdOrder) {
   const BuiltInCategoryTable& table = builtIns();
   Arr<ElementId> doors;
   table.getSubcategoryIds(ElementId(-2000023), false, &doors);
-  EXPECT_EQ(doors, ids({-2000031, -2000030, -2000029, -2000028, -2000027, -2000026, -2000025,
-                        -2000024}));
+  EXPECT_EQ(doors,
+            ids({-2000031, -2000030, -2000029, -2000028, -2000027, -2000026, -2000025, -2000024}));
 
   Arr<ElementId> internal;
   table.getCategoryIds(CT_InternalObjectStyles, false, &internal);
@@ -275,9 +276,12 @@ TEST(BuiltInCategoryTable, IdListsAppendInAscendingIdOrder) {
 
 TEST(BuiltInCategoryTable, SkippingFlaggedLeavesOutWhatUsersAreNotShown) {
   BuiltInCategoryTable table;
-  table.add(ElementId(-5), Owner<Category>(new Category(ElementId(), L"Shown", CT_Model, CF_SymbolLines)));
-  table.add(ElementId(-4), Owner<Category>(new Category(ElementId(), L"Hidden", CT_Model, CF_NotShownToUsers)));
-  table.add(ElementId(-3), Owner<Category>(new Category(ElementId(-5), L"Hidden sub", CT_Model, CF_NotShownToUsers)));
+  table.add(ElementId(-5),
+            Owner<Category>(new Category(ElementId(), L"Shown", CT_Model, CF_SymbolLines)));
+  table.add(ElementId(-4),
+            Owner<Category>(new Category(ElementId(), L"Hidden", CT_Model, CF_NotShownToUsers)));
+  table.add(ElementId(-3), Owner<Category>(new Category(ElementId(-5), L"Hidden sub", CT_Model,
+                                                        CF_NotShownToUsers)));
   Arr<ElementId> all, shown, subs;
   table.getCategoryIds(CT_Model, false, &all);
   table.getCategoryIds(CT_Model, true, &shown);

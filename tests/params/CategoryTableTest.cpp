@@ -168,8 +168,8 @@ TEST_F(CategoryTableTest, CategoriesAreListedByNameWhateverTheirOrigin) {
   ElementId lower = table()->addCategory(category(L"area separation lines"), style(1), ElementId());
   ElementId zeta1 = table()->addCategory(category(L"Zeta"), style(1), ElementId());
   ElementId zeta2 = table()->addCategory(category(L"Zeta"), style(1), ElementId());
-  ElementId note = table()->addCategory(category(L"Notes", ElementId(), CT_Annotation), style(1),
-                                        ElementId());
+  ElementId note =
+      table()->addCategory(category(L"Notes", ElementId(), CT_Annotation), style(1), ElementId());
   end();
   // A user category named like a built-in one is never found by name.
   EXPECT_EQ(table()->findCategoryByName(L"cAsEwOrK"), ElementId(-2001000));
@@ -188,8 +188,10 @@ TEST_F(CategoryTableTest, CategoriesAreListedByNameWhateverTheirOrigin) {
   EXPECT_EQ(model[model.size() - 1], zeta2);
   EXPECT_FALSE(model.contains(note));
   for (int i = 2; i < model.size(); ++i)
-    EXPECT_LE(table()->getCategory(model[i - 1])->getName().compareNoCase(
-                  table()->getCategory(model[i])->getName()),
+    EXPECT_LE(table()
+                  ->getCategory(model[i - 1])
+                  ->getName()
+                  .compareNoCase(table()->getCategory(model[i])->getName()),
               0);
   Arr<ElementId> walls;
   table()->getSubcategoryIds(ElementId(-2000011), false, &walls);
@@ -281,7 +283,8 @@ TEST_F(CategoryTableTest, AStoredCategoryOfUnknownKindOrAStyleWithoutValuesIsRef
   EXPECT_THROW(AArchive::loadAs<ADocument>(bytes), Archive::Exception);
 
   begin();
-  m_doc->addElement(new GStyleElem(ControlledDocAccess(m_doc), ElementId(-2000011), Owner<GStyle>()));
+  m_doc->addElement(
+      new GStyleElem(ControlledDocAccess(m_doc), ElementId(-2000011), Owner<GStyle>()));
   end();
   EXPECT_THROW(AArchive::loadAs<ADocument>(AArchive::store(*m_doc)), Archive::Exception);
 }
@@ -400,7 +403,8 @@ TEST_F(CategoryTableTest, MergingAddsTheOthersMappedIdsAndDropsTheRemovedOnes) {
 namespace {
 
 // What a walk of the built-in table and of every tracked user category answers.
-ElementId findByWalk(const CategoryTableInterface& t, const CategoryTracking& tracking, const AString& name) {
+ElementId findByWalk(const CategoryTableInterface& t, const CategoryTracking& tracking,
+                     const AString& name) {
   ElementId builtIn = getBuiltInCategoryTable()->findCategoryByName(name);
   if (builtIn.isValid()) return builtIn;
   for (ElementId id : tracking.getCategoryIds()) {
@@ -410,8 +414,8 @@ ElementId findByWalk(const CategoryTableInterface& t, const CategoryTracking& tr
   return ElementId();
 }
 
-Arr<ElementId> listedByWalk(const CategoryTableInterface& t, const CategoryTracking& tracking, CategoryType type,
-                            bool skipFlagged) {
+Arr<ElementId> listedByWalk(const CategoryTableInterface& t, const CategoryTracking& tracking,
+                            CategoryType type, bool skipFlagged) {
   Arr<ElementId> found;
   getBuiltInCategoryTable()->getCategoryIds(type, skipFlagged, &found);
   tracking.getCategoryIds(type, skipFlagged, &found);
@@ -429,7 +433,8 @@ Arr<ElementId> listedByWalk(const CategoryTableInterface& t, const CategoryTrack
 }
 
 TEST_F(CategoryTableTest, LookUpsByNameAgreeWithAWalkThroughChangesUndoRedoAndReading) {
-  const wchar_t* names[] = {L"Screens", L"screens", L"Casework", L"Louvres", L"LOUVRES", L"Bays", L"Walls"};
+  const wchar_t* names[] = {L"Screens", L"screens", L"Casework", L"Louvres",
+                            L"LOUVRES", L"Bays",    L"Walls"};
   auto check = [&](CategoryTableInterface* t, const CategoryTracking* record, int step) {
     ASSERT_NE(record, nullptr);
     for (const wchar_t* name : names)
@@ -447,7 +452,8 @@ TEST_F(CategoryTableTest, LookUpsByNameAgreeWithAWalkThroughChangesUndoRedoAndRe
   for (int step = 1; step <= 60; ++step) {
     const wchar_t* name = names[step % 7];
     switch (step % 6) {
-    case 0: case 1: // added, some flagged, some annotation
+    case 0:
+    case 1: // added, some flagged, some annotation
       begin();
       made.push_back(table()->addCategory(
           Owner<Category>(new Category(ElementId(), name, step % 4 == 1 ? CT_Annotation : CT_Model,

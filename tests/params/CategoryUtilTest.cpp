@@ -4,9 +4,9 @@
 #include "ParamTestDocument.h"
 
 #include "params/CategoryUtil.h"
+#include "params/ChoiceList.h"
 #include "params/ParamTable.h"
 #include "params/ProcessTables.h"
-#include "params/ChoiceList.h"
 
 #include <set>
 #include <string>
@@ -25,42 +25,50 @@ struct ExpectedFacts {
 };
 // In the table's order: ascending category id.
 const ExpectedFacts kFacts[] = {
-    {-2001350, 3, true, true, true, false, 1, -2005014, true, "Q", ""}, // Specialty Equipment
+    {-2001350, 3, true, true, true, false, 1, -2005014, true, "Q", ""},   // Specialty Equipment
     {-2001340, 3, false, false, false, false, 0, -1, false, "C", "Site"}, // Topography
-    {-2001320, 3, true, false, true, false, 1, -2005015, true, "S", "Structural"}, // Structural Framing
-    {-2001300, 3, false, false, false, false, 0, -1, false, "S", "Structural"}, // Structural Foundation
-    {-2001260, 3, false, true, true, false, 0, -1, true, "C", "Site"}, // Site
+    {-2001320, 3, true, false, true, false, 1, -2005015, true, "S",
+     "Structural"}, // Structural Framing
+    {-2001300, 3, false, false, false, false, 0, -1, false, "S",
+     "Structural"},                                                       // Structural Foundation
+    {-2001260, 3, false, true, true, false, 0, -1, true, "C", "Site"},    // Site
     {-2001240, 3, false, false, false, false, 0, -1, false, "C", "Site"}, // Sewer
     {-2001220, 3, false, false, false, false, 0, -1, false, "C", "Site"}, // Roads
     {-2001200, 3, false, false, false, false, 0, -1, false, "C", "Site"}, // Property
     {-2001180, 3, false, false, false, false, 0, -1, false, "A", "Site"}, // Parking
-    {-2001160, 3, true, true, true, false, 1, -2005010, true, "P", ""}, // Plumbing Fixtures
-    {-2001140, 3, true, true, true, false, 1, -2005009, true, "M", ""}, // Mechanical Equipment
-    {-2001120, 3, true, true, true, false, 1, -2005008, true, "A", "General Building"}, // Lighting Fixtures
-    {-2001100, 3, true, true, true, false, 1, -2005007, true, "A", "Interiors"}, // Furniture Systems
+    {-2001160, 3, true, true, true, false, 1, -2005010, true, "P", ""},   // Plumbing Fixtures
+    {-2001140, 3, true, true, true, false, 1, -2005009, true, "M", ""},   // Mechanical Equipment
+    {-2001120, 3, true, true, true, false, 1, -2005008, true, "A",
+     "General Building"}, // Lighting Fixtures
+    {-2001100, 3, true, true, true, false, 1, -2005007, true, "A",
+     "Interiors"},                                                      // Furniture Systems
     {-2001060, 3, true, true, true, false, 1, -2005004, true, "E", ""}, // Electrical Fixtures
     {-2001040, 3, true, true, true, false, 1, -2005003, true, "E", ""}, // Electrical Equipment
     {-2001000, 3, true, false, true, false, 1, -2005001, true, "A", "General Building"}, // Casework
-    {-2000537, 2, false, false, false, false, 2, -2000538, true, "", ""}, // Callouts
-    {-2000510, 2, false, false, false, false, 2, -2000515, true, "", ""}, // Viewports
+    {-2000537, 2, false, false, false, false, 2, -2000538, true, "", ""},                // Callouts
+    {-2000510, 2, false, false, false, false, 2, -2000515, true, "", ""},             // Viewports
     {-2000500, 3, false, false, false, false, 0, -1, false, "A", "General Building"}, // Cameras
     {-2000280, 2, false, false, false, false, 2, -2000280, true, "", ""}, // Title Blocks
     {-2000200, 2, false, false, false, false, 2, -2000400, true, "", ""}, // Sections
-    {-2000176, 3, false, false, false, false, 0, -1, true, "A", "General Building"}, // Baluster/Rail
+    {-2000176, 3, false, false, false, false, 0, -1, true, "A",
+     "General Building"}, // Baluster/Rail
     {-2000175, 3, false, false, false, false, 0, -1, true, "A", "General Building"}, // Railing
-    {-2000171, 3, false, false, false, false, 0, -1, true, "A", "General Building"}, // Curtain Wall Mullions
-    {-2000170, 3, true, true, true, false, 1, -2005012, true, "A", "General Building"}, // Panels
+    {-2000171, 3, false, false, false, false, 0, -1, true, "A",
+     "General Building"}, // Curtain Wall Mullions
+    {-2000170, 3, true, true, true, false, 1, -2005012, true, "A", "General Building"},    // Panels
     {-2000160, 3, true, false, false, false, 2, -2000480, false, "A", "General Building"}, // Rooms
-    {-2000151, 3, false, false, true, false, 1, -2005013, true, "A", "General Building"}, // Generic Model
+    {-2000151, 3, false, false, true, false, 1, -2005013, true, "A",
+     "General Building"},                                                           // Generic Model
     {-2000120, 3, false, true, false, false, 0, -1, true, "A", "General Building"}, // Stairs
     {-2000100, 3, false, false, true, false, 0, -1, true, "A", "General Building"}, // Columns
-    {-2000080, 3, true, true, true, false, 1, -2005006, true, "A", "Interiors"}, // Furniture
+    {-2000080, 3, true, true, true, false, 1, -2005006, true, "A", "Interiors"},    // Furniture
     {-2000051, 3, false, false, false, false, 0, -1, false, "A", "General Building"}, // Lines
-    {-2000038, 3, false, true, false, false, 1, -2005002, true, "A", "General Building"}, // Ceilings
-    {-2000035, 3, false, true, false, true, 0, -1, true, "A", "General Building"}, // Roofs
-    {-2000032, 3, false, true, false, true, 0, -1, true, "A", "Structural"}, // Floors
+    {-2000038, 3, false, true, false, false, 1, -2005002, true, "A",
+     "General Building"},                                                                // Ceilings
+    {-2000035, 3, false, true, false, true, 0, -1, true, "A", "General Building"},       // Roofs
+    {-2000032, 3, false, true, false, true, 0, -1, true, "A", "Structural"},             // Floors
     {-2000023, 3, true, false, true, false, 2, -2000460, true, "A", "General Building"}, // Doors
-    {-2000014, 3, true, true, true, false, 2, -2000450, true, "A", "General Building"}, // Windows
+    {-2000014, 3, true, true, true, false, 2, -2000450, true, "A", "General Building"},  // Windows
     {-2000011, 3, false, true, false, true, 1, -2005011, true, "A", "General Building"}, // Walls
 };
 
@@ -238,7 +246,8 @@ TEST(CategoryFacts, SharedSourcesAndTheFirstSourceOfAnIdWins) {
       << "the row's own Mark, not the shared one";
   ParamSourceSet shared;
   addInstanceParamSources(&shared);
-  EXPECT_EQ(AString::loadString(shared.find(ParamSource(kMark))->getSampleTextResId()).astr(), "1i");
+  EXPECT_EQ(AString::loadString(shared.find(ParamSource(kMark))->getSampleTextResId()).astr(),
+            "1i");
 
   ParamSource def;
   EXPECT_EQ(def.getParamId(), ElementId(-1000000));
@@ -299,7 +308,8 @@ TEST(CategoryFacts, ADefinitionRegisteredEarlierIsKeptAsItIs) {
   EXPECT_FALSE(def->getRequireUnique());
   ScopedThrowingCrashHandler crashes;
   ParamSourceSet bad;
-  bad.insert(ParamSource(ElementId(-1900051), FST_Type, ParamDataType(9), 10852, 1036, false, false));
+  bad.insert(
+      ParamSource(ElementId(-1900051), FST_Type, ParamDataType(9), 10852, 1036, false, false));
   EXPECT_THROW(addParamDefsForParamSources(&bad), DbgCrashException);
 }
 
@@ -319,14 +329,10 @@ TEST(ParamSources, ModelCategoriesAddTheSharedSourcesUnderFixedRules) {
     int withTypeAndFamily, without;
     bool mark, comments, type;
   } cases[] = {
-      {kCasework, 16, 14, true, true, true},
-      {kDoors, 19, 17, true, true, true},
-      {kRooms, 11, 11, false, true, false},
-      {kLines, 2, 2, true, true, false},
-      {kCallouts, 2, 2, false, false, false},
-      {kSections, 2, 2, false, false, false},
-      {kViewports, 3, 3, false, false, false},
-      {kTitleBlocks, 6, 6, false, false, false},
+      {kCasework, 16, 14, true, true, true},   {kDoors, 19, 17, true, true, true},
+      {kRooms, 11, 11, false, true, false},    {kLines, 2, 2, true, true, false},
+      {kCallouts, 2, 2, false, false, false},  {kSections, 2, 2, false, false, false},
+      {kViewports, 3, 3, false, false, false}, {kTitleBlocks, 6, 6, false, false, false},
       {kDoorTag, 19, 17, true, true, true}, // the parameters of what it tags
   };
   for (const auto& c : cases) {
@@ -343,7 +349,8 @@ TEST(ParamSources, ModelCategoriesAddTheSharedSourcesUnderFixedRules) {
   }
   ParamSourceSet doors = sourcesOf(kDoors, true);
   EXPECT_TRUE(doors.find(ParamSource(kMark))->getUnique());
-  EXPECT_EQ(AString::loadString(doors.find(ParamSource(kMark))->getSampleTextResId()).astr(), "101");
+  EXPECT_EQ(AString::loadString(doors.find(ParamSource(kMark))->getSampleTextResId()).astr(),
+            "101");
 }
 
 TEST(ParamSources, ACategoryWithoutARowLeavesTheSetAsItWas) {
@@ -389,9 +396,14 @@ TEST(Tags, EachTagCategoryTagsOneCategory) {
     ElementId category;
     int32_t anyTag, ownTag;
   } cases[] = {
-      {kDoors, -2000460, -1},     {kCasework, -2005001, -2005001}, {kLines, -1, -1},
-      {kLevels, -1, -1},          {kTitleBlocks, -2000280, -1},    {kWalls, -2005011, -2005011},
-      {kCeilings, -2005002, -2005002}, {kRooms, -2000480, -1},
+      {kDoors, -2000460, -1},
+      {kCasework, -2005001, -2005001},
+      {kLines, -1, -1},
+      {kLevels, -1, -1},
+      {kTitleBlocks, -2000280, -1},
+      {kWalls, -2005011, -2005011},
+      {kCeilings, -2005002, -2005002},
+      {kRooms, -2000480, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(getTagForCategory(c.category, false), ElementId(c.anyTag)) << c.category.asInt();
@@ -416,8 +428,8 @@ TEST(Tags, OnlyDoorWindowAndRoomTagsAreBoundModelTags) {
   init();
   for (ElementId tag : {kDoorTag, kWindowTag, kRoomTag})
     EXPECT_TRUE(isBoundModelTagCategory(tag)) << tag.asInt();
-  for (int32_t tag : {-2000400, -2000538, -2000515, -2000280, -2005001, -2005011, -2005015,
-                      -2000011, -1})
+  for (int32_t tag :
+       {-2000400, -2000538, -2000515, -2000280, -2005001, -2005011, -2005015, -2000011, -1})
     EXPECT_FALSE(isBoundModelTagCategory(ElementId(tag))) << tag;
 }
 

@@ -3,8 +3,8 @@
 // they offer its colours and line styles), values are written and read through the working
 // list, and the scale choices and the grid's joined texts.
 
-#include "support/PlayingJournal.h"
 #include "ParamTestDocument.h"
+#include "support/PlayingJournal.h"
 
 #include "model/JournalGates.h"
 #include "params/ChoiceList.h"
@@ -230,13 +230,13 @@ TEST_F(ParamDefStyleChoices, ColoursAndLineStylesComeFromTheDocument) {
   styles->getColorTableForWrite().clear();
   ASSERT_EQ(styles->getColorTableForWrite().addColorData(ColorData(L"Red", 0xFF), ColorId(-40)),
             ErrSuccess);
-  ASSERT_EQ(styles->getColorTableForWrite().addColorData(ColorData(L"Blue", 0xFF0000),
-                                                         ColorId(-41)),
-            ErrSuccess);
+  ASSERT_EQ(
+      styles->getColorTableForWrite().addColorData(ColorData(L"Blue", 0xFF0000), ColorId(-41)),
+      ErrSuccess);
   styles->getLineStyleTableForWrite().clear();
-  ASSERT_EQ(styles->getLineStyleTableForWrite().addLineStyle(LineStyle(L"Dash", {}),
-                                                             LineStyleId(-12)),
-            ErrSuccess);
+  ASSERT_EQ(
+      styles->getLineStyleTableForWrite().addLineStyle(LineStyle(L"Dash", {}), LineStyleId(-12)),
+      ErrSuccess);
   end();
 
   ParamDefColor color(kId, kCaption);
@@ -287,10 +287,9 @@ TEST(ParamDefComboStoredForm, AStaticListIsStoredWithItsDefinitionAndTheOthersAr
   EXPECT_FALSE(static_cast<ParamDefColor*>(colorBack.get())->isLineColorItemEnabled());
   EXPECT_EQ(static_cast<ParamDefComboFunction*>(functionBack.get())->getChoiceListFnc(), nullptr);
 
-  for (const ARuntimeClass* cls :
-       {&ParamDefCombo::classInfo(), &ParamDefComboFunction::classInfo(),
-        &ParamDefColor::classInfo(), &ParamDefPenNumber::classInfo(),
-        &ParamDefLineStyle::classInfo(), &ParamDefYesNo::classInfo()}) {
+  for (const ARuntimeClass* cls : {&ParamDefCombo::classInfo(), &ParamDefComboFunction::classInfo(),
+                                   &ParamDefColor::classInfo(), &ParamDefPenNumber::classInfo(),
+                                   &ParamDefLineStyle::classInfo(), &ParamDefYesNo::classInfo()}) {
     EXPECT_EQ(cls->table()->version(), 0u) << cls->name();
     EXPECT_TRUE(cls->table()->entries().empty()) << cls->name();
   }

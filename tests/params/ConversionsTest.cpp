@@ -53,7 +53,10 @@ TEST(FormatLength, WritesEachDisplayTypeAndEachFeetAndInchesCase) {
       {.type = DUT_Meters, .accuracy = 2, .length = 1.5, .expected = "1.50"},
       {.type = DUT_Centimeters, .accuracy = 2, .length = 1.5, .expected = "150.00"},
       {.type = DUT_Millimeters, .accuracy = 2, .length = 1.5, .expected = "1500.00"},
-      {.type = DUT_Millimeters, .accuracy = 2, .length = 1.5, .mmSuffix = true,
+      {.type = DUT_Millimeters,
+       .accuracy = 2,
+       .length = 1.5,
+       .mmSuffix = true,
        .expected = "1500.00 mm"},
       // The suffix is for mm only.
       {.type = DUT_Meters, .accuracy = 2, .length = 1.5, .mmSuffix = true, .expected = "1.50"},
@@ -65,63 +68,139 @@ TEST(FormatLength, WritesEachDisplayTypeAndEachFeetAndInchesCase) {
       // Negative lengths go through "-%s".
       {.type = DUT_DecimalFeet, .accuracy = 2, .length = -0.5, .expected = "-0.50"},
       {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = -5.5, .expected = "-5' - 6\""},
-      {.type = DUT_Millimeters, .accuracy = 1, .length = -0.25, .mmSuffix = true,
+      {.type = DUT_Millimeters,
+       .accuracy = 1,
+       .length = -0.25,
+       .mmSuffix = true,
        .expected = "-250.0 mm"},
       // Feet and inches, full form.
       {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 5.5, .expected = "5' - 6\""},
       {.type = DUT_FeetFractionalInches, .accuracy = 2, .length = 1.0, .expected = "1' - 0\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 2, .length = 1.0, .dropZeroInches = true,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 2,
+       .length = 1.0,
+       .dropZeroInches = true,
        .expected = "1'"},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 5 + 6.5 * inch,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 5 + 6.5 * inch,
        .expected = "5' - 6 1/2\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 5 + 0.5 * inch,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 5 + 0.5 * inch,
        .expected = "5' - 0 1/2\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 5 + 0.5 * inch,
-       .dropZeroInches = true, .expected = "5' - 1/2\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 5 + 6.5 * inch,
-       .dropZeroInches = true, .expected = "5' - 6 1/2\""},
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 5 + 0.5 * inch,
+       .dropZeroInches = true,
+       .expected = "5' - 1/2\""},
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 5 + 6.5 * inch,
+       .dropZeroInches = true,
+       .expected = "5' - 6 1/2\""},
       {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 0.5, .expected = "0' - 6\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 5, .length = 3 * inch / 32,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 5,
+       .length = 3 * inch / 32,
        .expected = "0' - 0 3/32\""},
       // Zero feet dropped.
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 6.5 * inch, .dropZeroFeet = true,
-       .dropZeroInches = true, .expected = "6 1/2\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 6 * inch, .dropZeroFeet = true,
-       .dropZeroInches = true, .expected = "6\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 0.5 * inch, .dropZeroFeet = true,
-       .dropZeroInches = true, .expected = "1/2\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 0.0, .dropZeroFeet = true,
-       .dropZeroInches = true, .expected = "0'"},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 0.5 * inch, .dropZeroFeet = true,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 6.5 * inch,
+       .dropZeroFeet = true,
+       .dropZeroInches = true,
+       .expected = "6 1/2\""},
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 6 * inch,
+       .dropZeroFeet = true,
+       .dropZeroInches = true,
+       .expected = "6\""},
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 0.5 * inch,
+       .dropZeroFeet = true,
+       .dropZeroInches = true,
+       .expected = "1/2\""},
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 0.0,
+       .dropZeroFeet = true,
+       .dropZeroInches = true,
+       .expected = "0'"},
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 0.5 * inch,
+       .dropZeroFeet = true,
        .expected = "0 1/2\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 6 * inch, .dropZeroFeet = true,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 6 * inch,
+       .dropZeroFeet = true,
        .expected = "6\""},
       {.type = DUT_FractionalInches, .accuracy = 3, .length = 6.25 * inch, .expected = "6 1/4\""},
       {.type = DUT_FractionalInches, .accuracy = 0, .length = 2000.0, .expected = "24000\""},
       // Compact form.
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 5.5, .compact = true,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 5.5,
+       .compact = true,
        .expected = "5' - 6\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 5 + 6.5 * inch, .compact = true,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 5 + 6.5 * inch,
+       .compact = true,
        .expected = "5' - 6 1/2\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 2, .length = 1.0, .compact = true,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 2,
+       .length = 1.0,
+       .compact = true,
        .expected = "1' - 0\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 14, .length = 1.0 / 96, .compact = true,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 14,
+       .length = 1.0 / 96,
+       .compact = true,
        .expected = "1/8\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 6.5 * inch, .compact = true,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 6.5 * inch,
+       .compact = true,
        .expected = "6 1/2\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 0.0, .compact = true,
-       .dropZeroFeet = true, .expected = "0\""},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 0.0, .compact = true,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 0.0,
+       .compact = true,
+       .dropZeroFeet = true,
+       .expected = "0\""},
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 0.0,
+       .compact = true,
        .expected = "0'"},
-      {.type = DUT_FractionalInches, .accuracy = 3, .length = 0.0, .compact = true,
-       .dropZeroInches = true, .expected = "0\""},
+      {.type = DUT_FractionalInches,
+       .accuracy = 3,
+       .length = 0.0,
+       .compact = true,
+       .dropZeroInches = true,
+       .expected = "0\""},
       // Rounds to nothing at this accuracy: shown as zero, not as an inch mark alone.
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .length = 1e-4, .compact = true,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .length = 1e-4,
+       .compact = true,
        .expected = "0'"},
-      {.type = DUT_FractionalInches, .accuracy = 3, .length = 1e-4, .compact = true,
-       .dropZeroFeet = true, .dropZeroInches = true, .expected = "0\""},
+      {.type = DUT_FractionalInches,
+       .accuracy = 3,
+       .length = 1e-4,
+       .compact = true,
+       .dropZeroFeet = true,
+       .dropZeroInches = true,
+       .expected = "0\""},
       // Beyond what an int holds, the feet are still written whole.
-      {.type = DUT_FeetFractionalInches, .accuracy = 0, .length = 1e12,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 0,
+       .length = 1e12,
        .expected = "1000000000000' - 0\""},
       // An accuracy out of range (a damaged document) is taken at the nearest end.
       {.type = DUT_Meters, .accuracy = -3, .length = 1.25, .expected = "1"},
@@ -131,8 +210,8 @@ TEST(FormatLength, WritesEachDisplayTypeAndEachFeetAndInchesCase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("type ") + std::to_string(c.type) + " acc " +
                  std::to_string(c.accuracy) + " length " + std::to_string(c.length));
-    EXPECT_EQ(formatted(c.type, c.accuracy, c.length, c.compact, c.dropZeroFeet,
-                        c.dropZeroInches, c.mmSuffix),
+    EXPECT_EQ(formatted(c.type, c.accuracy, c.length, c.compact, c.dropZeroFeet, c.dropZeroInches,
+                        c.mmSuffix),
               c.expected);
   }
 }
@@ -153,19 +232,17 @@ TEST(FormatLength, ZeroWithZeroFeetDroppedButZeroInchesKeptIsWarnedAbout) {
 
 TEST(FormatLength, NonFiniteFeetAndInchesAreShownNotTakenApart) {
   ScopedWarnCapture warnings;
-  EXPECT_EQ(formatted(DUT_FeetFractionalInches, 5, std::numeric_limits<double>::infinity()),
-            "inf");
-  EXPECT_EQ(formatted(DUT_FractionalInches, 5, -std::numeric_limits<double>::infinity()),
-            "-inf");
+  EXPECT_EQ(formatted(DUT_FeetFractionalInches, 5, std::numeric_limits<double>::infinity()), "inf");
+  EXPECT_EQ(formatted(DUT_FractionalInches, 5, -std::numeric_limits<double>::infinity()), "-inf");
   EXPECT_EQ(warnings.reports().size(), 2u);
 }
 
 TEST(FormatLength, UnknownDisplayTypeIsABrokenInvariant) {
   ScopedThrowingCrashHandler crashes;
   AString text;
-  EXPECT_THROW(formatLength(static_cast<DisplayUnitsType>(7), 2, 1.0, &text, false, false,
-                            false, false),
-               DbgCrashException);
+  EXPECT_THROW(
+      formatLength(static_cast<DisplayUnitsType>(7), 2, 1.0, &text, false, false, false, false),
+      DbgCrashException);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -222,7 +299,7 @@ TEST(IsLength, ReadsImperialForms) {
       {DUT_FractionalInches, 3, "1/8", 1.0 / 96},
       {DUT_DecimalInches, 2, "18", 1.5},
       {DUT_DecimalInches, 2, "1.5 in", 0.125},
-      {DUT_DecimalInches, 2, "0.004\"", 0.0},  // to a hundredth of an inch
+      {DUT_DecimalInches, 2, "0.004\"", 0.0}, // to a hundredth of an inch
       {DUT_DecimalFeet, 2, "1.504", 1.5},
       {DUT_DecimalFeet, 2, "1.5'", 1.5},
       {DUT_DecimalFeet, 2, "6\"", 0.5},
@@ -321,27 +398,62 @@ TEST(IsLength, RefusesBadTextsWithTheirMessageAndLeavesTheValue) {
       {.type = DUT_FeetFractionalInches, .accuracy = 5, .text = "inf\""},
       {.type = DUT_DecimalInches, .accuracy = 2, .text = "nan\""},
       // Negatives, limits and zero.
-      {.type = DUT_FeetFractionalInches, .accuracy = 5, .text = "-2", .negativeAllowed = false,
-       .message = msg::kNonNegative, .messageText = "Please enter a non negative value."},
-      {.type = DUT_Millimeters, .accuracy = 2, .text = "-1", .negativeAllowed = false,
-       .message = msg::kNonNegative, .messageText = "Please enter a non negative value."},
-      {.type = DUT_Meters, .accuracy = 3, .text = "2000.001", .message = msg::kLessThan2000,
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 5,
+       .text = "-2",
+       .negativeAllowed = false,
+       .message = msg::kNonNegative,
+       .messageText = "Please enter a non negative value."},
+      {.type = DUT_Millimeters,
+       .accuracy = 2,
+       .text = "-1",
+       .negativeAllowed = false,
+       .message = msg::kNonNegative,
+       .messageText = "Please enter a non negative value."},
+      {.type = DUT_Meters,
+       .accuracy = 3,
+       .text = "2000.001",
+       .message = msg::kLessThan2000,
        .messageText = "Please enter a value less than 2000"},
-      {.type = DUT_DecimalFeet, .accuracy = 3, .text = "-2000.001", .message = msg::kLessThan2000,
+      {.type = DUT_DecimalFeet,
+       .accuracy = 3,
+       .text = "-2000.001",
+       .message = msg::kLessThan2000,
        .messageText = "Please enter a value less than 2000"},
-      {.type = DUT_FeetFractionalInches, .accuracy = 5, .text = "99999999999999999999'",
-       .message = msg::kLessThan2000, .messageText = "Please enter a value less than 2000"},
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 5,
+       .text = "99999999999999999999'",
+       .message = msg::kLessThan2000,
+       .messageText = "Please enter a value less than 2000"},
       // Finite text that overflows once rounded.
-      {.type = DUT_Meters, .accuracy = 2, .text = "1e307", .message = msg::kLessThan2000,
+      {.type = DUT_Meters,
+       .accuracy = 2,
+       .text = "1e307",
+       .message = msg::kLessThan2000,
        .messageText = "Please enter a value less than 2000"},
-      {.type = DUT_DecimalInches, .accuracy = 2, .text = "1e307", .message = msg::kLessThan2000,
+      {.type = DUT_DecimalInches,
+       .accuracy = 2,
+       .text = "1e307",
+       .message = msg::kLessThan2000,
        .messageText = "Please enter a value less than 2000"},
-      {.type = DUT_Millimeters, .accuracy = 2, .text = "0", .zeroAllowed = false,
-       .message = msg::kPositive, .messageText = "Please enter a positive value."},
-      {.type = DUT_Millimeters, .accuracy = 2, .text = "m", .zeroAllowed = false,
-       .message = msg::kPositive, .messageText = "Please enter a positive value."},
-      {.type = DUT_FeetFractionalInches, .accuracy = 3, .text = "1/1000\"", .zeroAllowed = false,
-       .message = msg::kPositive, .messageText = "Please enter a positive value."},
+      {.type = DUT_Millimeters,
+       .accuracy = 2,
+       .text = "0",
+       .zeroAllowed = false,
+       .message = msg::kPositive,
+       .messageText = "Please enter a positive value."},
+      {.type = DUT_Millimeters,
+       .accuracy = 2,
+       .text = "m",
+       .zeroAllowed = false,
+       .message = msg::kPositive,
+       .messageText = "Please enter a positive value."},
+      {.type = DUT_FeetFractionalInches,
+       .accuracy = 3,
+       .text = "1/1000\"",
+       .zeroAllowed = false,
+       .message = msg::kPositive,
+       .messageText = "Please enter a positive value."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("type ") + std::to_string(c.type) + " text '" + c.text + "'");
@@ -361,8 +473,8 @@ TEST(IsLength, RefusesBadTextsWithTheirMessageAndLeavesTheValue) {
 TEST(IsLength, UnknownMetricTypeIsWarnedAndReadAsMillimetres) {
   ScopedWarnCapture warnings;
   double value = 0;
-  EXPECT_TRUE(isLength(static_cast<DisplayUnitsType>(9), 2, AString("1500"), &value, nullptr,
-                       true, nullptr, false, false, true));
+  EXPECT_TRUE(isLength(static_cast<DisplayUnitsType>(9), 2, AString("1500"), &value, nullptr, true,
+                       nullptr, false, false, true));
   EXPECT_DOUBLE_EQ(value, 1.5);
   ASSERT_EQ(warnings.reports().size(), 1u);
   EXPECT_NE(warnings.reports()[0].find("unknown metric units type"), std::string::npos);
@@ -375,10 +487,10 @@ TEST(IsLength, ReadsAndWritesTheSameUnderADecimalCommaLocale) {
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
     GTEST_SKIP() << "no locale with a decimal comma is installed";
   double value = 0;
-  const bool readPoint = isLength(DUT_Meters, 2, AString("1.5"), &value, nullptr, true, nullptr,
-                                  false, false, true);
-  const bool readComma = isLength(DUT_Meters, 2, AString("1,5"), nullptr, nullptr, true,
-                                  nullptr, false, false, true);
+  const bool readPoint =
+      isLength(DUT_Meters, 2, AString("1.5"), &value, nullptr, true, nullptr, false, false, true);
+  const bool readComma =
+      isLength(DUT_Meters, 2, AString("1,5"), nullptr, nullptr, true, nullptr, false, false, true);
   const std::string text = formatted(DUT_Meters, 2, 1.5);
   std::setlocale(LC_ALL, saved.c_str());
   EXPECT_TRUE(readPoint);
@@ -391,15 +503,18 @@ TEST(IsLength, ReadsAndWritesTheSameUnderADecimalCommaLocale) {
 // Round trips
 
 TEST(Conversions, FormattedLengthsReadBackWithinTheDisplayAccuracy) {
-  const double lengths[] = {0.0,   1e-4,     0.0123, 0.5,    1.0 / 96, 1.5,    3.14159265,
-                            12.34567, 99.99, 1234.5678, 1999.9, -0.75,  -12.3456, -2000.0};
+  const double lengths[] = {0.0,      1e-4,  0.0123,    0.5,    1.0 / 96, 1.5,      3.14159265,
+                            12.34567, 99.99, 1234.5678, 1999.9, -0.75,    -12.3456, -2000.0};
   const struct {
     DisplayUnitsType type;
     int accuracies[4];
   } units[] = {
-      {DUT_Meters, {0, 2, 3, 6}},       {DUT_Centimeters, {0, 1, 2, 4}},
-      {DUT_Millimeters, {0, 1, 2, 7}},  {DUT_DecimalFeet, {0, 2, 3, 6}},
-      {DUT_FeetFractionalInches, {0, 3, 5, 8}}, {DUT_FractionalInches, {0, 3, 5, 7}},
+      {DUT_Meters, {0, 2, 3, 6}},
+      {DUT_Centimeters, {0, 1, 2, 4}},
+      {DUT_Millimeters, {0, 1, 2, 7}},
+      {DUT_DecimalFeet, {0, 2, 3, 6}},
+      {DUT_FeetFractionalInches, {0, 3, 5, 8}},
+      {DUT_FractionalInches, {0, 3, 5, 7}},
       {DUT_DecimalInches, {0, 2, 4, 7}},
   };
   ScopedWarnCapture warnings; // zero with zero feet dropped warns
@@ -413,12 +528,12 @@ TEST(Conversions, FormattedLengthsReadBackWithinTheDisplayAccuracy) {
           AString text;
           formatLength(u.type, accuracy, length, &text, compact, dropFeet, dropInches, suffix);
           SCOPED_TRACE(std::string("type ") + std::to_string(u.type) + " acc " +
-                       std::to_string(accuracy) + " length " + std::to_string(length) +
-                       " text '" + text.astr() + "'");
+                       std::to_string(accuracy) + " length " + std::to_string(length) + " text '" +
+                       text.astr() + "'");
           double back = kUntouched;
           int message = 0;
-          ASSERT_TRUE(isLength(u.type, accuracy, text, &back, &message, true, nullptr, false,
-                               true, true))
+          ASSERT_TRUE(
+              isLength(u.type, accuracy, text, &back, &message, true, nullptr, false, true, true))
               << message;
           EXPECT_NEAR(back, length, tolerance);
         }
@@ -457,8 +572,8 @@ TEST(Conversions, SheetLengthsUseThePaperUnitsOfTheirSystem) {
   }
   // Paper sizes take their inches without the mark, but read as whole texts only.
   double value = 0;
-  EXPECT_TRUE(isDecSheetLength(DUT_FeetFractionalInches, AString("0.125"), &value, nullptr,
-                               false, false));
+  EXPECT_TRUE(
+      isDecSheetLength(DUT_FeetFractionalInches, AString("0.125"), &value, nullptr, false, false));
   EXPECT_DOUBLE_EQ(value, 1.0 / 96);
   int message = 0;
   EXPECT_FALSE(isFracSheetLength(DUT_FeetFractionalInches, AString("1/8 x"), nullptr, &message,
@@ -488,8 +603,8 @@ TEST(Angles, FormatAndReadDecimalDegrees) {
     double degrees;
     const char* text;
   } formats[] = {
-      {2, 30, "30.00°"}, {0, 30, "30°"}, {2, -45, "-45.00°"}, {3, 0.1236, "0.124°"},
-      {1, 359.96, "360.0°"}, {2, 0, "0.00°"},
+      {2, 30, "30.00°"},     {0, 30, "30°"},        {2, -45, "-45.00°"},
+      {3, 0.1236, "0.124°"}, {1, 359.96, "360.0°"}, {2, 0, "0.00°"},
   };
   for (const auto& c : formats) {
     AString text;
@@ -525,8 +640,8 @@ TEST(Angles, FormatAndReadDecimalDegrees) {
 }
 
 TEST(Angles, RefuseTextsThatAreNoFiniteAngle) {
-  const char* bad[] = {"", "   ", "°", "30 x", "nan", "inf", "-infinity", "0x1A", "1e400",
-                       "1e307", "30,5"};
+  const char* bad[] = {"",          "   ",  "°",     "30 x",  "nan", "inf",
+                       "-infinity", "0x1A", "1e400", "1e307", "30,5"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     double radians = kUntouched;
@@ -553,8 +668,8 @@ TEST(Angles, DegreesAndMinutesHaveNoTextAndOtherTypesAreBrokenInvariants) {
   {
     ScopedWarnCapture warnings;
     double radians = kUntouched;
-    EXPECT_FALSE(isAngle(angleUnits(2, ADUT_DegreesMinutes), AString("30"), &radians, true,
-                         nullptr));
+    EXPECT_FALSE(
+        isAngle(angleUnits(2, ADUT_DegreesMinutes), AString("30"), &radians, true, nullptr));
     EXPECT_EQ(radians, kUntouched);
     AString text("unchanged");
     formatAngle(angleUnits(2, ADUT_DegreesMinutes), 1.0, &text);

@@ -55,7 +55,8 @@ TEST_F(ItemNumberDoc, LevelsNumberOnAndAFixedNameIsReportedNotHandedOutAsNew) {
   EXPECT_EQ(record->getNewItemNumber(kLevels, EOS_Elem, AString(L"Level 1")), AString(L"Level 11"));
   // The user calls one "Ground": it has no next step and is not taken as the last name.
   record->setLastItemNumber(kLevels, EOS_Elem, AString(L"Ground"));
-  EXPECT_EQ(record->getLastItemNumber(kLevels, EOS_Elem, AString(L"Level 1")), AString(L"Level 11"));
+  EXPECT_EQ(record->getLastItemNumber(kLevels, EOS_Elem, AString(L"Level 1")),
+            AString(L"Level 11"));
   // An item that starts from such a name starts from 1; the fixed last name is reported.
   EXPECT_EQ(record->getNewItemNumber(kGrids, EOS_Elem, AString(L"Ground")), AString(L"2"));
   record->setLastItemNumber(kGrids, EOS_Symbol, AString(L"B"));
@@ -75,7 +76,8 @@ TEST_F(ItemNumberDoc, ANameWithoutNextStepComesBackWithAWarningAndTheCallerIsTol
   for (const NewItemNumberItem& i : record->getItems()) item = &i;
   item->m_lastItemName = AString(L"AZ"); // as an older document may hold it
   bool advanced = true;
-  EXPECT_EQ(record->getNewItemNumber(kLevels, EOS_Elem, AString(L"Level 1"), &advanced), AString(L"AZ"));
+  EXPECT_EQ(record->getNewItemNumber(kLevels, EOS_Elem, AString(L"Level 1"), &advanced),
+            AString(L"AZ"));
   EXPECT_FALSE(advanced);
   EXPECT_TRUE(warned(m_warnings, "could not incrment string"));
   end();
@@ -83,7 +85,8 @@ TEST_F(ItemNumberDoc, ANameWithoutNextStepComesBackWithAWarningAndTheCallerIsTol
 
 TEST_F(ItemNumberDoc, NumberingIsUndoneWithItsTransaction) {
   begin();
-  EXPECT_EQ(getNewItemNumber(m_doc, kLevels, EOS_Elem, 10273), AString(L"2")) << "\"Level\" has no step";
+  EXPECT_EQ(getNewItemNumber(m_doc, kLevels, EOS_Elem, 10273), AString(L"2"))
+      << "\"Level\" has no step";
   setLastItemNumber(m_doc, kLevels, EOS_Elem, AString(L"Level 4"));
   end();
   begin();
@@ -127,7 +130,8 @@ TEST_F(ItemNumberDoc, SeedingContinuesFromTheElementsAnOlderDocumentHas) {
   EXPECT_EQ(fresh.getNewItemNumber(kLevels, EOS_Elem, AString(L"x")), AString(L"Level 4"));
   EXPECT_EQ(fresh.getNewItemNumber(kGrids, EOS_Elem, AString(L"x")), AString(L"2"));
   EXPECT_EQ(fresh.getNewItemNumber(kTitleBlocks, EOS_Elem, AString(L"x")), AString(L"A101"));
-  EXPECT_EQ(fresh.getLastItemNumber(ElementId(-2000200), EOS_Elem, AString(L"x")), AString(L"Section 0"));
+  EXPECT_EQ(fresh.getLastItemNumber(ElementId(-2000200), EOS_Elem, AString(L"x")),
+            AString(L"Section 0"));
   EXPECT_EQ(countElementsOfCategory(m_doc, kLevels, EOS_Elem), 3);
   EXPECT_EQ(countElementsOfCategory(m_doc, kLevels, EOS_Symbol), 0);
 }

@@ -113,10 +113,17 @@ TEST(ParamDefArea, ReadsItsOwnTextAndBareNumbersButNothingElse) {
     bool ok;
     double value;
   } cases[] = {
-      {L"1234 SF", true, 1234},  {L"1235", true, 1235},    {L"12", true, 12},
-      {L"7", true, 7},           {L"0.5 sf", true, 0.5},   {L"SF", false, kUntouched},
-      {L" SF", false, kUntouched}, {L"", false, kUntouched}, {L"1234 XX", false, kUntouched},
-      {L"1234SF", false, kUntouched}, {L"nan SF", false, kUntouched},
+      {L"1234 SF", true, 1234},
+      {L"1235", true, 1235},
+      {L"12", true, 12},
+      {L"7", true, 7},
+      {L"0.5 sf", true, 0.5},
+      {L"SF", false, kUntouched},
+      {L" SF", false, kUntouched},
+      {L"", false, kUntouched},
+      {L"1234 XX", false, kUntouched},
+      {L"1234SF", false, kUntouched},
+      {L"nan SF", false, kUntouched},
   };
   for (const auto& c : cases) {
     Scan<double> r = scan(def, none, c.text, kUntouched);

@@ -22,17 +22,15 @@ const ElementId kWalls(-2000011);
 using ParamElemDoc = ParamDocTest;
 
 TEST_F(ParamElemDoc, AcquiringRecordsTheElementForUndoEvenForTheDefinitionItHolds) {
-  ParamElemCategory* elem = addUserParam([](ElementId id) {
-    return new ParamDefString(id, L"Finish");
-  });
+  ParamElemCategory* elem =
+      addUserParam([](ElementId id) { return new ParamDefString(id, L"Finish"); });
   const ParamDef* held = elem->getParamDef();
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(held->getParamId(), elem->id());
 
   begin();
-  Arr<ElementId> recorded = recordedWhile(m_doc, [&] {
-    elem->acquireParamDef(const_cast<ParamDef*>(held));
-  });
+  Arr<ElementId> recorded =
+      recordedWhile(m_doc, [&] { elem->acquireParamDef(const_cast<ParamDef*>(held)); });
   end();
   EXPECT_EQ(recorded, (Arr<ElementId>{elem->id()}));
   EXPECT_EQ(elem->getParamDef(), held) << "kept, not deleted";
@@ -45,9 +43,8 @@ TEST_F(ParamElemDoc, AcquiringRecordsTheElementForUndoEvenForTheDefinitionItHold
 }
 
 TEST_F(ParamElemDoc, ReplacingTheDefinitionDeletesTheOldOneAndUndoBringsItBack) {
-  ParamElemCategory* elem = addUserParam([](ElementId id) {
-    return new ParamDefString(id, L"Finish");
-  });
+  ParamElemCategory* elem =
+      addUserParam([](ElementId id) { return new ParamDefString(id, L"Finish"); });
   const ElementId id = elem->id();
   begin();
   elem->acquireParamDef(new ParamDefInt(id, L"Count", 0, 9));
@@ -66,9 +63,8 @@ TEST_F(ParamElemDoc, ReplacingTheDefinitionDeletesTheOldOneAndUndoBringsItBack) 
 }
 
 TEST_F(ParamElemDoc, ACategoryParametersNameIsItsCaption) {
-  ParamElemCategory* elem = addUserParam([](ElementId id) {
-    return new ParamDefString(id, L"Finish");
-  });
+  ParamElemCategory* elem =
+      addUserParam([](ElementId id) { return new ParamDefString(id, L"Finish"); });
   AString name(L"old");
   EXPECT_EQ(&elem->getName(&name), &name);
   EXPECT_EQ(name, AString(L"Finish"));
@@ -83,8 +79,8 @@ TEST_F(ParamElemDoc, ACategoryParametersNameIsItsCaption) {
 
 TEST_F(ParamElemDoc, AParameterWithoutDefinitionHasNoNameAndKeepsItThatWay) {
   begin();
-  auto* elem = new ParamElemCategory(ControlledDocAccess(m_doc), kWalls, EOS_Symbol,
-                                     ParamTypeLength);
+  auto* elem =
+      new ParamElemCategory(ControlledDocAccess(m_doc), kWalls, EOS_Symbol, ParamTypeLength);
   m_doc->addElement(elem);
   end();
   EXPECT_EQ(elem->getParamDef(), nullptr);
@@ -177,7 +173,8 @@ TEST(ParamElemStoredForm, TheOlderLayoutsObjectStyleBecomesTheCategory) {
   for (const auto& c : cases) {
     OldCategoryParam old;
     old.m_paramCategory = ObjectStyleId(c.style);
-    std::string bytes = renameInStream(AArchive::store(old), "OldCategoryParam", "ParamElemCategory");
+    std::string bytes =
+        renameInStream(AArchive::store(old), "OldCategoryParam", "ParamElemCategory");
     Owner<ParamElemCategory> back = AArchive::loadAs<ParamElemCategory>(bytes);
     EXPECT_EQ(back->getParamCategoryId(), ElementId(c.category)) << c.style;
     EXPECT_EQ(back->getElemOrSymbol(), EOS_Symbol);

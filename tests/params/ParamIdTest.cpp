@@ -23,10 +23,9 @@ TEST(ParamId, OnlyTheBuiltInRangeGivesBackAnEnumerationValue) {
     bool builtIn;
     int32_t value;
   } cases[] = {
-      {-1000000, true, 0},       {-1999999, true, 999999}, {-1001300, true, 1300},
-      {-999999, false, 0},       {-2000000, false, 0},     {-2000011, false, 0},
-      {-1, false, 0},            {0, false, 0},            {5, false, 0},
-      {INT32_MIN, false, 0},     {INT32_MAX, false, 0},
+      {-1000000, true, 0},  {-1999999, true, 999999}, {-1001300, true, 1300}, {-999999, false, 0},
+      {-2000000, false, 0}, {-2000011, false, 0},     {-1, false, 0},         {0, false, 0},
+      {5, false, 0},        {INT32_MIN, false, 0},    {INT32_MAX, false, 0},
   };
   for (const auto& c : cases) {
     ParamEnum value = ParamEnum(-7);

@@ -68,7 +68,8 @@ TEST(ParamSet, EqualityIsExactForEveryStorageType) {
   ParamSet emptyA, emptyB;
   EXPECT_TRUE(ParamSet::paramSetsAreEqual(emptyA, emptyB));
   EXPECT_TRUE(ParamSet::paramSetsAreEqual(*withDouble(0.1), *withDouble(0.1)));
-  EXPECT_FALSE(ParamSet::paramSetsAreEqual(*withDouble(0.1), *withDouble(std::nextafter(0.1, 1.0))));
+  EXPECT_FALSE(
+      ParamSet::paramSetsAreEqual(*withDouble(0.1), *withDouble(std::nextafter(0.1, 1.0))));
   EXPECT_FALSE(ParamSet::paramSetsAreEqual(*withText(L"Door"), *withText(L"door")));
   EXPECT_TRUE(ParamSet::paramSetsAreEqual(*withText(L"Door"), *withText(L"Door")));
   EXPECT_FALSE(ParamSet::paramSetsAreEqual(*withDouble(1), emptyA));
@@ -217,7 +218,8 @@ TEST(ParamSetStoredForm, RoundTripsItsThreeSets) {
   EXPECT_EQ(ParamSet::classInfo().table()->version(), 2u);
   std::vector<std::string> names;
   for (const ADDEntry& e : ParamSet::classInfo().table()->entries()) names.push_back(e.name());
-  EXPECT_EQ(names, (std::vector<std::string>{"m_pDoubleParams", "m_pIntParams", "m_pAStringParams"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"m_pDoubleParams", "m_pIntParams", "m_pAStringParams"}));
   EXPECT_EQ(ParamSet::classInfo().table()->oldFields().size(), 6u);
 }
 

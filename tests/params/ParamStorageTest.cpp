@@ -16,10 +16,12 @@ TEST(ParamStorage, EqualityFollowsTheStorageTypeOfBothValues) {
       {"different ints", ParamStorage(3), ParamStorage(-3), false},
       {"doubles within the tolerance", ParamStorage(1.0), ParamStorage(1.0 + 1e-12), true},
       {"doubles beyond the tolerance", ParamStorage(1.0), ParamStorage(1.0 + 1e-6), false},
-      {"text differing in case", ParamStorage(AString(L"Door")), ParamStorage(AString(L"door")), true},
+      {"text differing in case", ParamStorage(AString(L"Door")), ParamStorage(AString(L"door")),
+       true},
       {"different text", ParamStorage(AString(L"Door")), ParamStorage(AString(L"Doors")), false},
       {"int 1 and double 1.0", ParamStorage(1), ParamStorage(1.0), false},
-      {"cleared int and cleared double", ParamStorage(StorageTypeInt), ParamStorage(StorageTypeDouble), false},
+      {"cleared int and cleared double", ParamStorage(StorageTypeInt),
+       ParamStorage(StorageTypeDouble), false},
       {"two values of type none", ParamStorage(), ParamStorage(StorageTypeNone), false},
   };
   for (const Case& c : cases) {

@@ -138,13 +138,16 @@ TEST(MasterParamTable, StartUpRegistersTheProgramsParametersOnceInTheSystemsOrde
   }
 
   // The metric and imperial scale lists, each disabling the scale value.
-  auto* metric = static_cast<const ParamDefComboStatic*>(master->findParamDef(ElementId(-1005151), nullptr));
-  auto* imperial = static_cast<const ParamDefComboStatic*>(master->findParamDef(ElementId(-1005152), nullptr));
+  auto* metric =
+      static_cast<const ParamDefComboStatic*>(master->findParamDef(ElementId(-1005151), nullptr));
+  auto* imperial =
+      static_cast<const ParamDefComboStatic*>(master->findParamDef(ElementId(-1005152), nullptr));
   EXPECT_EQ(metric->getStaticChoiceList().size(), 8);
   EXPECT_EQ(imperial->getStaticChoiceList().size(), 19);
   EXPECT_EQ(metric->getStaticChoiceList().getItem(3).getDisabled(),
             (Arr<ElementId>{ElementId(-1005150)}));
-  auto* locked = static_cast<const ParamDefComboStatic*>(master->findParamDef(ElementId(-1009000), nullptr));
+  auto* locked =
+      static_cast<const ParamDefComboStatic*>(master->findParamDef(ElementId(-1009000), nullptr));
   AString text;
   EXPECT_TRUE(locked->getStaticChoiceList().findString(1, &text));
   EXPECT_EQ(text, AString(L"Yes"));
@@ -166,7 +169,8 @@ TEST_F(ParamTableDoc, BuiltInIdsAreLookedUpInTheMasterTableAndUserIdsInTheirElem
   EXPECT_EQ(getParamDef(access(), kUnregistered), nullptr);
   EXPECT_EQ(getParamDef(access(), kTestInt),
             getMasterParamTable()->findParamDef(kTestInt, nullptr));
-  ParamElemCategory* user = addUserParam([](ElementId id) { return new ParamDefText(id, L"Note"); });
+  ParamElemCategory* user =
+      addUserParam([](ElementId id) { return new ParamDefText(id, L"Note"); });
   const ParamDef* def = getParamDef(access(), user->id());
   ASSERT_NE(def, nullptr);
   EXPECT_EQ(def, user->getParamDef());
@@ -181,7 +185,8 @@ TEST_F(ParamTableDoc, AnIdOfNoParameterIsABrokenInvariant) {
 }
 
 TEST_F(ParamTableDoc, TheIdOfADeletedParameterElementHasNoDefinition) {
-  ParamElemCategory* user = addUserParam([](ElementId id) { return new ParamDefText(id, L"Note"); });
+  ParamElemCategory* user =
+      addUserParam([](ElementId id) { return new ParamDefText(id, L"Note"); });
   const ElementId id = user->id();
   begin();
   m_doc->deleteElementAndChildren(id);

@@ -6,7 +6,6 @@
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 
-
 IMPLEMENT_SERIAL(ParamTestElem, Element)
 ADDTable ParamTestElem::describe() {
   return ADDTable(1).field<&ParamTestElem::m_categoryId>("m_categoryId");
@@ -76,8 +75,7 @@ ParamTestElem* ParamDocTest::addElem(ElementId category) {
 ParamElemCategory* ParamDocTest::addUserParam(const std::function<ParamDef*(ElementId)>& make,
                                               ElementId category) {
   begin();
-  auto* elem = new ParamElemCategory(ControlledDocAccess(m_doc), category, EOS_Elem,
-                                     ParamTypeText);
+  auto* elem = new ParamElemCategory(ControlledDocAccess(m_doc), category, EOS_Elem, ParamTypeText);
   m_doc->addElement(elem);
   elem->acquireParamDef(make(elem->id()));
   end();

@@ -87,8 +87,8 @@ inline const ElementId kTestDouble(-1900001);
 inline const ElementId kTestInt(-1900002);
 inline const ElementId kTestString(-1900003);
 inline const ElementId kTestButton(-1900004);
-inline const ElementId kTestMark(-1900005);        ///< string, unique
-inline const ElementId kTestNumber(-1900006);      ///< int, unique
+inline const ElementId kTestMark(-1900005);         ///< string, unique
+inline const ElementId kTestNumber(-1900006);       ///< int, unique
 inline const ElementId kTestUniqueDouble(-1900007); ///< double, unique
 /// An id in the built-in range that nothing registers.
 inline const ElementId kUnregistered(-1900099);

@@ -138,8 +138,9 @@ TEST(ParamValueSet, StoredFormNamesItsClassesAndFields) {
     EXPECT_STREQ(record->table()->entries()[0].name(), "m_paramId");
     EXPECT_STREQ(record->table()->entries()[1].name(), "m_value");
   }
-  for (const ARuntimeClass* set : {&ParamValueSetDouble::classInfo(), &ParamValueSetInt::classInfo(),
-                                   &ParamValueSetAString::classInfo()}) {
+  for (const ARuntimeClass* set :
+       {&ParamValueSetDouble::classInfo(), &ParamValueSetInt::classInfo(),
+        &ParamValueSetAString::classInfo()}) {
     EXPECT_EQ(set->table()->version(), 1u);
     ASSERT_EQ(set->table()->entries().size(), 1u);
     EXPECT_STREQ(set->table()->entries()[0].name(), "m_paramSet");

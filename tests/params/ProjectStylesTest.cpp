@@ -21,16 +21,26 @@ struct ExpectedColor {
   int red, green, blue;
 };
 const ExpectedColor kColors[] = {
-    {-38, "Regeneration Failure", 0, 255, 0}, {-39, "Regenerated Elements", 0, 255, 0},
-    {-40, "Backed Up Elements", 0, 255, 0},   {-41, "Aligning Line", 0, 127, 0},
-    {-44, "Generic Line", 0, 166, 0},         {-58, "Lines in a Sketch", 225, 0, 255},
-    {-45, "Datum Plane", 128, 128, 255},      {-47, "Suspended Sketch", 0, 255, 0},
-    {-48, "Sketch Grid", 167, 167, 167},      {-49, "Black", 0, 0, 0},
-    {-50, "Blue", 0, 0, 255},                 {-51, "Cut Line", 0, 0, 0},
-    {-52, "Red", 255, 0, 0},                  {-53, "Green", 0, 255, 0},
-    {-56, "Dark Blue", 0, 0, 127},            {-55, "Dark Green", 0, 127, 0},
-    {-54, "Dark Red", 127, 0, 0},             {-57, "Grey", 127, 127, 127},
-    {-59, "Amber", 192, 192, 0},              {-60, "Orange", 255, 192, 0},
+    {-38, "Regeneration Failure", 0, 255, 0},
+    {-39, "Regenerated Elements", 0, 255, 0},
+    {-40, "Backed Up Elements", 0, 255, 0},
+    {-41, "Aligning Line", 0, 127, 0},
+    {-44, "Generic Line", 0, 166, 0},
+    {-58, "Lines in a Sketch", 225, 0, 255},
+    {-45, "Datum Plane", 128, 128, 255},
+    {-47, "Suspended Sketch", 0, 255, 0},
+    {-48, "Sketch Grid", 167, 167, 167},
+    {-49, "Black", 0, 0, 0},
+    {-50, "Blue", 0, 0, 255},
+    {-51, "Cut Line", 0, 0, 0},
+    {-52, "Red", 255, 0, 0},
+    {-53, "Green", 0, 255, 0},
+    {-56, "Dark Blue", 0, 0, 127},
+    {-55, "Dark Green", 0, 127, 0},
+    {-54, "Dark Red", 127, 0, 0},
+    {-57, "Grey", 127, 127, 127},
+    {-59, "Amber", 192, 192, 0},
+    {-60, "Orange", 255, 192, 0},
 };
 
 // Segments spelled as text: "d" dash, "s" space, "." dot, lengths in inches.
@@ -246,9 +256,9 @@ TEST_F(ProjectStylesTest, ResettingACategoryStylePutsItsRowBack) {
             GStyle(2, ColorId(-49), LineStyleId(-1), MaterialId(-11)));
 
   begin();
-  ElementId user = table()->addCategory(Owner<Category>(new Category(ElementId(), L"Mine", CT_Model, 0)),
-                                        Owner<GStyle>(new GStyle(7, ColorId(-50), LineStyleId(-1), MaterialId(-1))),
-                                        ElementId());
+  ElementId user = table()->addCategory(
+      Owner<Category>(new Category(ElementId(), L"Mine", CT_Model, 0)),
+      Owner<GStyle>(new GStyle(7, ColorId(-50), LineStyleId(-1), MaterialId(-1))), ElementId());
   resetBuiltInCategoryStyle(table(), user);
   resetBuiltInCategoryStyle(table(), ElementId(17));
   end();
@@ -258,10 +268,12 @@ TEST_F(ProjectStylesTest, ResettingACategoryStylePutsItsRowBack) {
 TEST_F(ProjectStylesTest, StylesOfCategoriesTheTableNoLongerKnowsAreRemoved) {
   // A style left behind for a built-in id that names no category any more.
   begin();
-  m_doc->addElement(new GStyleElem(ControlledDocAccess(m_doc), ElementId(-2000041),
-                                   Owner<GStyle>(new GStyle(1, ColorId(-49), LineStyleId(-1), MaterialId(-1)))));
-  m_doc->addElement(new GStyleElem(ControlledDocAccess(m_doc), ElementId(-2009999),
-                                   Owner<GStyle>(new GStyle(1, ColorId(-49), LineStyleId(-1), MaterialId(-1)))));
+  m_doc->addElement(
+      new GStyleElem(ControlledDocAccess(m_doc), ElementId(-2000041),
+                     Owner<GStyle>(new GStyle(1, ColorId(-49), LineStyleId(-1), MaterialId(-1)))));
+  m_doc->addElement(
+      new GStyleElem(ControlledDocAccess(m_doc), ElementId(-2009999),
+                     Owner<GStyle>(new GStyle(1, ColorId(-49), LineStyleId(-1), MaterialId(-1)))));
   end();
   auto* tracking = getAppInfoAs<CategoryTracking>(m_doc, AIT_CategoryTracking);
   ASSERT_TRUE(tracking->getStyleId(ElementId(-2000041)).isValid());
@@ -283,7 +295,8 @@ TEST_F(ProjectStylesTest, DefaultsAreFoundByIdOnly) {
   EXPECT_TRUE(findDefaultColor(nullptr, ColorId(-49), &color)) << "colours need no units";
 
   LineStyle line;
-  EXPECT_FALSE(findDefaultLineStyle(&units, LineStyleId(-10), &line)) << "the solid line has no row";
+  EXPECT_FALSE(findDefaultLineStyle(&units, LineStyleId(-10), &line))
+      << "the solid line has no row";
   ASSERT_TRUE(findDefaultLineStyle(&units, LineStyleId(-14), &line));
   EXPECT_EQ(line.getName().astr(), "Dot");
   EXPECT_DOUBLE_EQ(line.getSegments()[1].getLength(), 0.63 * 0.0254);

@@ -118,9 +118,9 @@ TEST(ScaleText, WritesOneToTheInverseOrThePaperLengthOfAFoot) {
 }
 
 TEST(ScaleText, ReadsBackWhatItWrites) {
-  const double scales[] = {1.0,       0.5,        1.0 / 4,   1.0 / 8,    1.0 / 25, 1.0 / 75,
-                           1.0 / 96,  1.0 / 100,  1.0 / 120, 1.0 / 192,  1.0 / 1250,
-                           1.0 / 1920, 1.0 / 5000, 1.0 / 100000};
+  const double scales[] = {1.0,        0.5,        1.0 / 4,    1.0 / 8,     1.0 / 25,
+                           1.0 / 75,   1.0 / 96,   1.0 / 100,  1.0 / 120,   1.0 / 192,
+                           1.0 / 1250, 1.0 / 1920, 1.0 / 5000, 1.0 / 100000};
   const DisplayUnitsType types[] = {DUT_Meters, DUT_Millimeters, DUT_DecimalFeet,
                                     DUT_FeetFractionalInches, DUT_DecimalInches};
   for (DisplayUnitsType type : types) {

@@ -11,12 +11,18 @@ TEST(Atom, OrdersByTypeThenElementThenIndexAsSignedNumbers) {
     Atom smaller, larger;
   };
   const Case cases[] = {
-      {"index decides last", Atom(AtomType::GeomStep, ElementId(5), 1), Atom(AtomType::GeomStep, ElementId(5), 2)},
-      {"element before index", Atom(AtomType::GeomStep, ElementId(5), 2), Atom(AtomType::GeomStep, ElementId(6), -1)},
-      {"type before element", Atom(AtomType::Appearance, ElementId(900), 7), Atom(AtomType::GeomStep, ElementId(1), -1)},
-      {"negative element ids first", Atom(AtomType::Finish, ElementId(-1000004), -1), Atom(AtomType::Finish, ElementId(3), -1)},
-      {"negative indices first", Atom(AtomType::ElementParam, ElementId(3), -1001300), Atom(AtomType::ElementParam, ElementId(3), 5)},
-      {"no class before a class", Atom(AtomType::Finish, ElementId(), -1), Atom(AtomType::Finish, cls, -1)},
+      {"index decides last", Atom(AtomType::GeomStep, ElementId(5), 1),
+       Atom(AtomType::GeomStep, ElementId(5), 2)},
+      {"element before index", Atom(AtomType::GeomStep, ElementId(5), 2),
+       Atom(AtomType::GeomStep, ElementId(6), -1)},
+      {"type before element", Atom(AtomType::Appearance, ElementId(900), 7),
+       Atom(AtomType::GeomStep, ElementId(1), -1)},
+      {"negative element ids first", Atom(AtomType::Finish, ElementId(-1000004), -1),
+       Atom(AtomType::Finish, ElementId(3), -1)},
+      {"negative indices first", Atom(AtomType::ElementParam, ElementId(3), -1001300),
+       Atom(AtomType::ElementParam, ElementId(3), 5)},
+      {"no class before a class", Atom(AtomType::Finish, ElementId(), -1),
+       Atom(AtomType::Finish, cls, -1)},
       {"the default before any fact", Atom(), Atom(AtomType::Finish, ElementId(0), -1)},
   };
   for (const Case& c : cases) {

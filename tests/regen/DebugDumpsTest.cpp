@@ -34,11 +34,20 @@ TEST(DebugDumps, ContainersPrintTheirSizeAndEntries) {
   };
   const Case cases[] = {
       {[] { dumpIntArr(Arr<int>{}); }, "Size=0\n"},
-      {[] { dumpIntArr(Arr<int>{4, -2}); }, "Size=2 [0]4 [1]-2\n"},
+      {[] {
+         dumpIntArr(Arr<int>{4, -2});
+       },
+       "Size=2 [0]4 [1]-2\n"},
       {[] { dumpIntArr(Arr<ElementId>{ElementId(9)}); }, "Size=1 [0]9\n"},
-      {[] { dumpDoubleArr(Arr<double>{0.5, 2}); }, "Size=2 [0]0.5 [1]2\n"},
+      {[] {
+         dumpDoubleArr(Arr<double>{0.5, 2});
+       },
+       "Size=2 [0]0.5 [1]2\n"},
       {[] { dumpFloatArr(Arr<float>{0.25f}); }, "Size=1 [0]0.25\n"},
-      {[] { dumpIdSet(qel::Set<ElementId>{ElementId(7), ElementId(3)}); }, "Size=2 [0]3 [1]7\n"},
+      {[] {
+         dumpIdSet(qel::Set<ElementId>{ElementId(7), ElementId(3)});
+       },
+       "Size=2 [0]3 [1]7\n"},
       {[] {
          qel::Map<ElementId, ElementId> map;
          map.set(ElementId(5), ElementId(6));
@@ -64,7 +73,8 @@ TEST_F(DebugDumpsDoc, ElementsPrintTheirClassOrNull) {
   qel::Map<ElementId, ElementId> map;
   map.set(a->id(), ElementId(1));
   dumpIdMapWithClasses(m_doc, map);
-  EXPECT_NE(s_printed.find(" (RegenElem) [0] " + std::to_string(a->id().asInt()) + " <-> 1\n"), std::string::npos)
+  EXPECT_NE(s_printed.find(" (RegenElem) [0] " + std::to_string(a->id().asInt()) + " <-> 1\n"),
+            std::string::npos)
       << s_printed;
 }
 
@@ -94,8 +104,9 @@ TEST(DebugDumps, AnObjectDumpsItsStoredFieldsAsDeepAsTheLevelSays) {
     bool surfaceFields;
     const char* levelText;
   };
-  for (const Case& c : {Case{-4, false, ", verbosity level: 0 \n"}, Case{1, false, ", verbosity level: 1 \n"},
-                        Case{3, true, ", verbosity level: 3 \n"}}) {
+  for (const Case& c :
+       {Case{-4, false, ", verbosity level: 0 \n"}, Case{1, false, ", verbosity level: 1 \n"},
+        Case{3, true, ", verbosity level: 3 \n"}}) {
     ADumpContext ctx;
     dumpObject(ctx, *face, c.level);
     const std::string text = narrow(ctx.text());
@@ -113,8 +124,9 @@ TEST(DebugDumps, AnObjectDumpsItsStoredFieldsAsDeepAsTheLevelSays) {
 }
 
 TEST(DebugDumps, DumpsToAFileAreAppended) {
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("zolmo-dump-" + std::to_string(::getpid()) + ".txt")).string();
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("zolmo-dump-" + std::to_string(::getpid()) + ".txt"))
+                               .string();
   std::filesystem::remove(file);
   Owner<Face> face = faceOnPlane();
   ASSERT_TRUE(dumpObjectToFile(*face, file.c_str()));

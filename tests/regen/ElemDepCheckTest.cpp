@@ -1,7 +1,7 @@
 #include "RegenTestSupport.h"
 
-#include "regen/ElemDep.h"
 #include "model/DependencySets.h"
+#include "regen/ElemDep.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/DebugModeTable.h"
 
@@ -47,13 +47,18 @@ TEST_F(ElemDepCheckTest, EveryStoredIdMustBeADeletionParent) {
   };
   const Case cases[] = {
       {"reported, own and no ids", reported->id(), {e->id(), ElementId(), reported->id()}, {}},
-      {"an element not reported", unreported->id(), {},
+      {"an element not reported",
+       unreported->id(),
+       {},
        {head + "doesn't report a deletion parent (id " + std::to_string(unreported->id().asInt()) +
         "), at (m_ref)" + tail}},
-      {"every failing field is named", unreported->id(), {reported->id(), ElementId(missing)},
+      {"every failing field is named",
+       unreported->id(),
+       {reported->id(), ElementId(missing)},
        {head + "doesn't report a deletion parent (id " + std::to_string(unreported->id().asInt()) +
             "), at (m_ref)" + tail,
-        head + "refers to a nonexistent element (id " + std::to_string(missing) + "), at (m_more[1])" + tail}},
+        head + "refers to a nonexistent element (id " + std::to_string(missing) +
+            "), at (m_more[1])" + tail}},
   };
   for (const Case& c : cases) {
     e->m_ref = c.ref;
@@ -73,7 +78,8 @@ TEST_F(ElemDepCheckTest, EveryStoredIdMustBeADeletionParent) {
     ASSERT_EQ(warnings.reports().size(), c.warnings.size()) << c.name;
     for (size_t i = 0; i < c.warnings.size(); ++i)
       EXPECT_NE(warnings.reports()[i].find(c.warnings[i]), std::string::npos)
-          << c.name << "\n" << warnings.reports()[i];
+          << c.name << "\n"
+          << warnings.reports()[i];
     // The merge's check reads the parents itself and comes to the same.
     ScopedWarnCapture again;
     checkElementDependencies(e);

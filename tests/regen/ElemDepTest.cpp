@@ -7,9 +7,9 @@
 #include "model/ControlledDocAccess.h"
 #include "regen/ElemDep.h"
 #include "regen/GeomStep.h"
-#include "tarnel/ADDTable.h"
 #include "regen/Propagation.h"
 #include "regen/RegenStepRepository.h"
+#include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <algorithm>
@@ -211,7 +211,8 @@ TEST_F(ElemDepTest, AWildcardMatchesTheFactOfEveryExistingModelElementOfItsClass
   m_doc->deleteElementsWithoutCheckingChildren(Arr<ElementId>{goneId}, 0);
   ControlledConstDocAccess access(m_doc);
   const Atom w = wildcard(3);
-  EXPECT_TRUE(w.isMatchedBy(access, Atom(kStepAtom, derived->id(), 3))) << "a derived class's element";
+  EXPECT_TRUE(w.isMatchedBy(access, Atom(kStepAtom, derived->id(), 3)))
+      << "a derived class's element";
   EXPECT_TRUE(w.isMatchedBy(access, Atom(kStepAtom, plain->id(), 3)));
   EXPECT_FALSE(w.isMatchedBy(access, Atom(kStepAtom, plain->id(), 4))) << "another index";
   EXPECT_FALSE(w.isMatchedBy(access, Atom(AtomType::Finish, plain->id(), 3))) << "another kind";

@@ -96,8 +96,12 @@ TEST_F(ElementWithGeometry, TagPathsReadBackByWhatTheTagNames) {
 
 TEST_F(ElementWithGeometry, ReferencesThatPicksCarryRoundTripThroughTagPaths) {
   const GeomRef refs[] = {
-      GeomRef(ElementId(), -1, GeomRef::NoPoint), ref(0, GeomRef::StartPoint), ref(0, GeomRef::EndPoint),
-      ref(0, GeomRef::EndPoint, {6, 1}), ref(2, GeomRef::NoPoint), ref(17, GeomRef::NoPoint, {1, 3}),
+      GeomRef(ElementId(), -1, GeomRef::NoPoint),
+      ref(0, GeomRef::StartPoint),
+      ref(0, GeomRef::EndPoint),
+      ref(0, GeomRef::EndPoint, {6, 1}),
+      ref(2, GeomRef::NoPoint),
+      ref(17, GeomRef::NoPoint, {1, 3}),
   };
   for (const GeomRef& r : refs) {
     Arr<int> path;

@@ -1,10 +1,10 @@
 #include "regen/GeomRef.h"
 #include "model/ControlledDocAccess.h"
-#include "vospin/Pick.h"
 #include "support/ArchiveStreams.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
+#include "vospin/Pick.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@
 
 namespace {
 
-GeomRef ref(int element, int tag, GeomRef::Point point, Arr<int> intermediates = {}, bool inSymbol = false) {
+GeomRef ref(int element, int tag, GeomRef::Point point, Arr<int> intermediates = {},
+            bool inSymbol = false) {
   intermediates.append(tag);
   return GeomRef(ElementId(element), intermediates, inSymbol, point);
 }
@@ -49,8 +50,10 @@ TEST(GeomRef, OrdersByElementTagPointSymbolAndIntermediateTags) {
       {"element first", ref(2, 9, P::EndPoint, {9}), ref(3, 0, P::StartPoint)},
       {"then tag", ref(3, 1, P::NoPoint), ref(3, 2, P::StartPoint)},
       {"then point", ref(3, 2, P::StartPoint, {7}), ref(3, 2, P::EndPoint)},
-      {"then the symbol flag, false first", ref(3, 2, P::NoPoint, {5}), ref(3, 2, P::NoPoint, {}, true)},
-      {"then the number of intermediate tags", ref(3, 2, P::NoPoint, {9}), ref(3, 2, P::NoPoint, {1, 1})},
+      {"then the symbol flag, false first", ref(3, 2, P::NoPoint, {5}),
+       ref(3, 2, P::NoPoint, {}, true)},
+      {"then the number of intermediate tags", ref(3, 2, P::NoPoint, {9}),
+       ref(3, 2, P::NoPoint, {1, 1})},
       {"then the tags, signed", ref(3, 2, P::NoPoint, {1, -4}), ref(3, 2, P::NoPoint, {1, 0})},
   };
   for (const Case& c : cases) {
@@ -103,7 +106,8 @@ TEST(GeomRef, StoredFormRoundTripsAllFiveParts) {
   const ADDTable* table = GeomRef::classInfo().table();
   ASSERT_EQ(table->entries().size(), 5u);
   EXPECT_STREQ(table->entries()[3].name(), "m_pt");
-  EXPECT_EQ(table->entries()[3].type().kind(), FieldKind::Int32) << "the point is written as 4 bytes";
+  EXPECT_EQ(table->entries()[3].type().kind(), FieldKind::Int32)
+      << "the point is written as 4 bytes";
   EXPECT_THROW(AArchive::loadValue(bytes.substr(0, bytes.size() - 3), &back, GeomRef::classInfo()),
                Archive::Exception);
 }
@@ -226,11 +230,13 @@ TEST(OffsetPosInfo, AnOlderRecordsVectorBecomesDirectionAndDistance) {
     double dir[3];
     double dist;
   };
-  const Case cases[] = {{{3, 4, 0}, {0.6, 0.8, 0}, 5}, {{0, 0, 0}, {0, 0, 0}, 0}, {{0, 0, -2}, {0, 0, -1}, 2}};
+  const Case cases[] = {
+      {{3, 4, 0}, {0.6, 0.8, 0}, 5}, {{0, 0, 0}, {0, 0, 0}, 0}, {{0, 0, -2}, {0, 0, -1}, 2}};
   for (const Case& c : cases) {
     TestOldOffsetPosInfo old;
     old.m_offset = c.offset;
-    std::string bytes = renameInStream(AArchive::store(old), "TestOldOffsetPosInfo", "OffsetPosInfo");
+    std::string bytes =
+        renameInStream(AArchive::store(old), "TestOldOffsetPosInfo", "OffsetPosInfo");
     Owner<OffsetPosInfo> info = AArchive::loadAs<OffsetPosInfo>(bytes);
     ASSERT_TRUE(info);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(info->getOffsetDir()[i], c.dir[i], 1e-12) << i;
@@ -248,11 +254,14 @@ public:
     return plane && plane->getGeomRef().equalTo(getGeomRef());
   }
   Err getPlane(const ControlledConstDocAccess&, Plane*) const override { return ErrNotSupported; }
-  MovesWithType movesWithElmts(const ControlledConstDocAccess&, const Arr<Pick*>&, const double*) const override {
+  MovesWithType movesWithElmts(const ControlledConstDocAccess&, const Arr<Pick*>&,
+                               const double*) const override {
     return MovesWithNot;
   }
   PlaneRef* copy() const override { return new TestPlaneRef(getGeomRef()); }
-  Err moveAlongNorm(const ControlledDocAccess&, double, Arr<Atom>*) override { return ErrNotSupported; }
+  Err moveAlongNorm(const ControlledDocAccess&, double, Arr<Atom>*) override {
+    return ErrNotSupported;
+  }
 };
 } // namespace
 
@@ -271,7 +280,8 @@ TEST(PlaneRef, SuppressesAMoveOnlyWithAWholePickOfItsElement) {
       {"the invalid id", {&invalid}, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(plane.shouldSuppressMove(ControlledConstDocAccess(), c.picks), c.suppressed) << c.name;
+    EXPECT_EQ(plane.shouldSuppressMove(ControlledConstDocAccess(), c.picks), c.suppressed)
+        << c.name;
   EXPECT_TRUE(plane.canMoveAlongNorm());
   EXPECT_FALSE(PlaneRef::classInfo().isCreatable()) << "an abstract base, never read as such";
 
@@ -282,7 +292,8 @@ TEST(PlaneRef, SuppressesAMoveOnlyWithAWholePickOfItsElement) {
 
 TEST(Ref, TheReferencedElementMustBeVisibleForTheReferenceToBe) {
   Arr<ElementId> ids{ElementId(3)};
-  GeomSegInPlaneRef(ref(7, 4, GeomRef::NoPoint), false).getElementsAllOfWhichMustBeVisibleForThisRefToBeVisible(&ids);
+  GeomSegInPlaneRef(ref(7, 4, GeomRef::NoPoint), false)
+      .getElementsAllOfWhichMustBeVisibleForThisRefToBeVisible(&ids);
   ArcRef(ref(9, 1, GeomRef::NoPoint)).getElementsAllOfWhichMustBeVisibleForThisRefToBeVisible(&ids);
   EXPECT_EQ(ids, (Arr<ElementId>{ElementId(3), ElementId(7), ElementId(9)})) << "appended, in turn";
 }

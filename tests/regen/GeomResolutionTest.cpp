@@ -64,9 +64,11 @@ TEST_F(GeomResolutionTest, IntermediateTagsLeadThroughTaggedGroups) {
   ASSERT_NE(findGeomNodeInGraphics(m_elem, 9, Arr<int>{7}, ElementId()), nullptr);
   EXPECT_EQ(findGeomNodeInGraphics(m_elem, 9, Arr<int>{7}, ElementId())->getTag(), 9);
   EXPECT_NE(findGeomNodeInGraphics(m_elem, 11, Arr<int>{7}, ElementId()), nullptr);
-  EXPECT_EQ(findGeomNodeInGraphics(m_elem, 9, Arr<int>{3}, ElementId()), nullptr) << "3 is no group";
+  EXPECT_EQ(findGeomNodeInGraphics(m_elem, 9, Arr<int>{3}, ElementId()), nullptr)
+      << "3 is no group";
   EXPECT_EQ(findGeomNodeInGraphics(m_elem, 9, none, ElementId()), nullptr);
-  EXPECT_EQ(findGeomNodeInGraphics(m_elem, 3, none, ElementId(m_elem->id().asInt() + 1000)), nullptr)
+  EXPECT_EQ(findGeomNodeInGraphics(m_elem, 3, none, ElementId(m_elem->id().asInt() + 1000)),
+            nullptr)
       << "a view's own graphics are not reached here";
   EXPECT_NE(findGeomNode(m_elem, 3, none, ElementId(m_elem->id().asInt() + 1000)), nullptr)
       << "the base graphics answer after the view";

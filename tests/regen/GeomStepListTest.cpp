@@ -16,7 +16,9 @@ class TestGStep : public GeomStep {
   DECLARE_SERIAL(TestGStep)
 public:
   TestGStep() { ++s_alive; }
-  explicit TestGStep(GStepType type, Arr<Atom> parents = {}) : m_type(type), m_parents(parents) { ++s_alive; }
+  explicit TestGStep(GStepType type, Arr<Atom> parents = {}) : m_type(type), m_parents(parents) {
+    ++s_alive;
+  }
   ~TestGStep() override { --s_alive; }
 
   GStepType getGStepType() const override { return m_type; }
@@ -147,9 +149,10 @@ TEST_F(GeomStepListTest, AskingForTheParentOfANonBRepStepIsWarnedAbout) {
   EXPECT_EQ(list.parentGStep(1), -1);
   EXPECT_EQ(list.parentGStep(77), -1);
   ASSERT_EQ(warnings.reports().size(), 2u);
-  EXPECT_NE(warnings.reports()[0].find(
-                "This function should not be called with an invalid id or a non-brep geom step id."),
-            std::string::npos);
+  EXPECT_NE(
+      warnings.reports()[0].find(
+          "This function should not be called with an invalid id or a non-brep geom step id."),
+      std::string::npos);
 }
 
 TEST_F(GeomStepListTest, RemovingByIndexDeletesOnlyThatStep) {
@@ -239,8 +242,9 @@ TEST_F(GeomStepListTest, AnOlderSingleListIsSortedIntoTheFiveLists) {
 TEST(GeomStepList, StoredFormIsVersionTwoWithSevenFields) {
   const ADDTable* table = GeomStepList::classInfo().table();
   EXPECT_EQ(table->version(), 2u);
-  const char* names[] = {"m_nonBRepGList", "m_bRepFormGList", "m_bRepAdjustGList", "m_bRepCutOutGList",
-                         "m_bRepTweakGList", "m_pElem", "m_idCounter"};
+  const char* names[] = {"m_nonBRepGList",    "m_bRepFormGList",  "m_bRepAdjustGList",
+                         "m_bRepCutOutGList", "m_bRepTweakGList", "m_pElem",
+                         "m_idCounter"};
   ASSERT_EQ(table->entries().size(), 7u);
   for (size_t i = 0; i < 7; ++i) EXPECT_STREQ(table->entries()[i].name(), names[i]);
   EXPECT_EQ(table->entries()[5].pointerKind(), PointerKind::Reference);
@@ -270,7 +274,8 @@ TEST_F(GeomStepListTest, MovingAStepLeavesItBeforeTheStepThatStoodAtThePosition)
   ScopedThrowingCrashHandler crashes;
   EXPECT_THROW(list.swapGSteps(GStepBRepCutOut, 1, 1), DbgCrashException);
   EXPECT_THROW(list.swapGSteps(GStepBRepCutOut, 0, 3), DbgCrashException);
-  EXPECT_THROW(list.moveGStep(GStepBRepForm, 1, 0), DbgCrashException) << "the step is not in that list";
+  EXPECT_THROW(list.moveGStep(GStepBRepForm, 1, 0), DbgCrashException)
+      << "the step is not in that list";
 }
 
 TEST_F(GeomStepListTest, TheLastBRepStepAtOrBeforeAKind) {

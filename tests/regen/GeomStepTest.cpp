@@ -45,7 +45,8 @@ ADDTable BuildStep::describe() { return ADDTable(1); }
 
 /// Adds a flat face through the corners, one straight edge per side (the face is each
 /// edge's first face) and the loop of those edges; answers the loop.
-EdgeLoop* addPolygonFace(GeomStep* step, Geometry* g, int faceKey, const std::vector<Vec3>& corners) {
+EdgeLoop* addPolygonFace(GeomStep* step, Geometry* g, int faceKey,
+                         const std::vector<Vec3>& corners) {
   Owner<Plane> plane(new Plane);
   if (corners.size() >= 3)
     plane->setFrame(corners[0], vecSub(corners[1], corners[0]), vecSub(corners[2], corners[1]));
@@ -122,7 +123,8 @@ TEST_F(GeomStepTest, StableTagsOverRepeatedRegenerations) {
   EXPECT_EQ(faceTag(1), face1);
   EXPECT_EQ(faceTag(2), face2);
   EXPECT_EQ(step()->getIdForCurveIdx(step()->getCurveIdx(CurveHist{m_stepId, 7})), curve);
-  EXPECT_EQ(elem()->getGeomTable().getSize(), tableSize + 1 + 4) << "only the new face and its edges";
+  EXPECT_EQ(elem()->getGeomTable().getSize(), tableSize + 1 + 4)
+      << "only the new face and its edges";
   auto* node = dynamic_cast<Face*>(elem()->getGeometryFromId(face1));
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->getTag(), face1);
@@ -209,7 +211,8 @@ TEST_F(GeomStepTest, SwappingStepsMapsReferencesByHistory) {
   EXPECT_EQ(other->getCurveHists().size(), 1);
   for (const auto& [from, to] : map) {
     EXPECT_EQ(to.getElementId(), otherId);
-    EXPECT_EQ(m_doc->getElement(otherId)->getGeomGeneratorIdFromId(to.getGeomTag()), other->getId());
+    EXPECT_EQ(m_doc->getElement(otherId)->getGeomGeneratorIdFromId(to.getGeomTag()),
+              other->getId());
   }
 }
 
@@ -237,8 +240,9 @@ TEST_F(GeomStepTest, BadLoopsAreDroppedOrFailTheStep) {
     BuildStep::s_build = [&](GeomStep* s, Geometry* g, Arr<EdgeLoop*>* loops) {
       EdgeLoop* outer = addPolygonFace(s, g, 1, kWall);
       loops->append(outer);
-      std::vector<Vec3> second = c.fault == Open ? std::vector<Vec3>{{5, 0, 0}, {6, 0, 0}}
-                                                 : std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+      std::vector<Vec3> second = c.fault == Open
+                                     ? std::vector<Vec3>{{5, 0, 0}, {6, 0, 0}}
+                                     : std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
       EdgeLoop* loop = addPolygonFace(s, g, 2, second);
       if (c.fault == Open) {
         // Cut the loop open: its last edge ends away from where the first starts.
@@ -247,7 +251,8 @@ TEST_F(GeomStepTest, BadLoopsAreDroppedOrFailTheStep) {
       }
       if (c.fault == InnerSameWay) {
         // A hole in the wall that runs the same way round as the wall itself.
-        EdgeLoop* hole = addPolygonFace(s, g, 3, {{0.2, 0, 0.2}, {0.2, 0, 0.8}, {0.8, 0, 0.8}, {0.8, 0, 0.2}});
+        EdgeLoop* hole =
+            addPolygonFace(s, g, 3, {{0.2, 0, 0.2}, {0.2, 0, 0.8}, {0.8, 0, 0.8}, {0.8, 0, 0.2}});
         outer->associate(hole);
       }
       loops->append(loop);

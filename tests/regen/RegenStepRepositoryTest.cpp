@@ -1,6 +1,6 @@
+#include "regen/RegenStepRepository.h"
 #include "model/ControlledDocAccess.h"
 #include "regen/RegenStep.h"
-#include "regen/RegenStepRepository.h"
 #include "tarnel/Debug.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +74,8 @@ TEST_F(RepositoryTest, NoStepsGuardsRefuseEveryAddAndNest) {
     EXPECT_EQ(repo->addStep(new CountedStep(kA), access), ErrNotSupported)
         << "the inner guard puts back the refusal it found";
     repo->clear();
-    EXPECT_EQ(repo->addStep(new CountedStep(kA), access), ErrNotSupported) << "clearing keeps the guard";
+    EXPECT_EQ(repo->addStep(new CountedStep(kA), access), ErrNotSupported)
+        << "clearing keeps the guard";
     EXPECT_EQ(CountedStep::s_alive, 0);
   }
   EXPECT_EQ(repo->addStep(new CountedStep(kA), access), ErrSuccess);
@@ -184,7 +185,8 @@ TEST_F(RepositoryTest, ParentsComeFirstAndChildrenKeepTheirParentOrder) {
   const Atom a = geom(1), b = geom(2), c = geom(3), d = geom(4);
   repo->addStep(stepWith(c, {b, a}), access);
   repo->addStep(stepWith(a, {}), access);
-  repo->addStep(stepWith(d, {Atom(AtomType::Finish, ElementId(77), -1)}), access); // parent not pending
+  repo->addStep(stepWith(d, {Atom(AtomType::Finish, ElementId(77), -1)}),
+                access); // parent not pending
   repo->addStep(stepWith(b, {a}), access);
   Arr<RegenStep*> sorted;
   ASSERT_EQ(repo->sortSteps(&sorted, access, nullptr), 0);
@@ -260,10 +262,12 @@ TEST_F(RepositoryTest, ALongChainSortsWithoutDeepRecursion) {
 
 TEST(RegenStep, AnAppearanceStepDependsOnItsParentsThenTheFinish) {
   std::unique_ptr<RegenStep> step(createAppearanceOnlyRegenStep(
-      ElementId(7), Arr<Atom>{Atom(AtomType::GeomStep, ElementId(3), 1), Atom(AtomType::Sketch, ElementId(4), -1)}));
+      ElementId(7), Arr<Atom>{Atom(AtomType::GeomStep, ElementId(3), 1),
+                              Atom(AtomType::Sketch, ElementId(4), -1)}));
   Arr<Atom> parents;
   step->getParents(ControlledConstDocAccess(), &parents);
   EXPECT_EQ(step->getResult(), Atom(AtomType::Appearance, ElementId(7), -1));
-  EXPECT_EQ(parents, (Arr<Atom>{Atom(AtomType::GeomStep, ElementId(3), 1), Atom(AtomType::Sketch, ElementId(4), -1),
+  EXPECT_EQ(parents, (Arr<Atom>{Atom(AtomType::GeomStep, ElementId(3), 1),
+                                Atom(AtomType::Sketch, ElementId(4), -1),
                                 Atom(AtomType::Finish, ElementId(7), -1)}));
 }

@@ -5,10 +5,10 @@
 #include "model/ControlledDocAccess.h"
 #include "regen/RegenStepRepository.h"
 #include "tarnel/ADDTable.h"
-#include "vospin/GRep.h"
-#include "vospin/GCurve.h"
 #include "tarnel/InTryBlockSwapper.h"
 #include "undo/UndoMgrInterface.h"
+#include "vospin/GCurve.h"
+#include "vospin/GRep.h"
 
 #include <stdexcept>
 
@@ -33,9 +33,10 @@ public:
       for (const Atom& p : m_told.parents) parents->append(p);
       return ErrSuccess;
     }
-    RegenElem::s_log.push_back(std::to_string(getResult().getElementId().asInt()) + ":" +
-                               std::to_string(getResult().getOtherData()) +
-                               (m_told.noteGuarded && InTryBlockSwapper::sInTryBlock ? " guarded" : ""));
+    RegenElem::s_log.push_back(
+        std::to_string(getResult().getElementId().asInt()) + ":" +
+        std::to_string(getResult().getOtherData()) +
+        (m_told.noteGuarded && InTryBlockSwapper::sInTryBlock ? " guarded" : ""));
     if (m_told.throws) throw std::runtime_error("a step gave up");
     return m_told.result;
   }

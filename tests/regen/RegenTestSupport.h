@@ -28,7 +28,8 @@ public:
   void getConstrainedElements(Arr<ElementId>* ids) override {
     for (ElementId id : m_constrained) ids->append(id);
   }
-  bool getConstraintStepsGuessed(const Atom& atom, RegenStepRepository* repo, bool* flag, int pass) override {
+  bool getConstraintStepsGuessed(const Atom& atom, RegenStepRepository* repo, bool* flag,
+                                 int pass) override {
     ++m_guessCalls;
     *flag = false;
     return m_guess ? m_guess(atom, repo, flag, pass) : false;

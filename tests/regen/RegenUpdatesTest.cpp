@@ -99,7 +99,8 @@ protected:
   /// The ids the table walks for the calls.
   static std::vector<int> walked(const ElemTable& table) {
     std::vector<int> ids;
-    for (ElementId id = table.firstWithRegenUpdates(); id.isValid(); id = table.nextWithRegenUpdates(id))
+    for (ElementId id = table.firstWithRegenUpdates(); id.isValid();
+         id = table.nextWithRegenUpdates(id))
       ids.push_back(id.asInt());
     return ids;
   }
@@ -169,7 +170,8 @@ TEST_F(RegenUpdatesTest, DeletionUndoRedoAndReadingKeepTheCalledElements) {
 
   UndoMgrInterface* undo = m_doc->getUndoMgrForWrite();
   undo->undoTransactionsDriver(1);
-  EXPECT_EQ(walked(m_doc->getElemTable()), (std::vector<int>{a, t, b})) << "the undone deletion puts it back";
+  EXPECT_EQ(walked(m_doc->getElemTable()), (std::vector<int>{a, t, b}))
+      << "the undone deletion puts it back";
   m_touched = static_cast<RegenElem*>(m_doc->getElement(touchedId));
   EXPECT_EQ(regenerateCalls(), (std::vector<int>{a, b, -a, -b}));
   undo->undoTransactionsDriver(1); // the regeneration's transaction

@@ -84,13 +84,15 @@ TEST_F(RegenerateTest, PropagationAddsTheDependentsInOrderAsNoneOfTheUsersChange
   a->setValue(2.0);
   RegenStepRepository* repo = m_doc->getRegenStepRepository();
   qel::Set<ElementId> constrained;
-  propagateSteps(repo, m_doc, getUpdatedElemDep(m_doc), false, &constrained, nullptr, nullptr, nullptr);
+  propagateSteps(repo, m_doc, getUpdatedElemDep(m_doc), false, &constrained, nullptr, nullptr,
+                 nullptr);
   const Atom expected[] = {Atom(AtomType::ElementParam, a->id(), 1), stepAtom(a, 1), finishAtom(a),
                            stepAtom(b, 1), finishAtom(b)};
   ASSERT_EQ(repo->getNumSteps(), 5);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(repo->getStepArr()[i]->getResult(), expected[i]) << i;
-    EXPECT_EQ(repo->getStepArr()[i]->isUserChanged(), i == 0) << "only the touched atom is the user's";
+    EXPECT_EQ(repo->getStepArr()[i]->isUserChanged(), i == 0)
+        << "only the touched atom is the user's";
   }
   EXPECT_FALSE(pending(stepAtom(c, 1)));
   m_doc->clearRegenSteps();
@@ -154,8 +156,7 @@ TEST_F(RegenerateTest, TheOrderIsTheSameOnEveryRun) {
     std::vector<RegenElem*> e;
     for (int i = 0; i < 6; ++i) e.push_back(add());
     // A small layered graph: two roots, each feeding two of the next.
-    for (int i = 2; i < 6; ++i)
-      script(e[i]).steps = {{1, {stepAtom(e[(i - 2) / 2], 1)}}};
+    for (int i = 2; i < 6; ++i) script(e[i]).steps = {{1, {stepAtom(e[(i - 2) / 2], 1)}}};
     script(e[0]).steps = {{1, {Atom(AtomType::ElementParam, e[0]->id(), 1)}}};
     script(e[1]).steps = {{1, {Atom(AtomType::ElementParam, e[1]->id(), 1)}}};
     begin();
@@ -210,7 +211,8 @@ TEST_F(RegenerateTest, AFailingStepKeepsItsFailureAndTheRestIsLeftOut) {
   };
   const Case cases[] = {
       {"a failure with 1 leaves out the post-update", ErrFailure, ErrFailure, false},
-      {"another failure is kept although the module answers 0", ErrNotSupported, ErrNotSupported, true},
+      {"another failure is kept although the module answers 0", ErrNotSupported, ErrNotSupported,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -361,7 +363,8 @@ TEST_F(RegenerateTest, AGuessThatClosesACircleIsTakenBackAndNotAskedAgain) {
   RegenStepRepository* repo = m_doc->getRegenStepRepository();
   qel::Set<ElementId> constrained;
   qel::Set<ElementId> targets;
-  propagateSteps(repo, m_doc, getUpdatedElemDep(m_doc), false, &constrained, &targets, nullptr, nullptr);
+  propagateSteps(repo, m_doc, getUpdatedElemDep(m_doc), false, &constrained, &targets, nullptr,
+                 nullptr);
   EXPECT_FALSE(pending(Atom(kStepAtom, a->id(), 50))) << "the guess is taken back";
   EXPECT_FALSE(pending(Atom(kStepAtom, a->id(), 52)));
   EXPECT_EQ(repo->getNumSteps(), 5) << "what forced propagation adds stays";
@@ -387,8 +390,8 @@ TEST_F(RegenerateTest, AHelperThatGuessesNothingIsNotAskedForEver) {
   begin();
   a->setValue(1.0);
   qel::Set<ElementId> constrained, targets;
-  propagateSteps(m_doc->getRegenStepRepository(), m_doc, getUpdatedElemDep(m_doc), false, &constrained,
-                 &targets, nullptr, nullptr);
+  propagateSteps(m_doc->getRegenStepRepository(), m_doc, getUpdatedElemDep(m_doc), false,
+                 &constrained, &targets, nullptr, nullptr);
   EXPECT_LE(helper->m_guessCalls, 2 * 5) << "each step asked at most once per pass";
   EXPECT_TRUE(targets.contains(b->id())) << "its flag makes it a constraint target";
   m_doc->clearRegenSteps();
@@ -481,8 +484,8 @@ TEST_F(RegenerateTest, FixingAnAtomHoldsItsParentsAndEndsOnACircle) {
   script(b).steps = {{1, {stepAtom(a, 1)}}};
   begin();
   m_doc->markAtomFixed(stepAtom(a, 1));
-  EXPECT_TRUE(dynamic_cast<FixedAtomStep*>(m_doc->getRegenStepRepository()->findStep(
-      stepAtom(b, 1), ControlledConstDocAccess(m_doc))));
+  EXPECT_TRUE(dynamic_cast<FixedAtomStep*>(
+      m_doc->getRegenStepRepository()->findStep(stepAtom(b, 1), ControlledConstDocAccess(m_doc))));
   EXPECT_EQ(numSteps(), 2);
   m_doc->markAtomTouched(stepAtom(a, 1));
   EXPECT_EQ(numSteps(), 2) << "a fixed atom takes no other step";
@@ -495,8 +498,8 @@ TEST_F(RegenerateTest, DebugStepsPrintsEveryStepAlsoOneOfNoElement) {
   RegenElem* a = add();
   begin();
   m_doc->markAtomTouched(Atom(AtomType::ElementParam, a->id(), 2));
-  m_doc->getRegenStepRepository()->addStepUnchecked(new DoNothingStep(AtomType::Sketch, ElementId(), -1),
-                                                    ControlledConstDocAccess(m_doc));
+  m_doc->getRegenStepRepository()->addStepUnchecked(
+      new DoNothingStep(AtomType::Sketch, ElementId(), -1), ControlledConstDocAccess(m_doc));
   for (bool sorted : {false, true}) {
     ADumpContext ctx;
     m_doc->debugSteps(ctx, sorted);
@@ -504,9 +507,11 @@ TEST_F(RegenerateTest, DebugStepsPrintsEveryStepAlsoOneOfNoElement) {
     EXPECT_NE(text.find("Type                          ElmtId\tElement Type        OtherData\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("4    ElementParam             " + std::to_string(a->id().asInt())), std::string::npos)
+    EXPECT_NE(text.find("4    ElementParam             " + std::to_string(a->id().asInt())),
+              std::string::npos)
         << text;
-    EXPECT_NE(text.find("20   Sketch                   -1      \t                    -1\n"), std::string::npos)
+    EXPECT_NE(text.find("20   Sketch                   -1      \t                    -1\n"),
+              std::string::npos)
         << text;
   }
   m_doc->clearRegenSteps();
@@ -649,7 +654,9 @@ namespace {
 class OldJournal : public RecordingServices {
 public:
   explicit OldJournal(std::string before) : m_before(std::move(before)) {}
-  bool journalPlayingIsOlderThan(const char* version) const override { return m_before < std::string(version); }
+  bool journalPlayingIsOlderThan(const char* version) const override {
+    return m_before < std::string(version);
+  }
 
 private:
   std::string m_before;

@@ -81,7 +81,9 @@ private:
 
 /// Installs an old journal for its lifetime.
 struct ScopedOldJournal {
-  explicit ScopedOldJournal(const char* before) : journal(before) { JournalGates::install(&journal); }
+  explicit ScopedOldJournal(const char* before) : journal(before) {
+    JournalGates::install(&journal);
+  }
   ~ScopedOldJournal() { JournalGates::install(nullptr); }
   OldJournal journal;
 };
@@ -105,7 +107,8 @@ struct BoundedFace {
     plane->setFrame(corners[0], vecSub(corners[1], corners[0]), vecSub(corners[2], corners[1]));
     face.reset(new Face(Owner<Surface>(std::move(plane))));
     for (size_t i = 0; i < corners.size(); ++i) {
-      edges.append(Owner<GEdge>(new Edge(Arr<GPoint>{corners[i], corners[(i + 1) % corners.size()]})));
+      edges.append(
+          Owner<GEdge>(new Edge(Arr<GPoint>{corners[i], corners[(i + 1) % corners.size()]})));
       edges.last()->setFaces(face.get(), nullptr);
       face->linkEdge(edges.last());
     }
@@ -152,10 +155,34 @@ TEST(SegmentFromGeomNode, CurvesAndEndPointsSeenInAPlane) {
     Vec3 start, end, direction;
   };
   const Case cases[] = {
-      {"a line seen end-on keeps its own direction", &upright, GeomRef::NoPoint, ErrSuccess, {2, 3, 0}, {2, 3, 0}, {0, 0, 1}},
-      {"a line in the plane", &inPlane, GeomRef::NoPoint, ErrSuccess, {0, 0, 0}, {4, 0, 0}, {1, 0, 0}},
-      {"the end of a line runs across it", &inPlane, GeomRef::EndPoint, ErrSuccess, {4, 0, 0}, {4, 0, 0}, {0, 1, 0}},
-      {"the start of an arc", &arc, GeomRef::StartPoint, ErrSuccess, {1, 0, 0}, {1, 0, 0}, {-1, 0, 0}},
+      {"a line seen end-on keeps its own direction",
+       &upright,
+       GeomRef::NoPoint,
+       ErrSuccess,
+       {2, 3, 0},
+       {2, 3, 0},
+       {0, 0, 1}},
+      {"a line in the plane",
+       &inPlane,
+       GeomRef::NoPoint,
+       ErrSuccess,
+       {0, 0, 0},
+       {4, 0, 0},
+       {1, 0, 0}},
+      {"the end of a line runs across it",
+       &inPlane,
+       GeomRef::EndPoint,
+       ErrSuccess,
+       {4, 0, 0},
+       {4, 0, 0},
+       {0, 1, 0}},
+      {"the start of an arc",
+       &arc,
+       GeomRef::StartPoint,
+       ErrSuccess,
+       {1, 0, 0},
+       {1, 0, 0},
+       {-1, 0, 0}},
       {"a whole arc is no segment", &arc, GeomRef::NoPoint, ErrNotSupported, {}, {}, {}},
       {"nothing", nullptr, GeomRef::NoPoint, ErrFailure, {}, {}, {}},
   };
@@ -234,7 +261,8 @@ TEST_F(ResolutionTest, ArcsInThePlaneAndCylindersStandingOnIt) {
   Owner<CylSurf> cylinder(new CylSurf({0, 0, -10}, {0, 0, 1}, {1, 0, 0}, 3.0));
   cylinder->setEnvelope(0.0, 0.0, kPi / 2, 20.0);
   put(e, Owner<GNode>(new Face(std::move(cylinder))), 3);
-  put(e, Owner<GNode>(new Face(Owner<Surface>(new CylSurf({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0)))), 4);
+  put(e, Owner<GNode>(new Face(Owner<Surface>(new CylSurf({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0)))),
+      4);
   put(e, Owner<GNode>(new GLine({0, 0, 0}, {1, 0, 0})), 5);
   const Plane plane = horizontal();
   ControlledConstDocAccess access(m_doc);
@@ -283,14 +311,17 @@ TEST_F(ResolutionTest, AViewsOwnNodeReplacesTheModelsWhenItLiesOnTheSameLine) {
     seen->setTag(1);
     s_viewGraphics.addNode(std::move(seen));
     GLine out;
-    ASSERT_EQ(segmentFromElementTag(e, 1, {}, GeomRef::NoPoint, plane, view->id(), &out), ErrSuccess) << c.name;
+    ASSERT_EQ(segmentFromElementTag(e, 1, {}, GeomRef::NoPoint, plane, view->id(), &out),
+              ErrSuccess)
+        << c.name;
     EXPECT_NEAR(out.length(), c.expectedLength, 1e-9) << c.name;
     GeomSegInPlaneRef ref(GeomRef(e->id(), 1, GeomRef::NoPoint), false);
     ASSERT_EQ(ref.getSeg(plane, access, &out, view->id()), ErrSuccess) << c.name;
     EXPECT_NEAR(out.length(), c.expectedLength, 1e-9) << c.name;
   }
   GLine out;
-  ASSERT_EQ(segmentFromElementTag(e, 1, {}, GeomRef::NoPoint, plane, ElementId(), &out), ErrSuccess);
+  ASSERT_EQ(segmentFromElementTag(e, 1, {}, GeomRef::NoPoint, plane, ElementId(), &out),
+            ErrSuccess);
   EXPECT_NEAR(out.length(), 10.0, 1e-9) << "without a view, the model";
 }
 
@@ -306,7 +337,8 @@ TEST_F(ResolutionTest, ReferencesIntoInstancesComeBackInModelCoordinates) {
   Trf gathered;
   GNode* found = getGNodeFromGGroupAndTag(access, e->getGRep(), 6, &gathered);
   ASSERT_NE(found, nullptr);
-  EXPECT_NEAR(static_cast<GLine*>(found)->length(), 1.0, 1e-12) << "past the instance only its symbol";
+  EXPECT_NEAR(static_cast<GLine*>(found)->length(), 1.0, 1e-12)
+      << "past the instance only its symbol";
   EXPECT_EQ(gathered, shift);
 
   GLine out;
@@ -317,7 +349,9 @@ TEST_F(ResolutionTest, ReferencesIntoInstancesComeBackInModelCoordinates) {
 
   // A transform that does not keep angles cannot carry a plane: no answer.
   RegenElem* e2 = add();
-  put(e2, Owner<GNode>(new GInstance(symbol->id(), Trf({2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}))), 8);
+  put(e2,
+      Owner<GNode>(new GInstance(symbol->id(), Trf({2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}))),
+      8);
   GeomSegInPlaneRef stretched(GeomRef(e2->id(), Arr<int>{8, 6}, GeomRef::NoPoint), false);
   EXPECT_EQ(stretched.getSeg(horizontal(), access, &out, ElementId()), ErrFailure);
   GeomSegInPlaneRef gone(GeomRef(ElementId(e->id().asInt() + 100), 6, GeomRef::NoPoint), false);
@@ -404,7 +438,11 @@ TEST_F(ResolutionTest, WhetherAReferencedEdgeMovesWithTheMovedElements) {
       {"the edge itself", onParent, {&exact}, along, MovesWithElmts},
       {"the edge itself, out of its plane", onParent, {&exact}, up, MovesWithPartly},
       {"the whole element without what it builds on", onParent, {&whole}, along, MovesWithPartly},
-      {"the whole element and what it builds on", onParent, {&whole, &parentPick}, along, MovesWithElmts},
+      {"the whole element and what it builds on",
+       onParent,
+       {&whole, &parentPick},
+       along,
+       MovesWithElmts},
       {"the whole element of a step without parents", {}, {&whole}, along, MovesWithElmts},
       {"only what it builds on", onParent, {&parentPick}, along, MovesWithPartly},
       {"something else", onParent, {&otherPick}, along, MovesWithNot},

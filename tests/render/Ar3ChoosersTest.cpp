@@ -1,7 +1,7 @@
 // The rendering library's sun settings and material choosers, answered as a user would.
 
-#include "frame/AnswerSource.h"
 #include "render/Ar3Choosers.h"
+#include "frame/AnswerSource.h"
 #include "render/CAr3Doc.h"
 #include "render/CAr3Material.h"
 #include "render/CAr3Sun.h"
@@ -84,7 +84,8 @@ TEST(Ar3Choosers, TheMaterialLibraryFillsTheBuffersOnlyWithAWholePick) {
     user.value(r.answer);
     ScopedAnswerSource installed(&user);
     wchar_t entry[512] = L"", location[260] = L"";
-    EXPECT_EQ(doc.UIMaterialLibrary(0, entry, r.entrySize, location, 260) != 0, r.picked) << AString(r.answer).astr();
+    EXPECT_EQ(doc.UIMaterialLibrary(0, entry, r.entrySize, location, 260) != 0, r.picked)
+        << AString(r.answer).astr();
     EXPECT_EQ(user.questions()[0].kind, kAr3MaterialChooser);
     if (r.picked) {
       EXPECT_EQ(std::wstring(entry), L"Granite");
@@ -108,9 +109,9 @@ TEST(Ar3Choosers, TheEnvironmentSettingsTakeAValidAnswerAndRefuseTheRest) {
     bool taken;
   };
   const Row rows[] = {
-      {L"0, 0, 0, 0.5", true},     {L" 255 ,128, 0, 1", true}, {nullptr, false},
-      {L"0, 0, 0", false},         {L"256, 0, 0, 0.5", false}, {L"0, -1, 0, 0.5", false},
-      {L"0, 0, 0.5, 0.5", false},  {L"0, 0, 0, 1.5", false},   {L"0, 0, 0, nan", false},
+      {L"0, 0, 0, 0.5", true},    {L" 255 ,128, 0, 1", true}, {nullptr, false},
+      {L"0, 0, 0", false},        {L"256, 0, 0, 0.5", false}, {L"0, -1, 0, 0.5", false},
+      {L"0, 0, 0.5, 0.5", false}, {L"0, 0, 0, 1.5", false},   {L"0, 0, 0, nan", false},
   };
   for (const Row& r : rows) {
     CAr3Doc doc;
@@ -122,7 +123,8 @@ TEST(Ar3Choosers, TheEnvironmentSettingsTakeAValidAnswerAndRefuseTheRest) {
     EXPECT_EQ(doc.UIEnvironment(0) != 0, r.taken) << what;
     ASSERT_EQ(user.questions().size(), 1u);
     EXPECT_EQ(user.questions()[0].kind, kAr3EnvironmentSettings);
-    EXPECT_EQ(user.questions()[0].text, AString(L"158, 184, 219, 0.14999999999999999")) << "shown: the current values";
+    EXPECT_EQ(user.questions()[0].text, AString(L"158, 184, 219, 0.14999999999999999"))
+        << "shown: the current values";
     if (r.taken) {
       CAr3Environment expected;
       ASSERT_TRUE(parseAr3Environment(AString(r.answer), &expected));

@@ -117,7 +117,8 @@ TEST_F(Rendering, ALitBoxShowsInTheMiddleOnTheSkyAndTheLitFaceIsBrighter) {
   ASSERT_TRUE(dark->StartRaytracing(nullptr, nullptr, 0, nullptr));
   EXPECT_TRUE(dark->IsComplete());
   EXPECT_FALSE(isSky(*dark, 32, 24));
-  for (auto [x, y] : {std::pair{1, 1}, {62, 1}, {1, 46}, {62, 46}}) EXPECT_TRUE(isSky(*dark, x, y)) << x << "," << y;
+  for (auto [x, y] : {std::pair{1, 1}, {62, 1}, {1, 46}, {62, 46}})
+    EXPECT_TRUE(isSky(*dark, x, y)) << x << "," << y;
   const int ambientOnly = grey(*dark, 32, 24);
   EXPECT_NEAR(ambientOnly, 31, 2); // 0.8 x 0.15
 

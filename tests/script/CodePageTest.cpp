@@ -18,7 +18,7 @@ TEST(CodePage, KeepsEveryByteOfTheJournal) {
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
   std::wstring text = decodeWindows1252(all);
   ASSERT_EQ(text.size(), all.size());
-  EXPECT_EQ(text[0x81 - 1], L'\x81');  // undefined in the code page, kept as its value
+  EXPECT_EQ(text[0x81 - 1], L'\x81'); // undefined in the code page, kept as its value
   EXPECT_EQ(encodeWindows1252(text), all);
 }
 

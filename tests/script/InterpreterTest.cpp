@@ -27,9 +27,12 @@ std::string show(const Variant& v) {
   case Variant::Type::String: {
     std::string out = "s\"";
     for (wchar_t c : v.stringValue()) {
-      if (c == L'\r') out += "\\r";
-      else if (c == L'\n') out += "\\n";
-      else out += static_cast<char>(c);
+      if (c == L'\r')
+        out += "\\r";
+      else if (c == L'\n')
+        out += "\\n";
+      else
+        out += static_cast<char>(c);
     }
     return out + "\"";
   }
@@ -58,8 +61,11 @@ struct Fixture {
   Fixture() {
     journal.on(L"ActiveDocument", [](auto&, int) { return Variant(L"C:\\p\\a.zmo"); });
     journal.on(L"Echo", [](auto& args, int) { return args.empty() ? Variant() : args[0]; });
-    journal.on(L"Self", [this](auto&, int) { return Variant(static_cast<script::ScriptObject*>(&journal)); });
-    host.on(L"XJournal", [this](auto&, int) { return Variant(static_cast<script::ScriptObject*>(&journal)); });
+    journal.on(L"Self", [this](auto&, int) {
+      return Variant(static_cast<script::ScriptObject*>(&journal));
+    });
+    host.on(L"XJournal",
+            [this](auto&, int) { return Variant(static_cast<script::ScriptObject*>(&journal)); });
     interp.addNamedItem(L"QelJournalScript", &journal);
     interp.addNamedItem(L"Scripter", &host, true);
   }
@@ -79,16 +85,18 @@ const wchar_t* const kHeader = L"Dim QelJrn\nSet QelJrn = QelJournalScript\n";
 TEST(Interpreter, RunsTheJournalGrammar) {
   struct Case {
     const wchar_t* body;
-    const char* calls;  // the journal object's calls, lines counted after the two header lines
+    const char* calls; // the journal object's calls, lines counted after the two header lines
   };
   const Case cases[] = {
       {L"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", "Version@3(s\"0.500 (alpha)\"|s\"1.082\")"},
       {L"qeljrn.RETURN", "Return@3()"},
       {L"QelJrn.Return 0", "Return@3(i0)"},
       {L"QelJrn.LButtonDown    1 ,     70 ,     46", "LButtonDown@3(i1|i70|i46)"},
-      {L"QelJrn.Data \"PageRect\"  _\n        , 1.00000000000000, -2.50000000000000, 3.0 _\n        , 4, 5, 6",
+      {L"QelJrn.Data \"PageRect\"  _\n        , 1.00000000000000, -2.50000000000000, 3.0 _\n       "
+       L" , 4, 5, 6",
        "Data@3(s\"PageRect\"|d1|d-2.5|d3|i4|i5|i6)"},
-      {L"QelJrn.Data \"EditText\" _\n        , \"say \"\"hi\"\"\" & vbCrLf & \"two\" & vbCr & \"\" & vbLf",
+      {L"QelJrn.Data \"EditText\" _\n        , \"say \"\"hi\"\"\" & vbCrLf & \"two\" & vbCr & \"\" "
+       L"& vbLf",
        "Data@3(s\"EditText\"|s\"say \"hi\"\\r\\ntwo\\r\\n\")"},
       {L"QelJrn.MessageBox \"IDOK\", True, False", "MessageBox@3(s\"IDOK\"|bTrue|bFalse)"},
       {L"QelJrn.Data \"x\", , 3", "Data@3(s\"x\"|m|i3)"},
@@ -166,7 +174,8 @@ TEST(Interpreter, GlobalMembersOfTheHostNeedNoPrefix) {
 
 TEST(Interpreter, ParsesTheWholeTextBeforeRunningAnything) {
   Fixture f;
-  EXPECT_FALSE(f.interp.parse(std::wstring(kHeader) + L"QelJrn.Return\nQelJrn.Return +\nQelJrn.Return"));
+  EXPECT_FALSE(
+      f.interp.parse(std::wstring(kHeader) + L"QelJrn.Return\nQelJrn.Return +\nQelJrn.Return"));
   EXPECT_TRUE(f.journal.calls.empty());
   EXPECT_EQ(f.interp.failure().line, 4);
   EXPECT_TRUE(f.interp.failure().duringParse);
@@ -228,7 +237,8 @@ TEST(Interpreter, RefusesMalformedScriptsNamingTheLine) {
     Fixture f;
     EXPECT_FALSE(f.interp.parse(std::wstring(kHeader) + body));
     EXPECT_EQ(f.interp.failure().line, c.line) << f.interp.failure().message();
-    EXPECT_NE(f.interp.failure().message().find(c.says), std::string::npos) << f.interp.failure().message();
+    EXPECT_NE(f.interp.failure().message().find(c.says), std::string::npos)
+        << f.interp.failure().message();
     EXPECT_EQ(f.interp.failure().source, "script syntax error");
     EXPECT_TRUE(f.journal.calls.empty());
   }
@@ -240,11 +250,13 @@ TEST(Interpreter, RefusesControlCharactersAndNestingTooDeep) {
   EXPECT_EQ(f.interp.failure().line, 2);
   EXPECT_NE(f.interp.failure().description.find("invalid character (code 1)"), std::string::npos);
   // A byte the code page leaves undefined reads as a C1 control character: named the same way.
-  for (const auto& [text, says] : {std::pair{L"QelJrn.Data \x81", "invalid character (code 129)"},
-                                   std::pair{L"QelJrn.Data \x9d", "invalid character (code 157)"},
-                                   std::pair{L"QelJrn.Data \x7f", "invalid character (code 127)"}}) {
+  for (const auto& [text, says] :
+       {std::pair{L"QelJrn.Data \x81", "invalid character (code 129)"},
+        std::pair{L"QelJrn.Data \x9d", "invalid character (code 157)"},
+        std::pair{L"QelJrn.Data \x7f", "invalid character (code 127)"}}) {
     EXPECT_FALSE(f.interp.parse(std::wstring(text)));
-    EXPECT_NE(f.interp.failure().description.find(says), std::string::npos) << f.interp.failure().description;
+    EXPECT_NE(f.interp.failure().description.find(says), std::string::npos)
+        << f.interp.failure().description;
   }
 
   std::wstring nul = L"QelJrn.Data \"a";
@@ -253,7 +265,8 @@ TEST(Interpreter, RefusesControlCharactersAndNestingTooDeep) {
   EXPECT_FALSE(f.interp.parse(nul));
   EXPECT_NE(f.interp.failure().description.find("NUL"), std::string::npos);
 
-  std::wstring deep = L"QelJrn.Data " + std::wstring(100000, L'(') + L"1" + std::wstring(100000, L')');
+  std::wstring deep =
+      L"QelJrn.Data " + std::wstring(100000, L'(') + L"1" + std::wstring(100000, L')');
   EXPECT_FALSE(f.interp.parse(deep));
   EXPECT_NE(f.interp.failure().description.find("nested too deeply"), std::string::npos);
   std::wstring minus = L"QelJrn.Data " + std::wstring(100000, L'-') + L"1";
@@ -287,7 +300,8 @@ TEST(Interpreter, RuntimeErrorsEndTheRunWithTheLineOfTheStatement) {
       {L"QelJrn.Data \"a\" & QelJrn", 3, 13, "'&' joins", ""},
       {L"QelJrn.Data -QelJrn", 3, 13, "type mismatch", ""},
       {L"QelJrn.Data -\"abc\"", 3, 13, "type mismatch", ""},
-      {L"QelJrn.Echo 1\n\nQelJrn.Echo _\n  QelJrn.Self.Nope", 5, 438, "'QelJrn.Self' has no member 'Nope'", "Echo@3(i1) Self@5()"},
+      {L"QelJrn.Echo 1\n\nQelJrn.Echo _\n  QelJrn.Self.Nope", 5, 438,
+       "'QelJrn.Self' has no member 'Nope'", "Echo@3(i1) Self@5()"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.body, c.body + wcslen(c.body)));
@@ -298,7 +312,8 @@ TEST(Interpreter, RuntimeErrorsEndTheRunWithTheLineOfTheStatement) {
     EXPECT_EQ(f.interp.failure().number, c.number);
     EXPECT_EQ(f.interp.failure().scode, script::scode::fromError(c.number));
     EXPECT_EQ(f.interp.failure().source, "script runtime error");
-    EXPECT_NE(f.interp.failure().description.find(c.says), std::string::npos) << f.interp.failure().description;
+    EXPECT_NE(f.interp.failure().description.find(c.says), std::string::npos)
+        << f.interp.failure().description;
     EXPECT_EQ(show(f.journal.calls), c.callsBefore);
     EXPECT_FALSE(f.interp.isRunning());
   }
@@ -307,10 +322,11 @@ TEST(Interpreter, RuntimeErrorsEndTheRunWithTheLineOfTheStatement) {
 TEST(Interpreter, AnObjectsErrorStopsTheRunAtItsLine) {
   Fixture f;
   f.journal.on(L"Command", [](auto& args, int line) -> Variant {
-    args.at(0).toInt();  // a word where a number is expected
+    args.at(0).toInt(); // a word where a number is expected
     return Variant();
   });
-  ASSERT_TRUE(f.interp.parse(std::wstring(kHeader) + L"QelJrn.Return\nQelJrn.Command \"abc\"\nQelJrn.Return"));
+  ASSERT_TRUE(f.interp.parse(std::wstring(kHeader) +
+                             L"QelJrn.Return\nQelJrn.Command \"abc\"\nQelJrn.Return"));
   EXPECT_FALSE(f.interp.run());
   EXPECT_EQ(f.interp.failure().line, 4);
   EXPECT_EQ(f.interp.failure().number, script::errc::kTypeMismatch);
@@ -334,7 +350,8 @@ TEST(Interpreter, AnAbortUnwindsTheWholeRunAndTheInterpreterRunsAgain) {
     if (++commands == 1) throw Abort();
     return Variant();
   });
-  ASSERT_TRUE(f.interp.parse(std::wstring(kHeader) + L"QelJrn.Return\nQelJrn.Command 1\nQelJrn.Return"));
+  ASSERT_TRUE(
+      f.interp.parse(std::wstring(kHeader) + L"QelJrn.Return\nQelJrn.Command 1\nQelJrn.Return"));
   EXPECT_THROW(f.interp.run(), Abort);
   EXPECT_FALSE(f.interp.isRunning());
   EXPECT_EQ(show(f.journal.calls), "Return@3() Command@4(i1)");
@@ -362,6 +379,7 @@ TEST(Interpreter, LinesCountFromTheFirstLineNumberGiven) {
 
 TEST(Interpreter, AVariableHidesAPublishedObjectOfTheSameName) {
   Fixture f;
-  EXPECT_EQ(f.calls(L"Dim QelJournalScript\nSet QelJrn = XJournal\nQelJournalScript = 3\nQelJrn.Data QelJournalScript"),
+  EXPECT_EQ(f.calls(L"Dim QelJournalScript\nSet QelJrn = XJournal\nQelJournalScript = "
+                    L"3\nQelJrn.Data QelJournalScript"),
             "Data@4(i3)");
 }

@@ -1,5 +1,5 @@
-#include "script/ScriptError.h"
 #include "script/Variant.h"
+#include "script/ScriptError.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 struct Conversion {
   Variant value;
-  std::optional<int32_t> asInt;        // nullopt: type mismatch or overflow
+  std::optional<int32_t> asInt; // nullopt: type mismatch or overflow
   std::optional<double> asDouble;
   std::optional<bool> asBool;
   std::optional<std::wstring> asString;
@@ -37,7 +37,7 @@ TEST(Variant, ConvertsByTheAutomationRules) {
       {Variant(false), 0, 0.0, false, L"False"},
       {Variant(int32_t{42}), 42, 42.0, true, L"42"},
       {Variant(-0.5), 0, -0.5, true, L"-0.5"},
-      {Variant(2.5), 2, 2.5, true, L"2.5"},    // half to even
+      {Variant(2.5), 2, 2.5, true, L"2.5"}, // half to even
       {Variant(3.5), 4, 3.5, true, L"3.5"},
       {Variant(-2.5), -2, -2.5, true, L"-2.5"},
       {Variant(0.1), 0, 0.1, true, L"0.1"},
@@ -61,10 +61,11 @@ TEST(Variant, ConvertsByTheAutomationRules) {
       {Variant::missing(), std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   };
   for (const Conversion& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.value.typeName() << " "
-                                    << (c.value.isString() ? std::string(c.value.stringValue().begin(),
-                                                                         c.value.stringValue().end())
-                                                           : std::string()));
+    SCOPED_TRACE(testing::Message()
+                 << c.value.typeName() << " "
+                 << (c.value.isString()
+                         ? std::string(c.value.stringValue().begin(), c.value.stringValue().end())
+                         : std::string()));
     EXPECT_EQ(attempt([&] { return c.value.toInt(); }), c.asInt);
     EXPECT_EQ(attempt([&] { return c.value.toDouble(); }), c.asDouble);
     EXPECT_EQ(attempt([&] { return c.value.toBool(); }), c.asBool);

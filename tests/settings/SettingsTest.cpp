@@ -16,8 +16,9 @@ namespace {
 
 struct SettingsTest : ::testing::Test {
   SettingsTest() {
-    root = fs::temp_directory_path() / ("zolmo-settings-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = fs::temp_directory_path() /
+           ("zolmo-settings-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root);
     previous = SettingsRoot::get();
@@ -100,7 +101,8 @@ TEST_F(SettingsTest, TemplateSettingsAreValidOnlyForWhatExists) {
   fs::create_directories(root / "templates");
   std::ofstream(root / "templates" / "Default.ZTE") << "x";
   std::ofstream(root / "templates" / "other.zmo") << "x";
-  EXPECT_TRUE(Options::validDefaultTemplate(AString((root / "templates" / "Default.ZTE").string())));
+  EXPECT_TRUE(
+      Options::validDefaultTemplate(AString((root / "templates" / "Default.ZTE").string())));
   EXPECT_FALSE(Options::validDefaultTemplate(AString((root / "templates" / "other.zmo").string())));
   EXPECT_FALSE(Options::validDefaultTemplate(AString((root / "templates").string())));
   EXPECT_FALSE(Options::validDefaultTemplate(AString()));
@@ -115,14 +117,18 @@ TEST_F(SettingsTest, AKeyCreatedSaysWhetherItIsNewAndAReadOnlyRootRefuses) {
   EXPECT_EQ(store.createKey("HKEY_CLASSES_ROOT", "Zolmo Writable Key"), R::OpenedExisting);
   EXPECT_TRUE(store.deleteKey("HKEY_CLASSES_ROOT", "Zolmo Writable Key"));
   EXPECT_FALSE(store.keyExists("HKEY_CLASSES_ROOT", "Zolmo Writable Key"));
-  EXPECT_TRUE(store.setValue("HKEY_LOCAL_MACHINE", "Software\\Zolmo\\RunSettings", "ExecutablePath", L"/opt/zolmo"));
-  EXPECT_EQ(store.getValue("HKEY_LOCAL_MACHINE", "Software\\Zolmo\\RunSettings", "ExecutablePath").astr(), "/opt/zolmo");
+  EXPECT_TRUE(store.setValue("HKEY_LOCAL_MACHINE", "Software\\Zolmo\\RunSettings", "ExecutablePath",
+                             L"/opt/zolmo"));
+  EXPECT_EQ(
+      store.getValue("HKEY_LOCAL_MACHINE", "Software\\Zolmo\\RunSettings", "ExecutablePath").astr(),
+      "/opt/zolmo");
   for (const char* bad : {"..\\..\\x", "a\\\\b", "a/b", ""})
     EXPECT_EQ(store.createKey("HKEY_CLASSES_ROOT", bad), R::Failed) << bad;
   EXPECT_EQ(store.createKey("..", "x"), R::Failed);
 
   fs::create_directories(root / "registry" / "HKEY_CLASSES_ROOT");
-  fs::permissions(root / "registry" / "HKEY_CLASSES_ROOT", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(root / "registry" / "HKEY_CLASSES_ROOT",
+                  fs::perms::owner_read | fs::perms::owner_exec);
   if (::access((root / "registry" / "HKEY_CLASSES_ROOT").c_str(), W_OK) != 0) {
     EXPECT_EQ(store.createKey("HKEY_CLASSES_ROOT", "Zolmo Writable Key"), R::Failed);
   }

@@ -17,8 +17,9 @@ constexpr const char* kLibraryLine = "library Zolmo {6F2D3A12-5B8E-4C21-9A47-0D3
 
 struct TypeLibTest : ::testing::Test {
   TypeLibTest() {
-    root = fs::temp_directory_path() / ("zolmo-typelib-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = fs::temp_directory_path() /
+           ("zolmo-typelib-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "settings");
     previous = SettingsRoot::get();
@@ -40,8 +41,9 @@ struct TypeLibTest : ::testing::Test {
 };
 
 TEST_F(TypeLibTest, ALibraryRegistersItsNameFileAndFolderUnderItsIdentity) {
-  const std::string path = write(std::string("' comment\r\n") + kLibraryLine +
-                                 "interface IScripter XJournal HostCreateObject\r\ninterface IEmpty\n");
+  const std::string path =
+      write(std::string("' comment\r\n") + kLibraryLine +
+            "interface IScripter XJournal HostCreateObject\r\ninterface IEmpty\n");
   std::string why;
   ASSERT_TRUE(registerTypeLibrary(path, &why)) << why;
   KeyValueStore& store = KeyValueStore::instance();
@@ -54,7 +56,8 @@ TEST_F(TypeLibTest, ALibraryRegistersItsNameFileAndFolderUnderItsIdentity) {
   const std::optional<TypeLibrary> library = readTypeLibrary(path, nullptr);
   ASSERT_TRUE(library);
   ASSERT_EQ(library->interfaces.size(), 2u);
-  EXPECT_EQ(*library->members("IScripter"), (std::vector<std::string>{"XJournal", "HostCreateObject"}));
+  EXPECT_EQ(*library->members("IScripter"),
+            (std::vector<std::string>{"XJournal", "HostCreateObject"}));
   EXPECT_TRUE(library->members("IEmpty")->empty());
   EXPECT_EQ(library->members("IMissing"), nullptr);
 }
@@ -66,12 +69,15 @@ TEST_F(TypeLibTest, WhatIsNotATypeLibraryIsRefusedWithItsReason) {
   } cases[] = {
       {"", "names no library"},
       {"interface IScripter XJournal\n", "an interface before the library line"},
-      {"library Zolmo {6F2D3A12-5B8E-4C21-9A47-0D3E5C7B1A0} 1.0\n", "not \"library NAME {GUID} MAJOR.MINOR\""},
+      {"library Zolmo {6F2D3A12-5B8E-4C21-9A47-0D3E5C7B1A0} 1.0\n",
+       "not \"library NAME {GUID} MAJOR.MINOR\""},
       {"library Zolmo {6F2D3A12-5B8E-4C21-9A47-0D3E5C7B1A01} one\n", "not \"library NAME"},
       {"library Zolmo {6F2D3A12-5B8E-4C21-9A47-0D3E5C7B1A01}\n", "not \"library NAME"},
-      {"library Zolmo {6F2D3A12-5B8E-4C21-9A47-0D3E5C7B1A01} 1.0\nlibrary Other {6F2D3A12-5B8E-4C21-9A47-0D3E5C7B1A02} 1.0\n",
+      {"library Zolmo {6F2D3A12-5B8E-4C21-9A47-0D3E5C7B1A01} 1.0\nlibrary Other "
+       "{6F2D3A12-5B8E-4C21-9A47-0D3E5C7B1A02} 1.0\n",
        "line 2: a second library line"},
-      {"library Zolmo {6F2D3A12-5B8E-4C21-9A47-0D3E5C7B1A01} 1.0\nmodule x\n", "line 2: neither a library nor an interface"},
+      {"library Zolmo {6F2D3A12-5B8E-4C21-9A47-0D3E5C7B1A01} 1.0\nmodule x\n",
+       "line 2: neither a library nor an interface"},
   };
   for (const auto& c : cases) {
     std::string why;

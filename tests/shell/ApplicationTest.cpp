@@ -4,28 +4,28 @@
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
 #include "frame/SystemServices.h"
+#include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
+#include "model/ADocument.h"
+#include "model/DocumentHistory.h"
 #include "settings/KeyValueStore.h"
 #include "settings/SettingsFile.h"
 #include "shell/application/AccuRenderTk.h"
-#include "shell/view/CView.h"
 #include "shell/application/MFCApp.h"
-#include "shell/browser/MFCChildFrame.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCDocManager.h"
 #include "shell/application/MFCMainFrame.h"
 #include "shell/application/ShellExtensions.h"
 #include "shell/application/ShellJournal.h"
-#include "journal/JournalHost.h"
+#include "shell/browser/MFCChildFrame.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
+#include "tarnel/ADDTable.h"
+#include "tarnel/AutoName.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/Options.h"
-#include "model/ADocument.h"
-#include "model/DocumentHistory.h"
-#include "views/DBView.h"
-#include "tarnel/ADDTable.h"
-#include "tarnel/AutoName.h"
 #include "undo/UndoMgrInterface.h"
+#include "views/DBView.h"
 
 #include "ApplicationRunTest.h"
 #include "support/InstalledRun.h"
@@ -151,7 +151,8 @@ TEST_F(ApplicationTest, AFreshRunMakesAProjectFromTheDefaultTemplateWithoutWarni
   EXPECT_TRUE(JournalMgr::isNowRecording());
   EXPECT_EQ(recordedCommands(), (std::vector<std::string>{"57600"}));
   EXPECT_TRUE(app.getMainFrame()->IsWindowVisible());
-  EXPECT_EQ(m_dialogs.shown, (std::vector<ShellDialog>{ShellDialog::Splash, ShellDialog::SplashEnd}))
+  EXPECT_EQ(m_dialogs.shown,
+            (std::vector<ShellDialog>{ShellDialog::Splash, ShellDialog::SplashEnd}))
       << "the splash window goes once start-up has run the shell command";
   EXPECT_FALSE(KeyValueStore::instance().keyExists("HKEY_CLASSES_ROOT", "Zolmo Writable Key"));
   // The run ends once nothing is left to do.
@@ -183,9 +184,11 @@ TEST_F(ApplicationTest, DebugSwitchNoSplashAndTheRegistryProbe) {
   EXPECT_TRUE(MFCApp::isRegistryWritable()) << "a new key";
   store.createKey("HKEY_CLASSES_ROOT", "Zolmo Writable Key");
   EXPECT_FALSE(MFCApp::isRegistryWritable()) << "an existing key";
-  EXPECT_FALSE(store.keyExists("HKEY_CLASSES_ROOT", "Zolmo Writable Key")) << "removed all the same";
+  EXPECT_FALSE(store.keyExists("HKEY_CLASSES_ROOT", "Zolmo Writable Key"))
+      << "removed all the same";
   fs::create_directories(m_root / "settings" / "registry" / "HKEY_CLASSES_ROOT");
-  fs::permissions(m_root / "settings" / "registry" / "HKEY_CLASSES_ROOT", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(m_root / "settings" / "registry" / "HKEY_CLASSES_ROOT",
+                  fs::perms::owner_read | fs::perms::owner_exec);
   if (::access((m_root / "settings" / "registry" / "HKEY_CLASSES_ROOT").c_str(), W_OK) != 0) {
     EXPECT_FALSE(MFCApp::isRegistryWritable()) << "a read-only root";
   }
@@ -267,7 +270,8 @@ TEST(ApplicationCommandLine, SwitchesDebugModesAndTheFileArgument) {
     std::vector<int> modes(info.m_debugModes.begin(), info.m_debugModes.end());
     EXPECT_EQ(modes, c.modes);
     EXPECT_EQ(info.m_runHidden, c.hidden);
-    EXPECT_EQ(DebugModeTable::isSet(35), std::find(c.modes.begin(), c.modes.end(), 35) != c.modes.end());
+    EXPECT_EQ(DebugModeTable::isSet(35),
+              std::find(c.modes.begin(), c.modes.end(), 35) != c.modes.end());
   }
   DebugModeTable::clearAll();
 }
@@ -276,8 +280,7 @@ TEST_F(ApplicationTest, MessageBoxesAreJournaledWithThePromptQuotedTwice) {
   start({});
   m_answers.push(IDYES);
   EXPECT_EQ(AfxMessageBox(AString(L"Say \"yes\"?"), MB_YESNO), IDYES);
-  EXPECT_NE(m_journal.find("\"IDYES\", \"Say \"\"\"\"yes\"\"\"\"?\""),
-            std::string::npos)
+  EXPECT_NE(m_journal.find("\"IDYES\", \"Say \"\"\"\"yes\"\"\"\"?\""), std::string::npos)
       << m_journal;
 }
 
@@ -303,7 +306,8 @@ TEST_F(ApplicationTest, CommandsWithoutWhatTheyNeedEndQuietly) {
   EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33035)) << "already recording";
   EXPECT_TRUE(isCommandEnabledOnRoute(*app.getMainFrame(), 33036));
   EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33363)) << "the panel item stays grey";
-  EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33366)) << "pause needs a playing journal";
+  EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33366))
+      << "pause needs a playing journal";
 }
 
 // Open from the menu starts in the project folder; the folder of the file chosen becomes
@@ -318,7 +322,9 @@ TEST_F(ApplicationTest, OpenStartsInTheProjectFolderAndKeepsTheFolderOfTheChosen
   ASSERT_TRUE(m_started);
   const AString previousCurrent = AutoName::currentDirectory();
   Options::instance().setProjectPath(AString(projects.string()));
-  auto send = [&app](unsigned id) { app.getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+  auto send = [&app](unsigned id) {
+    app.getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  };
 
   m_dialogs.answer = IDCANCEL;
   send(57601);
@@ -378,13 +384,16 @@ TEST_F(ApplicationTest, PlayFromTheMenuPlaysTheJournalTheUserPicks) {
   ShellHostScope host;
   MFCApp& app = start({});
   ASSERT_TRUE(m_started);
-  auto optionsShown = [this] { return std::count(m_dialogs.shown.begin(), m_dialogs.shown.end(), ShellDialog::Options); };
+  auto optionsShown = [this] {
+    return std::count(m_dialogs.shown.begin(), m_dialogs.shown.end(), ShellDialog::Options);
+  };
   m_answers.value(AString());
   app.getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(33037, 0), 0);
   EXPECT_EQ(optionsShown(), 0) << "cancelled";
   m_answers.value(AString(journal.string()));
   app.getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(33037, 0), 0);
-  EXPECT_TRUE(app.journalMgr()->lastPlaybackResult().finished) << app.journalMgr()->lastPlaybackResult().message.astr();
+  EXPECT_TRUE(app.journalMgr()->lastPlaybackResult().finished)
+      << app.journalMgr()->lastPlaybackResult().message.astr();
   EXPECT_EQ(optionsShown(), 1);
   EXPECT_FALSE(JournalMgr::isNowPlaying());
 }
@@ -401,7 +410,8 @@ TEST_F(ApplicationTest, TheApplicationsCommandsReplayIntoTheSameRunAndJournal) {
   auto windows = [this] {
     std::vector<int> counts;
     for (int t = 0; t < m_app->getDocManager()->templateCount(); ++t)
-      for (MFCDoc* doc : m_app->getDocManager()->getTemplate(t)->documents()) counts.push_back(doc->getViewCount());
+      for (MFCDoc* doc : m_app->getDocManager()->getTemplate(t)->documents())
+        counts.push_back(doc->getViewCount());
     return counts;
   };
   auto redraws = [this] {
@@ -412,11 +422,14 @@ TEST_F(ApplicationTest, TheApplicationsCommandsReplayIntoTheSameRunAndJournal) {
           if (auto* view = dynamic_cast<MFCView*>(doc->getView(v))) n += view->getInvalidations();
     return n;
   };
-  auto send = [this](unsigned id) { m_app->getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+  auto send = [this](unsigned id) {
+    m_app->getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  };
   ShellHostScope host;
   // The stand-in modules make no families: the building module's maker is the test's.
   NamedModules modules;
-  modules.offer("createNewFamily", +[](ADocument*, const AString&) { return true; });
+  modules.offer(
+      "createNewFamily", +[](ADocument*, const AString&) { return true; });
 
   MFCApp& app = start({});
   ASSERT_TRUE(m_started);
@@ -438,14 +451,16 @@ TEST_F(ApplicationTest, TheApplicationsCommandsReplayIntoTheSameRunAndJournal) {
   DebugModeTable::setMode(16, true);
   m_answers.push(IDNO);
   send(32983);
-  EXPECT_EQ(m_app->getFamilyTemplate()->documents().size(), 1u) << "a family without a template file";
+  EXPECT_EQ(m_app->getFamilyTemplate()->documents().size(), 1u)
+      << "a family without a template file";
   dropFilesOnWindow(app.getMainFrame()->GetSafeHwnd(), {AString(dropped.string())});
   ASSERT_EQ(documents(), 4);
   const std::vector<int> recordedWindows = windows();
   app.OnJournalStop();
   const std::string first = m_journal;
-  for (const char* line : {"QelJrn.Data \"MRUFileName\"", " , 33151 , ID_ZOOM_ALL_ALL", " , 33087 , ID_REFRESH", " , 57648 , ",
-                           " , 32983 , ", "QelJrn.DropFiles MainWnd , \"\"\r\n", "\"Dropped File Name\""})
+  for (const char* line : {"QelJrn.Data \"MRUFileName\"", " , 33151 , ID_ZOOM_ALL_ALL",
+                           " , 33087 , ID_REFRESH", " , 57648 , ", " , 32983 , ",
+                           "QelJrn.DropFiles MainWnd , \"\"\r\n", "\"Dropped File Name\""})
     EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
 
   const fs::path journal = m_root / "commands.txt";
@@ -454,7 +469,8 @@ TEST_F(ApplicationTest, TheApplicationsCommandsReplayIntoTheSameRunAndJournal) {
   ASSERT_TRUE(m_started);
   openWindowsCommand();
   EXPECT_EQ(m_app->Run(), 0);
-  EXPECT_TRUE(m_app->journalMgr()->lastPlaybackResult().finished) << m_app->journalMgr()->lastPlaybackResult().message.astr();
+  EXPECT_TRUE(m_app->journalMgr()->lastPlaybackResult().finished)
+      << m_app->journalMgr()->lastPlaybackResult().message.astr();
   EXPECT_EQ(windows(), recordedWindows);
   EXPECT_EQ(m_app->recentFiles().size(), 2) << "the replayed opens are recent files too";
   m_app->OnJournalStop();
@@ -482,7 +498,9 @@ TEST_F(ApplicationTest, TheApplicationsCommandsReplayIntoTheSameRunAndJournal) {
 TEST_F(ApplicationTest, ARecordedRunNamesItsDocumentsByVariablesAfterTheCommandsThatMadeThem) {
   const fs::path other = m_root / "Other.zmo";
   fs::copy_file(m_root / "install" / "templates" / "Metric.zte", other);
-  auto send = [this](unsigned id) { m_app->getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+  auto send = [this](unsigned id) {
+    m_app->getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  };
   auto firstWindows = [this] {
     std::vector<CView*> windows;
     for (MFCDoc* doc : m_app->getBuildingTemplate()->documents())
@@ -505,18 +523,22 @@ TEST_F(ApplicationTest, ARecordedRunNamesItsDocumentsByVariablesAfterTheCommands
   app.OnJournalStop();
   const std::string first = m_journal;
   const size_t made = first.find(" , 57600 , ");
-  const size_t firstVariable =
-      first.find("  QelJrn.Return\r\n  Dim QelDoc0000\r\n  QelDoc0000 = QelJrn.ActiveDocument\r\n", made);
+  const size_t firstVariable = first.find(
+      "  QelJrn.Return\r\n  Dim QelDoc0000\r\n  QelDoc0000 = QelJrn.ActiveDocument\r\n", made);
   const size_t opened = first.find(" , 57616 , ");
-  const size_t secondVariable =
-      first.find("  QelJrn.Return\r\n  Dim QelDoc0001\r\n  QelDoc0001 = \"" + other.string() + "\"\r\n", opened);
+  const size_t secondVariable = first.find(
+      "  QelJrn.Return\r\n  Dim QelDoc0001\r\n  QelDoc0001 = \"" + other.string() + "\"\r\n",
+      opened);
   ASSERT_NE(made, std::string::npos) << first;
   EXPECT_NE(firstVariable, std::string::npos) << first;
   EXPECT_LT(firstVariable, opened) << first;
   EXPECT_NE(secondVariable, std::string::npos) << first;
-  EXPECT_EQ(first.find("Dim QelDoc0002"), std::string::npos) << "one variable per document\n" << first;
+  EXPECT_EQ(first.find("Dim QelDoc0002"), std::string::npos) << "one variable per document\n"
+                                                             << first;
   EXPECT_NE(first.find("QelJrn.Activate QelDoc0001 , "), std::string::npos) << first;
-  EXPECT_NE(first.find("QelJrn.Activate \"Untitled\" , "), std::string::npos) << "an untitled one by its title\n" << first;
+  EXPECT_NE(first.find("QelJrn.Activate \"Untitled\" , "), std::string::npos)
+      << "an untitled one by its title\n"
+      << first;
 
   const fs::path journal = m_root / "two.txt";
   std::ofstream(journal, std::ios::binary) << first;
@@ -527,7 +549,8 @@ TEST_F(ApplicationTest, ARecordedRunNamesItsDocumentsByVariablesAfterTheCommands
   EXPECT_TRUE(m_app->journalMgr()->lastPlaybackResult().finished)
       << m_app->journalMgr()->lastPlaybackResult().message.astr();
   ASSERT_EQ(firstWindows().size(), 2u);
-  EXPECT_EQ(getActiveCView(), firstWindows()[1]) << "the opened document's window, found through its variable";
+  EXPECT_EQ(getActiveCView(), firstWindows()[1])
+      << "the opened document's window, found through its variable";
   m_app->OnJournalStop();
   EXPECT_NE(m_journal.find("QelJrn.Activate QelDoc0001 , "), std::string::npos) << m_journal;
   EXPECT_NE(m_journal.find("Dim QelDoc0001"), std::string::npos) << m_journal;
@@ -538,7 +561,9 @@ TEST_F(ApplicationTest, ARecordedRunNamesItsDocumentsByVariablesAfterTheCommands
 TEST_F(ApplicationTest, TheDebugTimersMessagesAreJournalCommentsWhereTheyHappen) {
   MFCApp& app = start({});
   ASSERT_TRUE(m_started);
-  auto send = [this](unsigned id) { m_app->getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+  auto send = [this](unsigned id) {
+    m_app->getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  };
   send(33307);
   send(33308);
   app.OnJournalStop();
@@ -573,8 +598,11 @@ TEST_F(ApplicationTest, AnOldJournalsFileNewStartsFromItsLegacyTemplate) {
   for (const Case& c : {Case{"1.016", UT_Imperial}, Case{"1.082", UT_Metric}}) {
     const fs::path journal = m_root / "new.txt";
     std::ofstream(journal, std::ios::binary)
-        << "' journal\r\nDim QelJrn\r\nSet QelJrn = QelJournalScript\r\nQelJrn.Version \"0.500 (alpha)\" , \""
-        << c.version << "\"\r\n  QelJrn.Command \"Create a new project , 57600 , ID_FILE_NEW\"\r\n  QelJrn.Return\r\n"
+        << "' journal\r\nDim QelJrn\r\nSet QelJrn = QelJournalScript\r\nQelJrn.Version \"0.500 "
+           "(alpha)\" , \""
+        << c.version
+        << "\"\r\n  QelJrn.Command \"Create a new project , 57600 , ID_FILE_NEW\"\r\n  "
+           "QelJrn.Return\r\n"
         << "QelJrn.Return\r\n";
     start({AString(journal.string())});
     ASSERT_TRUE(m_started);
@@ -605,7 +633,9 @@ TEST_F(ApplicationTest, ARecentFileThatHasGoneStopsAReplayAndLeavesTheList) {
                             "Set QelJrn = QelJournalScript\n"
                             "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"\n"
                             "  QelJrn.Command \"Recent , 57616 , 57616\"\n"
-                            "    QelJrn.Data \"MRUFileName\" , \"" << gone.string() << "\"\n"
+                            "    QelJrn.Data \"MRUFileName\" , \""
+                         << gone.string()
+                         << "\"\n"
                             "  QelJrn.Return\n"
                             "QelJrn.Return\n";
   start({AString(journal.string())});
@@ -620,7 +650,8 @@ TEST_F(ApplicationTest, ARecentFileThatHasGoneStopsAReplayAndLeavesTheList) {
 // and a run without an active document open nothing.
 TEST_F(ApplicationTest, TheUndoButtonsDropDownsOpenTheUndoList) {
   struct UndoLists : DialogDouble {
-    bool openUndoList(ADocument* doc, bool undo, CToolBar* bar, int index, const CRect& button) override {
+    bool openUndoList(ADocument* doc, bool undo, CToolBar* bar, int index,
+                      const CRect& button) override {
       opened.push_back({undo, index, button.left});
       return true;
     }
@@ -634,7 +665,8 @@ TEST_F(ApplicationTest, TheUndoButtonsDropDownsOpenTheUndoList) {
   EXPECT_TRUE(app.getMainFrame()->onToolbarDropDown(33032));
   EXPECT_TRUE(app.getMainFrame()->onToolbarDropDown(33031));
   EXPECT_FALSE(app.getMainFrame()->onToolbarDropDown(57600));
-  EXPECT_EQ(lists.opened, (std::vector<std::tuple<bool, int, int>>{{true, 11, 264}, {false, 12, 288}}));
+  EXPECT_EQ(lists.opened,
+            (std::vector<std::tuple<bool, int, int>>{{true, 11, 264}, {false, 12, 288}}));
   ShellExtensions::install(&m_dialogs);
 }
 
@@ -649,7 +681,8 @@ TEST_F(ApplicationTest, TemplatesOpenTheirOwnKindsOnly) {
             MatchConfidence::YesAttemptNative);
   EXPECT_NE(app.OpenDocumentFile(AString(zte.string())), nullptr);
   EXPECT_EQ(app.getBuildingTemplateTemplate()->documents().size(), 1u);
-  EXPECT_EQ(app.OpenDocumentFile(AString(zte.string())), app.getBuildingTemplateTemplate()->documents()[0])
+  EXPECT_EQ(app.OpenDocumentFile(AString(zte.string())),
+            app.getBuildingTemplateTemplate()->documents()[0])
       << "an open, unchanged document is returned without a question";
   EXPECT_TRUE(boxes().empty());
 
@@ -677,7 +710,8 @@ TEST_F(ApplicationTest, FileDialogFiltersAndTheRevertQuestion) {
     return out;
   };
   EXPECT_EQ(texts(manager.fileDialogFilters(61441, app.getBuildingTemplate())),
-            (std::vector<std::string>{"Zolmo Files (*.zmo)|*.zmo", "Zolmo Templates (*.zte)|*.zte", "All Files (*.*)|*.*"}));
+            (std::vector<std::string>{"Zolmo Files (*.zmo)|*.zmo", "Zolmo Templates (*.zte)|*.zte",
+                                      "All Files (*.*)|*.*"}));
   EXPECT_EQ(texts(manager.fileDialogFilters(61440, nullptr)),
             (std::vector<std::string>{"Zolmo Files (*.zmo)|*.zmo", "Family Files (*.zfa)|*.zfa",
                                       "Zolmo Templates (*.zte)|*.zte", "All Files (*.*)|*.*"}));
@@ -785,7 +819,8 @@ TEST_F(ApplicationTest, RevertingToAFileThatFailsToReadKeepsTheDocument) {
     EXPECT_EQ(app.OpenDocumentFile(AString(project.string())), doc);
     ASSERT_EQ(m_answers.questions().size(), asked + 2) << "the revert question, then why it failed";
     EXPECT_EQ(m_answers.questions()[asked].id, 10663u);
-    EXPECT_NE(m_answers.questions().back().text.astr().find("Failed to revert to p.zmo"), std::string::npos)
+    EXPECT_NE(m_answers.questions().back().text.astr().find("Failed to revert to p.zmo"),
+              std::string::npos)
         << m_answers.questions().back().text.astr();
     EXPECT_EQ(doc->getADocument(), model);
     EXPECT_EQ(doc->getViewCount(), 1);
@@ -809,7 +844,8 @@ TEST_F(ApplicationTest, RevertingToAFileThatFailsToReadKeepsTheDocument) {
 // A link to a project names the project itself: opened through the link, the document
 // has the project's path, and opening the project again finds it open.
 TEST_F(ApplicationTest, ALinkToAProjectOpensTheProjectItself) {
-  const fs::path project = m_root / "Linked.zmo", link = m_root / "link.zmo", dangling = m_root / "gone.zmo";
+  const fs::path project = m_root / "Linked.zmo", link = m_root / "link.zmo",
+                 dangling = m_root / "gone.zmo";
   fs::copy_file(m_root / "install" / "templates" / "Metric.zte", project);
   fs::create_symlink(project, link);
   fs::create_symlink(m_root / "nothing.zmo", dangling);
@@ -831,10 +867,14 @@ TEST(DocManager, DdeOpenCommandsAndPathsTooLong) {
     const wchar_t* command;
     const char* path;
   } cases[] = {
-      {L"[open(\"/p/a.zmo\")]", "/p/a.zmo"}, {L"[open(/p/a.zmo)]", "/p/a.zmo"},
-      {L"[open()]", nullptr},                {L"[open(\"\")]", nullptr},
-      {L"[print(\"/p/a.zmo\")]", nullptr},   {L"open(a)", nullptr},
-      {L"[open(\"a.zmo)]", "\"a.zmo"},       {L"[open", nullptr},
+      {L"[open(\"/p/a.zmo\")]", "/p/a.zmo"},
+      {L"[open(/p/a.zmo)]", "/p/a.zmo"},
+      {L"[open()]", nullptr},
+      {L"[open(\"\")]", nullptr},
+      {L"[print(\"/p/a.zmo\")]", nullptr},
+      {L"open(a)", nullptr},
+      {L"[open(\"a.zmo)]", "\"a.zmo"},
+      {L"[open", nullptr},
   };
   for (const auto& c : cases) {
     std::optional<AString> path = MFCDocManager::parseDdeOpen(AString(c.command));
@@ -845,7 +885,8 @@ TEST(DocManager, DdeOpenCommandsAndPathsTooLong) {
   }
   EXPECT_EQ(MFCDocManager::expandPathName(AString(L"\"/p/a b.zmo\"")).astr(), "/p/a b.zmo");
   EXPECT_TRUE(MFCDocManager::expandPathName(AString("/" + std::string(259, 'x'))).isEmpty());
-  EXPECT_EQ(MFCDocManager::expandPathName(AString("/" + std::string(200, 'x'))).astr().size(), 201u);
+  EXPECT_EQ(MFCDocManager::expandPathName(AString("/" + std::string(200, 'x'))).astr().size(),
+            201u);
 }
 
 TEST(RenderingToolkit, TheLayoutsOfTheRenderingFolder) {

@@ -10,11 +10,11 @@
 #include "journal/JournalHost.h"
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
-#include "shell/browser/MFCChildFrame.h"
 #include "shell/application/MFCMainFrame.h"
-#include "shell/browser/MFCTreeView.h"
 #include "shell/application/ShellCommands.h"
 #include "shell/application/ShellJournal.h"
+#include "shell/browser/MFCChildFrame.h"
+#include "shell/browser/MFCTreeView.h"
 #include "support/NamedModules.h"
 #include "support/TestMainFrame.h"
 #include "views/ActionUI.h"
@@ -138,7 +138,9 @@ protected:
     shown->OnUpdate();
     return shown;
   }
-  bool update(MFCTreeView& t, unsigned id, CCmdUI& ui) { return t.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui); }
+  bool update(MFCTreeView& t, unsigned id, CCmdUI& ui) {
+    return t.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
+  }
 
   NamedModules m_modules;
   VTView* m_browserView = nullptr;
@@ -149,7 +151,8 @@ TEST_F(BrowserViewTest, TheTreeIsFilledForTheDocumentsBrowserViewAndClosesWhenIt
   m_shell.showBrowserView();
   ASSERT_NE(tree(), nullptr);
   EXPECT_EQ(tree()->getBrowserViewId(), m_browserView->id());
-  EXPECT_EQ(s_filledFor, m_browserView) << "the building module fills the tree for the browser's view";
+  EXPECT_EQ(s_filledFor, m_browserView)
+      << "the building module fills the tree for the browser's view";
   const int fills = s_fills;
   m_doc->updateAllViews(nullptr, 0, nullptr);
   EXPECT_EQ(s_fills, fills + 1);
@@ -231,12 +234,13 @@ TEST_F(BrowserViewTest, TheBrowserClosesWhenItsDrawingGoes) {
 }
 
 TEST_F(BrowserViewTest, ItemsHaveTheirKindsImagesAndSwatchesTheirStateImages) {
-  const std::pair<int, int> kinds[] = {{1, 0}, {2, 1}, {5, 4}, {8, 7}, {0, -1}, {9, -1}, {12, -1}, {15, -1}};
+  const std::pair<int, int> kinds[] = {{1, 0},  {2, 1},  {5, 4},   {8, 7},
+                                       {0, -1}, {9, -1}, {12, -1}, {15, -1}};
   for (auto [kind, image] : kinds) EXPECT_EQ(MFCTreeView::getItemImageIdx(kind), image) << kind;
   struct Swatch {
     int colour, lineStyle, index;
   };
-  const Swatch swatches[] = {{-50, -10, 1}, {-52, -10, 4}, {-50, -12, 5}, {-57, -12, 9},
+  const Swatch swatches[] = {{-50, -10, 1},  {-52, -10, 4},  {-50, -12, 5},  {-57, -12, 9},
                              {-54, -12, 11}, {-57, -10, -1}, {-50, -11, -1}, {0, 0, -1}};
   for (const Swatch& s : swatches)
     EXPECT_EQ(MFCTreeView::getStateImageIndex(ElementId(s.colour), ElementId(s.lineStyle)), s.index)
@@ -244,8 +248,10 @@ TEST_F(BrowserViewTest, ItemsHaveTheirKindsImagesAndSwatchesTheirStateImages) {
 
   MFCTreeView browser(&m_shell);
   MFCTreeView::Item* sheets = browser.addItem(nullptr, AString(L"Sheets"), 8, ElementId());
-  MFCTreeView::Item* asView = browser.addItem(sheets, AString(L"A101"), MFCTreeView::kViewItem, ElementId(77));
-  MFCTreeView::Item* asType = browser.addItem(sheets, AString(L"A101 type"), MFCTreeView::kTypeItem, ElementId(77));
+  MFCTreeView::Item* asView =
+      browser.addItem(sheets, AString(L"A101"), MFCTreeView::kViewItem, ElementId(77));
+  MFCTreeView::Item* asType =
+      browser.addItem(sheets, AString(L"A101 type"), MFCTreeView::kTypeItem, ElementId(77));
   EXPECT_EQ(sheets->image, 7);
   EXPECT_EQ(asView->image, -1);
   EXPECT_EQ(browser.getHandleFromDataAndType(77, MFCTreeView::kTypeItem), asType);

@@ -8,6 +8,7 @@
 #include "canvas/Selection.h"
 #include "model/Register.h"
 #include "os/DynamicModule.h"
+#include "shell/view/OpenGLCamera.h"
 #include "tarnel/DrawingImproperMeter.h"
 #include "views/GraphicsMgr.h"
 #include "views/Viewer.h"
@@ -15,7 +16,6 @@
 #include "vospin/DisplayInfo.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
-#include "shell/view/OpenGLCamera.h"
 #include "vospin/ViewDisplayMgr.h"
 
 #include <cmath>
@@ -126,7 +126,8 @@ TEST_F(CanvasDrawTest, ThePreHighlightIsDrawnLastInRubberBandAndABoxFlagDrawsThe
   EXPECT_TRUE(a[1].m_rubberBand);
   EXPECT_EQ(linesOf(dc, m_b->id()).size(), 1u) << "b's pre-highlight is its box";
   // b's box, (2, 1) to (3, 1), on the page: a closed rectangle of four lines.
-  std::vector<std::pair<int, int>> box = {{140, -130}, {160, -130}, {160, -130}, {140, -130}, {140, -130}};
+  std::vector<std::pair<int, int>> box = {
+      {140, -130}, {160, -130}, {160, -130}, {140, -130}, {140, -130}};
   EXPECT_EQ(dc.getPenPath(), box);
   EXPECT_FALSE(dc.getRubberBand()) << "the rubber band is set back";
 }
@@ -137,7 +138,7 @@ TEST_F(CanvasDrawTest, TheModelPassIsClippedToTheCropOrThePrintedPage) {
   struct Case {
     bool printing;
     bool rightPlane;
-    double x0, y0, x1, y1;  // the clip; x1 < 0 means "the plane's page x"
+    double x0, y0, x1, y1; // the clip; x1 < 0 means "the plane's page x"
   };
   const Case cases[] = {
       {false, false, 0, 0, 400, -300},
@@ -186,7 +187,7 @@ TEST_F(CanvasDrawTest, TheOpenGLPassRunsFirstInItsOrderAndTheContextDrawsWhatItD
   struct Case {
     bool openGL, gdi;
     bool useOpenGL, useGDI;
-    size_t contextLines;  // of a model element
+    size_t contextLines; // of a model element
   };
   const Case cases[] = {
       {false, false, false, false, 1},
@@ -207,9 +208,9 @@ TEST_F(CanvasDrawTest, TheOpenGLPassRunsFirstInItsOrderAndTheContextDrawsWhatItD
       EXPECT_TRUE(camera->getCalls().empty());
       continue;
     }
-    std::vector<std::string> order = {"preDrawCanvas", c.gdi ? "settings 6913 gdi gl" : "settings 6913 gl",
-                                      "preDrawViewport 0 active 0 0", "postDrawViewport",
-                                      "postDrawCanvas 0 0"};
+    std::vector<std::string> order = {
+        "preDrawCanvas", c.gdi ? "settings 6913 gdi gl" : "settings 6913 gl",
+        "preDrawViewport 0 active 0 0", "postDrawViewport", "postDrawCanvas 0 0"};
     EXPECT_EQ(camera->getCalls(), order);
   }
   // A printed picture is drawn in the camera's tiles.

@@ -4,8 +4,8 @@
 #include "canvas/Canvas.h"
 #include "canvas/CanvasTestKit.h"
 #include "model/ADocument.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "support/JournalTestKit.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -28,9 +28,11 @@ using FixtureView = KitView;
 /// lines).
 inline size_t recordedMouseLines(const std::string& journal) {
   size_t n = 0;
-  for (size_t at = journal.find("QelJrn."); at != std::string::npos; at = journal.find("QelJrn.", at + 7)) {
+  for (size_t at = journal.find("QelJrn."); at != std::string::npos;
+       at = journal.find("QelJrn.", at + 7)) {
     const size_t end = journal.find(' ', at);
-    const std::string verb = journal.substr(at + 7, end == std::string::npos ? std::string::npos : end - at - 7);
+    const std::string verb =
+        journal.substr(at + 7, end == std::string::npos ? std::string::npos : end - at - 7);
     if (verb == "MouseMove" || verb.find("Button") != std::string::npos) ++n;
   }
   return n;

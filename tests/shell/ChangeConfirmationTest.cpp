@@ -105,7 +105,8 @@ TEST_F(ChangeConfirmationTest, HighlightsTheReferencesWhileAskingAndGivesBackEac
     EXPECT_EQ(g_questions[0].id, 38626u);
     EXPECT_EQ(g_questions[0].text, L"Break the references?");
     EXPECT_EQ(g_questions[0].style, 36u) << "Yes and No with the question mark";
-    EXPECT_EQ(first->getAlarmHiliting(), warningAlarm) << answer << ": the warning's alarms are back";
+    EXPECT_EQ(first->getAlarmHiliting(), warningAlarm)
+        << answer << ": the warning's alarms are back";
     EXPECT_EQ(second->getAlarmHiliting(), nullptr) << answer;
     EXPECT_EQ(m_shell.getUpdateAllViewsCount() - updates, 2) << answer;
     first->setAlarmHiliting(nullptr);
@@ -118,8 +119,8 @@ TEST_F(ChangeConfirmationTest, WithNothingToHighlightTheQuestionIsStillAsked) {
     during = describe(m_canvas->getAlarmHiliting());
     return 6;
   };
-  EXPECT_TRUE(proceedWithChangeDialog(m_doc, AString("Go on?"),
-                                      Arr<GeomRef>{GeomRef(ElementId(987654), 1, GeomRef::NoPoint)}));
+  EXPECT_TRUE(proceedWithChangeDialog(
+      m_doc, AString("Go on?"), Arr<GeomRef>{GeomRef(ElementId(987654), 1, GeomRef::NoPoint)}));
   EXPECT_EQ(g_questions.size(), 1u);
   EXPECT_TRUE(during.empty());
   EXPECT_EQ(m_canvas->getAlarmHiliting(), nullptr);

@@ -34,8 +34,7 @@ protected:
   VTView* newView(ViewType type, const char* name) {
     begin();
     auto* view = new VTView(m_doc, type);
-    if (name)
-      view->setName(AString(name));
+    if (name) view->setName(AString(name));
     view->setNamed(name != nullptr);
     end();
     return view;
@@ -97,8 +96,8 @@ TEST_F(ChildFrameTest, TheWindowTextIsTheDocumentsTitleAndTheViewsNumberedWhenIt
 TEST_F(ChildFrameTest, ClosingTheOnlyWindowOfAnUnnamedViewDeletesTheViewUndoably) {
   struct Case {
     const char* what;
-    const char* name;       // null: the view has no name
-    int extraWindows;       // further windows of the same view
+    const char* name; // null: the view has no name
+    int extraWindows; // further windows of the same view
     bool deleted;
   };
   const Case cases[] = {
@@ -121,7 +120,8 @@ TEST_F(ChildFrameTest, ClosingTheOnlyWindowOfAnUnnamedViewDeletesTheViewUndoably
       EXPECT_NE(dynamic_cast<DBView*>(m_doc->getElement(id)), nullptr) << c.what << ": undone";
     }
     // Close what is left of this case's windows (leaving the fixture's).
-    while (m_shell.getViewCount() > 1) m_shell.removeView(m_shell.getView(m_shell.getViewCount() - 1));
+    while (m_shell.getViewCount() > 1)
+      m_shell.removeView(m_shell.getView(m_shell.getViewCount() - 1));
   }
   // The document's last window never takes its view along.
   closeChildFrame(m_window);

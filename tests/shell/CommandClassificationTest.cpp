@@ -1,5 +1,5 @@
-#include "frame/CmdTarget.h"
 #include "shell/application/CommandClassification.h"
+#include "frame/CmdTarget.h"
 #include "support/PlayingJournal.h"
 #include "tarnel/Debug.h"
 
@@ -17,25 +17,26 @@ struct Row {
 TEST(CommandClassification, EveryListGivesItsAnswerAndEveryOtherIdIsDisabled) {
   const Row rows[] = {
       // id       view   doc    fail   merge  ray    persp
-      {57665, true, false, false, false, false, false}, // Exit: allowed everywhere, keeps the editor
-      {33032, true, false, true, false, true, false},   // Undo button keeps the editor
-      {33031, true, true, true, false, true, false},    // Redo button ends it
-      {32921, true, true, true, true, false, false},    // Wireframe: ends the editor
-      {65280, false, false, true, true, true, false},   // window list: allowed in perspective
+      {57665, true, false, false, false, false,
+       false},                                        // Exit: allowed everywhere, keeps the editor
+      {33032, true, false, true, false, true, false}, // Undo button keeps the editor
+      {33031, true, true, true, false, true, false},  // Redo button ends it
+      {32921, true, true, true, true, false, false},  // Wireframe: ends the editor
+      {65280, false, false, true, true, true, false}, // window list: allowed in perspective
       {65535, false, false, true, true, true, false},
-      {57650, false, false, true, true, true, false},   // Cascade
-      {61536, false, false, true, true, true, false},   // system Close
-      {57664, true, false, true, true, true, false},    // About: a help command
-      {57616, true, true, true, false, true, true},     // first recent file
-      {57631, true, true, true, false, true, true},     // the last one
-      {57632, true, true, true, true, true, true},      // one past it
-      {1388, true, true, true, false, true, true},      // merge select all
-      {33169, true, true, false, true, true, true},     // default 3D view: only in failure mode
-      {33217, true, true, true, true, false, false},    // raytrace
-      {32780, true, false, false, false, true, false},  // zoom in region
-      {57856, true, false, true, true, true, true},     // insert new object keeps the editor
-      {59393, true, true, true, true, true, false},     // status bar: perspective only
-      {40000, true, true, true, true, true, true},      // no menu uses it
+      {57650, false, false, true, true, true, false},  // Cascade
+      {61536, false, false, true, true, true, false},  // system Close
+      {57664, true, false, true, true, true, false},   // About: a help command
+      {57616, true, true, true, false, true, true},    // first recent file
+      {57631, true, true, true, false, true, true},    // the last one
+      {57632, true, true, true, true, true, true},     // one past it
+      {1388, true, true, true, false, true, true},     // merge select all
+      {33169, true, true, false, true, true, true},    // default 3D view: only in failure mode
+      {33217, true, true, true, true, false, false},   // raytrace
+      {32780, true, false, false, false, true, false}, // zoom in region
+      {57856, true, false, true, true, true, true},    // insert new object keeps the editor
+      {59393, true, true, true, true, true, false},    // status bar: perspective only
+      {40000, true, true, true, true, true, true},     // no menu uses it
   };
   for (const Row& r : rows) {
     EXPECT_EQ(killViewCommand(r.id), r.killView) << r.id;
@@ -47,8 +48,7 @@ TEST(CommandClassification, EveryListGivesItsAnswerAndEveryOtherIdIsDisabled) {
   }
   for (int id : {1388, 1418, 32776, 33288, 33291, 33326, 33358, 33359, 33362})
     EXPECT_TRUE(isMergeDialogCommand(id)) << id;
-  for (int id : {1392, 32780, 57600, 33325})
-    EXPECT_FALSE(isMergeDialogCommand(id)) << id;
+  for (int id : {1392, 32780, 57600, 33325}) EXPECT_FALSE(isMergeDialogCommand(id)) << id;
   int system = 0;
   for (int id = 61000; id < 62000; ++id) system += isSystemMenuCommand(id);
   EXPECT_EQ(system, 20);

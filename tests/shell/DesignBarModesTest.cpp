@@ -6,10 +6,10 @@
 #include "CanvasFixture.h"
 
 #include "family/FamilyBase.h"
-#include "shell/browser/DesignBar.h"
 #include "shell/application/FrameMenus.h"
-#include "shell/browser/MFCChildFrame.h"
 #include "shell/application/MFCMainFrame.h"
+#include "shell/browser/DesignBar.h"
+#include "shell/browser/MFCChildFrame.h"
 #include "support/NamedModules.h"
 #include "support/TestMainFrame.h"
 #include "views/ViewTestKit.h"

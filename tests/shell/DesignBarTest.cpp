@@ -20,7 +20,9 @@ protected:
     m_bar.buildStandardSets();
     m_bar.selectPaneSet(m_bar.findPaneSet(415));
   }
-  std::string openTitle() const { return m_bar.getOpenPane() ? m_bar.getOpenPane()->m_title.astr() : ""; }
+  std::string openTitle() const {
+    return m_bar.getOpenPane() ? m_bar.getOpenPane()->m_title.astr() : "";
+  }
   DesignBar m_bar;
 };
 
@@ -30,9 +32,10 @@ TEST_F(DesignBarTest, TheMainFrameBuildsFourteenSetsNamedByTheirFirstToolbar) {
     const char* title;
     int panes;
   };
-  const Case cases[] = {{415, "Basics", 4}, {191, "Family", 1}, {286, "Family", 1}, {732, "Sketch", 1},
-                        {734, "Sketch", 1}, {736, "Sketch", 1}, {749, "Sketch", 1}, {373, "Merge", 1},
-                        {738, "Sketch", 1}, {739, "Sketch", 1}, {742, "Sketch", 1}, {743, "Sketch", 1},
+  const Case cases[] = {{415, "Basics", 4}, {191, "Family", 1}, {286, "Family", 1},
+                        {732, "Sketch", 1}, {734, "Sketch", 1}, {736, "Sketch", 1},
+                        {749, "Sketch", 1}, {373, "Merge", 1},  {738, "Sketch", 1},
+                        {739, "Sketch", 1}, {742, "Sketch", 1}, {743, "Sketch", 1},
                         {746, "Sketch", 1}, {433, "Sketch", 1}};
   ASSERT_EQ(m_bar.getPaneSetCount(), 14);
   for (int i = 0; i < 14; ++i) {
@@ -87,20 +90,26 @@ TEST_F(DesignBarTest, EachPaneShowsItsToolbarsButtonsWithTheirLabels) {
   };
   const Case cases[] = {
       {415,
-       {"Modify Wall Door Window Component Roof Floor Room Grid Lines C_Line Dimension Section Level Text",
-        "Modify Wall Door Window Column Component Roof Floor Ceiling Lines C_Line Stairs Ramp Room Area_Separation "
+       {"Modify Wall Door Window Component Roof Floor Room Grid Lines C_Line Dimension Section "
+        "Level Text",
+        "Modify Wall Door Window Column Component Roof Floor Ceiling Lines C_Line Stairs Ramp Room "
+        "Area_Separation "
         "Curtain_Grid Mullion Railing Railing_Grid Baluster/Rail",
-        "Modify Dimension Text Grid Level Lines C_Line Tag Symbol Room_Color Sheet Elevation Section Callout Schedule",
+        "Modify Dimension Text Grid Level Lines C_Line Tag Symbol Room_Color Sheet Elevation "
+        "Section Callout Schedule",
         "Modify Mirror Rotate Split Align Edit_Wall_Joins Join_Roofs Lock_Objects Unlock_Objects"}},
       {191,
-       {"Modify Dimension Lines Opening Region Extrusion Blend Revolve Sweep C_Line Control Text | Finish_Family "
+       {"Modify Dimension Lines Opening Region Extrusion Blend Revolve Sweep C_Line Control Text | "
+        "Finish_Family "
         "Quit"}},
       {286, {"Modify Dimension Lines Control Text Label"}},
       {732, {"Modify Dimension Lines C_Line | Finish_Sketch Quit_Sketch"}},
       {734, {"Modify Dimension Lines C_Line Auto_Ceiling Pick_Walls | Finish_Sketch Quit_Sketch"}},
       {736, {"Modify Dimension Lines C_Line Axis | Finish_Sketch Quit_Sketch"}},
       {749, {"Modify Dimension Lines C_Line Run | Finish_Sketch Quit_Sketch"}},
-      {373, {"Properties | Choose Delete Undelete | Accept_All Reject_All Apply | Finish_Merge Quit_Merge"}},
+      {373,
+       {"Properties | Choose Delete Undelete | Accept_All Reject_All Apply | Finish_Merge "
+        "Quit_Merge"}},
       {738, {"Modify Dimension Lines C_Line | Edit_Profile Finish_Sketch Quit_Sketch"}},
       {739, {"Modify Dimension Lines C_Line | Edit_Path Finish_Sketch Quit_Sketch"}},
       {742, {"Modify Dimension Lines C_Line | Edit_Top Finish_Sketch Quit_Sketch"}},
@@ -119,7 +128,8 @@ TEST_F(DesignBarTest, EachPaneShowsItsToolbarsButtonsWithTheirLabels) {
         std::string label = b.id == 0 ? "|" : b.label.astr();
         for (char& ch : label)
           if (ch == ' ') ch = '_';
-        labels += (labels.empty() ? "" : " ") + (label.empty() ? "?" + std::to_string(b.id) : label);
+        labels +=
+            (labels.empty() ? "" : " ") + (label.empty() ? "?" + std::to_string(b.id) : label);
       }
       EXPECT_EQ(labels, c.panes[i]) << c.toolbar << " pane " << i;
       // Every button is a command the main frame routes (no two alike in a pane).
@@ -143,20 +153,25 @@ TEST(DesignBarJournal, APaneIsSelectedByItsTitleInAnyCaseAndAnUnknownTitleStops)
   bar.selectPaneSet(0);
   ScopedJournalMgr journal;
   journal.startRecording();
-  auto r = journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", "  QelJrn.DesignBar \"SelectPane\" , \"mODEL\"",
-                         "  QelJrn.Return", "QelJrn.Return"});
+  auto r = journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"",
+                         "  QelJrn.DesignBar \"SelectPane\" , \"mODEL\"", "  QelJrn.Return",
+                         "QelJrn.Return"});
   const std::string recorded = journal.stopRecording();
   EXPECT_TRUE(r.finished) << r.message.astr();
   EXPECT_EQ(bar.getOpenPane()->m_title.astr(), "Model");
-  EXPECT_NE(recorded.find("QelJrn.DesignBar \"SelectPane\" , \"Model\""), std::string::npos) << recorded;
-  auto bad = journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", "  QelJrn.DesignBar \"SelectPane\" , \"Nope\"",
-                           "  QelJrn.Return", "QelJrn.Return"});
+  EXPECT_NE(recorded.find("QelJrn.DesignBar \"SelectPane\" , \"Model\""), std::string::npos)
+      << recorded;
+  auto bad = journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"",
+                           "  QelJrn.DesignBar \"SelectPane\" , \"Nope\"", "  QelJrn.Return",
+                           "QelJrn.Return"});
   EXPECT_FALSE(bad.finished);
-  EXPECT_NE(bad.message.astr().find("no pane has the title \"Nope\""), std::string::npos) << bad.message.astr();
+  EXPECT_NE(bad.message.astr().find("no pane has the title \"Nope\""), std::string::npos)
+      << bad.message.astr();
   EXPECT_EQ(bar.getOpenPane()->m_title.astr(), "Model");
   // The action is not consulted: any recorded action opens the pane of that title.
-  auto other = journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", "  QelJrn.DesignBar \"OpenPane\" , \"Basics\"",
-                             "  QelJrn.Return", "QelJrn.Return"});
+  auto other = journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"",
+                             "  QelJrn.DesignBar \"OpenPane\" , \"Basics\"", "  QelJrn.Return",
+                             "QelJrn.Return"});
   EXPECT_TRUE(other.finished) << other.message.astr();
   EXPECT_EQ(bar.getOpenPane()->m_title.astr(), "Basics");
   bar.onBarActivate(0);

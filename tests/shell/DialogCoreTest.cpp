@@ -35,7 +35,9 @@ public:
     m_code = ch;
     return ch == 13 ? this : nullptr;
   }
-  void write(JournalOutput& out) override { out.printf(L"QelJrn.TestControl %d , %d\n", getControlId(), m_code); }
+  void write(JournalOutput& out) override {
+    out.printf(L"QelJrn.TestControl %d , %d\n", getControlId(), m_code);
+  }
   static int s_made, s_destroyed;
   unsigned m_code = 0;
 };
@@ -65,7 +67,8 @@ public:
   }
   /// A control's notification as the control sends it.
   LRESULT notify(CWnd& control, unsigned code) {
-    return SendMessage(WM_COMMAND, MAKEWPARAM(control.GetDlgCtrlID(), code), static_cast<LPARAM>(control.GetSafeHwnd()));
+    return SendMessage(WM_COMMAND, MAKEWPARAM(control.GetDlgCtrlID(), code),
+                       static_cast<LPARAM>(control.GetSafeHwnd()));
   }
   MFCDialogCore m_core;
   CWnd m_a, m_b;
@@ -124,7 +127,8 @@ TEST_F(DialogCore, ANotificationNotRecordedLeavesTheHandlerPendingAndReusedUntil
     JournalControl* pending = dialog.m_core.accessControlHandler(11, index);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(dialog.m_core.fieldCommandMessage(11, kChangeCode, edit), nullptr);
-    EXPECT_EQ(dialog.m_core.fieldCommandMessage(10, kChangeCode, dialog.m_a.GetSafeHwnd()), nullptr);
+    EXPECT_EQ(dialog.m_core.fieldCommandMessage(10, kChangeCode, dialog.m_a.GetSafeHwnd()),
+              nullptr);
     EXPECT_EQ(dialog.m_core.pendingHandlerCount(), 2) << "one per control, in order of creation";
     auto event = dialog.m_core.fieldCommandMessage(11, 0x200, edit);
     EXPECT_EQ(event.get(), pending) << "the same handler records the later notification";
@@ -133,7 +137,8 @@ TEST_F(DialogCore, ANotificationNotRecordedLeavesTheHandlerPendingAndReusedUntil
     auto typed = dialog.m_core.fieldCharMessage(10, 13, 1, 0);
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(typed->getControlId(), 10u);
-    EXPECT_EQ(dialog.m_core.fieldCommandMessage(10, kChangeCode, dialog.m_a.GetSafeHwnd()), nullptr);
+    EXPECT_EQ(dialog.m_core.fieldCommandMessage(10, kChangeCode, dialog.m_a.GetSafeHwnd()),
+              nullptr);
   }
   EXPECT_EQ(TestControl::s_destroyed, TestControl::s_made) << "pending handlers go with the core";
 }
@@ -216,8 +221,10 @@ TEST_F(DialogCore, AReplayedMessageIsPostedToAModalWindowOrAPageAndSentToAnyOthe
     bool modal;
     bool posted;
   };
-  const Case cases[] = {{JournalDialog::Modeless, false, false}, {JournalDialog::ToolBar, false, false},
-                        {JournalDialog::View, false, false},     {JournalDialog::Page, false, true},
+  const Case cases[] = {{JournalDialog::Modeless, false, false},
+                        {JournalDialog::ToolBar, false, false},
+                        {JournalDialog::View, false, false},
+                        {JournalDialog::Page, false, true},
                         {JournalDialog::Modal, true, true}};
   for (const Case& c : cases) {
     TestDialog dialog(c.type);
@@ -268,8 +275,9 @@ protected:
 TEST_F(ModalPlayback, EventsRecordedInsideADialogPlayFromItsIdleTurns) {
   TestDialog dialog;
   runDialogOnEvent(dialog);
-  auto r = m_journal.play({kVersion, "  QelJrn.TestEvent 1", "    QelJrn.TestEvent 2", "    QelJrn.Return",
-                           "    QelJrn.TestEvent 3", "    QelJrn.Return", "  QelJrn.Return", "QelJrn.Return"});
+  auto r = m_journal.play({kVersion, "  QelJrn.TestEvent 1", "    QelJrn.TestEvent 2",
+                           "    QelJrn.Return", "    QelJrn.TestEvent 3", "    QelJrn.Return",
+                           "  QelJrn.Return", "QelJrn.Return"});
   EXPECT_TRUE(r.finished) << r.message.astr();
   EXPECT_EQ(m_order, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(m_topInside, &dialog.m_core);
@@ -282,11 +290,12 @@ TEST_F(ModalPlayback, APlaybackStoppedInsideNestedDialogsLeavesNoWindowOnTheStac
   TestDialog outer, inner;
   runDialogOnEvent(inner, &outer.m_core);
   // The journal never ends the inner dialog: the report stops the playback inside both.
-  auto r = m_journal.play({kVersion, "  QelJrn.TestEvent 1", "    QelJrn.TestEvent 2", "    QelJrn.Return",
-                           "  QelJrn.Return", "QelJrn.Return"});
+  auto r = m_journal.play({kVersion, "  QelJrn.TestEvent 1", "    QelJrn.TestEvent 2",
+                           "    QelJrn.Return", "  QelJrn.Return", "QelJrn.Return"});
   EXPECT_FALSE(r.finished);
   EXPECT_TRUE(r.outOfSequence);
-  EXPECT_NE(r.message.astr().find("command stream does not complete current modal dialog"), std::string::npos)
+  EXPECT_NE(r.message.astr().find("command stream does not complete current modal dialog"),
+            std::string::npos)
       << r.message.astr();
   EXPECT_EQ(m_order, (std::vector<int>{1, 2}));
   EXPECT_EQ(m_topInside, &inner.m_core);

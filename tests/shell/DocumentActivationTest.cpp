@@ -4,8 +4,8 @@
 
 #include "CanvasFixture.h"
 
-#include "shell/browser/MFCChildFrame.h"
 #include "shell/application/MFCMainFrame.h"
+#include "shell/browser/MFCChildFrame.h"
 #include "shell/browser/MFCTreeView.h"
 #include "support/NamedModules.h"
 #include "support/TestMainFrame.h"
@@ -26,9 +26,15 @@ std::vector<std::string>& told() {
 }
 ADocument* s_first = nullptr;
 ADocument* s_second = nullptr;
-std::string nameOf(ADocument* doc) { return doc == s_first ? "A" : doc == s_second ? "B" : doc ? "?" : "-"; }
-void onActivateDoc(ADocument* doc, ADocument* other) { told().push_back("activate " + nameOf(doc) + " from " + nameOf(other)); }
-void onDeactivateDoc(ADocument* doc, ADocument* other) { told().push_back("leave " + nameOf(doc) + " for " + nameOf(other)); }
+std::string nameOf(ADocument* doc) {
+  return doc == s_first ? "A" : doc == s_second ? "B" : doc ? "?" : "-";
+}
+void onActivateDoc(ADocument* doc, ADocument* other) {
+  told().push_back("activate " + nameOf(doc) + " from " + nameOf(other));
+}
+void onDeactivateDoc(ADocument* doc, ADocument* other) {
+  told().push_back("leave " + nameOf(doc) + " for " + nameOf(other));
+}
 
 class DocumentActivationTest : public CanvasFixture {
 protected:

@@ -6,11 +6,11 @@
 #include "canvas/Editor.h"
 #include "frame/AnswerSource.h"
 #include "frame/CmdTarget.h"
-#include "shell/browser/DesignBar.h"
-#include "shell/browser/MFCChildFrame.h"
 #include "shell/application/MFCDocManager.h"
 #include "shell/application/MFCDocTemplate.h"
 #include "shell/application/MFCMainFrame.h"
+#include "shell/browser/DesignBar.h"
+#include "shell/browser/MFCChildFrame.h"
 #include "shell/document/ShellMerge.h"
 #include "support/NamedModules.h"
 #include "support/TestMainFrame.h"
@@ -36,14 +36,18 @@ public:
   bool onCmdUI(unsigned, CCmdUI*) override { return false; }
   void createElementCorrespondence() override { steps.push_back("correspondence"); }
   int findChangesAndConflicts() override { return m_conflicts; }
-  void importEpisodes(int side, ADocument*, ADocument*) override { steps.push_back("import " + std::to_string(side)); }
+  void importEpisodes(int side, ADocument*, ADocument*) override {
+    steps.push_back("import " + std::to_string(side));
+  }
   void mergeStyleSettings(int, ADocument*, ADocument*) override {}
   void reserveGhostIds(int side, ADocument*, ADocument* second) override {
     if (side == 0 && second) steps.push_back("side 0 given a second model");
   }
   void collectChangesPerView(int, ADocument*) override {}
   void createUnpairedGhosts(int, ADocument*, ADocument*) override {}
-  void createPairedGhosts(int side, ADocument*, ADocument*) override { steps.push_back("paired " + std::to_string(side)); }
+  void createPairedGhosts(int side, ADocument*, ADocument*) override {
+    steps.push_back("paired " + std::to_string(side));
+  }
   void applyStyleOverrider(ADocument*, bool) override {}
   void installImageClickCallbacks() override { ++installed; }
   void removeImageClickCallbacks() override { --installed; }
@@ -130,7 +134,8 @@ TEST_F(DocumentCommandsTest, AnOpenFromTheShellEndsTheRunningToolFirst) {
   ASSERT_TRUE(m_shell.OnCmdMsg(32771, CN_COMMAND, nullptr));
   ASSERT_NE(getDocEditMgr()->getRoot(), nullptr);
   MFCDocManager manager;
-  const AString missing((std::filesystem::temp_directory_path() / "zolmo-no-such-project.zmo").string());
+  const AString missing(
+      (std::filesystem::temp_directory_path() / "zolmo-no-such-project.zmo").string());
   manager.OnDDECommand(AString(L"[open(\"") + missing + AString(L"\")]"));
   EXPECT_EQ(getDocEditMgr()->getRoot(), nullptr) << "the tool ended";
 }
@@ -145,7 +150,8 @@ TEST_F(DocumentCommandsTest, UndoWhileAToolChangedTheModelReadsAbortAndUndoesNot
   m_shell.OnEditUndo();
   // Undo only ended the tool: the transaction before it is still there to undo.
   EXPECT_EQ(m_doc->getUndoMgr()->getNumUndoItems() >= before, true);
-  if (m_doc->getUndoMgr()->isInATransaction()) m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 33041);
+  if (m_doc->getUndoMgr()->isInATransaction())
+    m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 33041);
   EXPECT_TRUE(m_doc->getUndoMgr()->isUndoValid());
   EXPECT_NE(m_shell.getUndoMenuText().astr().find("&Undo"), std::string::npos);
 }
@@ -160,7 +166,10 @@ TEST_F(DocumentCommandsTest, AFamilyIsNamedAfterItsFileName) {
   const struct {
     const char* path;
     const char* name;
-  } cases[] = {{"/lib/Door.zfa", "Door"}, {"/lib.v2/Door", "Door"}, {"Door", "Door"}, {"C:\\lib.v2\\Win.dow.zfa", "Win.dow"}};
+  } cases[] = {{"/lib/Door.zfa", "Door"},
+               {"/lib.v2/Door", "Door"},
+               {"Door", "Door"},
+               {"C:\\lib.v2\\Win.dow.zfa", "Win.dow"}};
   for (const auto& c : cases) EXPECT_EQ(familyNameOfPath(AString(c.path)).astr(), c.name) << c.path;
 }
 
@@ -207,7 +216,9 @@ protected:
     std::filesystem::remove_all(m_dir);
   }
   void useMerge(int conflicts) {
-    setShellMergeMaker([conflicts](MFCDoc*, MFCDoc*, bool) { return Owner<ShellMerge>(new MergeDouble(conflicts)); });
+    setShellMergeMaker([conflicts](MFCDoc*, MFCDoc*, bool) {
+      return Owner<ShellMerge>(new MergeDouble(conflicts));
+    });
   }
   std::filesystem::path m_dir;
   MFCDocTemplate m_template{126, 126, false};
@@ -227,7 +238,8 @@ TEST_F(MergeStartTest, AStartLinksTheReferenceAndItsUndoAndRedoCloseAndReopenIt)
   EXPECT_EQ(m_shell.getShownToolbarId(), 373);
   EXPECT_EQ(testMainFrame().m_currentPaneSet, 373u) << "the design bar shows the merge's pane";
   EXPECT_EQ(testMainFrame().getDesignBar()->getOpenPane()->m_title.astr(), "Merge");
-  EXPECT_EQ(MergeDouble::steps, (std::vector<std::string>{"correspondence", "import 1", "import 0", "paired 1", "paired 0"}));
+  EXPECT_EQ(MergeDouble::steps, (std::vector<std::string>{"correspondence", "import 1", "import 0",
+                                                          "paired 1", "paired 0"}));
   EXPECT_EQ(MergeDouble::installed, 1);
 
   // The merge's finish ends the block; undoing the start then closes the reference and

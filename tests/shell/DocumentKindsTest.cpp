@@ -1,17 +1,17 @@
 // The document objects a template makes: projects, families made new by the building
 // module, and the header reader that tells whose history a file holds.
 
+#include "frame/AnswerSource.h"
 #include "frame/CmdTarget.h"
 #include "model/ADocument.h"
 #include "model/DocumentHistory.h"
+#include "shell/application/MFCDocTemplate.h"
+#include "shell/application/ShellExtensions.h"
 #include "shell/document/BogusMFCDoc.h"
 #include "shell/document/CArchive.h"
-#include "tarnel/AArchive.h"
-#include "shell/application/MFCDocTemplate.h"
 #include "shell/document/MFCFamDoc.h"
-#include "shell/application/ShellExtensions.h"
-#include "frame/AnswerSource.h"
 #include "support/NamedModules.h"
+#include "tarnel/AArchive.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 
@@ -81,7 +81,8 @@ TEST_F(DocumentKinds, EachTemplateMakesItsKindOfDocument) {
   EXPECT_TRUE(family->isFamilyDocument());
   EXPECT_FALSE(project->isFamilyDocument());
   // Loading headers only, either template reads the header alone.
-  for (MFCDocTemplate* t : {static_cast<MFCDocTemplate*>(&projects), static_cast<MFCDocTemplate*>(&families)}) {
+  for (MFCDocTemplate* t :
+       {static_cast<MFCDocTemplate*>(&projects), static_cast<MFCDocTemplate*>(&families)}) {
     t->setLoadHeadersOnly(true);
     std::unique_ptr<MFCDoc> header(t->CreateNewDocument());
     EXPECT_NE(dynamic_cast<BogusMFCDoc*>(header.get()), nullptr);
@@ -121,7 +122,8 @@ TEST_F(DocumentKinds, WithoutTheModulesFamilyTheNewFamilyFailsWithAReason) {
   EXPECT_EQ(family.getADocument(), nullptr);
   EXPECT_NE(family.getLastError().find("cannot make a new family"), std::string::npos);
   ASSERT_FALSE(warnings.reports().empty());
-  EXPECT_NE(warnings.reports()[0].find("createNewFamily is missing"), std::string::npos) << warnings.reports()[0];
+  EXPECT_NE(warnings.reports()[0].find("createNewFamily is missing"), std::string::npos)
+      << warnings.reports()[0];
 }
 
 TEST_F(DocumentKinds, FinishAndQuitOfAnInPlaceFamilyAreNotOfferedInAFamilyDocument) {
@@ -186,9 +188,11 @@ TEST_F(DocumentKinds, OnlyANewProjectWithoutTemplateAsksItsUnitSystem) {
     dialogs.answer = answer;
     MFCDoc* made = projects.OpenDocumentFile(AString());
     ASSERT_NE(made, nullptr) << projects.getLastError();
-    EXPECT_EQ(made->getADocument()->getAUnits().getUnitsType(), answer == IDOK ? UT_Imperial : UT_Metric);
+    EXPECT_EQ(made->getADocument()->getAUnits().getUnitsType(),
+              answer == IDOK ? UT_Imperial : UT_Metric);
   }
-  EXPECT_EQ(dialogs.asked, (std::vector<ShellDialog>{ShellDialog::InitialUnits, ShellDialog::InitialUnits}));
+  EXPECT_EQ(dialogs.asked,
+            (std::vector<ShellDialog>{ShellDialog::InitialUnits, ShellDialog::InitialUnits}));
   // A template file gives the template's units and asks nothing; opening a file neither.
   dialogs.asked.clear();
   projects.assignTemplateFileName(savedProject("metric.zte"));
@@ -225,9 +229,7 @@ TEST_F(DocumentKinds, TheHeaderReaderRefusesWhatHoldsNoHeader) {
     std::ofstream out(m_folder / "text.zmo", std::ios::binary);
     out << "not a document";
   }
-  const struct {
-    const char* name;
-  } cases[] = {{"text.zmo"}, {"missing.zmo"}};
+  const struct { const char* name; } cases[] = {{"text.zmo"}, {"missing.zmo"}};
   for (const auto& c : cases) {
     BogusMFCDoc header;
     EXPECT_FALSE(header.OnOpenDocument(path(c.name))) << c.name;

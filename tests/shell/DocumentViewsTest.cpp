@@ -2,14 +2,14 @@
 // and filtered views, canvases and shell forwarding with and without a shell document, the
 // saved windows stored and reopened, and the reserved view of the next window.
 
-#include "support/DocumentFiles.h"
 #include "model/ADocument.h"
+#include "support/DocumentFiles.h"
 
 #include "canvas/Canvas.h"
 #include "canvas/CanvasBase.h"
 #include "model/TestElements.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "support/ShellProject.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgr.h"

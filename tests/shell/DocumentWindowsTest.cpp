@@ -8,15 +8,15 @@
 #include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
 #include "model/ADocument.h"
-#include "shell/view/CView.h"
 #include "shell/application/MFCApp.h"
-#include "shell/browser/MFCChildFrame.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCDocManager.h"
 #include "shell/application/MFCDocTemplate.h"
 #include "shell/application/MFCMainFrame.h"
 #include "shell/application/ShellExtensions.h"
 #include "shell/application/ShellJournal.h"
+#include "shell/browser/MFCChildFrame.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
@@ -114,7 +114,9 @@ protected:
   }
   void send(unsigned id) { m_app->getMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
   bool enabled(unsigned id) { return isCommandEnabledOnRoute(*m_app->getMainFrame(), id); }
-  MFCDoc* activeDocument() const { return dynamic_cast<MFCDoc*>(m_app->getMainFrame()->GetActiveDocument()); }
+  MFCDoc* activeDocument() const {
+    return dynamic_cast<MFCDoc*>(m_app->getMainFrame()->GetActiveDocument());
+  }
   std::vector<MFCDoc*> documents() const {
     std::vector<MFCDoc*> out;
     for (int t = 0; t < m_app->getDocManager()->templateCount(); ++t)
@@ -189,7 +191,8 @@ TEST_F(DocumentWindowsTest, NewAndOpenLeaveTheDocumentActiveWithItsCommandsEnabl
   EXPECT_TRUE(window->getChildFrame()->IsWindowVisible());
   EXPECT_EQ(window->getChildFrame()->getView(), window);
   EXPECT_EQ(frameWindows(), framesBefore + 1);
-  EXPECT_FALSE(opened->getADocument()->getDBViewIdForNextWindow().isValid()) << "the saved window took its view";
+  EXPECT_FALSE(opened->getADocument()->getDBViewIdForNextWindow().isValid())
+      << "the saved window took its view";
   EXPECT_TRUE(enabled(kFileSave));
   EXPECT_FALSE(opened->IsModified());
   (void)app;
@@ -242,7 +245,8 @@ TEST_F(DocumentWindowsTest, AnAccessedDocumentGetsNoWindowAndAFailedOpenLeavesNo
   }
   // A family without the building module's maker fails as a new document: nothing stays.
   MFCDocTemplate* families = app.getFamilyTemplate();
-  families->assignTemplateFileName(AString((m_root / "install" / "templates" / "Metric.zte").string()));
+  families->assignTemplateFileName(
+      AString((m_root / "install" / "templates" / "Metric.zte").string()));
   const size_t familiesBefore = families->documents().size();
   if (!families->OpenDocumentFile(AString())) {
     EXPECT_EQ(families->documents().size(), familiesBefore);
@@ -315,7 +319,8 @@ TEST_F(DocumentWindowsTest, CloseAsksToSaveAndActivatesTheNextDocument) {
   } cases[] = {{IDYES, true, true}, {IDNO, true, false}, {IDCANCEL, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
-    const fs::path project = savedProjectWithWindow(("c" + std::to_string(c.answer) + ".zmo").c_str());
+    const fs::path project =
+        savedProjectWithWindow(("c" + std::to_string(c.answer) + ".zmo").c_str());
     m_layers.fileName = AString(project.string());
     send(kFileOpen);
     MFCDoc* doc = activeDocument();
@@ -329,7 +334,8 @@ TEST_F(DocumentWindowsTest, CloseAsksToSaveAndActivatesTheNextDocument) {
     send(kFileClose);
     ASSERT_EQ(m_answers.questions().size(), asked + 1);
     EXPECT_EQ(m_answers.questions()[asked].id, kAskToSave);
-    EXPECT_NE(m_answers.questions()[asked].text.astr().find(project.filename().string()), std::string::npos);
+    EXPECT_NE(m_answers.questions()[asked].text.astr().find(project.filename().string()),
+              std::string::npos);
     EXPECT_EQ(documents().size(), c.closes ? open - 1 : open);
     EXPECT_EQ(viewsIn(project), c.saves ? 2 : 1);
     if (c.closes) {
@@ -396,7 +402,9 @@ TEST_F(DocumentWindowsTest, AWindowTheDocumentOpensIsSetUpOnceAsItFirstShows) {
   m_app->OnJournalStop();
   auto count = [this](const char* text) {
     size_t n = 0;
-    for (size_t at = m_journal.find(text); at != std::string::npos; at = m_journal.find(text, at + 1)) ++n;
+    for (size_t at = m_journal.find(text); at != std::string::npos;
+         at = m_journal.find(text, at + 1))
+      ++n;
     return n;
   };
   EXPECT_EQ(count("QelJrn.Data \"Resolution\""), 1u) << m_journal;

@@ -89,8 +89,10 @@ TEST_F(JournalEndToEnd, ARecordedRunReplaysIntoTheSameJournal) {
     userRun();
     first = journal.stopRecording();
   }
-  ASSERT_NE(first.find("QelJrn.LButtonDown    1 ,     70 ,     46\r\n"), std::string::npos) << first;
-  ASSERT_NE(first.find("QelJrn.Data \"MessageBox\"  _\r\n            , \"IDYES\""), std::string::npos)
+  ASSERT_NE(first.find("QelJrn.LButtonDown    1 ,     70 ,     46\r\n"), std::string::npos)
+      << first;
+  ASSERT_NE(first.find("QelJrn.Data \"MessageBox\"  _\r\n            , \"IDYES\""),
+            std::string::npos)
       << first;
   {
     ScopedJournalMgr journal;
@@ -110,7 +112,8 @@ TEST_F(JournalEndToEnd, ARecordedRunReplaysIntoTheSameJournal) {
   EXPECT_TRUE(again.finished) << again.message.astr();
   EXPECT_EQ(withoutPlaybackNotes(second), first);
   EXPECT_EQ(third, second);
-  EXPECT_EQ(m_answers, (std::vector<int>{6, 6, 6, 6, 6, 6})) << "the recorded Yes, not the replay's OK";
+  EXPECT_EQ(m_answers, (std::vector<int>{6, 6, 6, 6, 6, 6}))
+      << "the recorded Yes, not the replay's OK";
   // Every run's clicks land where the user's did.
   ASSERT_EQ(m_clicks.size(), 12u);
   for (size_t i = 0; i < 4; ++i) {
@@ -150,7 +153,8 @@ TEST_F(JournalEndToEnd, SelectionAndControlAreRecordedAndMustAgreeAtPlayback) {
          value.pickDepth(2);
          value.lookAhead(JournalData::MC_Compare);
        },
-       "QelJrn.Data \"Selection\"  _\r\n            , \"SEL_ADDED\", \"Wall\", 2.00000000000000\r\n",
+       "QelJrn.Data \"Selection\"  _\r\n            , \"SEL_ADDED\", \"Wall\", "
+       "2.00000000000000\r\n",
        "QelJrn.Data \"Selection\" , \"SEL_ADDED\" , \"Door\" , 2\n"},
       {[] {
          JournalDataNamed<JournalDataControl> value(L"Control", L"1.006");
@@ -166,7 +170,8 @@ TEST_F(JournalEndToEnd, SelectionAndControlAreRecordedAndMustAgreeAtPlayback) {
     {
       ScopedJournalMgr journal;
       journal.startRecording();
-      testMainFrame().onCommand(33511, [&](unsigned) { c.act(); }, [](CCmdUI& ui) { ui.Enable(true); });
+      testMainFrame().onCommand(
+          33511, [&](unsigned) { c.act(); }, [](CCmdUI& ui) { ui.Enable(true); });
       testMainFrame().SendMessage(WM_COMMAND, MAKEWPARAM(33511, 0), 0);
       recorded = journal.stopRecording();
     }
@@ -177,12 +182,14 @@ TEST_F(JournalEndToEnd, SelectionAndControlAreRecordedAndMustAgreeAtPlayback) {
     auto other = journal.playText("Set QelJrn = QelJournalScript\n"
                                   "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"\n"
                                   "  QelJrn.Command \"Probe , 33511 , 33511\"\n"
-                                  "    " + std::string(c.recordedOther) +
+                                  "    " +
+                                  std::string(c.recordedOther) +
                                   "  QelJrn.Return\n"
                                   "QelJrn.Return\n");
     EXPECT_FALSE(other.finished) << recorded;
     EXPECT_TRUE(other.outOfSequence);
-    EXPECT_NE(other.message.astr().find("from file not matched"), std::string::npos) << other.message.astr();
+    EXPECT_NE(other.message.astr().find("from file not matched"), std::string::npos)
+        << other.message.astr();
   }
   testMainFrame().removeCommand(33511);
 }

@@ -1,11 +1,11 @@
 // The layers this folder's tests run with, registered with the document model before any
 // test makes a document, as the program registers them at start-up.
 
-#include "journal/JournalLayer.h"
-#include "views/ViewsLayer.h"
 #include "canvas/CanvasLayer.h"
+#include "journal/JournalLayer.h"
 #include "shell/application/ShellLayer.h"
 #include "support/TestMainFrame.h"
+#include "views/ViewsLayer.h"
 
 namespace {
 const bool registered = [] {

@@ -7,8 +7,8 @@
 #include "frame/MessageQueue.h"
 #include "journal/JournalHost.h"
 #include "journal/JournalMgr.h"
-#include "shell/view/CView.h"
 #include "shell/application/ShellJournal.h"
+#include "shell/view/CView.h"
 #include "support/JournalTestKit.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/UIEmulator.h"
@@ -54,7 +54,8 @@ protected:
     walk.waiting = [&] {
       const MenuTrackingState& state = m_frame.getMenuState();
       EXPECT_EQ(state.owner, m_frame.GetSafeHwnd());
-      EXPECT_FALSE(MFCMainFrame::isMenuOpen()) << "the first wait after a popup opened clears the flag";
+      EXPECT_FALSE(MFCMainFrame::isMenuOpen())
+          << "the first wait after a popup opened clears the flag";
       const MenuItem* open = openMenuOfHandle(static_cast<HMENU>(state.menu));
       seen.push_back(Seen{open ? open->text.astr() : "?", state.index, state.kind});
     };
@@ -88,12 +89,24 @@ TEST_F(MainFrameMenuTest, TheStateFollowsTheOpenMenuAndClearsWithTheLoop) {
     std::vector<Seen> seen;
   } cases[] = {
       {"File", W::MenuBar, {{0}}, {{"&File", 0, Bar}}},
-      {"File, New, Family", W::MenuBar, {{0, 0, 1}}, {{"&File", 0, Bar}, {"&New", 0, Bar}, {"&New", 0, Bar}}},
-      {"Debug, Timer, Start", W::MenuBar, {{2, 5, 0}}, {{"Debu&g", 2, Bar}, {"Tim&er", 5, Bar}, {"Tim&er", 5, Bar}}},
+      {"File, New, Family",
+       W::MenuBar,
+       {{0, 0, 1}},
+       {{"&File", 0, Bar}, {"&New", 0, Bar}, {"&New", 0, Bar}}},
+      {"Debug, Timer, Start",
+       W::MenuBar,
+       {{2, 5, 0}},
+       {{"Debu&g", 2, Bar}, {"Tim&er", 5, Bar}, {"Tim&er", 5, Bar}}},
       {"View, then across to Help", W::MenuBar, {{1}, {3}}, {{"&View", 1, Bar}, {"&Help", 3, Bar}}},
       // A popup after the system menu in one loop is of the loop's kind again.
-      {"the system menu, then File", W::MenuBar, {{kSystemMenuPosition}, {0}}, {{"", 0, System}, {"&File", 0, Bar}}},
-      {"File, then the system menu", W::MenuBar, {{0}, {kSystemMenuPosition}}, {{"&File", 0, Bar}, {"", 0, System}}},
+      {"the system menu, then File",
+       W::MenuBar,
+       {{kSystemMenuPosition}, {0}},
+       {{"", 0, System}, {"&File", 0, Bar}}},
+      {"File, then the system menu",
+       W::MenuBar,
+       {{0}, {kSystemMenuPosition}},
+       {{"&File", 0, Bar}, {"", 0, System}}},
       {"the system menu at once", W::SystemMenu, {}, {{"", 0, System}}},
       {"a tracked popup", W::Popup, {{0}}, {{"", 0, Tracked}, {"", 0, Tracked}}},
       {"a position off the menu", W::MenuBar, {{0, 40}}, {{"&File", 0, Bar}}},
@@ -112,17 +125,28 @@ TEST_F(MainFrameMenuTest, TheFlagLastsFromAPopupToTheLoopsFirstWait) {
     bool open;
     int kind;
   } cases[] = {
-      {"a popup opened in a loop", {{WM_ENTERMENULOOP, 0}, {WM_INITMENUPOPUP, 7}}, true, MenuTrackingState::MenuBar},
-      {"a dialog's wait is no menu's", {{WM_ENTERMENULOOP, 1}, {WM_INITMENUPOPUP, 7}, {WM_ENTERIDLE, MSGF_DIALOGBOX}},
-       true, MenuTrackingState::TrackedPopup},
-      {"the menu's wait", {{WM_ENTERMENULOOP, 0}, {WM_INITMENUPOPUP, 7}, {WM_ENTERIDLE, MSGF_MENU}}, false,
+      {"a popup opened in a loop",
+       {{WM_ENTERMENULOOP, 0}, {WM_INITMENUPOPUP, 7}},
+       true,
        MenuTrackingState::MenuBar},
-      {"the loop's end", {{WM_ENTERMENULOOP, 0}, {WM_INITMENUPOPUP, 7}, {WM_EXITMENULOOP, 0}}, false, 0},
+      {"a dialog's wait is no menu's",
+       {{WM_ENTERMENULOOP, 1}, {WM_INITMENUPOPUP, 7}, {WM_ENTERIDLE, MSGF_DIALOGBOX}},
+       true,
+       MenuTrackingState::TrackedPopup},
+      {"the menu's wait",
+       {{WM_ENTERMENULOOP, 0}, {WM_INITMENUPOPUP, 7}, {WM_ENTERIDLE, MSGF_MENU}},
+       false,
+       MenuTrackingState::MenuBar},
+      {"the loop's end",
+       {{WM_ENTERMENULOOP, 0}, {WM_INITMENUPOPUP, 7}, {WM_EXITMENULOOP, 0}},
+       false,
+       0},
       {"a popup outside any loop", {{WM_INITMENUPOPUP, 7}}, true, MenuTrackingState::None},
   };
   for (const auto& c : cases) {
     for (const auto& [message, wParam] : c.messages)
-      m_frame.SendMessage(message, wParam, message == WM_ENTERIDLE ? static_cast<LPARAM>(m_frame.GetSafeHwnd()) : 0);
+      m_frame.SendMessage(message, wParam,
+                          message == WM_ENTERIDLE ? static_cast<LPARAM>(m_frame.GetSafeHwnd()) : 0);
     EXPECT_EQ(MFCMainFrame::isMenuOpen(), c.open) << c.what;
     EXPECT_EQ(m_frame.getMenuState().kind, c.kind) << c.what;
     m_frame.SendMessage(WM_EXITMENULOOP, 0, 0);
@@ -168,14 +192,18 @@ TEST_F(MainFrameMenuTest, ALessonShowsACommandsMenusOpenAndRunsTheCommandOnce) {
   } cases[] = {
       {"a plain replay", nullptr, 0, {}},
       {"a lesson", nullptr, 1, {"menu 33306", "open menu 2 kind 1 \"Debu&g\"", "menu 35992"}},
-      {"from the menu bar", "MenuBar", 1, {"menu 33306", "open menu 2 kind 1 \"Debu&g\"", "menu 35992"}},
+      {"from the menu bar",
+       "MenuBar",
+       1,
+       {"menu 33306", "open menu 2 kind 1 \"Debu&g\"", "menu 35992"}},
       {"from a toolbar button", "ToolBar", 1, {"menu 35992"}},
       {"from a shortcut", "ShortCut", 1, {"context menu 33306", "menu 35992"}},
   };
   for (const auto& c : cases) {
     std::string lesson = journalText;
     if (c.origin)
-      lesson.insert(lineEnd, std::string("    QelJrn.Data \"CommandOrigin\" , \"") + c.origin + "\"\r\n");
+      lesson.insert(lineEnd,
+                    std::string("    QelJrn.Data \"CommandOrigin\" , \"") + c.origin + "\"\r\n");
     emulator().clear();
     m_ran.clear();
     ScopedJournalMgr journal;
@@ -228,7 +256,8 @@ TEST_F(ContextMenuLesson, AShortCutOpensTheViewsContextMenuAndRunsTheCommandOnce
     std::string text = journal.stopRecording();
     const size_t command = text.find("QelJrn.Command ");
     EXPECT_NE(command, std::string::npos) << text;
-    text.insert(text.find('\n', command) + 1, "    QelJrn.Data \"CommandOrigin\" , \"ShortCut\"\r\n");
+    text.insert(text.find('\n', command) + 1,
+                "    QelJrn.Data \"CommandOrigin\" , \"ShortCut\"\r\n");
     return text;
   };
   auto play = [&](const std::string& text, int mode) {

@@ -5,10 +5,10 @@
 #include "journal/JournalData.h"
 #include "journal/JournalEvent.h"
 #include "journal/JournalMgr.h"
-#include "support/JournalTestKit.h"
-#include "shell/browser/DesignBar.h"
 #include "shell/application/MFCMainFrame.h"
 #include "shell/application/ShellCommands.h"
+#include "shell/browser/DesignBar.h"
+#include "support/JournalTestKit.h"
 #include "support/TestMainFrame.h"
 #include "tarnel/Debug.h"
 
@@ -19,9 +19,7 @@ namespace {
 // A recording journal for the test's lifetime; the commands it records, in order.
 class MainFrameTest : public ::testing::Test {
 protected:
-  MainFrameTest() : m_frame(testMainFrame()) {
-    runQueuedFunctions();
-  }
+  MainFrameTest() : m_frame(testMainFrame()) { runQueuedFunctions(); }
   ~MainFrameTest() override {
     m_journal.mgr().setRecordingState(JournalMgr::Off);
     for (unsigned id : m_handled) m_frame.removeCommand(id);
@@ -34,7 +32,8 @@ protected:
   /// of that name, since the last clearRecorded.
   std::vector<std::string> recorded(const char* name) const {
     std::vector<std::string> out;
-    for (const std::string& line : ScopedJournalMgr::joinedLines(m_journal.recorded().substr(m_from))) {
+    for (const std::string& line :
+         ScopedJournalMgr::joinedLines(m_journal.recorded().substr(m_from))) {
       std::string verb;
       XJournal::Args args;
       if (!ScopedJournalMgr::parseLine(line, &verb, &args)) continue;
@@ -49,7 +48,8 @@ protected:
     return out;
   }
   void handle(unsigned id, std::function<void()> run, bool enabled = true) {
-    m_frame.onCommand(id, [run](unsigned) { run(); }, [enabled](CCmdUI& ui) { ui.Enable(enabled); });
+    m_frame.onCommand(
+        id, [run](unsigned) { run(); }, [enabled](CCmdUI& ui) { ui.Enable(enabled); });
     m_handled.push_back(id);
   }
 
@@ -63,9 +63,9 @@ TEST_F(MainFrameTest, MenuAndToolbarCommandsAreRecordedAlikeAndPostedOnesNotAtAl
   int runs = 0;
   handle(33500, [&] { ++runs; });
   record();
-  m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(33500, 0), 0);                     // menu
+  m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(33500, 0), 0);                          // menu
   m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(33500, 0), m_frame.getToolBarHandle()); // toolbar
-  m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(33500, 1), 0);                     // accelerator
+  m_frame.SendMessage(WM_COMMAND, MAKEWPARAM(33500, 1), 0);                          // accelerator
   postCommand(33500);
   EXPECT_EQ(runQueuedFunctions(), 1);
   EXPECT_EQ(runs, 4);
@@ -89,11 +89,13 @@ TEST_F(MainFrameTest, PostedWorkRunsOneEventLevelDeeperInTheOrderPosted) {
   static std::string log;
   log.clear();
   static int depthInside = 0;
-  postQueuedFunction([](void* a) {
-    log += static_cast<const char*>(a);
-    depthInside = journalEventDepth;
-    postQueuedFunction([](void*) { log += "c"; }, nullptr);
-  }, const_cast<char*>("a"));
+  postQueuedFunction(
+      [](void* a) {
+        log += static_cast<const char*>(a);
+        depthInside = journalEventDepth;
+        postQueuedFunction([](void*) { log += "c"; }, nullptr);
+      },
+      const_cast<char*>("a"));
   postQueuedFunction([](void* a) { log += static_cast<const char*>(a); }, const_cast<char*>("b"));
   EXPECT_EQ(getQueuedFunctionCount(), 2);
   const int before = journalEventDepth;
@@ -103,7 +105,8 @@ TEST_F(MainFrameTest, PostedWorkRunsOneEventLevelDeeperInTheOrderPosted) {
   EXPECT_EQ(journalEventDepth, before);
   // A disabled posted command does not run.
   int runs = 0;
-  handle(33501, [&] { ++runs; }, false);
+  handle(
+      33501, [&] { ++runs; }, false);
   postCommand(33501);
   EXPECT_EQ(getPostedCommands(), Arr<unsigned>({33501}));
   runQueuedFunctions();
@@ -114,7 +117,8 @@ TEST_F(MainFrameTest, DroppedFilesAreOneEventOfValuesAndAPathTooLongIsRefused) {
   std::vector<std::string> opened;
   m_frame.m_openDocument = [&](const AString& path) { opened.push_back(path.astr()); };
   record();
-  dropFilesOnWindow(m_frame.GetSafeHwnd(), {AString(L"/p/a.zmo"), AString(L"/p/b.zmo"), AString(L"/p/c.zmo")});
+  dropFilesOnWindow(m_frame.GetSafeHwnd(),
+                    {AString(L"/p/a.zmo"), AString(L"/p/b.zmo"), AString(L"/p/c.zmo")});
   EXPECT_EQ(opened, (std::vector<std::string>{"/p/a.zmo", "/p/b.zmo", "/p/c.zmo"}));
   EXPECT_EQ(recorded("Dropped File Name"), opened);
 
@@ -133,11 +137,11 @@ TEST_F(MainFrameTest, DroppedFilesAreOneEventOfValuesAndAPathTooLongIsRefused) {
   m_journal.stopRecording();
   opened.clear();
   m_journal.onTestEvent([&](int) { m_frame.openDroppedFiles(nullptr); });
-  auto result = m_journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"",
-                                "  QelJrn.TestEvent 1", "    QelJrn.Data \"Dropped File Name\" , \"/q/1.zmo\"",
-                                "    QelJrn.Data \"Dropped File Name\" , \"/q/2.zmo\"",
-                                "    QelJrn.Data \"Dropped File Name\" , \"/q/3.zmo\"",
-                                "  QelJrn.Return", "QelJrn.Return"});
+  auto result = m_journal.play(
+      {"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", "  QelJrn.TestEvent 1",
+       "    QelJrn.Data \"Dropped File Name\" , \"/q/1.zmo\"",
+       "    QelJrn.Data \"Dropped File Name\" , \"/q/2.zmo\"",
+       "    QelJrn.Data \"Dropped File Name\" , \"/q/3.zmo\"", "  QelJrn.Return", "QelJrn.Return"});
   EXPECT_TRUE(result.finished) << result.message.astr();
   EXPECT_EQ(opened, (std::vector<std::string>{"/q/1.zmo", "/q/2.zmo", "/q/3.zmo"}));
   m_frame.m_openDocument = nullptr;
@@ -191,7 +195,8 @@ TEST_F(MainFrameTest, TheFrameSizesToTheScreenAndKeepsEditKeysFromTheAccelerator
   EXPECT_TRUE(m_frame.PreTranslateMessage(WM_KEYDOWN, VK_BACK, 0));
   EXPECT_TRUE(m_frame.PreTranslateMessage(WM_KEYDOWN, VK_DELETE, 0));
   EXPECT_FALSE(m_frame.PreTranslateMessage(WM_KEYDOWN, 'A', 0));
-  EXPECT_EQ(edit.got, (std::vector<std::pair<unsigned, WPARAM>>{{WM_CHAR, 8}, {WM_KEYDOWN, VK_DELETE}}));
+  EXPECT_EQ(edit.got,
+            (std::vector<std::pair<unsigned, WPARAM>>{{WM_CHAR, 8}, {WM_KEYDOWN, VK_DELETE}}));
   edit.DestroyWindow();
   EXPECT_FALSE(m_frame.PreTranslateMessage(WM_KEYDOWN, VK_BACK, 0)) << "no edit box has the focus";
 

@@ -44,8 +44,11 @@ TEST_F(OleItemsTest, EntryPointsRecordTheirCallAndAnswerAsWithoutTheService) {
       {"server draw", [&] { return server.OnDraw(dc, size); }, true, L"COleClientItem::Draw"},
       {"item draw", [&] { return item.Draw(dc, rect, DVASPECT_CONTENT); }, false,
        L"COleClientItem::Draw"},
-      {"change position", [&] { return item.OnChangeItemPosition({0, 0, 5, 5}); }, false,
-       L"COleClientItem::OnChangeItemPosition"},
+      {"change position",
+       [&] {
+         return item.OnChangeItemPosition({0, 0, 5, 5});
+       },
+       false, L"COleClientItem::OnChangeItemPosition"},
       {"can activate", [&] { return item.CanActivate(); }, true, nullptr},
   };
   for (const Case& c : cases) {

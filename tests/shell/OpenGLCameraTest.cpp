@@ -48,7 +48,7 @@ public:
     if (id.asInt() == kCullParam) return ErrNotFound;
     return FixtureView::getParamInt(id, value);
   }
-  ViewType type = static_cast<ViewType>(1);  // a plan, as a building module names it
+  ViewType type = static_cast<ViewType>(1); // a plan, as a building module names it
   std::optional<std::vector<Vec3>> clipVectors;
   std::optional<int> cull;
 };
@@ -163,7 +163,8 @@ TEST_F(OpenGLCameraTest, ALineDrawnWithOpenGLLiesWhereThePageMappingPutsItAndAsT
   std::vector<std::pair<int, int>> lit = darkPixels(saved);
   ASSERT_GE(lit.size(), 199u) << "a line of 200 pixels across";
   EXPECT_LE(lit.size(), 202u);
-  for (auto [x, y] : lit) EXPECT_LE(distanceToSegment(x + 0.5, y + 0.5, ax, ay, bx, by), 1.0) << x << "," << y;
+  for (auto [x, y] : lit)
+    EXPECT_LE(distanceToSegment(x + 0.5, y + 0.5, ax, ay, bx, by), 1.0) << x << "," << y;
   // Everything else is the canvas's colour: the clear covered the whole window.
   EXPECT_EQ(saved.count(m_canvas->getBkColor() & 0x00FFFFFF) + long(lit.size()), 800L * 600);
 
@@ -178,7 +179,8 @@ TEST_F(OpenGLCameraTest, ALineDrawnWithOpenGLLiesWhereThePageMappingPutsItAndAsT
   }
 }
 
-TEST_F(OpenGLCameraTest, AParallelViewGetsTheOrthographicMatrixOfItsClientAreaAndTheModelToProjection) {
+TEST_F(OpenGLCameraTest,
+       AParallelViewGetsTheOrthographicMatrixOfItsClientAreaAndTheModelToProjection) {
   ASSERT_TRUE(camera()->hasDisplayContext());
   insideViewport([&](const GView& g) {
     double projection[16], modelView[16];
@@ -188,10 +190,24 @@ TEST_F(OpenGLCameraTest, AParallelViewGetsTheOrthographicMatrixOfItsClientAreaAn
     Trf toProj = g.getProjToPageTrf().inverse();
     Vec3 lo = toProj.transformPoint({0, -600, 0}), hi = toProj.transformPoint({800, 0, 0});
     double n = camera()->getNear(), f = camera()->getFar();
-    const double expected[16] = {2 / (hi.x - lo.x), 0, 0, 0, 0, 2 / (hi.y - lo.y), 0, 0,
-                                 0, 0, -2 / (f - n), 0,
-                                 -(hi.x + lo.x) / (hi.x - lo.x), -(hi.y + lo.y) / (hi.y - lo.y), -(f + n) / (f - n), 1};
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(projection[i], expected[i], 1e-6 * (1 + std::fabs(expected[i]))) << i;
+    const double expected[16] = {2 / (hi.x - lo.x),
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 2 / (hi.y - lo.y),
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 -2 / (f - n),
+                                 0,
+                                 -(hi.x + lo.x) / (hi.x - lo.x),
+                                 -(hi.y + lo.y) / (hi.y - lo.y),
+                                 -(f + n) / (f - n),
+                                 1};
+    for (int i = 0; i < 16; ++i)
+      EXPECT_NEAR(projection[i], expected[i], 1e-6 * (1 + std::fabs(expected[i]))) << i;
     const Trf& m = g.getModelToProjTrf();
     const Vec3 cols[4] = {m.getXAxis(), m.getYAxis(), m.getZAxis(), m.getOrigin()};
     for (int c = 0; c < 4; ++c) {
@@ -202,7 +218,8 @@ TEST_F(OpenGLCameraTest, AParallelViewGetsTheOrthographicMatrixOfItsClientAreaAn
     }
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    EXPECT_EQ(std::vector<float>(clear, clear + 4), (std::vector<float>{1, 1, 1, 1})) << "white clears to white";
+    EXPECT_EQ(std::vector<float>(clear, clear + 4), (std::vector<float>{1, 1, 1, 1}))
+        << "white clears to white";
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   });
 }
@@ -336,7 +353,8 @@ TEST_F(OpenGLCameraTest,
 
 } // namespace
 
-TEST_F(OpenGLCameraTest, APerspectiveViewMultipliesItsFiveFactorsIntoTheProjectionAndLeavesTheModelView) {
+TEST_F(OpenGLCameraTest,
+       APerspectiveViewMultipliesItsFiveFactorsIntoTheProjectionAndLeavesTheModelView) {
   ASSERT_TRUE(camera()->hasDisplayContext());
   Viewer* viewer = m_plan->getViewer();
   ASSERT_NE(viewer, nullptr) << "the view has a camera";
@@ -365,11 +383,25 @@ TEST_F(OpenGLCameraTest, APerspectiveViewMultipliesItsFiveFactorsIntoTheProjecti
   // The client area on the page as it is: (0, -600) to (800, 0), not taken into projection.
   const double lx = 0, ly = -600, hx = 800, hy = 0;
   const double n = 0.5 * e, f = cam->getFar() * e;
-  const Mat4 ortho = {2 / (hx - lx), 0, 0, 0, 0, 2 / (hy - ly), 0, 0, 0, 0, -2 / (f - n), 0,
-                      -(hx + lx) / (hx - lx), -(hy + ly) / (hy - ly), -(f + n) / (f - n), 1};
+  const Mat4 ortho = {2 / (hx - lx),
+                      0,
+                      0,
+                      0,
+                      0,
+                      2 / (hy - ly),
+                      0,
+                      0,
+                      0,
+                      0,
+                      -2 / (f - n),
+                      0,
+                      -(hx + lx) / (hx - lx),
+                      -(hy + ly) / (hy - ly),
+                      -(f + n) / (f - n),
+                      1};
   Mat4 toPage = of(g.getProjToPageTrf());
-  toPage[10] = 1;  // the z axis's third component
-  toPage[14] = 0;  // the origin's third component
+  toPage[10] = 1; // the z axis's third component
+  toPage[14] = 0; // the origin's third component
   const Mat4 scale = {e, 0, 0, 0, 0, e, 0, 0, 0, 0, e, 0, 0, 0, 0, 1};
   // Rows (d, 0, 0, 0), (0, d, 0, 0), (0, 0, d, d^2), (0, 0, -1, 0).
   const Mat4 perspective = {d, 0, 0, 0, 0, d, 0, 0, 0, 0, d, -1, 0, 0, d * d, 0};
@@ -377,8 +409,9 @@ TEST_F(OpenGLCameraTest, APerspectiveViewMultipliesItsFiveFactorsIntoTheProjecti
   m_plan->getViewFrameInfo(nullptr, o, dir, h, v);
   const Trf frame(Vec3{h[0], h[1], h[2]}, Vec3{v[0], v[1], v[2]}, Vec3{dir[0], dir[1], dir[2]},
                   Vec3{o[0], o[1], o[2]});
-  const Mat4 expected = times(times(times(times(times(identity4(), ortho), toPage), scale), perspective),
-                              of(frame.inverse()));
+  const Mat4 expected =
+      times(times(times(times(times(identity4(), ortho), toPage), scale), perspective),
+            of(frame.inverse()));
   for (int i = 0; i < 16; ++i)
     EXPECT_NEAR(projection[i], expected[i], 1e-5 * (1 + std::fabs(expected[i]))) << i;
   // The whole transform is in the projection: the model view stays the identity.
@@ -388,7 +421,8 @@ TEST_F(OpenGLCameraTest, APerspectiveViewMultipliesItsFiveFactorsIntoTheProjecti
 
 TEST_F(OpenGLCameraTest, BackFacesAreCulledUnlessTheViewsParameterSaysOtherwise) {
   ASSERT_TRUE(camera()->hasDisplayContext());
-  const std::pair<std::optional<int>, bool> cases[] = {{std::nullopt, true}, {0, true}, {1, false}, {7, false}};
+  const std::pair<std::optional<int>, bool> cases[] = {
+      {std::nullopt, true}, {0, true}, {1, false}, {7, false}};
   for (const auto& c : cases) {
     // Named copies: clang 16 captures no structured binding in a lambda.
     const std::optional<int> param = c.first;
@@ -450,7 +484,9 @@ TEST_F(OpenGLCameraTest, ClipVectorsComeInPairsAndEachPairIsAPlaneSwitchedOffAft
   std::vector<Vec3> many;
   for (int i = 0; i < 10; ++i) many.insert(many.end(), {Vec3{0, 0, -100.0 - i}, Vec3{0, 0, 1}});
   m_plan->clipVectors = many;
-  insideViewport([&](const GView&) { EXPECT_EQ(camera()->getNumClipPlanesOn(), CameraBase::maxClipPlanes()); });
+  insideViewport([&](const GView&) {
+    EXPECT_EQ(camera()->getNumClipPlanesOn(), CameraBase::maxClipPlanes());
+  });
   bool warned = false;
   for (const std::string& w : warnings()) warned |= w.find("clip planes") != std::string::npos;
   EXPECT_TRUE(warned);
@@ -462,7 +498,8 @@ TEST_F(OpenGLCameraTest, ClipVectorsComeInPairsAndEachPairIsAPlaneSwitchedOffAft
   GView local;
   Viewport* viewport = m_canvas->getDBDrawing()->getViewport(0);
   m_canvas->initGView(&local, viewport);
-  EXPECT_THROW(camera()->preDrawViewport(m_canvas, dc, viewport, m_plan, &local, true, 0, 0), DbgCrashException);
+  EXPECT_THROW(camera()->preDrawViewport(m_canvas, dc, viewport, m_plan, &local, true, 0, 0),
+               DbgCrashException);
   camera()->postDrawViewport();
   camera()->postDrawCanvas(m_canvas, dc, 0, 0);
 }
@@ -533,8 +570,8 @@ TEST_F(OpenGLCameraTest, APagePrintedInTwoByTwoTilesEqualsOneTileAndPutsTileZero
   auto [whole, one] = print(2048);
   auto [tiled, four] = print(200);
   EXPECT_EQ(one, (std::vector<std::string>{"postDrawCanvas 0 0"}));
-  EXPECT_EQ(four, (std::vector<std::string>{"postDrawCanvas 0 0", "postDrawCanvas 1 0", "postDrawCanvas 0 1",
-                                            "postDrawCanvas 1 1"}));
+  EXPECT_EQ(four, (std::vector<std::string>{"postDrawCanvas 0 0", "postDrawCanvas 1 0",
+                                            "postDrawCanvas 0 1", "postDrawCanvas 1 1"}));
   EXPECT_EQ(whole.count(0x00123456), 0) << "the tiles cover the page";
   ASSERT_FALSE(darkPixels(whole).empty());
   // Tiles may differ on the seam where a line is cut; elsewhere they are the same picture.

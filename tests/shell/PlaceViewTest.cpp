@@ -7,18 +7,18 @@
 #include "canvas/DragEditors.h"
 #include "canvas/ModScope.h"
 #include "canvas/PickEditor.h"
+#include "frame/AnswerSource.h"
 #include "model/BuildingModules.h"
 #include "model/Register.h"
 #include "os/DynamicModule.h"
+#include "params/Symbol.h"
 #include "params/SymbolIdMgr.h"
-#include "frame/AnswerSource.h"
-#include "shell/browser/MFCChildFrame.h"
 #include "shell/application/MFCMainFrame.h"
-#include "shell/browser/MFCTreeView.h"
 #include "shell/application/ShellCommands.h"
 #include "shell/application/ShellExtensions.h"
-#include "params/Symbol.h"
 #include "shell/application/ShellJournal.h"
+#include "shell/browser/MFCChildFrame.h"
+#include "shell/browser/MFCTreeView.h"
 #include "shell/journaling/WindowJournal.h"
 #include "support/JournalTestKit.h"
 #include "support/PlaceViewTool.h"
@@ -40,8 +40,8 @@ namespace {
 constexpr int kMove = 38527;
 
 // The title tag of the building module: a short line along the baseline, 0.05 high.
-int drawTag(const ControlledDocAccess&, ElementId, const double*, double, bool, const DBView*, ElementId,
-            const ParamPredicate&, GGroup* group) {
+int drawTag(const ControlledDocAccess&, ElementId, const double*, double, bool, const DBView*,
+            ElementId, const ParamPredicate&, GGroup* group) {
   group->addNode(Owner<GNode>(new GLine({0, 0, 0}, {0.1, 0, 0})));
   return 0;
 }
@@ -88,11 +88,11 @@ protected:
     registerCanvasEditors();
     begin();
     // Any type stands for the title tag's type: the module draws every tag alike.
-    auto* tag = new ViewportAttributes(ControlledDocAccess(m_doc), ElementId(), ViewportAttributes::SL_No, false,
-                                       false);
+    auto* tag = new ViewportAttributes(ControlledDocAccess(m_doc), ElementId(),
+                                       ViewportAttributes::SL_No, false, false);
     m_doc->addSymbol(tag);
-    m_type = new ViewportAttributes(ControlledDocAccess(m_doc), tag->id(), ViewportAttributes::SL_Yes, true,
-                                    false);
+    m_type = new ViewportAttributes(ControlledDocAccess(m_doc), tag->id(),
+                                    ViewportAttributes::SL_Yes, true, false);
     m_doc->addSymbol(m_type);
     getSymbolIdMgrForWrite(m_doc)->setDefViewportAttrId(m_type->id());
     m_plan = new VTView(m_doc, ViewType(1));
@@ -202,7 +202,8 @@ TEST_F(PlaceViewTest, AViewAlreadyOnASheetIsNotPlacedAgain) {
   EXPECT_EQ(PlaceViewTool::s_made, made);
   bool told = false;
   for (const std::string& w : warnings())
-    if (w.find("That view is currently in another Drawing Sheet.") != std::string::npos) told = true;
+    if (w.find("That view is currently in another Drawing Sheet.") != std::string::npos)
+      told = true;
   EXPECT_TRUE(told);
 }
 
@@ -252,7 +253,8 @@ TEST_F(PlaceViewTest, PlaceAViewAndDragItsTitleByMouseEachUndoneAndRedone) {
   // Press on the title's tag, drag it by (0.2, -0.1), release.
   auto* tool = new ModifyTool(m_doc);
   startEditor(&m_shell, tool, 32776);
-  const double ty = title->getTitleTrf().getOrigin().y, tx = title->getTitleTrf().getOrigin().x + 0.05;
+  const double ty = title->getTitleTrf().getOrigin().y,
+               tx = title->getTitleTrf().getOrigin().x + 0.05;
   at(MEK_MouseMove, 0, tx, ty);
   ASSERT_NE(tool->getCurrentCandidate(), nullptr);
   EXPECT_EQ(tool->getCurrentCandidate()->getElementId(), viewportId);
@@ -301,10 +303,13 @@ class BrowserDropTest : public PlaceViewTest {
 protected:
   BrowserDropTest() : m_browser(&m_shell) {
     m_views = m_browser.addItem(nullptr, AString("Views"), MFCTreeView::kFolderItem, ElementId());
-    m_planItem = m_browser.addItem(m_views, AString("Level 1"), MFCTreeView::kViewItem, m_plan->id());
-    m_sectionItem = m_browser.addItem(m_views, AString("Section 1"), MFCTreeView::kViewItem, m_section->id());
+    m_planItem =
+        m_browser.addItem(m_views, AString("Level 1"), MFCTreeView::kViewItem, m_plan->id());
+    m_sectionItem =
+        m_browser.addItem(m_views, AString("Section 1"), MFCTreeView::kViewItem, m_section->id());
     m_sheets = m_browser.addItem(nullptr, AString("Sheets"), MFCTreeView::kFolderItem, ElementId());
-    m_sheetItem = m_browser.addItem(m_sheets, AString("A101"), MFCTreeView::kViewItem, m_sheet->id());
+    m_sheetItem =
+        m_browser.addItem(m_sheets, AString("A101"), MFCTreeView::kViewItem, m_sheet->id());
   }
 
   MFCTreeView m_browser;
@@ -332,7 +337,8 @@ TEST_F(BrowserDropTest, DroppingAViewOnASheetPlacesItInTheSheetsWindow) {
   setActiveCView(m_window);
   m_browser.selectItem(m_planItem);
   const std::u16string path = u">>Sheets>>A101>>";
-  EXPECT_TRUE(m_browser.dropSelectionToTarget(reinterpret_cast<const unsigned short*>(path.c_str())));
+  EXPECT_TRUE(
+      m_browser.dropSelectionToTarget(reinterpret_cast<const unsigned short*>(path.c_str())));
   EXPECT_EQ(getActiveMFCView(), m_sheetWindow) << "the sheet's window is the active one";
   ASSERT_FALSE(m_shell.getGotoDBViewRequests().isEmpty());
   EXPECT_EQ(m_shell.getGotoDBViewRequests().last().view, m_sheet->id()) << "the sheet was opened";
@@ -357,7 +363,8 @@ TEST_F(BrowserDropTest, DropOnASheetWithoutAWindowOpensOne) {
   begin();
   auto* other = new VTView(m_doc, VT_Drafting);
   end();
-  MFCTreeView::Item* item = m_browser.addItem(m_sheets, AString("A102"), MFCTreeView::kViewItem, other->id());
+  MFCTreeView::Item* item =
+      m_browser.addItem(m_sheets, AString("A102"), MFCTreeView::kViewItem, other->id());
   m_browser.selectItem(m_sectionItem);
   const int windows = m_shell.getViewCount();
   EXPECT_TRUE(m_browser.dropSelectionToTarget(MFCTreeView::getItemPathFromHandle(item)));
@@ -403,7 +410,6 @@ TEST_F(BrowserDropTest, DragsAndDropsThatCannotPlaceAViewAreRefusedWithNothingCh
   EXPECT_FALSE(m_browser.dropSelectionOnWindow(m_window)) << "a window that shows no sheet";
 }
 
-
 /// The browser and the view windows in the journal: the browser's frame is the main frame's,
 /// and what the user does is recorded.
 class BrowserJournalTest : public BrowserDropTest {
@@ -423,7 +429,8 @@ protected:
     m_browserFiller = [this](MFCTreeView& t, bool shortUpdate) {
       if (shortUpdate) return;
       for (const Row& row : m_rows) {
-        MFCTreeView::Item* parent = row.parent ? t.getHandleFromItemPath(AString(row.parent)) : nullptr;
+        MFCTreeView::Item* parent =
+            row.parent ? t.getHandleFromItemPath(AString(row.parent)) : nullptr;
         if (row.parent && !parent) continue;
         AString label(row.label);
         if (row.id.isValid()) {
@@ -454,7 +461,9 @@ protected:
   };
   MFCTreeView& tree() { return *m_frame->getTreeView(); }
   MFCTreeView::Item* item(const char* path) { return tree().getHandleFromItemPath(AString(path)); }
-  std::string selectedPath() { return MFCTreeView::getItemPathFromHandle(tree().getSelectedItem()).astr(); }
+  std::string selectedPath() {
+    return MFCTreeView::getItemPathFromHandle(tree().getSelectedItem()).astr();
+  }
 
   ScopedJournalMgr m_journal;
   std::vector<Row> m_rows;
@@ -524,7 +533,8 @@ TEST_F(BrowserJournalTest, OldViewNamesAreConvertedOnlyForOldJournals) {
                              "  QelJrn.TestEvent 1", "  QelJrn.Return", "QelJrn.Return"});
     ASSERT_TRUE(r.finished) << r.message.astr();
     for (size_t i = 0; i < got.size(); ++i)
-      EXPECT_EQ(got[i], std::string(version) == "1.019" ? cases[i].old : cases[i].recorded) << version;
+      EXPECT_EQ(got[i], std::string(version) == "1.019" ? cases[i].old : cases[i].recorded)
+          << version;
   }
 }
 
@@ -535,10 +545,13 @@ TEST_F(BrowserJournalTest, BadBrowserAndViewLinesStopThePlaybackWithTheReport) {
     const char* report;
   };
   const Case cases[] = {
-      {"  QelJrn.Browser \"SelChange\" , \">>Views>>Nope>>\"", "no item has the path \">>Views>>Nope>>\""},
+      {"  QelJrn.Browser \"SelChange\" , \">>Views>>Nope>>\"",
+       "no item has the path \">>Views>>Nope>>\""},
       {"  QelJrn.Browser \"Explode\" , \" \"", "not one the browser knows"},
-      {"  QelJrn.Activate \"Untitled\" , \"Gone\"", "on Activate , window for Untitled Gone does not exist"},
-      {"  QelJrn.Close \"Other.qel\" , \"Level 1\"", "on Close , window for Other.qel Level 1 does not exist"},
+      {"  QelJrn.Activate \"Untitled\" , \"Gone\"",
+       "on Activate , window for Untitled Gone does not exist"},
+      {"  QelJrn.Close \"Other.qel\" , \"Level 1\"",
+       "on Close , window for Other.qel Level 1 does not exist"},
   };
   ADocument* before = m_doc;
   for (const Case& c : cases) {
@@ -547,13 +560,15 @@ TEST_F(BrowserJournalTest, BadBrowserAndViewLinesStopThePlaybackWithTheReport) {
     EXPECT_NE(r.message.astr().find(c.report), std::string::npos) << r.message.astr();
   }
   testMainFrame().forgetProjectBrowserFrame(m_frame.get());
-  auto r = m_journal.play({v, "  QelJrn.Browser \"SelChange\" , \">>Views>>\"", "  QelJrn.Return", "QelJrn.Return"});
-  EXPECT_NE(r.message.astr().find("there is no project browser"), std::string::npos) << r.message.astr();
+  auto r = m_journal.play(
+      {v, "  QelJrn.Browser \"SelChange\" , \">>Views>>\"", "  QelJrn.Return", "QelJrn.Return"});
+  EXPECT_NE(r.message.astr().find("there is no project browser"), std::string::npos)
+      << r.message.astr();
   EXPECT_EQ(m_shell.getADocument(), before);
   // Scroll and Size without an active window are skipped.
   setActiveCView(nullptr);
-  auto quiet = m_journal.play({v, "  QelJrn.Scroll 1 , 1 , 1 , 1", "  QelJrn.Return", "  QelJrn.Size 0 , 1 , 1",
-                               "  QelJrn.Return", "QelJrn.Return"});
+  auto quiet = m_journal.play({v, "  QelJrn.Scroll 1 , 1 , 1 , 1", "  QelJrn.Return",
+                               "  QelJrn.Size 0 , 1 , 1", "  QelJrn.Return", "QelJrn.Return"});
   EXPECT_TRUE(quiet.finished) << quiet.message.astr();
 }
 
@@ -569,22 +584,26 @@ TEST_F(BrowserJournalTest, AnOldViewActivateLineBringsThatWindowToTheTop) {
   ASSERT_EQ(active.size(), 3u);
   EXPECT_EQ(active[1], m_sheetWindow);
   EXPECT_EQ(active[2], m_window) << "played as soon as read, before the journal's next line";
-  for (const char* bad : {"  QelJrn.ViewActivate \"Untitled\"", "  QelJrn.ViewActivate \" - Level 1\""}) {
+  for (const char* bad :
+       {"  QelJrn.ViewActivate \"Untitled\"", "  QelJrn.ViewActivate \" - Level 1\""}) {
     auto stopped = m_journal.play({v, bad, "QelJrn.Return"});
     EXPECT_FALSE(stopped.finished) << bad;
-    EXPECT_NE(stopped.message.astr().find("names no document and view"), std::string::npos) << stopped.message.astr();
+    EXPECT_NE(stopped.message.astr().find("names no document and view"), std::string::npos)
+        << stopped.message.astr();
   }
   auto gone = m_journal.play({v, "  QelJrn.ViewActivate \"Untitled - Gone\"", "QelJrn.Return"});
-  EXPECT_NE(gone.message.astr().find("on Activate , window for Untitled Gone does not exist"), std::string::npos)
+  EXPECT_NE(gone.message.astr().find("on Activate , window for Untitled Gone does not exist"),
+            std::string::npos)
       << gone.message.astr();
 }
 
 TEST_F(BrowserJournalTest, ReplayedBrowserLinesReachTheTree) {
   const std::string v = "QelJrn.Version \"0.500 (alpha)\" , \"1.082\"";
   m_frame->activateFrame();
-  auto r = m_journal.play({v, "  QelJrn.Browser \"SelChange\" , \">>Views>>Section 1>>\"", "  QelJrn.Return",
-                           "  QelJrn.Browser \"ToggleExpandedState\" , \">>Views>>Level 1>>\"", "  QelJrn.Return",
-                           "  QelJrn.Browser \"Deactivate\" , \" \"", "  QelJrn.Return", "QelJrn.Return"});
+  auto r = m_journal.play(
+      {v, "  QelJrn.Browser \"SelChange\" , \">>Views>>Section 1>>\"", "  QelJrn.Return",
+       "  QelJrn.Browser \"ToggleExpandedState\" , \">>Views>>Level 1>>\"", "  QelJrn.Return",
+       "  QelJrn.Browser \"Deactivate\" , \" \"", "  QelJrn.Return", "QelJrn.Return"});
   EXPECT_TRUE(r.finished) << r.message.astr();
   EXPECT_EQ(selectedPath(), ">>Views>>Section 1>>");
   EXPECT_TRUE(item(">>Views>>Level 1>>")->expanded);
@@ -637,7 +656,8 @@ TEST_F(BrowserJournalTest, RecordedActivationsReplayIntoTheSameWindowsAndRecordA
   const std::string recorded = m_journal.stopRecording();
   std::vector<std::string> lines;
   for (const std::string& line : ScopedJournalMgr::joinedLines(recorded))
-    if (line.find("QelJrn.") != std::string::npos && line.find("QelJrn.Version") == std::string::npos &&
+    if (line.find("QelJrn.") != std::string::npos &&
+        line.find("QelJrn.Version") == std::string::npos &&
         line.find("Set QelJrn") == std::string::npos)
       lines.push_back(line);
   ASSERT_EQ(lines.size(), 5u) << recorded;
@@ -652,7 +672,8 @@ TEST_F(BrowserJournalTest, RecordedActivationsReplayIntoTheSameWindowsAndRecordA
   EXPECT_NE(std::find(activated.begin(), activated.end(), m_sheetWindow), activated.end());
   for (size_t i = 1; i + 1 < lines.size(); ++i)
     if (lines[i].find("Activate") != std::string::npos) {
-      EXPECT_NE(again.find(lines[i].substr(lines[i].find("QelJrn."))), std::string::npos) << lines[i];
+      EXPECT_NE(again.find(lines[i].substr(lines[i].find("QelJrn."))), std::string::npos)
+          << lines[i];
     }
 }
 
@@ -695,8 +716,9 @@ TEST_F(BrowserJournalTest, OneToggleIsRecordedPerUserExpansionAndNoneForARebuild
        at = text.find("ToggleExpandedState", at + 1))
     ++count;
   EXPECT_EQ(count, 1u) << text;
-  EXPECT_NE(text.find("QelJrn.Browser \"LButtonDblClk\" _\r\n          , \">>Sheets>>A101>>\" \r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("QelJrn.Browser \"LButtonDblClk\" _\r\n          , \">>Sheets>>A101>>\" \r\n"),
+      std::string::npos)
       << text;
   runQueuedFunctions();
   ASSERT_FALSE(m_shell.getGotoDBViewRequests().isEmpty());
@@ -713,15 +735,16 @@ TEST_F(BrowserJournalTest, RenamingAViewChecksTheNameFirst) {
   m_section->renameView(AString("Section 1"), false);
   m_plan->renameView(AString("Level 1"), false);
   const Case cases[] = {
-      {"  Level 2  ", 1, 0, "Level 2"},     {"   ", 0, 10849, "Level 1"},
-      {"Level:2", 0, 10911, "Level 1"},     {"Level 1", 0, 0, "Level 1"},
+      {"  Level 2  ", 1, 0, "Level 2"},   {"   ", 0, 10849, "Level 1"},
+      {"Level:2", 0, 10911, "Level 1"},   {"Level 1", 0, 0, "Level 1"},
       {"Section 1", 0, 10103, "Level 1"},
   };
   for (const Case& c : cases) {
     m_plan->renameView(AString("Level 1"), false);
     ScriptedAnswerSource answers;
     ScopedAnswerSource scoped(&answers);
-    tree().selectItem(item(">>Views>>Level 1>>") ? item(">>Views>>Level 1>>") : item(">>Views>>Level 2>>"));
+    tree().selectItem(item(">>Views>>Level 1>>") ? item(">>Views>>Level 1>>")
+                                                 : item(">>Views>>Level 2>>"));
     EXPECT_EQ(tree().endLabelEdit(AString(c.text)), c.result) << c.text;
     runQueuedFunctions();
     AString name;
@@ -783,10 +806,10 @@ TEST_F(BrowserJournalTest, ClosingTheBrowserNeverAsksToSave) {
   EXPECT_TRUE(answers.questions().empty());
   EXPECT_FALSE(testMainFrame().m_browserShown);
   EXPECT_EQ(testMainFrame().getProjectBrowserFrame(), nullptr);
-  EXPECT_NE(text.find("QelJrn.Browser \"Close\" _\r\n          , \" \" \r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("QelJrn.Browser \"Close\" _\r\n          , \" \" \r\n"), std::string::npos)
+      << text;
   testMainFrame().m_browserShown = true;
 }
-
 
 // --- editing from the browser -------------------------------------------------------------------
 
@@ -819,7 +842,9 @@ public:
 };
 IMPLEMENT_SERIAL(NumberedSheet, VTView)
 ADDTable NumberedSheet::describe() {
-  return ADDTable(1).field<&NumberedSheet::m_number>("m_number").field<&NumberedSheet::m_sheetName>("m_sheetName");
+  return ADDTable(1)
+      .field<&NumberedSheet::m_number>("m_number")
+      .field<&NumberedSheet::m_sheetName>("m_sheetName");
 }
 
 /// The sheet title dialog's double: it answers with the texts it is told to type.
@@ -866,8 +891,10 @@ protected:
     m_rows.push_back({nullptr, "Types", MFCTreeView::kFolderItem, ElementId(), true});
     m_rows.push_back({">>Types>>", "Type A", MFCTreeView::kTypeItem, m_typeA->id(), false});
     m_rows.push_back({">>Types>>", "Type B", MFCTreeView::kTypeItem, m_typeB->id(), false});
-    m_rows.push_back({">>Sheets>>", "A102 - Plans", MFCTreeView::kViewItem, m_numbered->id(), false});
-    m_rows.push_back({">>Sheets>>", "Viewport", MFCTreeView::kViewportItem, m_viewport->id(), false});
+    m_rows.push_back(
+        {">>Sheets>>", "A102 - Plans", MFCTreeView::kViewItem, m_numbered->id(), false});
+    m_rows.push_back(
+        {">>Sheets>>", "Viewport", MFCTreeView::kViewportItem, m_viewport->id(), false});
     m_rows.push_back({">>Views>>", "Model", MFCTreeView::kViewItem, m_view->id(), false});
     tree().OnUpdate();
     ShellExtensions::install(&m_dialogs);
@@ -886,7 +913,8 @@ protected:
   }
   void addInstances(ElementId type, int count) {
     begin();
-    for (int i = 0; i < count; ++i) m_doc->addElement(new VTInstance(ControlledDocAccess(m_doc), type));
+    for (int i = 0; i < count; ++i)
+      m_doc->addElement(new VTInstance(ControlledDocAccess(m_doc), type));
     end();
   }
   bool enabled(unsigned command) {
@@ -909,8 +937,8 @@ TEST_F(BrowserEditingTest, CommandsAreEnabledByTheSelectedItem) {
     bool copy, del, rename;
   };
   const Case cases[] = {
-      {">>Views>>Level 1>>", true, true, true},        {">>Sheets>>A101>>", false, true, true},
-      {">>Sheets>>Viewport>>", false, true, false},    {">>Types>>Type A>>", false, true, true},
+      {">>Views>>Level 1>>", true, true, true},     {">>Sheets>>A101>>", false, true, true},
+      {">>Sheets>>Viewport>>", false, true, false}, {">>Types>>Type A>>", false, true, true},
       {">>Types>>", false, false, false},
   };
   for (const Case& c : cases) {
@@ -968,7 +996,8 @@ TEST_F(BrowserEditingTest, DeletingATypeAsksOnlyWhenItHasInstances) {
     tree().onDelete();
     ASSERT_EQ(answers.questions().size(), 1u);
     EXPECT_EQ(answers.questions()[0].id, 10800u);
-    EXPECT_NE(answers.questions()[0].text.astr().find("This Type has 2 instances"), std::string::npos)
+    EXPECT_NE(answers.questions()[0].text.astr().find("This Type has 2 instances"),
+              std::string::npos)
         << answers.questions()[0].text.astr();
     EXPECT_NE(m_doc->getElement(m_typeA->id()), nullptr);
   }
@@ -1042,7 +1071,8 @@ TEST_F(BrowserEditingTest, ACopyThatCannotBeMadeIsAbortedAndOpensNothing) {
   EXPECT_EQ(undo()->getNumUndoItems(), items);
   EXPECT_EQ(m_shell.getGotoDBViewRequests().size(), requests);
   ScopedThrowingCrashHandler crash;
-  EXPECT_THROW(MFCTreeView::makeCopyOfDBView(m_sheet->id(), m_doc, true, true, 0, 0), DbgCrashException)
+  EXPECT_THROW(MFCTreeView::makeCopyOfDBView(m_sheet->id(), m_doc, true, true, 0, 0),
+               DbgCrashException)
       << "a drafting view is never copied";
 }
 
@@ -1054,10 +1084,10 @@ TEST_F(BrowserEditingTest, RenamingASheetGoesThroughItsTitleDialog) {
     const char* label;
   };
   const Case cases[] = {
-      {"A102", "Plans", 0, "A102 - Plans"},        // unchanged: nothing happens
-      {"  ", "Plans", 10850, "A102 - Plans"},      // empty after trimming
-      {"A102", "Pl:ans", 10911, "A102 - Plans"},   // prohibited
-      {"A101", "Plans", 10940, "A102 - Plans"},    // another sheet's number
+      {"A102", "Plans", 0, "A102 - Plans"},      // unchanged: nothing happens
+      {"  ", "Plans", 10850, "A102 - Plans"},    // empty after trimming
+      {"A102", "Pl:ans", 10911, "A102 - Plans"}, // prohibited
+      {"A101", "Plans", 10940, "A102 - Plans"},  // another sheet's number
       {" A103 ", " Elevations ", 0, "A103 - Elevations"},
   };
   const ElementId sheetId = m_numbered->id();
@@ -1077,7 +1107,8 @@ TEST_F(BrowserEditingTest, RenamingASheetGoesThroughItsTitleDialog) {
     }
     EXPECT_EQ(tree().getHandleFromElemId(sheetId)->label.astr(), c.label) << c.number;
     EXPECT_FALSE(undo()->isInATransaction());
-    EXPECT_EQ(undo()->getNumUndoItems(), items + (c.message || c.label == std::string("A102 - Plans") ? 0 : 1));
+    EXPECT_EQ(undo()->getNumUndoItems(),
+              items + (c.message || c.label == std::string("A102 - Plans") ? 0 : 1));
   }
   EXPECT_EQ(m_dialogs.shownNumber.astr(), "A102") << "the dialog shows the values of the sheet";
   // (An aborted transaction puts back a copy of the sheet: it is looked up again.)
@@ -1085,7 +1116,8 @@ TEST_F(BrowserEditingTest, RenamingASheetGoesThroughItsTitleDialog) {
 }
 
 TEST_F(BrowserEditingTest, LabelEditsStartOnlyWhereTheyMay) {
-  EXPECT_FALSE(tree().onBeginLabelEdit(item(">>Sheets>>A101>>"))) << "sheets are renamed by their dialog";
+  EXPECT_FALSE(tree().onBeginLabelEdit(item(">>Sheets>>A101>>")))
+      << "sheets are renamed by their dialog";
   EXPECT_FALSE(tree().onBeginLabelEdit(item(">>Types>>"))) << "folders";
   tree().selectItem(item(">>Views>>Level 1>>"));
   tree().onRename();
@@ -1109,9 +1141,10 @@ TEST_F(BrowserEditingTest, ContextMenusMergeTheElementsAndTheBrowsersItems) {
   auto ids = [&](const char* path) { return tree().buildContextMenu(item(path)).commandIds(); };
   using Ids = std::vector<unsigned>;
   EXPECT_TRUE(ids(">>Types>>").empty()) << "folders have no menu";
-  EXPECT_EQ(ids(">>Sheets>>Viewport>>"), (Ids{MFCTreeView::kDeleteCommand, MFCTreeView::kPropertiesCommand}));
-  const Ids popup{MFCTreeView::kCopyCommand, MFCTreeView::kDeleteCommand, MFCTreeView::kRenameCommand,
-                  MFCTreeView::kPropertiesCommand};
+  EXPECT_EQ(ids(">>Sheets>>Viewport>>"),
+            (Ids{MFCTreeView::kDeleteCommand, MFCTreeView::kPropertiesCommand}));
+  const Ids popup{MFCTreeView::kCopyCommand, MFCTreeView::kDeleteCommand,
+                  MFCTreeView::kRenameCommand, MFCTreeView::kPropertiesCommand};
   EXPECT_EQ(ids(">>Types>>Type A>>"), popup);
   // A view's own menu comes first, a separator between the groups.
   MFCTreeView::setElementMenu(376, {{33200, AString("&Open"), {}}});
@@ -1169,10 +1202,11 @@ TEST_F(BrowserEditingTest, TheBuildingModuleFillsTheTreeFromTheDocument) {
     int kind;
     ElementId id;
   };
-  for (const Kind& k : {Kind{">>Views>>Level 1>>", MFCTreeView::kViewItem, m_plan->id()},
-                        Kind{">>Sheets>>", MFCTreeView::kSheetsFolder, ElementId()},
-                        Kind{">>Sheets>>A101>>Detail>>", MFCTreeView::kViewportItem, m_viewport->id()},
-                        Kind{">>Families>>Other Types>>Type B>>", MFCTreeView::kTypeItem, m_typeB->id()}}) {
+  for (const Kind& k :
+       {Kind{">>Views>>Level 1>>", MFCTreeView::kViewItem, m_plan->id()},
+        Kind{">>Sheets>>", MFCTreeView::kSheetsFolder, ElementId()},
+        Kind{">>Sheets>>A101>>Detail>>", MFCTreeView::kViewportItem, m_viewport->id()},
+        Kind{">>Families>>Other Types>>Type B>>", MFCTreeView::kTypeItem, m_typeB->id()}}) {
     const MFCTreeView::Item* at = moduleTree.getHandleFromItemPath(AString(k.path));
     ASSERT_NE(at, nullptr) << k.path;
     EXPECT_EQ(at->kind, k.kind) << k.path;
@@ -1186,7 +1220,8 @@ TEST_F(BrowserEditingTest, TheBuildingModuleFillsTheTreeFromTheDocument) {
   m_plan->renameView(AString("Level 0"), false);
   end();
   moduleTree.OnUpdate();
-  EXPECT_EQ(MFCTreeView::getItemPathFromHandle(moduleTree.getSelectedItem()).astr(), ">>Views>>Level 0>>");
+  EXPECT_EQ(MFCTreeView::getItemPathFromHandle(moduleTree.getSelectedItem()).astr(),
+            ">>Views>>Level 0>>");
 }
 
 TEST_F(BrowserEditingTest, TheFramesOfferCommandsToTheDialogBarsThenToTheActiveBrowser) {

@@ -27,7 +27,8 @@ ADocument* s_doc = nullptr;
 /// A step that notes its element and asks for a redraw, as a step that changes graphics does.
 class RedrawingStep : public RegenStep {
 public:
-  RedrawingStep(ElementId element, Atom parent) : RegenStep(AtomType::OffsetValue, element, 1), m_parent(parent) {}
+  RedrawingStep(ElementId element, Atom parent)
+      : RegenStep(AtomType::OffsetValue, element, 1), m_parent(parent) {}
   Err executeOrGetParents(const ControlledConstDocAccess&, Arr<Atom>* parents) override {
     if (parents) {
       parents->append(m_parent);
@@ -103,8 +104,9 @@ TEST(RegenerationRoad, AChangeRegeneratesItsDependantsInOrderAndUndoesWhole) {
   static_cast<RoadElem*>(doc->getElement(aId))->setWidth(2.0);
   int updates = shell->getUpdateAllViewsCount();
   ASSERT_EQ(doc->regenerate(), ErrSuccess);
-  EXPECT_EQ(s_ran, (std::vector<std::string>{std::to_string(aId.asInt()), std::to_string(bId.asInt()),
-                                             std::to_string(cId.asInt())}));
+  EXPECT_EQ(s_ran,
+            (std::vector<std::string>{std::to_string(aId.asInt()), std::to_string(bId.asInt()),
+                                      std::to_string(cId.asInt())}));
   EXPECT_EQ(shell->getUpdateAllViewsCount(), updates + 1) << "three refused redraws, one update";
   const qel::Set<ElementId>& changed = doc->getGraphicsMgr()->getChangedElements();
   EXPECT_TRUE(changed.contains(aId) && changed.contains(bId) && changed.contains(cId));

@@ -65,30 +65,53 @@ TEST_F(RestartTest, SetRestartFollowsItsRulesInOrder) {
   };
   struct Case {
     const char* what;
-    bool toolRuns;  // a tool of command 33500 runs on the document stack
+    bool toolRuns; // a tool of command 33500 runs on the document stack
     std::vector<Step> steps;
     int command;
     bool required;
-    const char* warning;  // null: no warning
+    const char* warning; // null: no warning
   } cases[] = {
       {"-1 is Modify", false, {{-1, true}}, 32776, true, nullptr},
       {"below -32767 is the negated id", false, {{-40000, false}}, 40000, false, nullptr},
       {"-3 is the running tool's command", true, {{-3, true}}, 33500, true, nullptr},
-      {"-3 while no tool runs does nothing", false, {{-33000, false}, {-3, true}}, 33000, false,
+      {"-3 while no tool runs does nothing",
+       false,
+       {{-33000, false}, {-3, true}},
+       33000,
+       false,
        nullptr},
-      {"a positive action does nothing", false, {{-33000, false}, {7, true}}, 33000, false,
+      {"a positive action does nothing",
+       false,
+       {{-33000, false}, {7, true}},
+       33000,
+       false,
        nullptr},
-      {"0 clears even a required restart", false, {{-33000, true}, {0, false}}, 0, false,
-       nullptr},
-      {"an unknown action is refused", false, {{-33000, false}, {-2, true}}, 33000, false,
+      {"0 clears even a required restart", false, {{-33000, true}, {0, false}}, 0, false, nullptr},
+      {"an unknown action is refused",
+       false,
+       {{-33000, false}, {-2, true}},
+       33000,
+       false,
        "Unknown restartAction"},
       {"-32767 is unknown too", false, {{-32767, true}}, 0, false, "Unknown restartAction"},
-      {"a later restart replaces one not required", false, {{-33000, false}, {-33001, false}},
-       33001, false, nullptr},
-      {"one not required never replaces a required one", false, {{-33000, true}, {-1, false}},
-       33000, true, nullptr},
-      {"a second required restart is reported", false, {{-33000, true}, {-33001, true}}, 33001,
-       true, "mutliple required restart not allowed"},
+      {"a later restart replaces one not required",
+       false,
+       {{-33000, false}, {-33001, false}},
+       33001,
+       false,
+       nullptr},
+      {"one not required never replaces a required one",
+       false,
+       {{-33000, true}, {-1, false}},
+       33000,
+       true,
+       nullptr},
+      {"a second required restart is reported",
+       false,
+       {{-33000, true}, {-33001, true}},
+       33001,
+       true,
+       "mutliple required restart not allowed"},
   };
   for (const Case& c : cases) {
     m_shell.setRestart(0, false);
@@ -125,7 +148,7 @@ TEST_F(RestartTest, TheIdleStepPostsOrReplacesThePendingCommand) {
     int pending;
     std::set<int> disabled;
     bool failureMode;
-    int mainDefault;  // 0: Modify
+    int mainDefault; // 0: Modify
     std::vector<unsigned> posted;
     int pendingAfter;
   } cases[] = {
@@ -320,7 +343,8 @@ TEST_F(RestartTest, AViewToolEndsOnASwitchOnlyWhenItAsksAndTheJournalIsNotOlder)
     };
     if (c.playing) {
       ScopedJournalMgr journal;
-      EXPECT_TRUE(journal.playEvent(*c.older ? c.older : "1.082", {}, switchWindows).finished) << c.what;
+      EXPECT_TRUE(journal.playEvent(*c.older ? c.older : "1.082", {}, switchWindows).finished)
+          << c.what;
     } else {
       switchWindows();
     }

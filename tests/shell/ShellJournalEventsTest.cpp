@@ -33,9 +33,12 @@ TEST(ShellJournalEvents, KeyMouseWheelAndDesignBarLines) {
   const std::string text = journal.stopRecording();
   EXPECT_NE(text.find("QelJrn.Key   12 , \"Tab\""), std::string::npos) << text;
   EXPECT_EQ(text.find("QelJrn.Key    0"), std::string::npos) << "any key but Tab writes no line";
-  EXPECT_NE(text.find("QelJrn.LButtonDown    1 ,     10 ,    -20"), std::string::npos) << "without the bit 0x20";
+  EXPECT_NE(text.find("QelJrn.LButtonDown    1 ,     10 ,    -20"), std::string::npos)
+      << "without the bit 0x20";
   EXPECT_NE(text.find("QelJrn.Wheel      0 , -120 ,      5 ,      6"), std::string::npos);
-  EXPECT_NE(text.find("QelJrn.DesignBar \"SelectPane\" , \"The \"\"Basics\"\"\""), std::string::npos) << text;
+  EXPECT_NE(text.find("QelJrn.DesignBar \"SelectPane\" , \"The \"\"Basics\"\"\""),
+            std::string::npos)
+      << text;
   EXPECT_EQ(text.find("MouseMove"), std::string::npos);
 }
 
@@ -47,8 +50,11 @@ TEST(ShellJournalEvents, MouseLinesAreWrittenAsTheirFormatWritesThem) {
     unsigned flags;
     int x, y;
   };
-  const Case cases[] = {{0, 0, 0, 0},          {2, 0x25, -1, 999999},        {9, 0xFFFFFFFFu, 1234567, -123456},
-                        {4, 12345, INT_MIN, INT_MAX}, {7, 0x20, -99999, 5}};
+  const Case cases[] = {{0, 0, 0, 0},
+                        {2, 0x25, -1, 999999},
+                        {9, 0xFFFFFFFFu, 1234567, -123456},
+                        {4, 12345, INT_MIN, INT_MAX},
+                        {7, 0x20, -99999, 5}};
   registerShellJournal();
   for (const Case& c : cases) {
     ScopedJournalMgr journal;
@@ -57,7 +63,8 @@ TEST(ShellJournalEvents, MouseLinesAreWrittenAsTheirFormatWritesThem) {
     const std::string text = journal.stopRecording();
     char expected[128];
     std::snprintf(expected, sizeof expected, "  QelJrn.%s %4d , %6d , %6d\r\n",
-                  AString(JournalMouse::kindName(c.kind)).astr().c_str(), static_cast<int>(c.flags & ~0x20u), c.x, c.y);
+                  AString(JournalMouse::kindName(c.kind)).astr().c_str(),
+                  static_cast<int>(c.flags & ~0x20u), c.x, c.y);
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
   }
 }
@@ -65,16 +72,17 @@ TEST(ShellJournalEvents, MouseLinesAreWrittenAsTheirFormatWritesThem) {
 TEST(ShellJournalEvents, AKeyLineNamingNoJournaledKeyStopsThePlaybackNamingTheLine) {
   registerShellJournal();
   ScopedJournalMgr journal;
-  auto result = journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", "  QelJrn.Key 0 , \"F13\"",
-                              "  QelJrn.Return", "QelJrn.Return"});
+  auto result = journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"",
+                              "  QelJrn.Key 0 , \"F13\"", "  QelJrn.Return", "QelJrn.Return"});
   EXPECT_FALSE(result.finished);
   EXPECT_TRUE(result.outOfSequence);
   EXPECT_NE(result.message.astr().find("F13"), std::string::npos) << result.message.astr();
   EXPECT_EQ(result.line, 2);
   // Key, mouse and wheel lines without an active view are dropped silently.
-  auto quiet = journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", "  QelJrn.Key 0 , \"Tab\"",
-                             "  QelJrn.Return", "  QelJrn.LButtonDown 1 , 10 , 10", "  QelJrn.Return",
-                             "  QelJrn.Wheel 0 , -120 , 1 , 1", "  QelJrn.Return", "QelJrn.Return"});
+  auto quiet =
+      journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", "  QelJrn.Key 0 , \"Tab\"",
+                    "  QelJrn.Return", "  QelJrn.LButtonDown 1 , 10 , 10", "  QelJrn.Return",
+                    "  QelJrn.Wheel 0 , -120 , 1 , 1", "  QelJrn.Return", "QelJrn.Return"});
   EXPECT_TRUE(quiet.finished) << quiet.message.astr();
 }
 

@@ -1,10 +1,10 @@
 // What the views ask of the headless shell's windows: frame titles and commands.
 
+#include "shell/view/ShellViewCanvasLink.h"
 #include "canvas/CanvasBase.h"
 #include "model/ADocument.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
-#include "shell/view/ShellViewCanvasLink.h"
+#include "shell/view/CView.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"

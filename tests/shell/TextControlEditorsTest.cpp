@@ -146,7 +146,8 @@ protected:
   void move() { m_window->processMouse(MEK_MouseMove, 0, 12, 12); }
   ShellButtonControl* button(int command) const {
     for (ShellControl* c : getInCanvasControls(m_window))
-      if (auto* b = dynamic_cast<ShellButtonControl*>(c); b && b->getCommandId() == command) return b;
+      if (auto* b = dynamic_cast<ShellButtonControl*>(c); b && b->getCommandId() == command)
+        return b;
     return nullptr;
   }
   bool running() const { return getDocTailEditor() != m_host; }
@@ -161,15 +162,17 @@ TEST(TextDoubleEditorCheck, OnlyAWholeFiniteNumberIsAValue) {
     const char* text;
     bool valid;
   } cases[] = {
-      {"12.5", true},   {"  3 ", true},  {"-4e2", true}, {"+0", true},    {".5", true},
-      {"", false},      {"   ", false},  {"nan", false}, {"inf", false},  {"-inf", false},
+      {"12.5", true},   {"  3 ", true},   {"-4e2", true},  {"+0", true},   {".5", true},
+      {"", false},      {"   ", false},   {"nan", false},  {"inf", false}, {"-inf", false},
       {"12abc", false}, {"1e400", false}, {"0x10", false}, {"1,5", false}, {"1 2", false},
   };
   DoubleProbe editor;
   for (const auto& c : cases) {
     CanvasMessage message(0);
     EXPECT_EQ(editor.validate(AString(c.text), &message), c.valid) << c.text;
-    if (!c.valid) { EXPECT_EQ(message.m_messageId, 10034u) << c.text; }
+    if (!c.valid) {
+      EXPECT_EQ(message.m_messageId, 10034u) << c.text;
+    }
   }
 }
 
@@ -179,7 +182,7 @@ TEST(TextLengthEditorCheck, ReadsLengthsInTheDocumentsUnits) {
     int accuracy;
     bool radius, negative;
     const char* text;
-    unsigned message;  // 0: valid
+    unsigned message; // 0: valid
   } cases[] = {
       {DUT_Millimeters, 2, false, false, "1500", 0},
       {DUT_Millimeters, 2, false, false, "0", 0},
@@ -203,7 +206,9 @@ TEST(TextLengthEditorCheck, ReadsLengthsInTheDocumentsUnits) {
     editor.create(nullptr, 0.0, c.units, c.accuracy, kAt, 0, kExtent);
     CanvasMessage message(0);
     EXPECT_EQ(editor.validate(AString(c.text), &message), c.message == 0) << c.text;
-    if (c.message) { EXPECT_EQ(message.m_messageId, c.message) << c.text; }
+    if (c.message) {
+      EXPECT_EQ(message.m_messageId, c.message) << c.text;
+    }
   }
 }
 
@@ -212,15 +217,17 @@ TEST(TextAngleEditorCheck, ReadsAnglesInTheDocumentsAngleUnits) {
     const char* text;
     bool valid;
   } cases[] = {
-      {"45", true}, {"45\xC2\xB0", true}, {"-30.5", true},
-      {"", false},  {"abc", false},       {"45x", false}, {"nan", false},
+      {"45", true},   {"45\xC2\xB0", true}, {"-30.5", true}, {"", false},
+      {"abc", false}, {"45x", false},       {"nan", false},
   };
   AngleProbe editor;
   editor.create(nullptr, 0.0, AUnits(UT_Metric), kAt, 0, kExtent);
   for (const auto& c : cases) {
     CanvasMessage message(0);
     EXPECT_EQ(editor.validate(AString(c.text), &message), c.valid) << c.text;
-    if (!c.valid) { EXPECT_EQ(message.m_messageId, 10034u) << c.text; }
+    if (!c.valid) {
+      EXPECT_EQ(message.m_messageId, 10034u) << c.text;
+    }
   }
 }
 
@@ -240,7 +247,7 @@ TEST_F(TextEditorsTest, EnterAndEscapeEndTheEditWithTheirResults) {
   const struct {
     const char* what;
     std::wstring keys;
-    std::string olderJournal;  // empty: no journal plays
+    std::string olderJournal; // empty: no journal plays
     int okResult, cancelResult;
     int finished;
     int validate, valueSet, cancelled;
@@ -263,7 +270,9 @@ TEST_F(TextEditorsTest, EnterAndEscapeEndTheEditWithTheirResults) {
       EXPECT_EQ(g_calls.validate, c.validate) << c.what;
       EXPECT_EQ(g_calls.valueSet, c.valueSet) << c.what;
       EXPECT_EQ(g_calls.cancelled, c.cancelled) << c.what;
-      if (c.valueSet) { EXPECT_NEAR(g_calls.value, c.value, 1e-12) << c.what; }
+      if (c.valueSet) {
+        EXPECT_NEAR(g_calls.value, c.value, 1e-12) << c.what;
+      }
       EXPECT_EQ(m_shell.getUpdateAllViewsCount() - updates, c.valueSet) << c.what;
       EXPECT_TRUE(getInCanvasControls(m_window).empty()) << c.what;
     };
@@ -310,7 +319,7 @@ TEST_F(TextEditorsTest, AClickOutsideTheBoxCommitsTheJournaledText) {
     const char* what;
     bool playing;
     std::string older;
-    const char* played;  // the journal's "EditText", or null
+    const char* played; // the journal's "EditText", or null
     int finished;
     int valueSet;
     double value;
@@ -331,8 +340,10 @@ TEST_F(TextEditorsTest, AClickOutsideTheBoxCommitsTheJournaledText) {
     std::string recorded;
     if (c.playing) {
       std::vector<std::string> values = kClickValues;
-      if (c.played) values.push_back(std::string("QelJrn.Data \"EditText\" , \"") + c.played + "\"");
-      const JournalPlaybackResult played = journal.playEvent(c.older.empty() ? "1.082" : c.older, values, run);
+      if (c.played)
+        values.push_back(std::string("QelJrn.Data \"EditText\" , \"") + c.played + "\"");
+      const JournalPlaybackResult played =
+          journal.playEvent(c.older.empty() ? "1.082" : c.older, values, run);
       EXPECT_TRUE(played.finished) << c.what << ": " << played.message.astr();
     } else {
       journal.startRecording();
@@ -342,7 +353,9 @@ TEST_F(TextEditorsTest, AClickOutsideTheBoxCommitsTheJournaledText) {
     EXPECT_EQ(m_host->finished, std::vector<int>{c.finished}) << c.what;
     EXPECT_EQ(g_calls.valueSet, c.valueSet) << c.what;
     EXPECT_EQ(g_calls.cancelled, c.cancelled) << c.what;
-    if (c.valueSet) { EXPECT_NEAR(g_calls.value, c.value, 1e-12) << c.what; }
+    if (c.valueSet) {
+      EXPECT_NEAR(g_calls.value, c.value, 1e-12) << c.what;
+    }
     if (!c.playing) {
       EXPECT_EQ(ScopedJournalMgr::valueLines(recorded, "EditText"),
                 std::vector<std::string>{"QelJrn.Data \"EditText\" , \"900\""})
@@ -371,9 +384,11 @@ TEST_F(TextEditorsTest, TheDebugButtonsSitBesideTheBoxAndFollowTheView) {
     int l, t, r, b, bl, bt, br, bb;
     box()->getRect(&l, &t, &r, &b);
     ok->getRect(&bl, &bt, &br, &bb);
-    EXPECT_EQ(std::vector<int>({bl, bt, br - bl, bb - bt}), std::vector<int>({r + 6, t, 60, 20})) << when;
+    EXPECT_EQ(std::vector<int>({bl, bt, br - bl, bb - bt}), std::vector<int>({r + 6, t, 60, 20}))
+        << when;
     cancel->getRect(&bl, &bt, &br, &bb);
-    EXPECT_EQ(std::vector<int>({bl, bt, br - bl, bb - bt}), std::vector<int>({r + 6, t + 20, 60, 20}))
+    EXPECT_EQ(std::vector<int>({bl, bt, br - bl, bb - bt}),
+              std::vector<int>({r + 6, t + 20, 60, 20}))
         << when;
   };
   expectBeside("at creation");
@@ -438,23 +453,29 @@ TEST_F(TextEditorsTest, NumbersAndAnglesAreSetThroughTheirEditors) {
     std::wstring typed;
     double value;
   } cases[] = {
-      {"a number", [](CanvasInterface* c) {
+      {"a number",
+       [](CanvasInterface* c) {
          auto* e = new DoubleProbe;
          e->create(c, 2.5, kAt, 0, kExtent);
          return e;
-       }, "2.50", L"1e3", 1000.0},
-      {"an angle", [this](CanvasInterface* c) {
+       },
+       "2.50", L"1e3", 1000.0},
+      {"an angle",
+       [this](CanvasInterface* c) {
          auto* e = new AngleProbe;
          e->create(c, 0.0, m_doc->getAUnits(), kAt, 0, kExtent);
          return e;
-       }, nullptr, L"90", std::acos(-1.0) / 2},
+       },
+       nullptr, L"90", std::acos(-1.0) / 2},
   };
   for (const auto& c : cases) {
     g_calls = Calls();
     m_host = new HostTool(c.open);
     startEditor(&m_shell, m_host, 33000);
     ASSERT_NE(box(), nullptr) << c.what;
-    if (c.initial) { EXPECT_EQ(box()->getText().astr(), c.initial) << c.what; }
+    if (c.initial) {
+      EXPECT_EQ(box()->getText().astr(), c.initial) << c.what;
+    }
     retype(c.typed);
     type(L"\r");
     EXPECT_EQ(m_host->finished, std::vector<int>{1}) << c.what;
@@ -500,7 +521,7 @@ TEST_F(TextEditorsTest, ABoxOutlivingItsWindowLiesOverNothing) {
   detachInCanvasControls(m_window);
   EXPECT_EQ(open->getWindow(), nullptr);
   EXPECT_TRUE(getInCanvasControls(m_window).empty());
-  getDocEditMgr()->abortEditors(nullptr);  // deleting the box touches no window
+  getDocEditMgr()->abortEditors(nullptr); // deleting the box touches no window
   EXPECT_EQ(g_calls.aborted, 1);
 }
 

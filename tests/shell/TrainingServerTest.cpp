@@ -8,14 +8,14 @@
 #include "journal/JournalMgr.h"
 #include "settings/KeyValueStore.h"
 #include "settings/SettingsFile.h"
-#include "shell/training/CBTPanel.h"
-#include "shell/training/CBTServer.h"
 #include "shell/application/MFCApp.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCMainFrame.h"
 #include "shell/application/ShellCommands.h"
 #include "shell/application/ShellExtensions.h"
 #include "shell/application/ShellJournal.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/training/CBTPanel.h"
+#include "shell/training/CBTServer.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/Hook.h"
 #include "tarnel/Options.h"
@@ -256,7 +256,8 @@ TEST_F(TrainingServerTest, TheRegistryScriptsWriteTheServersKeys) {
       {clsid + "\\TypeLib", "@", CBTServerModule::kTypeLibId},
       {clsid + "\\Version", "@", "1.0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(store.getValue(root, c.key, c.name).astr(), c.value) << c.key;
+  for (const auto& c : cases)
+    EXPECT_EQ(store.getValue(root, c.key, c.name).astr(), c.value) << c.key;
   for (const char* empty : {"Programmable", "Control", "Insertable"})
     EXPECT_TRUE(store.keyExists(root, clsid + "\\" + empty)) << empty;
 }
@@ -270,7 +271,8 @@ TEST_F(TrainingServerTest, WithoutAWritableRegistryThePanelCannotOpen) {
   EXPECT_TRUE(app.m_cbtDebugThreadStarted) << "the thread starts and ends at once";
   EXPECT_EQ(CCBTDebugThread::runningPanel(), nullptr);
   EXPECT_TRUE(app.getMainFrame()->IsWindowEnabled());
-  EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33363)) << "the menu item is always greyed";
+  EXPECT_FALSE(isCommandEnabledOnRoute(*app.getMainFrame(), 33363))
+      << "the menu item is always greyed";
 }
 
 TEST_F(TrainingServerTest, APanelPlaysALessonPausesAndContinuesIt) {
@@ -311,7 +313,8 @@ TEST_F(TrainingServerTest, APanelPlaysALessonPausesAndContinuesIt) {
           CButton& pause = panel->button(CBTPanelDlg::IDC_BUTTON_PAUSE);
           EXPECT_EQ(pause.GetWindowText().astr(), "Continue");
           const CRect& r = pause.GetWindowRect();
-          EXPECT_EQ(FrameEnvironment::cursorX(), panel->GetWindowRect().left + (r.left + r.right) / 2);
+          EXPECT_EQ(FrameEnvironment::cursorX(),
+                    panel->GetWindowRect().left + (r.left + r.right) / 2);
           EXPECT_EQ(CWnd::GetFocus(), &pause);
           panel->SendMessage(WM_CLOSE);
           panel->button(CBTPanelDlg::IDOK_CLOSE).click();

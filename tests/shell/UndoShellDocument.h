@@ -3,8 +3,8 @@
 /// the shell and of the layers above it.
 #pragma once
 
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "views/UndoViewDocument.h"
 
 #include <memory>

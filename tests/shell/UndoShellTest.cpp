@@ -16,7 +16,6 @@
 
 namespace {
 
-
 TEST_F(UndoShellTest, TransactionNamesAreWhatFollowsTheFirstLineBreak) {
   ElementId id = add();
   begin(33142);
@@ -106,8 +105,8 @@ protected:
   /// The recorded value lines of that name.
   int recordedNamed(const std::string& name) {
     int n = 0;
-    for (size_t at = 0; (at = m_journal.recorded().find("QelJrn.Data \"" + name + "\"", at)) !=
-                        std::string::npos;
+    for (size_t at = 0;
+         (at = m_journal.recorded().find("QelJrn.Data \"" + name + "\"", at)) != std::string::npos;
          ++at)
       ++n;
     return n;
@@ -157,7 +156,8 @@ TEST_F(JournaledUndoTest, AReplayedMultipleUndoTakesItsCountFromTheJournal) {
   m_undo->performMultiUndo(true, 1);
   EXPECT_EQ(elem(id)->m_value, 3.0);
   ASSERT_EQ(recordedNamed("NumberUndoRedoOps"), 1);
-  EXPECT_NE(m_journal.recorded().find("QelJrn.Command \" , 33153 , ID_SIMULATE_MULTIUNDO\""), std::string::npos)
+  EXPECT_NE(m_journal.recorded().find("QelJrn.Command \" , 33153 , ID_SIMULATE_MULTIUNDO\""),
+            std::string::npos)
       << m_journal.recorded();
   EXPECT_NE(m_journal.recorded().find(", 1.00000000000000\r\n"), std::string::npos);
   m_journal.stopRecording();
@@ -167,11 +167,10 @@ TEST_F(JournaledUndoTest, AReplayedMultipleUndoTakesItsCountFromTheJournal) {
     if (which == 1) mfc()->OnSimulateMultiUndo();
     if (which == 2) mfc()->OnSimulateMultiRedo();
   });
-  auto result = m_journal.play({"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"",
-                                "  QelJrn.TestEvent 1", "    QelJrn.Data \"NumberUndoRedoOps\" , 2",
-                                "  QelJrn.Return", "  QelJrn.TestEvent 2",
-                                "    QelJrn.Data \"NumberUndoRedoOps\" , 3", "  QelJrn.Return",
-                                "QelJrn.Return"});
+  auto result = m_journal.play(
+      {"QelJrn.Version \"0.500 (alpha)\" , \"1.082\"", "  QelJrn.TestEvent 1",
+       "    QelJrn.Data \"NumberUndoRedoOps\" , 2", "  QelJrn.Return", "  QelJrn.TestEvent 2",
+       "    QelJrn.Data \"NumberUndoRedoOps\" , 3", "  QelJrn.Return", "QelJrn.Return"});
   EXPECT_EQ(elem(id)->m_value, 4.0);
   EXPECT_TRUE(result.finished) << result.message.astr();
 }

@@ -4,11 +4,11 @@
 #include "CanvasFixture.h"
 
 #include "model/Register.h"
-#include "shell/view/OpenGLCamera.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/view/OpenGLCamera.h"
 #include "support/NamedModules.h"
-#include "vospin/CameraBase.h"
 #include "views/ViewTestKit.h"
+#include "vospin/CameraBase.h"
 #include "vospin/ViewDisplayMgr.h"
 
 namespace {
@@ -24,7 +24,8 @@ protected:
   }
   static CCmdUI state(MFCView* window, int id) {
     CCmdUI ui(static_cast<unsigned>(id));
-    if (!window->OnCmdMsg(static_cast<unsigned>(id), CN_UPDATE_COMMAND_UI, &ui)) ui.m_bEnabled = false;
+    if (!window->OnCmdMsg(static_cast<unsigned>(id), CN_UPDATE_COMMAND_UI, &ui))
+      ui.m_bEnabled = false;
     return ui;
   }
 };
@@ -168,6 +169,7 @@ TEST_F(ViewDisplayCommandsTest, FamilyDialogsAreTheModulesAndRefusedWithoutIt) {
   ASSERT_TRUE(m_window->onCommand(33225));
   EXPECT_EQ(g_familyDialogs, 1);
   bool warned = false;
-  for (const std::string& w : warnings()) warned = warned || w.find("doFamilyDeleteDialog is missing") != std::string::npos;
+  for (const std::string& w : warnings())
+    warned = warned || w.find("doFamilyDeleteDialog is missing") != std::string::npos;
   EXPECT_TRUE(warned);
 }

@@ -24,7 +24,8 @@ public:
 
 std::string texts(const std::vector<MenuItem>& popup) {
   std::string out;
-  for (const MenuItem& item : popup) out += (item.isSeparator() ? std::string("-") : item.text.astr()) + "|";
+  for (const MenuItem& item : popup)
+    out += (item.isSeparator() ? std::string("-") : item.text.astr()) + "|";
   return out;
 }
 
@@ -33,7 +34,8 @@ using ViewDropTest = CanvasFixture;
 } // namespace
 
 TEST_F(ViewDropTest, FoldersAndCutPathsAreRefusedBeforeAnythingOpens) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zolmo-drop-folder.zfa";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "zolmo-drop-folder.zfa";
   std::filesystem::create_directories(folder);
   struct Case {
     const char* what;
@@ -60,8 +62,9 @@ TEST_F(ViewDropTest, FoldersAndCutPathsAreRefusedBeforeAnythingOpens) {
 }
 
 TEST_F(ViewDropTest, TheContextMenuHoldsTheToolsMenusThenTheViewsEntriesAndCancel) {
-  const std::string view = "Deactivate &Viewport|-|Zoom &In (2x)|Zoom &Out (2x)|Zoom To &Fit|-|&Pan to Center|"
-                           "&Previous Pan/Zoom|&Next Pan/Zoom|";
+  const std::string view =
+      "Deactivate &Viewport|-|Zoom &In (2x)|Zoom &Out (2x)|Zoom To &Fit|-|&Pan to Center|"
+      "&Previous Pan/Zoom|&Next Pan/Zoom|";
   EXPECT_EQ(texts(m_window->buildContextMenu()), view + "-|&Cancel|");
   MenuItem popup;
   popup.text = AString(L"Tool");
@@ -77,7 +80,8 @@ TEST_F(ViewDropTest, TheContextMenuHoldsTheToolsMenusThenTheViewsEntriesAndCance
   // The chosen entry goes to the main frame as a command, which routes it to the active
   // window first: Zoom To Fit is the window's. The next activating click is swallowed.
   int ran = 0;
-  testMainFrame().onCommand(32782, [&](unsigned) { ++ran; }, [](CCmdUI& ui) { ui.Enable(true); });
+  testMainFrame().onCommand(
+      32782, [&](unsigned) { ++ran; }, [](CCmdUI& ui) { ui.Enable(true); });
   setActiveCView(m_window);
   m_window->zoomFit();
   double fitLow[3], fitHigh[3], low[3], high[3];

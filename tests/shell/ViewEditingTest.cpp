@@ -19,7 +19,8 @@ public:
   Clipboard* getClipboard() override { return nullptr; }
   void addNewProjectRecords() override {}
   void upgradeDocument(int32_t) override {}
-  CopyPass copyPass(const qel::Set<ElementId>& ids, ElementId, int pass, Arr<ElementId>* more) override {
+  CopyPass copyPass(const qel::Set<ElementId>& ids, ElementId, int pass,
+                    Arr<ElementId>* more) override {
     passes.push_back(static_cast<int>(ids.size()));
     if (pass < asks) {
       if (extra.isValid()) more->append(extra);
@@ -41,7 +42,8 @@ struct WithAskingExchange {
     AskingExchange::asks = 0;
     AskingExchange::kept = 0;
     AskingExchange::extra = ElementId();
-    DocumentExchange::setMaker([](ADocument*) { return Owner<DocumentExchange>(new AskingExchange); });
+    DocumentExchange::setMaker(
+        [](ADocument*) { return Owner<DocumentExchange>(new AskingExchange); });
   }
   ~WithAskingExchange() { DocumentExchange::setMaker(nullptr); }
 };
@@ -58,7 +60,8 @@ protected:
   }
   bool enabled(int id) {
     CCmdUI ui(static_cast<unsigned>(id));
-    return m_window->OnCmdMsg(static_cast<unsigned>(id), CN_UPDATE_COMMAND_UI, &ui) && ui.m_bEnabled;
+    return m_window->OnCmdMsg(static_cast<unsigned>(id), CN_UPDATE_COMMAND_UI, &ui) &&
+           ui.m_bEnabled;
   }
   bool exists(ElementId id) { return m_doc->getElement(id) != nullptr; }
   UndoMgrInterface* undo() { return m_doc->getUndoMgrForWrite(); }
@@ -140,13 +143,19 @@ TEST_F(ViewEditingTest, CutClipsUntilTheModuleTakesTheCuttingThenDeletes) {
     int asks;
     bool giveMore;
     bool erase;
-    std::vector<int> passes;  // the size of each pass's request
+    std::vector<int> passes; // the size of each pass's request
     bool deleted;
     bool warned;
   } cases[] = {
       {"the module asks twice", 2, true, true, {2, 3, 3}, true, false},
       {"the module gives up", 1, false, true, {2}, false, false},
-      {"the module never stops", 100, true, true, {2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, false, true},
+      {"the module never stops",
+       100,
+       true,
+       true,
+       {2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3},
+       false,
+       true},
       {"a copy keeps the elements", 0, true, false, {2}, false, false},
   };
   for (const Case& c : cases) {
@@ -159,11 +168,13 @@ TEST_F(ViewEditingTest, CutClipsUntilTheModuleTakesTheCuttingThenDeletes) {
     ScopedWarnCapture local;
     m_window->deleteOrCopySelection(c.erase, true);
     EXPECT_EQ(AskingExchange::passes, c.passes) << c.what;
-    EXPECT_EQ(AskingExchange::kept, c.passes.size() == static_cast<size_t>(c.asks + 1) ? 1 : 0) << c.what;
+    EXPECT_EQ(AskingExchange::kept, c.passes.size() == static_cast<size_t>(c.asks + 1) ? 1 : 0)
+        << c.what;
     EXPECT_EQ(!exists(a), c.deleted) << c.what;
     EXPECT_FALSE(undo()->isInATransaction()) << c.what;
     bool warned = false;
-    for (const std::string& r : local.reports()) warned |= r.find("infinite loop in newCuttingEnvironment") != std::string::npos;
+    for (const std::string& r : local.reports())
+      warned |= r.find("infinite loop in newCuttingEnvironment") != std::string::npos;
     EXPECT_EQ(warned, c.warned) << c.what;
     if (c.deleted) {
       undo()->undoTransactions(undo()->getNumUndoItems() - items);

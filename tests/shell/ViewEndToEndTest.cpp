@@ -36,7 +36,9 @@ protected:
   std::filesystem::path m_dir;
 };
 
-const ViewElemRec* recordOf(const DBView* view, ElementId id) { return view->getVisibleElems().find(ViewElemRec(id)); }
+const ViewElemRec* recordOf(const DBView* view, ElementId id) {
+  return view->getVisibleElems().find(ViewElemRec(id));
+}
 
 TEST_F(ViewEndToEndTest, AChangeReachesTheOpenViewOnceAndUndoBringsItBack) {
   FakeLink link;
@@ -104,7 +106,9 @@ TEST_F(ViewEndToEndTest, ViewsCamerasDrawingsAndViewportsStoreAndReadBackEqual) 
   placed->setDetailNumber(AString("7"));
   double offset[3] = {1, 2, 0};
   placed->setOffset(offset);
-  static_cast<DBDrawing*>(m_doc->getElement(sheetDrawing))->getViewportsForWrite().append(placed->id());
+  static_cast<DBDrawing*>(m_doc->getElement(sheetDrawing))
+      ->getViewportsForWrite()
+      .append(placed->id());
   plan->setSheetViewportId(placed->id());
   end();
   plan->cleanDBView();
@@ -134,7 +138,8 @@ TEST_F(ViewEndToEndTest, ViewsCamerasDrawingsAndViewportsStoreAndReadBackEqual) 
   EXPECT_EQ(back[1], 2.0);
   auto* drawing2 = dynamic_cast<DBDrawing*>(doc->getElement(sheetDrawing));
   ASSERT_NE(drawing2, nullptr);
-  EXPECT_EQ(drawing2->getViewports(), static_cast<DBDrawing*>(m_doc->getElement(sheetDrawing))->getViewports());
+  EXPECT_EQ(drawing2->getViewports(),
+            static_cast<DBDrawing*>(m_doc->getElement(sheetDrawing))->getViewports());
   // The stored view kept its graphics records.
   ASSERT_TRUE(plan2->isElementVisible(e->id()));
   EXPECT_NE(plan2->getGRep(e->id(), false), nullptr);

@@ -127,8 +127,10 @@ TEST_F(ViewInputTest, WhatIsRecordedAndWhenTheMiddleButtonRunsTheDynamicView) {
       {"a move in the every-mouse debug mode", MEK_MouseMove, 0, true, nullptr, 1, false},
       {"a button", MEK_LButtonDown, 0x1, false, nullptr, 1, false},
       {"a middle press", MEK_MButtonDown, 0x10, false, nullptr, 1, true},
-      {"a middle press of an old journal", MEK_MButtonDown, 0x10 | MEF_Journaled, false, "1.042", 0, false},
-      {"a middle press of a new journal", MEK_MButtonDown, 0x10 | MEF_Journaled, false, "1.043", 0, true},
+      {"a middle press of an old journal", MEK_MButtonDown, 0x10 | MEF_Journaled, false, "1.042", 0,
+       false},
+      {"a middle press of a new journal", MEK_MButtonDown, 0x10 | MEF_Journaled, false, "1.043", 0,
+       true},
   };
   for (const Case& c : cases) {
     DebugModeTable::setMode(11, c.debugEveryMouse);
@@ -209,7 +211,13 @@ TEST_F(ViewInputTest, ARecordedClickWritesItsLinesAndValuesAsTheGrammarHasThem) 
   } cases[] = {
       {"a plan view", 0.01, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 12, 34},
       {"a turned and tilted view", 0.02, {3.25, -7.5, 1}, {c, s, 0}, {-s * t, c * t, t}, 399, 0},
-      {"a view far from the origin", 0.005, {1.5e6, -2.5e5, 12345.678}, {0, -1, 0}, {1, 0, 0}, 0, 299},
+      {"a view far from the origin",
+       0.005,
+       {1.5e6, -2.5e5, 12345.678},
+       {0, -1, 0},
+       {1, 0, 0},
+       0,
+       299},
       {"a view looking up", 0.5, {-0.125, 89999.5, -3}, {-1, 0, 0}, {0, 1, 0}, 200, 150},
   };
   for (const auto& k : cases) {
@@ -225,7 +233,8 @@ TEST_F(ViewInputTest, ARecordedClickWritesItsLinesAndValuesAsTheGrammarHasThem) 
     char press[96], release[96];
     std::snprintf(press, sizeof press, "  QelJrn.LButtonDown %4d , %6d , %6d\r\n", 1, k.x, k.y);
     std::snprintf(release, sizeof release, "  QelJrn.LButtonUp %4d , %6d , %6d\r\n", 0, k.x, k.y);
-    const std::string values = valueLine("Position", position, 3) + valueLine("Orientation", &axes[0][0], 9);
+    const std::string values =
+        valueLine("Position", position, 3) + valueLine("Orientation", &axes[0][0], 9);
     const std::string expected = press + values + "  QelJrn.Return\r\n" + release + values;
 
     ScopedJournalMgr journal;
@@ -241,7 +250,7 @@ TEST_F(ViewInputTest, ARecordedClickWritesItsLinesAndValuesAsTheGrammarHasThem) 
 
 TEST_F(ViewInputTest, InputIsDroppedWhileAnotherProgramHasTheFocus) {
   auto* tool = startTool();
-  CWnd elsewhere;  // a window that is not the main window's
+  CWnd elsewhere; // a window that is not the main window's
   ASSERT_TRUE(elsewhere.Create(AString(L"STATIC"), AString()));
   elsewhere.SetFocus();
   m_window->processMouse(MEK_LButtonDown, 0x1, 1, 1);
@@ -300,8 +309,8 @@ TEST_F(ViewInputTest, TheMainFrameRoutesThroughTheActiveWindowThenItsDocumentThe
   const struct {
     const char* what;
     unsigned id;
-    const char* handler;  // who took it
-    bool viewToolRuns;    // after the command
+    const char* handler; // who took it
+    bool viewToolRuns;   // after the command
     bool docToolRuns;
   } cases[] = {
       {"the window's own zoom, which the frame has too", 32782, "window", false, true},
@@ -321,7 +330,8 @@ TEST_F(ViewInputTest, TheMainFrameRoutesThroughTheActiveWindowThenItsDocumentThe
     const bool ran = routeCommandWithUpdate(frame, c.id);
     const bool toolRuns = getDocEditMgr()->getRoot() != nullptr;
     std::string handler = reached.empty() ? "window" : reached.front();
-    if (reached.empty() && toolRuns && !tool->commands.empty() && tool->commands.back() == tool->takes)
+    if (reached.empty() && toolRuns && !tool->commands.empty() &&
+        tool->commands.back() == tool->takes)
       handler = "tool";
     EXPECT_TRUE(ran) << c.what;
     EXPECT_EQ(handler, c.handler) << c.what;

@@ -9,8 +9,8 @@
 #include "shell/view/OpenGLCamera.h"
 #include "vospin/ADC.h"
 
-#include <cwctype>
 #include "views/GraphicsMgr.h"
+#include <cwctype>
 
 namespace {
 
@@ -35,9 +35,9 @@ TEST_F(ViewLifeCycleTest, ActivationFromAnotherWindowSwallowsTheNextClickUntilTh
     bool eat;
   };
   const Case cases[] = {
-      {m_window, other, true, true},       // from another window
-      {m_window, m_window, true, false},   // the same window again
-      {m_window, m_window, false, true},   // the process came from the background
+      {m_window, other, true, true},     // from another window
+      {m_window, m_window, true, false}, // the same window again
+      {m_window, m_window, false, true}, // the process came from the background
   };
   for (const Case& c : cases) {
     m_window->setEatActivatingClick(false);
@@ -82,7 +82,7 @@ TEST_F(ViewLifeCycleTest, InitialUpdateResizeAndItsReplaySetThePageRectangleAndT
 
 TEST_F(ViewLifeCycleTest, UpdatesInvalidateOnAFullHintOrAChangeAndCloseWindowsWhoseViewWentAway) {
   ADC dc;
-  m_window->OnDraw(&dc);  // clean
+  m_window->OnDraw(&dc); // clean
   int before = m_window->getInvalidations();
   EXPECT_TRUE(m_window->OnUpdate(nullptr, 0));
   EXPECT_EQ(m_window->getInvalidations(), before) << "nothing changed since the last redraw";
@@ -145,7 +145,8 @@ class ListingView : public DBView {
   DECLARE_SERIAL(ListingView)
 public:
   ListingView() = default;
-  ListingView(ADocument* doc, int dataType) : DBView(doc, ElementId(), ElementId()), m_dataType(dataType) {}
+  ListingView(ADocument* doc, int dataType)
+      : DBView(doc, ElementId(), ElementId()), m_dataType(dataType) {}
   ViewType getViewType() const override { return VT_ThreeD; }
   ViewDataType getViewDataType() const override { return static_cast<ViewDataType>(m_dataType); }
   int m_dataType = 1;

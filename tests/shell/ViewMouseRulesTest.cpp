@@ -30,8 +30,8 @@ TEST_F(ViewMouseRulesTest, TheViewChoosesTheStackAndBuildsTheEvent) {
     const char* what;
     int kind;
     unsigned keys;
-    const char* logs;  // what the tool hears, or "" for nothing
-    size_t recorded;   // journal mouse records after the event
+    const char* logs; // what the tool hears, or "" for nothing
+    size_t recorded;  // journal mouse records after the event
   } cases[] = {
       {"a move reaches the tool unrecorded", MEK_MouseMove, 0, "tool move", 0},
       {"a move flagged journaled is recorded", MEK_MouseMove, MEF_Journaled, "tool move", 1},
@@ -159,8 +159,8 @@ TEST_F(ViewMouseRulesTest, AReplayedClickSendsItsKeysAndAMadeUpMoveFirst) {
   startEditor(&m_shell, tool, 33000);
   g_log.clear();
   m_window->processMouse(MEK_LButtonUp, MEF_Journaled | 0x4 | 0x8, 5, 5);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"tool meta 16", "tool meta 17", "tool move",
-                                             "tool up"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"tool meta 16", "tool meta 17", "tool move", "tool up"}));
 }
 
 // Every marked event replays the keys held with it, a move too; only a click gets the
@@ -174,11 +174,20 @@ TEST_F(ViewMouseRulesTest, EveryReplayedEventSendsTheKeysItWasGivenWith) {
     unsigned flags;
     std::vector<std::string> log;
   } cases[] = {
-      {"a marked move with Shift", MEK_MouseMove, MEF_Journaled | 0x4, {"tool meta 16", "tool move"}},
-      {"a marked move with Control", MEK_MouseMove, MEF_Journaled | 0x8, {"tool meta 17", "tool move"}},
+      {"a marked move with Shift",
+       MEK_MouseMove,
+       MEF_Journaled | 0x4,
+       {"tool meta 16", "tool move"}},
+      {"a marked move with Control",
+       MEK_MouseMove,
+       MEF_Journaled | 0x8,
+       {"tool meta 17", "tool move"}},
       {"a marked move without keys", MEK_MouseMove, MEF_Journaled, {"tool move"}},
       {"a move of the user's with Shift", MEK_MouseMove, 0x4, {"tool move"}},
-      {"a marked press with Shift", MEK_LButtonDown, MEF_Journaled | 0x4, {"tool meta 16", "tool move", "tool down"}},
+      {"a marked press with Shift",
+       MEK_LButtonDown,
+       MEF_Journaled | 0x4,
+       {"tool meta 16", "tool move", "tool down"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

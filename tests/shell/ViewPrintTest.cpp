@@ -8,8 +8,8 @@
 #include "frame/AnswerSource.h"
 #include "frame/MessageBox.h"
 #include "frame/Wnd.h"
-#include "shell/view/OpenGLCamera.h"
 #include "shell/document/PrintSettings.h"
+#include "shell/view/OpenGLCamera.h"
 #include "tarnel/AutoName.h"
 #include "tarnel/Options.h"
 #include "views/GraphicsMgr.h"
@@ -18,9 +18,9 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -111,7 +111,8 @@ TEST_F(ViewPrintTest, FitCentresTheViewOnThePageAndZoomPrintsItAtItsTrueSize) {
   EXPECT_NEAR(darkBox(half.page).x1 - darkBox(half.page).x0, 20.0 / mmPerPixel, 2.0);
 }
 
-TEST_F(ViewPrintTest, AnOffsetPlacementPutsTheOutlinesCornerAtThePapersCornerAndAnUnknownOneAsserts) {
+TEST_F(ViewPrintTest,
+       AnOffsetPlacementPutsTheOutlinesCornerAtThePapersCornerAndAnUnknownOneAsserts) {
   PrintSettings& settings = PrintSettings::get();
   settings.zoomMode = 1;
   settings.placement = 1;
@@ -139,10 +140,10 @@ TEST_F(ViewPrintTest, PrintingLeavesTheScreensZoomPanAndViewHistoryAsFound) {
   m_canvas->setProjToPageOrigin(origin);
   m_canvas->pushPrevView();
   m_canvas->setProjToPageOrigin(std::array<double, 3>{40, -50, 0}.data());
-  m_canvas->gotoPrevView();  // back at (10, -20); (40, -50) is the next view
+  m_canvas->gotoPrevView(); // back at (10, -20); (40, -50) is the next view
   ASSERT_TRUE(m_canvas->isNextViewValid());
   Canvas::ViewHistory before = m_canvas->saveViewHistory();
-  m_canvas->pushPrevView();  // the last previous view now equals the screen's
+  m_canvas->pushPrevView(); // the last previous view now equals the screen's
   before = m_canvas->saveViewHistory();
   for (bool openGL : {false, true}) {
     setDisplay(openGL, !openGL);
@@ -163,7 +164,7 @@ TEST_F(ViewPrintTest, OpenGLPagesInTwoByTwoTilesEqualOneTileAndTheDeviceContextP
   PrintSettings& settings = PrintSettings::get();
   settings.zoomMode = 0;
   settings.placement = 0;
-  settings.resolution = 600;  // full printer resolution: no stretching
+  settings.resolution = 600; // full printer resolution: no stretching
   auto print = [&](int maxTile) {
     Printer printer;
     printer.page.fill(0x00123456);
@@ -209,7 +210,8 @@ TEST_F(ViewPrintTest, TheResolutionPassesThroughTheJournalAndAnUnusableOneKeepsT
     journal.startRecording();
     m_window->setupResolution();
     EXPECT_EQ(ScopedJournalMgr::valueLines(journal.stopRecording(), "Resolution"),
-              std::vector<std::string>{"QelJrn.Data \"Resolution\" , 271.00000000000000, 1024.00000000000000"});
+              std::vector<std::string>{
+                  "QelJrn.Data \"Resolution\" , 271.00000000000000, 1024.00000000000000"});
   }
   double screen = m_canvas->pageToMMScale();
   EXPECT_NEAR(screen, 271.0 / 1024, 1e-12);
@@ -217,11 +219,16 @@ TEST_F(ViewPrintTest, TheResolutionPassesThroughTheJournalAndAnUnusableOneKeepsT
     double mm, pixels, scale;
     bool comment;
   };
-  const Case cases[] = {{300, 1200, 0.25, false}, {300, 0, screen, true}, {NAN, 1200, screen, true},
-                        {300, INFINITY, screen, true}, {-3, 1200, screen, true}};
+  const Case cases[] = {{300, 1200, 0.25, false},
+                        {300, 0, screen, true},
+                        {NAN, 1200, screen, true},
+                        {300, INFINITY, screen, true},
+                        {-3, 1200, screen, true}};
   auto number = [](double v) {
     // As the recorder writes them: the words NaN and Infinity as texts.
-    return std::isnan(v) ? std::string("\"NaN\"") : std::isinf(v) ? std::string("\"Infinity\"") : std::to_string(v);
+    return std::isnan(v)   ? std::string("\"NaN\"")
+           : std::isinf(v) ? std::string("\"Infinity\"")
+                           : std::to_string(v);
   };
   for (const Case& c : cases) {
     // The journal plays while another records, which takes the comment.
@@ -241,7 +248,8 @@ TEST_F(ViewPrintTest, TheResolutionPassesThroughTheJournalAndAnUnusableOneKeepsT
 }
 
 TEST_F(ViewPrintTest, ThePrintCommandWritesTheNextFreeNumberedPageAndNeverOverAFile) {
-  auto folder = std::filesystem::temp_directory_path() / ("zolmo-pages-" + std::to_string(getpid()));
+  auto folder =
+      std::filesystem::temp_directory_path() / ("zolmo-pages-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   Options::instance().setString("PrintFolder", AString(folder.string()));
   std::filesystem::path taken = folder / "page0001.png";
@@ -276,7 +284,7 @@ TEST_F(ViewPrintTest, IsFrameVisibleAgainstSiblings) {
   };
   struct Case {
     const char* what;
-    std::vector<Sibling> above;  // top first, all above the frame
+    std::vector<Sibling> above; // top first, all above the frame
     bool frameListed;
     bool visible;
   };
@@ -285,8 +293,14 @@ TEST_F(ViewPrintTest, IsFrameVisibleAgainstSiblings) {
       {"covered whole", {{{-10, -10, 500, 400}}}, true, false},
       {"covered in part, more than the border left", {{{-10, -10, 300, 400}}}, true, true},
       {"covered but for the border's width", {{{-10, -10, 395, 400}}}, true, false},
-      {"two strips leave less than the caption", {{{-10, -10, 500, 150}}, {{-10, 170, 500, 400}}}, true, false},
-      {"two strips leave more than the caption", {{{-10, -10, 500, 100}}, {{-10, 200, 500, 400}}}, true, true},
+      {"two strips leave less than the caption",
+       {{{-10, -10, 500, 150}}, {{-10, 170, 500, 400}}},
+       true,
+       false},
+      {"two strips leave more than the caption",
+       {{{-10, -10, 500, 100}}, {{-10, 200, 500, 400}}},
+       true,
+       true},
       {"a corner only", {{{200, 150, 500, 400}}}, true, true},
       {"a small maximised sibling on top", {{{600, 600, 700, 700}, SW_SHOWMAXIMIZED}}, true, false},
       {"a hidden sibling over it", {{{-10, -10, 500, 400}, SW_HIDE}}, true, true},
@@ -306,7 +320,8 @@ TEST_F(ViewPrintTest, IsFrameVisibleAgainstSiblings) {
     EXPECT_EQ(MFCView::isFrameVisibleAmong(&frame, order, client, 8, 30), c.visible) << c.what;
     bool notFound = false;
     for (size_t i = warned; i < warnings().size(); ++i)
-      notFound |= warnings()[i].find("View's frame is not found in Z order list") != std::string::npos;
+      notFound |=
+          warnings()[i].find("View's frame is not found in Z order list") != std::string::npos;
     EXPECT_EQ(notFound, !c.frameListed) << c.what;
     for (CWnd* w : others) w->ShowWindow(SW_SHOWNORMAL);
   }

@@ -90,7 +90,8 @@ public:
 };
 
 // The building module's side of loading a family: the family element and its type.
-Err addFamilyToDocument(ADocument* target, ADocument*, const AString& name, ElementId* familyId, bool) {
+Err addFamilyToDocument(ADocument* target, ADocument*, const AString& name, ElementId* familyId,
+                        bool) {
   auto* family = new DroppedFamily(target);
   target->addElement(family);
   family->setFamilyCategoryId(ElementId(kDoors));
@@ -213,7 +214,8 @@ TEST_F(ViewDropReplayTest, ADroppedDoorFamilyStartsItsToolAndAFolderIsRefusedAli
   EXPECT_FALSE(m_doc->getUndoMgr()->isInATransaction());
 
   // A drop on a window that is not there stops the replay, naming the document and view.
-  const std::string gone = std::regex_replace(recorded, std::regex("(QelJrn\\.DropFiles [^\r\n]* , )\"[^\"\r\n]*\""), "$1\"Gone\"");
+  const std::string gone = std::regex_replace(
+      recorded, std::regex("(QelJrn\\.DropFiles [^\r\n]* , )\"[^\"\r\n]*\""), "$1\"Gone\"");
   ASSERT_NE(gone, recorded);
   {
     ScopedJournalMgr journal;
@@ -268,8 +270,7 @@ protected:
   static constexpr unsigned kOpenWindow = 35993;
   ViewPrintReplayTest() {
     testMainFrame().onCommand(
-        kOpenWindow,
-        [this](unsigned) { m_shell.openViewWindow(m_viewId, VDT_ModelView); },
+        kOpenWindow, [this](unsigned) { m_shell.openViewWindow(m_viewId, VDT_ModelView); },
         [](CCmdUI& ui) { ui.Enable(true); });
     fs::remove_all(m_pages);
     fs::create_directories(m_pages);
@@ -329,7 +330,8 @@ void expectSameView(const WindowView& a, const WindowView& b, const char* what) 
   expectSameState(a.current, b.current, what);
   ASSERT_EQ(a.previous.size(), b.previous.size()) << what;
   for (size_t i = 0; i < a.previous.size(); ++i)
-    expectSameState(a.previous[i], b.previous[i], std::string(what) + ", previous view " + std::to_string(i));
+    expectSameState(a.previous[i], b.previous[i],
+                    std::string(what) + ", previous view " + std::to_string(i));
   EXPECT_EQ(a.next, b.next) << what;
   EXPECT_DOUBLE_EQ(a.pageToMM, b.pageToMM) << what;
 }
@@ -368,7 +370,8 @@ TEST_F(ViewPrintReplayTest, APrintedPageReplaysPixelForPixelOnAnotherScreenAndWi
   std::vector<fs::path> printed = pages();
   ASSERT_EQ(printed.size(), 1u);
   const PixelImage page = loadPage(printed[0]);
-  EXPECT_GT(page.getWidth() * page.getHeight() - page.count(0x00FFFFFF), 0) << "the line is on the page";
+  EXPECT_GT(page.getWidth() * page.getHeight() - page.count(0x00FFFFFF), 0)
+      << "the line is on the page";
 
   // Another screen, and the replay's window sized by its frame as soon as it opens: the
   // recorded resolution and page rectangle stand for the recording's.
@@ -382,7 +385,8 @@ TEST_F(ViewPrintReplayTest, APrintedPageReplaysPixelForPixelOnAnotherScreenAndWi
     std::string line = recorded.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // A value's continuation line goes onto its first.
-    if (!lines.empty() && lines.back().size() > 1 && lines.back().compare(lines.back().size() - 2, 2, " _") == 0) {
+    if (!lines.empty() && lines.back().size() > 1 &&
+        lines.back().compare(lines.back().size() - 2, 2, " _") == 0) {
       lines.back().pop_back();
       line = lines.back() + line.substr(std::min(line.find_first_not_of(' '), line.size()));
       lines.pop_back();
@@ -411,7 +415,8 @@ TEST_F(ViewPrintReplayTest, APrintedPageReplaysPixelForPixelOnAnotherScreenAndWi
   int width = 0, height = 0;
   replayWindow->getClientSize(&width, &height);
   EXPECT_EQ(width, 640) << "the replay ran on a window of another size";
-  EXPECT_EQ(pageSeen, (std::pair<double, double>{800, 600})) << "the replay's page is the recorded one";
+  EXPECT_EQ(pageSeen, (std::pair<double, double>{800, 600}))
+      << "the replay's page is the recorded one";
   expectSameView(viewOf(replayWindow), afterPrint, "the replay's view");
   printed = pages();
   ASSERT_EQ(printed.size(), 2u) << "the replay printed a page of its own";

@@ -84,7 +84,9 @@ protected:
   ViewEditingReplayTest() : m_history(m_canvas->saveViewHistory()) {}
 
   /// The window point of a model point.
-  void windowPoint(double x, double y, int* wx, int* wy) const { clientOfModel(m_canvas, x, y, wx, wy); }
+  void windowPoint(double x, double y, int* wx, int* wy) const {
+    clientOfModel(m_canvas, x, y, wx, wy);
+  }
   /// A rectangle dragged with the left button from one model point to another.
   void dragFrom(double x0, double y0, double x1, double y1) {
     int ax, ay, bx, by;
@@ -93,7 +95,8 @@ protected:
     m_window->processMouse(MEK_MouseMove, 0, ax, ay);
     m_window->processMouse(MEK_LButtonDown, 0x1, ax, ay);
     for (int step = 1; step <= 4; ++step)
-      m_window->processMouse(MEK_MouseMove, 0x1, ax + (bx - ax) * step / 4, ay + (by - ay) * step / 4);
+      m_window->processMouse(MEK_MouseMove, 0x1, ax + (bx - ax) * step / 4,
+                             ay + (by - ay) * step / 4);
     m_window->processMouse(MEK_LButtonUp, 0, bx, by);
   }
   /// A command chosen from the menu, as the main frame records it.
@@ -105,8 +108,10 @@ protected:
     s.next = m_canvas->saveViewHistory().next.size();
     for (ElementId id : elements) s.exist.push_back(m_doc->getElement(id) != nullptr);
     const UndoMgrInterface* undo = m_doc->getUndoMgr();
-    for (int i = 0; i < undo->getNumUndoItems(); ++i) s.undo.push_back(undo->getUndoTransactionNameId(i));
-    for (int i = 0; i < undo->getNumRedoItems(); ++i) s.redo.push_back(undo->getRedoTransactionNameId(i));
+    for (int i = 0; i < undo->getNumUndoItems(); ++i)
+      s.undo.push_back(undo->getUndoTransactionNameId(i));
+    for (int i = 0; i < undo->getNumRedoItems(); ++i)
+      s.redo.push_back(undo->getRedoTransactionNameId(i));
     return s;
   }
   void startModifyTool() {
@@ -120,8 +125,9 @@ protected:
     startModifyTool();
   }
   /// Records `run`, puts the window back, replays the journal, and expects the same state.
-  std::string recordAndReplay(const std::function<void()>& run, const std::vector<ElementId>& elements,
-                              RunState* user, const std::function<void()>& putBack = {}) {
+  std::string recordAndReplay(const std::function<void()>& run,
+                              const std::vector<ElementId>& elements, RunState* user,
+                              const std::function<void()>& putBack = {}) {
     std::string recorded;
     {
       ScopedJournalMgr journal;
@@ -243,13 +249,15 @@ public:
   Clipboard* getClipboard() override { return nullptr; }
   void addNewProjectRecords() override {}
   void upgradeDocument(int32_t) override {}
-  CopyPass copyPass(const qel::Set<ElementId>& ids, ElementId view, int pass, Arr<ElementId>* more) override {
+  CopyPass copyPass(const qel::Set<ElementId>& ids, ElementId view, int pass,
+                    Arr<ElementId>* more) override {
     s_clips.emplace_back(ids.begin(), ids.end());
     ++s_clipsMade;
-    auto module = buildingModules::lookupDllFncAs<NewCuttingEnvironmentFn>(kBriskoDll, "newCuttingEnvironment");
-    void* environment =
-        module ? module(m_doc, dynamic_cast<DBView*>(m_doc->getElement(view)), &s_clips.back(), pass, nullptr, more)
-               : nullptr;
+    auto module = buildingModules::lookupDllFncAs<NewCuttingEnvironmentFn>(kBriskoDll,
+                                                                           "newCuttingEnvironment");
+    void* environment = module ? module(m_doc, dynamic_cast<DBView*>(m_doc->getElement(view)),
+                                        &s_clips.back(), pass, nullptr, more)
+                               : nullptr;
     if (environment) return CopyPass::Kept;
     s_clips.pop_back();
     return more->isEmpty() ? CopyPass::GiveUp : CopyPass::Retry;
@@ -266,14 +274,16 @@ struct WithClipStackExchange {
   WithClipStackExchange() {
     ClipStackExchange::s_clips.clear();
     ClipStackExchange::s_clipsMade = 0;
-    DocumentExchange::setMaker([](ADocument* doc) { return Owner<DocumentExchange>(new ClipStackExchange(doc)); });
+    DocumentExchange::setMaker(
+        [](ADocument* doc) { return Owner<DocumentExchange>(new ClipStackExchange(doc)); });
   }
   ~WithClipStackExchange() { DocumentExchange::setMaker(nullptr); }
 };
 
 /// A module that asks twice for one further element each time, then takes the third clip.
 struct AskingTwice {
-  static void* newCuttingEnvironment(ADocument*, DBView* view, const void*, int pass, void*, Arr<ElementId>* more) {
+  static void* newCuttingEnvironment(ADocument*, DBView* view, const void*, int pass, void*,
+                                     Arr<ElementId>* more) {
     s_views.push_back(view ? view->id() : ElementId());
     if (pass < 2) {
       more->append(s_further[pass]);
@@ -300,7 +310,8 @@ protected:
 } // namespace
 
 TEST_F(ViewCutReplayTest, ACutTheModuleAskedTwiceForReplaysToTheSameDocumentAndClip) {
-  const std::vector<ElementId> elements = {m_element, AskingTwice::s_further[0], AskingTwice::s_further[1]};
+  const std::vector<ElementId> elements = {m_element, AskingTwice::s_further[0],
+                                           AskingTwice::s_further[1]};
   auto flush = [this] { m_doc->getUndoMgrForWrite()->flushUndoManager(); };
   flush();
   RunState user;
@@ -328,7 +339,8 @@ TEST_F(ViewCutReplayTest, ACutTheModuleAskedTwiceForReplaysToTheSameDocumentAndC
   ASSERT_EQ(userClips.size(), 1u);
   EXPECT_EQ(userClips[0], elements);
   EXPECT_EQ(ClipStackExchange::s_clips, userClips);
-  EXPECT_EQ(AskingTwice::s_views, std::vector<ElementId>(3, m_viewId)) << "asked for the window's view";
+  EXPECT_EQ(AskingTwice::s_views, std::vector<ElementId>(3, m_viewId))
+      << "asked for the window's view";
   EXPECT_EQ(user.exist, (std::vector<bool>{false, true, true}));
   EXPECT_FALSE(user.view.selected);
   EXPECT_EQ(user.redo, std::vector<int>{});

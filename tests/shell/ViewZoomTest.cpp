@@ -24,7 +24,8 @@ protected:
   }
   bool enabled(int id) {
     CCmdUI ui(static_cast<unsigned>(id));
-    return m_window->OnCmdMsg(static_cast<unsigned>(id), CN_UPDATE_COMMAND_UI, &ui) && ui.m_bEnabled;
+    return m_window->OnCmdMsg(static_cast<unsigned>(id), CN_UPDATE_COMMAND_UI, &ui) &&
+           ui.m_bEnabled;
   }
 };
 
@@ -47,7 +48,7 @@ TEST_F(ViewZoomTest, ARectangleIsFittedIntoTheGivenOrTheVisibleRectangleAndCentr
   for (const Case& c : cases) {
     m_canvas->setProjToPageScale(1.0);
     m_window->setClientSize(400, 300);
-    m_window->OnScroll(0xFF00 | 1, 0);  // the thumbs off the middle
+    m_window->OnScroll(0xFF00 | 1, 0); // the thumbs off the middle
     EXPECT_TRUE(m_window->zoomAndCenterRect(c.a, c.b, c.givenCurrent ? currentMin : nullptr,
                                             c.givenCurrent ? currentMax : nullptr));
     EXPECT_NEAR(m_canvas->projToPageScale(), c.scale, 1e-9) << c.what;
@@ -68,9 +69,9 @@ TEST_F(ViewZoomTest, ScrollCodesMoveTheThumbsAndPanByTheSamePixels) {
     unsigned code;
     int thumb;
     int position;
-  } cases[] = {{0, 0, 200 - 48}, {1, 0, 200 + 48}, {2, 0, 200 - 400}, {3, 0, 200 + 400},
-               {4, 0, 200},      {5, 321, 321},   {6, 0, -400},      {7, 0, 800},
-               {255, 0, 200}};
+  } cases[] = {{0, 0, 200 - 48},  {1, 0, 200 + 48}, {2, 0, 200 - 400},
+               {3, 0, 200 + 400}, {4, 0, 200},      {5, 321, 321},
+               {6, 0, -400},      {7, 0, 800},      {255, 0, 200}};
   for (const Case& c : cases) {
     m_window->resetScrollBars();
     double before[2];
@@ -112,7 +113,7 @@ TEST_F(ViewZoomTest, TheWheelZoomsByAPowerOfItsNotchAboutThePointer) {
                {240, 1.0, std::pow(1.15, 0.5)},
                {60, 1.0, 1.15 * 1.15},
                {1, 1.0, std::pow(1.15, 120.0)},
-               {1, 1e6, 1.0}};  // past the canvas's largest scale: refused
+               {1, 1e6, 1.0}}; // past the canvas's largest scale: refused
   for (const Case& c : cases) {
     m_canvas->setProjToPageScale(c.start);
     double before[3], after[3];
@@ -158,7 +159,7 @@ TEST_F(ViewZoomTest, TheZoomCommandsAndTheirHistory) {
   while (m_canvas->isPrevViewValid()) m_canvas->gotoPrevView();
   EXPECT_FALSE(enabled(32932));
   double scale = m_canvas->projToPageScale();
-  EXPECT_TRUE(m_window->onCommand(33071));  // a replayed Next with nothing there
+  EXPECT_TRUE(m_window->onCommand(33071)); // a replayed Next with nothing there
   while (m_canvas->isNextViewValid()) m_canvas->gotoNextView();
   EXPECT_TRUE(m_window->onCommand(33071));
   EXPECT_FALSE(m_canvas->isNextViewValid());
@@ -166,7 +167,8 @@ TEST_F(ViewZoomTest, TheZoomCommandsAndTheirHistory) {
 
   // Sheet size: the model at the printed sheet's true size.
   EXPECT_TRUE(m_window->onCommand(32783));
-  EXPECT_NEAR(m_canvas->projToPageScale(), m_canvas->getTrueSizeZoom(), 1e-9 * m_canvas->getTrueSizeZoom());
+  EXPECT_NEAR(m_canvas->projToPageScale(), m_canvas->getTrueSizeZoom(),
+              1e-9 * m_canvas->getTrueSizeZoom());
 
   // Zoom to fit of a minimised window changes nothing.
   m_window->setClientSize(0, 0);

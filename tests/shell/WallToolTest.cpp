@@ -30,8 +30,8 @@ struct Wall {
 };
 
 std::ostream& operator<<(std::ostream& out, const Wall& w) {
-  return out << "(" << w.start.x << "," << w.start.y << "," << w.start.z << ")-(" << w.end.x << "," << w.end.y
-             << "," << w.end.z << ")";
+  return out << "(" << w.start.x << "," << w.start.y << "," << w.start.z << ")-(" << w.end.x << ","
+             << w.end.y << "," << w.end.z << ")";
 }
 
 // The document's walls, in id order, by the end points of the centre line each draws first.
@@ -85,7 +85,8 @@ TEST_F(WallTool, PlacedWallsStoreAndReadBack) {
   give(kWall);
   clickAt(0, 0);
   clickAt(2, 3);
-  const auto dir = std::filesystem::temp_directory_path() / ("zolmo-walls-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("zolmo-walls-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const AString file((dir / "w.zmo").wstring());
   getDocEditMgr()->abortEditors(nullptr);
@@ -104,7 +105,8 @@ TEST_F(WallTool, AWallStandsAsABoxOfFacesAndHasAMarkAndComments) {
   Element* wall = nullptr;
   ElemRecIter iter;
   for (m_doc->getElemTable().initIter(&iter); !iter.isDone(); iter.increment())
-    if (iter.getElement() && iter.getElement()->getCategoryId() == ElementId(kWallsCategory)) wall = iter.getElement();
+    if (iter.getElement() && iter.getElement()->getCategoryId() == ElementId(kWallsCategory))
+      wall = iter.getElement();
   ASSERT_NE(wall, nullptr);
   bool visible = false;
   Owner<GRep> rep(wall->generateGRep(nullptr, &visible, nullptr));
@@ -115,7 +117,8 @@ TEST_F(WallTool, AWallStandsAsABoxOfFacesAndHasAMarkAndComments) {
   for (int i = 0; i < rep->getNodeCount(); ++i)
     if (auto* face = dynamic_cast<PlanarFace*>(rep->getNode(i))) {
       ++faces;
-      for (int k = 0; k < face->getPolygon().size(); ++k) top = std::max(top, Vec3(face->getPolygon()[k]).z);
+      for (int k = 0; k < face->getPolygon().size(); ++k)
+        top = std::max(top, Vec3(face->getPolygon()[k]).z);
     }
   EXPECT_EQ(faces, 5);
   EXPECT_DOUBLE_EQ(top, 3.0);

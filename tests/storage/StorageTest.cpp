@@ -34,8 +34,9 @@ void writeFile(const fs::path& p, const std::string& bytes) {
 class CompoundFileTest : public testing::Test {
 protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("zolmo-storage-" + std::to_string(::getpid()) + "-" +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_dir =
+        fs::temp_directory_path() / ("zolmo-storage-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
@@ -46,7 +47,8 @@ protected:
   std::string path(const char* name) const { return (m_dir / name).string(); }
 
   // A compound file with the class id and the one stream.
-  void writeCompound(const std::string& at, const std::string& contents, CompoundFileRules rules = {}) {
+  void writeCompound(const std::string& at, const std::string& contents,
+                     CompoundFileRules rules = {}) {
     auto root = createCompoundFile(at, std::move(rules));
     root->setClassId(kId);
     auto stream = root->createStream("Contents");
@@ -108,7 +110,8 @@ TEST_F(CompoundFileTest, NothingChangesOnDiskBeforeTheCommitNorWhenItIsRefused) 
   writeCompound(path("old.zmo"), "new bytes", rules);
   auto root = openStorageForReading(path("old.zmo"), "Contents");
   EXPECT_EQ(root->openStream("Contents")->readAll(100), "new bytes");
-  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1) << "no temporary file is left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1)
+      << "no temporary file is left";
 }
 
 TEST_F(CompoundFileTest, FailuresMapToTheirCauses) {
@@ -234,7 +237,9 @@ TEST(MemoryStorageTest, CommitsAndInjectedFailuresLeaveTheMediumAsItWas) {
   EXPECT_EQ(medium.classId, kId);
 
   for (int where = 0; where < 3; ++where) {
-    auto& failure = where == 0 ? medium.failCreateStream : where == 1 ? medium.failWrite : medium.failCommit;
+    auto& failure = where == 0   ? medium.failCreateStream
+                    : where == 1 ? medium.failWrite
+                                 : medium.failCommit;
     failure = StorageError::mediumFull;
     auto root = openMemoryStorage(medium, true);
     try {

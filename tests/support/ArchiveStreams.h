@@ -7,7 +7,8 @@
 #include <string>
 
 /// Replaces every stored name `from` by `to`; names are stored after their 32-bit length.
-inline std::string renameInStream(std::string bytes, const std::string& from, const std::string& to) {
+inline std::string renameInStream(std::string bytes, const std::string& from,
+                                  const std::string& to) {
   auto framed = [](const std::string& s) {
     uint32_t n = static_cast<uint32_t>(s.size());
     return std::string(reinterpret_cast<const char*>(&n), 4) + s;

@@ -22,8 +22,8 @@ inline void resealDocument(std::string& bytes) {
   }
   at += 8;
   // The checksum covers the header before it and the model after it.
-  uint32_t crc = crc32c(std::string_view(bytes).substr(at + 4),
-                        crc32c(std::string_view(bytes).substr(0, at)));
+  uint32_t crc =
+      crc32c(std::string_view(bytes).substr(at + 4), crc32c(std::string_view(bytes).substr(0, at)));
   std::memcpy(&bytes[at], &crc, 4);
 }
 

@@ -26,7 +26,8 @@ public:
     fs::remove_all(m_root);
     fs::create_directories(m_root / "settings");
     fs::create_directories(m_root / "install" / "templates");
-    for (const char* f : {"support", "bin", "uni"}) fs::create_directories(m_root / "install" / "render" / f);
+    for (const char* f : {"support", "bin", "uni"})
+      fs::create_directories(m_root / "install" / "render" / f);
     MFCDoc made;
     made.OnNewDocument(UT_Metric);
     made.OnSaveDocument(AString((m_root / "install" / "templates" / "Metric.zte").string()));

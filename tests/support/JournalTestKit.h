@@ -42,7 +42,9 @@ public:
     return callback;
   }
 
-  ScopedJournalMgr() : m_previous(JournalMgr::setAppJournalMgr(&m_mgr)), m_currentFolder(AutoName::currentDirectory()) {
+  ScopedJournalMgr()
+      : m_previous(JournalMgr::setAppJournalMgr(&m_mgr)),
+        m_currentFolder(AutoName::currentDirectory()) {
     // The process's script host warns once when it is made (it has no type library): made
     // here, before anything records, the warning is no line of a test's journal.
     {
@@ -113,7 +115,8 @@ public:
 
   /// Plays a journal of data version `version` (as "1.082") holding one event, whose play
   /// runs `fn`, with `values` (value lines, as "QelJrn.Data \"PageScale\" , 8") inside it.
-  JournalPlaybackResult playEvent(const std::string& version, const std::vector<std::string>& values,
+  JournalPlaybackResult playEvent(const std::string& version,
+                                  const std::vector<std::string>& values,
                                   const std::function<void()>& fn) {
     onTestEvent([&](int) { fn(); });
     std::vector<std::string> lines{"QelJrn.Version \"0.500 (alpha)\" , \"" + version + "\"",
@@ -135,7 +138,8 @@ public:
     size_t start = 0;
     while (start < journal.size()) {
       size_t end = journal.find('\n', start);
-      std::string line = journal.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      std::string line =
+          journal.substr(start, end == std::string::npos ? std::string::npos : end - start);
       start = end == std::string::npos ? journal.size() : end + 1;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       line.erase(0, line.find_first_not_of(' '));
@@ -160,7 +164,8 @@ public:
     std::vector<std::string> out;
     for (const std::string& line : joinedLines(journal)) {
       const size_t at = line.find_first_not_of(' ');
-      if (at != std::string::npos && line.compare(at, 2, "' ") == 0) out.push_back(line.substr(at + 2));
+      if (at != std::string::npos && line.compare(at, 2, "' ") == 0)
+        out.push_back(line.substr(at + 2));
     }
     return out;
   }
@@ -225,7 +230,8 @@ public:
     size_t start = 0;
     while (start < journal.size()) {
       size_t end = journal.find('\n', start);
-      std::string line = journal.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      std::string line =
+          journal.substr(start, end == std::string::npos ? std::string::npos : end - start);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       start = end == std::string::npos ? journal.size() : end + 1;
       if (line.size() >= 2 && line.compare(line.size() - 2, 2, " _") == 0) {
@@ -249,7 +255,8 @@ private:
 /// A replay's recording without the two notes a playback adds to it, whole lines whatever
 /// their indentation: what is left must equal the journal that was played.
 inline std::string withoutPlaybackNotes(std::string text) {
-  for (const char* note : {"' started journal file playback\r\n", "' finished journal file playback\r\n"}) {
+  for (const char* note :
+       {"' started journal file playback\r\n", "' finished journal file playback\r\n"}) {
     const size_t at = text.find(note);
     if (at == std::string::npos) continue;
     const size_t start = text.rfind('\n', at) + 1;

@@ -16,7 +16,9 @@ public:
   GStyle* getGStyleForWrite(ElementId) const override { return nullptr; }
   const GStyle* getDefGStyle() const override { return nullptr; }
   bool isBuiltIn(ElementId id) const override { return id.asInt() < 0; }
-  ElementId addCategory(Owner<Category>, Owner<GStyle>, ObjectStyleId, ElementId id) override { return id; }
+  ElementId addCategory(Owner<Category>, Owner<GStyle>, ObjectStyleId, ElementId id) override {
+    return id;
+  }
   ElementId addCategory(Owner<Category>, Owner<GStyle>, ElementId id) override { return id; }
   void addBuiltInCategory(ObjectStyleId, ElementId, Owner<GStyle>) const override {}
   void addBuiltInCategory(ElementId, Owner<GStyle>) const override {}

@@ -58,7 +58,8 @@ inline void setPlaceViewEditor(buildingModules::NewPlaceViewEditorFn maker) {
   std::string failure;
   ModuleHandle mauvel = systemModuleLoader().load(executableDirectory() + "/Mauvel.so", failure);
   ASSERT_NE(mauvel, nullptr) << failure;
-  auto set = reinterpret_cast<SetFn>(systemModuleLoader().symbol(mauvel, "zolmoSetPlaceViewEditor"));
+  auto set =
+      reinterpret_cast<SetFn>(systemModuleLoader().symbol(mauvel, "zolmoSetPlaceViewEditor"));
   ASSERT_NE(set, nullptr);
   set(maker);
 }

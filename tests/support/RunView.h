@@ -16,5 +16,4 @@ public:
   ViewType getViewType() const override { return VT_ThreeD; }
 };
 // One runtime class for the whole program, whichever sources include this header.
-inline IMPLEMENT_SERIAL(RunView, DBView)
-inline ADDTable RunView::describe() { return ADDTable(1); }
+inline IMPLEMENT_SERIAL(RunView, DBView) inline ADDTable RunView::describe() { return ADDTable(1); }

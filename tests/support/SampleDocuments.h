@@ -5,15 +5,15 @@
 
 #include "exchange/LinkedFileInfo.h"
 #include "model/ADocument.h"
-#include "model/AppearanceInfo.h"
 #include "model/AppInfo.h"
+#include "model/AppearanceInfo.h"
 #include "model/ControlledDocAccess.h"
 #include "params/ParamElem.h"
 #include "params/Params.h"
 #include "shell/document/CArchive.h"
 #include "shell/document/MFCDoc.h"
-#include "undo/UndoMgrInterface.h"
 #include "tarnel/AUnits.h"
+#include "undo/UndoMgrInterface.h"
 
 #include <string>
 

@@ -24,7 +24,8 @@ TEST(ADumpContext, AnIndentChangeTakesEffectAtTheNextLine) {
   ADumpContext ctx;
   ctx << "a";
   ctx.indent(4);
-  ctx << "b\n" << "c\n";
+  ctx << "b\n"
+      << "c\n";
   EXPECT_EQ(ctx.text(), L"ab\n    c\n");
 }
 
@@ -52,7 +53,8 @@ TEST(ADumpContext, WritesToWideAndNarrowStreams) {
   n.indent();
   n << L"\u20AC" << 3u << "\n";
   n.flush();
-  EXPECT_EQ(narrow.str(), "  \xE2\x82\xAC" "3\n");
+  EXPECT_EQ(narrow.str(), "  \xE2\x82\xAC"
+                          "3\n");
 }
 
 TEST(ADumpContext, DepthIsNeverNegative) {

@@ -23,12 +23,27 @@ TEST(AString, ToIntIsTrueOnlyForAWholeNumber) {
     const wchar_t* text;
     std::optional<int> value;
   } cases[] = {
-      {L"0", 0},           {L"42", 42},          {L"-17", -17},      {L"+5", 5},
-      {L"007", 7},         {L"2147483647", INT_MAX}, {L"-2147483648", INT_MIN},
-      {L"", {}},           {L" 5", {}},          {L"5 ", {}},        {L"5x", {}},
-      {L"x5", {}},         {L"+", {}},           {L"-", {}},         {L"+-5", {}},
-      {L"2147483648", {}}, {L"-2147483649", {}}, {L"1.5", {}},       {L"1e3", {}},
-      {L"0x10", {}},       {L"\x0665", {}} /* an Arabic-Indic digit */,
+      {L"0", 0},
+      {L"42", 42},
+      {L"-17", -17},
+      {L"+5", 5},
+      {L"007", 7},
+      {L"2147483647", INT_MAX},
+      {L"-2147483648", INT_MIN},
+      {L"", {}},
+      {L" 5", {}},
+      {L"5 ", {}},
+      {L"5x", {}},
+      {L"x5", {}},
+      {L"+", {}},
+      {L"-", {}},
+      {L"+-5", {}},
+      {L"2147483648", {}},
+      {L"-2147483649", {}},
+      {L"1.5", {}},
+      {L"1e3", {}},
+      {L"0x10", {}},
+      {L"\x0665", {}} /* an Arabic-Indic digit */,
   };
   for (const auto& c : cases) {
     int out = -999;
@@ -40,13 +55,12 @@ TEST(AString, ToIntIsTrueOnlyForAWholeNumber) {
 
 TEST(AString, ToDoubleIsTrueOnlyForAWholeFiniteDecimalNumber) {
   const NumberCase cases[] = {
-      {L"0", 0.0},     {L"1.5", 1.5},    {L"-2.25", -2.25}, {L"+3", 3.0},
-      {L".5", 0.5},    {L"5.", 5.0},     {L"1e3", 1000.0},  {L"2.5E-2", 0.025},
-      {L"1e+2", 100.0}, {L"", {}},        {L".", {}},        {L"-", {}},
-      {L"e5", {}},     {L"1e", {}},      {L"1e+", {}},      {L" 1.5", {}},
-      {L"1.5 ", {}},   {L"1.5 SF", {}},  {L"1,5", {}},      {L"1.5.2", {}},
-      {L"nan", {}},    {L"NaN", {}},     {L"inf", {}},      {L"-infinity", {}},
-      {L"0x1p3", {}},  {L"1e400", {}},   {L"-1e400", {}},
+      {L"0", 0.0},    {L"1.5", 1.5},    {L"-2.25", -2.25},  {L"+3", 3.0},       {L".5", 0.5},
+      {L"5.", 5.0},   {L"1e3", 1000.0}, {L"2.5E-2", 0.025}, {L"1e+2", 100.0},   {L"", {}},
+      {L".", {}},     {L"-", {}},       {L"e5", {}},        {L"1e", {}},        {L"1e+", {}},
+      {L" 1.5", {}},  {L"1.5 ", {}},    {L"1.5 SF", {}},    {L"1,5", {}},       {L"1.5.2", {}},
+      {L"nan", {}},   {L"NaN", {}},     {L"inf", {}},       {L"-infinity", {}}, {L"0x1p3", {}},
+      {L"1e400", {}}, {L"-1e400", {}},
   };
   for (const NumberCase& c : cases) {
     double out = -999.0;
@@ -63,7 +77,9 @@ TEST(AString, ConvertsUtf8BothWays) {
   } cases[] = {
       {"", L""},
       {"Wall", L"Wall"},
-      {"Gr\xC3\xBC\xC3\x9F" "e", L"Gr\u00FC\u00DFe"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       L"Gr\u00FC\u00DFe"},
       {"\xE2\x82\xAC 5", L"\u20AC 5"},
       {"\xF0\x9F\x8F\xA0", L"\U0001F3E0"},
   };
@@ -80,11 +96,15 @@ TEST(AString, InvalidUtf8BecomesReplacementCharacters) {
     std::string utf8;
     std::wstring wide;
   } cases[] = {
-      {"a\x80" "b", L"a\uFFFDb"},                      // stray continuation byte
-      {"a\xC3", L"a\uFFFD"},                           // cut short at the end
-      {"\xE2\x82" "b", L"\uFFFDb"},                    // cut short: one replacement, b survives
-      {"\xC0\xAF", L"\uFFFD\uFFFD"},                   // overlong '/'
-      {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},         // an encoded surrogate
+      {"a\x80"
+       "b",
+       L"a\uFFFDb"},         // stray continuation byte
+      {"a\xC3", L"a\uFFFD"}, // cut short at the end
+      {"\xE2\x82"
+       "b",
+       L"\uFFFDb"},                                      // cut short: one replacement, b survives
+      {"\xC0\xAF", L"\uFFFD\uFFFD"},                     // overlong '/'
+      {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},           // an encoded surrogate
       {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
       {"\xFF\xFE", L"\uFFFD\uFFFD"},
       {std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
@@ -98,7 +118,10 @@ TEST(AString, InvalidUtf8BecomesReplacementCharacters) {
 
 TEST(AString, FormatTakesWideStringsByDefaultAndNarrowWithH) {
   EXPECT_EQ(AString::format(L"%s at %d", L"Wall", 3).wstr(), L"Wall at 3");
-  EXPECT_EQ(AString::format(L"[%hs]", "Gr\xC3\xBC\xC3\x9F" "e").wstr(), L"[Gr\u00FC\u00DFe]");
+  EXPECT_EQ(AString::format(L"[%hs]", "Gr\xC3\xBC\xC3\x9F"
+                                      "e")
+                .wstr(),
+            L"[Gr\u00FC\u00DFe]");
   EXPECT_EQ(AString::format(L"%c%hc", L'\u00E9', 'x').wstr(), L"\u00E9x");
   EXPECT_EQ(AString::format(L"%-6s|%.2s|%5hs", L"ab", L"wxyz", "q").wstr(), L"ab    |wx|    q");
   EXPECT_EQ(AString::format(L"%s", static_cast<const wchar_t*>(nullptr)).wstr(), L"(null)");
@@ -109,8 +132,9 @@ TEST(AString, FormatHandlesNumbersWidthsAndStarArguments) {
   EXPECT_EQ(AString::format(L"%*d|%-*d|", -4, 1, 3, 2).wstr(), L"1   |2  |");
   EXPECT_EQ(AString::format(L"%.*f", 3, 3.14159).wstr(), L"3.142");
   EXPECT_EQ(AString::format(L"%.2f %.0f SF %g", 1.5, 1200.0, 0.25).wstr(), L"1.50 1200 SF 0.25");
-  EXPECT_EQ(AString::format(L"%ld %lld %zu %x %X %o", -5L, 1LL << 40, size_t(9), 255u, 255u, 8u).wstr(),
-            L"-5 1099511627776 9 ff FF 10");
+  EXPECT_EQ(
+      AString::format(L"%ld %lld %zu %x %X %o", -5L, 1LL << 40, size_t(9), 255u, 255u, 8u).wstr(),
+      L"-5 1099511627776 9 ff FF 10");
   EXPECT_EQ(AString::format(L"%hhd %hu %u", 300, 70000, 4000000000u).wstr(), L"44 4464 4000000000");
   EXPECT_EQ(AString::format(L"100%%").wstr(), L"100%");
 }
@@ -143,9 +167,13 @@ TEST(AString, ComparesOrdinallyAndWithoutCase) {
     const wchar_t* b;
     int sign;
   } cases[] = {
-      {L"Wall", L"WALL", 0},       {L"wall", L"WALLS", -1},     {L"b", L"A", 1},
-      {L"\u00C4rger", L"\u00E4RGER", 0}, {L"\u0141\u00F3d\u017A", L"\u0142\u00D3D\u0179", 0},
-      {L"\u0394\u03A3", L"\u03B4\u03C3", 0}, {L"\u0416\u0401", L"\u0436\u0451", 0},
+      {L"Wall", L"WALL", 0},
+      {L"wall", L"WALLS", -1},
+      {L"b", L"A", 1},
+      {L"\u00C4rger", L"\u00E4RGER", 0},
+      {L"\u0141\u00F3d\u017A", L"\u0142\u00D3D\u0179", 0},
+      {L"\u0394\u03A3", L"\u03B4\u03C3", 0},
+      {L"\u0416\u0401", L"\u0436\u0451", 0},
       {L"a", L"", 1},
   };
   for (const auto& c : cases) {

@@ -104,7 +104,8 @@ TEST(ArchiveLimits, AModelAtEveryBoundRoundTripsAndOnePastItIsRefused) {
        "the model nests too deeply to store", "the model nests too deeply"},
       {"empty values", [](int extra) { return marked(kMostMarks + static_cast<uint32_t>(extra)); },
        [](const std::string& s) { return oneMarkMore(s, kMostMarks); },
-       "a collection of empty values is too long to store", "a collection is longer than the stream"},
+       "a collection of empty values is too long to store",
+       "a collection is longer than the stream"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

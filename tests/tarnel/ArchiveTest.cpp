@@ -1,5 +1,5 @@
-#include "tarnel/AArchive.h"
 #include "support/ArchiveStreams.h"
+#include "tarnel/AArchive.h"
 #include "tarnel/ArchiveTestModel.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +197,8 @@ TEST(AArchive, ValueClassesStoreWithoutAnObject) {
 }
 
 TEST(AArchive, FilesAreReplacedWholeOrNotAtAll) {
-  auto dir = std::filesystem::temp_directory_path() / ("zolmo-archive-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("zolmo-archive-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string path = (dir / "model.bin").string();
 
@@ -215,6 +216,7 @@ TEST(AArchive, FilesAreReplacedWholeOrNotAtAll) {
   EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
 
   EXPECT_THROW(AArchive::loadFromFile((dir / "missing.bin").string()), Archive::Exception);
-  EXPECT_THROW(AArchive::loadFromFile(path, nullptr, 16), Archive::Exception) << "over the size limit";
+  EXPECT_THROW(AArchive::loadFromFile(path, nullptr, 16), Archive::Exception)
+      << "over the size limit";
   std::filesystem::remove_all(dir);
 }

@@ -1,7 +1,9 @@
 #include "tarnel/ArchiveTestModel.h"
 
 IMPLEMENT_VALUE_CLASS(TestPoint)
-ADDTable TestPoint::describe() { return ADDTable(1).field<&TestPoint::x>("x").field<&TestPoint::y>("y"); }
+ADDTable TestPoint::describe() {
+  return ADDTable(1).field<&TestPoint::x>("x").field<&TestPoint::y>("y");
+}
 
 IMPLEMENT_SERIAL(TestShape, AObject)
 ADDTable TestShape::describe() {
@@ -15,7 +17,9 @@ ADDTable TestShape::describe() {
 
 IMPLEMENT_SERIAL(TestCircle, TestShape)
 ADDTable TestCircle::describe() {
-  return ADDTable(3).field<&TestCircle::m_radius>("m_radius").field<&TestCircle::m_filled>("m_filled");
+  return ADDTable(3)
+      .field<&TestCircle::m_radius>("m_radius")
+      .field<&TestCircle::m_filled>("m_filled");
 }
 
 IMPLEMENT_SERIAL(TestGroup, TestShape)
@@ -64,4 +68,6 @@ void TestVersioned::dropOldValue(double&) {}
 void TestVersioned::postRead(uint32_t version) { m_storedVersion = version; }
 
 IMPLEMENT_SERIAL(TestNotCreatable, AObject)
-ADDTable TestNotCreatable::describe() { return ADDTable(1).field<&TestNotCreatable::m_value>("m_value"); }
+ADDTable TestNotCreatable::describe() {
+  return ADDTable(1).field<&TestNotCreatable::m_value>("m_value");
+}

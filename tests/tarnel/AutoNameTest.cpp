@@ -13,7 +13,8 @@
 namespace {
 
 TEST(AutoName, GuidsAreVersionFourTextsInBracesAndDoNotRepeat) {
-  const std::regex form("\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}");
+  const std::regex form(
+      "\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}");
   std::set<std::string> seen;
   for (int i = 0; i < 1000; ++i) {
     std::string guid = AutoName::genGuidString().astr();
@@ -92,10 +93,12 @@ TEST_F(AutoNameFolders, PathsInJournalsAreRelativeToAFolder) {
       {inside.c_str(), "models/a.zmo"},
       {"/elsewhere/b.zmo", "/elsewhere/b.zmo"},
   };
-  for (const Case& c : cases) EXPECT_EQ(AutoName::relativizePath(AString(c.path), dir()), AString(c.relative));
+  for (const Case& c : cases)
+    EXPECT_EQ(AutoName::relativizePath(AString(c.path), dir()), AString(c.relative));
   EXPECT_EQ(AutoName::relativizePath(AString(d + "x/a.zmo"), dir()), AString(d + "x/a.zmo"));
   EXPECT_EQ(AutoName::unrelativizePath(AString("models\\a.zmo"), dir()), AString(inside));
-  EXPECT_EQ(AutoName::unrelativizePath(AString("./models/../models/a.zmo"), dir()), AString(inside));
+  EXPECT_EQ(AutoName::unrelativizePath(AString("./models/../models/a.zmo"), dir()),
+            AString(inside));
   EXPECT_EQ(AutoName::unrelativizePath(AString("/abs/x.zmo"), dir()), AString("/abs/x.zmo"));
 
   fs::create_directories(d + "/models");

@@ -1,6 +1,6 @@
+#include "tarnel/AObject.h"
 #include "tarnel/Arr.h"
 #include "tarnel/ElementId.h"
-#include "tarnel/AObject.h"
 #include "tarnel/Owner.h"
 #include "tarnel/OwnerArr.h"
 #include "tarnel/QelClosure.h"

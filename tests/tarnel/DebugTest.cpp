@@ -38,14 +38,16 @@ TEST(Debug, AssertMacrosStopOnlyWhenTheConditionFails) {
     DBG_ASSERT(1 + 1 == 3);
     ADD_FAILURE() << "no stop";
   } catch (const DbgCrashException& e) {
-    EXPECT_EQ(std::string(e.what()), "Assertion failed: line " + std::to_string(line) + " of " __FILE__ "\n");
+    EXPECT_EQ(std::string(e.what()),
+              "Assertion failed: line " + std::to_string(line) + " of " __FILE__ "\n");
   }
   try {
     line = __LINE__ + 1;
     DBG_ASSERT_MSG(false, "could not index");
     ADD_FAILURE() << "no stop";
   } catch (const DbgCrashException& e) {
-    EXPECT_EQ(std::string(e.what()), "could not index at line " + std::to_string(line) + " of " __FILE__ "\n");
+    EXPECT_EQ(std::string(e.what()),
+              "could not index at line " + std::to_string(line) + " of " __FILE__ "\n");
   }
 }
 
@@ -112,7 +114,8 @@ TEST(DebugDeathTest, AHandlerThatReturnsStillAborts) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        setDbgCrashHandler([](const std::string& r) { std::fputs(("seen: " + r).c_str(), stderr); });
+        setDbgCrashHandler(
+            [](const std::string& r) { std::fputs(("seen: " + r).c_str(), stderr); });
         dbgCrash(5, "g.cpp");
       },
       "seen: Assertion failed: line 5 of g.cpp");

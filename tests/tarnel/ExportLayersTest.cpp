@@ -58,8 +58,10 @@ TEST(String3Map, IteratesByCategoryWithItsOwnEntryFirst) {
   EXPECT_TRUE(map.insert(L"Walls", L"Cut", L"W-C"));
   EXPECT_FALSE(map.insert(L"doors", L"", L"D2")) << "a second insert replaces";
   EXPECT_EQ(map.size(), 4);
-  std::vector<Entry> expected = {
-      {L"doors", L"", L"D2"}, {L"Walls", L"", L"W"}, {L"Walls", L"Cut", L"W-C"}, {L"Walls", L"Hidden", L"W-H"}};
+  std::vector<Entry> expected = {{L"doors", L"", L"D2"},
+                                 {L"Walls", L"", L"W"},
+                                 {L"Walls", L"Cut", L"W-C"},
+                                 {L"Walls", L"Hidden", L"W-H"}};
   EXPECT_EQ(entriesOf(map), expected);
   AString layer;
   EXPECT_TRUE(map.lookup(L"Walls", L"Cut", &layer));
@@ -98,14 +100,16 @@ TEST(ExportLayerNames, InheritMarkersAndDefaults) {
   for (const Case& c : cases) {
     AString layer;
     defaultLayerName(c.category, c.subcategory, c.style, &map, &layer);
-    EXPECT_EQ(layer, AString(c.layer)) << AString(c.category).astr() << "/" << AString(c.subcategory).astr();
+    EXPECT_EQ(layer, AString(c.layer))
+        << AString(c.category).astr() << "/" << AString(c.subcategory).astr();
   }
 }
 
 TEST(NarrowText, Windows1252BothWays) {
   const AString text(L"Caf\u00e9 \u20ac5 \u0416");
   const std::string bytes = NarrowString(text, 0);
-  EXPECT_EQ(bytes, std::string("Caf\xe9 \x80" "5 ?"));
+  EXPECT_EQ(bytes, std::string("Caf\xe9 \x80"
+                               "5 ?"));
   EXPECT_EQ(WideFromNarrow("Caf\xe9 \x80\x81"), AString(L"Caf\u00e9 \u20ac\u0081"));
 }
 
@@ -129,14 +133,15 @@ TEST_F(ExportLayerFiles, WrittenFileHasTheHeaderByteForByteAndReadsBack) {
                         "Walls\tCut\tA-WALL-CUT\r\n"));
   String3Map back;
   EXPECT_EQ(loadExportLayerFile(AString(file), &back), 3);
-  std::vector<Entry> expected = {
-      {L"Caf\u00e9", L"", L"Caf\u00e9 layer"}, {L"Walls", L"", L"A-WALL"}, {L"Walls", L"Cut", L"A-WALL-CUT"}};
+  std::vector<Entry> expected = {{L"Caf\u00e9", L"", L"Caf\u00e9 layer"},
+                                 {L"Walls", L"", L"A-WALL"},
+                                 {L"Walls", L"Cut", L"A-WALL-CUT"}};
   EXPECT_EQ(entriesOf(back), expected);
 }
 
 TEST_F(ExportLayerFiles, BadFilesReadWhatTheyCan) {
   const std::string file = path("bad.txt");
-  std::string bytes = "Walls\t\tnot the title\n";                 // the title is never an entry
+  std::string bytes = "Walls\t\tnot the title\n"; // the title is never an entry
   bytes += "# comment\tx\ty\n";
   bytes += "no tabs at all\n";
   bytes += "one\ttab\n";
@@ -145,16 +150,17 @@ TEST_F(ExportLayerFiles, BadFilesReadWhatTheyCan) {
   bytes += std::string("bin\0ary\t\tL\n", 12);
   bytes += "long\t\t" + std::string(10000, 'x') + "\n";
   bytes += "Doors\t\tA-DOOR\r\n";
-  bytes += "Doors\tSwing\tA-DOOR-SWING";                       // no line end at the end
-  bytes += "\n\xff\xfe\t\t\x80\n";                             // every byte is a character
+  bytes += "Doors\tSwing\tA-DOOR-SWING"; // no line end at the end
+  bytes += "\n\xff\xfe\t\t\x80\n";       // every byte is a character
   put(file, bytes);
   String3Map map;
   EXPECT_EQ(loadExportLayerFile(AString(file), &map), 3);
-  std::vector<Entry> expected = {
-      {L"Doors", L"", L"A-DOOR"}, {L"Doors", L"Swing", L"A-DOOR-SWING"}, {L"\u00ff\u00fe", L"", L"\u20ac"}};
+  std::vector<Entry> expected = {{L"Doors", L"", L"A-DOOR"},
+                                 {L"Doors", L"Swing", L"A-DOOR-SWING"},
+                                 {L"\u00ff\u00fe", L"", L"\u20ac"}};
   EXPECT_EQ(entriesOf(map), expected);
 
-  put(file, std::string(1 << 20, '\t'));  // a megabyte without a line break
+  put(file, std::string(1 << 20, '\t')); // a megabyte without a line break
   String3Map empty;
   EXPECT_EQ(loadExportLayerFile(AString(file), &empty), 0);
   EXPECT_EQ(loadExportLayerFile(AString(path("missing.txt")), &empty), 0);
@@ -170,7 +176,8 @@ TEST_F(ExportLayerFiles, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_FALSE(writeExportLayerFile(AString(file), exportLayerFileHeader(), &error));
   EXPECT_NE(error.find("read-only"), std::string::npos) << error;
   EXPECT_EQ(bytesOf(file), old);
-  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1) << "no temporary left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1)
+      << "no temporary left";
 }
 
 TEST(ExportLayerNames, FileNameIsUnderTheSetFolder) {

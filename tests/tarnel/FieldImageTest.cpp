@@ -64,7 +64,8 @@ TEST(FieldImage, ObjectsOutsideTheModelArePointedAtAndChangesShow) {
   Owner<TestDoc> doc = makeDoc();
   // A shape alone: its document lies outside it.
   const TestShape& shape = *doc->m_root->m_children[0];
-  FieldImage image = FieldImage::capture(static_cast<const AObject*>(&shape), TestCircle::classInfo());
+  FieldImage image =
+      FieldImage::capture(static_cast<const AObject*>(&shape), TestCircle::classInfo());
   ASSERT_FALSE(image.isEmpty());
   TestCircle back;
   image.restore(static_cast<AObject*>(&back));
@@ -108,17 +109,21 @@ TEST(FieldImage, MatchingAgreesWithComparingTwoImages) {
       {"a forward reference leads backwards",
        [](TestDoc& d, TestDoc*) { d.m_root->m_primary = d.m_root->m_children[0]; }},
       {"a backward reference is cut",
-       [](TestDoc& d, TestDoc*) { static_cast<TestGroup&>(*d.m_root->m_extra).m_primary = nullptr; }},
+       [](TestDoc& d, TestDoc*) {
+         static_cast<TestGroup&>(*d.m_root->m_extra).m_primary = nullptr;
+       }},
       {"a reference to the root leads outside",
        [](TestDoc& d, TestDoc* other) { d.m_root->m_children[1]->m_doc = other; }},
       {"a list grows", [](TestDoc& d, TestDoc*) { d.m_root->m_children[0]->m_tags.append(7); }},
       {"an owned part goes", [](TestDoc& d, TestDoc*) { d.m_root->m_extra.reset(); }},
-      {"a set gains a member", [](TestDoc& d, TestDoc*) { d.m_root->m_members.insert(ElementId(99)); }},
+      {"a set gains a member",
+       [](TestDoc& d, TestDoc*) { d.m_root->m_members.insert(ElementId(99)); }},
       {"text becomes shorter", [](TestDoc& d, TestDoc*) { d.m_root->m_name = L"Gr"; }},
       {"text becomes narrow", [](TestDoc& d, TestDoc*) { d.m_root->m_name = L"Gruppe"; }},
       {"a number at the start", [](TestDoc& d, TestDoc*) { d.m_counter += 1; }},
       {"the root group's own number", [](TestDoc& d, TestDoc*) { d.m_root->m_id = ElementId(2); }},
-      {"the root group gives way to a wider one", [](TestDoc& d, TestDoc*) { d.m_root.reset(new TestWideGroup); }},
+      {"the root group gives way to a wider one",
+       [](TestDoc& d, TestDoc*) { d.m_root.reset(new TestWideGroup); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <vector>
 #include <unordered_map>
+#include <vector>
 
 // Random inserts and erases against the standard map: backward-shift deletion must keep
 // every remaining key reachable, through growth and wrap-around of the probe chains.

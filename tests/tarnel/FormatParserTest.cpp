@@ -38,8 +38,16 @@ TEST(FormatParser, ReadsFlagsWidthPrecisionLengthAndConversion) {
     const wchar_t* rest;
   } cases[] = {
       {.text = L"d!", .prefix = L"%", .length = Length::None, .conversion = L'd', .rest = L"!"},
-      {.text = L"-08.3f", .prefix = L"%-08.3", .length = Length::None, .conversion = L'f', .rest = L""},
-      {.text = L"+ #'5x", .prefix = L"%+ #'5", .length = Length::None, .conversion = L'x', .rest = L""},
+      {.text = L"-08.3f",
+       .prefix = L"%-08.3",
+       .length = Length::None,
+       .conversion = L'f',
+       .rest = L""},
+      {.text = L"+ #'5x",
+       .prefix = L"%+ #'5",
+       .length = Length::None,
+       .conversion = L'x',
+       .rest = L""},
       {.text = L"hhd", .prefix = L"%", .length = Length::hh, .conversion = L'd', .rest = L""},
       {.text = L"hu", .prefix = L"%", .length = Length::h, .conversion = L'u', .rest = L""},
       {.text = L"lld", .prefix = L"%", .length = Length::ll, .conversion = L'd', .rest = L""},
@@ -50,7 +58,11 @@ TEST(FormatParser, ReadsFlagsWidthPrecisionLengthAndConversion) {
       {.text = L"Lg", .prefix = L"%", .length = Length::L, .conversion = L'g', .rest = L""},
       {.text = L".f", .prefix = L"%.", .length = Length::None, .conversion = L'f', .rest = L""},
       {.text = L"5", .prefix = L"%5", .length = Length::None, .conversion = 0, .rest = L""},
-      {.text = L"q rest", .prefix = L"%", .length = Length::None, .conversion = L'q', .rest = L" rest"},
+      {.text = L"q rest",
+       .prefix = L"%",
+       .length = Length::None,
+       .conversion = L'q',
+       .rest = L" rest"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::wstring(c.text));

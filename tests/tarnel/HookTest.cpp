@@ -61,8 +61,7 @@ TEST(Hook, LiveHooksAreCalledInTheOrderTheyWereMade) {
   }
   EXPECT_EQ(Hook::liveCount(), before);
   EXPECT_EQ(log, (std::vector<std::string>{"a:terminate 1 flag", "c:terminate 1 flag", "a:pre",
-                                           "c:pre", "a:post", "c:post",
-                                           "a:Timer has been started",
+                                           "c:pre", "a:post", "c:post", "a:Timer has been started",
                                            "c:Timer has been started"}));
 }
 
@@ -93,8 +92,8 @@ TEST(Hook, AHookDestroyedDuringTheWalkIsSkippedAndTheRestStillRun) {
   LoggingHook c(log, "c");
   std::unique_ptr<LoggingHook> late;
   a.during = [&] {
-    b.reset();                                            // dies before its turn
-    late = std::make_unique<LoggingHook>(log, "late");    // made during the walk: next time
+    b.reset();                                         // dies before its turn
+    late = std::make_unique<LoggingHook>(log, "late"); // made during the walk: next time
   };
   Hook::logDiagnosticMessage(AString(L"m"));
   EXPECT_EQ(log, (std::vector<std::string>{"a:m", "c:m"}));
@@ -207,7 +206,8 @@ TEST(Hook, ACrashReportCountsAsCancelledAndAHookMayUnwindFromIt) {
   ReportHook hook;
   hook.abortOnCancel = true;
   EXPECT_THROW(dbgCrash(7, "There.cpp", "broken"), ReportHook::Abort);
-  EXPECT_EQ(hook.seen, (std::vector<std::string>{"diag:broken at line 7 of There.cpp\n", "pre", "post", "cancel"}));
+  EXPECT_EQ(hook.seen, (std::vector<std::string>{"diag:broken at line 7 of There.cpp\n", "pre",
+                                                 "post", "cancel"}));
   EXPECT_FALSE(isInDbgCrash());
   clearInDbgCrash();
   EXPECT_FALSE(isInDbgCrash());

@@ -14,8 +14,9 @@ namespace {
 
 using Stats = ObjectMemoryUsageProfile::Statistics;
 
-std::map<std::string, Stats> childrenOf(const ObjectMemoryUsageProfile& p, ObjectMemoryUsageProfile::Node node,
-                                        std::map<std::string, ObjectMemoryUsageProfile::Node>* nodes = nullptr) {
+std::map<std::string, Stats>
+childrenOf(const ObjectMemoryUsageProfile& p, ObjectMemoryUsageProfile::Node node,
+           std::map<std::string, ObjectMemoryUsageProfile::Node>* nodes = nullptr) {
   std::map<std::string, Stats> out;
   for (int i = 0; i < p.numChildren(node); ++i) {
     Stats s;

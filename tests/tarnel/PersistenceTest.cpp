@@ -55,8 +55,10 @@ TEST(RuntimeClass, FindsClassesAndFieldsByName) {
   EXPECT_EQ(id->type().runtimeClass(), &ElementId::classInfo());
   EXPECT_EQ(TestGroup::classInfo().GetFieldDescription("m_children")->collectionKind(),
             CollectionKind::Owning);
-  EXPECT_EQ(TestGroup::classInfo().GetFieldDescription("m_extra")->pointerKind(), PointerKind::Owned);
-  EXPECT_EQ(TestGroup::classInfo().GetFieldDescription("m_primary")->pointerKind(), PointerKind::Reference);
+  EXPECT_EQ(TestGroup::classInfo().GetFieldDescription("m_extra")->pointerKind(),
+            PointerKind::Owned);
+  EXPECT_EQ(TestGroup::classInfo().GetFieldDescription("m_primary")->pointerKind(),
+            PointerKind::Reference);
   EXPECT_EQ(TestCircle::classInfo().GetFieldDescription("m_children"), nullptr);
 
   TestCircle c;
@@ -87,7 +89,8 @@ TEST(CopyObject, CopiesDeeplyAndRebindsInnerReferences) {
   EXPECT_EQ(*outside.find(m.doc.get()), m.doc.get());
 
   static_cast<TestCircle*>(copy->m_children[0])->m_radius = 99;
-  EXPECT_EQ(static_cast<TestCircle*>(m.group->m_children[0])->m_radius, 10) << "the copy is independent";
+  EXPECT_EQ(static_cast<TestCircle*>(m.group->m_children[0])->m_radius, 10)
+      << "the copy is independent";
 }
 
 TEST(CopyObject, ReplacesOutsidePointersAndSkipsFields) {
@@ -106,7 +109,8 @@ TEST(CopyObject, ReplacesOutsidePointersAndSkipsFields) {
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->m_doc, &other);
   EXPECT_EQ(*outside.find(m.doc.get()), &other);
-  EXPECT_EQ(static_cast<TestCircle*>(copy->m_children[1])->m_radius, 0) << "a skipped field keeps its default";
+  EXPECT_EQ(static_cast<TestCircle*>(copy->m_children[1])->m_radius, 0)
+      << "a skipped field keeps its default";
 }
 
 TEST(CopyObject, IsNullWhenImpossible) {
@@ -153,10 +157,11 @@ TEST(VisitModelInMemory, KnowsThePathToEachField) {
     }
   } visitor;
   visitModelInMemory(m.group, TestGroup::classInfo(), visitor);
-  EXPECT_EQ(visitor.paths, (std::vector<std::string>{"m_origin/x", "m_origin/y", "m_children/[0]/m_origin/x",
-                                                     "m_children/[0]/m_origin/y", "m_children/[0]/m_radius",
-                                                     "m_children/[1]/m_origin/x", "m_children/[1]/m_origin/y",
-                                                     "m_children/[1]/m_radius"}));
+  EXPECT_EQ(visitor.paths,
+            (std::vector<std::string>{"m_origin/x", "m_origin/y", "m_children/[0]/m_origin/x",
+                                      "m_children/[0]/m_origin/y", "m_children/[0]/m_radius",
+                                      "m_children/[1]/m_origin/x", "m_children/[1]/m_origin/y",
+                                      "m_children/[1]/m_radius"}));
 }
 
 TEST(RemapIdentifiers, RewritesMappedIdsAndKeepsTheRest) {

@@ -13,7 +13,7 @@ TEST(ResourceSymbols, SymbolsAndIdsLookUpBothWays) {
       {"IDOK", 1},
       {"IDCANCEL", 2},
       {"ID_SPLIT", 1100},
-      {"IDC_SPLIT", 1100},  // an older journal's name for it
+      {"IDC_SPLIT", 1100}, // an older journal's name for it
       {"ID_ALIGN", 33218},
       {"IDC_ALIGN", 33218},
       {"ID_JOURNAL_RECORD", 33035},
@@ -52,7 +52,8 @@ TEST(ResourceSymbols, SymbolsAndIdsLookUpBothWays) {
 }
 
 TEST(ResourceSymbols, ASymbolThatIsNeitherInTheTableNorANumberIsRefused) {
-  for (const char* text : {"ID_NO_SUCH_COMMAND", "", "12a", "+5", " 5", "id_journal_playback", "99999999999"}) {
+  for (const char* text :
+       {"ID_NO_SUCH_COMMAND", "", "12a", "+5", " 5", "id_journal_playback", "99999999999"}) {
     int id = 7;
     EXPECT_FALSE(resourceSymbolToId(AString(text), id)) << text;
     EXPECT_EQ(id, 7);
@@ -89,8 +90,9 @@ TEST(ResourceSymbols, ACommandDescriptorResolvesThroughItsLastWord) {
 }
 
 TEST(ResourceSymbols, ASymbolReadsTheSameFromItsCharactersAndFromItsBytes) {
-  for (const wchar_t* text : {L"ID_FILE_NEW", L"IDC_SPLIT", L"IDC_ALIGN", L"33037", L"+5", L"", L"nope",
-                              L"ID_\u00e9", L"ID_JOURNAL_CONTINUE_PLAYBACK_AND_THEN_SOME_MORE_WORDS_PAST_SIXTY_FOUR"}) {
+  for (const wchar_t* text :
+       {L"ID_FILE_NEW", L"IDC_SPLIT", L"IDC_ALIGN", L"33037", L"+5", L"", L"nope", L"ID_\u00e9",
+        L"ID_JOURNAL_CONTINUE_PLAYBACK_AND_THEN_SOME_MORE_WORDS_PAST_SIXTY_FOUR"}) {
     const AString symbol(text);
     int fromText = -7, fromView = -7, fromBytes = -7;
     const bool a = resourceSymbolToId(symbol, fromText);

@@ -197,14 +197,14 @@ TEST(ResourceTables, AnItemIsNamedByASymbolOfItsOwnKind) {
     const char* written;
   };
   const Row rows[] = {
-      {237, ResourceKind::Dialog, "IDD_COLORS"},                 // the string 237 comes first
-      {237, ResourceKind::Control, "237"},                       // no control has the id
-      {293, ResourceKind::Dialog, "IDD_CATEGORY_VISIBILITY"},    // a control's symbol comes first
+      {237, ResourceKind::Dialog, "IDD_COLORS"},              // the string 237 comes first
+      {237, ResourceKind::Control, "237"},                    // no control has the id
+      {293, ResourceKind::Dialog, "IDD_CATEGORY_VISIBILITY"}, // a control's symbol comes first
       {293, ResourceKind::Control, "IDC_CIRCLE"},
       {293, ResourceKind::Command, "293"},
       {1, ResourceKind::Control, "IDOK"},
       {2, ResourceKind::Control, "IDCANCEL"},
-      {1100, ResourceKind::Control, "ID_SPLIT"},                 // a button sends its command
+      {1100, ResourceKind::Control, "ID_SPLIT"}, // a button sends its command
       {57637, ResourceKind::Command, "ID_EDIT_PASTE"},
       {65285, ResourceKind::Command, "AFX_ID_PREVIEW_PRINT"},
       {65285, ResourceKind::Control, "AFX_ID_PREVIEW_PRINT"},
@@ -228,8 +228,8 @@ TEST(ResourceTables, EveryIdIsWrittenAsItsOwnKindOrAsItsNumberAndReadsBack) {
     case ResourceKind::Command: return starts("ID_") || starts("AFX_ID_") || starts("AFX_IDM_");
     case ResourceKind::Dialog: return starts("IDD_");
     case ResourceKind::Control:
-      return starts("IDC_") || starts("AFX_IDC_") || starts("COLOR_") || starts("ID_") || starts("AFX_ID_") ||
-             s == "IDOK" || s == "IDCANCEL";
+      return starts("IDC_") || starts("AFX_IDC_") || starts("COLOR_") || starts("ID_") ||
+             starts("AFX_ID_") || s == "IDOK" || s == "IDCANCEL";
     }
     return false;
   };

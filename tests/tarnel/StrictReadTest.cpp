@@ -2,8 +2,8 @@
 // skipping or keeping them: a damaged name or number must never load as something else.
 #include "support/ArchiveStreams.h"
 #include "tarnel/AArchive.h"
-#include "tarnel/ArchiveTestModel.h"
 #include "tarnel/AUnits.h"
+#include "tarnel/ArchiveTestModel.h"
 
 #include <gtest/gtest.h>
 
@@ -96,11 +96,11 @@ TEST(StrictRead, UnitsOutsideTheirDomainAreRefused) {
     bool reads;
   };
   const Case cases[] = {
-      {Display, 0, true},        {Display, 2, true},       {Display, 3, false},
-      {Display, 7, false},       {Display, -1, false},     {Units, 2, false},
+      {Display, 0, true},         {Display, 2, true},         {Display, 3, false},
+      {Display, 7, false},        {Display, -1, false},       {Units, 2, false},
       {Units, 1, false}, // imperial with millimetres: the system follows the display
-      {Accuracy, 0, true},       {Accuracy, 30, true},     {Accuracy, 31, false},
-      {Accuracy, -1, false},     {Angle, 1, true},         {Angle, 2, false},
+      {Accuracy, 0, true},        {Accuracy, 30, true},       {Accuracy, 31, false},
+      {Accuracy, -1, false},      {Angle, 1, true},           {Angle, 2, false},
       {AngleAccuracy, 31, false}, {AngleAccuracy, -5, false}, {Slope, 0, true},
       {Slope, 2, false},
   };

@@ -16,7 +16,8 @@ TEST(StringTable, ReadsIdsTextsAndEscapesSkippingCommentsAndBlankLines) {
                                 "-5\tminus\r\n"
                                 "7\tline one\\nline two\\ttabbed \\\\ back\n"
                                 "8\t\n"
-                                "9\tGr\xC3\xBC\xC3\x9F" "e # not a comment\tand a tab");
+                                "9\tGr\xC3\xBC\xC3\x9F"
+                                "e # not a comment\tand a tab");
   EXPECT_EQ(table.size(), 5u);
   EXPECT_EQ(table.at(10034), L"Invalid Input");
   EXPECT_EQ(table.at(-5), L"minus");

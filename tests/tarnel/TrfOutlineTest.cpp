@@ -53,15 +53,17 @@ TEST(Outline, GrowsFromEmptyAndTestsLinesRaysAndPlanes) {
     Vec3 origin, dir;
     bool line, ray;
   } cases[] = {
-      {{2, 1, -5}, {0, 0, 1}, true, true},   // through, from below
-      {{2, 1, 9}, {0, 0, 1}, true, false},   // the ray starts past the box
-      {{9, 9, 9}, {0, 0, 1}, false, false},  // beside it
-      {{0, 1, 2}, {1, 0, 0}, true, true},    // parallel to a face, inside the slab
-      {{0, 5, 2}, {1, 0, 0}, false, false},  // parallel, outside the slab
+      {{2, 1, -5}, {0, 0, 1}, true, true},  // through, from below
+      {{2, 1, 9}, {0, 0, 1}, true, false},  // the ray starts past the box
+      {{9, 9, 9}, {0, 0, 1}, false, false}, // beside it
+      {{0, 1, 2}, {1, 0, 0}, true, true},   // parallel to a face, inside the slab
+      {{0, 5, 2}, {1, 0, 0}, false, false}, // parallel, outside the slab
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(lineIntersectBox(c.origin, c.dir, box), c.line) << c.origin.x << c.origin.y << c.origin.z;
-    EXPECT_EQ(rayIntersectBox(c.origin, c.dir, box), c.ray) << c.origin.x << c.origin.y << c.origin.z;
+    EXPECT_EQ(lineIntersectBox(c.origin, c.dir, box), c.line)
+        << c.origin.x << c.origin.y << c.origin.z;
+    EXPECT_EQ(rayIntersectBox(c.origin, c.dir, box), c.ray)
+        << c.origin.x << c.origin.y << c.origin.z;
   }
   EXPECT_EQ(bboxPositionWithRespectToPlane(box, {0, 0, 5}, {0, 0, 1}), -1);
   EXPECT_EQ(bboxPositionWithRespectToPlane(box, {0, 0, -1}, {0, 0, 1}), 1);

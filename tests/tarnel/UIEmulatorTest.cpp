@@ -17,8 +17,8 @@ TEST(UIEmulator, OnlyACommandsMenuBarItemHasItsMenusOpened) {
   emulator->clear();
   std::vector<unsigned> opened;
   emulator->setMenuOpener([&](unsigned command) { opened.push_back(command); });
-  for (UIEmulatorItem::Kind kind : {UIEmulatorItem::MenuBar, UIEmulatorItem::ContextMenu, UIEmulatorItem::OpenMenu,
-                                    UIEmulatorItem::PushButton}) {
+  for (UIEmulatorItem::Kind kind : {UIEmulatorItem::MenuBar, UIEmulatorItem::ContextMenu,
+                                    UIEmulatorItem::OpenMenu, UIEmulatorItem::PushButton}) {
     UIEmulatorItem item;
     item.kind = kind;
     item.id = 33223;

@@ -1,5 +1,5 @@
-#include "tarnel/AUnits.h"
 #include "tarnel/AArchive.h"
+#include "tarnel/AUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,7 @@ TEST(AUnits, StoredFormRoundTrips) {
   units.setAngleDisplayUnitsType(ADUT_DegreesMinutes);
   units.setRiseRunOrAngleType(RRA_RiseRun);
   AUnits back;
-  AArchive::loadValue(AArchive::storeValue(&units, AUnits::classInfo()), &back, AUnits::classInfo());
+  AArchive::loadValue(AArchive::storeValue(&units, AUnits::classInfo()), &back,
+                      AUnits::classInfo());
   EXPECT_EQ(back, units);
 }

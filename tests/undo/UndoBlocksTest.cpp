@@ -214,8 +214,8 @@ TEST_F(UndoBlocksTest, AbortingABlockWithAnOpenTransactionRollsItBackToo) {
   begin();
   change(m_b, 5.0);
   abortBlock();
-  EXPECT_TRUE(hasWarning(takeWarnings(),
-                         "please abort transaction before calling abortTransactionBlock"));
+  EXPECT_TRUE(
+      hasWarning(takeWarnings(), "please abort transaction before calling abortTransactionBlock"));
   EXPECT_EQ(a(), 1.0);
   EXPECT_EQ(b(), 1.0);
   EXPECT_TRUE(m_undo->isTransactionClean());

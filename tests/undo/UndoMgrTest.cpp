@@ -349,9 +349,8 @@ TEST_F(UndoMgrTest, TransactionsNestToThreeAndRefuseARecordingOneWithoutAppend) 
 TEST_F(UndoMgrTest, TheTraceFollowsEveryStepWhileDebugMode1IsSet) {
   static std::string s_trace;
   s_trace.clear();
-  UndoMgr::TraceSink previous = UndoMgr::setTraceSink([](const std::string& line) {
-    s_trace += line;
-  });
+  UndoMgr::TraceSink previous =
+      UndoMgr::setTraceSink([](const std::string& line) { s_trace += line; });
   ElementId id = add();
   {
     DebugModeTable::ScopedMode trace(1, true);
@@ -368,6 +367,5 @@ TEST_F(UndoMgrTest, TheTraceFollowsEveryStepWhileDebugMode1IsSet) {
     EXPECT_NE(s_trace.find(expected), std::string::npos) << expected;
   EXPECT_EQ(s_trace.find("redo: "), std::string::npos) << "nothing once the switch is off";
 }
-
 
 } // namespace

@@ -61,7 +61,9 @@ TEST_F(UndoRecordsTest, AModificationSwapsTheLiveElementWithItsSavedCopy) {
   m_undo->redoTransactions(1);
   EXPECT_EQ(elem(id), original);
   EXPECT_EQ(elem(id)->m_value, 2.0);
-  EXPECT_EQ(dynamic_cast<const UndoElement*>(latestRecordOf(id))->getSavedRec()->getElement()
+  EXPECT_EQ(dynamic_cast<const UndoElement*>(latestRecordOf(id))
+                ->getSavedRec()
+                ->getElement()
                 ->GetRuntimeClass(),
             original->GetRuntimeClass());
   EXPECT_EQ(dynamic_cast<const UndoElem*>(
@@ -232,7 +234,8 @@ TEST_F(UndoRecordsTest, ARecordImageReadsBackWhatAStreamCopyGives) {
   EXPECT_NE(element, elem(id));
   EXPECT_EQ(element->m_value, 4.5);
   EXPECT_EQ(element->m_label.wstr(), L"W-101 \u00e9");
-  EXPECT_TRUE(element->getControlledDocAccess().compare(m_doc)) << "what lies outside is still pointed at";
+  EXPECT_TRUE(element->getControlledDocAccess().compare(m_doc))
+      << "what lies outside is still pointed at";
   auto* group = dynamic_cast<GGroup*>(back.getGRep()->getGeometry());
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(element->getGeometryFromId(0), group->getNode(0));

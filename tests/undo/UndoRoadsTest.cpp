@@ -174,6 +174,4 @@ TEST_F(UndoRoadsTest, TheCloseDeletesTheElementsMarkedMoribundAndNoOthers) {
 
 } // namespace
 
-namespace {
-
-} // namespace
+namespace {} // namespace

@@ -2,9 +2,9 @@
 
 #include "kelgar/GeomTable.h"
 #include "kelgar/Geometry.h"
+#include "support/TestShell.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
-#include "support/TestShell.h"
 #include "undo/UndoItem.h"
 #include "vospin/GRep.h"
 

@@ -18,7 +18,9 @@ constexpr int kDash = -2000062;
 /// A journal that says whether it is older than a version.
 class FakeJournal : public JournalGates {
 public:
-  explicit FakeJournal(bool older) : m_older(older), m_previous(JournalGates::get()) { install(this); }
+  explicit FakeJournal(bool older) : m_older(older), m_previous(JournalGates::get()) {
+    install(this);
+  }
   ~FakeJournal() override { install(m_previous); }
   bool isNowPlaying() const override { return true; }
   bool isFilePlayingOlderThan(const AString& version) const override {
@@ -71,7 +73,8 @@ struct Expected {
 };
 
 bool matches(const GItem& item, const Expected& e) {
-  if (item.kind != e.kind || item.tag != e.tag || item.points.size() != e.points.size()) return false;
+  if (item.kind != e.kind || item.tag != e.tag || item.points.size() != e.points.size())
+    return false;
   if (e.style != 0 && item.style != e.style) return false;
   for (size_t i = 0; i < e.points.size(); ++i)
     if (!almostEqual(item.points[i], e.points[i], 1e-9)) return false;
@@ -82,8 +85,8 @@ void expectAll(const std::vector<GItem>& items, const std::vector<Expected>& exp
   for (const Expected& e : expected) {
     bool found = false;
     for (const GItem& i : items) found = found || matches(i, e);
-    EXPECT_TRUE(found) << "missing item of kind " << e.kind << " tag " << e.tag << " at (" << e.points[0].x
-                       << ", " << e.points[0].y << ", " << e.points[0].z << ")";
+    EXPECT_TRUE(found) << "missing item of kind " << e.kind << " tag " << e.tag << " at ("
+                       << e.points[0].x << ", " << e.points[0].y << ", " << e.points[0].z << ")";
   }
 }
 
@@ -103,9 +106,17 @@ TEST_F(Camera3dTest, PlanGraphicsOfACameraLookingTenUnitsAheadParallelAndPerspec
       {GItem::Line, {{0, 1, 0}, {0, 9.5, 0}}, 1, kDash},
       // The body two units by one behind the eye, with its lens in front.
       {GItem::Poly,
-       {{1, 0, 0}, {0.25, 0, 0}, {0.5, 0.67, 0}, {-0.5, 0.67, 0}, {-0.25, 0, 0}, {-1, 0, 0}, {-1, -1, 0},
-        {1, -1, 0}, {1, 0, 0}},
-       -1, 0},
+       {{1, 0, 0},
+        {0.25, 0, 0},
+        {0.5, 0.67, 0},
+        {-0.5, 0.67, 0},
+        {-0.25, 0, 0},
+        {-1, 0, 0},
+        {-1, -1, 0},
+        {1, -1, 0},
+        {1, 0, 0}},
+       -1,
+       0},
       {GItem::Grip, {{0, 10, 0}}, 4, 0},
       {GItem::Grip, {{0, 0, 0}}, 2, 0},
   };
@@ -168,10 +179,16 @@ TEST_F(Camera3dTest, ModelGraphicsHaveTheBodySightLineAndTargetMark) {
   const std::vector<Expected> body = {
       {GItem::Poly,
        {{1, 0, 0.5}, {-1, 0, 0.5}, vecAdd(c, {-1, 0, 0.5}), vecAdd(c, {1, 0, 0.5}), {1, 0, 0.5}},
-       -1, 0},
+       -1,
+       0},
       {GItem::Poly,
-       {{1, 0, -0.5}, {-1, 0, -0.5}, vecAdd(c, {-1, 0, -0.5}), vecAdd(c, {1, 0, -0.5}), {1, 0, -0.5}},
-       -1, 0},
+       {{1, 0, -0.5},
+        {-1, 0, -0.5},
+        vecAdd(c, {-1, 0, -0.5}),
+        vecAdd(c, {1, 0, -0.5}),
+        {1, 0, -0.5}},
+       -1,
+       0},
       {GItem::Line, {{1, 0, 0.5}, {1, 0, -0.5}}, -1, 0},
       {GItem::Line, {vecAdd(c, {-1, 0, 0.5}), vecAdd(c, {-1, 0, -0.5})}, -1, 0},
   };
@@ -189,7 +206,8 @@ TEST_F(Camera3dTest, BothGraphicsAreGroupsDrawnInThinPixelLines) {
     EXPECT_EQ(rep->getStyleId(), ElementId(kThin));
     EXPECT_EQ(rep->getFlags(), 0x800u);
     for (const GItem& item : itemsOf(rep))
-      EXPECT_TRUE(item.style == kThin || item.style == kDash) << "every item thin, the dashed ones dashed";
+      EXPECT_TRUE(item.style == kThin || item.style == kDash)
+          << "every item thin, the dashed ones dashed";
   }
 }
 
@@ -247,8 +265,9 @@ TEST_F(Camera3dTest, DrawnOnlyOutsideItsOwnViewAndOnlyWhenItsViewIsThreeD) {
   auto* planCamera = Viewer3d::makeDefaultViewer3d(m_doc, false);
   auto* planView = new VTView(m_doc, ViewType(2), planCamera->id());
   end();
-  for (const DBView* view : {static_cast<const DBView*>(planView), static_cast<const DBView*>(m_plan),
-                             static_cast<const DBView*>(other3d)}) {
+  for (const DBView* view :
+       {static_cast<const DBView*>(planView), static_cast<const DBView*>(m_plan),
+        static_cast<const DBView*>(other3d)}) {
     bool visible = true;
     Owner<GRep> rep(planCamera->generateGRep(view, &visible, nullptr));
     EXPECT_FALSE(visible);
@@ -280,7 +299,8 @@ TEST_F(Camera3dTest, EyeOnTheTargetOrTheTargetAboveTheEyeGiveFiniteGraphics) {
   for (const Case& c : cases) {
     begin();
     m_doc->registerElementForUserChange(m_camera->id());
-    const double t[3] = {0, 0, 10}, f[3] = {c.forward.x, c.forward.y, c.forward.z}, u[3] = {c.up.x, c.up.y, c.up.z};
+    const double t[3] = {0, 0, 10}, f[3] = {c.forward.x, c.forward.y, c.forward.z},
+                 u[3] = {c.up.x, c.up.y, c.up.z};
     m_camera->setTargetPos(t);
     m_camera->setForwardDir(f);
     m_camera->setUpDir(u);
@@ -291,7 +311,8 @@ TEST_F(Camera3dTest, EyeOnTheTargetOrTheTargetAboveTheEyeGiveFiniteGraphics) {
     for (const GItem& i : items)
       if (i.kind == GItem::Poly) body = &i;
     ASSERT_NE(body, nullptr);
-    EXPECT_NEAR(vecDist(body->points[0], body->points[5]), 2.0, 1e-9) << "a side vector of unit length";
+    EXPECT_NEAR(vecDist(body->points[0], body->points[5]), 2.0, 1e-9)
+        << "a side vector of unit length";
     model.reset(m_camera->generateModelGRep());
     EXPECT_TRUE(allFinite(itemsOf(model.get())));
     const Outline& b = m_camera->getGRep()->getBBox();
@@ -321,7 +342,8 @@ TEST_F(Camera3dTest, TheDefaultCameraHasItsClipBoxesUnlessAnOldJournalPlays) {
     qel::Set<ElementId> set;
     camera->addDeletionParents(&set, nullptr, nullptr);
     EXPECT_TRUE(set.contains(camera->getMCBElementId()));
-    EXPECT_EQ(set.size(), c.inViewBox ? 2 : 1) << "the model clip box and the in-view clip box (no view yet)";
+    EXPECT_EQ(set.size(), c.inViewBox ? 2 : 1)
+        << "the model clip box and the in-view clip box (no view yet)";
   }
   // Initialising again keeps the box there is.
   ElementId boxId = m_camera->getMCBElementId();

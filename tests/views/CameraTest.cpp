@@ -39,7 +39,8 @@ TEST_F(CameraTest, OffsetsAndFlagsReadAndWriteByAxisAndSide) {
   const struct {
     int param;
     double value;
-  } reads[] = {{-1005100, 100}, {-1005101, 100}, {-1005102, 100}, {-1005103, 100}, {-1005104, 100}, {-1005105, 0}};
+  } reads[] = {{-1005100, 100}, {-1005101, 100}, {-1005102, 100},
+               {-1005103, 100}, {-1005104, 100}, {-1005105, 0}};
   for (const auto& r : reads) {
     double v = -1;
     ASSERT_EQ(m_viewer->getParamDouble(ElementId(r.param), &v), ErrSuccess);
@@ -70,7 +71,8 @@ TEST_F(CameraTest, OffsetsAndFlagsReadAndWriteByAxisAndSide) {
   for (const auto& c : cases) {
     ASSERT_EQ(m_viewer->setParamDouble(ElementId(c.offsetParam), c.written), ErrSuccess);
     EXPECT_DOUBLE_EQ(m_viewer->getClipOffset(c.axis, c.side), c.stored) << c.offsetParam;
-    ASSERT_EQ(m_viewer->setParamInt(ElementId(c.activeParam), 7), ErrSuccess) << "any non-zero value";
+    ASSERT_EQ(m_viewer->setParamInt(ElementId(c.activeParam), 7), ErrSuccess)
+        << "any non-zero value";
     Vec3 p, n;
     EXPECT_TRUE(m_viewer->getClipPlane(c.axis, c.side, &p, &n));
     EXPECT_TRUE(almostEqual(p, c.point)) << c.offsetParam;
@@ -98,11 +100,13 @@ TEST_F(CameraTest, ScaleParametersRefuseWhatHasNoScale) {
     Err result;
     double scale;
   } cases[] = {
-      {-1005150, 50, ErrSuccess, 0.02}, {-1005151, -1, ErrSuccess, 0.02}, {-1005151, 100, ErrSuccess, 0.01},
-      {-1005150, 0, ErrFailure, 0.01},  {-1005150, -5, ErrFailure, 0.01}, {-1005152, 0, ErrFailure, 0.01},
+      {-1005150, 50, ErrSuccess, 0.02},  {-1005151, -1, ErrSuccess, 0.02},
+      {-1005151, 100, ErrSuccess, 0.01}, {-1005150, 0, ErrFailure, 0.01},
+      {-1005150, -5, ErrFailure, 0.01},  {-1005152, 0, ErrFailure, 0.01},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(m_viewer->setParamInt(ElementId(c.param), c.value), c.result) << c.param << " " << c.value;
+    EXPECT_EQ(m_viewer->setParamInt(ElementId(c.param), c.value), c.result)
+        << c.param << " " << c.value;
     EXPECT_DOUBLE_EQ(m_view->getViewScale(), c.scale) << c.param << " " << c.value;
   }
   int n = 0;
@@ -119,9 +123,9 @@ TEST_F(CameraTest, UprightTurnsOnlyAwayFromTheAxisAndEyeOnTargetChangesNothing) 
     Vec3 target;
     Vec3 up, forward;
   } cases[] = {
-      {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},    // eye on the target: nothing to turn about
-      {{0, 0, 10}, {0, 0, 1}, {0, 1, 0}},   // looking along the axis: unchanged
-      {{10, 0, 0}, {0, 0, 1}, {1, 0, 0}},   // horizontal: up becomes the axis
+      {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},  // eye on the target: nothing to turn about
+      {{0, 0, 10}, {0, 0, 1}, {0, 1, 0}}, // looking along the axis: unchanged
+      {{10, 0, 0}, {0, 0, 1}, {1, 0, 0}}, // horizontal: up becomes the axis
   };
   for (const auto& c : cases) {
     double t[3] = {c.target.x, c.target.y, c.target.z}, f[3] = {0, 1, 0}, u[3] = {0, 0, 1};
@@ -178,15 +182,20 @@ TEST_F(CameraTest, DraggingAGripChangesWhatItsTagNames) {
     Vec3 drag;
     int axis, side;
     double offset;
-  } cases[] = {{9, {5, 0, 0}, 0, 1, -95}, {8, {5, 0, 0}, 0, 0, 105}, {6, {0, 0, -10}, 1, 0, 90},
-               {7, {0, 3, -10}, 1, 1, -110}, {10, {0, 7, 0}, 2, 0, 107}};
+  } cases[] = {{9, {5, 0, 0}, 0, 1, -95},
+               {8, {5, 0, 0}, 0, 0, 105},
+               {6, {0, 0, -10}, 1, 0, 90},
+               {7, {0, 3, -10}, 1, 1, -110},
+               {10, {0, 7, 0}, 2, 0, 107}};
   for (const auto& c : cases) {
     double v[3] = {c.drag.x, c.drag.y, c.drag.z};
     Arr<Atom> atoms;
     m_viewer->movePick(v, Pick(Arr<int>{m_viewer->id().asInt(), c.tag}), &atoms);
     ASSERT_EQ(atoms.size(), 1) << "asked for atoms, it reports its Finish atom";
     EXPECT_EQ(atoms[0].getType(), AtomType::Finish);
-    EXPECT_DOUBLE_EQ(m_viewer->getClipOffset(c.axis, c.side), c.axis == 2 ? 100 : (c.side ? -100 : 100)) << "unchanged";
+    EXPECT_DOUBLE_EQ(m_viewer->getClipOffset(c.axis, c.side),
+                     c.axis == 2 ? 100 : (c.side ? -100 : 100))
+        << "unchanged";
     m_viewer->movePick(v, Pick(Arr<int>{m_viewer->id().asInt(), c.tag}), nullptr);
     EXPECT_DOUBLE_EQ(m_viewer->getClipOffset(c.axis, c.side), c.offset) << c.tag;
   }
@@ -219,7 +228,8 @@ TEST_F(CameraTest, RaisingTheTargetTurnsAFlippedCameraWithoutStandingItsImageOnI
     EXPECT_TRUE(almostEqual(v3(t), Vec3{0, 10, 1})) << flipped;
     EXPECT_TRUE(almostEqual(v3(f), vecScale(Vec3{0, 10, 1}, 1 / std::sqrt(101.0)))) << flipped;
     EXPECT_TRUE(almostEqual(v3(u), vecScale(Vec3{0, -1, 10}, 1 / std::sqrt(101.0))))
-        << (flipped ? "flipped" : "not flipped") << ": up (" << u[0] << ", " << u[1] << ", " << u[2] << ")";
+        << (flipped ? "flipped" : "not flipped") << ": up (" << u[0] << ", " << u[1] << ", " << u[2]
+        << ")";
     EXPECT_EQ(m_viewer->isFlipped(), flipped);
   }
 }
@@ -263,7 +273,7 @@ TEST_F(CameraTest, RotatingAndMirroringMoveTheCameraAndReportOneAtomWhenAsked) {
   m_viewer->getForwardDir(f);
   EXPECT_TRUE(almostEqual(v3(f), Vec3{-1, 0, 0}));
   double before[5][3], after[5][3];
-  auto read = [&](double (*out)[3]) {
+  auto read = [&](double(*out)[3]) {
     m_viewer->getEyePos(out[0]);
     m_viewer->getUpDir(out[1]);
     m_viewer->getForwardDir(out[2]);
@@ -315,14 +325,17 @@ TEST_F(CameraTest, TheInViewClipBoxShowsOnlyInItsCamerasViewAndPassesOnToIt) {
   ASSERT_TRUE(rep);
   EXPECT_TRUE(visible);
   ASSERT_EQ(rep->getNodeCount(), 1);
-  EXPECT_EQ(static_cast<GGroup*>(rep->getNode(0))->getNodeCount(), 0) << "no plane on: an empty group";
+  EXPECT_EQ(static_cast<GGroup*>(rep->getNode(0))->getNodeCount(), 0)
+      << "no plane on: an empty group";
   EXPECT_EQ(rep->getStyleId(), ElementId(-2000536)) << "drawn as a crop boundary";
 
   ASSERT_EQ(box->listParams(&ids), ErrSuccess);
-  EXPECT_EQ(ids, (Arr<ElementId>{ElementId(-1005106), ElementId(-1005107), ElementId(-1005108), ElementId(-1005109)}));
+  EXPECT_EQ(ids, (Arr<ElementId>{ElementId(-1005106), ElementId(-1005107), ElementId(-1005108),
+                                 ElementId(-1005109)}));
   EXPECT_EQ(box->setParamInt(ElementId(-1005108), 1), ErrSuccess);
   EXPECT_TRUE(m_viewer->getClipActive(1, 0));
-  EXPECT_TRUE(box->getMoveHelper()->shouldSuppressMove(ControlledConstDocAccess(m_doc), Arr<Pick*>()));
+  EXPECT_TRUE(
+      box->getMoveHelper()->shouldSuppressMove(ControlledConstDocAccess(m_doc), Arr<Pick*>()));
   EXPECT_FALSE(box->canDeletePick(Pick(boxId), PickPredicate()));
   double v[3] = {0, 0, 5};
   box->movePick(v, Pick(Arr<int>{boxId.asInt(), 6}), nullptr);
@@ -338,15 +351,30 @@ TEST_F(CameraTest, TheInViewClipBoxShowsOnlyInItsCamerasViewAndPassesOnToIt) {
 TEST(CameraRegistrar, RegistersEveryCameraDefinitionInOrder) {
   initMasterParamTable();
   ParamTable* master = getMasterParamTable();
-  const int order[] = {-1005000, -1005002, -1005100, -1005101, -1005102, -1005103, -1005104, -1005105,
-                       -1005106, -1005107, -1005108, -1005109, -1005110, -1005111, -1005151, -1005152,
-                       -1005150, -1005112, -1006602, -1006601, -1005157};
-  const char* captions[] = {"Eye Elevation", "Target Elevation", "Right Clip Offset", "Left Clip Offset",
-                            "Top Clip Offset", "Bottom Clip Offset", "Far Clip Offset", "Near Clip Offset",
-                            "Right Clip Plane Active", "Left Clip Plane Active", "Top Clip Plane Active",
-                            "Bottom Clip Plane Active", "Far Clip Plane Active", "Near Clip Plane Active",
-                            "View Scale", "View Scale", "Scale Value    1:", "View Name", "Detail number",
-                            "Sheet Number", "Viewport"};
+  const int order[] = {-1005000, -1005002, -1005100, -1005101, -1005102, -1005103, -1005104,
+                       -1005105, -1005106, -1005107, -1005108, -1005109, -1005110, -1005111,
+                       -1005151, -1005152, -1005150, -1005112, -1006602, -1006601, -1005157};
+  const char* captions[] = {"Eye Elevation",
+                            "Target Elevation",
+                            "Right Clip Offset",
+                            "Left Clip Offset",
+                            "Top Clip Offset",
+                            "Bottom Clip Offset",
+                            "Far Clip Offset",
+                            "Near Clip Offset",
+                            "Right Clip Plane Active",
+                            "Left Clip Plane Active",
+                            "Top Clip Plane Active",
+                            "Bottom Clip Plane Active",
+                            "Far Clip Plane Active",
+                            "Near Clip Plane Active",
+                            "View Scale",
+                            "View Scale",
+                            "Scale Value    1:",
+                            "View Name",
+                            "Detail number",
+                            "Sheet Number",
+                            "Viewport"};
   int previous = -1;
   for (int i = 0; i < 21; ++i) {
     int index = -1;

@@ -18,7 +18,7 @@ struct GItem {
   enum Kind { Line, Poly, Grip } kind;
   std::vector<Vec3> points;
   int tag = -1;
-  int style = -1;   ///< the category style of the nearest styled group, -1 none
+  int style = -1; ///< the category style of the nearest styled group, -1 none
   int bitmap = 0;
   int command = 0;
   bool option = false;

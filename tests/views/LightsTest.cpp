@@ -36,7 +36,8 @@ public:
     return systemModuleLoader().load(path, failure);
   }
   void* symbol(ModuleHandle module, const char* name) override {
-    if (std::string(name) == "getFamilyInstanceOrigin") return reinterpret_cast<void*>(&spyFixtureOrigin);
+    if (std::string(name) == "getFamilyInstanceOrigin")
+      return reinterpret_cast<void*>(&spyFixtureOrigin);
     return systemModuleLoader().symbol(module, name);
   }
 };
@@ -50,7 +51,8 @@ public:
   explicit FixtureType(const ControlledDocAccess& access) : Element(access) {}
   void move(const double* const, Arr<Atom>*) override {}
   Err getParamDouble(ElementId id, double* value) override {
-    if (id.asInt() != kFixtureLumensParam || m_lumens < 0) return Element::getParamDouble(id, value);
+    if (id.asInt() != kFixtureLumensParam || m_lumens < 0)
+      return Element::getParamDouble(id, value);
     *value = m_lumens;
     return ErrSuccess;
   }
@@ -96,7 +98,9 @@ protected:
   }
   ~SunAndLights() override { registerTesting::resetDllFncResolution(); }
 
-  TimeDatePlaceMgr* suns() const { return getAppInfoAs<TimeDatePlaceMgr>(m_doc, AIT_TimeDatePlaceMgr); }
+  TimeDatePlaceMgr* suns() const {
+    return getAppInfoAs<TimeDatePlaceMgr>(m_doc, AIT_TimeDatePlaceMgr);
+  }
   LightMgr* lights() const { return getAppInfoAs<LightMgr>(m_doc, AIT_LightMgr); }
   /// Opens a transaction in which the element is changed as the user's change.
   void beginUserChange(const Element* element) {
@@ -273,7 +277,8 @@ TEST_F(SunAndLights, ANewLightIsNamedByItsIdIsOnAndDrawsThreeCrossingLines) {
   ASSERT_NE(rep, nullptr);
   EXPECT_EQ(rep->getObjectType(), GElement::kModelObjectType);
   ASSERT_EQ(rep->getNodeCount(), 3);
-  const Vec3 ends[3][2] = {{{0, 0, 1}, {0, 0, -1}}, {{1, 0, 0}, {-1, 0, 0}}, {{0, -1, 0}, {0, 1, 0}}};
+  const Vec3 ends[3][2] = {
+      {{0, 0, 1}, {0, 0, -1}}, {{1, 0, 0}, {-1, 0, 0}}, {{0, -1, 0}, {0, 1, 0}}};
   for (int i = 0; i < 3; ++i) {
     auto* line = dynamic_cast<GLine*>(rep->getNode(i));
     ASSERT_NE(line, nullptr);
@@ -285,13 +290,15 @@ TEST_F(SunAndLights, ANewLightIsNamedByItsIdIsOnAndDrawsThreeCrossingLines) {
 TEST_F(SunAndLights, LightOnTogglesTheSwitchAndTheMenuShowsIt) {
   LightElement* light = addLight({1, 2, 3});
   ActionUI ui;
-  EXPECT_TRUE(light->onUpdateCommand(someCanvas(), false, nullptr, lightParams::kToggleCommand, &ui));
+  EXPECT_TRUE(
+      light->onUpdateCommand(someCanvas(), false, nullptr, lightParams::kToggleCommand, &ui));
   EXPECT_TRUE(ui.isEnabled());
   EXPECT_TRUE(ui.isChecked());
   for (bool expected : {false, true}) {
     begin();
     Err err = ErrFailure;
-    EXPECT_TRUE(light->onCommand(someCanvas(), nullptr, lightParams::kToggleCommand, nullptr, &err));
+    EXPECT_TRUE(
+        light->onCommand(someCanvas(), nullptr, lightParams::kToggleCommand, nullptr, &err));
     EXPECT_EQ(err, ErrSuccess);
     end();
     EXPECT_EQ(light->getOn(), expected);
@@ -356,7 +363,8 @@ TEST_F(SunAndLights, ACoordinateParameterMovesOnlyItsCoordinateAndMayBeNegative)
                 builtInParam::kLightZ})
     EXPECT_GE(ids.find(ElementId(p)), 0) << p;
   for (int p : {builtInParam::kLightX, builtInParam::kLightY, builtInParam::kLightZ}) {
-    auto* def = dynamic_cast<const ParamDefLength*>(getMasterParamTable()->findParamDef(ElementId(p), nullptr));
+    auto* def = dynamic_cast<const ParamDefLength*>(
+        getMasterParamTable()->findParamDef(ElementId(p), nullptr));
     ASSERT_NE(def, nullptr) << p;
     EXPECT_TRUE(def->getAllowNegatives());
   }
@@ -421,7 +429,8 @@ TEST_F(SunAndLights, AFixturesLightDataIsKeptAndFollowsTheFixture) {
   EXPECT_FLOAT_EQ(first->getLumens(), 900.0f);
 
   s_fixtureOrigin[0] = 7.0;
-  dynamic_cast<FixtureType*>(m_doc->getElement(fixture->getSymbolId()))->m_lumens = -1; // unreadable
+  dynamic_cast<FixtureType*>(m_doc->getElement(fixture->getSymbolId()))->m_lumens =
+      -1; // unreadable
   LightData* second = lights()->getLightDataForLightingFixture(m_doc, fixture->id());
   EXPECT_EQ(first, second);
   second->getPosition(p);

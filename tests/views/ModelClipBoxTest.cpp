@@ -4,9 +4,9 @@
 #include "GraphicsItems.h"
 #include "ViewTestKit.h"
 
+#include "tarnel/AArchive.h"
 #include "views/ModelClipBox.h"
 #include "views/Viewer3d.h"
-#include "tarnel/AArchive.h"
 #include "vospin/Pick.h"
 
 #include <cstring>
@@ -132,7 +132,8 @@ TEST_F(ModelClipBoxTest, AnOnBoxGivesTwelveVectorsAndItsEdgesAndGripsAnOffBoxNot
   m_box->getClipPlanes(planes);
   ASSERT_EQ(planes.size(), 12);
   // Point and inward normal of faces 0 to 5.
-  const Vec3 points[6] = {{10.5, 10, 1.5}, {-0.5, 10, 1.5}, {5, 21, 1.5}, {5, -1, 1.5}, {5, 10, 3.15}, {5, 10, -0.15}};
+  const Vec3 points[6] = {{10.5, 10, 1.5}, {-0.5, 10, 1.5}, {5, 21, 1.5},
+                          {5, -1, 1.5},    {5, 10, 3.15},   {5, 10, -0.15}};
   const Vec3 normals[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
   for (int f = 0; f < 6; ++f) {
     EXPECT_TRUE(almostEqual(planes[2 * f], points[f])) << f;

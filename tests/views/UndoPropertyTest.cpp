@@ -24,9 +24,8 @@ namespace {
   if (now == then) return ::testing::AssertionSuccess();
   size_t at = 0;
   while (at < now.size() && at < then.size() && now[at] == then[at]) ++at;
-  return ::testing::AssertionFailure()
-         << "the stored forms part at byte " << at << " of " << now.size() << " and "
-         << then.size();
+  return ::testing::AssertionFailure() << "the stored forms part at byte " << at << " of "
+                                       << now.size() << " and " << then.size();
 }
 
 class UndoPropertyTest : public UndoViewDocTest, public ::testing::WithParamInterface<unsigned> {
@@ -65,9 +64,7 @@ protected:
     ElementId id = pick(random);
     switch (random() % (inTrial ? 6 : 14)) {
     case 0:
-    case 1:
-      m_ids.append(add(double(random() % 100)));
-      break;
+    case 1: m_ids.append(add(double(random() % 100))); break;
     case 2:
       if (id.isValid()) change(id, double(random() % 100));
       break;
@@ -83,9 +80,7 @@ protected:
     case 5:
       if (id.isValid()) remove(id);
       break;
-    case 6:
-      m_doc->setDisplayAccuracy(int(random() % 6));
-      break;
+    case 6: m_doc->setDisplayAccuracy(int(random() % 6)); break;
     case 7:
       getAppInfoAs<LightMgr>(m_doc, AIT_LightMgr)->setAmbientLight(double(random() % 10) / 10);
       break;

@@ -126,8 +126,8 @@ TEST_F(UndoViewRecordsTest, AViewCreationRecordSavesTheFrameOnlyWhenUndone) {
   EXPECT_EQ(rec->getAction(), UEA_Create);
   EXPECT_EQ(rec->getSavedFrame().scale, 0.0) << "a creation keeps no frame";
   double scale = 0.0;
-  dynamic_cast<DBView*>(m_doc->getElement(view))->getViewFrameInfo(&scale, nullptr, nullptr,
-                                                                   nullptr, nullptr);
+  dynamic_cast<DBView*>(m_doc->getElement(view))
+      ->getViewFrameInfo(&scale, nullptr, nullptr, nullptr, nullptr);
   m_undo->undoTransactions(1);
   EXPECT_FALSE(m_doc->isElementValid(view));
   EXPECT_EQ(rec->getSavedFrame().scale, scale);
@@ -143,7 +143,8 @@ TEST_F(UndoViewRecordsTest, AViewFrameChangeIsUndoneAndRedone) {
   view->setViewFrameInfo(0.5, origin, nullptr, nullptr, nullptr);
   view->setViewFrameInfo(0.25, nullptr, nullptr, nullptr, nullptr);
   // One frame record per transaction, and the camera that follows the frame.
-  EXPECT_EQ(openTags(), tagOf("d", id) + tagOf("R", view->getViewerId())) << "one frame record per transaction";
+  EXPECT_EQ(openTags(), tagOf("d", id) + tagOf("R", view->getViewerId()))
+      << "one frame record per transaction";
   end();
   m_undo->undoTransactions(1);
   view = dynamic_cast<DBView*>(m_doc->getElement(id));

@@ -113,7 +113,8 @@ TEST_F(ViewDrawTest, TheViewsGraphicsExportUnderTheirElementsCategories) {
     element->exportGRep(rep, exporter);
   }
   for (const ExportedCurve& curve : record.getCurves()) categories.push_back(curve.m_category);
-  EXPECT_EQ(categories, (std::vector<ElementId>{kept->m_category, kept->m_category, note->m_category}));
+  EXPECT_EQ(categories,
+            (std::vector<ElementId>{kept->m_category, kept->m_category, note->m_category}));
   ASSERT_EQ(record.getCurves().size(), 3u);
   EXPECT_EQ(record.getCurves()[1].m_start, (Vec3{0, 0, 9}));
   EXPECT_EQ(record.getDepth(), 0);

@@ -155,7 +155,10 @@ TEST_F(ViewElementTest, CleaningWhileCleaningWarnsAndDrawingThenDoesNotAssert) {
   addElem({0, 0, 0}, {1, 0, 0}, GElement::kModelObjectType, Gen::Reenter);
   VTView* view = addView();
   view->cleanDBView();
-  EXPECT_EQ(warningsWith("Already cleaning!  Please ignore this message if in the middle of crash protection."), 1);
+  EXPECT_EQ(
+      warningsWith(
+          "Already cleaning!  Please ignore this message if in the middle of crash protection."),
+      1);
   m_allowedWarnings.push_back("Already cleaning!");
   // A drawing with hidden lines asked for from inside the cleaning finds the view unclean.
   VTElem* drawing = addElem({0, 0, 0}, {1, 0, 0}, GElement::kModelObjectType, Gen::Base);
@@ -190,7 +193,8 @@ TEST_F(ViewElementTest, ChangesReachClosedOpenAndActiveViewsEachInItsOwnWay) {
     ASSERT_NE(view->getGRep(a->id(), false), nullptr);
     view->onElementsChanged(Arr<ElementId>{a->id()}, Arr<ElementId>{b->id()}, c.open, nullptr);
     EXPECT_EQ(view->isFresh(), c.freshAfter) << c.name;
-    EXPECT_EQ(canvas->undrawnGraphics, c.undrawn) << c.name << ": the old graphics go to the canvas";
+    EXPECT_EQ(canvas->undrawnGraphics, c.undrawn)
+        << c.name << ": the old graphics go to the canvas";
     EXPECT_EQ(canvas->undrawCalls, c.active ? 1 : 0) << c.name;
     EXPECT_EQ(canvas->auxDrawCalls, c.active ? 1 : 0) << c.name;
     if (c.open) {
@@ -228,7 +232,8 @@ TEST_F(ViewElementTest, TheFrameOfACameraViewMovesTheCameraAndKeepsItsTargetDist
   viewer->getTargetPos(target);
   viewer->getForwardDir(fwd);
   EXPECT_TRUE(almostEqual(Vec3{eye[0], eye[1], eye[2]}, Vec3{5, 5, 5}));
-  EXPECT_TRUE(almostEqual(Vec3{fwd[0], fwd[1], fwd[2]}, Vec3{-1, 0, 0})) << "forward is minus the view direction";
+  EXPECT_TRUE(almostEqual(Vec3{fwd[0], fwd[1], fwd[2]}, Vec3{-1, 0, 0}))
+      << "forward is minus the view direction";
   EXPECT_TRUE(almostEqual(Vec3{target[0], target[1], target[2]}, Vec3{-5, 5, 5}));
   EXPECT_GE(canvas->transforms, 1);
   EXPECT_GE(canvas->penClears, 1) << "a new scale drops the canvas's pens";
@@ -261,11 +266,14 @@ TEST_F(ViewElementTest, InstancesFindTheirSymbolsGraphicsAsTheViewSeesThem) {
   InstanceInfo info(m_doc);
   info.setSymbolRef(own->id().asInt());
   EXPECT_EQ(info.getSymbolGRep(view), view->getGRep(own->id(), false)) << "the view's own graphics";
-  EXPECT_EQ(info.getSymbolGRep(nullptr), m_doc->getGRep(own->id())) << "without a view, the base graphics";
+  EXPECT_EQ(info.getSymbolGRep(nullptr), m_doc->getGRep(own->id()))
+      << "without a view, the base graphics";
   Owner<InstInfoBase> copy = info.copy();
   info.setSymbolRef(plain->id().asInt());
-  EXPECT_EQ(info.getSymbolGRep(view), m_doc->getGRep(plain->id())) << "no graphics of its own: the base ones";
-  EXPECT_EQ(copy->getSymbolGRep(view), view->getGRep(own->id(), false)) << "a copy keeps its symbol";
+  EXPECT_EQ(info.getSymbolGRep(view), m_doc->getGRep(plain->id()))
+      << "no graphics of its own: the base ones";
+  EXPECT_EQ(copy->getSymbolGRep(view), view->getGRep(own->id(), false))
+      << "a copy keeps its symbol";
 
   // The hidden-line state gives an element without any graphics a record of its own.
   Arr<GRep*> drawn;

@@ -21,7 +21,8 @@ class RecordingViewport : public Viewport {
   DECLARE_SERIAL(RecordingViewport)
 public:
   RecordingViewport() = default;
-  RecordingViewport(ADocument* doc, ElementId drawing, ElementId view) : Viewport(doc, drawing, view, ElementId()) {}
+  RecordingViewport(ADocument* doc, ElementId drawing, ElementId view)
+      : Viewport(doc, drawing, view, ElementId()) {}
   void exportGRep(GRep*, const Exporter& exporter) override {
     exportCreateViewport(exporter, {1, 1, 0}, 2, 3, {0, 0, 0}, {0, 0, 0}, 4, getDBViewId());
   }
@@ -41,7 +42,8 @@ protected:
     begin();
     GRep* rep = m_doc->getGRep(wall->id());
     rep->removeNode(0);
-    rep->addNode(Owner<GNode>(new PlanarFace(Arr<GPoint>{Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 0, 4}, Vec3{0, 0, 4}})));
+    rep->addNode(Owner<GNode>(
+        new PlanarFace(Arr<GPoint>{Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 0, 4}, Vec3{0, 0, 4}})));
     rep->setBBox(BBoxComputer());
     wall->m_category = kWalls;
     end();
@@ -60,7 +62,8 @@ protected:
     }
     return view;
   }
-  std::vector<std::string> exportOf(VTView* view, bool startSave, const Arr<Viewport*>* viewports, bool even3D) {
+  std::vector<std::string> exportOf(VTView* view, bool startSave, const Arr<Viewport*>* viewports,
+                                    bool even3D) {
     ExportRecord record;
     ScopedExportDrawing current(&record);
     GView gview;
@@ -87,16 +90,19 @@ TEST_F(ViewExportTest, ASheetExportsItsGraphicsThenEachViewportOnce) {
   end();
 
   Arr<Viewport*> viewports{first, second};
-  EXPECT_EQ(exportOf(plan, true, &viewports, false),
-            (std::vector<std::string>{
-                "exportStartSave(0, (0, -1, 0), true)",
-                "exportResetSave(true, true, [view type 1, projected true, direction (0, -1, 0), origin (0, 0, 0), "
-                "solid true], (-2, 0, 0), (4, 5, 4), " + id(plan) + ")",
-                "exportLine(-2000011, 0, (-2, 5, 2), (0, 5, 2))", // the part behind the wall is gone
-                "exportLine(-2000300, 0, (0, 3, 0), (1, 3, 0))",  // notes are never hidden
-                "exportCreateViewport((1, 1, 0), 2, 3, (0, 0, 0), (0, 0, 0), 4, " + id(plan) + ")",
-                "exportCreateViewport((1, 1, 0), 2, 3, (0, 0, 0), (0, 0, 0), 4, " + id(section) + ")",
-            }));
+  EXPECT_EQ(
+      exportOf(plan, true, &viewports, false),
+      (std::vector<std::string>{
+          "exportStartSave(0, (0, -1, 0), true)",
+          "exportResetSave(true, true, [view type 1, projected true, direction (0, -1, 0), origin "
+          "(0, 0, 0), "
+          "solid true], (-2, 0, 0), (4, 5, 4), " +
+              id(plan) + ")",
+          "exportLine(-2000011, 0, (-2, 5, 2), (0, 5, 2))", // the part behind the wall is gone
+          "exportLine(-2000300, 0, (0, 3, 0), (1, 3, 0))",  // notes are never hidden
+          "exportCreateViewport((1, 1, 0), 2, 3, (0, 0, 0), (0, 0, 0), 4, " + id(plan) + ")",
+          "exportCreateViewport((1, 1, 0), 2, 3, (0, 0, 0), (0, 0, 0), 4, " + id(section) + ")",
+      }));
 }
 
 TEST_F(ViewExportTest, TheViewsKindAndDisplaySetUpTheExport) {
@@ -109,23 +115,44 @@ TEST_F(ViewExportTest, TheViewsKindAndDisplaySetUpTheExport) {
     std::vector<std::string> head; // the calls before the graphics
     std::string behindLine;
   } cases[] = {
-      {"3D, unprojected", VT_ThreeD, true, true, false,
+      {"3D, unprojected",
+       VT_ThreeD,
+       true,
+       true,
+       false,
        {"exportStartSave(0, (0, 0, 1), true)",
-        "exportResetSave(true, true, [view type 4, projected false, direction (0, 0, 1), origin (0, 0, 0), solid false]"},
+        "exportResetSave(true, true, [view type 4, projected false, direction (0, 0, 1), origin "
+        "(0, 0, 0), solid false]"},
        "exportLine(-2000011, 0, (-2, 5, 2), (2, 5, 2))"},
-      {"3D, projected", VT_ThreeD, true, false, true,
-       {"exportResetSave(true, false, [view type 4, projected true, direction (0, -1, 0), origin (0, 0, 0), solid true]"},
+      {"3D, projected",
+       VT_ThreeD,
+       true,
+       false,
+       true,
+       {"exportResetSave(true, false, [view type 4, projected true, direction (0, -1, 0), origin "
+        "(0, 0, 0), solid true]"},
        "exportLine(-2000011, 0, (-2, 5, 2), (0, 5, 2))"},
-      {"wireframe", ViewType(1), false, false, false,
-       {"exportResetSave(true, false, [view type 1, projected true, direction (0, -1, 0), origin (0, 0, 0), solid false]"},
+      {"wireframe",
+       ViewType(1),
+       false,
+       false,
+       false,
+       {"exportResetSave(true, false, [view type 1, projected true, direction (0, -1, 0), origin "
+        "(0, 0, 0), solid false]"},
        "exportLine(-2000011, 0, (-2, 5, 2), (2, 5, 2))"},
-      {"drafting", VT_Drafting, false, true, false,
+      {"drafting",
+       VT_Drafting,
+       false,
+       true,
+       false,
        {"exportStartSave(0, (0, -1, 0), true)",
-        "exportResetSave(false, true, [view type 6, projected true, direction (0, -1, 0), origin (0, 0, 0), solid false]"},
+        "exportResetSave(false, true, [view type 6, projected true, direction (0, -1, 0), origin "
+        "(0, 0, 0), solid false]"},
        "exportLine(-2000011, 0, (-2, 5, 2), (2, 5, 2))"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> calls = exportOf(viewOf(c.type, c.solid), c.startSave, nullptr, c.even3D);
+    std::vector<std::string> calls =
+        exportOf(viewOf(c.type, c.solid), c.startSave, nullptr, c.even3D);
     ASSERT_EQ(calls.size(), c.head.size() + 2) << c.name;
     for (size_t i = 0; i < c.head.size(); ++i)
       EXPECT_EQ(calls[i].substr(0, c.head[i].size()), c.head[i]) << c.name;

@@ -23,7 +23,8 @@ protected:
     begin();
     GRep* rep = m_doc->getGRep(e->id());
     rep->removeNode(0);
-    rep->addNode(Owner<GNode>(new PlanarFace(Arr<GPoint>{Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 0, 4}, Vec3{0, 0, 4}})));
+    rep->addNode(Owner<GNode>(
+        new PlanarFace(Arr<GPoint>{Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 0, 4}, Vec3{0, 0, 4}})));
     rep->setBBox(BBoxComputer());
     m_doc->changeAppearance(Arr<ElementId>{e->id()});
     end();
@@ -68,9 +69,11 @@ TEST_F(ViewHiddenLineTest, LinesBehindAFaceLoseTheirHiddenPartsOncePerCleanState
   Arr<GRep*> drawn;
   view->getGRepsToDraw(&drawn, nullptr, nullptr, true);
   EXPECT_EQ(applyVHLRCallCount(), calls + 1);
-  EXPECT_EQ(ends(hiddenLineGraphics(view, behind->id())), "-2..0") << "the part behind the wall goes";
+  EXPECT_EQ(ends(hiddenLineGraphics(view, behind->id())), "-2..0")
+      << "the part behind the wall goes";
   EXPECT_EQ(ends(hiddenLineGraphics(view, before->id())), "1..3");
-  EXPECT_EQ(ends(m_doc->getGRep(behind->id())), "-2..2") << "the element's own graphics are untouched";
+  EXPECT_EQ(ends(m_doc->getGRep(behind->id())), "-2..2")
+      << "the element's own graphics are untouched";
   EXPECT_NE(hiddenLineGraphics(view, wall->id()), nullptr);
 
   view->getGRepsToDraw(&drawn, nullptr, nullptr, true);
@@ -94,7 +97,8 @@ TEST_F(ViewHiddenLineTest, InstancesFindTheirSymbolAmongTheHiddenLineStatesSymbo
   VTElem* symbol = addElem({0, 0, 0}, {1, 0, 0});
   begin();
   GRep* own = m_doc->getGRep(symbol->id());
-  own->addNode(Owner<GNode>(new PlanarFace(Arr<GPoint>{Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 0, 4}, Vec3{0, 0, 4}})));
+  own->addNode(Owner<GNode>(
+      new PlanarFace(Arr<GPoint>{Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 0, 4}, Vec3{0, 0, 4}})));
   own->setBBox(BBoxComputer());
   end();
   VTElem* first = addInstance(symbol->id(), {10, 0, 0});

@@ -42,7 +42,9 @@ TEST_F(ViewNamingTest, CopiesAreNamedAfterTheFirstFreeCopyName) {
   } cases[] = {
       {{"Level 1"}, "Level 1", "Copy of Level 1"},
       {{"Level 1", "Copy of Level 1"}, "Level 1", "Copy (2) of Level 1"},
-      {{"Level 1", "Copy of Level 1", "Copy (2) of Level 1"}, "Copy (2) of Level 1", "Copy (3) of Level 1"},
+      {{"Level 1", "Copy of Level 1", "Copy (2) of Level 1"},
+       "Copy (2) of Level 1",
+       "Copy (3) of Level 1"},
       {{"Copy of Level 1"}, "Copy of Level 1", "Copy (2) of Level 1"},
       {{"Copy (x) of Level 1"}, "Copy (x) of Level 1", "Copy of Copy (x) of Level 1"},
   };
@@ -74,8 +76,10 @@ TEST_F(ViewNamingTest, TheViewNameParameterTrimsAndRefusesEmptyAndTakenNames) {
     const char* value;
     Err result;
     const char* name;
-  } cases[] = {{"", ErrEmptyName, "Level 2"},          {"   ", ErrEmptyName, "Level 2"},
-               {" Level 1 ", ErrNameInUse, "Level 2"}, {"  Roof  ", ErrSuccess, "Roof"}};
+  } cases[] = {{"", ErrEmptyName, "Level 2"},
+               {"   ", ErrEmptyName, "Level 2"},
+               {" Level 1 ", ErrNameInUse, "Level 2"},
+               {"  Roof  ", ErrSuccess, "Roof"}};
   for (const auto& c : cases) {
     EXPECT_EQ(view->setParamAString(ElementId(-1005112), AString(c.value)), c.result) << c.value;
     EXPECT_EQ(view->getName().astr(), c.name) << c.value;
@@ -103,8 +107,10 @@ TEST_F(ViewNamingTest, ViewScaleChoicesAndTheViewportParameter) {
     int param, value;
     Err result;
     double scale;
-  } cases[] = {{-1005151, -1, ErrSuccess, 0.05}, {-1005151, 50, ErrSuccess, 0.02},
-               {-1005151, 0, ErrFailure, 0.02},  {-1005150, -20, ErrFailure, 0.02}};
+  } cases[] = {{-1005151, -1, ErrSuccess, 0.05},
+               {-1005151, 50, ErrSuccess, 0.02},
+               {-1005151, 0, ErrFailure, 0.02},
+               {-1005150, -20, ErrFailure, 0.02}};
   for (const auto& c : cases) {
     EXPECT_EQ(view->setParamInt(ElementId(c.param), c.value), c.result) << c.value;
     EXPECT_DOUBLE_EQ(view->getViewScale(), c.scale) << c.value;
@@ -132,7 +138,9 @@ TEST_F(ViewNamingTest, ViewScaleChoicesAndTheViewportParameter) {
   m_doc->registerElementForUserChange(placed->id());
   placed->setDetailNumber(AString("3"));
   placed->setSpecificDBViewId(sheet->id());
-  static_cast<DBDrawing*>(m_doc->getElement(sheetDrawing))->getViewportsForWrite().append(placed->id());
+  static_cast<DBDrawing*>(m_doc->getElement(sheetDrawing))
+      ->getViewportsForWrite()
+      .append(placed->id());
   view->setSheetViewportId(placed->id());
   end();
   view->getParamAString(ElementId(-1005157), &text);
@@ -155,7 +163,8 @@ TEST_F(ViewNamingTest, ViewScaleChoicesAndTheViewportParameter) {
   EXPECT_TRUE(referenced.contains(placed->id()));
   begin();
   registerAll();
-  view->updateForDeletion(qel::Closure1<ElementId, bool>([&](ElementId id) { return id == placed->id(); }), m_doc);
+  view->updateForDeletion(
+      qel::Closure1<ElementId, bool>([&](ElementId id) { return id == placed->id(); }), m_doc);
   EXPECT_FALSE(view->getSheetViewportId().isValid());
   end();
 }
@@ -227,8 +236,10 @@ TEST_F(ViewNamingTest, AddViewToSheetGoesToTheOneCanvasOrTheActiveOne) {
 TEST_F(ViewNamingTest, DrawingsAndViewportsLookUpDeleteAndClip) {
   VTView* model = named("Plan");
   VTView* sheet = named("A101", VT_Drafting);
-  auto* modelDrawing = static_cast<DBDrawing*>(m_doc->getElement(getDBDrawingIdFromActiveDBViewId(m_doc, model->id())));
-  auto* sheetDrawing = static_cast<DBDrawing*>(m_doc->getElement(getDBDrawingIdFromActiveDBViewId(m_doc, sheet->id())));
+  auto* modelDrawing = static_cast<DBDrawing*>(
+      m_doc->getElement(getDBDrawingIdFromActiveDBViewId(m_doc, model->id())));
+  auto* sheetDrawing = static_cast<DBDrawing*>(
+      m_doc->getElement(getDBDrawingIdFromActiveDBViewId(m_doc, sheet->id())));
   EXPECT_EQ(modelDrawing->getViewportElementId(-1), ElementId());
   EXPECT_EQ(modelDrawing->getViewportElementId(1), ElementId());
   EXPECT_EQ(modelDrawing->getDraftingViewport(), nullptr) << "not a sheet";
@@ -268,7 +279,8 @@ TEST_F(ViewNamingTest, DrawingsAndViewportsLookUpDeleteAndClip) {
   // camera, its drawing and its viewports.
   FakeLink link;
   FakeCanvas* window = link.add(modelDrawing->id(), model->id());
-  ElementId placedId = placed->id(), modelDrawingId = modelDrawing->id(), cameraId = model->getViewerId();
+  ElementId placedId = placed->id(), modelDrawingId = modelDrawing->id(),
+            cameraId = model->getViewerId();
   begin();
   m_doc->deleteElementAndChildren(placedId);
   end();
@@ -279,13 +291,16 @@ TEST_F(ViewNamingTest, DrawingsAndViewportsLookUpDeleteAndClip) {
   EXPECT_EQ(m_doc->getElement(modelDrawingId), nullptr);
   EXPECT_EQ(m_doc->getElement(cameraId), nullptr);
   EXPECT_TRUE(window->destroyed) << "the drawing's window closes";
-  EXPECT_FALSE(getAppInfoAs<DBDrawingInfo>(m_doc, AIT_DBDrawingInfo)->getAllDBDrawings().contains(modelDrawingId));
+  EXPECT_FALSE(getAppInfoAs<DBDrawingInfo>(m_doc, AIT_DBDrawingInfo)
+                   ->getAllDBDrawings()
+                   .contains(modelDrawingId));
 }
 
 TEST_F(ViewNamingTest, ViewsAndCamerasAmongPicksAreNeverDeletedWithThem) {
   VTView* view = named("Plan");
   VTElem* e = addElem({0, 0, 0}, {1, 0, 0});
-  Pick whole(view->id()), camera(view->getViewerId()), part(Arr<int>{view->getViewerId().asInt(), 3}), elem(e->id());
+  Pick whole(view->id()), camera(view->getViewerId()),
+      part(Arr<int>{view->getViewerId().asInt(), 3}), elem(e->id());
   EXPECT_TRUE(isDBViewOrViewerId(view, whole));
   EXPECT_TRUE(isDBViewOrViewerId(view, camera));
   EXPECT_FALSE(isDBViewOrViewerId(view, part)) << "a part of the camera is not the camera";

@@ -65,7 +65,8 @@ TEST(ViewPickIndex, AnswersAsAWalkOfItsBoxesThroughMovesRemovalsReturnsAndRebuil
       held[id] = std::nullopt;
       break;
     default: { // a new box: moved a little, or far, or new to the index
-      Box b = kind(random) < 5 ? boxAt(place(random), place(random), 0.5) : boxAt(place(random), place(random), 3);
+      Box b = kind(random) < 5 ? boxAt(place(random), place(random), 0.5)
+                               : boxAt(place(random), place(random), 3);
       index.update(ElementId(id), b);
       held[id] = b;
     }
@@ -75,7 +76,8 @@ TEST(ViewPickIndex, AnswersAsAWalkOfItsBoxesThroughMovesRemovalsReturnsAndRebuil
     for (int probe = 0; probe < 5; ++probe) {
       Vec3 at{place(random), place(random), 10};
       index.queryLine(at, {0, 0, -1}, 0.1, found);
-      ASSERT_EQ(found, expectedOnLine(held, at, 0.1)) << "step " << step << " at " << at.x << "," << at.y;
+      ASSERT_EQ(found, expectedOnLine(held, at, 0.1))
+          << "step " << step << " at " << at.x << "," << at.y;
     }
   }
 

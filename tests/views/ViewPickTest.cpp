@@ -5,15 +5,15 @@
 #include "kelgar/PlanarFace.h"
 #include "views/DBDrawing.h"
 
-#include <cmath>
-#include <functional>
 #include "tarnel/DebugModeTable.h"
 #include "vospin/Category.h"
-#include "vospin/GStyle.h"
 #include "vospin/CategoryTableInterface.h"
+#include "vospin/GStyle.h"
 #include "vospin/Picker.h"
 #include "vospin/StyleSettings.h"
 #include "vospin/ViewDisplayMgr.h"
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -33,8 +33,8 @@ protected:
   ElementId modelCategory() {
     begin();
     ElementId id = m_doc->getStyleSettingsForWrite()->getCategoryTableForWrite()->addCategory(
-        Owner<Category>(new Category(ElementId(), AString("Walls"), CT_Model, 0)), Owner<GStyle>(new GStyle()),
-        ElementId());
+        Owner<Category>(new Category(ElementId(), AString("Walls"), CT_Model, 0)),
+        Owner<GStyle>(new GStyle()), ElementId());
     end();
     return id;
   }
@@ -174,7 +174,8 @@ TEST_F(ViewPickTest, HitsBehindASolidFaceAreDroppedWithTheirOwnPicks) {
   rep->setObjectType(OT_Model);
   rep->setElementId(wall->id());
   auto* geometry = new GGroup;
-  geometry->addNode(Owner<GNode>(new PlanarFace(Arr<GPoint>{Vec3{-5, 5, -5}, Vec3{5, 5, -5}, Vec3{5, 5, 5}, Vec3{-5, 5, 5}})));
+  geometry->addNode(Owner<GNode>(
+      new PlanarFace(Arr<GPoint>{Vec3{-5, 5, -5}, Vec3{5, 5, -5}, Vec3{5, 5, 5}, Vec3{-5, 5, 5}})));
   rep->setGeometry(Owner<GNode>(geometry));
   rep->setBBox(BBoxComputer());
   ControlledDocAccess(m_doc).addGRep(wall->id(), rep);
@@ -265,7 +266,8 @@ TEST_F(ViewPickTest, PicksThroughTheIndexMatchAWalkOfEveryRecordInOrder) {
       for (int k = 0; k < hits.size(); ++k) expected.push_back(rec.getId());
     }
     ASSERT_EQ(picks.size(), static_cast<int>(expected.size())) << trial;
-    for (int k = 0; k < picks.size(); ++k) EXPECT_EQ(picks[k]->getElementId(), expected[k]) << trial;
+    for (int k = 0; k < picks.size(); ++k)
+      EXPECT_EQ(picks[k]->getElementId(), expected[k]) << trial;
   }
 }
 
@@ -277,7 +279,8 @@ TEST_F(ViewPickTest, SlantedPicksThroughTheIndexMatchAWalkOfEveryRecord) {
     addElem({x, y, z}, {x + (i % 4), y + (i % 3 == 0 ? 1 : 0), z + (i % 5 == 0 ? 0 : 1)});
   }
   m_view->cleanDBView();
-  const Vec3 directions[] = {{0, -1, 0}, {1, 0, 0}, {0.3, -1, 0}, {0, -1, 0.45}, {0.2, -1, -0.35}, {-1, -1, 1}};
+  const Vec3 directions[] = {{0, -1, 0},    {1, 0, 0},        {0.3, -1, 0},
+                             {0, -1, 0.45}, {0.2, -1, -0.35}, {-1, -1, 1}};
   for (const Vec3& raw : directions) {
     Vec3 d;
     ASSERT_TRUE(vecUnit(raw, d));
@@ -300,8 +303,8 @@ TEST_F(ViewPickTest, SlantedPicksThroughTheIndexMatchAWalkOfEveryRecord) {
         }
         std::vector<ElementId> found;
         for (Pick* pick : picks) found.push_back(pick->getElementId());
-        EXPECT_EQ(found, expected) << "direction " << raw.x << " " << raw.y << " " << raw.z << ", trial " << trial
-                                   << ", tolerance " << tolerance;
+        EXPECT_EQ(found, expected) << "direction " << raw.x << " " << raw.y << " " << raw.z
+                                   << ", trial " << trial << ", tolerance " << tolerance;
       }
     }
   }
@@ -361,7 +364,8 @@ TEST_F(OpenViewPickTest, ThePickIndexKeptThroughChangesAnswersAsAWalkOfTheRecord
   std::vector<VTElem*> elems;
   auto lineAt = [](int i, int round) {
     double x = (i * 37 + round * 11) % 50, z = (i * 53 + round * 7) % 40;
-    return std::make_pair(Vec3{x, 10.0 + i % 7, z}, Vec3{x + (i % 5), 10.0 + i % 7, z + (i % 3) - 1});
+    return std::make_pair(Vec3{x, 10.0 + i % 7, z},
+                          Vec3{x + (i % 5), 10.0 + i % 7, z + (i % 3) - 1});
   };
   for (int i = 0; i < 120; ++i) {
     auto [a, b] = lineAt(i, 0);
@@ -379,7 +383,8 @@ TEST_F(OpenViewPickTest, ThePickIndexKeptThroughChangesAnswersAsAWalkOfTheRecord
   for (int round = 1; round <= 150; ++round) {
     VTElem* e = elems[static_cast<size_t>((round * 29) % elems.size())];
     switch (round % 6) {
-    case 0: case 1: { // moved: new base graphics elsewhere
+    case 0:
+    case 1: { // moved: new base graphics elsewhere
       if (!m_doc->getElement(e->id())) break;
       auto [a, b] = lineAt(round, round);
       begin();
@@ -421,7 +426,8 @@ TEST_F(OpenViewPickTest, ThePickIndexKeptThroughChangesAnswersAsAWalkOfTheRecord
 TEST_F(OpenViewPickTest, PicksFollowDeletionsUndoAndRedoAndNeverFindADeletedElement) {
   // Ids only: undo may bring back another object than the one deleted. The kept element
   // draws its view-specific line from the origin to (1, 0, 0).
-  const ElementId kept = addElem({10, 10, 0}, {12, 10, 0}, GElement::kModelObjectType, Gen::Specific)->id();
+  const ElementId kept =
+      addElem({10, 10, 0}, {12, 10, 0}, GElement::kModelObjectType, Gen::Specific)->id();
   const ElementId gone = addElem({20, 10, 0}, {22, 10, 0})->id();
   const Vec3 atKept{0.5, 30, 0}, atGone{21, 30, 0};
   const std::vector<ElementId> none, onlyKept{kept}, onlyGone{gone};
@@ -433,7 +439,13 @@ TEST_F(OpenViewPickTest, PicksFollowDeletionsUndoAndRedoAndNeverFindADeletedElem
   };
   const Step steps[] = {
       {"first picks", [] {}, true},
-      {"deleted", [&] { begin(); m_doc->deleteElementAndChildren(gone); end(); }, false},
+      {"deleted",
+       [&] {
+         begin();
+         m_doc->deleteElementAndChildren(gone);
+         end();
+       },
+       false},
       {"deletion undone", [&] { undo->undoTransactions(1); }, true},
       {"deletion redone", [&] { undo->redoTransactions(1); }, false},
       {"undone again", [&] { undo->undoTransactions(1); }, true},
@@ -466,14 +478,15 @@ void giveWallAt(ADocument* doc, ElementId id, double y, double x = 0) {
   rep->setObjectType(OT_Model);
   rep->setElementId(id);
   auto* geometry = new GGroup;
-  geometry->addNode(Owner<GNode>(
-      new PlanarFace(Arr<GPoint>{Vec3{x - 5, y, -5}, Vec3{x + 5, y, -5}, Vec3{x + 5, y, 5}, Vec3{x - 5, y, 5}})));
+  geometry->addNode(Owner<GNode>(new PlanarFace(
+      Arr<GPoint>{Vec3{x - 5, y, -5}, Vec3{x + 5, y, -5}, Vec3{x + 5, y, 5}, Vec3{x - 5, y, 5}})));
   rep->setGeometry(Owner<GNode>(geometry));
   rep->setBBox(BBoxComputer());
   ControlledDocAccess(doc).addGRep(id, rep);
 }
 
-TEST_F(OpenViewPickTest, ASolidViewFindsTheFrontFaceOfWallsAddedMovedAndUndoneAfterItsIndexWasMade) {
+TEST_F(OpenViewPickTest,
+       ASolidViewFindsTheFrontFaceOfWallsAddedMovedAndUndoneAfterItsIndexWasMade) {
   begin();
   m_doc->registerElementForUserChange(m_view->id());
   m_view->getViewDisplayMgrForWrite()->setPolygonMode(PolygonMode::kFill);
@@ -510,7 +523,13 @@ TEST_F(OpenViewPickTest, ASolidViewFindsTheFrontFaceOfWallsAddedMovedAndUndoneAf
       {"the wall moved back in front", [&] { moveWall(5, 0); }, onlyWall},
       {"the wall moved behind the line", [&] { moveWall(15, 0); }, both},
       {"the wall in front again", [&] { moveWall(5, 0); }, onlyWall},
-      {"the wall deleted", [&] { begin(); m_doc->deleteElementAndChildren(wallId); end(); }, seen},
+      {"the wall deleted",
+       [&] {
+         begin();
+         m_doc->deleteElementAndChildren(wallId);
+         end();
+       },
+       seen},
       {"the deletion undone", [&] { undo->undoTransactions(1); }, onlyWall},
   };
   for (const Step& step : steps) {

@@ -29,11 +29,11 @@
 
 /// How a test element answers a view's request for its graphics.
 enum class Gen : int32_t {
-  Base = 0,       ///< no view-specific graphics: the base graphics are used
-  Invisible = 1,  ///< reports itself not visible
-  Throw = 2,      ///< fails with an exception
-  Specific = 3,   ///< view-specific graphics: a short line at the element's base line
-  Reenter = 4,    ///< asks the view to clean itself again
+  Base = 0,      ///< no view-specific graphics: the base graphics are used
+  Invisible = 1, ///< reports itself not visible
+  Throw = 2,     ///< fails with an exception
+  Specific = 3,  ///< view-specific graphics: a short line at the element's base line
+  Reenter = 4,   ///< asks the view to clean itself again
 };
 template <> struct StoredDomain<Gen> : StoredRange<0, 4> {};
 
@@ -78,7 +78,8 @@ class VTInstance : public VTElem {
   DECLARE_SERIAL(VTInstance)
 public:
   VTInstance() = default;
-  VTInstance(const ControlledDocAccess& access, ElementId master) : VTElem(access), m_master(master) {}
+  VTInstance(const ControlledDocAccess& access, ElementId master)
+      : VTElem(access), m_master(master) {}
   ElementId getMasterSymbolId() const override { return m_master; }
   ElementId m_master;
 };
@@ -87,7 +88,8 @@ class VTView : public DBView {
   DECLARE_SERIAL(VTView)
 public:
   VTView() = default;
-  VTView(ADocument* doc, ViewType type, ElementId viewer = ElementId()) : DBView(doc, viewer, ElementId()), m_type(type) {}
+  VTView(ADocument* doc, ViewType type, ElementId viewer = ElementId())
+      : DBView(doc, viewer, ElementId()), m_type(type) {}
   ViewType getViewType() const override { return m_type; }
   using DBView::setDefaultOutline;
 
@@ -125,7 +127,9 @@ public:
     return m_canvases.back().get();
   }
   static CanvasBase* h(FakeCanvas* c) { return reinterpret_cast<CanvasBase*>(c); }
-  static FakeCanvas* c(const CanvasBase* h) { return reinterpret_cast<FakeCanvas*>(const_cast<CanvasBase*>(h)); }
+  static FakeCanvas* c(const CanvasBase* h) {
+    return reinterpret_cast<FakeCanvas*>(const_cast<CanvasBase*>(h));
+  }
 
   void getCanvases(const ADocument*, Arr<CanvasBase*>& out) const override {
     out.clear();
@@ -139,7 +143,9 @@ public:
     return reinterpret_cast<const FakeCanvas*>(canvas)->doc;
   }
   ElementId getDBViewId(const CanvasBase* canvas) const override { return c(canvas)->view; }
-  int getActiveViewportIndex(const CanvasBase* canvas) const override { return c(canvas)->activeViewport; }
+  int getActiveViewportIndex(const CanvasBase* canvas) const override {
+    return c(canvas)->activeViewport;
+  }
   bool isGraphic(const CanvasBase*) const override { return true; }
   bool isClean(const CanvasBase* canvas) const override { return c(canvas)->clean; }
   void signalContentsUpdate(CanvasBase* canvas) override { ++c(canvas)->contentsUpdates; }
@@ -153,11 +159,19 @@ public:
         info.takeGRep();
       }
   }
-  void addToAuxDrawList(CanvasBase* canvas, const Arr<ElementId>&) override { ++c(canvas)->auxDrawCalls; }
-  void pickEditorElementsChanged(ADocument*, const Arr<ElementId>&) override { ++m_pickEditorCalls; }
+  void addToAuxDrawList(CanvasBase* canvas, const Arr<ElementId>&) override {
+    ++c(canvas)->auxDrawCalls;
+  }
+  void pickEditorElementsChanged(ADocument*, const Arr<ElementId>&) override {
+    ++m_pickEditorCalls;
+  }
   void updateFrameTitle(CanvasBase* canvas) override { ++c(canvas)->titles; }
-  void sendCommand(CanvasBase* canvas, int command) override { c(canvas)->commands.push_back(command); }
-  void setActiveViewport(CanvasBase* canvas, int index) override { c(canvas)->activeViewport = index; }
+  void sendCommand(CanvasBase* canvas, int command) override {
+    c(canvas)->commands.push_back(command);
+  }
+  void setActiveViewport(CanvasBase* canvas, int index) override {
+    c(canvas)->activeViewport = index;
+  }
   void destroyCanvas(CanvasBase* canvas) override { c(canvas)->destroyed = true; }
 
   FakeCanvas* m_active = nullptr;
@@ -169,7 +183,9 @@ private:
 };
 
 /// A new project in the headless test shell.
-inline ADocument* newProjectIn(TestShell& shell, UnitsType units) { return shell.newProject(units); }
+inline ADocument* newProjectIn(TestShell& shell, UnitsType units) {
+  return shell.newProject(units);
+}
 
 /// The views' fixture, in the test shell or (for tests of the layers above) in a real shell
 /// document, for which those tests declare a `newProjectIn` of their own.

@@ -31,15 +31,16 @@ protected:
     addElem({0, 10, 0}, {8, 10, 6});
     m_sheet = addView(VT_Drafting);
     begin();
-    m_type = new ViewportAttributes(ControlledDocAccess(m_doc), ElementId(), ViewportAttributes::SL_Yes,
-                                    true, false);
+    m_type = new ViewportAttributes(ControlledDocAccess(m_doc), ElementId(),
+                                    ViewportAttributes::SL_Yes, true, false);
     m_doc->addSymbol(m_type);
     end();
     m_sheetDrawing = drawingOf(m_sheet);
   }
 
   DBDrawing* drawingOf(const DBView* view) {
-    return static_cast<DBDrawing*>(m_doc->getElement(getDBDrawingIdFromActiveDBViewId(m_doc, view->id())));
+    return static_cast<DBDrawing*>(
+        m_doc->getElement(getDBDrawingIdFromActiveDBViewId(m_doc, view->id())));
   }
 
   /// Places `view` on the sheet at `offset`, as the canvas does.
@@ -152,7 +153,8 @@ TEST_F(ViewportTest, ShowTitleWhenMultipleShowsEveryTitleOnceTwoViewsArePlaced) 
     }
     // A title built before the second view is placed answers for the sheet as it is now:
     // the first viewport need not be regenerated.
-    Owner<GViewportLabel> built(c.show == ViewportAttributes::SL_No ? nullptr : first->createViewportLabel());
+    Owner<GViewportLabel> built(c.show == ViewportAttributes::SL_No ? nullptr
+                                                                    : first->createViewportLabel());
     Viewport* second = place(section, {2, 1, 0});
     if (built) {
       EXPECT_EQ(built->isShown(), c.withTwo);
@@ -160,7 +162,9 @@ TEST_F(ViewportTest, ShowTitleWhenMultipleShowsEveryTitleOnceTwoViewsArePlaced) 
     if (auto* other = nodeOf<GViewportLabel>(second)) {
       EXPECT_EQ(other->isShown(), c.withTwo);
     }
-    inTransaction([&] { m_doc->deleteElementsAndChildren(Arr<ElementId>{first->id(), second->id()}); });
+    inTransaction([&] {
+      m_doc->deleteElementsAndChildren(Arr<ElementId>{first->id(), second->id()});
+    });
   }
 }
 
@@ -219,7 +223,8 @@ TEST_F(ViewportTest, DragsMoveTheCropEdgesTheTitleOrTheWholeViewportScaledToTheS
     });
     for (int a = 0; a < 2; ++a)
       for (int s = 0; s < 2; ++s)
-        EXPECT_NEAR(camera->getClipOffset(a, s), before[a][s] + (a == c.axis && s == c.side ? c.by : 0), 1e-9)
+        EXPECT_NEAR(camera->getClipOffset(a, s),
+                    before[a][s] + (a == c.axis && s == c.side ? c.by : 0), 1e-9)
             << "tag " << c.tag << ", offset " << a << s;
   }
   // The title moves only the label offset; the whole viewport only the offset.
@@ -300,7 +305,8 @@ TEST_F(ViewportTest, ViewportsAreNeverCopied) {
   int message = 10898;
   EXPECT_FALSE(helper->canCopy(qel::Set<ElementId>{viewport->id()}, &message));
   EXPECT_EQ(message, 10942);
-  EXPECT_EQ(AString::loadString(message).astr(), "Multiple instances of the same view in sheets not supported.");
+  EXPECT_EQ(AString::loadString(message).astr(),
+            "Multiple instances of the same view in sheets not supported.");
 }
 
 TEST_F(ViewportTest, ClippingTurnsTheFourCropSidesOfTheCameraOnAndOff) {
@@ -325,9 +331,10 @@ TEST_F(ViewportTest, TheViewportAndItsTypeServeTheirParameters) {
     int id;
     const char* caption;
     bool readOnly;
-  } defs[] = {{-1005201, "Detail number", false}, {-1005203, "View Name", true}, {-1005204, "View Scale", true},
-              {-1005250, "Title", false},         {-1005251, "Show Title", false},
-              {-1005252, "Show extension line", false}, {-1005253, "Show Box", false}};
+  } defs[] = {{-1005201, "Detail number", false}, {-1005203, "View Name", true},
+              {-1005204, "View Scale", true},     {-1005250, "Title", false},
+              {-1005251, "Show Title", false},    {-1005252, "Show extension line", false},
+              {-1005253, "Show Box", false}};
   for (const auto& d : defs) {
     const ParamDef* def = master->findParamDef(ElementId(d.id), nullptr);
     ASSERT_NE(def, nullptr) << d.id;
@@ -335,7 +342,8 @@ TEST_F(ViewportTest, TheViewportAndItsTypeServeTheirParameters) {
     EXPECT_EQ(def->isReadOnly(), d.readOnly) << d.id;
   }
   // "Show Title": 2, 1, 0 in this order; "No" disables the tag and the extension line.
-  auto* showTitle = dynamic_cast<ParamDefCombo*>(master->findParamDef(ElementId(-1005251), nullptr));
+  auto* showTitle =
+      dynamic_cast<ParamDefCombo*>(master->findParamDef(ElementId(-1005251), nullptr));
   ASSERT_NE(showTitle, nullptr);
   ComboChoiceList list;
   showTitle->getChoiceList(m_doc, nullptr, &list);
@@ -350,7 +358,8 @@ TEST_F(ViewportTest, TheViewportAndItsTypeServeTheirParameters) {
   m_type->listParams(&ids);
   EXPECT_EQ(ids, (Arr<ElementId>{ElementId(-1005250), ElementId(-1005251), ElementId(-1005252)}));
   int box = -1;
-  EXPECT_EQ(m_type->getParamInt(ElementId(-1005253), &box), ErrSuccess) << "served though not listed";
+  EXPECT_EQ(m_type->getParamInt(ElementId(-1005253), &box), ErrSuccess)
+      << "served though not listed";
   EXPECT_EQ(box, 1);
   inTransaction([&] { m_type->setParamInt(ElementId(-1005251), 2); });
   EXPECT_EQ(m_type->getShowLabel(), ViewportAttributes::SL_WhenMultiple);
@@ -390,7 +399,8 @@ TEST_F(ViewportTest, TheCommandsToggleClippingAndActivateTheViewportInTheSheetsW
   EXPECT_TRUE(viewport->onUpdateCommand(canvas, false, nullptr, 33142, &ui));
   EXPECT_FALSE(ui.isEnabled()) << "no active window";
   link.m_active = window;
-  inTransaction([&] { EXPECT_TRUE(viewport->onCommand(canvas, nullptr, 33142, nullptr, nullptr)); });
+  inTransaction(
+      [&] { EXPECT_TRUE(viewport->onCommand(canvas, nullptr, 33142, nullptr, nullptr)); });
   EXPECT_TRUE(viewport->getClipping());
   viewport->onUpdateCommand(canvas, false, nullptr, 33142, &ui);
   EXPECT_TRUE(ui.isEnabled());
@@ -475,7 +485,8 @@ TEST_F(ViewportTest, AViewportWhoseTypeIsNoViewportTypeIsBrokenData) {
   {
     ScopedThrowingCrashHandler crash;
     bool visible = false;
-    EXPECT_THROW(Owner<GRep>(viewport->generateGRep(m_sheet, &visible, nullptr)), DbgCrashException);
+    EXPECT_THROW(Owner<GRep>(viewport->generateGRep(m_sheet, &visible, nullptr)),
+                 DbgCrashException);
   }
   const ElementId id = viewport->id(), type = m_type->id();
   m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 33041);

@@ -45,9 +45,7 @@ constexpr int kName = 33041;
 
 class ViewsTest : public ::testing::Test {
 protected:
-  ViewsTest() {
-    m_doc = m_shell.newProject(UT_Metric);
-  }
+  ViewsTest() { m_doc = m_shell.newProject(UT_Metric); }
   ~ViewsTest() override {
     for (const std::string& w : m_warnings.reports()) ADD_FAILURE() << "unexpected warning: " << w;
   }

@@ -15,8 +15,8 @@ TEST(ADCSurface, CapabilitiesAreNeverZeroAndFollowTheResolution) {
   dc.setResolution(2400, 3300);
   dc.setPixelsPerInch(300);
   dc.setPhysicalOffset(50, 60);
-  EXPECT_EQ(dc.getDeviceCaps(ADC::kHorzSize), 203);  // 8 in
-  EXPECT_EQ(dc.getDeviceCaps(ADC::kVertSize), 279);  // 11 in
+  EXPECT_EQ(dc.getDeviceCaps(ADC::kHorzSize), 203); // 8 in
+  EXPECT_EQ(dc.getDeviceCaps(ADC::kVertSize), 279); // 11 in
   EXPECT_EQ(dc.getDeviceCaps(ADC::kPhysicalWidth), 2500);
   EXPECT_EQ(dc.getDeviceCaps(ADC::kPhysicalOffsetY), 60);
   EXPECT_EQ(dc.getDeviceCaps(999), 0);
@@ -32,9 +32,9 @@ TEST(ADCSurface, LogicalAndDevicePointsMapBothWaysThroughTheWorldTransformAndThe
   const Case cases[] = {
       {false, ADC::kMapText, {0, 0}, {1, 1}, {0, 0}, {1, 1}, 10, 20, 10, 20},
       {true, ADC::kMapText, {0, 0}, {1, 1}, {0, 0}, {1, 1}, 10, -20, 10, 20},
-      {false, ADC::kMapText, {5, 5}, {9, 9}, {1, 2}, {9, 9}, 10, 20, 6, 17},  // extents stay 1
+      {false, ADC::kMapText, {5, 5}, {9, 9}, {1, 2}, {9, 9}, 10, 20, 6, 17}, // extents stay 1
       {false, ADC::kMapAnisotropic, {0, 0}, {100, 100}, {10, 10}, {200, -50}, 10, 20, 30, 0},
-      {false, ADC::kMapAnisotropic, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 3, 4, 3, 4},  // zero extents: 1
+      {false, ADC::kMapAnisotropic, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 3, 4, 3, 4}, // zero extents: 1
   };
   for (const Case& c : cases) {
     ADC dc;
@@ -70,7 +70,7 @@ TEST(ADCSurface, LinesFillsAndCopiesReachThePixelsAndTheRubberBandUndoesItself) 
   line.m_y0 = line.m_y1 = -8;
   dc.clipRectangle(0, 0, 5, -30);
   dc.drawLine(line);
-  EXPECT_EQ(surface.count(makeColour(0, 0, 255)), 3);  // columns 2, 3, 4
+  EXPECT_EQ(surface.count(makeColour(0, 0, 255)), 3); // columns 2, 3, 4
   dc.selectClipRgn(nullptr);
 
   PixelImage before = surface;

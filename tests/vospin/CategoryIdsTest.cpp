@@ -14,13 +14,13 @@ TEST(ObjectStyleId, ConvertsToCategoryIdsAndBack) {
     int32_t style;
     int32_t category;
   } cases[] = {
-      {-1, -1},             // none stays none
-      {0, 0},               // user styles keep their number: the user category's element id
+      {-1, -1}, // none stays none
+      {0, 0},   // user styles keep their number: the user category's element id
       {17, 17},
-      {-11, -2000011},      // "Walls"
+      {-11, -2000011}, // "Walls"
       {-1350, -2001350},
-      {-5001, -2005001},    // tag categories
-      {-2, -2000002},       // the pseudo keys of old maps
+      {-5001, -2005001}, // tag categories
+      {-2, -2000002},    // the pseudo keys of old maps
       {-4, -2000004},
   };
   for (const Case& c : cases) {
@@ -31,7 +31,8 @@ TEST(ObjectStyleId, ConvertsToCategoryIdsAndBack) {
   // Ids with no counterpart give none, never a wrapped-around number.
   EXPECT_EQ(objectStyleIdFromCategoryId(ElementId(-2)), ObjectStyleId());
   EXPECT_EQ(objectStyleIdFromCategoryId(ElementId(-2000001)), ObjectStyleId());
-  EXPECT_EQ(categoryIdFromObjectStyleId(ObjectStyleId(std::numeric_limits<int32_t>::min())), ElementId());
+  EXPECT_EQ(categoryIdFromObjectStyleId(ObjectStyleId(std::numeric_limits<int32_t>::min())),
+            ElementId());
   EXPECT_EQ(objectStyleIdFromCategoryId(ElementId(std::numeric_limits<int32_t>::min())),
             ObjectStyleId(std::numeric_limits<int32_t>::min() + 2000000));
 }
@@ -44,7 +45,8 @@ TEST(Category, UserCategoryIdsAreElementIds) {
 }
 
 TEST(Category, RoundTripsWithItsStyle) {
-  Category hidden(ElementId(-2000280), L"Wide Lines", CT_Annotation, CF_NotShownToUsers | CF_SymbolLines);
+  Category hidden(ElementId(-2000280), L"Wide Lines", CT_Annotation,
+                  CF_NotShownToUsers | CF_SymbolLines);
   EXPECT_TRUE(hidden.isNotShownToUsers());
   EXPECT_TRUE(hidden.isSubcategory());
   Owner<Category> back = AArchive::loadAs<Category>(AArchive::store(hidden));

@@ -1,8 +1,8 @@
 // Drawing and exporting graphics trees headless: what shows, where it lands, and the
 // transforms pushed on the way.
 
-#include "tarnel/Trf.h"
 #include "vospin/Drawer.h"
+#include "tarnel/Trf.h"
 #include "vospin/Exporter.h"
 #include "vospin/GCurve.h"
 #include "vospin/GFilter.h"
@@ -128,7 +128,8 @@ TEST(DrawerTest, ExportsUnderTheExportersSettingsAndPushedTransforms) {
   EXPECT_NEAR(arc.m_start.y, 20, 1e-12);
   EXPECT_EQ(record.getCurves()[0].m_exportKind, 0);
   EXPECT_EQ(record.getCurves()[0].m_category, ElementId(-2000011));
-  EXPECT_EQ(record.getCurves()[2].m_category, ElementId(-2000300)) << "the assigned copy writes to the same record";
+  EXPECT_EQ(record.getCurves()[2].m_category, ElementId(-2000300))
+      << "the assigned copy writes to the same record";
   EXPECT_EQ(record.getDepth(), 0);
   EXPECT_EQ(record.getPushCount(), 2);
   EXPECT_EQ(record.getPopCount(), 2);

@@ -30,7 +30,8 @@ public:
   Owner<InstInfoBase> copy() const override { return Owner<InstInfoBase>(new TableInfo(*this)); }
   GRep* getSymbolGRep(const DBView*) const override {
     int i = getSymbolRef();
-    return i >= 0 && i < static_cast<int>(s_symbols.size()) ? s_symbols[static_cast<size_t>(i)] : nullptr;
+    return i >= 0 && i < static_cast<int>(s_symbols.size()) ? s_symbols[static_cast<size_t>(i)]
+                                                            : nullptr;
   }
   void getSymbolName(AString* out) const override { *out = AString("symbol"); }
 };
@@ -58,11 +59,13 @@ TEST(ExportDrawing, EveryCallReachesTheDrawingWithItsArguments) {
   exportPushTransform(exporter, translation({10, 0, 0}));
   GLine({0, 0, 0}, {1, 0, 0}).exportTo(exporter);
   exportPopTransform(exporter);
-  exportCreateViewport(exporter, {1.2, 1.15, 0}, 0.32, 0.42, {0, 0, 0}, {3, 4, 0}, 32, ElementId(12));
+  exportCreateViewport(exporter, {1.2, 1.15, 0}, 0.32, 0.42, {0, 0, 0}, {3, 4, 0}, 32,
+                       ElementId(12));
   EXPECT_EQ(record.getCallTexts(),
             (std::vector<std::string>{
                 "exportStartSave(1, (0, -1, 0), true)",
-                "exportResetSave(true, true, [view type 3, projected true, direction (0, -1, 0), origin (1, 2, 3), "
+                "exportResetSave(true, true, [view type 3, projected true, direction (0, -1, 0), "
+                "origin (1, 2, 3), "
                 "solid true], (0, 0, 0), (7, 5, 0), 12)",
                 "exportPushTransform(origin (10, 0, 0))",
                 "exportLine(-2000011, 0, (10, 0, 0), (11, 0, 0))",
@@ -71,7 +74,8 @@ TEST(ExportDrawing, EveryCallReachesTheDrawingWithItsArguments) {
             }));
   ASSERT_EQ(record.getViewports().size(), 1u);
   EXPECT_EQ(record.getViewports()[0].m_viewId, ElementId(12));
-  EXPECT_EQ(exporter.getRecord(), &record) << "an exporter without a drawing writes into the current one";
+  EXPECT_EQ(exporter.getRecord(), &record)
+      << "an exporter without a drawing writes into the current one";
 }
 
 TEST(ExportDrawing, AnExportersOwnDrawingComesFirstAndWithoutAnyNothingIsWritten) {

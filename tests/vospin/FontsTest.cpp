@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 TEST(Fonts, ReadsFamilyNamesFromFontconfigOutput) {
-  Arr<AString> names = fontFamiliesFromFcList(
-      "DejaVu Sans,DejaVu Sans Light\n"
-      "Noto Sans\\-Mono\n"
-      "\n"
-      "Comma\\, Inc.\r\n"
-      " Padded , \n"
-      "No newline at end");
-  EXPECT_EQ(names, (Arr<AString>{L"DejaVu Sans", L"DejaVu Sans Light", L"Noto Sans-Mono", L"Comma, Inc.",
-                                 L"Padded", L"No newline at end"}));
+  Arr<AString> names = fontFamiliesFromFcList("DejaVu Sans,DejaVu Sans Light\n"
+                                              "Noto Sans\\-Mono\n"
+                                              "\n"
+                                              "Comma\\, Inc.\r\n"
+                                              " Padded , \n"
+                                              "No newline at end");
+  EXPECT_EQ(names, (Arr<AString>{L"DejaVu Sans", L"DejaVu Sans Light", L"Noto Sans-Mono",
+                                 L"Comma, Inc.", L"Padded", L"No newline at end"}));
   EXPECT_TRUE(fontFamiliesFromFcList("").isEmpty());
 }
 

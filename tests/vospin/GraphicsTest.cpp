@@ -131,11 +131,10 @@ TEST(GFilter, AcceptsViewsByTypeAndDirection) {
     const Vec3* direction;
     bool good;
   } cases[] = {
-      {1, &up, true},  {2, &up, true},      {4, &up, false}, {1, &down, false},
+      {1, &up, true},      {2, &up, true},     {4, &up, false}, {1, &down, false},
       {1, &tilted, false}, {1, nullptr, true}, // no direction known: the type decides
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(plan.isGoodView(c.type, c.direction), c.good) << c.type;
+  for (const Case& c : cases) EXPECT_EQ(plan.isGoodView(c.type, c.direction), c.good) << c.type;
   Vec3 zero{};
   EXPECT_FALSE(plan.isGoodView(1, &zero));
 

@@ -1,10 +1,10 @@
+#include "vospin/Picker.h"
 #include "tarnel/AArchive.h"
 #include "vospin/BBoxComputer.h"
 #include "vospin/GBitmap.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
 #include "vospin/Pick.h"
-#include "vospin/Picker.h"
 #include "vospin/ViewDisplayMgr.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,8 @@ public:
     *frame = Trf({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {100, 0, 0});
     return m_pickable;
   }
-  bool hitByRay(const Vec3& origin, const Vec3&, double tolerance, double* param, Vec3* point) const override {
+  bool hitByRay(const Vec3& origin, const Vec3&, double tolerance, double* param,
+                Vec3* point) const override {
     if (std::abs(origin.x) > tolerance || std::abs(origin.y - 5) > tolerance) return false;
     *param = 0;
     *point = {0, 5, 0};
@@ -117,8 +118,10 @@ TEST(GRepPick, AGroupPicksItsNodesInItsOwnFrameAndItsOwnShapeWhenTheyMiss) {
     bool pickable;
     int hits;
     double x; // of the hit point, back in the graphics' frame
-  } cases[] = {{{105, 0, 10}, true, 1, 105}, {{5, 0, 10}, true, 0, 0},
-               {{100, 5, 10}, true, 1, 100}, {{105, 0, 10}, false, 0, 0}};
+  } cases[] = {{{105, 0, 10}, true, 1, 105},
+               {{5, 0, 10}, true, 0, 0},
+               {{100, 5, 10}, true, 1, 100},
+               {{105, 0, 10}, false, 0, 0}};
   for (const Case& c : cases) {
     group->m_pickable = c.pickable;
     Picker picker(c.at, {0, 0, 1}, 0.1);

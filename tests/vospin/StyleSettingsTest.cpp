@@ -1,11 +1,11 @@
-#include "tarnel/AArchive.h"
+#include "vospin/StyleSettings.h"
 #include "support/ArchiveStreams.h"
 #include "support/NullCategoryTable.h"
+#include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/AUnits.h"
 #include "tarnel/Debug.h"
 #include "tarnel/IdentifierSource.h"
-#include "vospin/StyleSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,9 @@ bool findNoColor(const AUnits*, ColorId, ColorData*) { return false; }
 void populate(StyleSettings& s) {
   ColorTable& colors = s.getColorTableForWrite();
   ASSERT_EQ(colors.addColorData(ColorData(L"Black", 0), ColorId(-49)), ErrSuccess);
-  ASSERT_EQ(colors.addColorData(ColorData(L"Orange \u00e9", makeColorValue(255, 192, 0)), ColorId(-60)), ErrSuccess);
+  ASSERT_EQ(
+      colors.addColorData(ColorData(L"Orange \u00e9", makeColorValue(255, 192, 0)), ColorId(-60)),
+      ErrSuccess);
   ASSERT_EQ(colors.addColorData(ColorData(L"Mine", 0x123456), ColorId()), ErrSuccess);
   colors.setFindDefDataFnc(&findNoColor);
 
@@ -47,11 +49,13 @@ void populate(StyleSettings& s) {
   dashDot.addSegment(LineSegmentType::Dot, 0);
   dashDot.addSegment(LineSegmentType::Space, 0.63 / 12);
   ASSERT_EQ(s.getLineStyleTableForWrite().addLineStyle(dashDot, LineStyleId(-13)), ErrSuccess);
-  ASSERT_EQ(s.getLineStyleTableForWrite().addLineStyle(LineStyle(L"Empty", {}), LineStyleId()), ErrSuccess);
+  ASSERT_EQ(s.getLineStyleTableForWrite().addLineStyle(LineStyle(L"Empty", {}), LineStyleId()),
+            ErrSuccess);
 
   MaterialData glass(L"Glass", ColorId(-50), 0.75f, false, 0.5f, 64, L"", L"", L"", nullptr);
   ASSERT_EQ(s.getMaterialTableForWrite().addMaterialData(glass, MaterialId(-13)), ErrSuccess);
-  MaterialData brick(L"Brick", ColorId(-52), 0.f, true, 0.25f, 12, L"brick.png", L"C:\\lib", L"Brick 7", nullptr);
+  MaterialData brick(L"Brick", ColorId(-52), 0.f, true, 0.25f, 12, L"brick.png", L"C:\\lib",
+                     L"Brick 7", nullptr);
   ASSERT_EQ(s.getMaterialTableForWrite().addMaterialData(brick, MaterialId()), ErrSuccess);
 
   PenWidthTable& pens = s.getPenWidthTableForWrite();
@@ -141,9 +145,12 @@ TEST(StyleSettings, NewTablesTakeIdsFromTheDocumentCounter) {
   ColorId c;
   LineStyleId l;
   MaterialId m;
-  EXPECT_EQ(s.getColorTableForWrite().addColorData(ColorData(L"Mine", 1), ColorId(), &c), ErrSuccess);
-  EXPECT_EQ(s.getLineStyleTableForWrite().addLineStyle(LineStyle(L"Mine", {}), LineStyleId(), &l), ErrSuccess);
-  EXPECT_EQ(s.getMaterialTableForWrite().addMaterialData(MaterialData(), MaterialId(), &m), ErrEmptyName);
+  EXPECT_EQ(s.getColorTableForWrite().addColorData(ColorData(L"Mine", 1), ColorId(), &c),
+            ErrSuccess);
+  EXPECT_EQ(s.getLineStyleTableForWrite().addLineStyle(LineStyle(L"Mine", {}), LineStyleId(), &l),
+            ErrSuccess);
+  EXPECT_EQ(s.getMaterialTableForWrite().addMaterialData(MaterialData(), MaterialId(), &m),
+            ErrEmptyName);
   MaterialData named;
   named.setName(L"Mine");
   EXPECT_EQ(s.getMaterialTableForWrite().addMaterialData(named, MaterialId(), &m), ErrSuccess);
@@ -169,11 +176,13 @@ TEST(StyleSettings, RoundTripsAllFourTablesAndLeavesTheWiringToTheReader) {
   EXPECT_EQ(back->identifierSource(), nullptr);
   EXPECT_EQ(back->getCategoryTable(), nullptr);
   EXPECT_EQ(back->getColorTable().getFindDefDataFnc(), nullptr);
-  EXPECT_EQ(back->getColorTableForWrite().addColorData(ColorData(L"New", 1), ColorId()), ErrFailure);
+  EXPECT_EQ(back->getColorTableForWrite().addColorData(ColorData(L"New", 1), ColorId()),
+            ErrFailure);
 
   back->attach(&ids, Owner<CategoryTableInterface>(new FakeCategoryTable(2)));
   ColorId id;
-  EXPECT_EQ(back->getColorTableForWrite().addColorData(ColorData(L"New", 1), ColorId(), &id), ErrSuccess);
+  EXPECT_EQ(back->getColorTableForWrite().addColorData(ColorData(L"New", 1), ColorId(), &id),
+            ErrSuccess);
   EXPECT_EQ(id, ColorId(14));
   // A null category table keeps the one attached.
   back->attach(&ids, {});
@@ -232,11 +241,13 @@ TEST(StyleSettings, AssignCopiesTheWholeStateForUndo) {
 TEST(StyleSettings, ObjectStylesOfOlderDataGoToTheCategoryTable) {
   StyleSettingsV0 old;
   old.m_objectStyles.reset(new ObjectStyles);
-  ASSERT_EQ(old.m_objectStyles->addStyle(ObjectStyle(ObjectStyleId(-11), L"Walls", L"", 2, ColorId(-49),
-                                                     LineStyleId(), MaterialId(-11), CT_Model, 0)),
-            ErrSuccess);
-  ASSERT_EQ(old.m_objectStyles->addStyle(ObjectStyle(ObjectStyleId(30), L"Walls", L"Hatch", 1, ColorId(-50),
-                                                     LineStyleId(-12), MaterialId(), CT_Model, 4)),
+  ASSERT_EQ(
+      old.m_objectStyles->addStyle(ObjectStyle(ObjectStyleId(-11), L"Walls", L"", 2, ColorId(-49),
+                                               LineStyleId(), MaterialId(-11), CT_Model, 0)),
+      ErrSuccess);
+  ASSERT_EQ(old.m_objectStyles->addStyle(ObjectStyle(ObjectStyleId(30), L"Walls", L"Hatch", 1,
+                                                     ColorId(-50), LineStyleId(-12), MaterialId(),
+                                                     CT_Model, 4)),
             ErrSuccess);
   std::string bytes = renameInStream(AArchive::store(old), "StyleSettingsV0", "StyleSettings");
   Owner<StyleSettings> back = AArchive::loadAs<StyleSettings>(bytes);
@@ -287,7 +298,8 @@ TEST(PenWidthTable, ScalesAreKeptOnceAndPensOutsideTheRangeAreRefused) {
 }
 
 TEST(PenWidthTable, ArraysThatDoNotFitTogetherAreMadeToFitOnReading) {
-  std::string bytes = renameInStream(AArchive::store(BadPenWidths()), "BadPenWidths", "PenWidthTable");
+  std::string bytes =
+      renameInStream(AArchive::store(BadPenWidths()), "BadPenWidths", "PenWidthTable");
   Owner<PenWidthTable> pens = AArchive::loadAs<PenWidthTable>(bytes);
   ASSERT_TRUE(pens);
   double w = -1;
@@ -314,11 +326,13 @@ TEST(StyleSettings, FontsAreKeptOncePerNameColourAndSize) {
     double size;
     bool same;
   } cases[] = {
-      {L"sans", 5, 2.5, true}, {L"Sans", 5, 2.5 * (1 + 1e-9), true}, {L"Sans", 6, 2.5, false},
-      {L"Sans", 5, 2.6, false}, {L"Serif", 5, 2.5, false},
+      {L"sans", 5, 2.5, true},   {L"Sans", 5, 2.5 * (1 + 1e-9), true},
+      {L"Sans", 6, 2.5, false},  {L"Sans", 5, 2.6, false},
+      {L"Serif", 5, 2.5, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(fonts.getFontIdForFontData(c.name, c.colour, c.size) == sans, c.same) << c.colour << " " << c.size;
+    EXPECT_EQ(fonts.getFontIdForFontData(c.name, c.colour, c.size) == sans, c.same)
+        << c.colour << " " << c.size;
     if (!c.same) {
       EXPECT_EQ(fonts.getFontIdForFontData(c.name, c.colour, c.size), -1);
     }

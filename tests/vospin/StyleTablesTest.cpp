@@ -23,7 +23,8 @@ struct ColorKind {
   static bool get(const Table& t, ElementId id, Data* d) { return t.getColorData(id, d); }
   static AString nameOf(const Data& d) { return d.getName(); }
   static ElementId ownId(const Data&, ElementId stored) { return stored; }
-  static void install(Table& t, typename std::add_pointer_t<bool(const AUnits*, ElementId, Data*)> f,
+  static void install(Table& t,
+                      typename std::add_pointer_t<bool(const AUnits*, ElementId, Data*)> f,
                       const AUnits* units) {
     t.setFindDefDataFnc(f, units);
   }
@@ -46,7 +47,8 @@ struct LineStyleKind {
   static bool get(const Table& t, ElementId id, Data* d) { return t.getLineStyle(id, d); }
   static AString nameOf(const Data& d) { return d.getName(); }
   static ElementId ownId(const Data& d, ElementId) { return d.getId(); }
-  static void install(Table& t, typename std::add_pointer_t<bool(const AUnits*, ElementId, Data*)> f,
+  static void install(Table& t,
+                      typename std::add_pointer_t<bool(const AUnits*, ElementId, Data*)> f,
                       const AUnits* units) {
     t.setFindDefDataFnc(f, units);
   }
@@ -67,7 +69,8 @@ struct MaterialKind {
   static bool get(const Table& t, ElementId id, Data* d) { return t.getMaterialData(id, d); }
   static AString nameOf(const Data& d) { return d.getName(); }
   static ElementId ownId(const Data& d, ElementId) { return d.getId(); }
-  static void install(Table& t, typename std::add_pointer_t<bool(const AUnits*, ElementId, Data*)> f,
+  static void install(Table& t,
+                      typename std::add_pointer_t<bool(const AUnits*, ElementId, Data*)> f,
                       const AUnits* units) {
     t.setFindDefDataFnc(f, units);
   }
@@ -107,9 +110,7 @@ protected:
 
 using Kinds = ::testing::Types<ColorKind, LineStyleKind, MaterialKind>;
 struct KindNames {
-  template <class K> static std::string GetName(int) {
-    return K::Table::classInfo().name();
-  }
+  template <class K> static std::string GetName(int) { return K::Table::classInfo().name(); }
 };
 TYPED_TEST_SUITE(StyleTables, Kinds, KindNames);
 
@@ -123,15 +124,15 @@ TYPED_TEST(StyleTables, AddsUnderTheWantedIdOrRefusesWithTheCaseItMeets) {
     Err err;
     int out; ///< the id reported back
   } cases[] = {
-      {L"Red", -1, ErrSuccess, 102},        // a new id from the counter (101 went to "Blue")
-      {L"Orange", -60, ErrSuccess, -60},    // a built-in id, as wanted
-      {L"Site", 500, ErrSuccess, 500},      // an id the counter has not reached
-      {L"", -1, ErrEmptyName, -1},          // the name is checked first
+      {L"Red", -1, ErrSuccess, 102},     // a new id from the counter (101 went to "Blue")
+      {L"Orange", -60, ErrSuccess, -60}, // a built-in id, as wanted
+      {L"Site", 500, ErrSuccess, 500},   // an id the counter has not reached
+      {L"", -1, ErrEmptyName, -1},       // the name is checked first
       {L"", -49, ErrEmptyName, -1},
-      {L"Grey", -49, ErrDuplicate, -49},    // the id is taken
+      {L"Grey", -49, ErrDuplicate, -49}, // the id is taken
       {L"Black", -49, ErrDuplicate, -49},
-      {L"BLACK", -1, ErrNameInUse, -49},    // names compare without regard to case
-      {L"blue", -57, ErrNameInUse, 101},    // the holder of the name is reported
+      {L"BLACK", -1, ErrNameInUse, -49}, // names compare without regard to case
+      {L"blue", -57, ErrNameInUse, 101}, // the holder of the name is reported
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << AString(c.name).astr() << " under " << c.wanted);
@@ -169,7 +170,8 @@ TYPED_TEST(StyleTables, KeepsOrderAndFindsByName) {
   using K = TypeParam;
   K::add(this->m_table, K::make(L"Amber"), ElementId(-59), nullptr);
   EXPECT_EQ(K::names(this->m_table), (Arr<AString>{L"Black", L"Blue", L"Amber"}));
-  EXPECT_EQ(this->m_table.getIds(), (Arr<ElementId>{ElementId(-49), ElementId(101), ElementId(-59)}));
+  EXPECT_EQ(this->m_table.getIds(),
+            (Arr<ElementId>{ElementId(-49), ElementId(101), ElementId(-59)}));
   EXPECT_EQ(K::byName(this->m_table, L"aMBER"), ElementId(-59));
   EXPECT_EQ(K::byName(this->m_table, L"Amber "), ElementId());
   EXPECT_EQ(K::byName(this->m_table, L""), ElementId());

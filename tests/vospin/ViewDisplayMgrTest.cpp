@@ -1,10 +1,10 @@
 // A view's display settings as stored: the OpenGL switches are kept, and settings stored
 // before the switches existed read with them off.
 
+#include "vospin/ViewDisplayMgr.h"
 #include "support/ArchiveStreams.h"
 #include "tarnel/AArchive.h"
 #include "tarnel/ADDTable.h"
-#include "vospin/ViewDisplayMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -17,21 +17,21 @@
 #include "settings/KeyValueStore.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
-#include "shell/training/CBTPanel.h"
-#include "shell/training/CBTServer.h"
-#include "shell/view/CView.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCMainFrame.h"
-#include "shell/document/SaveLoadReport.h"
 #include "shell/application/ShellExtensions.h"
 #include "shell/application/ShellJournal.h"
 #include "shell/application/ShellRecording.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/document/SaveLoadReport.h"
+#include "shell/training/CBTPanel.h"
+#include "shell/training/CBTServer.h"
+#include "shell/view/CView.h"
+#include "tarnel/AutoName.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "tarnel/FileName.h"
 #include "tarnel/Hook.h"
 #include "tarnel/ObjectMemoryUsageProfile.h"
-#include "tarnel/AutoName.h"
 #include "tarnel/Options.h"
 
 #include <cstdio>
@@ -147,8 +147,10 @@ MFCApp::~MFCApp() {
   endRunningTools();
   if (m_pMainFrame && m_pMainFrame->IsWindow()) m_pMainFrame->DestroyWindow();
   m_pAccuRenderTk.reset();
-  if (m_pJournalMgr && m_pJournalMgr->isRecording()) m_pJournalMgr->setRecordingState(JournalMgr::Off);
-  if (m_pJournalMgr && JournalMgr::appJournalMgr() == m_pJournalMgr.get()) JournalMgr::setAppJournalMgr(nullptr);
+  if (m_pJournalMgr && m_pJournalMgr->isRecording())
+    m_pJournalMgr->setRecordingState(JournalMgr::Off);
+  if (m_pJournalMgr && JournalMgr::appJournalMgr() == m_pJournalMgr.get())
+    JournalMgr::setAppJournalMgr(nullptr);
   m_pJournalMgr.reset();
   if (m_pStore) Options::setStore(m_pPreviousStore);
   if (s_pApp == this) s_pApp = nullptr;
@@ -179,7 +181,8 @@ bool MFCApp::replaceJournalMgr(Owner<JournalMgr>&& mgr) {
   // The manager playing is inside its own run (the Play command's handler): deleting it
   // would pull the playback from under itself.
   if (m_pJournalMgr && m_pJournalMgr->isPlaying()) return false;
-  if (m_pJournalMgr && JournalMgr::appJournalMgr() == m_pJournalMgr.get()) JournalMgr::setAppJournalMgr(nullptr);
+  if (m_pJournalMgr && JournalMgr::appJournalMgr() == m_pJournalMgr.get())
+    JournalMgr::setAppJournalMgr(nullptr);
   m_pJournalMgr.reset();
   m_pJournalMgr.take(mgr);
   JournalMgr::setAppJournalMgr(m_pJournalMgr.get());
@@ -203,8 +206,10 @@ void MFCApp::applyFreshRunSettings() {
   const std::string installed = m_installedFolder.astr();
   if (!options.contains("DefaultTemplate"))
     options.setString("DefaultTemplate", AString(installed + "/templates/Metric.zte"));
-  if (!options.contains("TemplatePath")) options.setString("TemplatePath", AString(installed + "/templates"));
-  if (!options.contains("AccuRenderRoot")) options.setString("AccuRenderRoot", AString(installed + "/render"));
+  if (!options.contains("TemplatePath"))
+    options.setString("TemplatePath", AString(installed + "/templates"));
+  if (!options.contains("AccuRenderRoot"))
+    options.setString("AccuRenderRoot", AString(installed + "/render"));
 }
 
 bool MFCApp::InitInstance(const std::vector<AString>& args) {
@@ -240,8 +245,8 @@ bool MFCApp::InitInstance(const std::vector<AString>& args) {
 
   // 9 and 10: the installed folder in the registry, the recent files and the options.
   if (!SettingsRoot::get().empty()) {
-    KeyValueStore::instance().setValue("HKEY_CURRENT_USER", "Software\\Zolmo\\RunSettings", "ExecutablePath",
-                                       m_installedFolder);
+    KeyValueStore::instance().setValue("HKEY_CURRENT_USER", "Software\\Zolmo\\RunSettings",
+                                       "ExecutablePath", m_installedFolder);
     m_pStore.reset(new SettingsFileStore(SettingsFile::defaultPath()));
     m_pPreviousStore = Options::setStore(m_pStore.get());
     Options::instance().loadOptions();
@@ -279,7 +284,8 @@ bool MFCApp::InitInstance(const std::vector<AString>& args) {
   if (m_registryWritable) m_pDocManager->registerShellFileTypes();
   // 18 and 19.
   m_nonInteractive = info.m_nonInteractive;
-  m_pszHelpFilePath = AString(m_installedFolder.astr() + "/help/" + AString::loadString(57344).astr() + ".chm");
+  m_pszHelpFilePath =
+      AString(m_installedFolder.astr() + "/help/" + AString::loadString(57344).astr() + ".chm");
   // 20: the design bar shows the project pane set.
   m_pMainFrame->m_currentPaneSet = 415;
   // 21: the rendering library.
@@ -297,7 +303,8 @@ bool MFCApp::InitInstance(const std::vector<AString>& args) {
   if (!processShellCommand(info)) return false;
   splashGuard.end();
   if (m_startupRectSet) {
-    m_pMainFrame->placeAt(CRect{m_startupRect[0], m_startupRect[1], m_startupRect[2], m_startupRect[3]});
+    m_pMainFrame->placeAt(
+        CRect{m_startupRect[0], m_startupRect[1], m_startupRect[2], m_startupRect[3]});
     m_pMainFrame->ShowWindow(SW_SHOWNORMAL);
   }
   showWindow(true);
@@ -376,7 +383,8 @@ bool MFCApp::processShellCommand(MFCCommandLineInfo& info) {
       m_pMainFrame->PostMessage(WM_COMMAND, MAKEWPARAM(kJournalPlayback, 0), 0);
       if (info.m_runHidden) {
         m_startupRectSet = true;
-        m_startupRect[0] = 3000, m_startupRect[1] = 0, m_startupRect[2] = 3500, m_startupRect[3] = 400;
+        m_startupRect[0] = 3000, m_startupRect[1] = 0, m_startupRect[2] = 3500,
+        m_startupRect[3] = 400;
       }
       if (info.m_runMaximized) {
         m_nCmdShow = SW_SHOWMAXIMIZED;
@@ -409,7 +417,8 @@ bool MFCApp::printDocumentFile(const AString& path) {
   MFCView* printable = nullptr;
   auto canPrint = [doc](MFCView* view) {
     Canvas* canvas = view ? view->getCanvas() : nullptr;
-    return view && view->GetDocument() == doc && canvas && canvas->getDBView() && canvas->getDBDrawing();
+    return view && view->GetDocument() == doc && canvas && canvas->getDBView() &&
+           canvas->getDBDrawing();
   };
   if (canPrint(getActiveMFCView())) printable = getActiveMFCView();
   for (int i = 0; !printable && i < doc->getViewCount(); ++i)
@@ -417,7 +426,8 @@ bool MFCApp::printDocumentFile(const AString& path) {
   AString page;
   if (!printable) {
     MessageBoxIdScope named(kNothingToPrint);
-    AfxMessageBox(AString::format(AString::loadString(kNothingToPrint).c_str(), path.c_str()), MB_OK);
+    AfxMessageBox(AString::format(AString::loadString(kNothingToPrint).c_str(), path.c_str()),
+                  MB_OK);
   } else {
     page = printable->onFilePrint();
   }
@@ -428,16 +438,20 @@ bool MFCApp::printDocumentFile(const AString& path) {
 }
 
 MFCDocTemplate* MFCApp::getBuildingTemplate() const {
-  return m_pDocManager && m_pDocManager->templateCount() > 0 ? m_pDocManager->getTemplate(0) : nullptr;
+  return m_pDocManager && m_pDocManager->templateCount() > 0 ? m_pDocManager->getTemplate(0)
+                                                             : nullptr;
 }
 MFCDocTemplate* MFCApp::getFamilyTemplate() const {
-  return m_pDocManager && m_pDocManager->templateCount() > 1 ? m_pDocManager->getTemplate(1) : nullptr;
+  return m_pDocManager && m_pDocManager->templateCount() > 1 ? m_pDocManager->getTemplate(1)
+                                                             : nullptr;
 }
 MFCDocTemplate* MFCApp::getBuildingTemplateTemplate() const {
-  return m_pDocManager && m_pDocManager->templateCount() > 2 ? m_pDocManager->getTemplate(2) : nullptr;
+  return m_pDocManager && m_pDocManager->templateCount() > 2 ? m_pDocManager->getTemplate(2)
+                                                             : nullptr;
 }
 MFCDocTemplate* MFCApp::getFamilyTemplateTemplate() const {
-  return m_pDocManager && m_pDocManager->templateCount() > 3 ? m_pDocManager->getTemplate(3) : nullptr;
+  return m_pDocManager && m_pDocManager->templateCount() > 3 ? m_pDocManager->getTemplate(3)
+                                                             : nullptr;
 }
 
 MFCDocTemplate* MFCApp::getDocTemplate(MFCDoc* doc, int viewDataType) const {
@@ -472,7 +486,8 @@ AString MFCApp::newProjectTemplateName() const {
   MFCDocTemplate* templates = getBuildingTemplateTemplate();
   AString extension = templates ? templates->getDocString(MFCDocTemplate::FilterExt) : AString();
   if (extension.isEmpty()) extension = AString(L".zte");
-  const fs::path folder = fs::path(m_installedFolder.astr()) / ".." / "Legacy Data" / "Imperial" / "Templates";
+  const fs::path folder =
+      fs::path(m_installedFolder.astr()) / ".." / "Legacy Data" / "Imperial" / "Templates";
   return AString((folder / (legacy.astr() + extension.astr())).string());
 }
 
@@ -505,8 +520,10 @@ void MFCApp::doNewFamily(int kind) {
   }
   if (chooseFile) {
     MFCDocTemplate* templates = getFamilyTemplateTemplate();
-    const AString extension = templates ? templates->getDocString(MFCDocTemplate::FilterExt) : AString();
-    const AString filterName = templates ? templates->getDocString(MFCDocTemplate::FilterName) : AString();
+    const AString extension =
+        templates ? templates->getDocString(MFCDocTemplate::FilterExt) : AString();
+    const AString filterName =
+        templates ? templates->getDocString(MFCDocTemplate::FilterName) : AString();
     if (extension.isEmpty() || filterName.isEmpty()) return;
     // The journaled file dialog: the chosen path is a "File Name" value, replaced by the
     // recorded one while a journal plays.
@@ -516,8 +533,8 @@ void MFCApp::doNewFamily(int kind) {
       DialogQuestion question;
       question.kind = DialogQuestion::FileChooser;
       question.id = kNewTitle;
-      question.text = AString(familyTemplatesFolder(kind).wstr() + L"/*" + extension.wstr() + L"\n" +
-                              filterName.wstr() + L"|*" + extension.wstr() + L"||");
+      question.text = AString(familyTemplatesFolder(kind).wstr() + L"/*" + extension.wstr() +
+                              L"\n" + filterName.wstr() + L"|*" + extension.wstr() + L"||");
       AnswerSource* source = getAnswerSource();
       std::optional<AString> chosen = source ? source->answerValue(question) : std::nullopt;
       if (chosen && !chosen->isEmpty()) {
@@ -577,7 +594,8 @@ void MFCApp::onFileOpen() {
   const AString projectFolder = Options::instance().getProjectPath();
   if (!projectFolder.isEmpty()) AutoName::setCurrentDirectory(projectFolder);
   AString path;
-  const bool chosen = m_pDocManager && m_pDocManager->DoPromptFileName(path, 61440, 0, true, nullptr);
+  const bool chosen =
+      m_pDocManager && m_pDocManager->DoPromptFileName(path, 61440, 0, true, nullptr);
   if (chosen) AutoName::currentDirectoryFromFile(path);
   Options::instance().setProjectPath(AutoName::currentDirectory());
   if (chosen) OpenDocumentFile(path);
@@ -604,7 +622,8 @@ void MFCApp::OnJournalPlayback() {
   } else if (unansweredSaveLoadReports() > 0) {
     // A save or open failed and the journal never answered its report: the run did not do
     // what the journal asked.
-    std::fprintf(stderr, "zolmo: the journal did not answer the report of a failed save or open: %s\n",
+    std::fprintf(stderr,
+                 "zolmo: the journal did not answer the report of a failed save or open: %s\n",
                  lastUnansweredSaveLoadReport().astr().c_str());
     m_exitCode = 1;
   }
@@ -664,7 +683,8 @@ void MFCApp::onDebugTestRetrival() {
   AString path;
   // OFN_FILEMUSTEXIST; the dialog adds OFN_HIDEREADONLY itself.
   constexpr unsigned kFileMustExist = 0x1000;
-  if (!m_pDocManager || !m_pDocManager->DoPromptFileName(path, 61440, kFileMustExist, true, getBuildingTemplate()))
+  if (!m_pDocManager ||
+      !m_pDocManager->DoPromptFileName(path, 61440, kFileMustExist, true, getBuildingTemplate()))
     return;
   // A file that does not open has been reported by the open: the command ends there.
   MFCDoc* doc = OpenDocumentFile(path);
@@ -708,14 +728,17 @@ void MFCApp::addCommands() {
   onCommand(33140, [this](unsigned) { doNewFamily(1); });
   onCommand(33339, [this](unsigned) { doNewFamily(2); });
   for (unsigned id = kFirstRecentFile; id <= kLastRecentFile; ++id)
-    onCommand(id, [this](unsigned command) { OnOpenRecentFile(command); },
-              [this, id](CCmdUI& ui) {
-                // A replayed pick names its file by the journal's value, whatever this
-                // run's list holds.
-                ui.Enable(JournalMgr::isNowPlaying() || static_cast<int>(id - kFirstRecentFile) < m_recentFiles.size());
-              });
-  onCommand(33151, [this](unsigned) { onZoomAllAll(); },
-            [this](CCmdUI& ui) { ui.Enable(m_pDocManager && m_pDocManager->templateCount() > 0); });
+    onCommand(
+        id, [this](unsigned command) { OnOpenRecentFile(command); },
+        [this, id](CCmdUI& ui) {
+          // A replayed pick names its file by the journal's value, whatever this
+          // run's list holds.
+          ui.Enable(JournalMgr::isNowPlaying() ||
+                    static_cast<int>(id - kFirstRecentFile) < m_recentFiles.size());
+        });
+  onCommand(
+      33151, [this](unsigned) { onZoomAllAll(); },
+      [this](CCmdUI& ui) { ui.Enable(m_pDocManager && m_pDocManager->templateCount() > 0); });
   onCommand(33087, [this](unsigned) { onRefresh(); });
   onCommand(57664, [this](unsigned) { OnAppAbout(); });
   // The framework's print setup: the print dialog showing the printer's setup only.
@@ -724,17 +747,25 @@ void MFCApp::addCommands() {
     data.printSetupOnly = true;
     runShellDialog(ShellDialog::Print, data);
   });
-  onCommand(33010, [this](unsigned) { m_dblClkToBrowse = !m_dblClkToBrowse; },
-            [this](CCmdUI& ui) { ui.SetCheck(m_dblClkToBrowse ? 1 : 0); });
-  onCommand(kJournalPlayback, [this](unsigned) { OnJournalPlayback(); },
-            [](CCmdUI& ui) { ui.Enable(!JournalMgr::isNowPlaying()); });
-  onCommand(33035, [this](unsigned) { OnJournalRecord(); },
-            [](CCmdUI& ui) { ui.Enable(!JournalMgr::isNowRecording()); });
-  onCommand(33036, [this](unsigned) { OnJournalStop(); }, [](CCmdUI& ui) { ui.Enable(JournalMgr::isNowRecording()); });
+  onCommand(
+      33010, [this](unsigned) { m_dblClkToBrowse = !m_dblClkToBrowse; },
+      [this](CCmdUI& ui) { ui.SetCheck(m_dblClkToBrowse ? 1 : 0); });
+  onCommand(
+      kJournalPlayback, [this](unsigned) { OnJournalPlayback(); },
+      [](CCmdUI& ui) { ui.Enable(!JournalMgr::isNowPlaying()); });
+  onCommand(
+      33035, [this](unsigned) { OnJournalRecord(); },
+      [](CCmdUI& ui) { ui.Enable(!JournalMgr::isNowRecording()); });
+  onCommand(
+      33036, [this](unsigned) { OnJournalStop(); },
+      [](CCmdUI& ui) { ui.Enable(JournalMgr::isNowRecording()); });
   onCommand(33038, {}, playing);
-  onCommand(33366, [this](unsigned) { OnJournalPausePlayback(); }, playing);
-  onCommand(33367, [this](unsigned) { OnJournalContinuePlauback(); }, playing);
-  onCommand(33363, [this](unsigned) { OnOpenCBTDebug(); }, [](CCmdUI& ui) { ui.Enable(false); });
+  onCommand(
+      33366, [this](unsigned) { OnJournalPausePlayback(); }, playing);
+  onCommand(
+      33367, [this](unsigned) { OnJournalContinuePlauback(); }, playing);
+  onCommand(
+      33363, [this](unsigned) { OnOpenCBTDebug(); }, [](CCmdUI& ui) { ui.Enable(false); });
   onCommand(33364, [this](unsigned) {
     if (m_pMainFrame) {
       m_pMainFrame->EnableWindow(true);
@@ -761,7 +792,11 @@ void MFCApp::addCommands() {
     runShellDialog(ShellDialog::MemoryUsage, data);
   });
   onCommand(33306, [this](unsigned) { onDebugTestRetrival(); });
-  onCommand(33307, [this](unsigned) { onDebugTimerStart(); }, [this](CCmdUI& ui) { ui.Enable(!m_timerRunning); });
-  onCommand(33308, [this](unsigned) { onDebugTimerStop(); }, [this](CCmdUI& ui) { ui.Enable(m_timerRunning); });
+  onCommand(
+      33307, [this](unsigned) { onDebugTimerStart(); },
+      [this](CCmdUI& ui) { ui.Enable(!m_timerRunning); });
+  onCommand(
+      33308, [this](unsigned) { onDebugTimerStop(); },
+      [this](CCmdUI& ui) { ui.Enable(m_timerRunning); });
   onCommand(57665, [](unsigned) { PostQuitMessage(0); });
 }

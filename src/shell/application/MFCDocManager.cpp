@@ -5,13 +5,13 @@
 #include "frame/AnswerSource.h"
 #include "frame/MessageBox.h"
 #include "settings/KeyValueStore.h"
-#include "shell/view/CView.h"
 #include "shell/application/MFCApp.h"
+#include "shell/application/ShellExtensions.h"
+#include "shell/application/ShellJournal.h"
+#include "shell/application/ShellRecording.h"
 #include "shell/document/MFCDoc.h"
 #include "shell/document/SaveLoadReport.h"
-#include "shell/application/ShellJournal.h"
-#include "shell/application/ShellExtensions.h"
-#include "shell/application/ShellRecording.h"
+#include "shell/view/CView.h"
 #include "tarnel/FileName.h"
 
 #include <climits>
@@ -42,7 +42,8 @@ std::vector<AString> MFCDocManager::fileDialogFilters(unsigned titleId, MFCDocTe
       MFCApp* app = MFCApp::get();
       MFCDocTemplate* alternative = nullptr;
       if (app && !t->isForTemplateFiles())
-        alternative = isFamilyTemplate(t) ? app->getFamilyTemplateTemplate() : app->getBuildingTemplateTemplate();
+        alternative = isFamilyTemplate(t) ? app->getFamilyTemplateTemplate()
+                                          : app->getBuildingTemplateTemplate();
       appendFilter(alternative, filters, nullptr);
     }
   } else {
@@ -54,8 +55,8 @@ std::vector<AString> MFCDocManager::fileDialogFilters(unsigned titleId, MFCDocTe
   return filters;
 }
 
-bool MFCDocManager::DoPromptFileName(AString& fileName, unsigned titleId, unsigned flags, bool openDialog,
-                                     MFCDocTemplate* t) {
+bool MFCDocManager::DoPromptFileName(AString& fileName, unsigned titleId, unsigned flags,
+                                     bool openDialog, MFCDocTemplate* t) {
   JournalDataFileNameAnswer value;
   value.answer(IDCANCEL);
   bool ok = true;
@@ -68,7 +69,8 @@ bool MFCDocManager::DoPromptFileName(AString& fileName, unsigned titleId, unsign
       data.file.titleId = titleId;
       data.file.flags = kHideReadOnly | flags;
       data.file.open = openDialog;
-      const std::vector<AString> filters = fileDialogFilters(titleId, t, &data.file.defaultExtension);
+      const std::vector<AString> filters =
+          fileDialogFilters(titleId, t, &data.file.defaultExtension);
       std::wstring text;
       for (const AString& f : filters) text += f.wstr() + L"|";
       data.file.filter = AString(text + L"|");
@@ -83,7 +85,8 @@ bool MFCDocManager::DoPromptFileName(AString& fileName, unsigned titleId, unsign
       DialogQuestion question;
       question.kind = DialogQuestion::Dialog;
       question.id = titleId;
-      for (const AString& f : fileDialogFilters(titleId, t)) question.text = AString(question.text.wstr() + f.wstr() + L"\n");
+      for (const AString& f : fileDialogFilters(titleId, t))
+        question.text = AString(question.text.wstr() + f.wstr() + L"\n");
       question.buttons.append(DialogButton{IDOK, AString(L"OK")});
       question.buttons.append(DialogButton{IDCANCEL, AString(L"Cancel")});
       AnswerSource* source = getAnswerSource();
@@ -114,7 +117,8 @@ AString MFCDocManager::expandPathName(const AString& path) {
   if (p.empty() || !pathFitsSystemLimits(AString(p))) return AString();
   std::error_code ec;
   // In bytes throughout: a name that is not UTF-8 keeps them.
-  std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(fileNameBytes(AString(p))), ec);
+  std::filesystem::path full =
+      std::filesystem::absolute(std::filesystem::path(fileNameBytes(AString(p))), ec);
   if (ec) return AString();
   full = full.lexically_normal();
   // A link to a file stands for the file itself: the document is the target's, so that it
@@ -143,7 +147,8 @@ bool MFCDocManager::pathFitsSystemLimits(const AString& path) {
 
 void MFCDocManager::reportPathTooLong(const AString& path) {
   MessageBoxIdScope named(msg::kPathTooLong);
-  AfxMessageBox(AString::format(AString::loadString(msg::kPathTooLong).c_str(), path.c_str()), MB_OK);
+  AfxMessageBox(AString::format(AString::loadString(msg::kPathTooLong).c_str(), path.c_str()),
+                MB_OK);
 }
 
 MFCDoc* MFCDocManager::findOpenedDocument(const AString& path) const {
@@ -166,7 +171,8 @@ bool MFCDocManager::documentIsSameAsFile(const MFCDoc* doc) {
 
 bool MFCDocManager::queryUserToRevert(const MFCDoc* doc) {
   if (!doc || doc->isInMerge() || documentIsSameAsFile(doc)) return false;
-  const AString title = AString(std::filesystem::path(doc->GetPathName().astr()).filename().string());
+  const AString title =
+      AString(std::filesystem::path(doc->GetPathName().astr()).filename().string());
   MessageBoxIdScope named(kRevertQuestion);
   return AfxMessageBox(AString::format(AString::loadString(kRevertQuestion).c_str(), title.c_str()),
                        MB_YESNO | MB_DEFBUTTON2) == IDYES;
@@ -213,9 +219,11 @@ std::optional<AString> MFCDocManager::parseDdeOpen(const AString& command) {
     return std::nullopt;
   const size_t open = c.find(L'(');
   const size_t close = c.rfind(L')');
-  if (open == std::wstring::npos || close == std::wstring::npos || close <= open) return std::nullopt;
+  if (open == std::wstring::npos || close == std::wstring::npos || close <= open)
+    return std::nullopt;
   std::wstring name = c.substr(open + 1, close - open - 1);
-  if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"') name = name.substr(1, name.size() - 2);
+  if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"')
+    name = name.substr(1, name.size() - 2);
   if (name.empty()) return std::nullopt;
   return AString(name);
 }
@@ -248,5 +256,6 @@ bool MFCDocManager::OnDDECommand(const AString& command) {
 void MFCDocManager::registerShellFileTypes() {
   for (int i = 0; i < m_templates.size(); ++i)
     KeyValueStore::instance().recordRegistration(
-        AString(L"RegisterShellFileTypes ") + m_templates[i]->getDocString(MFCDocTemplate::RegFileTypeId));
+        AString(L"RegisterShellFileTypes ") +
+        m_templates[i]->getDocString(MFCDocTemplate::RegFileTypeId));
 }

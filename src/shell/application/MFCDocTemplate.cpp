@@ -4,15 +4,15 @@
 
 #include "model/ADocument.h"
 #include "model/DocumentHistory.h"
-#include "shell/document/BogusMFCDoc.h"
-#include "shell/view/CView.h"
+#include "shell/application/ShellExtensions.h"
 #include "shell/browser/MFCChildFrame.h"
+#include "shell/document/BogusMFCDoc.h"
 #include "shell/document/MFCDoc.h"
 #include "shell/document/MFCFamDoc.h"
-#include "shell/application/ShellExtensions.h"
-#include "tarnel/FileName.h"
+#include "shell/view/CView.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
+#include "tarnel/FileName.h"
 
 #include <cwctype>
 #include <filesystem>
@@ -39,7 +39,8 @@ MFCDocTemplate::MFCDocTemplate(unsigned menuId, unsigned documentStringId, bool 
   size_t start = 0;
   while (true) {
     size_t lf = text.find(L'\n', start);
-    m_strings.push_back(AString(text.substr(start, lf == std::wstring::npos ? std::wstring::npos : lf - start)));
+    m_strings.push_back(
+        AString(text.substr(start, lf == std::wstring::npos ? std::wstring::npos : lf - start)));
     if (lf == std::wstring::npos) break;
     start = lf + 1;
   }
@@ -137,7 +138,8 @@ void MFCDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CCmdTarget* document, 
   if (model && model->getDBViewIdForNextWindow().isValid() && m_pOpeningFrame.get() == child) {
     MFCChildFrame::reserveForNextView(std::move(m_pOpeningFrame));
     doc->createWindowOfKind(m_viewKind);
-    if (Owner<MFCChildFrame> unclaimed = MFCChildFrame::takeFrameForNextView()) m_pOpeningFrame = std::move(unclaimed);
+    if (Owner<MFCChildFrame> unclaimed = MFCChildFrame::takeFrameForNextView())
+      m_pOpeningFrame = std::move(unclaimed);
   }
   CMultiDocTemplate::InitialUpdateFrame(frame, document, makeVisible);
   replaceView(child, makeVisible);
@@ -168,7 +170,8 @@ CView* MFCDocTemplate::replaceView(MFCChildFrame* frame, bool makeVisible) {
   replacement->moveWindow(place, false);
   // The frame is the replacement's now; a window that made a frame of its own shows in
   // that one, and the frame left over goes.
-  if (MFCChildFrame* shown = replacement->getChildFrame()) shown->InitialUpdateFrame(doc, makeVisible);
+  if (MFCChildFrame* shown = replacement->getChildFrame())
+    shown->InitialUpdateFrame(doc, makeVisible);
   doc->onActivateDoc(nullptr);
   return replacement;
 }

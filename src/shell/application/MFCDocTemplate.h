@@ -17,15 +17,30 @@ class MFCChildFrame;
 class MFCDoc;
 
 /// The framework's confidence that a template opens a path.
-enum class MatchConfidence { NoAttempt = 0, MaybeAttemptNative = 1, YesAttemptForeign = 2, YesAttemptNative = 3, YesAlreadyOpen = 4 };
+enum class MatchConfidence {
+  NoAttempt = 0,
+  MaybeAttemptNative = 1,
+  YesAttemptForeign = 2,
+  YesAttemptNative = 3,
+  YesAlreadyOpen = 4
+};
 
 class MFCDocTemplate : public CMultiDocTemplate {
 public:
-  enum DocString { WindowTitle = 0, DocName, FileNewName, FilterName, FilterExt, RegFileTypeId, RegFileTypeName };
+  enum DocString {
+    WindowTitle = 0,
+    DocName,
+    FileNewName,
+    FilterName,
+    FilterExt,
+    RegFileTypeId,
+    RegFileTypeName
+  };
 
   /// The template of menu `menuId` with the document strings of `documentStringId`; the
   /// view kind it supplies windows for (0: model views).
-  MFCDocTemplate(unsigned menuId, unsigned documentStringId, bool forTemplateFiles, int viewKind = 0);
+  MFCDocTemplate(unsigned menuId, unsigned documentStringId, bool forTemplateFiles,
+                 int viewKind = 0);
   virtual ~MFCDocTemplate();
   MFCDocTemplate(const MFCDocTemplate&) = delete;
   MFCDocTemplate& operator=(const MFCDocTemplate&) = delete;

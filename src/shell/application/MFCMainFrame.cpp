@@ -2,6 +2,7 @@
 
 #include "shell/application/MFCMainFrame.h"
 
+#include "canvas/CanvasBase.h"
 #include "frame/AnswerSource.h"
 #include "frame/Environment.h"
 #include "frame/MessageBox.h"
@@ -10,20 +11,19 @@
 #include "journal/JournalEvent.h"
 #include "journal/JournalFile.h"
 #include "journal/JournalMgr.h"
-#include "canvas/CanvasBase.h"
 #include "model/ADocument.h"
-#include "views/DBView.h"
-#include "shell/view/CView.h"
-#include "shell/browser/DesignBar.h"
 #include "shell/application/FrameMenus.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCDocManager.h"
-#include "shell/browser/MFCChildFrame.h"
-#include "shell/browser/MFCTreeView.h"
 #include "shell/application/ShellExtensions.h"
 #include "shell/application/ShellRecording.h"
+#include "shell/browser/DesignBar.h"
+#include "shell/browser/MFCChildFrame.h"
+#include "shell/browser/MFCTreeView.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "tarnel/Debug.h"
 #include "tarnel/UIEmulator.h"
+#include "views/DBView.h"
 
 #include <cwctype>
 #include <optional>
@@ -55,19 +55,21 @@ const CMenu& emptyMenu() {
 AcceleratorTable mainAccelerators() {
   const unsigned C = kAccelControl, S = kAccelShift, A = kAccelAlt;
   return AcceleratorTable({
-      {'C', C, 57634}, {VK_INSERT, C, 57634}, {'N', C, 57600}, {'O', C, 57601}, {'P', C, 57607},
-      {'S', C, 57603}, {'V', C, 57637}, {VK_INSERT, S, 57637}, {'X', C, 57635}, {VK_DELETE, S, 57635},
-      {'Z', C, 57643}, {VK_BACK, A, 57643}, {'Y', C, 57644}, {VK_DELETE, 0, 32778}, {VK_BACK, 0, 32778},
-      {VK_ESCAPE, 0, 32793}, {VK_F1, 0, 57670}, {VK_F1, S, 57669}, {VK_F5, 0, 33087}, {VK_F6, 0, 57680},
+      {'C', C, 57634},   {VK_INSERT, C, 57634}, {'N', C, 57600},     {'O', C, 57601},
+      {'P', C, 57607},   {'S', C, 57603},       {'V', C, 57637},     {VK_INSERT, S, 57637},
+      {'X', C, 57635},   {VK_DELETE, S, 57635}, {'Z', C, 57643},     {VK_BACK, A, 57643},
+      {'Y', C, 57644},   {VK_DELETE, 0, 32778}, {VK_BACK, 0, 32778}, {VK_ESCAPE, 0, 32793},
+      {VK_F1, 0, 57670}, {VK_F1, S, 57669},     {VK_F5, 0, 33087},   {VK_F6, 0, 57680},
       {VK_F6, S, 57681},
   });
 }
 
 void fillStandardToolBar(CToolBar& bar) {
-  const unsigned ids[] = {57600, 57601, 57603, 57607, 0,     57635, 57634, 57637, 0,     32778, 0,
-                          33032, 33031, 0,     32962, 33135, 0,     32957, 0,     33169, 32956, 0,
-                          57669};
-  for (unsigned id : ids) bar.buttons().push_back(ToolBarButton{id, AString(), id == 33032 || id == 33031});
+  const unsigned ids[] = {57600, 57601, 57603, 57607, 0,     57635, 57634, 57637,
+                          0,     32778, 0,     33032, 33031, 0,     32962, 33135,
+                          0,     32957, 0,     33169, 32956, 0,     57669};
+  for (unsigned id : ids)
+    bar.buttons().push_back(ToolBarButton{id, AString(), id == 33032 || id == 33031});
 }
 
 bool isEditClass(const AString& name) {
@@ -102,7 +104,8 @@ MFCMainFrame::~MFCMainFrame() {
 }
 
 bool MFCMainFrame::create(bool toScreen) {
-  if (!Create(AString(L"MFCMainFrame"), AString::loadString(57344), nullptr, 0, false)) return false;
+  if (!Create(AString(L"MFCMainFrame"), AString::loadString(57344), nullptr, 0, false))
+    return false;
   if (!m_statusBar.Create(AString(L"msctls_statusbar32"), AString(), this, 59393)) return false;
   m_toolBarWindow.Create(AString(L"ToolbarWindow32"), AString::loadString(10890), this, 59392);
   setMenuResource(m_frameResourceId);
@@ -138,12 +141,14 @@ bool MFCMainFrame::create(bool toScreen) {
       [this](CCmdUI& ui) { ui.SetCheck(m_textLabels ? 1 : 0); });
   onCommand(kZoomMenuCommand, [this](unsigned) { onZoomMenu(); });
   onCommand(kTrainingCommand, [this](unsigned) { onTraining(); });
-  onCommand(kNewWindowCommand, [this](unsigned) { onNewWindow(); },
-            [this](CCmdUI& ui) { ui.Enable(isNewWindowEnabled()); });
+  onCommand(
+      kNewWindowCommand, [this](unsigned) { onNewWindow(); },
+      [this](CCmdUI& ui) { ui.Enable(isNewWindowEnabled()); });
   // Close is the frame's, not the document's: the document it closes is gone when the
   // handler returns.
-  onCommand(kFileCloseCommand, [this](unsigned) { onFileClose(); },
-            [this](CCmdUI& ui) { ui.Enable(dynamic_cast<MFCDoc*>(GetActiveDocument()) != nullptr); });
+  onCommand(
+      kFileCloseCommand, [this](unsigned) { onFileClose(); },
+      [this](CCmdUI& ui) { ui.Enable(dynamic_cast<MFCDoc*>(GetActiveDocument()) != nullptr); });
   onCommand(57667, [this](unsigned) { WinHelp(0, kHelpFinder); });
   onCommand(57671, [this](unsigned) { WinHelp(0, kHelpFinder); });
   onCommand(57670, [this](unsigned) { WinHelp(0, kHelpFinder); });
@@ -154,11 +159,13 @@ bool MFCMainFrame::create(bool toScreen) {
   });
   // And a command of a view's context menu by opening that menu on the active view window;
   // the item names the window, which must still be the active one.
-  UIEmulator::getInstance(kPausePlaybackCommand)->setContextMenuOpener([](uintptr_t window, unsigned command) {
-    MFCView* view = getActiveMFCView();
-    MFCMainFrame* frame = MFCMainFrame::get();
-    if (frame && view && reinterpret_cast<uintptr_t>(view) == window) frame->showContextMenuOf(*view, command);
-  });
+  UIEmulator::getInstance(kPausePlaybackCommand)
+      ->setContextMenuOpener([](uintptr_t window, unsigned command) {
+        MFCView* view = getActiveMFCView();
+        MFCMainFrame* frame = MFCMainFrame::get();
+        if (frame && view && reinterpret_cast<uintptr_t>(view) == window)
+          frame->showContextMenuOf(*view, command);
+      });
   if (toScreen) sizeToScreen();
   return true;
 }
@@ -236,7 +243,9 @@ bool MFCMainFrame::OnCmdMsg(unsigned id, int code, void* extra) {
     const bool browserActive = browser && browser->isActive() && !browser->isClosed();
     if (id == kContextHelp && browserActive) return false;
     if (routeCommandToDialogBars(id, code, extra)) return true;
-    if (browserActive && browser->getTreeView() && browser->getTreeView()->OnCmdMsg(id, code, extra)) return true;
+    if (browserActive && browser->getTreeView() &&
+        browser->getTreeView()->OnCmdMsg(id, code, extra))
+      return true;
   }
   return CFrameWnd::OnCmdMsg(id, code, extra);
 }
@@ -257,7 +266,8 @@ LRESULT MFCMainFrame::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam)
     return 0;
   case WM_INITMENUPOPUP: {
     const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
-    onInitMenuPopup(static_cast<HMENU>(wParam), static_cast<int>(LOWORD(static_cast<uintptr_t>(lParam))),
+    onInitMenuPopup(static_cast<HMENU>(wParam),
+                    static_cast<int>(LOWORD(static_cast<uintptr_t>(lParam))),
                     HIWORD(static_cast<uintptr_t>(lParam)) != 0);
     return result;
   }
@@ -265,7 +275,9 @@ LRESULT MFCMainFrame::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam)
     CFrameWnd::WindowProc(message, wParam, lParam);
     onExitMenuLoop();
     return 0;
-  case WM_ENTERIDLE: OnEnterIdle(static_cast<unsigned>(wParam), static_cast<HWND>(lParam)); return 0;
+  case WM_ENTERIDLE:
+    OnEnterIdle(static_cast<unsigned>(wParam), static_cast<HWND>(lParam));
+    return 0;
   case WM_SYSCOMMAND: {
     // Closing the main window is Exit; the other system commands are the framework's.
     if ((static_cast<unsigned>(wParam) & 0xFFF0) != SC_CLOSE) return 0;
@@ -479,7 +491,8 @@ void MFCMainFrame::OnEnterIdle(unsigned reason, HWND) {
   item.menu = m_menuState.menu;
   item.id = static_cast<unsigned>(m_menuState.index);
   item.flags = static_cast<unsigned>(m_menuState.kind);
-  if (const MenuItem* open = openMenuOfHandle(static_cast<HMENU>(m_menuState.menu))) item.text = open->text;
+  if (const MenuItem* open = openMenuOfHandle(static_cast<HMENU>(m_menuState.menu)))
+    item.text = open->text;
   emulator->animate(item);
 }
 
@@ -525,5 +538,6 @@ void runPostedCommand(void* commandId) {
   MFCMainFrame* frame = MFCMainFrame::get();
   DBG_ASSERT_MSG(frame != nullptr, "a posted command runs in the main frame");
   // The framework's own handling: the command is not recorded again.
-  frame->CFrameWnd::OnCommand(MAKEWPARAM(static_cast<unsigned>(reinterpret_cast<uintptr_t>(commandId)), 0), 0);
+  frame->CFrameWnd::OnCommand(
+      MAKEWPARAM(static_cast<unsigned>(reinterpret_cast<uintptr_t>(commandId)), 0), 0);
 }

@@ -5,8 +5,8 @@
 
 #include "frame/MessageQueue.h"
 #include "frame/WinApp.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCMainFrame.h"
+#include "shell/document/MFCDoc.h"
 
 namespace {
 int& mainFrameDefault() {
@@ -55,7 +55,8 @@ Arr<unsigned> takePostedCommands() {
 bool isCommandEnabled(const MFCDoc* doc, int command) {
   const unsigned id = static_cast<unsigned>(command);
   CCmdUI ui(id);
-  if (doc && const_cast<MFCDoc*>(doc)->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui)) return ui.m_bEnabled;
+  if (doc && const_cast<MFCDoc*>(doc)->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui))
+    return ui.m_bEnabled;
   if (MFCMainFrame* frame = MFCMainFrame::get())
     if (frame->CWnd::OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui)) return ui.m_bEnabled;
   if (CWinApp* app = AfxGetApp())

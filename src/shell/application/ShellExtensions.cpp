@@ -34,8 +34,10 @@ CView* createShellViewOfKind(int viewDataType, MFCDoc* document) {
   return s_pExtensions->createViewOfKind(viewDataType, document);
 }
 
-bool openShellUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex, const CRect& buttonOnScreen) {
-  return s_pExtensions && s_pExtensions->openUndoList(doc, undo, toolbar, buttonIndex, buttonOnScreen);
+bool openShellUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex,
+                       const CRect& buttonOnScreen) {
+  return s_pExtensions &&
+         s_pExtensions->openUndoList(doc, undo, toolbar, buttonIndex, buttonOnScreen);
 }
 
 bool warnIfManyOpenViews(MFCDoc* document) {

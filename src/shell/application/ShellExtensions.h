@@ -58,44 +58,44 @@ enum class ShellDialog : int {
 
 /// What a dialog is given and gives back; each dialog reads and sets the fields it names.
 struct ShellDialogData {
-  AString templateFile;          ///< NewProject: in and out
-  bool useTemplate = false;      ///< NewProject: in and out
+  AString templateFile;               ///< NewProject: in and out
+  bool useTemplate = false;           ///< NewProject: in and out
   bool createProjectTemplate = false; ///< NewProject: out
-  bool accuRenderChanged = false; ///< Options: out
-  AString text;                  ///< DontShowAgain: the message; VersionInfo: the text
-  int element = -1;              ///< Projection: the camera element's id; CategoryVisibility: the view's
-  bool checked = false;          ///< DontShowAgain: the check box, in and out
-  MFCDoc* document = nullptr;    ///< MemoryUsage and the document's dialogs: the document
-  Canvas* canvas = nullptr;      ///< AddView: the active canvas, whose sheet takes the view
+  bool accuRenderChanged = false;     ///< Options: out
+  AString text;                       ///< DontShowAgain: the message; VersionInfo: the text
+  int element = -1;     ///< Projection: the camera element's id; CategoryVisibility: the view's
+  bool checked = false; ///< DontShowAgain: the check box, in and out
+  MFCDoc* document = nullptr; ///< MemoryUsage and the document's dialogs: the document
+  Canvas* canvas = nullptr;   ///< AddView: the active canvas, whose sheet takes the view
   /// Units: display units type, display accuracy, angle display units type, angle display
   /// accuracy, rise-run-or-angle type.
   int units[5] = {0, 0, 0, 0, 0};
-  bool annotationOnly = false;   ///< LineWeights
-  int transactionName = -2;      ///< LinePatterns, RenderStyles: out
+  bool annotationOnly = false; ///< LineWeights
+  int transactionName = -2;    ///< LinePatterns, RenderStyles: out
   struct ObjectStylesArgs {
     int mode = 1;
-    std::vector<int> listed;      ///< empty: every category
+    std::vector<int> listed; ///< empty: every category
     std::vector<int> leftOut;
     bool listTagCategories = false; ///< the tag categories are listed too
     int helpId = 0;
     int flags = 0;
     int captionId = 0;
-  } styles;                      ///< ObjectStyles
-  AString sheetNumber;           ///< SheetTitle: in and out
-  AString sheetName;             ///< SheetTitle: in and out
-  bool printSetupOnly = false;   ///< Print: the printer's setup only
-  int printRange = 0;            ///< Print: out, 0 the current window
+  } styles;                         ///< ObjectStyles
+  AString sheetNumber;              ///< SheetTitle: in and out
+  AString sheetName;                ///< SheetTitle: in and out
+  bool printSetupOnly = false;      ///< Print: the printer's setup only
+  int printRange = 0;               ///< Print: out, 0 the current window
   const PixelImage* page = nullptr; ///< PrintPreview: the page the print would make
   struct FileNameArgs {
-    AString path;                 ///< the proposed name in, the chosen path out
-    unsigned titleId = 0;         ///< the dialog's title string
-    unsigned flags = 0;           ///< OFN_ flags
-    bool open = true;             ///< an Open dialog, else Save As
-    AString filter;               ///< "Name|*.ext|...||"
-    AString defaultExtension;     ///< without its dot
-    int filterIndex = 0;          ///< in: the default type (1-based, 0 none); out: the chosen
-    bool journaled = false;       ///< the dialog journals its own answer ("FileDialog")
-  } file;                        ///< FileName
+    AString path;             ///< the proposed name in, the chosen path out
+    unsigned titleId = 0;     ///< the dialog's title string
+    unsigned flags = 0;       ///< OFN_ flags
+    bool open = true;         ///< an Open dialog, else Save As
+    AString filter;           ///< "Name|*.ext|...||"
+    AString defaultExtension; ///< without its dot
+    int filterIndex = 0;      ///< in: the default type (1-based, 0 none); out: the chosen
+    bool journaled = false;   ///< the dialog journals its own answer ("FileDialog")
+  } file;                     ///< FileName
 };
 
 class ShellExtensions {
@@ -117,7 +117,8 @@ public:
   /// The drop-down list of the Undo (33032, `undo` true) or Redo (33031) toolbar button of
   /// the document, opened under the button (its rectangle in screen pixels) unless one is
   /// open already; true when it opened.
-  virtual bool openUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex, const CRect& buttonOnScreen) {
+  virtual bool openUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex,
+                            const CRect& buttonOnScreen) {
     return false;
   }
   /// Warns when opening one more window makes too many; false cancels the opening.
@@ -128,7 +129,9 @@ public:
   virtual bool isInPlaceFamilyDocument(ADocument* doc) { return false; }
   /// Before a save: puts an in-place family's work aside for the time of the save (asking
   /// first), with what brings it back in `resume`; non-zero refuses the save.
-  virtual int suspendInPlaceFamilyForSave(ADocument* doc, Owner<PostSaveAction>* resume) { return 0; }
+  virtual int suspendInPlaceFamilyForSave(ADocument* doc, Owner<PostSaveAction>* resume) {
+    return 0;
+  }
   /// Quits the in-place family being edited (asking first when it has changes).
   virtual void quitInPlaceFamily(ADocument* doc) {}
 
@@ -144,7 +147,9 @@ public:
   // --- dialog bars ------------------------------------------------------------------------
   /// Offers a command (code CN_COMMAND) or its update (CN_UPDATE_COMMAND_UI, `extra` the
   /// CCmdUI) to the application's dialog bars in their order; true when one handled it.
-  virtual bool routeCommandToDialogBars(unsigned /*id*/, int /*code*/, void* /*extra*/) { return false; }
+  virtual bool routeCommandToDialogBars(unsigned /*id*/, int /*code*/, void* /*extra*/) {
+    return false;
+  }
 };
 
 /// The dialog through the runner registered for its kind, else through the registered
@@ -158,7 +163,8 @@ void registerShellDialogRunner(ShellDialog dialog, ShellDialogRunner runner);
 CView* createShellViewOfKind(int viewDataType, MFCDoc* document);
 bool warnIfManyOpenViews(MFCDoc* document);
 /// The Undo or Redo drop-down list through the registered extensions; false with none.
-bool openShellUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex, const CRect& buttonOnScreen);
+bool openShellUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex,
+                       const CRect& buttonOnScreen);
 void cancelShellDocumentWarningDialog(ADocument* document);
 /// The command through the registered extensions' dialog bars; false with none.
 bool routeCommandToDialogBars(unsigned id, int code, void* extra);

@@ -4,6 +4,7 @@
 
 #include "tarnel/UIEmulator.h"
 
+#include "canvas/CanvasBase.h"
 #include "frame/AnswerSource.h"
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
@@ -14,13 +15,12 @@
 #include "journal/JournalMgr.h"
 #include "journal/JournalOutput.h"
 #include "journal/XJournal.h"
-#include "canvas/CanvasBase.h"
-#include "shell/view/CView.h"
-#include "shell/browser/DesignBar.h"
-#include "shell/journaling/MFCDialogCore.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCMainFrame.h"
+#include "shell/browser/DesignBar.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/journaling/MFCDialogCore.h"
 #include "shell/journaling/WindowJournal.h"
+#include "shell/view/CView.h"
 #include "tarnel/UIEmulator.h"
 
 #include <cstdio>
@@ -45,19 +45,20 @@ int journaledMessageBox(const AString& prompt, unsigned type, bool* fromJournal)
   int count = 0;
   messageBoxButtons(type, buttons, &count);
   const bool hasOk = buttons[0] == IDOK;
-  int answer = playing ? (hasOk ? IDOK : safeMessageBoxAnswer(type)) : showMessageBox(prompt, type, currentMessageBoxId());
+  int answer = playing ? (hasOk ? IDOK : safeMessageBoxAnswer(type))
+                       : showMessageBox(prompt, type, currentMessageBoxId());
   JournalDataMessageBox value;
   value.answer(answer);
   value.m_prompt = prompt;
   const bool recorded = value.lookAhead(JournalData::MC_Replace);
-  if (recorded)
-    answer = value.answer();
+  if (recorded) answer = value.answer();
   // A box the playing journal does not answer is seen by nobody: it is told on standard
   // error.
   if (playing && !recorded) std::fprintf(stderr, "zolmo: message: %s\n", prompt.astr().c_str());
   if (playing && !recorded && !hasOk)
-    JournalFile::recordComment(AString::format(L"no recorded answer for the message box \"%ls\": %ls",
-                                               prompt.c_str(), messageBoxButtonCaption(answer).c_str()));
+    JournalFile::recordComment(
+        AString::format(L"no recorded answer for the message box \"%ls\": %ls", prompt.c_str(),
+                        messageBoxButtonCaption(answer).c_str()));
   if (fromJournal) *fromJournal = playing && recorded;
   return answer;
 }
@@ -74,35 +75,38 @@ void JournalDataFileNameAnswer::serialize(JournalArchive& ar) {
 }
 
 void JournalDropFiles::write(JournalOutput& out) {
-  out << (AString(L"QelJrn.DropFiles ") + m_target + AString(L" , \"") + JournalItem::vbQuote(m_viewName) +
-          AString(L"\"\n"));
+  out << (AString(L"QelJrn.DropFiles ") + m_target + AString(L" , \"") +
+          JournalItem::vbQuote(m_viewName) + AString(L"\"\n"));
 }
 
 void JournalDropFiles::play() {
   // A drop on a view names its document and view; the window takes the recorded paths.
   if (m_target.wstr() != L"MainWnd") {
     std::wstring document = m_target.wstr();
-    if (size_t slash = document.find_last_of(L"/\\"); slash != std::wstring::npos) document = document.substr(slash + 1);
+    if (size_t slash = document.find_last_of(L"/\\"); slash != std::wstring::npos)
+      document = document.substr(slash + 1);
     CanvasBase* canvas = findCanvasByTitle(AString(document), m_viewName);
     if (auto* view = canvas ? dynamic_cast<MFCView*>(canvas->getViewFrame()) : nullptr) {
       view->openDroppedFiles(nullptr);
       return;
     }
     JournalMgr::reportOutOfSequenceAndStopPlayback(
-        AString::format(L"on DropFiles , window for %ls %ls does not exist", m_target.c_str(), m_viewName.c_str()), m_line);
+        AString::format(L"on DropFiles , window for %ls %ls does not exist", m_target.c_str(),
+                        m_viewName.c_str()),
+        m_line);
     return;
   }
   if (MFCMainFrame* frame = MFCMainFrame::get()) frame->openDroppedFiles(nullptr);
 }
 
 namespace {
-const wchar_t* const kMouseKinds[10] = {L"MouseMove",     L"LButtonDown", L"LButtonUp",   L"LButtonDblClk",
-                                        L"MButtonDown",   L"MButtonUp",   L"MButtonDblClk", L"RButtonDown",
-                                        L"RButtonUp",     L"RButtonDblClk"};
+const wchar_t* const kMouseKinds[10] = {
+    L"MouseMove", L"LButtonDown",   L"LButtonUp",   L"LButtonDblClk", L"MButtonDown",
+    L"MButtonUp", L"MButtonDblClk", L"RButtonDown", L"RButtonUp",     L"RButtonDblClk"};
 // The same names in the journal's bytes, for the mouse line.
-constexpr std::string_view kMouseKindBytes[10] = {"MouseMove",   "LButtonDown", "LButtonUp",     "LButtonDblClk",
-                                                  "MButtonDown", "MButtonUp",   "MButtonDblClk", "RButtonDown",
-                                                  "RButtonUp",   "RButtonDblClk"};
+constexpr std::string_view kMouseKindBytes[10] = {
+    "MouseMove", "LButtonDown",   "LButtonUp",   "LButtonDblClk", "MButtonDown",
+    "MButtonUp", "MButtonDblClk", "RButtonDown", "RButtonUp",     "RButtonDblClk"};
 constexpr unsigned kJournaledBit = 0x20;
 // Top-level window events only: input caused by an event in progress is not recorded twice.
 bool recordsWindowEvents() { return JournalMgr::isNowRecording() && journalEventDepth == 1; }
@@ -110,10 +114,13 @@ bool recordsWindowEvents() { return JournalMgr::isNowRecording() && journalEvent
 
 std::unique_ptr<JournalKey> JournalKey::record(unsigned virtualKey, bool control, bool shift) {
   if (!recordsWindowEvents() || keyName(virtualKey).isEmpty()) return nullptr;
-  return std::make_unique<JournalKey>(JournalMgr::recordingFile(), (control ? 8 : 0) | (shift ? 4 : 0), virtualKey);
+  return std::make_unique<JournalKey>(JournalMgr::recordingFile(),
+                                      (control ? 8 : 0) | (shift ? 4 : 0), virtualKey);
 }
 
-AString JournalKey::keyName(unsigned virtualKey) { return virtualKey == 9 ? AString(L"Tab") : AString(); }
+AString JournalKey::keyName(unsigned virtualKey) {
+  return virtualKey == 9 ? AString(L"Tab") : AString();
+}
 
 unsigned JournalKey::keyOfName(const AString& name) { return name.wstr() == L"Tab" ? 9u : 0u; }
 
@@ -122,7 +129,8 @@ void JournalKey::write(JournalOutput& out) {
 }
 
 void JournalKey::play() {
-  if (MFCView* view = getActiveMFCView()) view->processChar(m_virtualKey, (m_flags & 8) != 0, (m_flags & 4) != 0);
+  if (MFCView* view = getActiveMFCView())
+    view->processChar(m_virtualKey, (m_flags & 8) != 0, (m_flags & 4) != 0);
 }
 
 std::unique_ptr<JournalMouse> JournalMouse::record(int kind, unsigned flags, int x, int y) {
@@ -130,7 +138,9 @@ std::unique_ptr<JournalMouse> JournalMouse::record(int kind, unsigned flags, int
   return std::make_unique<JournalMouse>(JournalMgr::recordingFile(), kind, flags, x, y);
 }
 
-const wchar_t* JournalMouse::kindName(int kind) { return kind >= 0 && kind <= 9 ? kMouseKinds[kind] : L""; }
+const wchar_t* JournalMouse::kindName(int kind) {
+  return kind >= 0 && kind <= 9 ? kMouseKinds[kind] : L"";
+}
 
 namespace {
 // An int right-aligned in `width` columns (at most 8), as "%<width>d" writes it; returns
@@ -211,10 +221,12 @@ void JournalMouseWheel::write(JournalOutput& out) {
 }
 
 void JournalMouseWheel::play() {
-  if (MFCView* view = getActiveMFCView()) view->onMouseWheel(static_cast<unsigned>(m_flags), m_delta, m_x, m_y);
+  if (MFCView* view = getActiveMFCView())
+    view->onMouseWheel(static_cast<unsigned>(m_flags), m_delta, m_x, m_y);
 }
 
-std::unique_ptr<JournalDesignBar> JournalDesignBar::record(const AString& action, const AString& paneTitle) {
+std::unique_ptr<JournalDesignBar> JournalDesignBar::record(const AString& action,
+                                                           const AString& paneTitle) {
   if (!recordsWindowEvents()) return nullptr;
   return std::make_unique<JournalDesignBar>(JournalMgr::recordingFile(), action, paneTitle);
 }
@@ -230,7 +242,9 @@ void JournalDesignBar::play() {
   MFCMainFrame* frame = MFCMainFrame::get();
   if (!frame || !frame->getDesignBar()) {
     JournalMgr::reportOutOfSequenceAndStopPlayback(
-        AString(L"on DesignBar \"") + m_action + AString(L"\" , there is no design bar pane to select"), m_line);
+        AString(L"on DesignBar \"") + m_action +
+            AString(L"\" , there is no design bar pane to select"),
+        m_line);
     return;
   }
   frame->getDesignBar()->selectPaneByTitle(m_title);
@@ -261,7 +275,8 @@ public:
     question.kind = DialogQuestion::Dialog;
     question.id = kContinuePlaybackCommand;
     question.text = AString(L"Paused");
-    question.buttons.append(DialogButton{static_cast<int>(kContinuePlaybackCommand), AString(L"Continue")});
+    question.buttons.append(
+        DialogButton{static_cast<int>(kContinuePlaybackCommand), AString(L"Continue")});
     AnswerSource* source = getAnswerSource();
     const std::optional<int> answer = source ? source->answer(question) : std::nullopt;
     MFCMainFrame* frame = MFCMainFrame::get();
@@ -338,20 +353,23 @@ void registerShellJournal() {
       const unsigned key = JournalKey::keyOfName(name);
       // A key the table does not name cannot be replayed: the journal no longer matches.
       if (key == 0)
-        JournalMgr::reportOutOfSequenceAndStopPlayback(
-            AString(L"on Key , the key \"") + name + AString(L"\" is not a journaled key"), x.line());
+        JournalMgr::reportOutOfSequenceAndStopPlayback(AString(L"on Key , the key \"") + name +
+                                                           AString(L"\" is not a journaled key"),
+                                                       x.line());
       x.addOpen(new JournalKey(&x.file(), flags, key));
       return JournalValue();
     });
     for (int kind = 0; kind <= 9; ++kind)
-      XJournal::addVerb(AString(JournalMouse::kindName(kind)), [kind](XJournal& x, const XJournal::Args& args) {
-        x.addOpen(new JournalMouse(&x.file(), kind, static_cast<unsigned>(x.intArg(args, 0)), x.intArg(args, 1),
-                                   x.intArg(args, 2)));
-        return JournalValue();
-      });
+      XJournal::addVerb(
+          AString(JournalMouse::kindName(kind)), [kind](XJournal& x, const XJournal::Args& args) {
+            x.addOpen(new JournalMouse(&x.file(), kind, static_cast<unsigned>(x.intArg(args, 0)),
+                                       x.intArg(args, 1), x.intArg(args, 2)));
+            return JournalValue();
+          });
     XJournal::addVerb(AString(L"Wheel"), [](XJournal& x, const XJournal::Args& args) {
-      x.addOpen(new JournalMouseWheel(&x.file(), x.intArg(args, 0), static_cast<short>(x.intArg(args, 1)),
-                                      x.intArg(args, 2), x.intArg(args, 3)));
+      x.addOpen(new JournalMouseWheel(&x.file(), x.intArg(args, 0),
+                                      static_cast<short>(x.intArg(args, 1)), x.intArg(args, 2),
+                                      x.intArg(args, 3)));
       return JournalValue();
     });
     XJournal::addVerb(AString(L"DesignBar"), [](XJournal& x, const XJournal::Args& args) {

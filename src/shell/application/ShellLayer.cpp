@@ -4,11 +4,11 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
-#include "shell/view/CView.h"
-#include "shell/view/InCanvasControls.h"
 #include "shell/application/ShellCommands.h"
 #include "shell/application/ShellJournal.h"
 #include "shell/document/ShellUndoHooks.h"
+#include "shell/view/CView.h"
+#include "shell/view/InCanvasControls.h"
 #include "shell/view/ShellViewCanvasLink.h"
 
 void registerShellLayer() {

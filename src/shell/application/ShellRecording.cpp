@@ -12,7 +12,8 @@ namespace {
 constexpr const wchar_t* kDroppedFileName = L"Dropped File Name";
 } // namespace
 
-RecordingBracket::RecordingBracket(std::unique_ptr<JournalEvent> event) : m_event(std::move(event)) {
+RecordingBracket::RecordingBracket(std::unique_ptr<JournalEvent> event)
+    : m_event(std::move(event)) {
   if (!m_event) return;
   m_depth = ++journalEventDepth;
   m_event->begin(m_depth);
@@ -28,10 +29,13 @@ RecordingBracket::~RecordingBracket() {
 }
 
 RecordingBracket RecordingBracket::message(WPARAM wParam, LPARAM lParam) {
-  return RecordingBracket(JournalCommand::record(static_cast<unsigned>(wParam), reinterpret_cast<const void*>(lParam)));
+  return RecordingBracket(
+      JournalCommand::record(static_cast<unsigned>(wParam), reinterpret_cast<const void*>(lParam)));
 }
 
-RecordingBracket RecordingBracket::command(unsigned id) { return RecordingBracket(JournalCommand::recordId(id)); }
+RecordingBracket RecordingBracket::command(unsigned id) {
+  return RecordingBracket(JournalCommand::recordId(id));
+}
 
 RecordingBracket RecordingBracket::sysCommand(unsigned nID) {
   return RecordingBracket(JournalCommand::recordSysCommand(nID));

@@ -79,7 +79,9 @@ int DesignBar::addPaneSet() {
   return static_cast<int>(m_paneSets.size()) - 1;
 }
 
-DesignBarPane& DesignBar::definedPane() { return *m_pCurrentSet->m_panes[static_cast<size_t>(m_pCurrentSet->m_activePane)]; }
+DesignBarPane& DesignBar::definedPane() {
+  return *m_pCurrentSet->m_panes[static_cast<size_t>(m_pCurrentSet->m_activePane)];
+}
 
 void DesignBar::setPaneToolbar(unsigned toolbarId) { definedPane().m_toolbarId = toolbarId; }
 void DesignBar::setPaneTitle(unsigned titleId) { definedPane().m_titleId = titleId; }
@@ -123,7 +125,8 @@ int DesignBar::selectPaneSet(int index) {
     const std::vector<unsigned>* commands =
         it != toolBarResources().end() ? &it->second : getBuiltInToolBar(pane->m_toolbarId);
     if (commands)
-      for (unsigned id : *commands) pane->m_toolBar.buttons().push_back(ToolBarButton{id, AString(), false});
+      for (unsigned id : *commands)
+        pane->m_toolBar.buttons().push_back(ToolBarButton{id, AString(), false});
   }
   return previous;
 }
@@ -145,8 +148,8 @@ bool DesignBar::showTextLabels(bool on) {
     // The size comes from the first button as laid out now; a pane without buttons has none.
     if (buttons.empty()) continue;
     const ToolBarButton& first = buttons.front();
-    pane->m_buttonWidth =
-        pane->m_imageWidth + kButtonBorder + (on ? kCharWidth * static_cast<int>(first.label.wstr().size()) : 0);
+    pane->m_buttonWidth = pane->m_imageWidth + kButtonBorder +
+                          (on ? kCharWidth * static_cast<int>(first.label.wstr().size()) : 0);
   }
   return on;
 }
@@ -154,13 +157,15 @@ bool DesignBar::showTextLabels(bool on) {
 const DesignBarPane* DesignBar::getOpenPane() const {
   const auto& panes = m_pCurrentSet->m_panes;
   const int i = m_pCurrentSet->m_activePane;
-  return i >= 0 && i < static_cast<int>(panes.size()) ? panes[static_cast<size_t>(i)].get() : nullptr;
+  return i >= 0 && i < static_cast<int>(panes.size()) ? panes[static_cast<size_t>(i)].get()
+                                                      : nullptr;
 }
 
 void DesignBar::recordPaneSelection(int index) {
   m_pCurrentSet->m_activePane = index;
   const DesignBarPane* pane = getOpenPane();
-  WindowEventScope event(JournalDesignBar::record(AString(L"SelectPane"), pane ? pane->m_title : AString()));
+  WindowEventScope event(
+      JournalDesignBar::record(AString(L"SelectPane"), pane ? pane->m_title : AString()));
 }
 
 void DesignBar::onBarActivate(int index) {
@@ -175,7 +180,7 @@ bool DesignBar::selectPaneByTitle(const AString& title) {
       return true;
     }
   // A journal may name any title: the playback stops instead of the program.
-  JournalMgr::reportOutOfSequenceAndStopPlayback(AString(L"on DesignBar \"SelectPane\" , no pane has the title \"") +
-                                                 title + AString(L"\""));
+  JournalMgr::reportOutOfSequenceAndStopPlayback(
+      AString(L"on DesignBar \"SelectPane\" , no pane has the title \"") + title + AString(L"\""));
   return false;
 }

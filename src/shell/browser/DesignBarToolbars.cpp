@@ -33,30 +33,30 @@ const std::map<unsigned, std::vector<unsigned>>& builtInToolBars() {
   static const std::map<unsigned, std::vector<unsigned>> toolBars = {
       // Basics
       {415,
-       {kModify, kWall, kDoor, kWindow, kComponent, kRoof, kFloor, kRoom, kGrid, kLines, kCLine, kDimension, kSection,
-        kLevel, kText}},
+       {kModify, kWall, kDoor, kWindow, kComponent, kRoof, kFloor, kRoom, kGrid, kLines, kCLine,
+        kDimension, kSection, kLevel, kText}},
       // Model: ... Column, Ceiling, Stairs, Ramp, Area Separation, Curtain Grid, Mullion,
       // Railing, Railing Grid, Baluster/Rail
-      {409,
-       {kModify, kWall, kDoor, kWindow, 32918, kComponent, kRoof, kFloor, 33158, kLines, kCLine, 32916, 33316, kRoom,
-        33318, 33199, 33200, 38632, 33346, 33348}},
+      {409, {kModify, kWall, kDoor, kWindow, 32918, kComponent, kRoof, kFloor, 33158, kLines,
+             kCLine,  32916, 33316, kRoom,   33318, 33199,      33200, 38632,  33346, 33348}},
       // Documentation: ... Tag, Symbol, Room Color, Sheet, Elevation, Section, Callout, Schedule
       {411,
-       {kModify, kDimension, kText, kGrid, kLevel, kLines, kCLine, 33329, 33221, 33252, 32958, 33255, kSection, 33298,
-        33296}},
+       {kModify, kDimension, kText, kGrid, kLevel, kLines, kCLine, 33329, 33221, 33252, 32958,
+        33255, kSection, 33298, 33296}},
       // Edit: Mirror, Rotate, Split, Align, Edit Wall Joins, Join Roofs, Lock and Unlock
       // Objects. Array and Group are commands the program does not have: no buttons.
       {417, {kModify, 32936, 32934, 1100, 33218, 33323, 33277, 32997, 33004}},
       // Family: ... Opening, Region, Extrusion, Blend, Revolve, Sweep, ..., Finish Family, Quit
       {191,
-       {kModify, kDimension, kLines, 33177, 33204, 33002, 33278, 33287, 33300, kCLine, kControl, kText, 0, 33119,
-        33313}},
+       {kModify, kDimension, kLines, 33177, 33204, 33002, 33278, 33287, 33300, kCLine, kControl,
+        kText, 0, 33119, 33313}},
       // Annotation family: ... Label
       {286, {kModify, kDimension, kLines, kControl, kText, 33174}},
       // Sketches: the common buttons, then the sketch's own around the separator.
       {732, {kModify, kDimension, kLines, kCLine, 0, kFinishSketch, kQuitSketch}},
       // Ceiling: Auto Ceiling, Pick Walls
-      {734, {kModify, kDimension, kLines, kCLine, 33283, kPickWalls, 0, kFinishSketch, kQuitSketch}},
+      {734,
+       {kModify, kDimension, kLines, kCLine, 33283, kPickWalls, 0, kFinishSketch, kQuitSketch}},
       // Revolution: Axis
       {736, {kModify, kDimension, kLines, kCLine, 33295, 0, kFinishSketch, kQuitSketch}},
       // Stairs: Run

@@ -4,16 +4,16 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/CanvasBase.h"
-#include "model/ADocument.h"
-#include "shell/view/CView.h"
 #include "canvas/ModScope.h"
+#include "model/ADocument.h"
 #include "shell/application/MFCApp.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCDocManager.h"
 #include "shell/application/MFCMainFrame.h"
-#include "shell/browser/MFCTreeView.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/browser/MFCTreeView.h"
+#include "shell/document/MFCDoc.h"
 #include "shell/journaling/WindowJournal.h"
+#include "shell/view/CView.h"
 #include "tarnel/AString.h"
 
 #include <filesystem>
@@ -68,7 +68,9 @@ MFCChildFrame::MFCChildFrame(MFCDoc* doc, bool visible) : m_pDocument(doc) {
 
 MFCChildFrame::~MFCChildFrame() { DestroyWindow(); }
 
-void MFCChildFrame::reserveForNextView(Owner<MFCChildFrame> frame) { frameForNextView() = std::move(frame); }
+void MFCChildFrame::reserveForNextView(Owner<MFCChildFrame> frame) {
+  frameForNextView() = std::move(frame);
+}
 
 Owner<MFCChildFrame> MFCChildFrame::takeFrameForNextView() { return std::move(frameForNextView()); }
 
@@ -91,8 +93,9 @@ void MFCChildFrame::ActivateFrame(int showCommand) {
 void activateDocumentWithoutWindow(MFCDoc* doc) {
   MFCMainFrame* main = MFCMainFrame::get();
   CView* previous = getActiveCView();
-  MFCDoc* deactivated = previous ? previous->GetDocument()
-                                 : (main ? dynamic_cast<MFCDoc*>(main->GetActiveDocument()) : nullptr);
+  MFCDoc* deactivated = previous
+                            ? previous->GetDocument()
+                            : (main ? dynamic_cast<MFCDoc*>(main->GetActiveDocument()) : nullptr);
   setActiveCView(nullptr);
   if (main) {
     main->SetActiveView(nullptr, doc);
@@ -169,7 +172,8 @@ void closeChildFrame(CView* window) {
     return;
   }
   window->destroyFrame();
-  if (nameless.isValid() && isDocumentStillOpen(shell, doc)) CanvasBase::deleteDBView(doc, nameless);
+  if (nameless.isValid() && isDocumentStillOpen(shell, doc))
+    CanvasBase::deleteDBView(doc, nameless);
 }
 
 // --- the browser's frame ----------------------------------------------------------------------

@@ -4,34 +4,34 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/CanvasBase.h"
+#include "canvas/ModScope.h"
 #include "family/FamilyBase.h"
+#include "frame/MessageBox.h"
+#include "journal/JournalMgr.h"
+#include "model/ADocument.h"
 #include "model/DocumentExchange.h"
 #include "model/ElemTable.h"
 #include "model/JournalGates.h"
+#include "model/Register.h"
 #include "params/ParamId.h"
 #include "params/Symbol.h"
-#include "shell/application/ShellExtensions.h"
-#include "views/Viewer.h"
-#include "canvas/ModScope.h"
-#include "frame/MessageBox.h"
-#include "journal/JournalMgr.h"
-#include "model/Register.h"
 #include "shell/application/MFCMainFrame.h"
-#include "shell/browser/ProjectTreeHost.h"
 #include "shell/application/ShellCommands.h"
-#include "shell/journaling/WindowJournal.h"
-#include "undo/UndoMgrInterface.h"
-#include "shell/view/CmdUIAction.h"
-#include "vospin/Pick.h"
-#include "model/ADocument.h"
-#include "shell/view/CView.h"
+#include "shell/application/ShellExtensions.h"
 #include "shell/browser/MFCChildFrame.h"
+#include "shell/browser/ProjectTreeHost.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/journaling/WindowJournal.h"
+#include "shell/view/CView.h"
+#include "shell/view/CmdUIAction.h"
 #include "tarnel/Debug.h"
+#include "undo/UndoMgrInterface.h"
 #include "views/DBDrawing.h"
 #include "views/DBView.h"
+#include "views/Viewer.h"
 #include "views/Viewport.h"
 #include "views/WindowState.h"
+#include "vospin/Pick.h"
 
 #include <cwctype>
 #include <functional>
@@ -119,16 +119,22 @@ int occurrenceOf(std::wstring_view label, std::wstring_view* stem) {
 
 MFCTreeView::MFCTreeView(MFCDoc* doc) : m_pDocument(doc) {
   DBG_ASSERT_MSG(doc, "a project browser without its document");
-  onCommand(kCopyCommand, [this](unsigned) { onCopy(); }, [this](CCmdUI& ui) { onUpdateCopy(ui); });
-  onCommand(kDeleteCommand, [this](unsigned) { onDelete(); }, [this](CCmdUI& ui) { onUpdateDelete(ui); });
-  onCommand(kRenameCommand, [this](unsigned) { onRename(); }, [this](CCmdUI& ui) { onUpdateRename(ui); });
-  onCommand(kUnloadFamilyCommand, [this](unsigned) { onDelete(); },
-            [this](CCmdUI& ui) { onUpdateUnloadFamily(ui); });
-  onCommand(kButtonDeleteCommand, [this](unsigned) { onButtonDelete(); },
-            [this](CCmdUI& ui) { onUpdateButtonDelete(ui); });
+  onCommand(
+      kCopyCommand, [this](unsigned) { onCopy(); }, [this](CCmdUI& ui) { onUpdateCopy(ui); });
+  onCommand(
+      kDeleteCommand, [this](unsigned) { onDelete(); }, [this](CCmdUI& ui) { onUpdateDelete(ui); });
+  onCommand(
+      kRenameCommand, [this](unsigned) { onRename(); }, [this](CCmdUI& ui) { onUpdateRename(ui); });
+  onCommand(
+      kUnloadFamilyCommand, [this](unsigned) { onDelete(); },
+      [this](CCmdUI& ui) { onUpdateUnloadFamily(ui); });
+  onCommand(
+      kButtonDeleteCommand, [this](unsigned) { onButtonDelete(); },
+      [this](CCmdUI& ui) { onUpdateButtonDelete(ui); });
 }
 
-MFCTreeView::Item* MFCTreeView::addItem(Item* parent, const AString& label, int kind, ElementId id) {
+MFCTreeView::Item* MFCTreeView::addItem(Item* parent, const AString& label, int kind,
+                                        ElementId id) {
   Owner<Item> item(new Item);
   item->label = label;
   item->kind = kind;
@@ -244,8 +250,10 @@ bool MFCTreeView::dropSelection(const AString& path) {
   DBView* dragged = viewOf(m_pSelected);
   // Only a view that may be dragged lands, and only on a sheet: anything else would leave
   // the placing half done.
-  if (!sheet || sheet->getViewType() != VT_Drafting || !isOkToDrag(m_pSelected) || !dragged->getViewer()) {
-    dbgWarn(__LINE__, __FILE__, "Only a view that is on no sheet can be dropped on a sheet.", "nothing is placed");
+  if (!sheet || sheet->getViewType() != VT_Drafting || !isOkToDrag(m_pSelected) ||
+      !dragged->getViewer()) {
+    dbgWarn(__LINE__, __FILE__, "Only a view that is on no sheet can be dropped on a sheet.",
+            "nothing is placed");
     return false;
   }
   sheet->onOpenDBView(true);
@@ -503,7 +511,8 @@ void MFCTreeView::OnUpdate() {
   std::vector<StoredItem> stored;
   // The item whose label is being edited is found again by its element, or the edit ends;
   // the drop highlight goes (the next move sets it again).
-  const StoredItem edited{m_pEditedItem ? m_pEditedItem->id : ElementId(), m_pEditedItem ? m_pEditedItem->kind : -1};
+  const StoredItem edited{m_pEditedItem ? m_pEditedItem->id : ElementId(),
+                          m_pEditedItem ? m_pEditedItem->kind : -1};
   m_pEditedItem = nullptr;
   m_pDropHighlight = nullptr;
   if (m_pSelected) {
@@ -518,11 +527,13 @@ void MFCTreeView::OnUpdate() {
   m_roots.clear();
   fill(false);
   if (edited.kind >= 0)
-    m_pEditedItem = findItem(m_roots, [&](const Item* at) { return at->id == edited.id && at->kind == edited.kind; });
+    m_pEditedItem = findItem(
+        m_roots, [&](const Item* at) { return at->id == edited.id && at->kind == edited.kind; });
   if (!m_pEditedItem) m_labelEditStarted = false;
   Item* selected = nullptr;
   for (const StoredItem& s : stored)
-    if ((selected = findItem(m_roots, [&](const Item* at) { return at->id == s.id && at->kind == s.kind; })))
+    if ((selected = findItem(m_roots,
+                             [&](const Item* at) { return at->id == s.id && at->kind == s.kind; })))
       break;
   if (selected) {
     m_pSelected = selected;
@@ -544,7 +555,8 @@ void MFCTreeView::updateModScope() {
   ModScope* scope = doc ? doc->getModScope() : nullptr;
   if (!scope) return;
   const Item* item = m_pSelected;
-  const bool element = item && (item->kind == kViewItem || item->kind == kViewportItem || item->kind == kTypeItem);
+  const bool element =
+      item && (item->kind == kViewItem || item->kind == kViewportItem || item->kind == kTypeItem);
   if (element && doc->getElement(item->id))
     scope->setSelected(new Pick(item->id), m_canvas ? m_canvas->getDBViewId() : ElementId(), true);
   else
@@ -554,7 +566,8 @@ void MFCTreeView::updateModScope() {
 void MFCTreeView::onSelChanged(Item* item) {
   m_pSelected = item;
   if (m_updating) return;
-  WindowEventScope event(JournalBrowser::recordItemAction(L"SelChange", getItemPathFromHandle(item)));
+  WindowEventScope event(
+      JournalBrowser::recordItemAction(L"SelChange", getItemPathFromHandle(item)));
   updateModScope();
 }
 
@@ -562,13 +575,15 @@ void MFCTreeView::onItemExpanded(Item* item) {
   if (!item) return;
   item->expanded = !item->expanded;
   if (m_updating) return;
-  WindowEventScope event(JournalBrowser::recordItemAction(L"ToggleExpandedState", getItemPathFromHandle(item)));
+  WindowEventScope event(
+      JournalBrowser::recordItemAction(L"ToggleExpandedState", getItemPathFromHandle(item)));
   m_forceShortUpdate = true;
   fill(true);
   m_forceShortUpdate = false;
 }
 
-MFCTreeView::Item* MFCTreeView::itemOfReplayedPath(const AString& path, const wchar_t* action) const {
+MFCTreeView::Item* MFCTreeView::itemOfReplayedPath(const AString& path,
+                                                   const wchar_t* action) const {
   bool several = false;
   Item* item = getHandleFromItemPath(path, &several);
   if (!item)
@@ -611,7 +626,8 @@ void MFCTreeView::onLButtonDblClk(const AString& path) {
     auto* viewport = dynamic_cast<Viewport*>(element);
     DBDrawing* sheet = viewport ? viewport->getDBDrawing() : nullptr;
     Viewport* drafting = sheet ? sheet->getDraftingViewport() : nullptr;
-    if (auto* view = drafting ? dynamic_cast<DBView*>(doc->getElement(drafting->getDBViewId())) : nullptr)
+    if (auto* view =
+            drafting ? dynamic_cast<DBView*>(doc->getElement(drafting->getDBViewId())) : nullptr)
       view->onOpenDBView(false);
   } else if (item->kind == kTypeItem) {
     // Properties goes through the frames' routing (the browser's tree first while its
@@ -691,7 +707,8 @@ const std::map<int, std::vector<MenuItem>>& browserMenus() {
        {{MFCTreeView::kDeleteCommand, AString(L"&Delete"), {}},
         {},
         {MFCTreeView::kPropertiesCommand, AString(L"&Properties..."), {}}}},
-      {MFCTreeView::kUnloadFamilyMenu, {{MFCTreeView::kUnloadFamilyCommand, AString(L"&Unload"), {}}}},
+      {MFCTreeView::kUnloadFamilyMenu,
+       {{MFCTreeView::kUnloadFamilyCommand, AString(L"&Unload"), {}}}},
   };
   return menus;
 }
@@ -716,7 +733,8 @@ bool isElementKind(int kind) { return kind >= MFCTreeView::kViewItem; }
 
 void activateBrowserFrameAgain() {
   MFCMainFrame* main = MFCMainFrame::get();
-  if (MFCDockableFrame* frame = main ? main->getProjectBrowserFrame() : nullptr) frame->activateFrame();
+  if (MFCDockableFrame* frame = main ? main->getProjectBrowserFrame() : nullptr)
+    frame->activateFrame();
 }
 
 struct DeferredUpdate {
@@ -729,7 +747,8 @@ void postUpdateAllViews(MFCDoc* shell, ADocument* doc) {
       [](void* argument) {
         std::unique_ptr<DeferredUpdate> update(static_cast<DeferredUpdate*>(argument));
         // The document may have closed since: only a live one updates.
-        if (update->shell->getADocument() == update->doc && MFCDoc::ofDocument(update->doc) == update->shell)
+        if (update->shell->getADocument() == update->doc &&
+            MFCDoc::ofDocument(update->doc) == update->shell)
           update->doc->updateAllViews(nullptr, 0, nullptr);
       },
       new DeferredUpdate{shell, doc});
@@ -752,7 +771,8 @@ void MFCTreeView::onUpdateCopy(CCmdUI& ui) const {
 
 bool MFCTreeView::isDeleteEnabled() const {
   return allowDocChanges() && m_pSelected &&
-         (m_pSelected->kind == kViewItem || m_pSelected->kind == kViewportItem || m_pSelected->kind == kTypeItem);
+         (m_pSelected->kind == kViewItem || m_pSelected->kind == kViewportItem ||
+          m_pSelected->kind == kTypeItem);
 }
 
 void MFCTreeView::onUpdateDelete(CCmdUI& ui) const { ui.Enable(isDeleteEnabled()); }
@@ -763,7 +783,9 @@ bool MFCTreeView::isRenameAllowed(const Item* item, bool sheetsExcluded) const {
   return item->kind == kViewItem && !(sheetsExcluded && isSheetItem(item));
 }
 
-void MFCTreeView::onUpdateRename(CCmdUI& ui) const { ui.Enable(isRenameAllowed(m_pSelected, false)); }
+void MFCTreeView::onUpdateRename(CCmdUI& ui) const {
+  ui.Enable(isRenameAllowed(m_pSelected, false));
+}
 
 void MFCTreeView::onUpdateUnloadFamily(CCmdUI& ui) const { ui.Enable(allowDocChanges()); }
 
@@ -775,8 +797,8 @@ void MFCTreeView::onCopy() {
   doc->updateAllViews(nullptr, 0, nullptr);
 }
 
-ElementId MFCTreeView::makeCopyOfDBView(ElementId viewId, ADocument* doc, bool ownTransaction, bool openCopy,
-                                        int firstNameId, int numberedNameId) {
+ElementId MFCTreeView::makeCopyOfDBView(ElementId viewId, ADocument* doc, bool ownTransaction,
+                                        bool openCopy, int firstNameId, int numberedNameId) {
   auto* view = doc ? dynamic_cast<DBView*>(doc->getElement(viewId)) : nullptr;
   DBG_ASSERT_MSG(view, "a copy of an element that is no view");
   DBG_ASSERT_MSG(view->getViewType() != VT_Drafting, "a copy of a drafting view");
@@ -846,7 +868,8 @@ void MFCTreeView::onDelete() {
 }
 
 bool MFCTreeView::onDeleteViewport(ADocument* doc, ElementId id) {
-  if (auto* viewport = dynamic_cast<Viewport*>(doc->getElement(id))) viewport->deactivateViewportInAllCanvases(doc);
+  if (auto* viewport = dynamic_cast<Viewport*>(doc->getElement(id)))
+    viewport->deactivateViewportInAllCanvases(doc);
   doc->beginUndoTransaction(kDeleteSelectionTransaction, ElementId(), false);
   doc->deleteElementAndChildren(id);
   doc->endOrAbortUndoTransaction(EoaType::kEnd, kDeleteSelectionTransaction);
@@ -857,7 +880,8 @@ bool MFCTreeView::onDeleteDBView(ADocument* doc, ElementId id) {
   auto* view = dynamic_cast<DBView*>(doc->getElement(id));
   DBG_ASSERT_MSG(view, "a view item whose element is no view");
   const ElementId drawingId = getDBDrawingIDFromDBViewID(doc, id, false);
-  auto* drawing = drawingId.isValid() ? dynamic_cast<DBDrawing*>(doc->getElement(drawingId)) : nullptr;
+  auto* drawing =
+      drawingId.isValid() ? dynamic_cast<DBDrawing*>(doc->getElement(drawingId)) : nullptr;
   if (!drawing) return false;
   doc->beginUndoTransaction(kDeleteViewTransaction, ElementId(), false);
   const ViewType type = view->getViewType();
@@ -892,7 +916,8 @@ namespace {
 bool confirmInstances(unsigned messageId, int count) {
   if (count == 0) return true;
   MessageBoxIdScope named(messageId);
-  const AString text = AString::format(AString::loadString(messageId).c_str(), AString::format(L"%d", count).c_str());
+  const AString text = AString::format(AString::loadString(messageId).c_str(),
+                                       AString::format(L"%d", count).c_str());
   return AfxMessageBox(text, MB_YESNO) == IDYES;
 }
 
@@ -1004,7 +1029,8 @@ void MFCTreeView::renameSheet(Item* item) {
   const Err nameErr = sheet->setParamAString(ElementId(kSheetNameParam), name);
   const Err numberErr = sheet->setParamAString(ElementId(builtInParam::kSheetNumber), number);
   const AString title = sheet->getTitle();
-  if (nameErr == ErrSuccess && numberErr == ErrSuccess && !sheet->isDuplicateName(doc, title, false)) {
+  if (nameErr == ErrSuccess && numberErr == ErrSuccess &&
+      !sheet->isDuplicateName(doc, title, false)) {
     if (doc->regenerate() == ErrSuccess) {
       sheet->changeAppearance();
       doc->endOrAbortUndoTransaction(EoaType::kEnd, kNameViewTransaction);
@@ -1050,8 +1076,10 @@ CMenu MFCTreeView::buildContextMenu(const Item* item) const {
   std::vector<MenuItem> items;
   for (int resource : resources) {
     const std::vector<MenuItem>* group = nullptr;
-    if (auto it = browserMenus().find(resource); it != browserMenus().end()) group = &it->second;
-    else if (auto own = elementMenus().find(resource); own != elementMenus().end()) group = &own->second;
+    if (auto it = browserMenus().find(resource); it != browserMenus().end())
+      group = &it->second;
+    else if (auto own = elementMenus().find(resource); own != elementMenus().end())
+      group = &own->second;
     // The element's own menus are the building module's; one this program has no table
     // of is left out rather than stopping the program.
     if (!group) continue;
@@ -1088,7 +1116,9 @@ bool MFCTreeView::onBeginDrag(Item* item) {
   return true;
 }
 
-MFCTreeView::Item* MFCTreeView::getTarget(Item* item) const { return isSheetItem(item) ? item : nullptr; }
+MFCTreeView::Item* MFCTreeView::getTarget(Item* item) const {
+  return isSheetItem(item) ? item : nullptr;
+}
 
 MFCTreeView::Item* MFCTreeView::isOkToDrop(CView* window) const {
   auto* graphic = dynamic_cast<MFCView*>(window);

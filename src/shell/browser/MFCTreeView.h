@@ -176,8 +176,8 @@ public:
   /// With `ownTransaction` the copy is one undo transaction, aborted on any failure (and
   /// then nothing opens); with `openCopy` the copy is opened. Name ids 0 take the default
   /// formats.
-  static ElementId makeCopyOfDBView(ElementId view, ADocument* doc, bool ownTransaction, bool openCopy,
-                                    int firstNameId, int numberedNameId);
+  static ElementId makeCopyOfDBView(ElementId view, ADocument* doc, bool ownTransaction,
+                                    bool openCopy, int firstNameId, int numberedNameId);
   /// The building module made the type: its item is selected (quietly) and, unless a
   /// journal plays, its label edit starts.
   void startRenameForNewSymbol(ElementId id);

@@ -6,8 +6,8 @@
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
 #include "params/Symbol.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/browser/MFCTreeView.h"
+#include "shell/document/MFCDoc.h"
 #include "views/DBDrawing.h"
 #include "views/DBView.h"
 #include "views/Viewport.h"
@@ -68,7 +68,8 @@ public:
 
   void* addItem(MFCTreeView* tree, void* parent, const AString& label, int kind, ElementId id,
                 bool expanded) override {
-    MFCTreeView::Item* item = tree->addItem(static_cast<MFCTreeView::Item*>(parent), label, kind, id);
+    MFCTreeView::Item* item =
+        tree->addItem(static_cast<MFCTreeView::Item*>(parent), label, kind, id);
     item->expanded = expanded;
     return item;
   }

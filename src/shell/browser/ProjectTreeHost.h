@@ -38,13 +38,14 @@ public:
   /// The document's views in ascending id order, the browser's own view left out.
   virtual void listViews(ADocument* doc, std::vector<ViewRow>* out) = 0;
   /// The viewports of a sheet (a drafting view's drawing) other than its drafting one.
-  virtual void listViewports(ADocument* doc, ElementId sheetView, std::vector<ViewportRow>* out) = 0;
+  virtual void listViewports(ADocument* doc, ElementId sheetView,
+                             std::vector<ViewportRow>* out) = 0;
   /// The types of the document in ascending id order.
   virtual void listTypes(ADocument* doc, std::vector<TypeRow>* out) = 0;
 
   /// Adds an item as the last child of `parent` (null: a root) and returns it.
-  virtual void* addItem(MFCTreeView* tree, void* parent, const AString& label, int kind, ElementId id,
-                        bool expanded) = 0;
+  virtual void* addItem(MFCTreeView* tree, void* parent, const AString& label, int kind,
+                        ElementId id, bool expanded) = 0;
 };
 
 extern "C" {

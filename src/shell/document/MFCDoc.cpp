@@ -30,13 +30,13 @@
 #include "model/ADocument.h"
 #include "model/DocumentHistory.h"
 #include "model/Register.h"
-#include "shell/view/CView.h"
-#include "shell/browser/MFCChildFrame.h"
+#include "os/Compression.h"
 #include "shell/application/MFCDocTemplate.h"
 #include "shell/application/MFCMainFrame.h"
-#include "shell/browser/MFCTreeView.h"
 #include "shell/application/ShellCommands.h"
-#include "os/Compression.h"
+#include "shell/browser/MFCChildFrame.h"
+#include "shell/browser/MFCTreeView.h"
+#include "shell/view/CView.h"
 #include "storage/CompoundFile.h"
 #include "storage/StorageRoot.h"
 #include "tarnel/AArchive.h"
@@ -159,7 +159,8 @@ CArchive readContents(StorageRoot& root, const std::string& path) {
   // little memory and before any of its model is kept. Serialize checks the bytes it is
   // given once more, so a file changed between the two reads is refused too.
   if (header.hasChecksum) {
-    std::string piece(static_cast<size_t>(std::min<uint64_t>(header.modelSize, kChecksumPieceBytes)), '\0');
+    std::string piece(
+        static_cast<size_t>(std::min<uint64_t>(header.modelSize, kChecksumPieceBytes)), '\0');
     uint32_t crc = header.fieldsChecksum();
     for (uint64_t at = headerSize; at < streamSize;) {
       const size_t n = static_cast<size_t>(std::min<uint64_t>(piece.size(), streamSize - at));
@@ -175,16 +176,12 @@ CArchive readContents(StorageRoot& root, const std::string& path) {
 // Why a storage operation failed, as the user is told.
 std::string storageReason(const StorageError& e) {
   switch (e.cause()) {
-  case StorageError::accessDenied:
-    return std::string("access is denied (") + e.what() + ")";
+  case StorageError::accessDenied: return std::string("access is denied (") + e.what() + ")";
   case StorageError::mediumFull:
     return std::string("there is not enough room on the disk (") + e.what() + ")";
-  case StorageError::fileNotFound:
-    return std::string("the file was not found (") + e.what() + ")";
-  case StorageError::invalidFile:
-    return std::string("not a document file: ") + e.what();
-  case StorageError::failed:
-    break;
+  case StorageError::fileNotFound: return std::string("the file was not found (") + e.what() + ")";
+  case StorageError::invalidFile: return std::string("not a document file: ") + e.what();
+  case StorageError::failed: break;
   }
   return e.what();
 }
@@ -255,7 +252,8 @@ DocumentFileHeader DocumentFileHeader::load(CArchive& ar) {
 }
 
 std::string DocumentFileHeader::packModel(std::string_view archive) {
-  if (archive.size() > kMaxDocumentBytes) throw Archive::Exception("the document is too large to store");
+  if (archive.size() > kMaxDocumentBytes)
+    throw Archive::Exception("the document is too large to store");
   CArchive stored(CArchive::store);
   stored.writeUInt64(archive.size());
   stored.write(packBytes(archive));
@@ -274,8 +272,7 @@ std::string DocumentFileHeader::archiveOf(std::string_view model) const {
 }
 
 void DocumentFileHeader::checkModel(std::string_view model) const {
-  if (hasChecksum && checksumWith(model) != modelChecksum)
-    throw Archive::Exception(kDamaged);
+  if (hasChecksum && checksumWith(model) != modelChecksum) throw Archive::Exception(kDamaged);
 }
 
 namespace {
@@ -290,7 +287,9 @@ MFCDoc::MFCDoc() {
   registerCommands();
 }
 
-bool MFCDoc::isDoneLoading() const { return m_doneLoading && !(m_pDocTemplate && m_pDocTemplate->isLoading()); }
+bool MFCDoc::isDoneLoading() const {
+  return m_doneLoading && !(m_pDocTemplate && m_pDocTemplate->isLoading());
+}
 
 void MFCDoc::SetPathName(const AString& path) {
   m_pathName = path;
@@ -298,7 +297,8 @@ void MFCDoc::SetPathName(const AString& path) {
   // file system's own encoding.
   const std::wstring& text = path.wstr();
   const size_t slash = text.find_last_of(L"/\\");
-  SetTitle(path.isEmpty() ? AString(L"Untitled") : AString(slash == std::wstring::npos ? text : text.substr(slash + 1)));
+  SetTitle(path.isEmpty() ? AString(L"Untitled")
+                          : AString(slash == std::wstring::npos ? text : text.substr(slash + 1)));
 }
 
 void MFCDoc::SetTitle(const AString& title) {
@@ -581,8 +581,8 @@ bool MFCDoc::saveDocumentTo(StorageRoot& root, const AString& path) {
   return true;
 }
 
-
-void MFCDoc::ReportSaveLoadException(const AString& path, bool saving, unsigned defaultMessage) const {
+void MFCDoc::ReportSaveLoadException(const AString& path, bool saving,
+                                     unsigned defaultMessage) const {
   reportSaveLoadFailure(path, m_lastError, m_lastCause, saving, defaultMessage);
 }
 
@@ -605,10 +605,10 @@ void MFCDoc::updateAllViews(CView* sender, long hint, AObject*) {
   // The browser's tree is a view of the document too, kept in the main frame's frame.
   MFCMainFrame* main = MFCMainFrame::get();
   MFCDockableFrame* browser = main ? main->getProjectBrowserFrame() : nullptr;
-  if (MFCTreeView* tree = browser ? browser->getTreeView() : nullptr; tree && tree->GetDocument() == this)
+  if (MFCTreeView* tree = browser ? browser->getTreeView() : nullptr;
+      tree && tree->GetDocument() == this)
     tree->OnUpdate();
 }
-
 
 namespace {
 constexpr uint32_t kNoEditor = 0xFFFFFFFFu;
@@ -690,8 +690,7 @@ void MFCDoc::endEditing(int action) {
 }
 
 void MFCDoc::onIdle() {
-  if (m_restartCommand != 0 && m_restartTailUid != kNoEditor &&
-      docTailUid() == m_restartTailUid)
+  if (m_restartCommand != 0 && m_restartTailUid != kNoEditor && docTailUid() == m_restartTailUid)
     endEditing(1);
   if (getDocEditMgr()->getRoot()) return;
   if (m_restartCommand == 0) return;
@@ -784,13 +783,11 @@ bool MFCDoc::onFileSaveAs() {
   }
   const size_t dot = proposal.rfind('.');
   for (int n = 1; n <= kMaxNumberedNames; ++n) {
-    std::string name = n == 1 ? proposal
-                              : proposal.substr(0, dot) + " " + std::to_string(n) +
-                                    proposal.substr(dot);
+    std::string name =
+        n == 1 ? proposal
+               : proposal.substr(0, dot) + " " + std::to_string(n) + proposal.substr(dot);
     if (saveDocument(fileNameFromBytes(name), true)) return true;
     if (m_lastError.find("the file exists") == std::string::npos) return false;
   }
   return false;
 }
-
-

@@ -3,12 +3,12 @@
 /// windows, keeps the shell's per-document state and stores the model in a document file.
 #pragma once
 
-#include "model/MessageIds.h"
 #include "frame/CmdTarget.h"
+#include "model/MessageIds.h"
 #include "model/ShellDocument.h"
-#include "shell/document/CArchive.h"
 #include "shell/application/ShellCommands.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/document/CArchive.h"
 #include "shell/document/SaveLoadReport.h"
 #include "shell/document/ShellMerge.h"
 #include "tarnel/AString.h"
@@ -170,7 +170,8 @@ public:
   /// character no file name takes); false when cancelled.
   bool promptSaveFileName(AString& name, bool replace);
   /// Whether the save over `name` goes ahead; `saveAsInstead` asks for another name.
-  bool checkSaveTarget(bool pathGiven, bool sketchGuard, bool inPlaceGuard, bool& saveAsInstead, const AString& name);
+  bool checkSaveTarget(bool pathGiven, bool sketchGuard, bool inPlaceGuard, bool& saveAsInstead,
+                       const AString& name);
   /// What the file at a path says of the document's history: it holds the document's
   /// first episode, and an episode the document does not know.
   struct HistoryComparison {

@@ -7,9 +7,9 @@
 #include "model/ADocument.h"
 #include "model/BuildingModules.h"
 #include "model/Register.h"
-#include "shell/view/CView.h"
 #include "shell/application/MFCMainFrame.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/view/CView.h"
 #include "shell/view/ViewKindTests.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -72,7 +72,9 @@ DBView* activeViewOf(const ADocument* doc) {
 
 } // namespace
 
-void registerShellDocumentJournalValues() { JournalDataClass::add(AString(L"BrowserStateFlag"), false, AString(L"1.035")); }
+void registerShellDocumentJournalValues() {
+  JournalDataClass::add(AString(L"BrowserStateFlag"), false, AString(L"1.035"));
+}
 
 void MFCDoc::registerDocumentCommands() {
   // Saving.
@@ -96,12 +98,14 @@ void MFCDoc::registerDocumentCommands() {
   onCommand(
       kNewSheet,
       [this](unsigned) {
-        if (auto make = buildingModules::lookupDllFncAs<DocumentFn>(kMauvelDll, "createDrawingSheet"))
+        if (auto make =
+                buildingModules::lookupDllFncAs<DocumentFn>(kMauvelDll, "createDrawingSheet"))
           if (m_pADoc) make(m_pADoc);
       },
       [this](CCmdUI& ui) { ui.Enable(isProject(m_pADoc) && !m_pADoc->inSketchMode()); });
   onCommand(
-      kDefault3dView, [this](unsigned) { onDefault3dView(); }, [](CCmdUI& ui) { ui.Enable(!inDraftingView()); });
+      kDefault3dView, [this](unsigned) { onDefault3dView(); },
+      [](CCmdUI& ui) { ui.Enable(!inDraftingView()); });
   onCommand(
       kOpenView,
       [this](unsigned) {
@@ -109,7 +113,10 @@ void MFCDoc::registerDocumentCommands() {
         data.document = this;
         runShellDialog(ShellDialog::OpenView, data);
       },
-      [this](CCmdUI& ui) { ui.Enable(m_pADoc && !(m_pADoc->getOwnerFamilyId().isValid() && inAnnotationFamilyDocument())); });
+      [this](CCmdUI& ui) {
+        ui.Enable(m_pADoc &&
+                  !(m_pADoc->getOwnerFamilyId().isValid() && inAnnotationFamilyDocument()));
+      });
   onCommand(
       kViewProperties, [this](unsigned) { onViewProperties(); },
       // Only with a view to show the properties of: a schedule's or the browser's window has
@@ -151,7 +158,8 @@ void MFCDoc::onViewProperties() {
   if (!view) return;
   auto dialog = buildingModules::lookupDllFncAs<ElemAttribDlgFn>(kBriskoDll, "invokeElemAttribDlg");
   if (!dialog) {
-    dbgWarn(__LINE__, __FILE__, "invokeElemAttribDlg is missing", "the view's properties are not shown");
+    dbgWarn(__LINE__, __FILE__, "invokeElemAttribDlg is missing",
+            "the view's properties are not shown");
     return;
   }
   const ElementId id = view->id();

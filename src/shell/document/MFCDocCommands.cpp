@@ -10,9 +10,9 @@
 #include "model/BuildingModules.h"
 #include "model/ControlledDocAccess.h"
 #include "model/Register.h"
-#include "shell/view/CView.h"
 #include "shell/application/CommandClassification.h"
 #include "shell/application/MFCMainFrame.h"
+#include "shell/view/CView.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
 #include "undo/UndoMgrInterface.h"
@@ -82,11 +82,13 @@ ShellMerge* MFCDoc::getMerge() const {
 bool MFCDoc::OnCmdMsg(unsigned id, int code, void* extra) {
   if (id == kHelpCommand) return CCmdTarget::OnCmdMsg(id, code, extra);
   if (disableCommandIfNeeded(id, code, extra)) return true;
-  if (code == CN_COMMAND && getActiveMFCView() && killDocCommand(static_cast<int>(id))) endEditing(-3);
+  if (code == CN_COMMAND && getActiveMFCView() && killDocCommand(static_cast<int>(id)))
+    endEditing(-3);
   if (isInMerge()) {
     if (ShellMerge* running = getMerge()) {
       if (code == CN_COMMAND && running->onCmdMsg(id)) return true;
-      if (code == CN_UPDATE_COMMAND_UI && running->onCmdUI(id, static_cast<CCmdUI*>(extra))) return true;
+      if (code == CN_UPDATE_COMMAND_UI && running->onCmdUI(id, static_cast<CCmdUI*>(extra)))
+        return true;
     }
   }
   return CCmdTarget::OnCmdMsg(id, code, extra);
@@ -102,12 +104,14 @@ int MFCDoc::getToolbarId() const {
     DBG_ASSERT_MSG(sketchToolbar, "sketchEditMgrGetToolbarId is missing");
     return sketchToolbar(m_pADoc);
   }
-  if (!m_pADoc || isProject(m_pADoc) || DebugModeTable::isSet(kDebugProjectMenus)) return kProjectToolbar;
+  if (!m_pADoc || isProject(m_pADoc) || DebugModeTable::isSet(kDebugProjectMenus))
+    return kProjectToolbar;
   return inAnnotationFamily(*m_pADoc) ? kAnnotationFamilyToolbar : kFamilyToolbar;
 }
 
 int MFCDoc::GetDefaultMenu() const {
-  if (!m_pADoc || isProject(m_pADoc) || DebugModeTable::isSet(kDebugProjectMenus)) return kProjectMenu;
+  if (!m_pADoc || isProject(m_pADoc) || DebugModeTable::isSet(kDebugProjectMenus))
+    return kProjectMenu;
   return inAnnotationFamily(*m_pADoc) ? kAnnotationFamilyMenu : kFamilyMenu;
 }
 
@@ -125,7 +129,8 @@ void MFCDoc::onActivateDoc(MFCDoc* other) {
   if (!m_pADoc) return;
   UndoMgrInterface* undo = m_pADoc->getUndoMgrForWrite();
   undo->disableUndo(false);
-  if (auto activate = buildingModules::lookupDllFncAs<ActivateDocFn>(kBriskoDll, "FinishSketchDialogBarOnActivateDoc"))
+  if (auto activate = buildingModules::lookupDllFncAs<ActivateDocFn>(
+          kBriskoDll, "FinishSketchDialogBarOnActivateDoc"))
     activate(m_pADoc, other ? other->getADocument() : nullptr);
   showBrowserView();
   undo->enableUndo(false);
@@ -133,8 +138,8 @@ void MFCDoc::onActivateDoc(MFCDoc* other) {
 
 void MFCDoc::onDeactivateDoc(MFCDoc* other) {
   if (!m_pADoc) return;
-  if (auto deactivate =
-          buildingModules::lookupDllFncAs<ActivateDocFn>(kBriskoDll, "FinishSketchDialogBarOnDeactivateDoc"))
+  if (auto deactivate = buildingModules::lookupDllFncAs<ActivateDocFn>(
+          kBriskoDll, "FinishSketchDialogBarOnDeactivateDoc"))
     deactivate(m_pADoc, other ? other->getADocument() : nullptr);
 }
 
@@ -143,8 +148,12 @@ void MFCDoc::registerCommands() {
   // Undo and redo (the menu entries and the toolbar's buttons).
   auto undo = [this](unsigned) { OnEditUndo(); };
   auto redo = [this](unsigned) { OnEditRedo(); };
-  auto undoValid = [this](CCmdUI& ui) { ui.Enable(m_pADoc && m_pADoc->getUndoMgr()->isUndoValid()); };
-  auto redoValid = [this](CCmdUI& ui) { ui.Enable(m_pADoc && m_pADoc->getUndoMgr()->isRedoValid()); };
+  auto undoValid = [this](CCmdUI& ui) {
+    ui.Enable(m_pADoc && m_pADoc->getUndoMgr()->isUndoValid());
+  };
+  auto redoValid = [this](CCmdUI& ui) {
+    ui.Enable(m_pADoc && m_pADoc->getUndoMgr()->isRedoValid());
+  };
   onCommand(57643, undo, [this, undoValid](CCmdUI& ui) {
     undoValid(ui);
     ui.SetText(getUndoMenuText());

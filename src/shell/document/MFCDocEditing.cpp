@@ -6,23 +6,23 @@
 #include "canvas/Canvas.h"
 #include "family/FamilyBase.h"
 #include "frame/MessageBox.h"
-#include "model/ADocument.h"
-#include "model/AppearanceInfo.h"
 #include "model/ADocWarnings.h"
+#include "model/ADocument.h"
 #include "model/ADocumentFailure.h"
 #include "model/AppInfo.h"
-#include "model/ControlledDocAccess.h"
+#include "model/AppearanceInfo.h"
 #include "model/BuildingModules.h"
+#include "model/ControlledDocAccess.h"
 #include "model/Element.h"
 #include "model/Register.h"
 #include "params/SymbolIdMgr.h"
 #include "regen/RegenDriver.h"
-#include "shell/view/CView.h"
 #include "shell/application/MFCApp.h"
 #include "shell/application/MFCDocManager.h"
 #include "shell/application/MFCDocTemplate.h"
 #include "shell/application/ShellExtensions.h"
 #include "shell/document/ShellPaste.h"
+#include "shell/view/CView.h"
 #include "shell/view/ViewKindTests.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
@@ -36,8 +36,8 @@ using DocBoolFn = bool (*)(ADocument* doc);
 using DocViewTypeFn = int (*)(ADocument* doc, int viewType);
 using DocViewFn = int (*)(ADocument* doc, DBView* view);
 using BeginFamilyFn = int (*)(ADocument* doc, ElementId category);
-using SymbolAttribDlgFn = int (*)(ADocument* doc, ElementId view, ElementId type, ElementId element, int flags,
-                                  Element::SymbolTestFunc test, int helpId, int extra);
+using SymbolAttribDlgFn = int (*)(ADocument* doc, ElementId view, ElementId type, ElementId element,
+                                  int flags, Element::SymbolTestFunc test, int helpId, int extra);
 using UpdateToggleFn = void (*)(ADocument* doc, CCmdUI* ui);
 
 constexpr int kIdOk = 1;
@@ -69,7 +69,9 @@ bool isProject(const ADocument* doc) { return doc && !doc->getOwnerFamilyId().is
 // A function of a building module whose absence the command cannot do without.
 template <class Fn> Fn required(const char* module, const char* name) {
   Fn fn = buildingModules::lookupDllFncAs<Fn>(module, name);
-  if (!fn) dbgWarn(__LINE__, __FILE__, name, "is missing in the building module; the command does nothing");
+  if (!fn)
+    dbgWarn(__LINE__, __FILE__, name,
+            "is missing in the building module; the command does nothing");
   return fn;
 }
 
@@ -86,7 +88,8 @@ public:
   Transaction& operator=(const Transaction&) = delete;
   void finish(bool ok, int abortName = 0) {
     m_done = true;
-    m_pDoc->endOrAbortUndoTransaction(ok ? EoaType::kEnd : EoaType::kAbort, ok || !abortName ? m_name : abortName);
+    m_pDoc->endOrAbortUndoTransaction(ok ? EoaType::kEnd : EoaType::kAbort,
+                                      ok || !abortName ? m_name : abortName);
   }
 
 private:
@@ -99,21 +102,27 @@ private:
 
 void MFCDoc::registerEditingCommands() {
   // The clipboard.
-  onCommand(cmd::kPaste, [this](unsigned) { onPaste(); }, [this](CCmdUI& ui) {
-    ShellPaste* paste = ShellPaste::of(m_pADoc);
-    ui.Enable(paste && paste->canPasteClipboard());
-  });
-  onCommand(cmd::kPasteAligned, [this](unsigned) { onPasteAligned(); },
-            [this](CCmdUI& ui) { ui.Enable(canPasteAligned()); });
-  onCommand(kReviewWarnings, [this](unsigned) { onReviewWarnings(); }, [this](CCmdUI& ui) {
-    ADocWarnings* warnings = m_pADoc ? ControlledDocAccess(m_pADoc).getDocWarnings() : nullptr;
-    ui.Enable(warnings && warnings->getWarnings().size() > 0);
-  });
+  onCommand(
+      cmd::kPaste, [this](unsigned) { onPaste(); },
+      [this](CCmdUI& ui) {
+        ShellPaste* paste = ShellPaste::of(m_pADoc);
+        ui.Enable(paste && paste->canPasteClipboard());
+      });
+  onCommand(
+      cmd::kPasteAligned, [this](unsigned) { onPasteAligned(); },
+      [this](CCmdUI& ui) { ui.Enable(canPasteAligned()); });
+  onCommand(
+      kReviewWarnings, [this](unsigned) { onReviewWarnings(); },
+      [this](CCmdUI& ui) {
+        ADocWarnings* warnings = m_pADoc ? ControlledDocAccess(m_pADoc).getDocWarnings() : nullptr;
+        ui.Enable(warnings && warnings->getWarnings().size() > 0);
+      });
 
   // Sketches.
   auto finishSketch = [this](unsigned) { onFinishSketch(); };
   onCommand(1054, finishSketch, [this](CCmdUI& ui) {
-    auto can = buildingModules::lookupDllFncAs<DocBoolFn>(kMauvelDll, "sketchEditMgrCanWeFinishNow");
+    auto can =
+        buildingModules::lookupDllFncAs<DocBoolFn>(kMauvelDll, "sketchEditMgrCanWeFinishNow");
     ui.Enable(m_pADoc && can && can(m_pADoc));
   });
   onCommand(33337, finishSketch);
@@ -126,71 +135,109 @@ void MFCDoc::registerEditingCommands() {
   onCommandRange(33302, 33303, otherSketch("finishSweepSketchThenEditOtherSketch"), always);
   onCommandRange(33309, 33310, otherSketch("finishBlendSketchThenEditOtherSketch"), always);
   onCommand(1195, otherSketch("OnSuspendSketch"), always);
-  onCommand(1055, [this](unsigned) {
-    if (auto fn = required<DocIntFn>(kBriskoDll, "OnCancelSketch")) fn(m_pADoc);
-  }, always);
-  onCommand(1083, [this](unsigned) {
-    if (auto fn = required<DocIntFn>(kBriskoDll, "OnSketchVisibility")) fn(m_pADoc);
-  }, [](CCmdUI& ui) { ui.Enable(activeViewType() != 6); });
-  onCommand(33074, [this](unsigned) {
-    DBView* view = activeViewOf(m_pADoc);
-    auto fn = required<DocViewFn>(kMauvelDll, "autodimSketch");
-    if (!fn || !view) return;
-    Transaction t(m_pADoc, kAutodim);
-    t.finish(fn(m_pADoc, view) == 0);
-  }, [this](CCmdUI& ui) { ui.Enable(m_pADoc && m_pADoc->inSketchMode() && !inDraftingView()); });
+  onCommand(
+      1055,
+      [this](unsigned) {
+        if (auto fn = required<DocIntFn>(kBriskoDll, "OnCancelSketch")) fn(m_pADoc);
+      },
+      always);
+  onCommand(
+      1083,
+      [this](unsigned) {
+        if (auto fn = required<DocIntFn>(kBriskoDll, "OnSketchVisibility")) fn(m_pADoc);
+      },
+      [](CCmdUI& ui) { ui.Enable(activeViewType() != 6); });
+  onCommand(
+      33074,
+      [this](unsigned) {
+        DBView* view = activeViewOf(m_pADoc);
+        auto fn = required<DocViewFn>(kMauvelDll, "autodimSketch");
+        if (!fn || !view) return;
+        Transaction t(m_pADoc, kAutodim);
+        t.finish(fn(m_pADoc, view) == 0);
+      },
+      [this](CCmdUI& ui) { ui.Enable(m_pADoc && m_pADoc->inSketchMode() && !inDraftingView()); });
 
   // Debug.
-  onCommand(32911, [](unsigned) {}, always);
-  onCommand(33253, [](unsigned) {
-    MessageBoxIdScope named(kReallyCrash);
-    if (AfxMessageBox(AString::loadString(kReallyCrash), MB_YESNO) != IDNO)
-      dbgCrash(__LINE__, __FILE__, "the user asked for a crash");
-  }, always);
+  onCommand(
+      32911, [](unsigned) {}, always);
+  onCommand(
+      33253,
+      [](unsigned) {
+        MessageBoxIdScope named(kReallyCrash);
+        if (AfxMessageBox(AString::loadString(kReallyCrash), MB_YESNO) != IDNO)
+          dbgCrash(__LINE__, __FILE__, "the user asked for a crash");
+      },
+      always);
   onCommand(kRegenAll, [this](unsigned) { onRegenAll(); });
 
   // Families.
-  onCommand(32984, [this](unsigned) {
-    if (!m_pADoc) return;
-    Transaction t(m_pADoc, kLoadFamily);
-    t.finish(loadFamily(m_pADoc) == ErrSuccess);
-  }, [this](CCmdUI& ui) { ui.Enable(isProject(m_pADoc)); });
-  auto inPlaceUpdate = [this](CCmdUI& ui) { ui.Enable(isProject(m_pADoc) && !m_pADoc->inSketchMode()); };
-  onCommand(33118, [this](unsigned) { beginInPlaceFamily(ElementId(kGenericModels)); }, inPlaceUpdate);
-  onCommandRange(33261, 33276, [this](unsigned id) {
-    const int category = id == 33261 ? -2000014 : id == 33262 ? -2000023 : id == 33264 ? -2000100 : kGenericModels;
-    beginInPlaceFamily(ElementId(category));
-    setRestart(-1, false);
-  }, inPlaceUpdate);
-  auto inPlaceOpen = [this](CCmdUI& ui) {
-    ui.Enable(m_pADoc && !m_isFamilyDocument && m_pADoc->getOwnerFamilyId().isValid() && !m_pADoc->inSketchMode());
+  onCommand(
+      32984,
+      [this](unsigned) {
+        if (!m_pADoc) return;
+        Transaction t(m_pADoc, kLoadFamily);
+        t.finish(loadFamily(m_pADoc) == ErrSuccess);
+      },
+      [this](CCmdUI& ui) { ui.Enable(isProject(m_pADoc)); });
+  auto inPlaceUpdate = [this](CCmdUI& ui) {
+    ui.Enable(isProject(m_pADoc) && !m_pADoc->inSketchMode());
   };
-  onCommand(33119, [this](unsigned) { onFinishFamily(); }, inPlaceOpen);
-  onCommand(33313, [this](unsigned) {
-    // Quit throws the in-place family away (asking first when it has changes).
-    if (ShellExtensions* extensions = ShellExtensions::get()) extensions->quitInPlaceFamily(m_pADoc);
-    updateToolbarAndMenu();
-  }, inPlaceOpen);
-  onCommand(10133, [this](unsigned) {
-    auto dialog = required<DocIntFn>(kBriskoDll, "createFamilyHostDialog");
-    if (!dialog || !m_pADoc) return;
-    Transaction t(m_pADoc, kFamilyAddHost, m_pADoc->getOwnerFamilyId());
-    const bool ok = dialog(m_pADoc) == kIdOk;
-    if (ok)
-      if (Canvas* canvas = getActiveCanvas()) {
-        canvas->pushPrevView();
-        canvas->zoomFit();
-      }
-    t.finish(ok);
-  }, [this](CCmdUI& ui) { ui.Enable(m_pADoc && m_pADoc->getOwnerFamilyId().isValid()); });
-  onCommand(33344, [this](unsigned) {
-    if (auto fn = required<DocFn>(kBriskoDll, "toggleFamElevFixed")) fn(m_pADoc);
-  }, [this](CCmdUI& ui) {
-    if (auto fn = buildingModules::lookupDllFncAs<UpdateToggleFn>(kBriskoDll, "updateToggleFamElevFixed"))
-      fn(m_pADoc, &ui);
-    else
-      ui.Enable(false);
-  });
+  onCommand(
+      33118, [this](unsigned) { beginInPlaceFamily(ElementId(kGenericModels)); }, inPlaceUpdate);
+  onCommandRange(
+      33261, 33276,
+      [this](unsigned id) {
+        const int category = id == 33261   ? -2000014
+                             : id == 33262 ? -2000023
+                             : id == 33264 ? -2000100
+                                           : kGenericModels;
+        beginInPlaceFamily(ElementId(category));
+        setRestart(-1, false);
+      },
+      inPlaceUpdate);
+  auto inPlaceOpen = [this](CCmdUI& ui) {
+    ui.Enable(m_pADoc && !m_isFamilyDocument && m_pADoc->getOwnerFamilyId().isValid() &&
+              !m_pADoc->inSketchMode());
+  };
+  onCommand(
+      33119, [this](unsigned) { onFinishFamily(); }, inPlaceOpen);
+  onCommand(
+      33313,
+      [this](unsigned) {
+        // Quit throws the in-place family away (asking first when it has changes).
+        if (ShellExtensions* extensions = ShellExtensions::get())
+          extensions->quitInPlaceFamily(m_pADoc);
+        updateToolbarAndMenu();
+      },
+      inPlaceOpen);
+  onCommand(
+      10133,
+      [this](unsigned) {
+        auto dialog = required<DocIntFn>(kBriskoDll, "createFamilyHostDialog");
+        if (!dialog || !m_pADoc) return;
+        Transaction t(m_pADoc, kFamilyAddHost, m_pADoc->getOwnerFamilyId());
+        const bool ok = dialog(m_pADoc) == kIdOk;
+        if (ok)
+          if (Canvas* canvas = getActiveCanvas()) {
+            canvas->pushPrevView();
+            canvas->zoomFit();
+          }
+        t.finish(ok);
+      },
+      [this](CCmdUI& ui) { ui.Enable(m_pADoc && m_pADoc->getOwnerFamilyId().isValid()); });
+  onCommand(
+      33344,
+      [this](unsigned) {
+        if (auto fn = required<DocFn>(kBriskoDll, "toggleFamElevFixed")) fn(m_pADoc);
+      },
+      [this](CCmdUI& ui) {
+        if (auto fn = buildingModules::lookupDllFncAs<UpdateToggleFn>(kBriskoDll,
+                                                                      "updateToggleFamElevFixed"))
+          fn(m_pADoc, &ui);
+        else
+          ui.Enable(false);
+      });
 
   // Settings that are the building modules' dialogs or the document's own switches.
   auto moduleDialog = [this](const char* module, const char* name) {
@@ -203,7 +250,8 @@ void MFCDoc::registerEditingCommands() {
   onCommand(32949, moduleDialog(kMauvelDll, "showSnapDialog"), always);
   onCommand(33100, moduleDialog(kMauvelDll, "showDimSidesDialog"), always);
   onCommand(33340, moduleDialog(kBriskoDll, "showZoningDialog"));
-  onCommand(33338, moduleDialog(kMauvelDll, "doTagSelectDlg"), [this](CCmdUI& ui) { ui.Enable(isProject(m_pADoc)); });
+  onCommand(33338, moduleDialog(kMauvelDll, "doTagSelectDlg"),
+            [this](CCmdUI& ui) { ui.Enable(isProject(m_pADoc)); });
   // Lighting: the dialog opens its own transactions, one per applied change. The command is
   // always disabled: neither the menu nor a played journal opens the dialog.
   onCommand(
@@ -214,18 +262,21 @@ void MFCDoc::registerEditingCommands() {
         if (m_pADoc) runShellDialog(ShellDialog::Lighting, data);
       },
       [](CCmdUI& ui) { ui.Enable(false); });
-  onCommand(33222, [this](unsigned) {
-    auto* look = m_pADoc ? getAppInfoAs<AppearanceInfo>(m_pADoc, AIT_AppearanceInfo) : nullptr;
-    if (!look) return;
-    Transaction t(m_pADoc, kAutoClip);
-    look->setAutoClipElevations(!look->getAutoClipElevations());
-    t.finish(true);
-    m_pADoc->updateAllViews(nullptr, 1, nullptr);
-  }, [this](CCmdUI& ui) {
-    auto* look = m_pADoc ? getAppInfoAs<AppearanceInfo>(m_pADoc, AIT_AppearanceInfo) : nullptr;
-    ui.Enable(true);
-    ui.SetCheck(look && look->getAutoClipElevations() ? 1 : 0);
-  });
+  onCommand(
+      33222,
+      [this](unsigned) {
+        auto* look = m_pADoc ? getAppInfoAs<AppearanceInfo>(m_pADoc, AIT_AppearanceInfo) : nullptr;
+        if (!look) return;
+        Transaction t(m_pADoc, kAutoClip);
+        look->setAutoClipElevations(!look->getAutoClipElevations());
+        t.finish(true);
+        m_pADoc->updateAllViews(nullptr, 1, nullptr);
+      },
+      [this](CCmdUI& ui) {
+        auto* look = m_pADoc ? getAppInfoAs<AppearanceInfo>(m_pADoc, AIT_AppearanceInfo) : nullptr;
+        ui.Enable(true);
+        ui.SetCheck(look && look->getAutoClipElevations() ? 1 : 0);
+      });
   // Leaders and dimensions need a canvas and its view (not a schedule) as well as the
   // default type.
   auto typeAttributes = [this](bool leaders) {
@@ -234,7 +285,9 @@ void MFCDoc::registerEditingCommands() {
   auto typeUpdate = [this](bool leaders) {
     return [this, leaders](CCmdUI& ui) {
       const SymbolIdMgr* types = m_pADoc ? getSymbolIdMgr(m_pADoc) : nullptr;
-      const ElementId type = !types ? ElementId() : leaders ? types->getDefLeaderStyleId() : types->getDefDimStyleId();
+      const ElementId type = !types    ? ElementId()
+                             : leaders ? types->getDefLeaderStyleId()
+                                       : types->getDefDimStyleId();
       ui.Enable(type.isValid() && activeViewOf(m_pADoc) != nullptr);
     };
   };
@@ -247,7 +300,8 @@ void MFCDoc::onFinishSketch() {
   if (!finish || !m_pADoc) return;
   finish(m_pADoc, activeViewType());
   // The tool waiting behind the sketch is not restarted: Modify follows.
-  if (!m_pADoc->inSketchMode() && m_restartCommand > 0) m_restartCommand = getMainFrameDefaultCommand();
+  if (!m_pADoc->inSketchMode() && m_restartCommand > 0)
+    m_restartCommand = getMainFrameDefaultCommand();
 }
 
 void MFCDoc::onRegenAll() {
@@ -271,8 +325,8 @@ void MFCDoc::onDefaultTypeAttributes(bool leaders) {
   auto dialog = required<SymbolAttribDlgFn>(kBriskoDll, "invokeSymbolAttribDlg");
   if (!dialog || !typeElement) return;
   Transaction t(m_pADoc, kModifyTypeAttributes);
-  const bool ok = dialog(m_pADoc, view->id(), type, ElementId(), 0, typeElement->getSymbolTestFunc(),
-                         leaders ? 33349 : 33100, 0) == kIdOk;
+  const bool ok = dialog(m_pADoc, view->id(), type, ElementId(), 0,
+                         typeElement->getSymbolTestFunc(), leaders ? 33349 : 33100, 0) == kIdOk;
   if (ok) m_pADoc->onStylesChanged();
   t.finish(ok);
 }
@@ -346,7 +400,8 @@ ShellPaste* pasteToRun(ADocument* doc) {
     return nullptr;
   }
   if (!paste->canPasteClipboard()) {
-    dbgWarn(__LINE__, __FILE__, "the clipboard's cutting needs a type or group the model no longer has",
+    dbgWarn(__LINE__, __FILE__,
+            "the clipboard's cutting needs a type or group the model no longer has",
             "nothing is pasted");
     return nullptr;
   }
@@ -386,7 +441,8 @@ void MFCDoc::onReviewWarnings() {
   if (!warnings || warnings->getWarnings().size() == 0) return;
   // The answer to the dialog stores ignored warnings again: post copies, not the stored ones.
   OwnerArr<PostedWarning> copies;
-  for (int i = 0; i < warnings->getWarnings().size(); ++i) copies.append(warnings->getWarnings()[i]->copy());
+  for (int i = 0; i < warnings->getWarnings().size(); ++i)
+    copies.append(warnings->getWarnings()[i]->copy());
   ControlledDocAccess access(m_pADoc);
   for (int i = 0; i < copies.size(); ++i) copies[i]->postWarning(access);
   ADocumentFailure* failure = m_pADoc->getDocFailure();

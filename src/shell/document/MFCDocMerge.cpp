@@ -40,9 +40,11 @@ ShellMergeMaker& mergeMaker() {
   return maker;
 }
 
-int messageBox(unsigned id, unsigned style, const AString& first = AString(), const AString& second = AString()) {
+int messageBox(unsigned id, unsigned style, const AString& first = AString(),
+               const AString& second = AString()) {
   MessageBoxIdScope named(id);
-  return AfxMessageBox(AString::format(AString::loadString(id).c_str(), first.c_str(), second.c_str()), style);
+  return AfxMessageBox(
+      AString::format(AString::loadString(id).c_str(), first.c_str(), second.c_str()), style);
 }
 
 } // namespace
@@ -86,7 +88,8 @@ ADocumentMerge* MFCDoc::merge() const {
 void MFCDoc::takeMerge(Owner<ShellMerge> merge) { m_pMerge = std::move(merge); }
 
 void MFCDoc::linkMergePartner(MFCDoc* other) {
-  DBG_ASSERT_MSG(!isInMerge() && !other->isInMerge(), "linking documents that are in a merge already");
+  DBG_ASSERT_MSG(!isInMerge() && !other->isInMerge(),
+                 "linking documents that are in a merge already");
   other->m_isMergeReference = true;
   m_pMergePartner = other;
   other->m_pMergePartner = this;
@@ -97,7 +100,8 @@ void MFCDoc::linkMergePartner(MFCDoc* other) {
 
 void MFCDoc::leaveMergeMode(ADocument** keepOther, Owner<ShellMerge>* keepMerge) {
   if (ShellMerge* running = m_pMerge.get()) running->removeImageClickCallbacks();
-  DBG_ASSERT_MSG(!m_isMergeReference, "the reference document leaves merge mode through its partner");
+  DBG_ASSERT_MSG(!m_isMergeReference,
+                 "the reference document leaves merge mode through its partner");
   if (MFCDoc* partner = m_pMergePartner) {
     ADocument* kept = nullptr;
     if (keepOther && partner->m_pADoc) {
@@ -204,7 +208,8 @@ bool MFCDoc::mergeWithFile(const AString& givenPath, bool lookForOpenCopy, bool 
       return false;
     }
     if (!MFCDocManager::documentIsSameAsFile(other) && other->IsModified() &&
-        messageBox(kUnsavedChangesLost, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, other->GetPathName()) == IDNO)
+        messageBox(kUnsavedChangesLost, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2,
+                   other->GetPathName()) == IDNO)
       return false;
     // A copy whose file no longer reads is not merged; it keeps what it held.
     if (!MFCDocManager::revertDocument(other, path)) return false;
@@ -220,13 +225,14 @@ bool MFCDoc::mergeWithFile(const AString& givenPath, bool lookForOpenCopy, bool 
   undo->beginUndoTransactionBlock();
   m_pADoc->beginUndoTransaction(kBeginMerge, ElementId(), false);
   if (auto* records = dynamic_cast<UndoMgr*>(undo))
-    records->addUndoItem(Owner<UndoItem>(new MergeBookend(this, &m_pADoc->getElemTableForWrite().getUpgradeHistoriesForWrite())));
+    records->addUndoItem(Owner<UndoItem>(
+        new MergeBookend(this, &m_pADoc->getElemTableForWrite().getUpgradeHistoriesForWrite())));
   m_pMerge = std::move(merge);
 
   m_pMerge->createElementCorrespondence();
   if (m_pMerge->findChangesAndConflicts() == ShellMerge::kNoSharedHistory) {
-    messageBox(kNoSharedHistory, MB_OK, sameFile ? AString::loadString(kYourVersion) : GetPathName(),
-               other->GetPathName());
+    messageBox(kNoSharedHistory, MB_OK,
+               sameFile ? AString::loadString(kYourVersion) : GetPathName(), other->GetPathName());
     m_pADoc->endOrAbortUndoTransaction(EoaType::kEnd, kBeginMerge);
     undo->endOrAbortUndoTransactionBlock(EoaType::kAbort, false);
     m_pMerge.reset();

@@ -109,7 +109,8 @@ MFCDoc::HistoryComparison MFCDoc::compareHistoryWithFile(const AString& path) co
   DocumentFileHeader header;
   if (!m_pADoc || !readDocumentHeader(fileNameBytes(path), header)) return result;
   const DocumentHistory& history = m_pADoc->getHistory();
-  result.sharesHistory = !header.firstEpisodeGuid.isEmpty() && history.hasEpisode(header.firstEpisodeGuid);
+  result.sharesHistory =
+      !header.firstEpisodeGuid.isEmpty() && history.hasEpisode(header.firstEpisodeGuid);
   result.changedElsewhere = result.sharesHistory && !history.hasEpisode(header.currentEpisodeGuid);
   return result;
 }
@@ -127,7 +128,8 @@ bool MFCDoc::onFileSave() {
   if (refuseCorruptSave()) return false;
   // A document never saved, or whose file went or may not be written, is saved as a new name.
   const std::string path = fileNameBytes(m_pathName);
-  if (path.empty() || !fileExists(path) || ::access(path.c_str(), W_OK) != 0) return DoSave(AString(), true);
+  if (path.empty() || !fileExists(path) || ::access(path.c_str(), W_OK) != 0)
+    return DoSave(AString(), true);
   return DoSave(m_pathName, true);
 }
 
@@ -147,12 +149,12 @@ bool MFCDoc::promptSaveFileName(AString& name, bool replace) {
   // own: the same dialog and journal value, without the application's templates.
   MFCDocManager standalone;
   if (!manager) manager = &standalone;
-  return manager->DoPromptFileName(name, replace ? kSaveFileTitle : kSaveFileCopyTitle, kSaveFlags, false,
-                                   m_pDocTemplate);
+  return manager->DoPromptFileName(name, replace ? kSaveFileTitle : kSaveFileCopyTitle, kSaveFlags,
+                                   false, m_pDocTemplate);
 }
 
-bool MFCDoc::checkSaveTarget(bool pathGiven, bool sketchGuard, bool inPlaceGuard, bool& saveAsInstead,
-                             const AString& name) {
+bool MFCDoc::checkSaveTarget(bool pathGiven, bool sketchGuard, bool inPlaceGuard,
+                             bool& saveAsInstead, const AString& name) {
   saveAsInstead = false;
   const std::string path = fileNameBytes(name);
   if (!fileExists(path) || !JournalMgr::isNowRunningInteractively()) return true;
@@ -160,21 +162,26 @@ bool MFCDoc::checkSaveTarget(bool pathGiven, bool sketchGuard, bool inPlaceGuard
   // episode the document does not know was changed by someone else since.
   const HistoryComparison file = compareHistoryWithFile(name);
   if (!file.sharesHistory) {
-    const int answer = messageBox(kReplaceExisting, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2, shortNameOf(name));
+    const int answer = messageBox(
+        kReplaceExisting, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2, shortNameOf(name));
     if (answer == IDYES) return true;
     saveAsInstead = answer == IDNO;
     return false;
   }
   if (!file.changedElsewhere) return true;
   const AString text =
-      pathGiven ? AString::format(L"The file %s was last changed by %s.  Do you want to replace the existing file, merge "
-                                  L"the file into your project, or save your file with a different name?",
-                                  shortNameOf(name).c_str(), AString::loadString(kAnotherUser).c_str())
-                : AString::format(L"The file %s already exists.  Do you want to replace the existing file, merge the "
-                                  L"file into your project, or save your file with a different name?",
-                                  shortNameOf(name).c_str());
+      pathGiven
+          ? AString::format(L"The file %s was last changed by %s.  Do you want to replace the "
+                            L"existing file, merge "
+                            L"the file into your project, or save your file with a different name?",
+                            shortNameOf(name).c_str(), AString::loadString(kAnotherUser).c_str())
+          : AString::format(
+                L"The file %s already exists.  Do you want to replace the existing file, merge the "
+                L"file into your project, or save your file with a different name?",
+                shortNameOf(name).c_str());
   ShellExtensions* extensions = ShellExtensions::get();
-  const auto answer = extensions ? extensions->askReplaceOrMerge(text) : ShellExtensions::ReplaceOrMerge::Cancel;
+  const auto answer =
+      extensions ? extensions->askReplaceOrMerge(text) : ShellExtensions::ReplaceOrMerge::Cancel;
   switch (answer) {
   case ShellExtensions::ReplaceOrMerge::Replace: return true;
   case ShellExtensions::ReplaceOrMerge::SaveAs: saveAsInstead = true; return false;
@@ -212,12 +219,15 @@ bool MFCDoc::DoSave(const AString& givenPath, bool replace) {
       if (extensions && extensions->isInPlaceFamilyDocument(m_pADoc)) {
         messageBox(kNoSaveInPlaceSketch, MB_OK | MB_ICONEXCLAMATION);
         maySave = false;
-      } else if (auto refused = buildingModules::sketchEditMgrOnDoFileSave(m_pADoc, activeViewType(), sketch.out());
+      } else if (auto refused = buildingModules::sketchEditMgrOnDoFileSave(
+                     m_pADoc, activeViewType(), sketch.out());
                  refused && *refused != 0) {
         maySave = false;
       }
     }
-    if (maySave && extensions && extensions->suspendInPlaceFamilyForSave(m_pADoc, inPlace.out()) != 0) maySave = false;
+    if (maySave && extensions &&
+        extensions->suspendInPlaceFamilyForSave(m_pADoc, inPlace.out()) != 0)
+      maySave = false;
     if (!maySave) {
       inPlace.restore();
       sketch.restore();
@@ -241,7 +251,8 @@ bool MFCDoc::DoSave(const AString& givenPath, bool replace) {
       return false;
     }
     bool saveAsInstead = false;
-    if (!checkSaveTarget(!givenPath.isEmpty(), sketch.held(), inPlace.held(), saveAsInstead, name)) {
+    if (!checkSaveTarget(!givenPath.isEmpty(), sketch.held(), inPlace.held(), saveAsInstead,
+                         name)) {
       inPlace.restore();
       sketch.restore();
       if (saveAsInstead) {
@@ -255,14 +266,17 @@ bool MFCDoc::DoSave(const AString& givenPath, bool replace) {
     bool asOwn = replace;
     // A file of a type that is not the template's own is written as a copy: the document
     // keeps its name, its modified flag and its save position.
-    if (asOwn && m_pDocTemplate && m_pDocTemplate->MatchDocType(name, nullptr) < MatchConfidence::YesAttemptNative)
+    if (asOwn && m_pDocTemplate &&
+        m_pDocTemplate->MatchDocType(name, nullptr) < MatchConfidence::YesAttemptNative)
       asOwn = false;
     result = asOwn ? OnSaveDocument(name) : saveCopy(name);
     inPlace.restore();
     sketch.restore();
     if (!result) ReportSaveLoadException(name, true, msg::kFailedToSaveDoc);
   }
-  if (saveAs && result) Options::instance().setProjectPath(fileNameFromBytes(std::filesystem::path(fileNameBytes(m_pathName)).parent_path().string()));
+  if (saveAs && result)
+    Options::instance().setProjectPath(
+        fileNameFromBytes(std::filesystem::path(fileNameBytes(m_pathName)).parent_path().string()));
   return result;
 }
 
@@ -287,7 +301,8 @@ int MFCDoc::SaveModified() {
     return 0;
   }
   endEditing(-3);
-  if (m_pADoc && m_pADoc->getUndoMgr()->isInATransaction()) m_pADoc->endOrAbortUndoTransaction(EoaType::kAbort, -2);
+  if (m_pADoc && m_pADoc->getUndoMgr()->isInATransaction())
+    m_pADoc->endOrAbortUndoTransaction(EoaType::kAbort, -2);
   // A corrupt document closes without the question and without being saved.
   if (m_pADoc && m_pADoc->isDocumentCorrupt()) return 1;
   if (!IsModified()) return 1;

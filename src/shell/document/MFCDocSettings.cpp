@@ -68,12 +68,15 @@ void MFCDoc::registerSettingsCommands() {
     data.document = this;
     if (m_pADoc) runShellDialog(ShellDialog::ExportLayers, data);
   });
-  onCommand(32947, [this](unsigned) { onObjectStyles(32947); },
-            [this](CCmdUI& ui) { ui.Enable(m_pADoc && kindOf(m_pADoc) != Kind::AnnotationFamily); });
-  onCommand(33360, [this](unsigned) { onObjectStyles(33360); },
-            [this](CCmdUI& ui) { ui.Enable(m_pADoc && kindOf(m_pADoc) == Kind::Project); });
-  onCommand(33361, [this](unsigned) { onObjectStyles(33361); },
-            [this](CCmdUI& ui) { ui.Enable(m_pADoc && kindOf(m_pADoc) != Kind::ModelFamily); });
+  onCommand(
+      32947, [this](unsigned) { onObjectStyles(32947); },
+      [this](CCmdUI& ui) { ui.Enable(m_pADoc && kindOf(m_pADoc) != Kind::AnnotationFamily); });
+  onCommand(
+      33360, [this](unsigned) { onObjectStyles(33360); },
+      [this](CCmdUI& ui) { ui.Enable(m_pADoc && kindOf(m_pADoc) == Kind::Project); });
+  onCommand(
+      33361, [this](unsigned) { onObjectStyles(33361); },
+      [this](CCmdUI& ui) { ui.Enable(m_pADoc && kindOf(m_pADoc) != Kind::ModelFamily); });
 }
 
 void MFCDoc::onUnits() {
@@ -93,14 +96,16 @@ void MFCDoc::onUnits() {
   m_pADoc->setDisplayAccuracy(data.units[1]);
   m_pADoc->setAngleDisplayUnitsType(static_cast<AngleDisplayUnitsType>(data.units[2]));
   m_pADoc->setAngleDisplayAccuracy(data.units[3]);
-  m_pADoc->getAUnitsForWrite().setRiseRunOrAngleType(static_cast<RiseRunOrAngleType>(data.units[4]));
+  m_pADoc->getAUnitsForWrite().setRiseRunOrAngleType(
+      static_cast<RiseRunOrAngleType>(data.units[4]));
   m_pADoc->endOrAbortUndoTransaction(EoaType::kEnd, kUnits);
 }
 
 void MFCDoc::onObjectStyles(int command) {
   if (!m_pADoc) return;
   const Kind kind = kindOf(m_pADoc);
-  const FamilyBase* family = kind == Kind::Project ? nullptr : getOwnerFamilyBase(ControlledConstDocAccess(m_pADoc));
+  const FamilyBase* family =
+      kind == Kind::Project ? nullptr : getOwnerFamilyBase(ControlledConstDocAccess(m_pADoc));
   const int familyCategory = family ? family->getFamilyCategoryId().asInt() : 0;
   ShellDialogData data;
   ShellDialogData::ObjectStylesArgs& a = data.styles;

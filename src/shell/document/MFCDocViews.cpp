@@ -9,13 +9,13 @@
 #include "model/BuildingModules.h"
 #include "model/ElemTable.h"
 #include "model/Register.h"
-#include "shell/view/CView.h"
 #include "shell/application/MFCApp.h"
-#include "shell/browser/MFCChildFrame.h"
 #include "shell/application/MFCDocTemplate.h"
-#include "shell/browser/MFCHtmlView.h"
 #include "shell/application/MFCMainFrame.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/browser/MFCChildFrame.h"
+#include "shell/browser/MFCHtmlView.h"
+#include "shell/view/CView.h"
 #include "tarnel/Debug.h"
 #include "tarnel/FileName.h"
 #include "views/DBView.h"
@@ -134,7 +134,8 @@ Err MFCDoc::loadFamilyDocument(ADocument* target, const AString& path, ElementId
   MFCDoc* family = families ? families->accessDocumentFile(path) : nullptr;
   if (!family) return ErrFailure;
   DBG_ASSERT_MSG(family->getADocument(), "a family document opened without its model");
-  auto addFamily = buildingModules::lookupDllFncAs<AddFamilyToDocumentFn>(kBriskoDll, "addFamilyToDocument");
+  auto addFamily =
+      buildingModules::lookupDllFncAs<AddFamilyToDocumentFn>(kBriskoDll, "addFamilyToDocument");
   if (!addFamily) {
     // Without the building module no family can be added; the file is let go again.
     families->releaseAccessedDocument(family);

@@ -11,8 +11,8 @@
 #include "shell/view/CView.h"
 #include "tarnel/Debug.h"
 #include "views/DBDrawing.h"
-#include "views/DBView.h"
 #include "views/DBDrawingInfo.h"
+#include "views/DBView.h"
 #include "views/Viewport.h"
 #include "views/WindowState.h"
 

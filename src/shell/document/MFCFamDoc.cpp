@@ -14,7 +14,9 @@ using CreateNewFamilyFn = bool (*)(ADocument* doc, const AString& templateFile);
 // Undo stays off while the module builds the family, on every path.
 class UndoOffWhileMaking {
 public:
-  explicit UndoOffWhileMaking(ADocument* doc) : m_pDoc(doc) { m_pDoc->getUndoMgrForWrite()->disableUndo(false); }
+  explicit UndoOffWhileMaking(ADocument* doc) : m_pDoc(doc) {
+    m_pDoc->getUndoMgrForWrite()->disableUndo(false);
+  }
   ~UndoOffWhileMaking() { m_pDoc->getUndoMgrForWrite()->enableUndo(false); }
   UndoOffWhileMaking(const UndoOffWhileMaking&) = delete;
   UndoOffWhileMaking& operator=(const UndoOffWhileMaking&) = delete;
@@ -40,7 +42,8 @@ bool MFCFamDoc::makeNewFamily(const AString& templateFile) {
   auto create = buildingModules::lookupDllFncAs<CreateNewFamilyFn>(kBriskoDll, "createNewFamily");
   if (!create) {
     // Without the building module's family there is no family document to make.
-    dbgWarn(__LINE__, __FILE__, "createNewFamily is missing in the building module", "no new family is made");
+    dbgWarn(__LINE__, __FILE__, "createNewFamily is missing in the building module",
+            "no new family is made");
     setLastError("the building module cannot make a new family");
     DeleteContents();
     return false;

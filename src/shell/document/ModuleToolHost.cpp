@@ -7,18 +7,18 @@
 #include "shell/document/ModuleToolHost.h"
 
 #include "canvas/Editor.h"
+#include "kelgar/PlanarFace.h"
 #include "model/ADocument.h"
 #include "model/ControlledDocAccess.h"
-#include "kelgar/PlanarFace.h"
 #include "model/StandaloneElement.h"
 #include "tarnel/ADDTable.h"
+#include "tarnel/VecMath.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 #include "views/Viewer3d.h"
 #include "vospin/GCurve.h"
 #include "vospin/GPoint.h"
 #include "vospin/GRep.h"
-#include "tarnel/VecMath.h"
 
 #include <memory>
 
@@ -78,7 +78,8 @@ private:
       const Vec3& q = corners[(i + 1) % 4];
       face({p, q, vecAdd(q, up), vecAdd(p, up)});
     }
-    face({vecAdd(corners[0], up), vecAdd(corners[1], up), vecAdd(corners[2], up), vecAdd(corners[3], up)});
+    face({vecAdd(corners[0], up), vecAdd(corners[1], up), vecAdd(corners[2], up),
+          vecAdd(corners[3], up)});
   }
 
   GPoint m_start;
@@ -125,9 +126,12 @@ private:
 
 class ShellModuleToolHost : public ModuleToolHost {
 public:
-  Editor* newClickEditor(ModuleTool* tool) override { return tool ? new ClickEditor(tool) : nullptr; }
+  Editor* newClickEditor(ModuleTool* tool) override {
+    return tool ? new ClickEditor(tool) : nullptr;
+  }
 
-  int placeWall(ADocument* doc, const double* start, const double* end, int transactionName) override {
+  int placeWall(ADocument* doc, const double* start, const double* end,
+                int transactionName) override {
     if (!doc || !start || !end) return -1;
     const Vec3 a = vecFromArray(start), b = vecFromArray(end);
     if (almostEqual(a, b)) return -1;

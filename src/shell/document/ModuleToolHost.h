@@ -28,7 +28,8 @@ public:
   /// A wall from `start` to `end` in one transaction named `transactionName`, ended when
   /// the wall was made and aborted otherwise; the new wall's id value, or -1. Two equal
   /// points make no wall.
-  virtual int placeWall(ADocument* doc, const double* start, const double* end, int transactionName) = 0;
+  virtual int placeWall(ADocument* doc, const double* start, const double* end,
+                        int transactionName) = 0;
   /// A 3D view named "Unnamed" with a camera of its own, made in the caller's transaction
   /// and shown in a window once the caller is done; its id value, or -1.
   virtual int createDefaultView3d(ADocument* doc) = 0;

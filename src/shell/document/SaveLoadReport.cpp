@@ -7,7 +7,6 @@
 #include "shell/application/ShellJournal.h"
 #include "shell/application/ShellRecording.h"
 
-
 namespace {
 int s_unanswered = 0;
 AString s_lastUnanswered;
@@ -18,8 +17,8 @@ std::string shortNameOf(const std::string& path) {
 }
 } // namespace
 
-void reportSaveLoadFailure(const AString& path, const std::string& reason, SaveLoadCause cause, bool saving,
-                           unsigned defaultMessage) {
+void reportSaveLoadFailure(const AString& path, const std::string& reason, SaveLoadCause cause,
+                           bool saving, unsigned defaultMessage) {
   unsigned id = defaultMessage;
   AString argument(reason.empty() ? shortNameOf(path.astr()) : reason);
   if (saving && cause == SaveLoadCause::kAccessDenied) {
@@ -29,7 +28,8 @@ void reportSaveLoadFailure(const AString& path, const std::string& reason, SaveL
     id = msg::kFileDiskFull;
     argument = AString(shortNameOf(path.astr()));
   }
-  const AString text = AString::format(AString::loadString(static_cast<int>(id)).c_str(), argument.c_str());
+  const AString text =
+      AString::format(AString::loadString(static_cast<int>(id)).c_str(), argument.c_str());
   const bool playing = shellJournalIsPlaying();
   bool fromJournal = false;
   MessageBoxIdScope named(id);

@@ -15,8 +15,8 @@ enum class SaveLoadCause { kOther, kAccessDenied, kMediumFull };
 /// Reports the failed save (`saving`) or open of `path`. Access denied while saving and a full
 /// medium have messages of their own; every other failure shows `defaultMessage` with the
 /// reason. The box is journaled as every message box is.
-void reportSaveLoadFailure(const AString& path, const std::string& reason, SaveLoadCause cause, bool saving,
-                           unsigned defaultMessage);
+void reportSaveLoadFailure(const AString& path, const std::string& reason, SaveLoadCause cause,
+                           bool saving, unsigned defaultMessage);
 
 /// The reports shown while a journal played that the journal held no answer for, since the
 /// last reset, and the text of the last of them.

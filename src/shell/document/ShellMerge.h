@@ -51,7 +51,8 @@ public:
 
 /// Makes the merge of `active` with `other`; `pathDiffers` when the file merged is not the
 /// active document's own.
-using ShellMergeMaker = std::function<Owner<ShellMerge>(MFCDoc* active, MFCDoc* other, bool pathDiffers)>;
+using ShellMergeMaker =
+    std::function<Owner<ShellMerge>(MFCDoc* active, MFCDoc* other, bool pathDiffers)>;
 
 /// The registered maker (empty: none); the exchange layer registers it at start-up.
 void setShellMergeMaker(ShellMergeMaker maker);

@@ -4,8 +4,8 @@
 
 #include "canvas/CanvasBase.h"
 #include "model/ADocument.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoLayers.h"
 

@@ -24,12 +24,13 @@ public:
 
   /// A command notification of the control: this event when it is to be journaled now, else
   /// null (the event stays pending and sees the next notification). The base records none.
-  virtual JournalControl* fieldCommand(MFCDialogCore* /*core*/, unsigned /*notifyCode*/, HWND /*control*/) {
+  virtual JournalControl* fieldCommand(MFCDialogCore* /*core*/, unsigned /*notifyCode*/,
+                                       HWND /*control*/) {
     return nullptr;
   }
   /// The same for a character typed into the control.
-  virtual JournalControl* fieldChar(MFCDialogCore* /*core*/, unsigned /*character*/, unsigned /*repeatCount*/,
-                                    unsigned /*flags*/) {
+  virtual JournalControl* fieldChar(MFCDialogCore* /*core*/, unsigned /*character*/,
+                                    unsigned /*repeatCount*/, unsigned /*flags*/) {
     return nullptr;
   }
 

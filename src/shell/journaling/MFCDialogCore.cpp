@@ -15,8 +15,8 @@
 
 MFCDialogCore* MFCDialogCore::s_pModalTop = nullptr;
 
-MFCDialogCore::MFCDialogCore(CWnd* window, unsigned dialogId, bool journaled, JournalDialog::DialogType type,
-                             Modality modality)
+MFCDialogCore::MFCDialogCore(CWnd* window, unsigned dialogId, bool journaled,
+                             JournalDialog::DialogType type, Modality modality)
     : m_dialogId(dialogId), m_pWindow(window), m_windowType(type), m_modality(modality),
       m_journaled(journaled) {}
 
@@ -34,14 +34,15 @@ MFCDialogCore::~MFCDialogCore() {
 
 // --- recording ---------------------------------------------------------------------------------
 
-std::unique_ptr<JournalControl> MFCDialogCore::fyiDialogMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
+std::unique_ptr<JournalControl> MFCDialogCore::fyiDialogMessage(unsigned message, WPARAM wParam,
+                                                                LPARAM lParam) {
   // Menus and accelerators send no control window; id 0 is no control.
   if (message != WM_COMMAND || LOWORD(wParam) == 0 || lParam == 0) return nullptr;
   return fieldCommandMessage(LOWORD(wParam), HIWORD(wParam), static_cast<HWND>(lParam));
 }
 
-std::unique_ptr<JournalControl> MFCDialogCore::fieldCommandMessage(unsigned controlId, unsigned notifyCode,
-                                                                   HWND control) {
+std::unique_ptr<JournalControl>
+MFCDialogCore::fieldCommandMessage(unsigned controlId, unsigned notifyCode, HWND control) {
   if (controlId == 0 || control == 0) return nullptr;
   int index = -1;
   JournalControl* handler = accessControlHandler(controlId, index);
@@ -49,8 +50,10 @@ std::unique_ptr<JournalControl> MFCDialogCore::fieldCommandMessage(unsigned cont
   return takeHandler(index);
 }
 
-std::unique_ptr<JournalControl> MFCDialogCore::fieldCharMessage(unsigned controlId, unsigned character,
-                                                                unsigned repeatCount, unsigned flags) {
+std::unique_ptr<JournalControl> MFCDialogCore::fieldCharMessage(unsigned controlId,
+                                                                unsigned character,
+                                                                unsigned repeatCount,
+                                                                unsigned flags) {
   if (controlId == 0) return nullptr;
   int index = -1;
   JournalControl* handler = accessControlHandler(controlId, index);
@@ -88,7 +91,8 @@ JournalControl* MFCDialogCore::accessControlHandler(unsigned controlId, int& ind
 
 LRESULT MFCDialogCore::windowMessage(unsigned message, WPARAM wParam, LPARAM lParam,
                                      const std::function<LRESULT()>& handle) {
-  const bool isDialog = m_windowType != JournalDialog::ToolBar && m_windowType != JournalDialog::View;
+  const bool isDialog =
+      m_windowType != JournalDialog::ToolBar && m_windowType != JournalDialog::View;
   std::unique_ptr<JournalControl> event;
   if (m_journaled) {
     if (isDialog)
@@ -113,7 +117,8 @@ LRESULT MFCDialogCore::windowMessage(unsigned message, WPARAM wParam, LPARAM lPa
     }
   } bracket(event.get());
   LRESULT result = handle ? handle() : 0;
-  if (isDialog && message == WM_KICKIDLE && JournalMgr::isNowPlaying() && fyiKickIdle() && result == 0)
+  if (isDialog && message == WM_KICKIDLE && JournalMgr::isNowPlaying() && fyiKickIdle() &&
+      result == 0)
     result = 1;
   return result;
 }
@@ -148,7 +153,8 @@ void MFCDialogCore::popModalStack() {
   if (playing && m_pModalEvent) playing->setPlayingEvent(m_pModalEvent);
   m_pModalEvent = nullptr;
   if (m_modality == InModal) {
-    if (s_pModalTop != this) dbgCrash(__LINE__, __FILE__, "a modal window ends that is not the innermost one");
+    if (s_pModalTop != this)
+      dbgCrash(__LINE__, __FILE__, "a modal window ends that is not the innermost one");
     s_pModalTop = m_pModalParent;
     m_pModalParent = nullptr;
   }

@@ -38,7 +38,8 @@ public:
   MFCDialogCore(CWnd* window, unsigned dialogId, bool journaled, JournalDialog::DialogType type,
                 Modality modality);
   /// For an owner that is not a window of the framework (yet): no window, no controls.
-  MFCDialogCore(unsigned dialogId, bool journaled, JournalDialog::DialogType type, Modality modality)
+  MFCDialogCore(unsigned dialogId, bool journaled, JournalDialog::DialogType type,
+                Modality modality)
       : MFCDialogCore(nullptr, dialogId, journaled, type, modality) {}
   /// Deletes the pending control events; a core destroyed while on the modal stack takes
   /// itself off it.
@@ -66,10 +67,11 @@ public:
   /// A control's command notification (dialog bars and view windows call it directly): the
   /// control's event when it records this notification, handed over to the caller, who
   /// begins and ends it; otherwise null, and the event stays pending for the next one.
-  std::unique_ptr<JournalControl> fieldCommandMessage(unsigned controlId, unsigned notifyCode, HWND control);
+  std::unique_ptr<JournalControl> fieldCommandMessage(unsigned controlId, unsigned notifyCode,
+                                                      HWND control);
   /// The same for a character typed into a control.
-  std::unique_ptr<JournalControl> fieldCharMessage(unsigned controlId, unsigned character, unsigned repeatCount,
-                                                   unsigned flags);
+  std::unique_ptr<JournalControl> fieldCharMessage(unsigned controlId, unsigned character,
+                                                   unsigned repeatCount, unsigned flags);
   /// The pending event of the control (made when there is none) and its index; null when
   /// nothing records, journaling is off, or the factory makes none. Still owned by the core.
   JournalControl* accessControlHandler(unsigned controlId, int& index);
@@ -80,7 +82,8 @@ public:
   /// journal level deeper while `handle` runs and is ended afterwards, on every path;
   /// dialogs, sheets and pages also play their pending events on WM_KICKIDLE. Returns what
   /// `handle` returns (or, on a kick-idle turn where it answers 0, whether an event played).
-  LRESULT windowMessage(unsigned message, WPARAM wParam, LPARAM lParam, const std::function<LRESULT()>& handle);
+  LRESULT windowMessage(unsigned message, WPARAM wParam, LPARAM lParam,
+                        const std::function<LRESULT()>& handle);
 
   // --- modal loops and playback --------------------------------------------------------------
   /// Just before the owner's modal loop: Modal, inside the loop, on top of the stack.
@@ -104,7 +107,8 @@ public:
   bool fyiKickIdle();
   /// For a window procedure that keeps no core of its own: WM_KICKIDLE during playback
   /// goes to the core's `fyiKickIdle`.
-  static void fyiDialogHandledMessage(MFCDialogCore* core, unsigned message, WPARAM wParam, LPARAM lParam);
+  static void fyiDialogHandledMessage(MFCDialogCore* core, unsigned message, WPARAM wParam,
+                                      LPARAM lParam);
   /// Delivers a replayed message: posted to a window inside a modal loop or to a property
   /// page (the call returns at once), sent to any other (the window's answer). 0 without a
   /// live window.

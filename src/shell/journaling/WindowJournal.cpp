@@ -13,20 +13,20 @@
 #include "journal/JournalMgr.h"
 #include "journal/JournalOutput.h"
 #include "journal/XJournal.h"
-#include "shell/view/CView.h"
-#include "shell/browser/MFCChildFrame.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCMainFrame.h"
+#include "shell/browser/MFCChildFrame.h"
 #include "shell/browser/MFCTreeView.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 
 #include <filesystem>
 #include <string>
 
 namespace {
 
-const wchar_t* const kBrowserActions[10] = {L"",         L"SelChange",  L"LButtonDblClk", L"ToggleExpandedState",
-                                            L"EditLabel", L"Activate",  L"Deactivate",    L"Close",
-                                            L"StateImgClick", L"DropSelectionTo"};
+const wchar_t* const kBrowserActions[10] = {
+    L"",         L"SelChange",  L"LButtonDblClk", L"ToggleExpandedState", L"EditLabel",
+    L"Activate", L"Deactivate", L"Close",         L"StateImgClick",       L"DropSelectionTo"};
 const wchar_t* const kViewActions[4] = {L"Activate", L"Close", L"Scroll", L"Size"};
 
 bool recordsWindowEvents() { return JournalMgr::isNowRecording() && journalEventDepth == 1; }
@@ -55,7 +55,8 @@ CanvasBase* findViewCanvas(const AString& documentPart, const AString& viewName)
 
 } // namespace
 
-WindowEventScope::WindowEventScope(std::unique_ptr<JournalEvent> event) : m_event(std::move(event)) {
+WindowEventScope::WindowEventScope(std::unique_ptr<JournalEvent> event)
+    : m_event(std::move(event)) {
   if (!m_event) return;
   m_depth = ++journalEventDepth;
   m_event->begin(m_depth);
@@ -69,7 +70,8 @@ WindowEventScope::~WindowEventScope() {
 
 // --- JournalBrowser ----------------------------------------------------------------------------
 
-JournalBrowser::JournalBrowser(JournalFile* file, const wchar_t* actionName, const wchar_t* itemPath)
+JournalBrowser::JournalBrowser(JournalFile* file, const wchar_t* actionName,
+                               const wchar_t* itemPath)
     : JournalEvent(file), m_action(actionOfName(AString(actionName))), m_actionName(actionName),
       m_itemPath(itemPath) {}
 
@@ -84,13 +86,15 @@ std::unique_ptr<JournalBrowser> JournalBrowser::recordFrameAction(const wchar_t*
   return std::make_unique<JournalBrowser>(JournalMgr::recordingFile(), action, L" ");
 }
 
-std::unique_ptr<JournalBrowser> JournalBrowser::recordItemAction(const wchar_t* action, const AString& itemPath) {
+std::unique_ptr<JournalBrowser> JournalBrowser::recordItemAction(const wchar_t* action,
+                                                                 const AString& itemPath) {
   if (!recordsWindowEvents()) return nullptr;
   return std::make_unique<JournalBrowser>(JournalMgr::recordingFile(), action, itemPath.c_str());
 }
 
 void JournalBrowser::write(JournalOutput& out) {
-  out.printf(L"QelJrn.Browser \"%s\" _\n        , \"%s\" \n", m_actionName.c_str(), vbQuote(m_itemPath).c_str());
+  out.printf(L"QelJrn.Browser \"%s\" _\n        , \"%s\" \n", m_actionName.c_str(),
+             vbQuote(m_itemPath).c_str());
   out.flush();
 }
 
@@ -140,7 +144,8 @@ std::unique_ptr<JournalView> JournalView::record(Action action, CanvasBase* canv
   return event;
 }
 
-std::unique_ptr<JournalView> JournalView::recordScroll(CanvasBase* canvas, int code, int position, int dx, int dy) {
+std::unique_ptr<JournalView> JournalView::recordScroll(CanvasBase* canvas, int code, int position,
+                                                       int dx, int dy) {
   if (!recordsWindowEvents() || !canvas) return nullptr;
   auto event = std::make_unique<JournalView>(JournalMgr::recordingFile(), Scroll);
   event->m_pCanvas = canvas;
@@ -148,7 +153,8 @@ std::unique_ptr<JournalView> JournalView::recordScroll(CanvasBase* canvas, int c
   return event;
 }
 
-std::unique_ptr<JournalView> JournalView::recordSize(CanvasBase* canvas, int sizeType, int cx, int cy) {
+std::unique_ptr<JournalView> JournalView::recordSize(CanvasBase* canvas, int sizeType, int cx,
+                                                     int cy) {
   if (!recordsWindowEvents() || !canvas) return nullptr;
   auto event = std::make_unique<JournalView>(JournalMgr::recordingFile(), Size);
   event->m_pCanvas = canvas;
@@ -165,7 +171,9 @@ AString JournalView::documentVariable(CanvasBase* canvas) {
   return vbLiteral(documentTitleOf(canvas));
 }
 
-AString JournalView::viewName(CanvasBase* canvas) { return canvas ? canvas->getCanvasPieceOfTitle() : AString(); }
+AString JournalView::viewName(CanvasBase* canvas) {
+  return canvas ? canvas->getCanvasPieceOfTitle() : AString();
+}
 
 void JournalView::convertOldViewName(const AString& name, AString& result) {
   result = name;
@@ -175,11 +183,13 @@ void JournalView::convertOldViewName(const AString& name, AString& result) {
   if (text.find(L"Schedule") != std::wstring::npos) {
     result = AString::format(AString::loadString(10681).c_str(), name.c_str());
   } else if ((at = text.find(L" Elevation")) != std::wstring::npos) {
-    result = AString::format(AString::loadString(10087).c_str(), AString(text.substr(0, at)).c_str());
+    result =
+        AString::format(AString::loadString(10087).c_str(), AString(text.substr(0, at)).c_str());
   } else if (text.rfind(L"Section ", 0) == 0) {
     result = AString::format(AString::loadString(10077).c_str(), AString(text.substr(8)).c_str());
   } else if ((at = text.find(L" : ")) != std::wstring::npos) {
-    result = AString::format(L"%s: %s", AString(text.substr(0, at)).c_str(), AString(text.substr(at + 3)).c_str());
+    result = AString::format(L"%s: %s", AString(text.substr(0, at)).c_str(),
+                             AString(text.substr(at + 3)).c_str());
   }
 }
 
@@ -189,13 +199,17 @@ void JournalView::write(JournalOutput& out) {
   case Close:
     m_documentPart = documentVariable(m_pCanvas);
     m_viewName = viewName(m_pCanvas);
-    out.printf(m_action == Activate ? L"QelJrn.Activate %s , \"%s\"\n" : L"QelJrn.Close %s , \"%s\"\n",
+    out.printf(m_action == Activate ? L"QelJrn.Activate %s , \"%s\"\n"
+                                    : L"QelJrn.Close %s , \"%s\"\n",
                m_documentPart.c_str(), vbQuote(m_viewName).c_str());
     break;
   case Scroll:
-    out.printf(L"QelJrn.Scroll %8d , %8d , %6d , %6d\n", m_values[0], m_values[1], m_values[3], m_values[4]);
+    out.printf(L"QelJrn.Scroll %8d , %8d , %6d , %6d\n", m_values[0], m_values[1], m_values[3],
+               m_values[4]);
     break;
-  case Size: out.printf(L"QelJrn.Size %8d , %6d , %6d\n", m_values[2], m_values[3], m_values[4]); break;
+  case Size:
+    out.printf(L"QelJrn.Size %8d , %6d , %6d\n", m_values[2], m_values[3], m_values[4]);
+    break;
   }
   out.flush();
 }
@@ -215,8 +229,8 @@ void JournalView::play() {
   CanvasBase* canvas = findViewCanvas(m_documentPart, name);
   if (!canvas) {
     JournalMgr::reportOutOfSequenceAndStopPlayback(
-        AString::format(L"on %s , window for %s %s does not exist", kViewActions[m_action], m_documentPart.c_str(),
-                        name.c_str()),
+        AString::format(L"on %s , window for %s %s does not exist", kViewActions[m_action],
+                        m_documentPart.c_str(), name.c_str()),
         m_line);
     return;
   }
@@ -238,19 +252,21 @@ void registerWindowJournal() {
       return JournalValue();
     });
     for (int action : {JournalView::Activate, JournalView::Close})
-      XJournal::addVerb(AString(kViewActions[action]), [action](XJournal& x, const XJournal::Args& args) {
-        auto* event = new JournalView(&x.file(), static_cast<JournalView::Action>(action));
-        event->setWindowName(x.textArg(args, 0), x.textArg(args, 1));
-        x.addOpen(event);
-        return JournalValue();
-      });
+      XJournal::addVerb(
+          AString(kViewActions[action]), [action](XJournal& x, const XJournal::Args& args) {
+            auto* event = new JournalView(&x.file(), static_cast<JournalView::Action>(action));
+            event->setWindowName(x.textArg(args, 0), x.textArg(args, 1));
+            x.addOpen(event);
+            return JournalValue();
+          });
     // The old form of Activate: one text, the document part and the view name joined by
     // " - "; it plays as soon as it is read.
     XJournal::addVerb(AString(L"ViewActivate"), [](XJournal& x, const XJournal::Args& args) {
       const AString text = x.textArg(args, 0);
       const size_t at = text.wstr().find(L" - ");
       if (at == std::wstring::npos || at == 0)
-        x.fail(AString(L"QelJrn.ViewActivate \"") + text + AString(L"\" names no document and view"));
+        x.fail(AString(L"QelJrn.ViewActivate \"") + text +
+               AString(L"\" names no document and view"));
       auto* event = new JournalView(&x.file(), JournalView::Activate);
       event->setWindowName(AString(text.wstr().substr(0, at)), AString(text.wstr().substr(at + 3)));
       x.addOpen(event);
@@ -259,7 +275,8 @@ void registerWindowJournal() {
     });
     XJournal::addVerb(AString(L"Scroll"), [](XJournal& x, const XJournal::Args& args) {
       auto* event = new JournalView(&x.file(), JournalView::Scroll);
-      event->setValues(x.intArg(args, 0), x.intArg(args, 1), 0, x.intArg(args, 2), x.intArg(args, 3));
+      event->setValues(x.intArg(args, 0), x.intArg(args, 1), 0, x.intArg(args, 2),
+                       x.intArg(args, 3));
       x.addOpen(event);
       return JournalValue();
     });

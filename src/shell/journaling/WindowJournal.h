@@ -37,7 +37,8 @@ public:
   /// top level; null otherwise.
   static std::unique_ptr<JournalBrowser> recordFrameAction(const wchar_t* action);
   /// An action on a tree item, recorded only at top level; null otherwise.
-  static std::unique_ptr<JournalBrowser> recordItemAction(const wchar_t* action, const AString& itemPath);
+  static std::unique_ptr<JournalBrowser> recordItemAction(const wchar_t* action,
+                                                          const AString& itemPath);
   static Action actionOfName(const AString& name);
 
   Action getAction() const { return m_action; }
@@ -65,7 +66,8 @@ public:
 
   /// Activate or Close of the window of `canvas`; null unless recording at top level.
   static std::unique_ptr<JournalView> record(Action action, CanvasBase* canvas);
-  static std::unique_ptr<JournalView> recordScroll(CanvasBase* canvas, int code, int position, int dx, int dy);
+  static std::unique_ptr<JournalView> recordScroll(CanvasBase* canvas, int code, int position,
+                                                   int dx, int dy);
   static std::unique_ptr<JournalView> recordSize(CanvasBase* canvas, int sizeType, int cx, int cy);
 
   /// The journal's name of the canvas's document: its document variable "QelDoc%04d", or

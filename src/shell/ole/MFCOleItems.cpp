@@ -54,7 +54,8 @@ bool MFCSrvrItem::OnDraw(OleDrawContext& dc, OleSize&) {
   dc.windowOrigin = {0, 0};
   dc.windowExtent = {kServerExtent, kServerExtent};
   std::vector<MFCCntrItem*> items = getClientItems(m_document);
-  if (!items.empty()) items.front()->Draw(dc, OleRect{10, 10, 1010, 1010}, items.front()->m_drawAspect);
+  if (!items.empty())
+    items.front()->Draw(dc, OleRect{10, 10, 1010, 1010}, items.front()->m_drawAspect);
   return true;
 }
 
@@ -158,8 +159,8 @@ bool MFCIpFrame::OnCreateControlBars(CFrameWnd* containerFrame, CFrameWnd*) {
   if (!m_toolBarWindow.Create(AString(L"ToolbarWindow32"), AString(), containerFrame,
                               AFX_IDW_TOOLBAR, true))
     return false;
-  m_toolBar.buttons() = {{57635, AString(L"Cut")}, {57634, AString(L"Copy")},
-                         {57637, AString(L"Paste")}};
+  m_toolBar.buttons() = {
+      {57635, AString(L"Cut")}, {57634, AString(L"Copy")}, {57637, AString(L"Paste")}};
   record(L"CFrameWnd::DockControlBar");
   return true;
 }

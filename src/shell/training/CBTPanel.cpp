@@ -136,7 +136,8 @@ void CBTPanelDlg::addHandlers() {
   });
   // The server's answers are ignored: what happens comes back as its events.
   onCommand(IDC_BUTTON_PLAY, [this](unsigned) {
-    if (CBTServer* server = m_pSink ? m_pSink->getServer() : nullptr) server->PlayJournal(m_journalFile);
+    if (CBTServer* server = m_pSink ? m_pSink->getServer() : nullptr)
+      server->PlayJournal(m_journalFile);
   });
   onCommand(IDC_BUTTON_PAUSE, [this](unsigned) { onPause(); });
   onCommand(IDC_BUTTON_STOP, [this](unsigned) {
@@ -214,7 +215,8 @@ void CBTPanelDlg::updateButtons(bool moveCursor) {
     if (moveCursor) {
       const CRect& panel = GetWindowRect();
       const CRect& r = m_pause.GetWindowRect();
-      FrameEnvironment::setCursorPos(panel.left + (r.left + r.right) / 2, panel.top + (r.top + r.bottom) / 2);
+      FrameEnvironment::setCursorPos(panel.left + (r.left + r.right) / 2,
+                                     panel.top + (r.top + r.bottom) / 2);
       m_pause.SetFocus();
     }
     m_play.EnableWindow(false);

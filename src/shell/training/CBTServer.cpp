@@ -97,8 +97,10 @@ HRESULT CBTServer::postToMainWindow(unsigned command) const {
 HRESULT CBTServer::PlayDebugJournal() {
   if (!m_pJournalMgr) return E_FAIL;
   AString fallback;
-  if (m_pApp) fallback = AString(m_pApp->m_installedFolder.astr() + "/resources/sample-journal.txt");
-  m_pJournalMgr->setPlaybackFileName(Options::instance().getString("TrainingDebugJournal", fallback));
+  if (m_pApp)
+    fallback = AString(m_pApp->m_installedFolder.astr() + "/resources/sample-journal.txt");
+  m_pJournalMgr->setPlaybackFileName(
+      Options::instance().getString("TrainingDebugJournal", fallback));
   m_pJournalMgr->setAutoPlay(true);
   return postToMainWindow(kJournalPlayback);
 }
@@ -142,7 +144,8 @@ HRESULT CBTServer::Advise(ICBTServerEvents* sink, unsigned* cookie) {
 
 HRESULT CBTServer::Unadvise(unsigned cookie) {
   std::lock_guard<std::mutex> lock(m_sinksLock);
-  auto it = std::find_if(m_sinks.begin(), m_sinks.end(), [cookie](const auto& s) { return s.first == cookie; });
+  auto it = std::find_if(m_sinks.begin(), m_sinks.end(),
+                         [cookie](const auto& s) { return s.first == cookie; });
   if (it == m_sinks.end()) return CONNECT_E_NOCONNECTION;
   m_sinks.erase(it);
   return S_OK;
@@ -159,8 +162,9 @@ void CBTServer::fireEvent(int dispid) {
   for (const auto& [cookie, sink] : sinks) {
     {
       std::lock_guard<std::mutex> lock(m_sinksLock);
-      const bool connected = std::any_of(m_sinks.begin(), m_sinks.end(),
-                                         [cookie = cookie](const auto& s) { return s.first == cookie; });
+      const bool connected =
+          std::any_of(m_sinks.begin(), m_sinks.end(),
+                      [cookie = cookie](const auto& s) { return s.first == cookie; });
       if (!connected) continue;
     }
     sink->Invoke(dispid);
@@ -219,9 +223,12 @@ bool CBTServerModule::updateRegistry(const AString& modulePath) {
       {clsidKey + "\\Version", kDefault, AString(L"1.0")},
   };
   bool written = true;
-  for (const Value& v : values) written = store.setValue(kClassesRoot, v.key, v.name, v.value) && written;
+  for (const Value& v : values)
+    written = store.setValue(kClassesRoot, v.key, v.name, v.value) && written;
   for (const char* empty : {"Programmable", "Control", "Insertable"})
-    written = store.createKey(kClassesRoot, clsidKey + "\\" + empty) != KeyValueStore::CreateResult::Failed && written;
+    written = store.createKey(kClassesRoot, clsidKey + "\\" + empty) !=
+                  KeyValueStore::CreateResult::Failed &&
+              written;
   store.recordRegistration(AString(L"RegisterTypeLib Zolmo.tlb"));
   return written;
 }

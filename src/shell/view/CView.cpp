@@ -3,15 +3,15 @@
 #include "canvas/Canvas.h"
 #include "canvas/CanvasBase.h"
 #include "model/ADocument.h"
-#include "shell/view/InCanvasControls.h"
-#include "shell/browser/MFCChildFrame.h"
-#include "shell/journaling/MFCDialogCore.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCMainFrame.h"
+#include "shell/application/ShellJournal.h"
+#include "shell/browser/MFCChildFrame.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/journaling/MFCDialogCore.h"
+#include "shell/journaling/WindowJournal.h"
+#include "shell/view/InCanvasControls.h"
 #include "shell/view/MFCViewWnd.h"
 #include "shell/view/OpenGLCamera.h"
-#include "shell/application/ShellJournal.h"
-#include "shell/journaling/WindowJournal.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
 #include "views/DBView.h"
@@ -74,7 +74,8 @@ CView::~CView() {
   if (m_pFrameWnd) m_pFrameWnd->setView(nullptr);
   if (s_pActiveView == this) setActiveCView(nullptr);
   // The main frame's active canvas must not outlive its window.
-  if (MFCMainFrame* main = MFCMainFrame::get(); main && m_pCanvas && main->m_pActiveCanvas == m_pCanvas.get())
+  if (MFCMainFrame* main = MFCMainFrame::get();
+      main && m_pCanvas && main->m_pActiveCanvas == m_pCanvas.get())
     main->m_pActiveCanvas = nullptr;
   m_pCanvas.reset();
 }
@@ -158,7 +159,8 @@ MFCView::MFCView(MFCDoc* doc) : CView(doc) {
   DBG_ASSERT_MSG(model, "a view window of a document without model");
   // A window the document opens for a schedule or the browser shows no model view: it
   // gets no canvas and stays passive.
-  m_nonGraphic = model->getDBViewIdForNextWindow().isValid() && model->getViewDataTypeForNextWindow() != VDT_ModelView;
+  m_nonGraphic = model->getDBViewIdForNextWindow().isValid() &&
+                 model->getViewDataTypeForNextWindow() != VDT_ModelView;
   if (!m_nonGraphic) createCanvas(Owner<CanvasBase>(new Canvas(model, this, this)));
   registerZoomCommands();
   registerDisplayCommands();
@@ -208,9 +210,12 @@ void MFCView::invalidate(bool erase) {
   m_lastErase = erase;
 }
 
-bool MFCView::zoomAndCenterRect(const double* c1, const double* c2) { return zoomAndCenterRect(c1, c2, nullptr, nullptr); }
+bool MFCView::zoomAndCenterRect(const double* c1, const double* c2) {
+  return zoomAndCenterRect(c1, c2, nullptr, nullptr);
+}
 
-bool MFCView::zoomAndCenterRect(const double* c1, const double* c2, const double* currentMin, const double* currentMax) {
+bool MFCView::zoomAndCenterRect(const double* c1, const double* c2, const double* currentMin,
+                                const double* currentMax) {
   Canvas* canvas = getCanvas();
   DBG_ASSERT_MSG(canvas, "a graphic view without canvas");
   canvas->fitProjRect(c1, c2, currentMin, currentMax);
@@ -232,7 +237,8 @@ void MFCView::zoomFit() {
 // place (the headless screen is the client area).
 void MFCView::onMouseWheel(unsigned keyFlags, int delta, int x, int y) {
   if (!getCanvas()) return;
-  WindowEventScope event(JournalMouseWheel::record(static_cast<int>(keyFlags), static_cast<short>(delta), x, y));
+  WindowEventScope event(
+      JournalMouseWheel::record(static_cast<int>(keyFlags), static_cast<short>(delta), x, y));
   constexpr unsigned kShift = 0x4, kControl = 0x8;
   if ((keyFlags & (kShift | kControl)) != 0 || delta == 0) return;
   zoomAbout(std::pow(1.15, 120.0 / delta), x, y);

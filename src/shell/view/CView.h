@@ -146,8 +146,8 @@ public:
   /// The same judgement for a frame among its siblings (top first), the view's client
   /// rectangle in screen coordinates and its non-client extra. Siblings that are hidden or
   /// minimised cover nothing; a frame missing from the list warns and counts as visible.
-  static bool isFrameVisibleAmong(const CWnd* frame, const std::vector<CWnd*>& siblings, const CRect& client,
-                                  int extraWidth, int extraHeight);
+  static bool isFrameVisibleAmong(const CWnd* frame, const std::vector<CWnd*>& siblings,
+                                  const CRect& client, int extraWidth, int extraHeight);
   /// The window was opened for a view that is no model view (a schedule, the browser): it
   /// has no canvas, draws nothing, takes no input and handles no command of its own.
   bool isNonGraphic() const { return m_nonGraphic; }
@@ -162,7 +162,8 @@ public:
   void setClientSize(int width, int height);
   /// Activation: the click that activates a window from another (or the process from the
   /// background) is swallowed; the editor stacks take the activated window's canvas.
-  void OnActivateView(bool activate, CView* activated, CView* deactivated, bool processHasActiveWindow = true);
+  void OnActivateView(bool activate, CView* activated, CView* deactivated,
+                      bool processHasActiveWindow = true);
   static constexpr int kActivate = 1;
   static constexpr int kActivateAndEat = 2;
   /// The mouse activates the window: swallow the click when activation asked for it.
@@ -222,10 +223,16 @@ public:
   /// high byte (255: that bar did not move). Always true.
   bool OnScroll(unsigned code, int position, bool doScroll = true);
   /// The horizontal and vertical scroll messages of the window's own scroll bars.
-  void onHScroll(int code, int position) { OnScroll((static_cast<unsigned>(code) & 0xFF) | 0xFF00, position); }
-  void onVScroll(int code, int position) { OnScroll(0xFF | ((static_cast<unsigned>(code) & 0xFF) << 8), position); }
+  void onHScroll(int code, int position) {
+    OnScroll((static_cast<unsigned>(code) & 0xFF) | 0xFF00, position);
+  }
+  void onVScroll(int code, int position) {
+    OnScroll(0xFF | ((static_cast<unsigned>(code) & 0xFF) << 8), position);
+  }
   int getScrollMin(bool vertical) const { return vertical ? -m_clientHeight : -m_clientWidth; }
-  int getScrollMax(bool vertical) const { return vertical ? 2 * m_clientHeight : 2 * m_clientWidth; }
+  int getScrollMax(bool vertical) const {
+    return vertical ? 2 * m_clientHeight : 2 * m_clientWidth;
+  }
   void invalidate(bool erase) override;
   void updateWindow() override { ++m_updates; }
   void setCapture() override { m_captured = true; }

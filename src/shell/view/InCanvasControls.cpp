@@ -10,10 +10,10 @@
 #include "canvas/Editor.h"
 #include "frame/MessageQueue.h"
 #include "journal/JournalMgr.h"
-#include "shell/view/CView.h"
 #include "shell/journaling/JournalControl.h"
 #include "shell/journaling/MFCDialogCore.h"
 #include "shell/journaling/WindowJournal.h"
+#include "shell/view/CView.h"
 #include "tarnel/Debug.h"
 #include "vospin/ADC.h"
 #include "vospin/TextLayout.h"
@@ -83,7 +83,8 @@ bool ShellControl::attach(CanvasInterface* canvasInterface, const wchar_t* class
   Canvas* canvas = dynamic_cast<Canvas*>(canvasInterface);
   MFCView* window = canvas ? getMFCView(canvas) : nullptr;
   if (!window || m_pWindow) return false;
-  if (!controlWnd().Create(AString(className), AString(), window->getViewWnd(), id, true)) return false;
+  if (!controlWnd().Create(AString(className), AString(), window->getViewWnd(), id, true))
+    return false;
   controlWnd().ModifyStyle(0, WS_CHILD | WS_VISIBLE);
   m_pWindow = window;
   registry()[window].controls.push_back(this);
@@ -144,7 +145,8 @@ void ShellEditBox::forwardEnterOrEscape(unsigned ch, unsigned repeatCount, unsig
   }
   std::unique_ptr<JournalControl> event;
   if ((ch == 13 || ch == 27) && view->getDialogCore())
-    event = view->getDialogCore()->fieldCharMessage(controlWnd().GetDlgCtrlID(), ch, repeatCount, flags);
+    event = view->getDialogCore()->fieldCharMessage(controlWnd().GetDlgCtrlID(), ch, repeatCount,
+                                                    flags);
   WindowEventScope scope(std::move(event));
   // The view's editors may close the box: nothing of it is used after.
   view->getViewWnd()->SendMessage(WM_CHAR, ch, repeatCount);
@@ -164,7 +166,8 @@ bool ShellEditBox::handleKeyMessage(unsigned message, WPARAM wParam, LPARAM lPar
   } else if (!JournalMgr::isNowPlaying()) {
     return false;
   }
-  forwardEnterOrEscape(ch, static_cast<unsigned>(lParam & 0xFFFF), static_cast<unsigned>(lParam >> 16));
+  forwardEnterOrEscape(ch, static_cast<unsigned>(lParam & 0xFFFF),
+                       static_cast<unsigned>(lParam >> 16));
   return true;
 }
 
@@ -188,7 +191,8 @@ bool ShellEditBox::open(CanvasInterface* canvas, const AString& text, const doub
   m_alignment = alignment;
   m_combo = combo;
   int left = 0, top = 0, right = 0, bottom = 0;
-  if (computeControlRect(static_cast<Canvas*>(canvas), layoutText(), &left, &top, &right, &bottom)) {
+  if (computeControlRect(static_cast<Canvas*>(canvas), layoutText(), &left, &top, &right,
+                         &bottom)) {
     // A combo box has its drop-down button on the right and its list below.
     if (combo) {
       right += kComboButtonWidth;
@@ -201,7 +205,8 @@ bool ShellEditBox::open(CanvasInterface* canvas, const AString& text, const doub
 }
 
 AString ShellEditBox::layoutText() const {
-  if (m_combo && m_openedText.wstr().size() < kComboPlaceholder.size()) return AString(kComboPlaceholder);
+  if (m_combo && m_openedText.wstr().size() < kComboPlaceholder.size())
+    return AString(kComboPlaceholder);
   return m_openedText;
 }
 
@@ -220,8 +225,8 @@ bool ShellEditBox::computeControlRect(Canvas* canvas, const AString& text, int* 
   const double scale = canvas->modelToPageScale();
   if (!(scale > 0.0) || !std::isfinite(scale)) return false;
   double layout[3][3];
-  if (!computeLayout(canvas->getGView(), m_alignment, kOneLineBox, m_position, m_direction, nullptr, true,
-                     w / scale, h / scale, descent / scale, layout))
+  if (!computeLayout(canvas->getGView(), m_alignment, kOneLineBox, m_position, m_direction, nullptr,
+                     true, w / scale, h / scale, descent / scale, layout))
     return false;
   double anchor[3], page[3];
   for (int i = 0; i < 3; ++i) anchor[i] = layout[0][i] - layout[2][i] / 2;
@@ -229,7 +234,8 @@ bool ShellEditBox::computeControlRect(Canvas* canvas, const AString& text, int* 
   if (!std::isfinite(page[0]) || !std::isfinite(page[1])) return false;
   const int pageLeft = static_cast<int>(page[0] - w / 2);
   const int pageTop = static_cast<int>(page[1] + h / 2) - 3;
-  double corners[2][2] = {{double(pageLeft), double(pageTop)}, {double(pageLeft + w), double(pageTop - h)}};
+  double corners[2][2] = {{double(pageLeft), double(pageTop)},
+                          {double(pageLeft + w), double(pageTop - h)}};
   for (auto& corner : corners) dc.LPtoDP(&corner[0], &corner[1]);
   *left = static_cast<int>(std::lround(corners[0][0])) - 2;
   *top = static_cast<int>(std::lround(corners[0][1])) - 1;

@@ -19,8 +19,7 @@ constexpr unsigned kInCanvasBoxId = 2000;
 /// recorded as a field character of the box; other characters edit the text, which tells
 /// the view window as a typed edit does. While a journal plays the character message
 /// forwards the two keys, else the key-down message does.
-template <class Control>
-class ShellBoxWnd : public Control {
+template <class Control> class ShellBoxWnd : public Control {
 public:
   explicit ShellBoxWnd(ShellEditBox* box) : m_pBox(box) {}
   LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;

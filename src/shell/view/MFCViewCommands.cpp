@@ -3,24 +3,24 @@
 // the window shows in place of its drawing.
 
 #include "canvas/Canvas.h"
+#include "frame/MessageBox.h"
 #include "model/ADocument.h"
 #include "render/Ar3Image.h"
 #include "render/CAr3View.h"
-#include "shell/view/CView.h"
 #include "shell/application/MFCApp.h"
+#include "shell/application/ShellExtensions.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "shell/view/MFCViewWnd.h"
 #include "shell/view/OpenGLCamera.h"
-#include "shell/application/ShellExtensions.h"
-#include "frame/MessageBox.h"
-#include "views/DBDrawing.h"
-#include "views/Viewer.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/AccuRenderDoc.h"
+#include "views/DBDrawing.h"
 #include "views/DBView.h"
-#include "views/Viewer3d.h"
 #include "views/LightElement.h"
+#include "views/Viewer.h"
+#include "views/Viewer3d.h"
 #include "vospin/ViewDisplayMgr.h"
 
 namespace {
@@ -39,7 +39,15 @@ const unsigned short kRaytraceViewName[] = {'F', 'O', 'O', 'O', 'O', 0};
 constexpr double kDefaultLightPosition[3] = {0.0, 0.0, 10.0};
 
 /// What a display-settings command changes.
-enum class DisplayChange { ToggleGDI, ToggleOpenGL, PolygonMode, RenderType, ToggleLighting, ToggleNormals, ToggleHLR };
+enum class DisplayChange {
+  ToggleGDI,
+  ToggleOpenGL,
+  PolygonMode,
+  RenderType,
+  ToggleLighting,
+  ToggleNormals,
+  ToggleHLR
+};
 
 struct DisplayCommand {
   int id;
@@ -48,18 +56,18 @@ struct DisplayCommand {
 };
 
 constexpr DisplayCommand kDisplayCommands[] = {
-    {32910, DisplayChange::ToggleGDI, 0},                       // "Windows &GDI"
-    {32909, DisplayChange::ToggleOpenGL, 0},                    // "&Use OpenGL"
-    {32906, DisplayChange::PolygonMode, PolygonMode::kFill},    // "&Shaded"
-    {32907, DisplayChange::PolygonMode, PolygonMode::kLine},    // "&Wireframe"
-    {32908, DisplayChange::PolygonMode, PolygonMode::kPoint},   // "&Points"
-    {33015, DisplayChange::ToggleLighting, 0},                  // "&Lighting"
-    {33016, DisplayChange::ToggleNormals, 0},                   // "Display &Normals"
-    {33033, DisplayChange::ToggleHLR, 0},                       // "&HLR"
-    {32921, DisplayChange::RenderType, 1},                      // "&Wireframe" (render)
-    {32923, DisplayChange::RenderType, 2},                      // "&Hidden Line"
-    {32922, DisplayChange::RenderType, 3},                      // "&Shading"
-    {33041, DisplayChange::RenderType, 4},                      // "Shading with &Edges"
+    {32910, DisplayChange::ToggleGDI, 0},                     // "Windows &GDI"
+    {32909, DisplayChange::ToggleOpenGL, 0},                  // "&Use OpenGL"
+    {32906, DisplayChange::PolygonMode, PolygonMode::kFill},  // "&Shaded"
+    {32907, DisplayChange::PolygonMode, PolygonMode::kLine},  // "&Wireframe"
+    {32908, DisplayChange::PolygonMode, PolygonMode::kPoint}, // "&Points"
+    {33015, DisplayChange::ToggleLighting, 0},                // "&Lighting"
+    {33016, DisplayChange::ToggleNormals, 0},                 // "Display &Normals"
+    {33033, DisplayChange::ToggleHLR, 0},                     // "&HLR"
+    {32921, DisplayChange::RenderType, 1},                    // "&Wireframe" (render)
+    {32923, DisplayChange::RenderType, 2},                    // "&Hidden Line"
+    {32922, DisplayChange::RenderType, 3},                    // "&Shading"
+    {33041, DisplayChange::RenderType, 4},                    // "Shading with &Edges"
 };
 
 const DisplayCommand* findDisplayCommand(int id) {
@@ -81,7 +89,8 @@ void MFCView::registerDisplayCommands() {
   for (const DisplayCommand& command : kDisplayCommands) {
     const DisplayCommand c = command;
     m_commands.onCommand(
-        static_cast<unsigned>(c.id), [this](unsigned id) { onDisplayCommand(static_cast<int>(id)); },
+        static_cast<unsigned>(c.id),
+        [this](unsigned id) { onDisplayCommand(static_cast<int>(id)); },
         [this, c, settings, openGL, notDrafting](CCmdUI& ui) {
           const ViewDisplayMgr* d = settings();
           switch (c.change) {
@@ -131,10 +140,12 @@ void MFCView::registerDisplayCommands() {
     if (!view || view->getSheetViewportId().isValid()) return false;
     DBDrawing* drawing = canvas->getDBDrawing();
     MFCApp* app = MFCApp::get();
-    return (!drawing || !drawing->getDraftingViewport()) && view->getViewType() == VT_ThreeD && app &&
-           app->getAccuRenderTk();
+    return (!drawing || !drawing->getDraftingViewport()) && view->getViewType() == VT_ThreeD &&
+           app && app->getAccuRenderTk();
   };
-  auto raytraced = [settings] { return settings() && settings()->getViewDisplayRenderType() == VDRT_Raytraced; };
+  auto raytraced = [settings] {
+    return settings() && settings()->getViewDisplayRenderType() == VDRT_Raytraced;
+  };
   m_commands.onCommand(
       kRaytraceCommand, [this](unsigned) { onRaytrace(); },
       [raytraceAvailable, raytraced](CCmdUI& ui) {
@@ -144,10 +155,14 @@ void MFCView::registerDisplayCommands() {
       });
   m_commands.onCommand(
       kRecalcRaytraceCommand, [this](unsigned) { onRaytrace(); },
-      [raytraceAvailable, raytraced](CCmdUI& ui) { ui.Enable(raytraceAvailable() && raytraced()); });
+      [raytraceAvailable, raytraced](CCmdUI& ui) {
+        ui.Enable(raytraceAvailable() && raytraced());
+      });
   m_commands.onCommand(
       kEnvironmentCommand, [this](unsigned) { onEnvironment(); },
-      [raytraceAvailable, raytraced](CCmdUI& ui) { ui.Enable(raytraceAvailable() && raytraced()); });
+      [raytraceAvailable, raytraced](CCmdUI& ui) {
+        ui.Enable(raytraceAvailable() && raytraced());
+      });
   m_commands.onCommand(kAddDefaultLightCommand, [this](unsigned) { onAddDefaultLight(); });
   // The camera's own switches change no document.
   m_commands.onCommand(
@@ -174,7 +189,8 @@ void MFCView::registerDisplayCommands() {
       kDeactivateViewCommand,
       [this](unsigned) {
         if (Canvas* canvas = getCanvas()) canvas->setActiveViewport(0);
-        if (ADocument* doc = GetDocument()->getADocument()) doc->updateAllViews(nullptr, 0, nullptr);
+        if (ADocument* doc = GetDocument()->getADocument())
+          doc->updateAllViews(nullptr, 0, nullptr);
       },
       [this](CCmdUI& ui) { ui.Enable(getCanvas() && getCanvas()->getActiveViewportIndex() != 0); });
   m_commands.onCommand(kDrawVectorHLRCommand, [this](unsigned) {
@@ -218,9 +234,10 @@ void MFCView::onRaytrace() {
   ADocument* doc = GetDocument()->getADocument();
   Canvas* canvas = getCanvas();
   DBView* view = canvas ? canvas->getDBView() : nullptr;
-  if (!doc || !view || view->getViewType() != VT_ThreeD || !dynamic_cast<Viewer3d*>(view->getViewer()) ||
-      !view->getAccuRenderDocForWrite()) {
-    dbgWarn(__LINE__, __FILE__, "Raytrace needs a 3D view with its camera and a rendering document.",
+  if (!doc || !view || view->getViewType() != VT_ThreeD ||
+      !dynamic_cast<Viewer3d*>(view->getViewer()) || !view->getAccuRenderDocForWrite()) {
+    dbgWarn(__LINE__, __FILE__,
+            "Raytrace needs a 3D view with its camera and a rendering document.",
             "the command is ignored");
     return;
   }
@@ -240,7 +257,8 @@ void MFCView::onEnvironment() {
   DBView* view = canvas ? canvas->getDBView() : nullptr;
   AccuRenderDoc* renderDoc = view ? view->getAccuRenderDocForWrite() : nullptr;
   if (!renderDoc) {
-    dbgWarn(__LINE__, __FILE__, "Environment needs a view with a rendering document.", "the command is ignored");
+    dbgWarn(__LINE__, __FILE__, "Environment needs a view with a rendering document.",
+            "the command is ignored");
     return;
   }
   renderDoc->UIEnvironment(getViewWnd()->GetSafeHwnd());
@@ -263,31 +281,20 @@ bool MFCView::onDisplayCommand(int id) {
   Canvas* canvas = getCanvas();
   DBView* view = canvas ? canvas->getDBView() : nullptr;
   if (!doc || !view || !view->getViewDisplayMgr()) {
-    dbgWarn(__LINE__, __FILE__, "A display command needs a view with display settings.", "the command is ignored");
+    dbgWarn(__LINE__, __FILE__, "A display command needs a view with display settings.",
+            "the command is ignored");
     return true;
   }
   doc->beginUndoTransaction(id, ElementId(), false);
   doc->registerElementForUserChange(view->id());
   ViewDisplayMgr* display = view->getViewDisplayMgrForWrite();
   switch (command->change) {
-  case DisplayChange::ToggleGDI:
-    display->setUseGDI(!display->getUseGDI());
-    break;
-  case DisplayChange::ToggleOpenGL:
-    display->setUseOpenGL(!display->getUseOpenGL());
-    break;
-  case DisplayChange::PolygonMode:
-    display->setPolygonMode(command->value);
-    break;
-  case DisplayChange::RenderType:
-    display->setViewDisplayRenderType(command->value);
-    break;
-  case DisplayChange::ToggleLighting:
-    display->setLighting(!display->getLighting());
-    break;
-  case DisplayChange::ToggleNormals:
-    display->setShowNormals(!display->getShowNormals());
-    break;
+  case DisplayChange::ToggleGDI: display->setUseGDI(!display->getUseGDI()); break;
+  case DisplayChange::ToggleOpenGL: display->setUseOpenGL(!display->getUseOpenGL()); break;
+  case DisplayChange::PolygonMode: display->setPolygonMode(command->value); break;
+  case DisplayChange::RenderType: display->setViewDisplayRenderType(command->value); break;
+  case DisplayChange::ToggleLighting: display->setLighting(!display->getLighting()); break;
+  case DisplayChange::ToggleNormals: display->setShowNormals(!display->getShowNormals()); break;
   case DisplayChange::ToggleHLR:
     display->setHiddenLineRemoval(!display->getHiddenLineRemoval());
     break;

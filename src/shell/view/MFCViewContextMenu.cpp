@@ -5,8 +5,8 @@
 #include "canvas/Editor.h"
 #include "frame/AnswerSource.h"
 #include "frame/Resources.h"
-#include "shell/view/CView.h"
 #include "shell/application/ShellCommands.h"
+#include "shell/view/CView.h"
 #include "tarnel/Debug.h"
 
 #include <map>
@@ -35,11 +35,11 @@ MenuItem popupOf(std::vector<MenuItem> items) {
 std::map<unsigned, CMenu>& menuResources() {
   static std::map<unsigned, CMenu> menus = [] {
     std::map<unsigned, CMenu> m;
-    m[kViewContextMenu] = CMenu({popupOf({entry(33185, L"Deactivate &Viewport"), MenuItem(),
-                                          entry(32912, L"Zoom &In (2x)"), entry(32781, L"Zoom &Out (2x)"),
-                                          entry(32782, L"Zoom To &Fit"), MenuItem(),
-                                          entry(32901, L"&Pan to Center"), entry(32932, L"&Previous Pan/Zoom"),
-                                          entry(33071, L"&Next Pan/Zoom")})});
+    m[kViewContextMenu] =
+        CMenu({popupOf({entry(33185, L"Deactivate &Viewport"), MenuItem(),
+                        entry(32912, L"Zoom &In (2x)"), entry(32781, L"Zoom &Out (2x)"),
+                        entry(32782, L"Zoom To &Fit"), MenuItem(), entry(32901, L"&Pan to Center"),
+                        entry(32932, L"&Previous Pan/Zoom"), entry(33071, L"&Next Pan/Zoom")})});
     m[kCancelContextMenu] = CMenu({popupOf({entry(32793, L"&Cancel")})});
     return m;
   }();
@@ -62,7 +62,8 @@ void appendFirstSubmenu(std::vector<MenuItem>& popup, unsigned resource) {
       popup.push_back(MenuItem());
     } else if (!item.isPopup()) {
       MenuItem copy = item;
-      if (copy.text.wstr().size() > kMaxMenuText) copy.text = AString(copy.text.wstr().substr(0, kMaxMenuText));
+      if (copy.text.wstr().size() > kMaxMenuText)
+        copy.text = AString(copy.text.wstr().substr(0, kMaxMenuText));
       popup.push_back(copy);
     } else {
       DBG_ASSERT_MSG(false, "Unkown menu type");
@@ -96,7 +97,8 @@ void MFCView::showContextMenu(int x, int y) {
   question.id = kViewContextMenu;
   question.text = AString(L"Context menu");
   for (const MenuItem& item : popup)
-    if (!item.isSeparator()) question.buttons.append(DialogButton{static_cast<int>(item.id), item.text});
+    if (!item.isSeparator())
+      question.buttons.append(DialogButton{static_cast<int>(item.id), item.text});
   std::optional<int> chosen;
   if (AnswerSource* source = getAnswerSource()) chosen = source->answer(question);
   if (chosen && question.offers(*chosen)) postCommand(static_cast<unsigned>(*chosen));

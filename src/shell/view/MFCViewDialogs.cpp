@@ -6,8 +6,8 @@
 #include "model/ADocument.h"
 #include "model/Register.h"
 #include "shell/application/MFCApp.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/document/MFCDoc.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 #include "vospin/CameraBase.h"
@@ -57,7 +57,8 @@ void MFCView::registerViewDialogCommands() {
       kOpenGLVersionCommand,
       [](unsigned) {
         ShellDialogData data;
-        data.text = AString(getOpenGLVersionInfo().wstr() + L"\r\n\r\n" + qelVersionString().wstr());
+        data.text =
+            AString(getOpenGLVersionInfo().wstr() + L"\r\n\r\n" + qelVersionString().wstr());
         runShellDialog(ShellDialog::VersionInfo, data);
       },
       [](CCmdUI& ui) { ui.Enable(getStoredOpenGLVersionInfo()); });
@@ -77,6 +78,7 @@ void MFCView::onProjection() {
   data.document = shell;
   data.element = view->getViewerId().asInt();
   const int answer = runShellDialog(ShellDialog::Projection, data);
-  doc->endOrAbortUndoTransaction(answer == IDOK ? EoaType::kEnd : EoaType::kAbort, kProjectionCommand);
+  doc->endOrAbortUndoTransaction(answer == IDOK ? EoaType::kEnd : EoaType::kAbort,
+                                 kProjectionCommand);
   doc->updateAllViews(nullptr, 0, nullptr);
 }

@@ -5,20 +5,20 @@
 #include "canvas/Canvas.h"
 #include "family/FamilyBase.h"
 #include "frame/MessageBox.h"
+#include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "model/BuildingModules.h"
 #include "model/ElemTable.h"
 #include "model/Register.h"
 #include "params/Symbol.h"
 #include "params/SymbolIdMgr.h"
-#include "shell/view/CView.h"
 #include "shell/application/MFCApp.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/MFCDocManager.h"
 #include "shell/application/ShellJournal.h"
 #include "shell/application/ShellRecording.h"
+#include "shell/document/MFCDoc.h"
 #include "shell/journaling/WindowJournal.h"
-#include "journal/JournalMgr.h"
+#include "shell/view/CView.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBDrawing.h"
@@ -48,8 +48,9 @@ Placement placementOf(ElementId category, bool annotation) {
   case -2000023: return {"newManyDoorEditor", 32772, false};
   case -2000014: return {"newManyWindowEditor", 32773, false};
   case -2000100: return {"newManyColumnEditor", 32918, false};
-  default: return annotation ? Placement{"newManyAnnotationFamilyEditor", 33003, true}
-                             : Placement{"newManyFamilyEditor", 33003, true};
+  default:
+    return annotation ? Placement{"newManyAnnotationFamilyEditor", 33003, true}
+                      : Placement{"newManyFamilyEditor", 33003, true};
   }
 }
 
@@ -87,7 +88,8 @@ void MFCView::openDroppedFiles(const Arr<AString>* given) {
   CanvasBase* canvas = getCanvasBase();
   std::unique_ptr<JournalEvent> event;
   if (JournalMgr::isNowRecording() && journalEventDepth == 1 && canvas)
-    event = std::make_unique<JournalDropFiles>(JournalMgr::recordingFile(), JournalView::documentVariable(canvas),
+    event = std::make_unique<JournalDropFiles>(JournalMgr::recordingFile(),
+                                               JournalView::documentVariable(canvas),
                                                JournalView::viewName(canvas));
   WindowEventScope scope(std::move(event));
   Arr<AString> dropped;
@@ -111,7 +113,8 @@ void MFCView::openDroppedFiles(const Arr<AString>* given) {
 
   MFCDoc* shell = GetDocument();
   ADocument* doc = shell->getADocument();
-  if (paths.size() == 1 && doc && !doc->getOwnerFamilyId().isValid() && endsWithFamilyExtension(paths[0])) {
+  if (paths.size() == 1 && doc && !doc->getOwnerFamilyId().isValid() &&
+      endsWithFamilyExtension(paths[0])) {
     // A running tool's open transaction would take the load with it when it ends: the tool
     // ends first.
     cancelEditing();
@@ -138,7 +141,8 @@ void MFCView::placeFamily(ElementId familyId) {
   ElemRecIterSymbols it;
   for (doc->initElemRecIterSymbols(&it); !it.isDone() && !type; it.increment()) {
     auto* symbol = dynamic_cast<Symbol*>(it.getElement());
-    if (symbol && symbol->getMasterSymbolId() == symbol->id() && symbol->getFamilyBase() == family) type = symbol;
+    if (symbol && symbol->getMasterSymbolId() == symbol->id() && symbol->getFamilyBase() == family)
+      type = symbol;
   }
   if (doc->inSketchMode()) return;
   Canvas* canvas = getCanvas();

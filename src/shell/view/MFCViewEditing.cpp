@@ -6,13 +6,13 @@
 #include "canvas/Editor.h"
 #include "canvas/ModScope.h"
 #include "model/ADocument.h"
-#include "model/DocumentExchange.h"
 #include "model/BuildingModules.h"
+#include "model/DocumentExchange.h"
 #include "model/Element.h"
 #include "model/Register.h"
-#include "shell/view/CView.h"
-#include "shell/document/MFCDoc.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
@@ -43,7 +43,8 @@ DBView* activeViewElement() {
 PickPredicate pickIsAmong(const Arr<Pick*>& picks) {
   return PickPredicate([&picks](const Pick& p) {
     for (const Pick* q : picks)
-      if (q && (q->equalTo(p) || (q->isWholeElement() && q->getElementId() == p.getElementId()))) return true;
+      if (q && (q->equalTo(p) || (q->isWholeElement() && q->getElementId() == p.getElementId())))
+        return true;
     return false;
   });
 }
@@ -74,13 +75,14 @@ bool MFCView::copySelection(const Arr<ElementId>& ids) {
   for (ElementId id : ids) request.insert(id);
   for (int pass = 0;; ++pass) {
     Arr<ElementId> more;
-    DocumentExchange::CopyPass result =
-        exchange ? exchange->copyPass(request, viewId, pass, &more) : DocumentExchange::CopyPass::Unavailable;
+    DocumentExchange::CopyPass result = exchange ? exchange->copyPass(request, viewId, pass, &more)
+                                                 : DocumentExchange::CopyPass::Unavailable;
     if (result == DocumentExchange::CopyPass::Kept) {
       doc->endOrAbortUndoTransaction(EoaType::kEnd, kUnnamedTransaction);
       return true;
     }
-    bool stop = result != DocumentExchange::CopyPass::Retry && result != DocumentExchange::CopyPass::GiveUp;
+    bool stop =
+        result != DocumentExchange::CopyPass::Retry && result != DocumentExchange::CopyPass::GiveUp;
     if (!stop && pass > kLastCopyPass) {
       dbgWarn(__LINE__, __FILE__, "infinite loop in newCuttingEnvironment");
       stop = true;
@@ -125,10 +127,13 @@ void MFCView::deleteOrCopySelection(bool erase, bool copy) {
   doc->clearRegenSteps();
   selection->clearSelected();
   doc->deleteElementsAndChildren(ids);
-  if (locked) doc->postError(false, false, kLockedObjectsDeleted, qel::Set<ElementId>(), 0, nullptr, nullptr, 0);
+  if (locked)
+    doc->postError(false, false, kLockedObjectsDeleted, qel::Set<ElementId>(), 0, nullptr, nullptr,
+                   0);
   bool regenerated = doc->regenerate() == 0;
   doc->updateAllViews(nullptr, 0, nullptr);
-  doc->endOrAbortUndoTransaction(regenerated ? EoaType::kEnd : EoaType::kAbort, kDeleteSelectionName);
+  doc->endOrAbortUndoTransaction(regenerated ? EoaType::kEnd : EoaType::kAbort,
+                                 kDeleteSelectionName);
 }
 
 void MFCView::cancelEditing() {
@@ -136,16 +141,20 @@ void MFCView::cancelEditing() {
   UndoMgrInterface* undo = doc ? doc->getUndoMgrForWrite() : nullptr;
   bool clean = !undo || undo->isTransactionClean();
   GetDocument()->endEditing(clean ? -1 : -3);
-  if (undo && undo->isInATransaction()) doc->endOrAbortUndoTransaction(EoaType::kAbort, kUnnamedTransaction);
+  if (undo && undo->isInATransaction())
+    doc->endOrAbortUndoTransaction(EoaType::kAbort, kUnnamedTransaction);
 }
 
 void MFCView::registerEditingCommands() {
-  m_commands.onCommand(32778, [this](unsigned) { deleteOrCopySelection(true, false); },
-                       [this](CCmdUI& ui) { ui.Enable(canDeleteOrCopy(false)); });
-  m_commands.onCommand(57635, [this](unsigned) { deleteOrCopySelection(true, true); },
-                       [this](CCmdUI& ui) { ui.Enable(canDeleteOrCopy(true)); });
-  m_commands.onCommand(57634, [this](unsigned) { deleteOrCopySelection(false, true); },
-                       [this](CCmdUI& ui) { ui.Enable(canDeleteOrCopy(true)); });
+  m_commands.onCommand(
+      32778, [this](unsigned) { deleteOrCopySelection(true, false); },
+      [this](CCmdUI& ui) { ui.Enable(canDeleteOrCopy(false)); });
+  m_commands.onCommand(
+      57635, [this](unsigned) { deleteOrCopySelection(true, true); },
+      [this](CCmdUI& ui) { ui.Enable(canDeleteOrCopy(true)); });
+  m_commands.onCommand(
+      57634, [this](unsigned) { deleteOrCopySelection(false, true); },
+      [this](CCmdUI& ui) { ui.Enable(canDeleteOrCopy(true)); });
   m_commands.onCommand(32793, [this](unsigned) { cancelEditing(); });
   m_commands.onCommand(
       33042,
@@ -168,7 +177,8 @@ void MFCView::registerEditingCommands() {
   m_commands.onCommand(32960, [this](unsigned) { exportDrawing(); });
   m_commands.onCommand(32959, [this](unsigned) { importIntoDrawing(); });
   m_commands.onCommand(33226, [this](unsigned) {
-    if (ADocument* doc = GetDocument()->getADocument()) doc->getUndoMgrForWrite()->flushUndoManager();
+    if (ADocument* doc = GetDocument()->getADocument())
+      doc->getUndoMgrForWrite()->flushUndoManager();
   });
   registerDocumentDialogCommands();
 }
@@ -199,13 +209,16 @@ void MFCView::registerDocumentDialogCommands() {
         data.canvas = canvas;
         runShellDialog(ShellDialog::AddView, data);
       },
-      [this, isFamily](CCmdUI& ui) { ui.Enable(getCanvas() && getCanvas()->getViewType() == VT_Drafting && !isFamily()); });
+      [this, isFamily](CCmdUI& ui) {
+        ui.Enable(getCanvas() && getCanvas()->getViewType() == VT_Drafting && !isFamily());
+      });
   auto moduleDialog = [this](const char* name) {
     ADocument* doc = GetDocument()->getADocument();
     if (!doc) return;
     auto dialog = buildingModules::lookupDllFncAs<FamilyDialogFn>(kBriskoDll, name);
     if (!dialog) {
-      dbgWarn(__LINE__, __FILE__, (std::string(name) + " is missing").c_str(), "the dialog is not shown");
+      dbgWarn(__LINE__, __FILE__, (std::string(name) + " is missing").c_str(),
+              "the dialog is not shown");
       return;
     }
     dialog(doc);

@@ -3,20 +3,20 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
+#include "frame/Wnd.h"
 #include "model/ADocument.h"
 #include "shell/application/CommandClassification.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
+#include "shell/view/CmdUIAction.h"
+#include "shell/view/OpenGLCamera.h"
+#include "tarnel/Debug.h"
 #include "tarnel/DrawingImproperMeter.h"
 #include "undo/UndoMgrInterface.h"
 #include "views/DBView.h"
 #include "views/GraphicsMgr.h"
 #include "vospin/ADC.h"
-#include "shell/view/OpenGLCamera.h"
-#include "shell/view/CmdUIAction.h"
 #include "vospin/ViewDisplayMgr.h"
-#include "frame/Wnd.h"
-#include "tarnel/Debug.h"
 
 #include <algorithm>
 
@@ -51,7 +51,8 @@ CanvasCamera* MFCView::getOpenGLCamera() { return getCamera(); }
 void MFCView::setClientSize(int width, int height) {
   m_clientWidth = width;
   m_clientHeight = height;
-  m_surface.resize(width, height, getCanvas() ? getCanvas()->getBkColor() & 0x00FFFFFF : 0x00FFFFFF);
+  m_surface.resize(width, height,
+                   getCanvas() ? getCanvas()->getBkColor() & 0x00FFFFFF : 0x00FFFFFF);
   if (m_pOpenGLCamera) {
     m_pOpenGLCamera->setWidth(width);
     m_pOpenGLCamera->setHeight(height);
@@ -114,7 +115,6 @@ void MFCView::OnDraw(ADC* dc) {
   m_inDraw = false;
 }
 
-
 bool MFCView::killViewCommand(int id) { return ::killViewCommand(id); }
 
 namespace {
@@ -123,7 +123,9 @@ constexpr unsigned kHelpCommand = 57670;
 
 } // namespace
 
-bool MFCViewCommandRoute::OnCmdMsg(unsigned id, int code, void* extra) { return m_pView->OnCmdMsg(id, code, extra); }
+bool MFCViewCommandRoute::OnCmdMsg(unsigned id, int code, void* extra) {
+  return m_pView->OnCmdMsg(id, code, extra);
+}
 
 bool MFCView::OnCmdMsg(unsigned id, int code, void* extra) {
   MFCDoc* doc = GetDocument();
@@ -156,7 +158,8 @@ bool MFCView::OnCmdMsg(unsigned id, int code, void* extra) {
   // A command no tool took that ends document editing ends it first, whoever handles it
   // next: the window's own commands, or, when the window declines, the document, the
   // frame and the application on the framework's route.
-  if (code == CN_COMMAND && doc && getDocTailEditor() && ::killDocCommand(command)) doc->endEditing(-3);
+  if (code == CN_COMMAND && doc && getDocTailEditor() && ::killDocCommand(command))
+    doc->endEditing(-3);
   return m_commands.dispatchOwn(id, code, extra);
 }
 
@@ -167,8 +170,8 @@ bool MFCView::onUpdateCommand(int id, ActionUI* ui) {
   return tail && tail->processUpdateCommand(id, ui);
 }
 
-bool MFCView::isFrameVisibleAmong(const CWnd* frame, const std::vector<CWnd*>& siblings, const CRect& client,
-                                  int extraWidth, int extraHeight) {
+bool MFCView::isFrameVisibleAmong(const CWnd* frame, const std::vector<CWnd*>& siblings,
+                                  const CRect& client, int extraWidth, int extraHeight) {
   auto covers = [](const CWnd* w) { return w->IsWindowVisible() && !w->IsIconic(); };
   auto at = std::find(siblings.begin(), siblings.end(), frame);
   if (at == siblings.end()) {
@@ -193,10 +196,12 @@ bool MFCView::isFrameVisible() const {
   // The client area sits one pixel inside the frame's rectangle; the frame's border and
   // caption are what the frame has beyond it.
   const WindowRect& rect = getFrameRect();
-  const CRect client{rect.left + 1, rect.top + 1, rect.left + 1 + m_clientWidth, rect.top + 1 + m_clientHeight};
+  const CRect client{rect.left + 1, rect.top + 1, rect.left + 1 + m_clientWidth,
+                     rect.top + 1 + m_clientHeight};
   const int extraWidth = std::max(0, (rect.right - rect.left) - m_clientWidth);
   const int extraHeight = std::max(0, (rect.bottom - rect.top) - m_clientHeight);
   const CWnd* parent = frame->GetParent();
   const std::vector<CWnd*> alone{const_cast<CWnd*>(frame)};
-  return isFrameVisibleAmong(frame, parent ? parent->getChildren() : alone, client, extraWidth, extraHeight);
+  return isFrameVisibleAmong(frame, parent ? parent->getChildren() : alone, client, extraWidth,
+                             extraHeight);
 }

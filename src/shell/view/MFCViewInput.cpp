@@ -6,17 +6,17 @@
 #include "canvas/Editor.h"
 #include "canvas/ModScope.h"
 #include "canvas/ViewEditors.h"
-#include "model/ADocument.h"
-#include "model/MessageIds.h"
-#include "shell/view/CView.h"
-#include "shell/view/MFCViewWnd.h"
-#include "shell/browser/MFCChildFrame.h"
-#include "shell/document/MFCDoc.h"
-#include "shell/application/ShellCommands.h"
-#include "shell/application/ShellJournal.h"
-#include "shell/journaling/WindowJournal.h"
 #include "frame/WinApp.h"
 #include "journal/JournalMgr.h"
+#include "model/ADocument.h"
+#include "model/MessageIds.h"
+#include "shell/application/ShellCommands.h"
+#include "shell/application/ShellJournal.h"
+#include "shell/browser/MFCChildFrame.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/journaling/WindowJournal.h"
+#include "shell/view/CView.h"
+#include "shell/view/MFCViewWnd.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
@@ -104,8 +104,10 @@ void MFCView::processMouse(int kind, unsigned keyFlags, int x, int y) {
   Canvas* canvas = getCanvas();
   // The right button with Shift held is the middle button.
   bool contextMenu = false;
-  if (kind >= MEK_RButtonDown && (keyFlags & kKeyShift)) kind -= 3;
-  else if (kind == MEK_RButtonUp) contextMenu = true;
+  if (kind >= MEK_RButtonDown && (keyFlags & kKeyShift))
+    kind -= 3;
+  else if (kind == MEK_RButtonUp)
+    contextMenu = true;
   bool older143 = JournalMgr::filePlayingIsOlderThan(AString(L"1.043"));
   // A middle press starts the dynamic view, replacing a running view tool, except in the
   // middle of the dynamic view's own drag.
@@ -176,7 +178,8 @@ void MFCView::processChar(unsigned ch, bool ctrl, bool shift) {
 
 void MFCView::processMetaKey(unsigned key, bool down) {
   if ((key != 16 && key != 17) || !getCanvas()) return;
-  if (EditMgr* stack = chooseMouseStack(GetDocument())) handOnResult(stack->processMetaKey(getCanvas(), key, down));
+  if (EditMgr* stack = chooseMouseStack(GetDocument()))
+    handOnResult(stack->processMetaKey(getCanvas(), key, down));
   refreshPromptAndCursor();
 }
 
@@ -212,7 +215,9 @@ int startViewEditor(MFCView* view, Editor* editor, int command) {
   return getViewEditMgr()->restart(editor, command);
 }
 
-EditMgr* getInputEditMgr(MFCView* view) { return chooseMouseStack(view ? view->GetDocument() : nullptr); }
+EditMgr* getInputEditMgr(MFCView* view) {
+  return chooseMouseStack(view ? view->GetDocument() : nullptr);
+}
 
 MFCView* getEditorView() { return s_editorView; }
 

@@ -7,10 +7,10 @@
 #include "canvas/Editor.h"
 #include "journal/JournalMgr.h"
 #include "model/ADocument.h"
-#include "shell/view/CView.h"
-#include "shell/document/MFCDoc.h"
-#include "shell/browser/MFCHtmlView.h"
 #include "shell/application/MFCMainFrame.h"
+#include "shell/browser/MFCHtmlView.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 #include "shell/view/OpenGLCamera.h"
 #include "tarnel/AString.h"
 #include "tarnel/Debug.h"
@@ -28,8 +28,10 @@ std::vector<CView*>& liveViews() {
 
 void registerLiveView(CView* view, bool alive) {
   auto& views = liveViews();
-  if (alive) views.push_back(view);
-  else views.erase(std::remove(views.begin(), views.end(), view), views.end());
+  if (alive)
+    views.push_back(view);
+  else
+    views.erase(std::remove(views.begin(), views.end(), view), views.end());
 }
 
 CanvasBase* findCanvasByTitle(const AString& documentName, const AString& viewName) {
@@ -40,7 +42,8 @@ CanvasBase* findCanvasByTitle(const AString& documentName, const AString& viewNa
   return nullptr;
 }
 
-void MFCView::OnActivateView(bool activate, CView* activated, CView* deactivated, bool processHasActiveWindow) {
+void MFCView::OnActivateView(bool activate, CView* activated, CView* deactivated,
+                             bool processHasActiveWindow) {
   if (activated != deactivated || !processHasActiveWindow) m_eatActivatingClick = true;
   if (activate && activated) {
     auto* view = dynamic_cast<MFCView*>(activated);
@@ -52,7 +55,8 @@ void MFCView::OnActivateView(bool activate, CView* activated, CView* deactivated
     }
   }
   if (deactivated)
-    DBG_ASSERT_MSG(dynamic_cast<MFCView*>(deactivated), "the deactivated view is not a graphic view window");
+    DBG_ASSERT_MSG(dynamic_cast<MFCView*>(deactivated),
+                   "the deactivated view is not a graphic view window");
   // The design bar shows the pane set of the activated window's document.
   if (activate && activated)
     if (MFCDoc* doc = activated->GetDocument(); doc && doc->getADocument())
@@ -95,9 +99,12 @@ void updateViewWindows(MFCDoc* doc, CView* sender, long hint) {
   for (CView* window : windows) {
     auto& live = liveViews();
     if (std::find(live.begin(), live.end(), window) == live.end()) continue;
-    if (auto* view = dynamic_cast<MFCView*>(window)) view->OnUpdate(sender, hint);
-    else if (auto* page = dynamic_cast<MFCHtmlView*>(window)) page->OnUpdate();
-    else window->onDocumentUpdate(sender, hint);
+    if (auto* view = dynamic_cast<MFCView*>(window))
+      view->OnUpdate(sender, hint);
+    else if (auto* page = dynamic_cast<MFCHtmlView*>(window))
+      page->OnUpdate();
+    else
+      window->onDocumentUpdate(sender, hint);
   }
 }
 

@@ -11,11 +11,11 @@
 #include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "render/CAr3View.h"
-#include "shell/view/CView.h"
-#include "shell/document/MFCDoc.h"
-#include "shell/view/OpenGLCamera.h"
-#include "shell/document/PrintSettings.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/document/MFCDoc.h"
+#include "shell/document/PrintSettings.h"
+#include "shell/view/CView.h"
+#include "shell/view/OpenGLCamera.h"
 #include "tarnel/AString.h"
 #include "tarnel/AutoName.h"
 #include "tarnel/Debug.h"
@@ -51,8 +51,10 @@ bool printRaytracedPicture(const DBView* view, ADC* printer) {
   PixelImage* page = printer->getSurface();
   if (!raytrace || !page || raytrace->GetImage().empty()) return false;
   const Ar3Image& picture = raytrace->GetImage();
-  const double scale = std::min(double(page->getWidth()) / picture.width(), double(page->getHeight()) / picture.height());
-  const int width = std::max(1, int(picture.width() * scale)), height = std::max(1, int(picture.height() * scale));
+  const double scale = std::min(double(page->getWidth()) / picture.width(),
+                                double(page->getHeight()) / picture.height());
+  const int width = std::max(1, int(picture.width() * scale)),
+            height = std::max(1, int(picture.height() * scale));
   const int left = (page->getWidth() - width) / 2, top = (page->getHeight() - height) / 2;
   for (int y = 0; y < height; ++y) {
     const int from = std::min(picture.height() - 1, int(y / scale));
@@ -111,7 +113,8 @@ void MFCView::setupResolution() {
   journaled.lookAhead(JournalData::MC_Replace);
   if (!(std::isfinite(pair[0]) && std::isfinite(pair[1]) && pair[0] > 0 && pair[1] > 0)) {
     char line[160];
-    std::snprintf(line, sizeof line, "' The recorded resolution %g mm / %g pixels is not usable; %g / %g is used",
+    std::snprintf(line, sizeof line,
+                  "' The recorded resolution %g mm / %g pixels is not usable; %g / %g is used",
                   pair[0], pair[1], device[0], device[1]);
     JournalFile::recordComment(AString(line));
     pair[0] = device[0];
@@ -167,8 +170,10 @@ void MFCView::getPrintProjRect(ADC* printer, double* leftBottom, double* rightTo
 }
 
 void MFCView::preparePrintScale(ADC* printer) {
-  if (PrintSettings::get().zoomMode == 0) fitPrintScale(printer);
-  else zoomPrintScale(printer);
+  if (PrintSettings::get().zoomMode == 0)
+    fitPrintScale(printer);
+  else
+    zoomPrintScale(printer);
 }
 
 void MFCView::fitPrintScale(ADC* printer) {
@@ -190,7 +195,8 @@ void MFCView::zoomPrintScale(ADC* printer) {
   printer->setFlipYTransform();
   Canvas* canvas = getCanvas();
   int mode = printer->SetMapMode(ADC::kMapText);
-  double mmPerPixel = double(printer->getDeviceCaps(ADC::kVertSize)) / printer->getDeviceCaps(ADC::kVertRes);
+  double mmPerPixel =
+      double(printer->getDeviceCaps(ADC::kVertSize)) / printer->getDeviceCaps(ADC::kVertRes);
   printer->SetMapMode(mode);
   double scale = canvas->getTrueSizeZoom() * (canvas->pageToMMScale() / mmPerPixel) *
                  PrintSettings::get().zoomPercent / 100.0;
@@ -238,7 +244,8 @@ void MFCView::OnBeginPrinting(ADC* printer) {
     OpenGLCamera* camera = getCamera();
     DBG_ASSERT_MSG(camera, "printing with OpenGL without the window's camera");
     const PrintSettings& settings = PrintSettings::get();
-    camera->preparePrinterContext(printer, s2 / s1, settings.getResolutionScale(), settings.getColorBits());
+    camera->preparePrinterContext(printer, s2 / s1, settings.getResolutionScale(),
+                                  settings.getColorBits());
     camera->setPrintProjRect(Vec3{lb[0], lb[1], lb[2]}, Vec3{rt[0], rt[1], rt[2]});
   }
 }
@@ -321,7 +328,8 @@ AString MFCView::onFilePrint() {
   const AString path = headlessPrinter::newPageFile(&error);
   if (path.isEmpty() || !page.savePng(path.astr(), &error)) {
     AString where = path.isEmpty() ? headlessPrinter::folder() : path;
-    AfxMessageBox(AString::format(AString::loadString(kPageNotWrittenMessage).c_str(), where.c_str()), MB_OK);
+    AfxMessageBox(
+        AString::format(AString::loadString(kPageNotWrittenMessage).c_str(), where.c_str()), MB_OK);
     return AString();
   }
   return path;

@@ -5,9 +5,9 @@
 #include "canvas/Canvas.h"
 #include "canvas/Editor.h"
 #include "canvas/ViewEditors.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
 #include "shell/journaling/WindowJournal.h"
+#include "shell/view/CView.h"
 #include "tarnel/Debug.h"
 
 #include <cmath>
@@ -115,8 +115,10 @@ bool MFCView::OnScroll(unsigned code, int position, bool) {
   // Hidden bars have no scroll information: their position counts as 0.
   int x = 0, y = 0;
   if (m_scrollBarsShown) {
-    x = scrolledPosition(code & 0xFF, m_scrollX, position, getScrollMin(false), getScrollMax(false));
-    y = scrolledPosition((code >> 8) & 0xFF, m_scrollY, position, getScrollMin(true), getScrollMax(true));
+    x = scrolledPosition(code & 0xFF, m_scrollX, position, getScrollMin(false),
+                         getScrollMax(false));
+    y = scrolledPosition((code >> 8) & 0xFF, m_scrollY, position, getScrollMin(true),
+                         getScrollMax(true));
   }
   const int dx = m_scrollX - x, dy = m_scrollY - y;
   m_scrollX = x;
@@ -184,7 +186,8 @@ void MFCView::registerZoomCommands() {
       [canvas](CCmdUI& ui) { ui.Enable(canvas() && canvas()->isNextViewValid()); });
   auto viewTool = [this](int id, Editor* (*factory)()) {
     m_commands.onCommand(
-        static_cast<unsigned>(id), [this, factory, id](unsigned) { startViewTool(this, factory, id); },
+        static_cast<unsigned>(id),
+        [this, factory, id](unsigned) { startViewTool(this, factory, id); },
         [id](CCmdUI& ui) {
           ui.Enable(true);
           ui.SetCheck(getViewEditMgr()->getRestartCommand() == id ? 1 : 0);
@@ -194,7 +197,8 @@ void MFCView::registerZoomCommands() {
   viewTool(32962, &newDynamicViewEditor);
   auto technique = [this, canvas](int id, ViewRotationTechnique t) {
     m_commands.onCommand(
-        static_cast<unsigned>(id), [canvas, t](unsigned) {
+        static_cast<unsigned>(id),
+        [canvas, t](unsigned) {
           if (Canvas* c = canvas()) c->setViewRotationTechnique(t);
         },
         [canvas, t](CCmdUI& ui) {

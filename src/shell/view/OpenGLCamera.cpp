@@ -86,7 +86,8 @@ void OpenGLCamera::preDrawCanvas(Canvas* canvas, ADC* dc) {
   m_live = makeRenderingContextCurrent(dc);
   if (!m_live) return;
   bool tile = m_printing && isPreparedForPrinting();
-  glViewport(0, 0, tile ? getPrintBitmapWidth() : getWidth(), tile ? getPrintBitmapHeight() : getHeight());
+  glViewport(0, 0, tile ? getPrintBitmapWidth() : getWidth(),
+             tile ? getPrintBitmapHeight() : getHeight());
   uint32_t bk = canvas->getBkColor();
   glClearColor(colourRed(bk) / 255.0f, colourGreen(bk) / 255.0f, colourBlue(bk) / 255.0f, 1.0f);
   glClearDepth(1.0);
@@ -283,13 +284,16 @@ void OpenGLCamera::invokeScreenClipRect(Viewport* viewport, Canvas* canvas, DBVi
         any = true;
         Vec3 page = toPage.transformPoint(point);
         double x = page.x, y = -page.y;
-        if (axis == 0) (side == 0 ? right : left) = x;
-        else (side == 0 ? top : bottom) = y;
+        if (axis == 0)
+          (side == 0 ? right : left) = x;
+        else
+          (side == 0 ? top : bottom) = y;
       }
     }
   }
   // A crop side off the window could make a side negative: such a box is empty.
-  double box[4] = {std::trunc(left), std::trunc(frameH - bottom), std::max(0.0, std::trunc(right - left)),
+  double box[4] = {std::trunc(left), std::trunc(frameH - bottom),
+                   std::max(0.0, std::trunc(right - left)),
                    std::max(0.0, std::trunc(bottom - top))};
   if (m_printing) {
     if (m_swappedViews) canvas->gotoPrevView();
@@ -340,7 +344,8 @@ void OpenGLCamera::postDrawCanvas(Canvas* canvas, ADC* dc, int column, int row) 
     if (tile) {
       readPrintBitmap();
     } else if (!m_printing) {
-      if (!swapBuffers(dc)) dbgWarn(__LINE__, __FILE__, "SwapBuffers", "the frame could not be shown");
+      if (!swapBuffers(dc))
+        dbgWarn(__LINE__, __FILE__, "SwapBuffers", "the frame could not be shown");
     }
     makeRenderingContextNotCurrent();
   }

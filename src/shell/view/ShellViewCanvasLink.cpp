@@ -4,8 +4,8 @@
 #include "canvas/CanvasBase.h"
 #include "canvas/PickEditor.h"
 #include "model/ADocument.h"
-#include "shell/view/CView.h"
 #include "shell/document/MFCDoc.h"
+#include "shell/view/CView.h"
 
 void ShellViewCanvasLink::getCanvases(const ADocument* doc, Arr<CanvasBase*>& out) const {
   out.clear();
@@ -14,9 +14,13 @@ void ShellViewCanvasLink::getCanvases(const ADocument* doc, Arr<CanvasBase*>& ou
 
 CanvasBase* ShellViewCanvasLink::getActiveCanvas() const { return ::getActiveCanvas(); }
 
-ElementId ShellViewCanvasLink::getDBDrawingId(const CanvasBase* canvas) const { return canvas->getDBDrawingId(); }
+ElementId ShellViewCanvasLink::getDBDrawingId(const CanvasBase* canvas) const {
+  return canvas->getDBDrawingId();
+}
 
-ElementId ShellViewCanvasLink::getDBViewId(const CanvasBase* canvas) const { return canvas->getDBViewId(); }
+ElementId ShellViewCanvasLink::getDBViewId(const CanvasBase* canvas) const {
+  return canvas->getDBViewId();
+}
 
 ADocument* ShellViewCanvasLink::getADocument(const CanvasInterface* canvas) const {
   return canvas ? canvas->getADocument() : nullptr;
