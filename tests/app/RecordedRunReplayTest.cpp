@@ -358,6 +358,7 @@ protected:
     MFCView* window = getActiveMFCView();
     EXPECT_NE(window, nullptr);
     if (!window) return run;
+    const int windowSteps = project()->getADocument()->getUndoMgr()->getNumUndoItems();
     std::mt19937 random(seed);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     auto point = [&] { return std::pair{20 + pick(760), 20 + pick(560)}; };
@@ -518,7 +519,10 @@ protected:
         break;
       }
       case 3:
-        if (!enabled(kUndo)) break;
+        // Undoing the window's own view would close the window the run goes on clicking in.
+        if (!enabled(kUndo) ||
+            project()->getADocument()->getUndoMgr()->getNumUndoItems() <= windowSteps)
+          break;
         send(kUndo);
         toolRuns = false;
         break;
