@@ -60,10 +60,18 @@ StandInCalls<8> s_calls({"getScheduleData", "scheduleEditOk", "scheduleCommit",
 std::map<std::pair<ADocument*, int>, Schedule> s_schedules;
 int s_exports = 0;
 
+void forgetDocument(ADocument* doc);
+
 ScheduleHost* host() {
   using HostFn = ScheduleHost* (*)();
   static auto fn = reinterpret_cast<HostFn>(dlsym(RTLD_DEFAULT, "zolmoScheduleHost"));
-  return fn ? fn() : nullptr;
+  static ScheduleHost* h = [] {
+    ScheduleHost* made = fn ? fn() : nullptr;
+    // The tables of a document go with its model.
+    if (made) made->setForgetDocument(&forgetDocument);
+    return made;
+  }();
+  return h;
 }
 
 /// The view's schedule; one is made for a view whose document defines it.
@@ -188,6 +196,18 @@ void changeDefinition(ScheduleHost* h, DBView* view, Schedule& s, Change change)
   if (!h->getDefinition(doc, h->viewIdOf(view), &d) || !change(d)) return;
   s.built = false;
   h->setDefinition(doc, h->viewIdOf(view), &d, kScheduleTransaction);
+}
+
+void forgetDocument(ADocument* doc) {
+  ScheduleHost* h = host();
+  for (auto it = s_schedules.begin(); it != s_schedules.end();) {
+    if (it->first.first == doc) {
+      forgetTable(h, it->second);
+      it = s_schedules.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 } // namespace
@@ -346,19 +366,8 @@ ZOLMO_MODULE_EXPORT void zolmoDefineSchedule(DBView* view, ElementId category,
   h->setDefinition(doc, h->viewIdOf(view), &d, kScheduleTransaction);
 }
 
-/// For tests: forgets the tables of a document (before it goes); its definitions stay
-/// with it.
-ZOLMO_MODULE_EXPORT void zolmoForgetSchedules(ADocument* doc) {
-  ScheduleHost* h = host();
-  for (auto it = s_schedules.begin(); it != s_schedules.end();) {
-    if (it->first.first == doc) {
-      forgetTable(h, it->second);
-      it = s_schedules.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
+/// Forgets the tables of a document (as its model goes); its definitions stay with it.
+ZOLMO_MODULE_EXPORT void zolmoForgetSchedules(ADocument* doc) { forgetDocument(doc); }
 
 /// For tests: the calls of the schedule functions, and the exports asked for.
 ZOLMO_MODULE_EXPORT int zolmoScheduleCallCount(const char* name) { return s_calls.count(name); }

@@ -10,6 +10,7 @@
 #include "grid/GridViewMaker.h"
 #include "grid/JournalGrid.h"
 #include "grid/JournalGridControl.h"
+#include "grid/ScheduleHost.h"
 #include "grid/SettingsDialogs.h"
 #include "shell/application/ShellExtensions.h"
 
@@ -53,6 +54,10 @@ public:
   }
   void quitInPlaceFamily(ADocument* doc) override {
     if (m_pNext) m_pNext->quitInPlaceFamily(doc);
+  }
+  void modelClosing(ADocument* doc) override {
+    forgetModuleSchedules(doc);
+    if (m_pNext) m_pNext->modelClosing(doc);
   }
   ReplaceOrMerge askReplaceOrMerge(const AString& text) override {
     return m_pNext ? m_pNext->askReplaceOrMerge(text) : ReplaceOrMerge::Cancel;

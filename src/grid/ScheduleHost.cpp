@@ -26,8 +26,12 @@ namespace {
 // "The file could not be exported: ...".
 constexpr unsigned kPageNotWritten = 11156;
 
+// The module's function that drops its tables of a document, once it has registered it.
+void (*s_forgetDocument)(ADocument*) = nullptr;
+
 class GridScheduleHost : public ScheduleHost {
 public:
+  void setForgetDocument(void (*forget)(ADocument* doc)) override { s_forgetDocument = forget; }
   ADocument* documentOf(const DBView* view) override {
     return view ? view->getADocument() : nullptr;
   }
@@ -201,6 +205,10 @@ public:
 };
 
 } // namespace
+
+void forgetModuleSchedules(ADocument* doc) {
+  if (s_forgetDocument && doc) s_forgetDocument(doc);
+}
 
 extern "C" __attribute__((visibility("default"))) ScheduleHost* zolmoScheduleHost() {
   static GridScheduleHost s_host;

@@ -74,6 +74,10 @@ public:
   /// when the user cancels or the page is not written.
   virtual bool exportPage(const ScheduleData* table, const AString& title) = 0;
 
+  /// The module's function that drops what it keeps for a document (its tables), called as
+  /// the document's model goes; null removes it.
+  virtual void setForgetDocument(void (*forget)(ADocument* doc)) = 0;
+
   virtual ScheduleData* newTable() = 0;
   virtual void deleteTable(ScheduleData* table) = 0;
 
@@ -102,6 +106,9 @@ public:
   /// Writes the table's page to the file; false when it cannot be written.
   virtual bool writePage(const ScheduleData* table, const AString& title, const AString& path) = 0;
 };
+
+/// Has the module drop what it keeps for the document, as its model goes.
+void forgetModuleSchedules(ADocument* doc);
 
 extern "C" {
 /// The program's host; what a module finds under this name.

@@ -44,6 +44,10 @@ bool warnIfManyOpenViews(MFCDoc* document) {
   return !s_pExtensions || s_pExtensions->warnIfManyOpenViews(document);
 }
 
+void tellModelClosing(ADocument* document) {
+  if (s_pExtensions) s_pExtensions->modelClosing(document);
+}
+
 void cancelShellDocumentWarningDialog(ADocument* document) {
   if (s_pExtensions) s_pExtensions->cancelDocumentWarningDialog(document);
 }

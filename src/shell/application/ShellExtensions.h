@@ -143,6 +143,9 @@ public:
   virtual ReplaceOrMerge askReplaceOrMerge(const AString& text) { return ReplaceOrMerge::Cancel; }
   /// Cancels the document's open warning dialog, when there is one.
   virtual void cancelDocumentWarningDialog(ADocument* /*document*/) {}
+  /// The model is about to go (its shell document closes it): what a layer above keeps for
+  /// it goes first.
+  virtual void modelClosing(ADocument* /*document*/) {}
 
   // --- dialog bars ------------------------------------------------------------------------
   /// Offers a command (code CN_COMMAND) or its update (CN_UPDATE_COMMAND_UI, `extra` the
@@ -165,6 +168,8 @@ bool warnIfManyOpenViews(MFCDoc* document);
 /// The Undo or Redo drop-down list through the registered extensions; false with none.
 bool openShellUndoList(ADocument* doc, bool undo, CToolBar* toolbar, int buttonIndex,
                        const CRect& buttonOnScreen);
+/// Tells the layers above that the model is about to go.
+void tellModelClosing(ADocument* document);
 void cancelShellDocumentWarningDialog(ADocument* document);
 /// The command through the registered extensions' dialog bars; false with none.
 bool routeCommandToDialogBars(unsigned id, int code, void* extra);

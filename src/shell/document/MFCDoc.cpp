@@ -34,6 +34,7 @@
 #include "shell/application/MFCDocTemplate.h"
 #include "shell/application/MFCMainFrame.h"
 #include "shell/application/ShellCommands.h"
+#include "shell/application/ShellExtensions.h"
 #include "shell/browser/MFCChildFrame.h"
 #include "shell/browser/MFCTreeView.h"
 #include "shell/view/CView.h"
@@ -335,6 +336,7 @@ bool MFCDoc::OnNewDocument(UnitsType units) {
 void MFCDoc::DeleteContents() {
   // The windows go first: their canvases still reach the model as they close.
   while (!m_views.isEmpty()) m_views.removeAt(m_views.size() - 1);
+  if (m_pADoc) tellModelClosing(m_pADoc);
   if (m_pADoc) ADocument::destroyADocument(m_pADoc);
   m_pADoc = nullptr;
 }
