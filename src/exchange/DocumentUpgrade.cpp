@@ -444,291 +444,133 @@ struct Row {
 #define DOC +[](ADocument * d, int32_t)
 #define DOCV +[](ADocument * d, int32_t v)
 
-const Row kRows[] = {{1, When::Below, 87, 0, DOC{call(M, "updateJoinOrders", d);
-} // namespace
-, nullptr, nullptr
-}
-, {2, When::Below, 118, 0, DOC{call(M, "upgradeSketchPlaneRefs", d);
-}
-, nullptr, nullptr
-}
-, {3, When::Below, 117, 117, DOCV{categoryStyles(d, v);
-}
-, nullptr, nullptr
-}
-, {4, When::Below, 45, 0, DOC{startTrackingStairs(d);
-}
-, nullptr, nullptr
-}
-, {5, When::Below, 46, 0,
-   DOC{resetStyles(d, {kSectionHead, kDoorTag, kWindowTag, kRoomTag, kRooms});
-}
-, nullptr, nullptr
-}
-, {6, When::Below, 47, 0, DOC{resetPenWidthTable(&Access::styles(d)->getPenWidthTableForWrite());
-}
-, nullptr, nullptr
-}
-, {7, When::Below, 48, 0, DOC{sketchLineStyleAndColor(d);
-}
-, nullptr, nullptr
-}
-, {8, When::Below, 49, 0, DOC{call(B, "updateMakeFloorConsistent", d);
-}
-, nullptr, nullptr
-}
-, {9, When::Below, 50, 0, DOC{call(B, "updateInvalidFamilyContents", d);
-}
-, nullptr, nullptr
-}
-, {10, When::Below, 51, 0, DOC{viewNames(d);
-}
-, nullptr, nullptr
-}
-, {11, When::Below, 52, 52, DOC{call(M, "createProjectBrowser", d, true);
-}
-, nullptr, nullptr
-}
-, {12, When::Below, 53, 53, DOC{call(M, "createDefaultColorFillSymbol", d, true);
-}
-, nullptr, nullptr
-}
-, {13, When::Below, 54, 54, DOC{call(B, "addElevAttributes", d, true);
-}
-, nullptr, nullptr
-}
-, {14, When::Below, 119, 119, DOC{sheetViewportsOfViews(d);
-}
-, nullptr, nullptr
-}
-, {15, When::Below, 55, 0, DOC{titleBlockFamilyNames(d);
-}
-, nullptr, nullptr
-}
-, {16, When::Below, 56, 0, DOC{call(M, "initializeDefaultGapToElts", d);
-referencesIntoStairs(d);
-}
-, nullptr, nullptr
-}
-, {17, When::Below, 57, 0, DOC{call(B, "upgradeElementsWithMutilineText", d);
-}
-, nullptr, nullptr
-}
-, {18, When::Below, 58, 0, DOC{deleteOrphans(d, false);
-}
-, nullptr, nullptr
-}
-, {19, When::Below, 59, 0, DOC{seedItemNumbers(d);
-}
-, nullptr, nullptr
-}
-, {20, When::Below, 60, 0, DOC{call(B, "upgradeLevelAssocIds", d, true);
-}
-, nullptr, nullptr
-}
-, {21, When::Below, 61, 61, DOC{call(B, "addDefaultRailingType", d, true);
-}
-, nullptr, nullptr
-}
-, {22, When::Below, 63, 0, DOC{call(M, "upgradeSectionsToViewersExported", d);
-viewsRefreshed(d);
-}
-, nullptr, nullptr
-}
-, {23, When::Below, 64, 64, DOC{viewportsAndTitleBlocks(d);
-}
-, nullptr, nullptr
-}
-, {24, When::Below, 66, 0, DOC{call(B, "removeOldDatumLevelAttr", d);
-}
-, nullptr, nullptr
-}
-, {25, When::Below, 69, 0, DOC{call(M, "upgradeFamiliesForNewCurSketchPlanes", d);
-}
-, nullptr, nullptr
-}
-, {26, When::Below, 70, 0, DOC{getOrCreateAppInfo<TimeDatePlaceMgr>(d, AIT_TimeDatePlaceMgr);
-}
-, nullptr, nullptr
-}
-, {27, When::Below, 72, 72, DOCV{callWithVersion(B, "cleanupWallFamilyHeightOptions", d, v);
-}
-, nullptr, nullptr
-}
-, {28, When::Below, 73, 73, DOC{call(B, "addDefaultRampType", d, true);
-}
-, nullptr, nullptr
-}
-, {29, When::Below, 74, 0, DOC{tagStylesAndTagsCategories(d);
-}
-, nullptr, nullptr
-}
-, {30, When::Below, 75, 75, DOC{call(B, "upgradeFamilyUserParams", d);
-}
-, nullptr, nullptr
-}
-, {31, When::Below, 77, 0, DOC{call(B, "upgradeLevelAssocIds", d, false);
-}
-, nullptr, nullptr
-}
-, {32, When::Below, 78, 0,
-   DOC{getOrCreateAppInfo<CategoryParamTracking>(d, AIT_CategoryParamTracking);
-}
-, nullptr, nullptr
-}
-, {33, When::Below, 79, 0, DOC{call(M, "makeAllPlansConsistentWithLevels", d);
-}
-, nullptr, nullptr
-}
-, {34, When::Below, 80, 80, DOC{Viewer3d::upgradeViewersToViewer3d(d);
-}
-, nullptr, nullptr
-}
-, {35, When::Below, 82, 0, DOC{call(B, "convertStairsGLinesToCurveElems", d);
-}
-, nullptr, nullptr
-}
-, {36, When::Below, 83, 83, DOC{call(M, "upgradeUserParams", d);
-}
-, nullptr, nullptr
-}
-, {37, When::Below, 84, 0, DOCV{callWithVersion(B, "cleanupWallFamilyHeightOptions", d, v);
-}
-, nullptr, nullptr
-}
-, {38, When::Below, 85, 0, DOC{obsoleteRecordsRemoved(d);
-}
-, nullptr, nullptr
-}
-, {39, When::Below, 86, 0, DOC{call(B, "upgradeCurtainFamRefPerpIds", d);
-}
-, nullptr, nullptr
-}
-, {40, When::Below, 88, 0, DOC{call(B, "fixInvalidUptoLevels", d);
-}
-, nullptr, nullptr
-}
-, {41, When::Below, 89, 0,
-   DOC{resetStyles(d, {kStructuralFraming, kStructuralFramingTags, kStructuralFoundation});
-}
-, nullptr, nullptr
-}
-, {42, When::Below, 91, 0, DOC{startTrackingRooms(d);
-call(B, "removeEmptySketchElems", d);
-call(B, "renameFamilySections", d);
-}
-, nullptr, nullptr
-}
-, {43, When::Below, 94, 0, DOC{call(B, "fixInvalidElevSketchRefPlanes", d);
-}
-, nullptr, nullptr
-}
-, {44, When::Below, 95, 0, DOC{resetStyles(d, {kViewTitle});
-}
-, nullptr, nullptr
-}
-, {45, When::Below, 96, 0, DOC{call(B, "resetElevAttributes", d);
-}
-, nullptr, nullptr
-}
-, {46, When::Below, 98, 0, DOC{call(M, "trackFillPatterns", d);
-}
-, nullptr, nullptr
-}
-, {47, When::Below, 99, 0, DOC{call(M, "updateAllSectionViewersExported", d);
-}
-, nullptr, nullptr
-}
-, {48, When::EveryRead, 0, 0, DOC{call(B, "removeDummyWalls", d);
-}
-, nullptr, nullptr
-}
-, {49, When::Below, 100, 0, DOC{corruptMidJoins(d);
-}
-, nullptr, nullptr
-}
-, {50, When::Below, 101, 0, DOC{call(B, "cleanUpUnusedFamSyms", d);
-invalidateDeletedDefFamilySymIds(d);
-call(B, "upgradeOldSymbolsNamedDefault", d);
-}
-, nullptr, nullptr
-}
-, {51, When::Below, 103, 0, DOC{call(B, "removeCeilingAndFloorDefaultHeight", d);
-}
-, nullptr, nullptr
-}
-, {52, When::Below, 104, 104, DOC{call(B, "addBalusterRailType", d, true);
-defaultRailingPanelType(d);
-}
-, nullptr, nullptr
-}
-, {53, When::Below, 105, 0, DOC{getOrCreateAppInfo<ADocWarnings>(d, AIT_ADocWarnings);
-}
-, nullptr, nullptr
-}
-, {54, When::Below, 106, 106, DOC{call(M, "addLeaderStyle", d, true);
-}
-, DOC {
-  call(B, "moveStairsAttributesProperties", d);
-  call(B, "moveRampAttributesProperties", d);
-}
-, nullptr
-}
-, {55, When::Below, 107, 107, DOC{giveModelClipBoxes(d);
-}
-, nullptr, nullptr
-}
-, {56, When::Below, 108, 0, DOC{call(B, "fixWallBaseElevation", d);
-}
-, nullptr, nullptr
-}
-, {57, When::Below, 112, 112, DOC{Viewer::createInViewClipBoxesForViewers(d);
-}
-, nullptr, DOC { trackingRebuilt(d); }
-}
-, {58, When::Below, 113, 0, DOC{startTrackingRoofs(d);
-}
-, nullptr, nullptr
-}
-, {59, When::Below, 114, 0, DOC{stairsGeometryTouched(d);
-}
-, nullptr, nullptr
-}
-, {60, When::Below, 115, 0, DOCV{itemNumbersAndViewNames(d, v);
-}
-, nullptr, nullptr
-}
-, {61, When::Below, 116, 116, DOC{giveInViewClipBoxesTo3dCameras(d);
-}
-, nullptr, nullptr
-}
-, {62, When::Below, 120, 0, DOC{deleteOrphans(d, true);
-}
-, nullptr, nullptr
-}
-, {63, When::From118To120, 0, 0, DOC{determStepsOfElements(d);
-}
-, nullptr, nullptr
-}
-, {64, When::Below, 120, 0, DOC{call(M, "upgradeSketchPlaneOnDatumPlaneRefs", d);
-}
-, nullptr, nullptr
-}
-, {65, When::Below, 122, 122, DOC{call(B, "upgradeFormerlyBuiltInFamilyParams", d);
-}
-, nullptr, nullptr
-}
-, {66, When::Below, 123, 0, DOC{call(B, "updateLurkingEvilInIPFSketches", d);
-}
-, nullptr, nullptr
-}
-, {67, When::InNamedSketchPlanesMode, 0, 0, DOC{call(B, "upgradeFamiliesForNamedSketchPlanes", d);
-}
-, nullptr, nullptr
-}
-,
-}
-;
+// The table keeps its own layout: the formatter cannot read the rows' lambda macros.
+// clang-format off
+const Row kRows[] = {
+    {1, When::Below, 87, 0, DOC { call(M, "updateJoinOrders", d); }, nullptr, nullptr},
+    {2, When::Below, 118, 0, DOC { call(M, "upgradeSketchPlaneRefs", d); }, nullptr, nullptr},
+    {3, When::Below, 117, 117, DOCV { categoryStyles(d, v); }, nullptr, nullptr},
+    {4, When::Below, 45, 0, DOC { startTrackingStairs(d); }, nullptr, nullptr},
+    {5, When::Below, 46, 0, DOC { resetStyles(d, {kSectionHead, kDoorTag, kWindowTag, kRoomTag, kRooms}); },
+     nullptr, nullptr},
+    {6, When::Below, 47, 0,
+     DOC { resetPenWidthTable(&Access::styles(d)->getPenWidthTableForWrite()); }, nullptr,
+     nullptr},
+    {7, When::Below, 48, 0, DOC { sketchLineStyleAndColor(d); }, nullptr, nullptr},
+    {8, When::Below, 49, 0, DOC { call(B, "updateMakeFloorConsistent", d); }, nullptr, nullptr},
+    {9, When::Below, 50, 0, DOC { call(B, "updateInvalidFamilyContents", d); }, nullptr, nullptr},
+    {10, When::Below, 51, 0, DOC { viewNames(d); }, nullptr, nullptr},
+    {11, When::Below, 52, 52, DOC { call(M, "createProjectBrowser", d, true); }, nullptr, nullptr},
+    {12, When::Below, 53, 53, DOC { call(M, "createDefaultColorFillSymbol", d, true); }, nullptr,
+     nullptr},
+    {13, When::Below, 54, 54, DOC { call(B, "addElevAttributes", d, true); }, nullptr, nullptr},
+    {14, When::Below, 119, 119, DOC { sheetViewportsOfViews(d); }, nullptr, nullptr},
+    {15, When::Below, 55, 0, DOC { titleBlockFamilyNames(d); }, nullptr, nullptr},
+    {16, When::Below, 56, 0,
+     DOC {
+       call(M, "initializeDefaultGapToElts", d);
+       referencesIntoStairs(d);
+     },
+     nullptr, nullptr},
+    {17, When::Below, 57, 0, DOC { call(B, "upgradeElementsWithMutilineText", d); }, nullptr,
+     nullptr},
+    {18, When::Below, 58, 0, DOC { deleteOrphans(d, false); }, nullptr, nullptr},
+    {19, When::Below, 59, 0, DOC { seedItemNumbers(d); }, nullptr, nullptr},
+    {20, When::Below, 60, 0, DOC { call(B, "upgradeLevelAssocIds", d, true); }, nullptr, nullptr},
+    {21, When::Below, 61, 61, DOC { call(B, "addDefaultRailingType", d, true); }, nullptr, nullptr},
+    {22, When::Below, 63, 0,
+     DOC {
+       call(M, "upgradeSectionsToViewersExported", d);
+       viewsRefreshed(d);
+     },
+     nullptr, nullptr},
+    {23, When::Below, 64, 64, DOC { viewportsAndTitleBlocks(d); }, nullptr, nullptr},
+    {24, When::Below, 66, 0, DOC { call(B, "removeOldDatumLevelAttr", d); }, nullptr, nullptr},
+    {25, When::Below, 69, 0, DOC { call(M, "upgradeFamiliesForNewCurSketchPlanes", d); }, nullptr,
+     nullptr},
+    {26, When::Below, 70, 0, DOC { getOrCreateAppInfo<TimeDatePlaceMgr>(d, AIT_TimeDatePlaceMgr); },
+     nullptr, nullptr},
+    {27, When::Below, 72, 72, DOCV { callWithVersion(B, "cleanupWallFamilyHeightOptions", d, v); },
+     nullptr, nullptr},
+    {28, When::Below, 73, 73, DOC { call(B, "addDefaultRampType", d, true); }, nullptr, nullptr},
+    {29, When::Below, 74, 0, DOC { tagStylesAndTagsCategories(d); }, nullptr, nullptr},
+    {30, When::Below, 75, 75, DOC { call(B, "upgradeFamilyUserParams", d); }, nullptr, nullptr},
+    {31, When::Below, 77, 0, DOC { call(B, "upgradeLevelAssocIds", d, false); }, nullptr, nullptr},
+    {32, When::Below, 78, 0,
+     DOC { getOrCreateAppInfo<CategoryParamTracking>(d, AIT_CategoryParamTracking); }, nullptr,
+     nullptr},
+    {33, When::Below, 79, 0, DOC { call(M, "makeAllPlansConsistentWithLevels", d); }, nullptr,
+     nullptr},
+    {34, When::Below, 80, 80, DOC { Viewer3d::upgradeViewersToViewer3d(d); }, nullptr, nullptr},
+    {35, When::Below, 82, 0, DOC { call(B, "convertStairsGLinesToCurveElems", d); }, nullptr,
+     nullptr},
+    {36, When::Below, 83, 83, DOC { call(M, "upgradeUserParams", d); }, nullptr, nullptr},
+    {37, When::Below, 84, 0, DOCV { callWithVersion(B, "cleanupWallFamilyHeightOptions", d, v); },
+     nullptr, nullptr},
+    {38, When::Below, 85, 0, DOC { obsoleteRecordsRemoved(d); }, nullptr, nullptr},
+    {39, When::Below, 86, 0, DOC { call(B, "upgradeCurtainFamRefPerpIds", d); }, nullptr, nullptr},
+    {40, When::Below, 88, 0, DOC { call(B, "fixInvalidUptoLevels", d); }, nullptr, nullptr},
+    {41, When::Below, 89, 0,
+     DOC { resetStyles(d, {kStructuralFraming, kStructuralFramingTags, kStructuralFoundation}); },
+     nullptr, nullptr},
+    {42, When::Below, 91, 0,
+     DOC {
+       startTrackingRooms(d);
+       call(B, "removeEmptySketchElems", d);
+       call(B, "renameFamilySections", d);
+     },
+     nullptr, nullptr},
+    {43, When::Below, 94, 0, DOC { call(B, "fixInvalidElevSketchRefPlanes", d); }, nullptr, nullptr},
+    {44, When::Below, 95, 0, DOC { resetStyles(d, {kViewTitle}); }, nullptr, nullptr},
+    {45, When::Below, 96, 0, DOC { call(B, "resetElevAttributes", d); }, nullptr, nullptr},
+    {46, When::Below, 98, 0, DOC { call(M, "trackFillPatterns", d); }, nullptr, nullptr},
+    {47, When::Below, 99, 0, DOC { call(M, "updateAllSectionViewersExported", d); }, nullptr,
+     nullptr},
+    {48, When::EveryRead, 0, 0, DOC { call(B, "removeDummyWalls", d); }, nullptr, nullptr},
+    {49, When::Below, 100, 0, DOC { corruptMidJoins(d); }, nullptr, nullptr},
+    {50, When::Below, 101, 0,
+     DOC {
+       call(B, "cleanUpUnusedFamSyms", d);
+       invalidateDeletedDefFamilySymIds(d);
+       call(B, "upgradeOldSymbolsNamedDefault", d);
+     },
+     nullptr, nullptr},
+    {51, When::Below, 103, 0, DOC { call(B, "removeCeilingAndFloorDefaultHeight", d); }, nullptr,
+     nullptr},
+    {52, When::Below, 104, 104,
+     DOC {
+       call(B, "addBalusterRailType", d, true);
+       defaultRailingPanelType(d);
+     },
+     nullptr, nullptr},
+    {53, When::Below, 105, 0, DOC { getOrCreateAppInfo<ADocWarnings>(d, AIT_ADocWarnings); },
+     nullptr, nullptr},
+    {54, When::Below, 106, 106, DOC { call(M, "addLeaderStyle", d, true); },
+     DOC {
+       call(B, "moveStairsAttributesProperties", d);
+       call(B, "moveRampAttributesProperties", d);
+     },
+     nullptr},
+    {55, When::Below, 107, 107, DOC { giveModelClipBoxes(d); }, nullptr, nullptr},
+    {56, When::Below, 108, 0, DOC { call(B, "fixWallBaseElevation", d); }, nullptr, nullptr},
+    {57, When::Below, 112, 112, DOC { Viewer::createInViewClipBoxesForViewers(d); }, nullptr,
+     DOC { trackingRebuilt(d); }},
+    {58, When::Below, 113, 0, DOC { startTrackingRoofs(d); }, nullptr, nullptr},
+    {59, When::Below, 114, 0, DOC { stairsGeometryTouched(d); }, nullptr, nullptr},
+    {60, When::Below, 115, 0, DOCV { itemNumbersAndViewNames(d, v); }, nullptr, nullptr},
+    {61, When::Below, 116, 116, DOC { giveInViewClipBoxesTo3dCameras(d); }, nullptr, nullptr},
+    {62, When::Below, 120, 0, DOC { deleteOrphans(d, true); }, nullptr, nullptr},
+    {63, When::From118To120, 0, 0, DOC { determStepsOfElements(d); }, nullptr, nullptr},
+    {64, When::Below, 120, 0, DOC { call(M, "upgradeSketchPlaneOnDatumPlaneRefs", d); }, nullptr,
+     nullptr},
+    {65, When::Below, 122, 122, DOC { call(B, "upgradeFormerlyBuiltInFamilyParams", d); }, nullptr,
+     nullptr},
+    {66, When::Below, 123, 0, DOC { call(B, "updateLurkingEvilInIPFSketches", d); }, nullptr,
+     nullptr},
+    {67, When::InNamedSketchPlanesMode, 0, 0,
+     DOC { call(B, "upgradeFamiliesForNamedSketchPlanes", d); }, nullptr, nullptr},
+};
+// clang-format on
 
 #undef DOC
 #undef DOCV
