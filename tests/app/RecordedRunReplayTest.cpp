@@ -6,6 +6,7 @@
 
 #include "canvas/Editor.h"
 #include "canvas/TextControlUI.h"
+#include "dialogs/CategoryVisibilityDialog.h"
 #include "dialogs/DialogShellExtensions.h"
 #include "dialogs/MaterialPropDlg.h"
 #include "dialogs/NamingDialogs.h"
@@ -99,6 +100,7 @@ constexpr unsigned kObjectStyles = 32947;
 constexpr unsigned kColors = 33098;
 constexpr unsigned kLinePatterns = 33120;
 constexpr unsigned kRenderStyles = 33184;
+constexpr unsigned kVisibility = 33175;
 constexpr int kUnitsLength = 1118;
 
 std::vector<ClickMark*> marksOf(ADocument* doc) {
@@ -349,7 +351,8 @@ protected:
   // row whose name other rows share, or a new subcategory of Walls named "Twin" or "twin";
   // a new colour in Colors, whose name may be in use in another case (refused, then the
   // name dialog cancelled); a new line pattern whose segments repeat "Dash" and "Space"; a
-  // new render style with a typed name and transparency.
+  // new render style with a typed name and transparency; entries of the window's Visibility
+  // checked or unchecked, most of them sharing their text with other entries.
   RunResult randomRun(unsigned seed, int steps) {
     RunResult run;
     std::string memory;
@@ -384,7 +387,7 @@ protected:
     } forget{m_answers};
     bool toolRuns = false;
     for (int step = 0; step < steps; ++step) {
-      switch (pick(11)) {
+      switch (pick(12)) {
       case 0:
       case 1: {
         if (!toolRuns) send(kMarkTool);
@@ -515,6 +518,32 @@ protected:
         m_answers.push(pick(4) ? IDOK : IDCANCEL);
         m_answers.push(pick(3) ? IDOK : IDCANCEL);
         send(kRenderStyles);
+        toolRuns = false;
+        break;
+      }
+      case 11: {
+        // Entries of the window's Visibility checked or unchecked, most of them one of
+        // several entries of one text (subcategories named alike under other categories),
+        // then OK, Cancel, or Apply and then either.
+        if (!enabled(kVisibility)) break;
+        std::vector<std::pair<bool, int>> toggles;
+        for (int k = 0, n = 1 + pick(3); k < n; ++k) toggles.emplace_back(pick(4) != 0, pick(1000));
+        acts.push_back([toggles](ADialog& d) {
+          CCheckListBox* list = dynamic_cast<CategoryVisibilityDialog&>(d).list();
+          ASSERT_NE(list, nullptr);
+          for (auto [repeated, which] : toggles) {
+            std::vector<int> rows;
+            for (int r = 0; r < list->GetCount(); ++r)
+              if (list->IsEnabled(r) &&
+                  (!repeated || list->findStringExactAll(list->GetText(r)).size() > 1))
+                rows.push_back(r);
+            ASSERT_FALSE(rows.empty()) << "the list has entries of one text";
+            EXPECT_TRUE(list->toggleCheck(rows[static_cast<size_t>(which) % rows.size()]));
+          }
+        });
+        if (pick(3) == 0) m_answers.push(CategoryVisibilityDialog::kApply);
+        m_answers.push(pick(3) ? IDOK : IDCANCEL);
+        send(kVisibility);
         toolRuns = false;
         break;
       }
