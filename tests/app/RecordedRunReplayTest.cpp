@@ -16,6 +16,7 @@
 #include "frame/ControlDriver.h"
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
+#include "grid/ExportLayersGrid.h"
 #include "grid/GridDialogKit.h"
 #include "grid/GridLayer.h"
 #include "grid/LineStylePropDlg.h"
@@ -26,6 +27,7 @@
 #include "model/ControlledDocAccess.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
+#include "settings/SettingsFile.h"
 #include "shell/application/MFCApp.h"
 #include "shell/application/MFCMainFrame.h"
 #include "shell/application/ShellExtensions.h"
@@ -35,6 +37,7 @@
 #include "tarnel/ADDTable.h"
 #include "tarnel/AutoName.h"
 #include "tarnel/DebugModeTable.h"
+#include "tarnel/ExportLayers.h"
 #include "undo/UndoMgrInterface.h"
 #include "vospin/ColorTable.h"
 #include "vospin/StyleSettings.h"
@@ -101,6 +104,7 @@ constexpr unsigned kColors = 33098;
 constexpr unsigned kLinePatterns = 33120;
 constexpr unsigned kRenderStyles = 33184;
 constexpr unsigned kVisibility = 33175;
+constexpr unsigned kExportLayers = 33251;
 constexpr int kUnitsLength = 1118;
 
 std::vector<ClickMark*> marksOf(ADocument* doc) {
@@ -176,10 +180,12 @@ private:
   std::optional<double> m_entered;
 };
 
-// What one run left: its journal's bytes, the stored form of its project, how it played.
+// What one run left: its journal's bytes, the stored form of its project, its export-layer
+// table, how it played.
 struct RunResult {
   std::string journal;
   std::string stored;
+  std::string layers;
   std::vector<std::pair<double, double>> marks;
   bool played = false;
   std::string message;
@@ -238,14 +244,21 @@ protected:
 
   // A fresh start-up of the application on `args`, its GUIDs seeded alike each time, with
   // the run's own commands: a model window on the project, the marking tool, and the
-  // question whether to keep the marks (Yes keeps them all, No throws them away).
-  MFCApp& start(std::vector<AString> args, std::string* memory) {
+  // question whether to keep the marks (Yes keeps them all, No throws them away). The run
+  // `name` has a settings folder of its own, holding only the starting export-layer table:
+  // that table is a file outside the project, which a run edits for the next.
+  MFCApp& start(std::vector<AString> args, std::string* memory, const std::string& name) {
     if (m_app) {
       getDocEditMgr()->abortEditors(nullptr);
       m_app->ExitInstance();
     }
     m_app.reset();
     resetMessageQueue();
+    const fs::path settings = settingsOf(name);
+    fs::remove_all(settings);
+    fs::create_directories(settings);
+    SettingsRoot::set(settings.string());
+    std::ofstream(settings / "ExportLayers.txt", std::ios::binary) << startingLayers();
     AutoName::seedGuids(27);
     m_app.reset(new MFCApp);
     m_app->m_installedFolder = AString((m_root / "install").string());
@@ -280,6 +293,17 @@ protected:
     EXPECT_TRUE(m_app->InitInstance(args));
     return *m_app;
   }
+  fs::path settingsOf(const std::string& name) const { return m_root / ("settings-" + name); }
+  // The export-layer table every run starts from: layers for subcategories whose names
+  // other categories share, so that rows of one header hold different layers.
+  static std::string startingLayers() {
+    std::string bytes = exportLayerFileHeader();
+    appendExportLayerLine(bytes, AString(L"Ceilings"), AString(L"Cut"), AString(L"C-CUT"));
+    appendExportLayerLine(bytes, AString(L"Curtain Wall Mullions"), AString(L"Cut"),
+                          AString(L"M-CUT"));
+    appendExportLayerLine(bytes, AString(L"Walls"), AString(), AString(L"A-WALL"));
+    return bytes;
+  }
   MFCDoc* project() const {
     const auto& docs = m_app->getBuildingTemplate()->documents();
     return docs.empty() ? nullptr : docs.front();
@@ -295,6 +319,7 @@ protected:
     const fs::path stored = m_root / (name + ".zmo");
     ASSERT_TRUE(doc->OnSaveDocument(AString(stored.string())));
     run.stored = fileBytes(stored);
+    run.layers = fileBytes(settingsOf(name) / "ExportLayers.txt");
   }
 
   // The user at the screen: the project the start-up makes, a window on it, three clicks
@@ -302,7 +327,7 @@ protected:
   RunResult userRun() {
     RunResult run;
     std::string memory;
-    start({}, &memory);
+    start({}, &memory, "user");
     send(kOpenWindow);
     MFCView* window = getActiveMFCView();
     EXPECT_NE(window, nullptr);
@@ -329,7 +354,7 @@ protected:
     RunResult run;
     const fs::path journal = m_root / (name + ".txt");
     std::ofstream(journal, std::ios::binary) << text;
-    start({AString(journal.string())}, nullptr);
+    start({AString(journal.string())}, nullptr, name);
     m_app->Run();
     const JournalPlaybackResult& result = m_app->journalMgr()->lastPlaybackResult();
     run.played = result.finished;
@@ -352,11 +377,12 @@ protected:
   // a new colour in Colors, whose name may be in use in another case (refused, then the
   // name dialog cancelled); a new line pattern whose segments repeat "Dash" and "Space"; a
   // new render style with a typed name and transparency; entries of the window's Visibility
-  // checked or unchecked, most of them sharing their text with other entries.
+  // checked or unchecked, most of them sharing their text with other entries; layers typed
+  // into Export Layers, most of them into rows whose headers other rows show.
   RunResult randomRun(unsigned seed, int steps) {
     RunResult run;
     std::string memory;
-    start({}, &memory);
+    start({}, &memory, "user");
     send(kOpenWindow);
     MFCView* window = getActiveMFCView();
     EXPECT_NE(window, nullptr);
@@ -387,7 +413,7 @@ protected:
     } forget{m_answers};
     bool toolRuns = false;
     for (int step = 0; step < steps; ++step) {
-      switch (pick(12)) {
+      switch (pick(13)) {
       case 0:
       case 1: {
         if (!toolRuns) send(kMarkTool);
@@ -547,6 +573,31 @@ protected:
         toolRuns = false;
         break;
       }
+      case 12: {
+        // Layers typed into Export Layers, most of them into a row whose header other rows
+        // show (a subcategory named alike under several categories), then OK or Cancel.
+        if (!enabled(kExportLayers)) break;
+        std::vector<std::pair<bool, int>> edits;
+        for (int k = 0, n = 1 + pick(2); k < n; ++k) edits.emplace_back(pick(4) != 0, pick(1000));
+        const AString layer(L"L-" + std::to_wstring(step));
+        acts.push_back([edits, layer](ADialog& d) {
+          AGrid& grid = dynamic_cast<ExportLayersDlg&>(d).grid();
+          std::map<std::wstring, int> seen;
+          for (int r = 1; r <= grid.getRowCount(); ++r) ++seen[grid.getCellString(r, 0).wstr()];
+          for (auto [shared, which] : edits) {
+            std::vector<int> rows;
+            for (int r = 1; r <= grid.getRowCount(); ++r)
+              if (!shared || seen[grid.getCellString(r, 0).wstr()] > 1) rows.push_back(r);
+            ASSERT_FALSE(rows.empty()) << "rows of the table share headers";
+            const int row = rows[static_cast<size_t>(which) % rows.size()];
+            EXPECT_TRUE(typeInto(grid, row, 1, layer));
+          }
+        });
+        m_answers.push(pick(3) ? IDOK : IDCANCEL);
+        send(kExportLayers);
+        toolRuns = false;
+        break;
+      }
       case 3:
         // Undoing the window's own view would close the window the run goes on clicking in.
         if (!enabled(kUndo) ||
@@ -667,6 +718,7 @@ TEST_F(RecordedRunReplayTest, SeededRunsReplayToTheUsersProjectAndJournal) {
     const RunResult replayed = replay(user.journal, "seeded");
     EXPECT_TRUE(replayed.played) << replayed.message << "\n" << user.journal;
     EXPECT_TRUE(replayed.stored == user.stored) << "the replay stored another project";
+    EXPECT_EQ(replayed.layers, user.layers) << "the replay left another export-layer table";
     EXPECT_EQ(withoutPlaybackNotes(replayed.journal), user.journal);
     EXPECT_EQ(replayed.marks, user.marks);
     if (::testing::Test::HasFailure()) break;
