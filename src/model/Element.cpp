@@ -18,6 +18,7 @@
 #include "model/MessageIds.h"
 #include "model/MoveHelper.h"
 #include "model/ParamElems.h"
+#include "model/ParamListingScope.h"
 #include "model/PasteHelper.h"
 #include "model/SketchHelper.h"
 #include "params/CategoryParamTracking.h"
@@ -38,6 +39,9 @@
 #include "vospin/Exporter.h"
 #include "vospin/GCurve.h"
 #include "vospin/GRep.h"
+
+#include <map>
+#include <utility>
 
 IMPLEMENT_SERIAL(Element, AObject)
 
@@ -97,6 +101,23 @@ const qel::Set<ElementId>* trackedUserParams(const ControlledDocAccess& access, 
   const auto* record = dynamic_cast<const CategoryParamTracking*>(
       access.compare(nullptr) ? nullptr : access.getAppInfo(AIT_CategoryParamTracking));
   return record ? record->getParamIds(category, kind) : nullptr;
+}
+
+// What a category offers an element kind (the built-in parameters of its sources of that
+// kind) and the user parameters bound to the pair.
+struct OfferedParams {
+  qel::Set<ElementId> offered;
+  const qel::Set<ElementId>* bound = nullptr;
+};
+
+void findOfferedParams(const ControlledDocAccess& access, ElementId category, ElemOrSymbol kind,
+                       OfferedParams* out) {
+  ParamSourceSet sources;
+  getParamSourceForCategory(category, false, &sources);
+  for (const ParamSource& source : sources)
+    if (source.getFieldSourceType() == fieldSourceOf(kind))
+      out->offered.insert(source.getParamId());
+  out->bound = trackedUserParams(access, category, kind);
 }
 
 // Whether a parameter the element has no value for may be added: a built-in parameter its
@@ -380,6 +401,40 @@ Err Element::addParamAString(ElementId id, const AString& value) {
 }
 Err Element::removeParamAString(ElementId id) { return getAStringParamsForWrite().removeParam(id); }
 
+struct ParamListingScope::Table {
+  const ADocument* doc = nullptr;
+  std::map<std::pair<ElementId, ElemOrSymbol>, OfferedParams> offered;
+};
+
+namespace {
+
+// The innermost listing scope of this thread, or null.
+thread_local ParamListingScope::Table* t_paramListing = nullptr;
+
+// What the category offers the kind: from the innermost scope when it is of the element's
+// document (filled there on first use), else gathered into `own`.
+const OfferedParams& offeredParamsInScope(const ControlledDocAccess& access, ElementId category,
+                                          ElemOrSymbol kind, OfferedParams* own) {
+  ParamListingScope::Table* table = t_paramListing;
+  if (!table || !access.compare(table->doc)) {
+    findOfferedParams(access, category, kind, own);
+    return *own;
+  }
+  auto [at, added] = table->offered.try_emplace({category, kind});
+  if (added) findOfferedParams(access, category, kind, &at->second);
+  return at->second;
+}
+
+} // namespace
+
+ParamListingScope::ParamListingScope(const ADocument& doc)
+    : m_table(std::make_unique<Table>()), m_outer(t_paramListing) {
+  m_table->doc = &doc;
+  t_paramListing = m_table.get();
+}
+
+ParamListingScope::~ParamListingScope() { t_paramListing = m_outer; }
+
 Err Element::listParams(Arr<ElementId>* ids) {
   if (DebugModeTable::isSet(debugMode::kDeleteAnything) && m_famId.isValid())
     ids->append(ElementId(builtInParam::kDeletable));
@@ -389,12 +444,10 @@ Err Element::listParams(Arr<ElementId>* ids) {
   // C: what the category offers for the element's kind; U: the user parameters bound to it.
   const ElementId category = getCategoryId();
   const ElemOrSymbol kind = kindOf(*this);
-  qel::Set<ElementId> offered;
-  ParamSourceSet sources;
-  getParamSourceForCategory(category, false, &sources);
-  for (const ParamSource& source : sources)
-    if (source.getFieldSourceType() == fieldSourceOf(kind)) offered.insert(source.getParamId());
-  const qel::Set<ElementId>* bound = trackedUserParams(m_docAccess, category, kind);
+  OfferedParams own;
+  const OfferedParams& found = offeredParamsInScope(m_docAccess, category, kind, &own);
+  const qel::Set<ElementId>& offered = found.offered;
+  const qel::Set<ElementId>* bound = found.bound;
   auto listed = [&](ElementId id) {
     return offered.contains(id) || (bound && bound->contains(id));
   };
@@ -614,7 +667,11 @@ const RegenHelper* Element::getRegenHelper() const { return nullptr; }
 RegenHelper* Element::getRegenHelper() { return nullptr; }
 
 void Element::getAllAtoms(Arr<Atom>* atoms) const {
-  Arr<ElementId> params;
+  // The parameter list borrows this thread's spare list and gives it back, so that walks
+  // over many elements allocate none; a nested call finds none spare and makes its own.
+  static thread_local Arr<ElementId> spare;
+  Arr<ElementId> params = std::move(spare);
+  params.clear();
   if (const_cast<Element*>(this)->listParams(&params) == ErrSuccess)
     for (ElementId id : params) atoms->append(Atom(AtomType::ElementParam, m_id, id.asInt()));
   for (int type = GStepNonBRep; type <= GStepBRepTweak; ++type)
@@ -623,6 +680,7 @@ void Element::getAllAtoms(Arr<Atom>* atoms) const {
   if (isAtomic()) atoms->append(Atom(AtomType::AtomicElement, m_id, -1));
   atoms->append(Atom(AtomType::AssociatedLevelId, m_id, -1));
   atoms->append(Atom(AtomType::Finish, m_id, -1));
+  spare = std::move(params);
 }
 
 Err Element::finishOrGetParents(Arr<Atom>*) { return ErrSuccess; }

@@ -20,6 +20,7 @@
 #include "undo/UndoMgrInterface.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -157,13 +158,17 @@ void Element::addDeletionParents(qel::Set<ElementId>* parents, DependencySets*,
     qel::Set<ElementId>* into = helper->areMembersTotalParents() ? parents : referenced;
     for (ElementId member : members) into->insert(member);
   }
-  // User parameter elements whose values the element holds.
-  Arr<ElementId> params;
+  // User parameter elements whose values the element holds; the list borrows this
+  // thread's spare one (a nested call finds none and makes its own).
+  static thread_local Arr<ElementId> spare;
+  Arr<ElementId> params = std::move(spare);
+  params.clear();
   getDoubleParams().listParams(&params);
   getIntParams().listParams(&params);
   getAStringParams().listParams(&params);
   for (ElementId param : params)
     if (isParamElemId(param)) referenced->insert(param);
+  spare = std::move(params);
 }
 
 void Element::addCopyChildren(qel::Set<ElementId>* children) {

@@ -4,6 +4,7 @@
 
 #include "model/TestElements.h"
 
+#include "model/ParamListingScope.h"
 #include "params/CategoryParamTracking.h"
 #include "params/ParamElem.h"
 #include "tarnel/DebugModeTable.h"
@@ -191,6 +192,50 @@ TEST_F(ElementParamsTest, AbsentValuesReadAsNotFound) {
   EXPECT_EQ(d, -1.0);
   EXPECT_EQ(e->getParamAString(kMark, &s), ErrNotFound);
   EXPECT_EQ(s.astr(), "untouched");
+}
+
+// Within a listing scope the lists come out as without it, whatever categories and kinds
+// its elements have, however often each pair is met; elements of another document than the
+// scope's are not answered from its table.
+TEST_F(ElementParamsTest, AListingScopeListsWhatEachElementListsWithoutIt) {
+  std::vector<TestElem*> elems = {elemOf(kDoors), elemOf(kWalls), elemOf(kDoors), elemOf(kLevels),
+                                  elemOf(ElementId())};
+  ElementId doorParam = userParam(kDoors);
+  userParam(kWalls, EOS_Symbol);
+  beginTransaction();
+  elems[0]->addParamAString(kMark, L"D1");
+  elems[1]->addParamDouble(kOther, 1.5);
+  elems[2]->addParamAString(doorParam, L"x");
+  endTransaction();
+  auto lists = [&] {
+    std::vector<Arr<ElementId>> out;
+    for (TestElem* e : elems) {
+      Arr<ElementId> ids;
+      EXPECT_EQ(e->listParams(&ids), ErrSuccess);
+      out.push_back(ids);
+    }
+    return out;
+  };
+  const std::vector<Arr<ElementId>> plain = lists();
+  ASSERT_TRUE(plain[0].contains(doorParam) && !plain[1].contains(doorParam));
+  {
+    ParamListingScope scope(*m_doc);
+    EXPECT_EQ(lists(), plain);
+    EXPECT_EQ(lists(), plain) << "met again, from the table";
+  }
+
+  // A scope of another document: this one's bound parameters are its own, and a new one
+  // is seen at once.
+  ADocument* other = ADocument::createADocument(nullptr, UT_Metric);
+  {
+    ParamListingScope scope(*other);
+    EXPECT_EQ(lists(), plain);
+    ElementId added = userParam(kLevels);
+    Arr<ElementId> ids;
+    elems[3]->listParams(&ids);
+    EXPECT_TRUE(ids.contains(added));
+  }
+  ADocument::destroyADocument(other);
 }
 
 // A document made without the records of a new project has no record of bound parameters.
