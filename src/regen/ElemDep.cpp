@@ -18,6 +18,7 @@
 #include "model/DependencySets.h"
 #include "model/ElemTable.h"
 #include "model/Element.h"
+#include "model/ParamListingScope.h"
 #include "regen/RegenHelper.h"
 #include "regen/RegenStep.h"
 #include "tarnel/AString.h"
@@ -129,6 +130,14 @@ private:
   void computeParents(ADocument* doc, ElementId id, std::vector<ElementId>* parents,
                       Arr<Atom>* wildcards, std::vector<Atom>* atoms);
 
+  // Kept between the elements of an update so that each element's answers go into lists
+  // that already have room; emptied before each use.
+  qel::Set<ElementId> m_total;
+  qel::Set<ElementId> m_partial;
+  Arr<RegenStep*> m_steps;
+  Arr<Atom> m_stepParents;
+  Arr<ElementId> m_constrained;
+
   mutable std::unordered_map<ElementId, ChildList> m_children;
   mutable std::unordered_map<Atom, ChildList, AtomHash> m_atomChildren;
   std::unordered_map<ElementId, std::vector<Atom>> m_parentAtoms;
@@ -166,21 +175,20 @@ void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<Eleme
   parentAtoms->clear();
   Element* element = doc->getElement(id);
   if (!element) return;
-  qel::Set<ElementId> total;
-  qel::Set<ElementId> partial;
+  m_total.clear();
+  m_partial.clear();
   DependencySets sets;
-  element->addDeletionParents(&total, &sets, &partial);
-  checkDependencyConsistency(element, partial, sets, total);
-  for (ElementId p : total) parents->push_back(p);
-  for (ElementId p : partial) parents->push_back(p);
-  Arr<RegenStep*> steps;
-  element->getDetermRegenSteps(&steps);
+  element->addDeletionParents(&m_total, &sets, &m_partial);
+  checkDependencyConsistency(element, m_partial, sets, m_total);
+  for (ElementId p : m_total) parents->push_back(p);
+  for (ElementId p : m_partial) parents->push_back(p);
+  m_steps.clear();
+  element->getDetermRegenSteps(&m_steps);
   ControlledConstDocAccess access(doc);
-  Arr<Atom> atoms;
-  for (RegenStep* step : steps) {
-    atoms.clear();
-    step->getParents(access, &atoms);
-    for (const Atom& atom : atoms) {
+  for (RegenStep* step : m_steps) {
+    m_stepParents.clear();
+    step->getParents(access, &m_stepParents);
+    for (const Atom& atom : m_stepParents) {
       parents->push_back(atom.getElementId());
       if (atom.isWildcard())
         wildcards->append(atom);
@@ -189,10 +197,11 @@ void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<Eleme
     }
     delete step;
   }
+  m_steps.clear();
   if (RegenHelper* helper = element->getRegenHelper()) {
-    Arr<ElementId> constrained;
-    helper->getConstrainedElements(&constrained);
-    for (ElementId c : constrained) parents->push_back(c);
+    m_constrained.clear();
+    helper->getConstrainedElements(&m_constrained);
+    for (ElementId c : m_constrained) parents->push_back(c);
   }
   std::sort(parents->begin(), parents->end());
   parents->erase(std::unique(parents->begin(), parents->end()), parents->end());
@@ -220,6 +229,9 @@ void ElemDepImpl::update(ADocument* doc) {
   }
   std::vector<ElementId> parents;
   std::vector<Atom> atoms;
+  // Nothing here changes a category or the bound parameters: each category's offer is
+  // gathered once for all the dirty elements.
+  ParamListingScope listing(*doc);
   for (ElementId id : dirty) {
     Arr<Atom> wildcards;
     m_wildcardParents.erase(id);
