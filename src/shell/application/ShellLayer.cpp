@@ -1,8 +1,7 @@
 #include "shell/application/ShellLayer.h"
-#include "canvas/CanvasJournalLink.h"
-#include "shell/view/CView.h"
 
 #include "canvas/Canvas.h"
+#include "canvas/CanvasJournalLink.h"
 #include "canvas/Editor.h"
 #include "shell/application/ShellCommands.h"
 #include "shell/application/ShellJournal.h"
