@@ -6,11 +6,11 @@
 #include "frame/MessageBox.h"
 #include "settings/KeyValueStore.h"
 #include "shell/application/MFCApp.h"
+#include "shell/application/SaveLoadReport.h"
 #include "shell/application/ShellExtensions.h"
 #include "shell/application/ShellJournal.h"
 #include "shell/application/ShellRecording.h"
 #include "shell/document/MFCDoc.h"
-#include "shell/document/SaveLoadReport.h"
 #include "shell/view/CView.h"
 #include "tarnel/FileName.h"
 

@@ -1,6 +1,6 @@
 // Failed saves and opens, told to the user through one journaled message box each.
 
-#include "shell/document/SaveLoadReport.h"
+#include "shell/application/SaveLoadReport.h"
 
 #include "frame/MessageBox.h"
 #include "model/MessageIds.h"
