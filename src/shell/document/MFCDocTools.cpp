@@ -14,8 +14,8 @@
 #include "shell/application/MFCMainFrame.h"
 #include "shell/browser/MFCTreeView.h"
 #include "shell/document/ShellMerge.h"
+#include "shell/document/ViewKindTests.h"
 #include "shell/view/CView.h"
-#include "shell/view/ViewKindTests.h"
 #include "tarnel/Debug.h"
 
 #include <span>

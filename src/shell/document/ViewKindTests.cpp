@@ -1,4 +1,4 @@
-#include "shell/view/ViewKindTests.h"
+#include "shell/document/ViewKindTests.h"
 
 #include "canvas/Canvas.h"
 #include "shell/application/MFCMainFrame.h"
