@@ -105,6 +105,16 @@ TEST(ScheduleHtmlView, NavigatesOnceThenReloadsOnlyOnANewStamp) {
       << "the client edge lies outside the client area";
 }
 
+TEST(ScheduleHtmlView, TheDocumentsUpdateReachesThePage) {
+  Project p({{AString(L"P1"), 1.0}, {AString(L"P2"), 2.0}});
+  MFCHtmlView* page = p.openPage();
+  p.setWidth(1, 2.5);
+  // The shell document tells each of its windows; the page asks the module again.
+  p.m_shell.updateAllViews(nullptr, 0, nullptr);
+  EXPECT_EQ(page->browser().getReloads(), 1);
+  EXPECT_EQ(page->browser().getNavigations(), 1);
+}
+
 TEST(ScheduleHtmlView, AnAcceptedEditInTheGridIsOneUndoStepAndReloadsThePage) {
   Project p({{AString(L"P1"), 1.0}, {AString(L"P2"), 2.0}});
   MFCHtmlView* page = p.openPage();

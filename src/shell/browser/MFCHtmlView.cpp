@@ -99,6 +99,8 @@ void MFCHtmlView::OnPaint() { display(); }
 
 void MFCHtmlView::OnUpdate() { OnPaint(); }
 
+void MFCHtmlView::onDocumentUpdate(CView*, long) { OnUpdate(); }
+
 void MFCHtmlView::OnSize(int, int cx, int cy) {
   if (!m_browser.IsWindow()) return;
   m_browser.MoveWindow(CRect{-kClientEdge, -kClientEdge, cx + kClientEdge, cy + kClientEdge});

@@ -26,6 +26,7 @@ public:
   void OnPaint();
   /// A document update invalidates the window, which paints.
   void OnUpdate();
+  void onDocumentUpdate(CView* sender, long hint) override;
   /// The browser control covers the client area, its client edge pushed outside it.
   void OnSize(int type, int cx, int cy);
 

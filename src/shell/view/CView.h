@@ -89,8 +89,8 @@ public:
   void destroyFrame() override;
   /// The window is about to go.
   virtual void OnDestroy() {}
-  /// A document update reaching a window whose kind a layer above the shell makes (a
-  /// schedule's grid); nothing by default.
+  /// A document update reaching a window that is no graphic view (a schedule's page or
+  /// grid); nothing by default.
   virtual void onDocumentUpdate(CView* /*sender*/, long /*hint*/) {}
   /// That window's first update, once the document opened it for its view.
   virtual void onOpenedByDocument() {}

@@ -8,7 +8,6 @@
 #include "journal/JournalMgr.h"
 #include "model/ADocument.h"
 #include "shell/application/MFCMainFrame.h"
-#include "shell/browser/MFCHtmlView.h"
 #include "shell/document/MFCDoc.h"
 #include "shell/view/CView.h"
 #include "shell/view/OpenGLCamera.h"
@@ -101,8 +100,6 @@ void updateViewWindows(MFCDoc* doc, CView* sender, long hint) {
     if (std::find(live.begin(), live.end(), window) == live.end()) continue;
     if (auto* view = dynamic_cast<MFCView*>(window))
       view->OnUpdate(sender, hint);
-    else if (auto* page = dynamic_cast<MFCHtmlView*>(window))
-      page->OnUpdate();
     else
       window->onDocumentUpdate(sender, hint);
   }
