@@ -35,6 +35,19 @@ float floatAbove(double v) {
   float f = static_cast<float>(v);
   return static_cast<double>(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
 }
+
+// The next float above (below) `f`, as std::nextafter gives it, without the library call;
+// not-a-number stays so.
+float stepUp(float f) {
+  if (f != f || f == std::numeric_limits<float>::infinity()) return f;
+  if (f == 0) return std::numeric_limits<float>::denorm_min();
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  bits = f > 0 ? bits + 1 : bits - 1;
+  std::memcpy(&f, &bits, sizeof bits);
+  return f;
+}
+float stepDown(float f) { return -stepUp(-f); }
 } // namespace
 
 void ViewPickIndex::IdMap::clear() {
@@ -111,12 +124,14 @@ ViewPickIndex::ViewPickIndex(std::vector<std::pair<ElementId, Box>> boxed,
 void ViewPickIndex::build(std::vector<std::pair<ElementId, Box>> boxed) {
   m_items.clear();
   m_nodes.clear();
+  m_links.clear();
   m_extra.clear();
   m_where.clear();
   m_dead = 0;
   m_items.reserve(boxed.size());
   for (auto& [id, box] : boxed) m_items.push_back(Item{id, -1, box, true});
   m_nodes.reserve(m_items.size() / (kWidth - 1) + 2);
+  m_links.reserve(m_nodes.capacity());
   if (!m_items.empty()) buildNode(0, static_cast<int>(m_items.size()), -1, 0);
   m_where.reserve(m_items.size());
   for (int i = 0; i < static_cast<int>(m_items.size()); ++i) m_where.set(m_items[i].id, i);
@@ -179,8 +194,7 @@ void ViewPickIndex::cut(int parts, int* bounds) {
 int ViewPickIndex::buildNode(int begin, int end, int parent, int slotInParent) {
   int index = static_cast<int>(m_nodes.size());
   m_nodes.push_back(Node());
-  m_nodes[index].parent = parent;
-  m_nodes[index].slotInParent = slotInParent;
+  m_links.push_back(Link{parent, slotInParent});
   // One slot per item when they fit, else as many parts as slots, each halved again.
   int bounds[kWidth + 1];
   int parts = 0;
@@ -195,12 +209,14 @@ int ViewPickIndex::buildNode(int begin, int end, int parent, int slotInParent) {
   }
   for (int k = 0; k < kWidth; ++k) {
     m_nodes[index].child[k] = kNoChild;
+    m_nodes[index].id[k] = 0;
     setSlotBox(m_nodes[index], k, emptyBox());
   }
   for (int k = 0; k < parts; ++k) {
     int b = bounds[k], e = bounds[k + 1];
     if (e - b == 1) {
       m_nodes[index].child[k] = -1 - b;
+      m_nodes[index].id[k] = m_items[b].id.asInt();
       m_items[b].leaf = index * kWidth + k;
       setSlotBox(m_nodes[index], k, m_items[b].box);
     } else if (e - b > 1) {
@@ -218,15 +234,15 @@ void ViewPickIndex::refitItem(int item) {
   int node = m_items[item].leaf / kWidth, slot = m_items[item].leaf % kWidth;
   setSlotBox(m_nodes[node], slot, m_items[item].live ? m_items[item].box : emptyBox());
   // Up the tree while the boxes change: a small move inside a node's box stops at once.
-  while (m_nodes[node].parent >= 0) {
+  while (m_links[node].parent >= 0) {
     Box box = nodeBox(m_nodes[node]);
-    Node& parent = m_nodes[m_nodes[node].parent];
-    int at = m_nodes[node].slotInParent;
+    Node& parent = m_nodes[m_links[node].parent];
+    int at = m_links[node].slotInParent;
     Box before = slotBox(parent, at);
     setSlotBox(parent, at, box);
     Box after = slotBox(parent, at);
     if (std::memcmp(&before, &after, sizeof(Box)) == 0) break;
-    node = m_nodes[node].parent;
+    node = m_links[node].parent;
   }
 }
 
@@ -300,8 +316,8 @@ std::vector<std::pair<ElementId, ViewPickIndex::Box>> ViewPickIndex::boxedElemen
   return all;
 }
 
-template <class Test>
-void ViewPickIndex::query(const Test& test, std::vector<ElementId>& out) const {
+template <class Test, class Sure>
+void ViewPickIndex::query(const Test& test, const Sure& sure, std::vector<ElementId>& out) const {
   out.assign(m_unboxed.begin(), m_unboxed.end());
   if (!m_nodes.empty()) {
     // Each level holds at most a node's children: the depth stays below 16 for 2^31 items.
@@ -320,10 +336,22 @@ void ViewPickIndex::query(const Test& test, std::vector<ElementId>& out) const {
           const char* at = reinterpret_cast<const char*>(&m_nodes[static_cast<size_t>(child)]);
           for (size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(at + line);
           stack[top++] = child;
-        } else {
-          const Item& item = m_items[static_cast<size_t>(-1 - child)];
-          if (item.live && test(item.box)) out.push_back(item.id);
+          continue;
         }
+        // The float box holds the exact one, and the exact box holds the float box taken
+        // in by one float step: a query that meets the latter meets the exact box too, and
+        // the item's own record (a cache miss in a large tree) is not read.
+        Box inner;
+        for (int a = 0; a < 3; ++a) {
+          inner.lo[a] = stepUp(node.lo[a][k]);
+          inner.hi[a] = stepDown(node.hi[a][k]);
+        }
+        if (sure(inner)) {
+          out.push_back(ElementId(node.id[k]));
+          continue;
+        }
+        const Item& item = m_items[static_cast<size_t>(-1 - child)];
+        if (item.live && test(item.box)) out.push_back(item.id);
       }
     }
   }
@@ -336,35 +364,45 @@ void ViewPickIndex::queryLine(const Vec3& origin, const Vec3& direction, double 
                               std::vector<ElementId>& out) const {
   const double o[3] = {origin.x, origin.y, origin.z},
                d[3] = {direction.x, direction.y, direction.z};
-  query(
-      [&](const Box& b) {
-        // The slab test against the box grown by the tolerance.
-        double lo = -std::numeric_limits<double>::infinity(),
-               hi = std::numeric_limits<double>::infinity();
-        for (int a = 0; a < 3; ++a) {
-          double mn = b.lo[a] - tolerance, mx = b.hi[a] + tolerance;
-          if (std::fabs(d[a]) < 1e-15) {
-            if (o[a] < mn || o[a] > mx) return false;
-            continue;
-          }
-          double t1 = (mn - o[a]) / d[a], t2 = (mx - o[a]) / d[a];
-          if (t1 > t2) std::swap(t1, t2);
-          lo = std::max(lo, t1);
-          hi = std::min(hi, t2);
-          if (lo > hi) return false;
-        }
-        return true;
-      },
-      out);
+  auto test = [&](const Box& b) {
+    // The slab test against the box grown by the tolerance.
+    double lo = -std::numeric_limits<double>::infinity(),
+           hi = std::numeric_limits<double>::infinity();
+    for (int a = 0; a < 3; ++a) {
+      double mn = b.lo[a] - tolerance, mx = b.hi[a] + tolerance;
+      if (std::fabs(d[a]) < 1e-15) {
+        if (o[a] < mn || o[a] > mx) return false;
+        continue;
+      }
+      double t1 = (mn - o[a]) / d[a], t2 = (mx - o[a]) / d[a];
+      if (t1 > t2) std::swap(t1, t2);
+      lo = std::max(lo, t1);
+      hi = std::min(hi, t2);
+      if (lo > hi) return false;
+    }
+    return true;
+  };
+  // Each step of the test only widens its interval as the grown box widens, so a line the
+  // test takes through a box inside another it takes through that one too; that holds for
+  // finite lines and boxes that stay the right way round once grown.
+  bool finite = std::isfinite(tolerance);
+  for (int a = 0; a < 3; ++a) finite = finite && std::isfinite(o[a]) && std::isfinite(d[a]);
+  auto sure = [&](const Box& b) {
+    if (!finite) return false;
+    for (int a = 0; a < 3; ++a)
+      if (!(b.lo[a] - tolerance <= b.hi[a] + tolerance)) return false;
+    return test(b);
+  };
+  query(test, sure, out);
 }
 
 void ViewPickIndex::queryBox(const Outline& area, std::vector<ElementId>& out) const {
   Box q = boxOf(area);
-  query(
-      [&](const Box& b) {
-        for (int a = 0; a < 3; ++a)
-          if (b.hi[a] < q.lo[a] || b.lo[a] > q.hi[a]) return false;
-        return true;
-      },
-      out);
+  // An area that meets a box inside another meets that one too, whichever way round.
+  auto test = [&](const Box& b) {
+    for (int a = 0; a < 3; ++a)
+      if (b.hi[a] < q.lo[a] || b.lo[a] > q.hi[a]) return false;
+    return true;
+  };
+  query(test, test, out);
 }

@@ -50,12 +50,17 @@ private:
   static constexpr int32_t kNoChild = INT32_MIN;
   // Eight slots, each an inner node (>= 0) or an item (-1 - item) with its box: the boxes
   // lie side by side as floats rounded outwards, so that a node is four cache lines fetched
-  // together and a tree of 10^5 elements six levels deep (each level a dependent miss once
-  // the tree outgrows the caches). An item's exact box is tested last.
+  // together. An item slot also holds its element's id, so that a line that surely meets
+  // the item's box (it meets the float box shrunk by a float step) is answered from the
+  // node alone; only a line that meets the float box but not surely tests the exact box.
   struct alignas(64) Node {
     float lo[3][kWidth];
     float hi[3][kWidth];
     int32_t child[kWidth];
+    int32_t id[kWidth]; // the element of an item slot
+  };
+  // Where a node hangs: read only when a changed box is refitted upwards.
+  struct Link {
     int32_t parent = -1; // the root has none
     int32_t slotInParent = 0;
   };
@@ -107,10 +112,14 @@ private:
   void refitItem(int item);
   void eraseUnboxed(ElementId id);
   void eraseBoxed(ElementId id);
-  template <class Test> void query(const Test& test, std::vector<ElementId>& out) const;
+  /// `test` answers for a box; `sure` for a box inside the item's exact box, true only where
+  /// `test` of the exact box would be.
+  template <class Test, class Sure>
+  void query(const Test& test, const Sure& sure, std::vector<ElementId>& out) const;
 
   std::vector<Item> m_items;
   std::vector<Node> m_nodes;
+  std::vector<Link> m_links; // beside each node
   // Elements boxed after the tree was built, tested one by one.
   std::vector<std::pair<ElementId, Box>> m_extra;
   // Where each boxed element is: an item (>= 0) or a side-list entry (-1 - position).

@@ -90,4 +90,50 @@ TEST(ViewPickIndex, AnswersAsAWalkOfItsBoxesThroughMovesRemovalsReturnsAndRebuil
   EXPECT_EQ(unboxedIds, expectedUnboxed);
 }
 
+// Boxes whose corners no float holds: the tree keeps them as floats rounded outwards, so a
+// line or an area between a corner and its float, or exactly on the corner, tells whether
+// the index answers for the exact box. Lines along z at each corner, a little inside and a
+// little outside it (well within a float step), with no tolerance, some, and a negative one.
+TEST(ViewPickIndex, LinesAndAreasAtTheExactCornersOfBoxesAnswerForTheExactBoxes) {
+  std::mt19937 random(20261229);
+  std::uniform_real_distribution<double> place(0, 50), size(0.01, 2);
+  Expected held;
+  std::vector<std::pair<ElementId, Box>> boxed;
+  for (int id = 1; id <= 400; ++id) {
+    double x = place(random), y = place(random);
+    // Some flat in y, as a line's graphics are.
+    Box b{{x, y, -0.3}, {x + size(random), id % 3 == 0 ? y : y + size(random), 0.7}};
+    boxed.emplace_back(ElementId(id), b);
+    held[id] = b;
+  }
+  ViewPickIndex index(boxed, {});
+  std::vector<ElementId> found;
+  const double tolerances[] = {0.0, 0.1, -0.001};
+  const double nudges[] = {0.0, 1e-12, -1e-12, 1e-9, -1e-9};
+  for (const auto& [id, box] : boxed) {
+    for (double tolerance : tolerances)
+      for (double nudge : nudges)
+        for (int corner = 0; corner < 4; ++corner) {
+          double x = (corner & 1 ? box.hi[0] + tolerance : box.lo[0] - tolerance) + nudge;
+          double y = (corner & 2 ? box.hi[1] + tolerance : box.lo[1] - tolerance) - nudge;
+          Vec3 at{x, y, 10};
+          index.queryLine(at, {0, 0, -1}, tolerance, found);
+          ASSERT_EQ(found, expectedOnLine(held, at, tolerance))
+              << "box " << id.asInt() << " tolerance " << tolerance << " nudge " << nudge
+              << " corner " << corner;
+        }
+    // An area whose corner lies just beyond the box's, or on it.
+    for (double nudge : nudges) {
+      Outline area({box.hi[0] + nudge, box.hi[1] + nudge, 0}, {box.hi[0] + 1, box.hi[1] + 1, 1});
+      index.queryBox(area, found);
+      std::vector<ElementId> expected;
+      for (const auto& [other, b] : held)
+        if (b->hi[0] >= box.hi[0] + nudge && b->hi[1] >= box.hi[1] + nudge &&
+            b->lo[0] <= box.hi[0] + 1 && b->lo[1] <= box.hi[1] + 1)
+          expected.push_back(ElementId(other));
+      ASSERT_EQ(found, expected) << "area at box " << id.asInt() << " nudge " << nudge;
+    }
+  }
+}
+
 } // namespace
