@@ -168,44 +168,46 @@ ViewPickIndex::Box ViewPickIndex::nodeBox(const Node& node) const {
   return box;
 }
 
-int ViewPickIndex::split(int begin, int end) {
+void ViewPickIndex::split(int begin, int end, int at) {
   Box box = m_items[begin].box;
   for (int i = begin + 1; i < end; ++i) grow(box, m_items[i].box);
   int axis = 0;
   for (int a = 1; a < 3; ++a)
     if (box.hi[a] - box.lo[a] > box.hi[axis] - box.lo[axis]) axis = a;
-  int mid = (begin + end) / 2;
-  std::nth_element(m_items.begin() + begin, m_items.begin() + mid, m_items.begin() + end,
+  std::nth_element(m_items.begin() + begin, m_items.begin() + at, m_items.begin() + end,
                    [axis](const Item& x, const Item& y) {
                      return x.box.lo[axis] + x.box.hi[axis] < y.box.lo[axis] + y.box.hi[axis];
                    });
-  return mid;
 }
 
-void ViewPickIndex::cut(int parts, int* bounds) {
-  if (parts < 2) return;
-  const int begin = bounds[0], end = bounds[parts];
-  const int half = parts / 2;
-  bounds[half] = end - begin >= 2 ? split(begin, end) : begin + (end - begin) / 2;
-  cut(half, bounds);
-  cut(half, bounds + half);
+void ViewPickIndex::cut(int first, int last, int* bounds) {
+  if (last - first < 2) return;
+  const int middle = (first + last) / 2;
+  split(bounds[first], bounds[last], bounds[middle]);
+  cut(first, middle, bounds);
+  cut(middle, last, bounds);
 }
 
 int ViewPickIndex::buildNode(int begin, int end, int parent, int slotInParent) {
   int index = static_cast<int>(m_nodes.size());
   m_nodes.push_back(Node());
   m_links.push_back(Link{parent, slotInParent});
-  // One slot per item when they fit, else as many parts as slots, each halved again.
+  // One slot per item when they fit. Else each slot takes a full subtree of the largest
+  // power of the width that leaves no more than a node's slots, the last slot the rest, so
+  // that the leaves are full and the tree has as few nodes as its depth allows.
   int bounds[kWidth + 1];
   int parts = 0;
-  if (end - begin <= kWidth) {
+  const int count = end - begin;
+  if (count <= kWidth) {
     for (int i = begin; i <= end; ++i) bounds[parts++] = i;
     --parts;
   } else {
-    bounds[0] = begin;
-    bounds[kWidth] = end;
-    cut(kWidth, bounds);
-    parts = kWidth;
+    int cap = kWidth;
+    while (cap < (count + kWidth - 1) / kWidth) cap *= kWidth;
+    parts = (count + cap - 1) / cap;
+    for (int k = 0; k < parts; ++k) bounds[k] = begin + k * cap;
+    bounds[parts] = end;
+    cut(0, parts, bounds);
   }
   for (int k = 0; k < kWidth; ++k) {
     m_nodes[index].child[k] = kNoChild;

@@ -100,10 +100,12 @@ private:
   };
   void build(std::vector<std::pair<ElementId, Box>> boxed);
   int buildNode(int begin, int end, int parent, int slotInParent);
-  /// Halves the items in [begin, end) at the median of their longest axis; the middle.
-  int split(int begin, int end);
-  /// Cuts [bounds[0], bounds[parts]) into `parts` (a power of two) by repeated halving.
-  void cut(int parts, int* bounds);
+  /// Puts the items of [begin, end) in order along their longest axis as far as `at`: the
+  /// items before it lie at or below those after it.
+  void split(int begin, int end, int at);
+  /// Splits the items between bounds[first] and bounds[last] at each bound between them, by
+  /// repeated halving of the parts.
+  void cut(int first, int last, int* bounds);
   void setSlotBox(Node& node, int slot, const Box& box);
   Box slotBox(const Node& node, int slot) const;
   Box nodeBox(const Node& node) const;
