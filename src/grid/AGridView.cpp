@@ -304,6 +304,9 @@ bool AGridView::OnValidateCell(unsigned long row, unsigned long col) {
 void AGridView::commitPending() {
   if (!m_pendingCommit) return;
   m_pendingCommit = false;
+  // An edit made while an earlier journal recorded commits without writing its values
+  // into today's journal, where no event of theirs is open.
+  JournalMuteGuard mute(m_pEvent && m_pEvent->outlivedItsJournal());
   if (auto commit = moduleFn<scheduleFns::Commit>("scheduleCommit"))
     commit(viewElement(), static_cast<int>(m_pendingRow) - hidden() - 1,
            static_cast<int>(m_pendingCol) - hiddenCols() - 1);

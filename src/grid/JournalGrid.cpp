@@ -168,6 +168,7 @@ bool JournalGridAction::playOn(JournalGridCore* core) {
 JournalEventScope::JournalEventScope(std::unique_ptr<JournalEvent> event)
     : m_pEvent(std::move(event)) {
   if (!m_pEvent) return;
+  if (JournalFile* file = m_pEvent->getFile()) m_fileSerial = file->getFileSerial();
   int depth = ++journalEventDepth;
   m_raised = true;
   m_pEvent->begin(depth);
@@ -175,9 +176,15 @@ JournalEventScope::JournalEventScope(std::unique_ptr<JournalEvent> event)
 
 JournalEventScope::~JournalEventScope() { close(); }
 
+bool JournalEventScope::outlivedItsJournal() const {
+  if (!m_pEvent || !m_pEvent->getFile()) return false;
+  const JournalFile* recording = JournalMgr::recordingFile();
+  return !recording || recording->getFileSerial() != m_fileSerial;
+}
+
 void JournalEventScope::close() {
   if (!m_pEvent) return;
-  m_pEvent->end(journalEventDepth);
+  if (!outlivedItsJournal()) m_pEvent->end(journalEventDepth);
   if (m_raised) --journalEventDepth;
   m_pEvent.reset();
   m_raised = false;

@@ -10,6 +10,7 @@
 #include "tarnel/AString.h"
 #include "tarnel/Arr.h"
 
+#include <cstdint>
 #include <memory>
 
 class GridCore;
@@ -60,7 +61,9 @@ private:
 };
 
 /// Opens a recorded event one level down the journal's event depth and closes it again;
-/// empty (nothing to close) when the record call gave no event.
+/// empty (nothing to close) when the record call gave no event. A scope that outlives the
+/// recording it began in (a window's pending edit when the journal is stopped) closes
+/// without writing: its journal has been closed, and a later one is another.
 class JournalEventScope {
 public:
   explicit JournalEventScope(std::unique_ptr<JournalEvent> event);
@@ -69,10 +72,14 @@ public:
   JournalEventScope& operator=(const JournalEventScope&) = delete;
   void close();
   bool isOpen() const { return m_pEvent != nullptr; }
+  /// Whether the event began in a journal that no longer records (stopped, or another one
+  /// started since): what it would still write belongs to no event of today's journal.
+  bool outlivedItsJournal() const;
 
 private:
   std::unique_ptr<JournalEvent> m_pEvent;
   bool m_raised = false;
+  uint64_t m_fileSerial = 0;
 };
 
 /// The journaling core of one grid: records its actions, names its rows and columns.

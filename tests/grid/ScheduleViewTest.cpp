@@ -381,6 +381,29 @@ TEST(ScheduleView, RowsOfOneMarkAreNamedApart) {
   }
 }
 
+// An edit waits for its commit until the cell is left. The journal may be stopped
+// meanwhile, and another one started: the commit still reaches the model, and its event,
+// which began in the first journal, is written into neither.
+TEST(ScheduleView, AnEditPendingWhenItsJournalStopsEndsInNoOtherJournal) {
+  ScopedJournalMgr jm;
+  Project p({{L"P1", 1.0}, {L"P2", 2.0}});
+  GridDriver user(*p.m_window);
+  jm.startRecording();
+  ASSERT_TRUE(user.click(kFirstData, kWidthCol) && user.type(L"2500") && user.enter());
+  const std::string first = jm.stopRecording();
+  EXPECT_DOUBLE_EQ(p.width(0), 1.0) << "committed when the cell is left";
+  jm.startRecording();
+  user.click(kFirstData + 1, kWidthCol);
+  const std::string second = jm.stopRecording().substr(first.size());
+  EXPECT_NEAR(p.width(0), 2.5, 1e-9);
+  EXPECT_EQ(second.find("Transaction Successful"), std::string::npos) << second;
+  // The second journal holds what was done while it recorded, and plays.
+  ScopedJournalMgr again;
+  Project q({{L"P1", 1.0}, {L"P2", 2.0}});
+  const JournalPlaybackResult result = again.playText(second);
+  EXPECT_TRUE(result.finished) << result.message.astr() << "\n" << second;
+}
+
 TEST(ScheduleView, AMalformedGridLineStopsPlaybackAndLeavesTheDocument) {
   for (const char* bad :
        {"QelJrn.Grid \"View\" , \"Frobnicate\" , \"P1\" , \"Width\"",
