@@ -261,6 +261,9 @@ bool AGridView::StoreStyleRowCol(unsigned long row, unsigned long col, const Gri
 // --- editing ---
 
 bool AGridView::OnStartEditing(unsigned long row, unsigned long col) {
+  // The cell edited again without leaving it: the edit before reaches the model first,
+  // within its own journal event, as leaving the cell would have done.
+  commitPending();
   GridParam* param = getGridParam();
   return GridCore::OnStartEditing(row, col) && param && !param->isReadOnly();
 }
@@ -335,6 +338,20 @@ void AGridView::OnActivateGrid(bool active) {
     m_pDialogBar->DestroyWindow();
     m_pDialogBar.reset();
   }
+}
+
+void AGridView::onDeactivating() {
+  ActivateGrid(false);
+  commitPending();
+  m_pEvent.reset();
+}
+
+bool AGridView::OnEndEditing(unsigned long row, unsigned long col) {
+  const bool result = GridCore::OnEndEditing(row, col);
+  // An edit that left nothing to commit (the text unchanged, or refused) ends its journal
+  // event here; one with a commit keeps it open until the commit.
+  if (!m_pendingCommit) m_pEvent.reset();
+  return result;
 }
 
 bool AGridView::OnCanceledEditing(unsigned long row, unsigned long col) {

@@ -86,6 +86,8 @@ public:
   bool canRedo(CCmdUI* ui);
   /// The window's commands as the main frame offers them while it is the active window.
   CCmdTarget* getCommandRoute() override { return &m_commandRoute; }
+  /// Leaving the window for another leaves the grid: a pending commit is carried out.
+  void onDeactivating() override;
 
   // --- the grid kit's callbacks ---
   void OnGridInitialUpdate() override;
@@ -117,6 +119,7 @@ public:
   bool CanRedo() override;
   bool OnValidateCell(unsigned long row, unsigned long col) override;
   bool OnStartEditing(unsigned long row, unsigned long col) override;
+  bool OnEndEditing(unsigned long row, unsigned long col) override;
   bool OnCanceledEditing(unsigned long row, unsigned long col) override;
   bool OnLeftCell(unsigned long row, unsigned long col, unsigned long newRow,
                   unsigned long newCol) override;

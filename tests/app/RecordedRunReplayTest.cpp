@@ -16,6 +16,8 @@
 #include "frame/ControlDriver.h"
 #include "frame/MessageBox.h"
 #include "frame/MessageQueue.h"
+#include "grid-kit/GridDriver.h"
+#include "grid/AGridView.h"
 #include "grid/ExportLayersGrid.h"
 #include "grid/GridDialogKit.h"
 #include "grid/GridLayer.h"
@@ -31,6 +33,7 @@
 #include "shell/application/MFCApp.h"
 #include "shell/application/MFCMainFrame.h"
 #include "shell/application/ShellExtensions.h"
+#include "shell/browser/MFCChildFrame.h"
 #include "shell/document/MFCDoc.h"
 #include "shell/view/CView.h"
 #include "shell/view/InCanvasControls.h"
@@ -58,6 +61,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -105,6 +109,10 @@ constexpr unsigned kLinePatterns = 33120;
 constexpr unsigned kRenderStyles = 33184;
 constexpr unsigned kVisibility = 33175;
 constexpr unsigned kExportLayers = 33251;
+constexpr unsigned kWall = 32771;
+constexpr unsigned kSchedule = 33296;
+// The wall schedule's first data row and its Mark and Comments columns, in grid cells.
+constexpr unsigned long kFirstScheduleRow = 5, kMarkCol = 5, kCommentsCol = 6;
 constexpr int kUnitsLength = 1118;
 
 std::vector<ClickMark*> marksOf(ADocument* doc) {
@@ -696,6 +704,62 @@ TEST_F(RecordedRunReplayTest, AReplayThatDiffersFromTheRunIsCaught) {
     EXPECT_EQ(caught & c.caught, c.caught) << c.what << ": caught as " << caught << "\n"
                                            << run.message;
   }
+}
+
+// A schedule's edit reaches the model when its cell is left, also when the user leaves it
+// for another window, or types into the same cell again: each edit's commit is journaled
+// within its own event, and the turn to the model window is journaled as such, so that the
+// replay commits where the user's run did.
+TEST_F(RecordedRunReplayTest, ScheduleEditsCommitWithinTheirOwnEventsWhenTheUserTurnsAway) {
+  registerDialogShellExtensions();
+  registerGridLayer();
+  struct Uninstall {
+    ~Uninstall() { ShellExtensions::install(nullptr); }
+  } uninstall;
+  RunResult user;
+  std::string memory;
+  start({}, &memory, "user");
+  send(kOpenWindow);
+  MFCView* window = getActiveMFCView();
+  ASSERT_NE(window, nullptr);
+  send(kWall);
+  for (auto [x, y] : {std::pair{100, 100}, {300, 100}, {100, 300}, {300, 300}}) {
+    window->processMouse(1, 1, x, y);
+    window->processMouse(2, 0, x, y);
+  }
+  send(kSchedule);
+  runQueuedFunctions();
+  auto* schedule = dynamic_cast<AGridView*>(getActiveCView());
+  ASSERT_NE(schedule, nullptr);
+  ASSERT_EQ(schedule->GetRowCount(), kFirstScheduleRow + 1) << "two walls";
+  GridDriver grid(*schedule);
+  // The second wall's comments confirmed unchanged, the first wall's mark typed twice
+  // over, the second's once; then the model window.
+  for (auto [row, col, text] : {std::tuple{kFirstScheduleRow + 1, kCommentsCol, L""},
+                                {kFirstScheduleRow, kMarkCol, L"P1"},
+                                {kFirstScheduleRow, kMarkCol, L"P2"},
+                                {kFirstScheduleRow + 1, kMarkCol, L"P2"}})
+    ASSERT_TRUE(grid.click(row, col) && grid.type(AString(text)) && grid.enter());
+  activateChildFrame(window);
+  runQueuedFunctions();
+  m_app->OnJournalStop();
+  user.journal = memory;
+  collect(user, "user");
+
+  const std::string committed = "    QelJrn.Data \"Transaction Successful\"  _\r\n"
+                                "            , \"Schedule\"\r\n  QelJrn.Return\r\n";
+  size_t commits = 0;
+  for (size_t at = user.journal.find(committed); at != std::string::npos;
+       at = user.journal.find(committed, at + 1))
+    ++commits;
+  EXPECT_EQ(commits, 4u) << "the schedule made, three marks committed\n" << user.journal;
+  EXPECT_NE(user.journal.find(committed + "  QelJrn.Activate "), std::string::npos) << user.journal;
+  EXPECT_EQ(user.journal.find("not committed"), std::string::npos) << user.journal;
+
+  const RunResult replayed = replay(user.journal, "schedule");
+  EXPECT_TRUE(replayed.played) << replayed.message;
+  EXPECT_TRUE(replayed.stored == user.stored) << "the replay stored another project";
+  EXPECT_EQ(withoutPlaybackNotes(replayed.journal), user.journal);
 }
 
 // Seeded runs of what users do, each recorded, then replayed on a fresh start-up with

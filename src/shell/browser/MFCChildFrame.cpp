@@ -29,6 +29,7 @@ AString CView::getFrameDocumentTitle() const { return documentWindowTitle(m_pDoc
 void activateChildFrame(CView* window) {
   CView* previous = getActiveCView();
   if (window == previous) return;
+  if (previous) previous->onDeactivating();
   CanvasBase* canvas = getCanvasBaseOfView(window);
   WindowEventScope event(JournalView::record(JournalView::Activate, canvas));
   if (CanvasBase* left = getCanvasBaseOfView(previous)) left->setTimeStamp();
