@@ -386,7 +386,8 @@ protected:
   // name dialog cancelled); a new line pattern whose segments repeat "Dash" and "Space"; a
   // new render style with a typed name and transparency; entries of the window's Visibility
   // checked or unchecked, most of them sharing their text with other entries; layers typed
-  // into Export Layers, most of them into rows whose headers other rows show.
+  // into Export Layers, most of them into rows whose headers other rows show; walls placed
+  // with the Wall tool; a schedule of the walls, its marks and comments typed.
   RunResult randomRun(unsigned seed, int steps) {
     RunResult run;
     std::string memory;
@@ -421,7 +422,7 @@ protected:
     } forget{m_answers};
     bool toolRuns = false;
     for (int step = 0; step < steps; ++step) {
-      switch (pick(13)) {
+      switch (pick(15)) {
       case 0:
       case 1: {
         if (!toolRuns) send(kMarkTool);
@@ -604,6 +605,42 @@ protected:
         m_answers.push(pick(3) ? IDOK : IDCANCEL);
         send(kExportLayers);
         toolRuns = false;
+        break;
+      }
+      case 13: {
+        // One or two walls, each placed by two clicks with the Wall tool.
+        if (!enabled(kWall)) break;
+        send(kWall);
+        toolRuns = false;
+        for (int k = 0, n = 2 * (1 + pick(2)); k < n; ++k) {
+          auto [x, y] = point();
+          window->processMouse(1, 1, x, y);
+          window->processMouse(2, 0, x, y);
+        }
+        break;
+      }
+      case 14: {
+        // A schedule of the walls, made and shown in its window; marks and comments typed
+        // into its cells, of a few texts, so that walls come to share a mark; then back to
+        // the model window, as a click on its frame does.
+        if (!enabled(kSchedule)) break;
+        send(kSchedule);
+        runQueuedFunctions();
+        toolRuns = false;
+        auto* schedule = dynamic_cast<AGridView*>(getActiveCView());
+        EXPECT_NE(schedule, nullptr) << "the schedule shows in a window of its own";
+        if (!schedule) break;
+        const wchar_t* const texts[] = {L"W1", L"W2", L"North", L""};
+        const unsigned long rows = schedule->GetRowCount();
+        for (int k = 0, n = rows >= kFirstScheduleRow ? 1 + pick(3) : 0; k < n; ++k) {
+          const unsigned long row =
+              kFirstScheduleRow + static_cast<unsigned long>(pick(static_cast<int>(rows - 4)));
+          const unsigned long col = pick(3) ? kMarkCol : kCommentsCol;
+          GridDriver user(*schedule);
+          EXPECT_TRUE(user.click(row, col) && user.type(AString(texts[pick(4)])) && user.enter());
+        }
+        activateChildFrame(window);
+        EXPECT_EQ(getActiveMFCView(), window);
         break;
       }
       case 3:
