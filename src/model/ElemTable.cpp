@@ -333,6 +333,12 @@ ElemRec& ElemTable::getElemRecForWrite(ElementId id) { return m_elemArr.findOrIn
 
 const ElemRec* ElemTable::getElemRec(ElementId id) const { return m_elemArr.find(id); }
 
+void ElemTable::appendElementIds(std::vector<ElementId>* out) const {
+  m_elemArr.forEach([out](const ElemRec& rec) {
+    if (rec.getElement()) out->push_back(rec.id());
+  });
+}
+
 Element* ElemTable::getElement(ElementId id) const {
   const ElemRec* rec = m_elemArr.find(id);
   return rec ? rec->getElement() : nullptr;

@@ -193,6 +193,9 @@ public:
                      Arr<DisplayInfo>* displayInfos);
   /// Positions the iterator at the first acceptable record; returns it.
   ElemRecIterAll* initIter(ElemRecIterAll* iter) const;
+  /// Appends the id of every record that holds an element, ascending: the ids a walk with
+  /// an iterator that accepts every element meets, without its cost per record.
+  void appendElementIds(std::vector<ElementId>* out) const;
   /// The element of `id` was marked moribund: the table keeps the ids of marked elements
   /// as they are marked or added, so that finding them costs what was marked rather than
   /// what the table holds. (Bookkeeping of the elements' own flags, hence const.)

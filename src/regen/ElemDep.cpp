@@ -211,9 +211,16 @@ void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<Eleme
 
 void ElemDepImpl::update(ADocument* doc) {
   if (m_rebuildAll) {
-    ElemRecIterTestTrue all;
-    ElemRecIterAll it(all);
-    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) markDirty(it.elementId());
+    // Every element is marked as markDirty marks it: nothing while marking is suspended,
+    // never the invalid id.
+    if (!m_suspendMarkDirty) {
+      const size_t from = m_dirty.size();
+      m_dirty.reserve(from + static_cast<size_t>(doc->getElemTable().getRecordCount()));
+      doc->getElemTable().appendElementIds(&m_dirty);
+      m_dirty.erase(std::remove_if(m_dirty.begin() + static_cast<std::ptrdiff_t>(from),
+                                   m_dirty.end(), [](ElementId id) { return !id.isValid(); }),
+                    m_dirty.end());
+    }
     m_rebuildAll = false;
   }
   std::sort(m_dirty.begin(), m_dirty.end());
