@@ -7,6 +7,10 @@
 // update walks the dirty elements in ascending order, so a new child mostly comes last) or
 // by queued changes that are merged in once when the list is next read: removing many
 // children of one hub costs one pass over the hub's list, not one per child.
+//
+// What the graph keeps of an element sits in one node; the nodes of the document's ids lie
+// in an array indexed by id, so a rebuild, which walks the ids in ascending order, touches
+// neighbouring memory and allocates no node.
 
 #include "regen/ElemDep.h"
 
@@ -30,6 +34,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,11 +74,13 @@ bool compact(ChildList& list) {
   return !list.ids.isEmpty();
 }
 
-template <class Map, class Key> void addTo(Map& map, const Key& key, ElementId child) {
-  ChildList& list = map[key];
+void addTo(ChildList& list, ElementId child) {
   std::vector<ElementId>& ids = list.ids.vec();
   if (list.pending.empty()) {
     if (ids.empty() || ids.back() < child) {
+      // The smallest block the allocator gives holds a few ids: room for them at once, so
+      // that most lists are allocated once.
+      if (ids.capacity() == 0) ids.reserve(4);
       ids.push_back(child);
       return;
     }
@@ -82,25 +89,104 @@ template <class Map, class Key> void addTo(Map& map, const Key& key, ElementId c
   list.pending.emplace_back(child, true);
 }
 
-template <class Map, class Key> void removeFrom(Map& map, const Key& key, ElementId child) {
-  auto found = map.find(key);
-  if (found == map.end()) return;
-  ChildList& list = found->second;
+/// False when the list is left empty.
+bool removeFrom(ChildList& list, ElementId child) {
   std::vector<ElementId>& ids = list.ids.vec();
-  if (list.pending.empty() && !ids.empty() && ids.back() == child) {
-    ids.pop_back();
-    if (ids.empty()) map.erase(found);
-    return;
+  if (list.pending.empty()) {
+    if (ids.empty()) return false;
+    if (ids.back() == child) {
+      ids.pop_back();
+      return !ids.empty();
+    }
   }
   list.pending.emplace_back(child, false);
+  return true;
 }
+
+/// What the graph keeps of one element id: its parents, its children and the atoms of
+/// other elements its steps name.
+struct Node {
+  Arr<ElementId> parents; // ascending, without duplicates
+  ChildList children;
+  std::vector<Atom> parentAtoms; // ascending, without duplicates
+  bool isEmpty() const {
+    return parents.isEmpty() && children.ids.isEmpty() && children.pending.empty() &&
+           parentAtoms.empty();
+  }
+};
+
+/// The graph's nodes by element id. A document's ids come from a counter, so the ids from
+/// 0 up to a bound taken from the size of the document sit in an array indexed by id (an
+/// update walks them in ascending order, and neighbours stay together); the others (the
+/// invalid id that wildcard dependents name, ids far beyond the document's) in a map.
+class NodeTable {
+public:
+  const Node* find(ElementId id) const {
+    if (isDense(id)) {
+      const auto at = static_cast<size_t>(id.asInt());
+      return at < m_dense.size() ? &m_dense[at] : nullptr;
+    }
+    auto found = m_sparse.find(id);
+    return found == m_sparse.end() ? nullptr : &found->second;
+  }
+  Node* find(ElementId id) { return const_cast<Node*>(std::as_const(*this).find(id)); }
+  /// The node of `id`, made when there is none. Making one may move the others.
+  Node& get(ElementId id) {
+    if (!isDense(id)) return m_sparse[id];
+    const auto at = static_cast<size_t>(id.asInt());
+    if (at >= m_dense.size()) grow(at + 1);
+    return m_dense[at];
+  }
+  /// Drops a node left empty; nodes of the array stay.
+  void dropIfEmpty(ElementId id) {
+    if (isDense(id)) return;
+    auto found = m_sparse.find(id);
+    if (found != m_sparse.end() && found->second.isEmpty()) m_sparse.erase(found);
+  }
+  /// Ids from 0 below `limit` go into the array (the map's nodes of such ids move there);
+  /// room for ids below `expected`.
+  void prepare(size_t limit, size_t expected) {
+    if (limit > m_denseLimit) {
+      m_denseLimit = limit;
+      for (auto it = m_sparse.begin(); it != m_sparse.end();) {
+        if (!isDense(it->first)) {
+          ++it;
+          continue;
+        }
+        get(it->first) = std::move(it->second);
+        it = m_sparse.erase(it);
+      }
+    }
+    expected = std::min(expected, m_denseLimit);
+    if (expected > m_dense.capacity()) m_dense.reserve(expected);
+  }
+  void clear() {
+    m_dense.clear();
+    m_sparse.clear();
+  }
+
+private:
+  /// Invariant: the map holds no id that belongs in the array.
+  bool isDense(ElementId id) const {
+    const int32_t i = id.asInt();
+    return i >= 0 && static_cast<size_t>(i) < m_denseLimit;
+  }
+  void grow(size_t size) {
+    if (size > m_dense.capacity()) m_dense.reserve(std::max(size, m_dense.capacity() * 2));
+    m_dense.resize(size);
+  }
+
+  std::vector<Node> m_dense;
+  std::unordered_map<ElementId, Node> m_sparse;
+  size_t m_denseLimit = 0;
+};
 
 class ElemDepImpl final : public ElemDep {
 public:
   const Arr<ElementId>& getChildren(ElementId id) const override;
   const Arr<ElementId>& getParents(ElementId id) const override {
-    auto found = m_parents.find(id);
-    return found == m_parents.end() ? m_noIds : found->second;
+    const Node* node = m_nodes.find(id);
+    return node ? node->parents : m_noIds;
   }
   void addWildcardChildren(const ControlledConstDocAccess& access, ElementId id,
                            Arr<ElementId>* out) const override;
@@ -112,10 +198,8 @@ public:
   void clear() override {
     if (m_suspendMarkDirty) return;
     m_rebuildAll = true;
-    m_parents.clear();
-    m_children.clear();
+    m_nodes.clear();
     m_atomChildren.clear();
-    m_parentAtoms.clear();
     // The rebuild finds every wildcard entry of an element that still exists again; an
     // entry of an element deleted meanwhile would otherwise stay for ever.
     m_wildcardParents.clear();
@@ -138,10 +222,9 @@ private:
   Arr<Atom> m_stepParents;
   Arr<ElementId> m_constrained;
 
-  mutable std::unordered_map<ElementId, ChildList> m_children;
+  // Mutable: reading a children list merges its pending changes in.
+  mutable NodeTable m_nodes;
   mutable std::unordered_map<Atom, ChildList, AtomHash> m_atomChildren;
-  std::unordered_map<ElementId, std::vector<Atom>> m_parentAtoms;
-  std::unordered_map<ElementId, Arr<ElementId>> m_parents;
   qel::Map<ElementId, Arr<Atom>> m_wildcardParents;
   std::vector<ElementId> m_dirty; // sorted and made unique at the update
   bool m_rebuildAll = true;
@@ -150,13 +233,13 @@ private:
 };
 
 const Arr<ElementId>& ElemDepImpl::getChildren(ElementId id) const {
-  auto found = m_children.find(id);
-  if (found == m_children.end()) return m_noIds;
-  if (!compact(found->second)) {
-    m_children.erase(found);
+  Node* node = m_nodes.find(id);
+  if (!node) return m_noIds;
+  if (!compact(node->children)) {
+    m_nodes.dropIfEmpty(id);
     return m_noIds;
   }
-  return found->second.ids;
+  return node->children.ids;
 }
 
 const Arr<ElementId>& ElemDepImpl::getAtomChildren(const Atom& atom) const {
@@ -227,13 +310,13 @@ void ElemDepImpl::update(ADocument* doc) {
   m_dirty.erase(std::unique(m_dirty.begin(), m_dirty.end()), m_dirty.end());
   std::vector<ElementId> dirty;
   dirty.swap(m_dirty);
-  // A large update (a full rebuild) fills the maps at once: room for them first.
-  if (dirty.size() > m_parents.size()) {
-    m_parents.reserve(dirty.size());
-    m_children.reserve(dirty.size());
-    m_parentAtoms.reserve(dirty.size());
-    m_atomChildren.reserve(dirty.size());
-  }
+  if (dirty.empty()) return;
+  // The document's ids go into the node array; a large update (a full rebuild) fills it
+  // at once: room for it first.
+  const auto records = static_cast<size_t>(doc->getElemTable().getRecordCount());
+  const int32_t last = dirty.back().asInt();
+  m_nodes.prepare(2 * records + 4096, last < 0 ? 0 : static_cast<size_t>(last) + 1);
+  if (dirty.size() > m_atomChildren.size()) m_atomChildren.reserve(dirty.size());
   std::vector<ElementId> parents;
   std::vector<Atom> atoms;
   // Nothing here changes a category or the bound parameters: each category's offer is
@@ -245,29 +328,34 @@ void ElemDepImpl::update(ADocument* doc) {
     computeParents(doc, id, &parents, &wildcards, &atoms);
     if (!wildcards.isEmpty()) m_wildcardParents.set(id, wildcards);
     // Parents as they were leave every children list as it is: the element is in each
-    // already. Most dirty elements are so (undo marks every element it records).
-    const Arr<ElementId>& old = getParents(id);
-    if (old.vec() != parents) {
-      for (ElementId p : old)
-        if (!std::binary_search(parents.begin(), parents.end(), p)) removeFrom(m_children, p, id);
-      for (ElementId q : parents) addTo(m_children, q, id);
-      if (parents.empty())
-        m_parents.erase(id);
-      else
-        m_parents[id].vec() = parents;
+    // already. Most dirty elements are so (undo marks every element it records). Nodes are
+    // looked up again after others were made, which may move them.
+    const Node* before = m_nodes.find(id);
+    if ((before ? before->parents.vec() : m_noIds.vec()) != parents) {
+      if (before)
+        for (ElementId p : before->parents)
+          if (!std::binary_search(parents.begin(), parents.end(), p))
+            if (Node* parent = m_nodes.find(p); parent && !removeFrom(parent->children, id))
+              m_nodes.dropIfEmpty(p);
+      for (ElementId q : parents) addTo(m_nodes.get(q).children, id);
+      if (!parents.empty())
+        m_nodes.get(id).parents.vec() = parents;
+      else if (Node* self = m_nodes.find(id))
+        self->parents.clear();
     }
-    auto oldAtoms = m_parentAtoms.find(id);
-    const bool hadAtoms = oldAtoms != m_parentAtoms.end();
-    if (hadAtoms ? oldAtoms->second != atoms : !atoms.empty()) {
+    Node* self = m_nodes.find(id);
+    const bool hadAtoms = self && !self->parentAtoms.empty();
+    if (hadAtoms ? self->parentAtoms != atoms : !atoms.empty()) {
       if (hadAtoms)
-        for (const Atom& a : oldAtoms->second)
-          if (!std::binary_search(atoms.begin(), atoms.end(), a)) removeFrom(m_atomChildren, a, id);
-      for (const Atom& a : atoms) addTo(m_atomChildren, a, id);
-      if (atoms.empty())
-        m_parentAtoms.erase(id);
-      else
-        m_parentAtoms[id] = atoms;
+        for (const Atom& a : self->parentAtoms)
+          if (!std::binary_search(atoms.begin(), atoms.end(), a))
+            if (auto found = m_atomChildren.find(a);
+                found != m_atomChildren.end() && !removeFrom(found->second, id))
+              m_atomChildren.erase(found);
+      for (const Atom& a : atoms) addTo(m_atomChildren[a], id);
+      m_nodes.get(id).parentAtoms = atoms;
     }
+    m_nodes.dropIfEmpty(id);
   }
 }
 

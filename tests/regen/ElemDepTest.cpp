@@ -269,3 +269,67 @@ TEST_F(ElemDepTest, ATouchedAtomWhoseStepClosesACircleIsReportedAndTheSortNamesI
   EXPECT_TRUE(log().empty());
   m_doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
 }
+
+// A graph kept up to date answers as one built afresh, for ids far beyond what the
+// document's size suggests (held apart from the ordinary ones until the document grows
+// past them), the invalid id of wildcard dependants and atoms of other elements alike,
+// after every kind of change: new dependencies, dropped ones, deletion.
+TEST_F(ElemDepTest, AGraphKeptUpToDateAnswersAsOneBuiltAfresh) {
+  std::vector<RegenElem*> e;
+  for (int i = 0; i < 3; ++i) e.push_back(add());
+  begin();
+  auto* far = new RegenElem(ControlledDocAccess(m_doc));
+  m_doc->addElement(far, ElementId(5000));
+  end();
+  e.push_back(far);
+  e.push_back(add()); // beyond the far one
+  script(e[1]).refs = {e[0]->id()};
+  script(far).refs = {e[1]->id()};
+  script(far).steps = {{1, {stepAtom(e[2], 1)}}};
+  script(e[4]).refs = {far->id(), e[0]->id()};
+  script(e[2]).steps = {{1, {wildcard(1)}}};
+
+  std::vector<ElementId> ids = {ElementId(), ElementId(123456)};
+  auto same = [&](const char* stage) {
+    ElemDep* kept = graph();
+    std::unique_ptr<ElemDep> fresh(createElemDep());
+    fresh->update(m_doc);
+    for (ElementId id : ids) {
+      EXPECT_EQ(kept->getParents(id), fresh->getParents(id)) << stage << " parents " << id.asInt();
+      EXPECT_EQ(kept->getChildren(id), fresh->getChildren(id))
+          << stage << " children " << id.asInt();
+    }
+    const Atom atom = stepAtom(e[2], 1);
+    EXPECT_EQ(kept->getAtomChildren(atom), fresh->getAtomChildren(atom)) << stage;
+  };
+  auto dirty = [&](const RegenElem* x) { markElemDepDirty(m_doc, x->id()); };
+  for (RegenElem* x : e) ids.push_back(x->id());
+  same("first");
+  EXPECT_EQ(graph()->getChildren(e[1]->id()), (Arr<ElementId>{e[1]->id(), far->id()}));
+  EXPECT_EQ(graph()->getChildren(far->id()), (Arr<ElementId>{far->id(), e[4]->id()}));
+  EXPECT_EQ(graph()->getAtomChildren(stepAtom(e[2], 1)), (Arr<ElementId>{far->id()}));
+
+  // Enough elements that the far id is an ordinary one now, some depending on it; only
+  // the new ones are dirty.
+  for (int i = 0; i < 600; ++i) {
+    RegenElem* x = add();
+    if (i % 50 == 0) {
+      script(x).refs = {far->id()};
+      ids.push_back(x->id());
+    }
+  }
+  same("grown");
+  script(far).refs = {};
+  script(far).steps = {};
+  script(e[4]).refs = {e[1]->id()};
+  dirty(far);
+  dirty(e[4]);
+  same("changed");
+  begin();
+  m_doc->deleteElementsWithoutCheckingChildren(Arr<ElementId>{e[1]->id()}, 0);
+  end();
+  dirty(e[1]);
+  same("deleted");
+  m_doc->getElemDepForWrite()->clear();
+  same("cleared");
+}
