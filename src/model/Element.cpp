@@ -404,6 +404,12 @@ Err Element::removeParamAString(ElementId id) { return getAStringParamsForWrite(
 struct ParamListingScope::Table {
   const ADocument* doc = nullptr;
   std::map<std::pair<ElementId, ElemOrSymbol>, OfferedParams> offered;
+  // The kind of the last element class met (a class's kind is fixed), and the last pair
+  // looked up: a walk meets runs of elements of one class and category.
+  const ARuntimeClass* lastClass = nullptr;
+  ElemOrSymbol lastKind = EOS_Elem;
+  const std::pair<ElementId, ElemOrSymbol>* lastKey = nullptr;
+  const OfferedParams* lastOffered = nullptr;
 };
 
 namespace {
@@ -411,17 +417,26 @@ namespace {
 // The innermost listing scope of this thread, or null.
 thread_local ParamListingScope::Table* t_paramListing = nullptr;
 
-// What the category offers the kind: from the innermost scope when it is of the element's
-// document (filled there on first use), else gathered into `own`.
-const OfferedParams& offeredParamsInScope(const ControlledDocAccess& access, ElementId category,
-                                          ElemOrSymbol kind, OfferedParams* own) {
+// What the category offers the element's kind: from the innermost scope when it is of the
+// element's document (filled there on first use), else gathered into `own`.
+const OfferedParams& offeredParamsInScope(const Element& element, const ControlledDocAccess& access,
+                                          ElementId category, OfferedParams* own) {
   ParamListingScope::Table* table = t_paramListing;
   if (!table || !access.compare(table->doc)) {
-    findOfferedParams(access, category, kind, own);
+    findOfferedParams(access, category, kindOf(element), own);
     return *own;
   }
-  auto [at, added] = table->offered.try_emplace({category, kind});
-  if (added) findOfferedParams(access, category, kind, &at->second);
+  const ARuntimeClass* cls = element.GetRuntimeClass();
+  if (cls != table->lastClass) {
+    table->lastKind = kindOf(element);
+    table->lastClass = cls;
+  }
+  const std::pair<ElementId, ElemOrSymbol> key(category, table->lastKind);
+  if (table->lastKey && *table->lastKey == key) return *table->lastOffered;
+  auto [at, added] = table->offered.try_emplace(key);
+  if (added) findOfferedParams(access, category, key.second, &at->second);
+  table->lastKey = &at->first;
+  table->lastOffered = &at->second;
   return at->second;
 }
 
@@ -443,9 +458,8 @@ Err Element::listParams(Arr<ElementId>* ids) {
 
   // C: what the category offers for the element's kind; U: the user parameters bound to it.
   const ElementId category = getCategoryId();
-  const ElemOrSymbol kind = kindOf(*this);
   OfferedParams own;
-  const OfferedParams& found = offeredParamsInScope(m_docAccess, category, kind, &own);
+  const OfferedParams& found = offeredParamsInScope(*this, m_docAccess, category, &own);
   const qel::Set<ElementId>& offered = found.offered;
   const qel::Set<ElementId>* bound = found.bound;
   auto listed = [&](ElementId id) {

@@ -7,6 +7,7 @@
 #include "model/ParamListingScope.h"
 #include "params/CategoryParamTracking.h"
 #include "params/ParamElem.h"
+#include "params/Symbol.h"
 #include "tarnel/DebugModeTable.h"
 
 namespace {
@@ -194,12 +195,25 @@ TEST_F(ElementParamsTest, AbsentValuesReadAsNotFound) {
   EXPECT_EQ(s.astr(), "untouched");
 }
 
-// Within a listing scope the lists come out as without it, whatever categories and kinds
-// its elements have, however often each pair is met; elements of another document than the
-// scope's are not answered from its table.
+// A type of doors: offered the doors' type parameters, not their instance ones.
+class DoorType : public Symbol {
+public:
+  explicit DoorType(const ControlledDocAccess& access) : Symbol(access) {}
+  ElementId getCategoryId() const override { return kDoors; }
+};
+
+// Within a listing scope the lists come out as without it, whatever categories, kinds and
+// classes its elements have, however often each is met, in runs or alternating; elements
+// of another document than the scope's are not answered from its table.
 TEST_F(ElementParamsTest, AListingScopeListsWhatEachElementListsWithoutIt) {
-  std::vector<TestElem*> elems = {elemOf(kDoors), elemOf(kWalls), elemOf(kDoors), elemOf(kLevels),
-                                  elemOf(ElementId())};
+  beginTransaction();
+  auto* type = new DoorType(ControlledDocAccess(m_doc));
+  m_doc->addElement(type);
+  endTransaction();
+  TestElem* level = elemOf(kLevels);
+  std::vector<Element*> elems = {elemOf(kDoors), elemOf(kWalls), elemOf(kDoors),
+                                 elemOf(kDoors), type,           elemOf(kDoors),
+                                 type,           level,          elemOf(ElementId())};
   ElementId doorParam = userParam(kDoors);
   userParam(kWalls, EOS_Symbol);
   beginTransaction();
@@ -209,7 +223,7 @@ TEST_F(ElementParamsTest, AListingScopeListsWhatEachElementListsWithoutIt) {
   endTransaction();
   auto lists = [&] {
     std::vector<Arr<ElementId>> out;
-    for (TestElem* e : elems) {
+    for (Element* e : elems) {
       Arr<ElementId> ids;
       EXPECT_EQ(e->listParams(&ids), ErrSuccess);
       out.push_back(ids);
@@ -218,6 +232,8 @@ TEST_F(ElementParamsTest, AListingScopeListsWhatEachElementListsWithoutIt) {
   };
   const std::vector<Arr<ElementId>> plain = lists();
   ASSERT_TRUE(plain[0].contains(doorParam) && !plain[1].contains(doorParam));
+  ASSERT_TRUE(plain[3].contains(kMark) && !plain[4].contains(kMark) && plain[4].contains(kWidth))
+      << "a door and a type of doors are offered different parameters";
   {
     ParamListingScope scope(*m_doc);
     EXPECT_EQ(lists(), plain);
@@ -232,7 +248,7 @@ TEST_F(ElementParamsTest, AListingScopeListsWhatEachElementListsWithoutIt) {
     EXPECT_EQ(lists(), plain);
     ElementId added = userParam(kLevels);
     Arr<ElementId> ids;
-    elems[3]->listParams(&ids);
+    level->listParams(&ids);
     EXPECT_TRUE(ids.contains(added));
   }
   ADocument::destroyADocument(other);
