@@ -25,12 +25,16 @@
 #include "tarnel/FieldType.h"
 #include "tarnel/FlatPointerMap.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +59,8 @@ constexpr int kMaxDepth = 200;
 constexpr int kMaxTypeDepth = 32;
 constexpr uint32_t kMaxLevels = 64;
 constexpr uint32_t kMaxEmptyElements = 1u << 16;
+// A collection at least this long reserves room for its elements after the first.
+constexpr size_t kExpectAfter = 64;
 
 [[noreturn]] void fail(const std::string& what) { throw Archive::Exception(what); }
 
@@ -65,14 +71,6 @@ const std::vector<const ARuntimeClass*>& chainOf(const ARuntimeClass& cls) {
 // ---------------------------------------------------------------------------------------
 // Text: wide characters as UTF-8 (lone surrogates pass as three-byte forms, so that every
 // wide text the program holds comes back unchanged).
-
-void appendUtf8(std::string& out, const std::wstring& text) {
-  for (wchar_t wc : text) {
-    auto c = static_cast<uint32_t>(wc);
-    if (c >= 0x110000) fail("text holds a character outside the code space");
-    ::appendUtf8(out, c);
-  }
-}
 
 std::wstring decodeUtf8(const unsigned char* p, size_t n) {
   std::wstring out;
@@ -115,37 +113,170 @@ std::wstring decodeUtf8(const unsigned char* p, size_t n) {
 
 // ---------------------------------------------------------------------------------------
 
-class Writer {
+} // namespace
+
+// Ids of stored objects. During a store the writer keeps each object's id in the object
+// itself (a word in AObject's padding), so that meeting an object again costs a load and
+// a compare instead of a look-up in a table of a million addresses. The slot is only
+// believed when the writer's own list of objects holds that object under that id, so what
+// an earlier store left there does no harm. One writer at a time may use the slots; a
+// second one (in another thread) keeps its ids in a hash map instead.
+struct tarnel_detail::ArchiveSlot {
+  static uint32_t& of(const AObject* object) { return object->m_archiveSlot; }
+};
+
+namespace {
+
+static_assert(sizeof(AObject) == 2 * sizeof(void*), "the archive slot costs objects no room");
+
+std::atomic<bool> s_slotsTaken{false};
+
+// The output is written straight into the string that store() hands back. The string is
+// lengthened a block at a time (its capacity grows geometrically), and a collection of
+// many values reserves room for all of them once the first is written, so that a large
+// model is neither copied as it grows nor touched twice. Bounds are checked inline before
+// each write.
+class OutBuffer {
 public:
-  Writer(const FieldFilter* skip, bool allowOutside) : m_skip(skip), m_allowOutside(allowOutside) {
-    m_out.append(kMagic, sizeof kMagic);
-    u32(kFormat);
+  OutBuffer() = default;
+  OutBuffer(const OutBuffer&) = delete;
+  OutBuffer& operator=(const OutBuffer&) = delete;
+
+  /// Makes room for `n` more bytes; cur() stays valid up to cur() + n.
+  void room(size_t n) {
+    if (static_cast<size_t>(m_end - m_cur) < n) grow(n);
+  }
+  /// A hint that about `n` more bytes will follow: reserves them without touching them.
+  void expect(size_t n) {
+    n = std::min(n, kMaxExpected);
+    size_t used = size();
+    if (m_s.capacity() - used >= n) return;
+    m_s.reserve(used + n);
+    rebase(used);
+    adviseLargePages();
+  }
+  char*& cur() { return m_cur; }
+  size_t size() const { return static_cast<size_t>(m_cur - m_s.data()); }
+  std::string_view view() const { return {m_s.data(), size()}; }
+  std::string take() {
+    m_s.resize(size());
+    std::string out = std::move(m_s);
+    m_s = std::string();
+    rebase(0);
+    return out;
   }
 
+  void u8(uint8_t v) {
+    room(1);
+    *m_cur++ = static_cast<char>(v);
+  }
+  void u32(uint32_t v) {
+    room(4);
+    std::memcpy(m_cur, &v, 4);
+    m_cur += 4;
+  }
+  void raw(const void* p, size_t n) {
+    room(n);
+    std::memcpy(m_cur, p, n);
+    m_cur += n;
+  }
+
+private:
+  static constexpr size_t kBlock = 16 * 1024;
+  static constexpr size_t kMaxExpected = size_t(1) << 28;
+
+  void grow(size_t n) {
+    size_t used = size();
+    m_s.resize(used + std::max(n, kBlock));
+    rebase(used);
+  }
+  /// A large output is backed by large pages where the system offers them on request:
+  /// far fewer page faults while it fills.
+  void adviseLargePages() {
+#ifdef MADV_HUGEPAGE
+    constexpr size_t kLarge = size_t(4) << 20;
+    if (m_s.capacity() < kLarge) return;
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    auto begin = reinterpret_cast<uintptr_t>(m_s.data());
+    uintptr_t end = begin + m_s.capacity();
+    begin = (begin + page - 1) & ~(page - 1);
+    end &= ~(page - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+  }
+  void rebase(size_t used) {
+    m_cur = m_s.data() + used;
+    m_end = m_s.data() + m_s.size();
+  }
+
+  std::string m_s;
+  char* m_cur = m_s.data();
+  char* m_end = m_s.data();
+};
+
+// What the writer needs of a field type, taken out once: the kind and, for numbers, the
+// size in the stream.
+struct TypeStep {
+  const FieldType* type;
+  FieldKind kind;
+  uint8_t bytes;
+};
+TypeStep typeStepOf(const FieldType& t) {
+  uint8_t bytes = 0;
+  if (t.kind() < FieldKind::String)
+    bytes = static_cast<uint8_t>(static_cast<const ScalarFieldType&>(t).byteSize());
+  return {&t, t.kind(), bytes};
+}
+
+class Writer {
+public:
+  Writer(const FieldFilter* skip, bool allowOutside)
+      : m_skip(skip), m_allowOutside(allowOutside),
+        m_useSlots(!s_slotsTaken.exchange(true, std::memory_order_acquire)) {
+    m_out.raw(kMagic, sizeof kMagic);
+    m_out.u32(kFormat);
+  }
+  ~Writer() { releaseSlots(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
   void root(const AObject& object) {
-    u8(kRootObject);
+    m_out.u8(kRootObject);
     owned(&object, 0);
     finish();
   }
   void rootValue(const void* object, const ARuntimeClass& cls) {
-    u8(kRootValue);
-    classRef(cls);
-    body(object, cls, 0);
+    m_out.u8(kRootValue);
+    uint32_t id = classRef(cls);
+    body(object, *m_plans[id], 0);
     finish();
   }
 
-  std::string take() { return std::move(m_out); }
+  std::string take() { return m_out.take(); }
+  std::string_view bytes() const { return m_out.view(); }
   /// Ids of objects referenced but never stored, with the objects.
   const std::vector<std::pair<uint32_t, const AObject*>>& outside() const { return m_outside; }
 
 private:
-  void u8(uint8_t v) { m_out.push_back(static_cast<char>(v)); }
-  void u32(uint32_t v) { m_out.append(reinterpret_cast<const char*>(&v), 4); }
-  void raw(const void* p, size_t n) { m_out.append(static_cast<const char*>(p), n); }
+  /// The fields of a class chain that this writer stores, in stored order. A field lies
+  /// at the same distance from its object in every object of the class (the accessors
+  /// only cast and take a member), so the distances are taken from the first object met.
+  struct FieldStep {
+    const ADDEntry* entry;
+    TypeStep type;
+    ptrdiff_t offset = 0;
+  };
+  struct ClassPlan {
+    std::vector<FieldStep> fields;
+    bool offsetsKnown = false;
+  };
+
+  void u8(uint8_t v) { m_out.u8(v); }
+  void u32(uint32_t v) { m_out.u32(v); }
   void name(const char* s) {
     size_t n = std::strlen(s);
     u32(static_cast<uint32_t>(n));
-    raw(s, n);
+    m_out.raw(s, n);
   }
   void count(size_t n) {
     if (n > UINT32_MAX) fail("a collection is too large to store");
@@ -154,11 +285,24 @@ private:
 
   bool skipped(const ADDEntry& e) const { return m_skip && *m_skip && (*m_skip)(e); }
 
-  void classRef(const ARuntimeClass& cls) {
+  uint32_t classRef(const ARuntimeClass& cls) {
+    if (&cls == m_lastClass) {
+      u32(m_lastId + 1);
+      return m_lastId;
+    }
     bool added;
     uint32_t id = m_classes.findOrInsert(&cls, static_cast<uint32_t>(m_classes.size()), added);
     u32(id + 1);
-    if (!added) return;
+    if (added) describe(cls, id);
+    m_lastClass = &cls;
+    m_lastId = id;
+    return id;
+  }
+
+  void describe(const ARuntimeClass& cls, uint32_t id) {
+    if (m_plans.size() <= id) m_plans.resize(id + 1);
+    m_plans[id] = std::make_unique<ClassPlan>();
+    ClassPlan& plan = *m_plans[id];
     name(cls.name());
     u8(static_cast<uint8_t>(cls.shape()));
     const std::vector<const ARuntimeClass*>& chain = chainOf(cls);
@@ -176,8 +320,21 @@ private:
         if (skipped(e)) continue;
         name(e.name());
         type(e.type(), 0);
+        plan.fields.push_back({&e, typeStepOf(e.type())});
       }
     }
+  }
+
+  /// The plan of a class already described (embedded values).
+  const ClassPlan& planOf(const ARuntimeClass& cls) {
+    if (&cls != m_lastClass) {
+      const uint32_t* id = m_classes.find(&cls);
+      if (!id || !m_plans[*id])
+        fail(std::string("class ") + cls.name() + " is stored before it is described");
+      m_lastClass = &cls;
+      m_lastId = *id;
+    }
+    return *m_plans[m_lastId];
   }
 
   void type(const FieldType& t, int depth) {
@@ -220,59 +377,140 @@ private:
 
   // Nesting is counted as the reader counts it: one step into an embedded or owned
   // object and into each element of a collection.
-  void body(const void* object, const ARuntimeClass& cls, int depth) {
+  void body(const void* object, const ClassPlan& plan, int depth) {
     if (depth > kMaxDepth) fail("the model nests too deeply to store");
-    for (const ARuntimeClass* level : chainOf(cls))
-      for (const ADDEntry& e : level->table()->entries())
-        if (!skipped(e)) value(e.type(), e.address(object), depth);
+    if (!plan.offsetsKnown) learnOffsets(object, const_cast<ClassPlan&>(plan));
+    const char* base = static_cast<const char*>(object);
+    for (const FieldStep& f : plan.fields) value(f.type, base + f.offset, depth);
+  }
+  static void learnOffsets(const void* object, ClassPlan& plan) {
+    for (FieldStep& f : plan.fields)
+      f.offset =
+          static_cast<const char*>(f.entry->address(object)) - static_cast<const char*>(object);
+    plan.offsetsKnown = true;
   }
 
-  void value(const FieldType& t, const void* p, int depth) {
-    switch (t.kind()) {
-    case FieldKind::String: {
-      m_text.clear();
-      appendUtf8(m_text, static_cast<const AString*>(p)->wstr());
-      count(m_text.size());
-      raw(m_text.data(), m_text.size());
-      break;
+  static size_t utf8Length(const std::wstring& w) {
+    size_t n = 0;
+    for (wchar_t wc : w) {
+      auto c = static_cast<uint32_t>(wc);
+      n += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
     }
+    return n;
+  }
+
+  void text(const std::wstring& w) {
+    // Room for four bytes a character, or for a long text its exact length; the count
+    // goes in front once it is known.
+    constexpr size_t kLongText = size_t(1) << 16;
+    size_t bound = 4 * w.size();
+    if (w.size() > kLongText) {
+      bound = utf8Length(w);
+      if (bound > UINT32_MAX) fail("a collection is too large to store");
+    }
+    m_out.room(4 + bound);
+    char*& out = m_out.cur();
+    char* start = out;
+    out += 4;
+    for (wchar_t wc : w) {
+      auto c = static_cast<uint32_t>(wc);
+      if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+      } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c < 0x10000) {
+        // Lone surrogates pass as three-byte forms, so that every text comes back as it was.
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c < 0x110000) {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        fail("text holds a character outside the code space");
+      }
+    }
+    auto n = static_cast<uint32_t>(out - start - 4);
+    std::memcpy(start, &n, 4);
+  }
+
+  void scalar(const void* p, uint8_t bytes) {
+    m_out.room(8);
+    char*& out = m_out.cur();
+    switch (bytes) {
+    case 1: std::memcpy(out, p, 1); break;
+    case 2: std::memcpy(out, p, 2); break;
+    case 4: std::memcpy(out, p, 4); break;
+    default: std::memcpy(out, p, 8); break;
+    }
+    out += bytes;
+  }
+
+  void value(const TypeStep& t, const void* p, int depth) {
+    switch (t.kind) {
+    case FieldKind::String: text(static_cast<const AString*>(p)->wstr()); break;
     case FieldKind::Object: {
-      const auto& ot = static_cast<const ObjectFieldType&>(t);
-      body(ot.objectAt(p), *t.runtimeClass(), depth + 1);
+      const auto& ot = static_cast<const ObjectFieldType&>(*t.type);
+      body(ot.objectAt(p), planOf(*t.type->runtimeClass()), depth + 1);
       break;
     }
-    case FieldKind::Owned: owned(static_cast<const PointerFieldType&>(t).get(p), depth + 1); break;
-    case FieldKind::Reference: reference(static_cast<const PointerFieldType&>(t).get(p)); break;
+    case FieldKind::Owned:
+      owned(static_cast<const PointerFieldType&>(*t.type).get(p), depth + 1);
+      break;
+    case FieldKind::Reference:
+      reference(static_cast<const PointerFieldType&>(*t.type).get(p));
+      break;
     case FieldKind::Sequence: {
-      const auto& seq = static_cast<const SequenceFieldType&>(t);
+      const auto& seq = static_cast<const SequenceFieldType&>(*t.type);
       const size_t n = seq.count(p);
       if (n > kMaxEmptyElements && minSize(seq.elementType()) == 0)
         fail("a collection of empty values is too long to store");
       count(n);
+      // Once the first element is written, room for the others is reserved after its size.
       struct Ctx {
         Writer* w;
-        const FieldType* e;
+        TypeStep e;
         int depth;
-      } ctx{this, &seq.elementType(), depth + 1};
-      seq.forEach(p, {[](void* c, const void* elem) {
-                        auto* x = static_cast<Ctx*>(c);
-                        x->w->value(*x->e, elem, x->depth);
-                      },
-                      &ctx});
+        size_t left;
+        size_t start;
+      } ctx{this, typeStepOf(seq.elementType()), depth + 1, n, m_out.size()};
+      seq.forEach(p,
+                  {[](void* c, const void* elem) {
+                     auto* x = static_cast<Ctx*>(c);
+                     x->w->value(x->e, elem, x->depth);
+                     --x->left;
+                     if (x->start == SIZE_MAX) return;
+                     if (x->left >= kExpectAfter) {
+                       size_t first = x->w->m_out.size() - x->start;
+                       x->w->m_out.expect(first > SIZE_MAX / x->left ? SIZE_MAX : first * x->left);
+                     }
+                     x->start = SIZE_MAX;
+                   },
+                   &ctx});
       break;
     }
-    default: raw(p, static_cast<const ScalarFieldType&>(t).byteSize()); break;
+    default: scalar(p, t.bytes); break;
     }
   }
 
+  /// The id of `object`, given it the first time the writer meets it.
   uint32_t idOf(const AObject* object) {
-    bool added;
-    uint32_t id = m_ids.findOrInsert(object, static_cast<uint32_t>(m_defined.size()), added);
-    if (added) {
-      m_defined.push_back(false);
-      m_objects.push_back(object);
+    const auto next = static_cast<uint32_t>(m_objects.size());
+    if (m_useSlots) {
+      uint32_t& slot = tarnel_detail::ArchiveSlot::of(object);
+      if (slot < next && m_objects[slot] == object) return slot;
+      slot = next;
+    } else {
+      bool added;
+      uint32_t id = m_ids.findOrInsert(object, next, added);
+      if (!added) return id;
     }
-    return id;
+    m_defined.push_back(false);
+    m_objects.push_back(object);
+    return next;
   }
 
   void owned(const AObject* object, int depth) {
@@ -281,17 +519,24 @@ private:
       return;
     }
     const ARuntimeClass& cls = *object->GetRuntimeClass();
-    classRef(cls);
+    const ClassPlan& plan = *m_plans[classRef(cls)];
     uint32_t id = idOf(object);
     if (m_defined[id]) fail(std::string("an object of class ") + cls.name() + " is owned twice");
     m_defined[id] = true;
     u32(id);
-    body(object, cls, depth);
+    body(object, plan, depth);
   }
 
   void reference(const AObject* object) { u32(object ? idOf(object) + 1 : 0); }
 
+  void releaseSlots() {
+    if (m_useSlots) s_slotsTaken.store(false, std::memory_order_release);
+    m_useSlots = false;
+  }
+
   void finish() {
+    // Every object has its id now; post-read steps of a copy may store again.
+    releaseSlots();
     for (uint32_t id = 0; id < m_defined.size(); ++id) {
       if (m_defined[id]) continue;
       if (!m_allowOutside)
@@ -301,14 +546,17 @@ private:
     }
   }
 
-  std::string m_out;
-  std::string m_text;
+  OutBuffer m_out;
   const FieldFilter* m_skip;
   bool m_allowOutside;
+  bool m_useSlots;
   FlatPointerMap<uint32_t> m_classes;
+  std::vector<std::unique_ptr<ClassPlan>> m_plans; ///< by class id
+  const ARuntimeClass* m_lastClass = nullptr;
+  uint32_t m_lastId = 0;
   std::unordered_map<const ARuntimeClass*, size_t> m_minSizes;
   FlatPointerMap<uint32_t> m_ids;
-  std::vector<bool> m_defined;
+  std::vector<uint8_t> m_defined;
   std::vector<const AObject*> m_objects;
   std::vector<std::pair<uint32_t, const AObject*>> m_outside;
 };
@@ -823,8 +1071,7 @@ Owner<AObject> AArchive::loadFromFile(const std::string& path, const ARuntimeCla
 Owner<AObject> AArchive::copy(const AObject& source, const CopySettings& settings) {
   Writer w(settings.skip, true);
   w.root(source);
-  std::string bytes = w.take();
-  Reader r(bytes, &w.outside(), settings.replacements, settings.outside);
+  Reader r(w.bytes(), &w.outside(), settings.replacements, settings.outside);
   return r.root(source.GetRuntimeClass());
 }
 
@@ -833,8 +1080,7 @@ void AArchive::copyValue(const void* source, void* target, const ARuntimeClass& 
   if (!cls.table()) fail(std::string("class ") + cls.name() + " has no data dictionary");
   Writer w(settings.skip, true);
   w.rootValue(source, cls);
-  std::string bytes = w.take();
-  Reader r(bytes, &w.outside(), settings.replacements, settings.outside);
+  Reader r(w.bytes(), &w.outside(), settings.replacements, settings.outside);
   r.rootValue(target, cls);
 }
 

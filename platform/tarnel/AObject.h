@@ -18,6 +18,9 @@ class ADDEntry;
 namespace ownership {
 struct ObjectMark;
 }
+namespace tarnel_detail {
+struct ArchiveSlot;
+}
 
 class AObject {
 public:
@@ -35,8 +38,12 @@ public:
 
 private:
   friend struct ownership::ObjectMark;
+  friend struct tarnel_detail::ArchiveSlot;
   /// Some Owner holds this object (see Owner.h).
   mutable bool m_hasOwner = false;
+  /// Scratch of the archive writer while it stores this object (see AArchive.cpp); it
+  /// lies in room the object has anyway and means nothing to anyone else.
+  mutable uint32_t m_archiveSlot = 0;
 };
 
 /// The record of one stored class. Classes register themselves by name before main runs,

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -219,4 +221,84 @@ TEST(AArchive, FilesAreReplacedWholeOrNotAtAll) {
   EXPECT_THROW(AArchive::loadFromFile(path, nullptr, 16), Archive::Exception)
       << "over the size limit";
   std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+/// A group of `n` circles whose names are `firstName` for the first and short for the
+/// others, each circle's group pointing at the last one.
+Owner<TestDoc> makeWideDoc(int n, const std::wstring& firstName) {
+  Owner<TestDoc> doc(new TestDoc);
+  doc->m_root.reset(new TestGroup);
+  TestGroup& g = *doc->m_root;
+  g.m_doc = doc.get();
+  for (int i = 0; i < n; ++i) addCircle(g, *doc, i, 0.5 * i);
+  static_cast<TestCircle*>(g.m_children[0])->m_name = firstName;
+  g.m_primary = g.m_children[n - 1];
+  return doc;
+}
+
+} // namespace
+
+TEST(AArchive, StoringTheSameModelAgainAfterItChangedGivesTheBytesOfAFreshModel) {
+  // A store remembers, for speed, what it met; a second store of the same objects met in
+  // another order, with some of them gone and new ones added, must not believe that.
+  Owner<TestDoc> doc = makeDoc();
+  (void)AArchive::store(*doc);
+  TestGroup& g = *doc->m_root;
+  g.m_children.append(g.m_children.takeAt(0)); // 10 goes last: 11, 12, 10
+  g.m_children.append(new TestCircle);         // a new object, perhaps where an old one lay
+  g.m_extra.reset();
+  std::string again = AArchive::store(*doc);
+
+  Owner<TestDoc> fresh = makeDoc();
+  TestGroup& f = *fresh->m_root;
+  f.m_children.append(f.m_children.takeAt(0));
+  f.m_children.append(new TestCircle);
+  f.m_extra.reset();
+  EXPECT_EQ(again, AArchive::store(*fresh));
+
+  Owner<TestDoc> back = AArchive::loadAs<TestDoc>(again);
+  ASSERT_EQ(back->m_root->m_children.size(), 4);
+  EXPECT_EQ(back->m_root->m_primary, back->m_root->m_children[0]);
+  EXPECT_EQ(back->m_root->m_children[2]->m_id, ElementId(10));
+}
+
+TEST(AArchive, StoresRunningAtOnceInSeveralThreadsGiveTheSameBytes) {
+  // Half the threads store the document, half its group alone: the same objects, met in
+  // the same order but given other ids.
+  Owner<TestDoc> doc = makeWideDoc(2000, L"first");
+  doc->m_root->m_doc = nullptr;
+  for (TestShape* s : doc->m_root->m_children) s->m_doc = nullptr;
+  const AObject* models[2] = {doc.get(), doc->m_root.get()};
+  const std::string expected[2] = {AArchive::store(*models[0]), AArchive::store(*models[1])};
+  std::vector<int> wrong(6, 0);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < wrong.size(); ++i)
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 30; ++round) {
+        try {
+          if (AArchive::store(*models[i % 2]) != expected[i % 2]) ++wrong[i];
+        } catch (const Archive::Exception&) {
+          ++wrong[i];
+        }
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < wrong.size(); ++i) EXPECT_EQ(wrong[i], 0) << "thread " << i;
+}
+
+TEST(AArchive, LongCollectionsRoundTripWhateverTheSizeOfTheirFirstElement) {
+  // A long collection reserves room after the size of its first element: too much when
+  // the first is the largest, too little when it is the smallest.
+  for (const std::wstring& first :
+       {std::wstring(70000, L'\u6728'), std::wstring(), std::wstring(L"c")}) {
+    Owner<TestDoc> doc = makeWideDoc(3000, first);
+    std::string bytes = AArchive::store(*doc);
+    Owner<TestDoc> back = AArchive::loadAs<TestDoc>(bytes);
+    ASSERT_EQ(back->m_root->m_children.size(), 3000);
+    EXPECT_EQ(back->m_root->m_children[0]->m_name.wstr(), first);
+    EXPECT_EQ(back->m_root->m_primary, back->m_root->m_children[2999]);
+    EXPECT_EQ(AArchive::store(*back), bytes);
+  }
 }
