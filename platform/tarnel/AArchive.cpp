@@ -585,6 +585,21 @@ struct StoredLevel {
   std::vector<StoredField> fields;
 };
 
+/// How one stored field is read. Numbers without a domain or limits, truth values and
+/// texts are read in place; everything else goes through the general reader.
+enum class ReadOp : uint8_t { Copy1, Copy2, Copy4, Copy8, Bool, String, Field, OldField };
+
+struct ReadStep {
+  ReadOp op;
+  const StoredField* field;
+  const StoredLevel* level;
+  /// Where the field lies from the object (as for the writer, the same in every object of
+  /// the class; learnt from the first object read).
+  ptrdiff_t offset = 0;
+  /// The fewest bytes the fields after this one take.
+  size_t after = 0;
+};
+
 struct StoredClass {
   std::string name;
   ARuntimeClass::Shape shape{};
@@ -592,7 +607,43 @@ struct StoredClass {
   std::vector<StoredLevel> levels;
   size_t minSize = 0;
   bool complete = false;
+  bool hasPostRead = false; ///< some level has a post-read step
+  std::vector<ReadStep> steps;
+  bool offsetsKnown = false;
+  /// The last class an owned object of this class was checked to derive from.
+  const ARuntimeClass* derivesFrom = nullptr;
 };
+
+ReadOp readOpOf(const StoredField& f) {
+  if (!f.entry) return ReadOp::OldField;
+  if (f.entry->isLimited()) return ReadOp::Field;
+  switch (f.type.kind) {
+  case FieldKind::Bool: return ReadOp::Bool;
+  case FieldKind::String: return ReadOp::String;
+  case FieldKind::Object:
+  case FieldKind::Owned:
+  case FieldKind::Reference:
+  case FieldKind::Sequence: return ReadOp::Field;
+  default: break;
+  }
+  const auto& st = static_cast<const ScalarFieldType&>(f.entry->type());
+  if (st.domain()) return ReadOp::Field;
+  switch (st.byteSize()) {
+  case 1: return ReadOp::Copy1;
+  case 2: return ReadOp::Copy2;
+  case 4: return ReadOp::Copy4;
+  case 8: return ReadOp::Copy8;
+  default: return ReadOp::Field;
+  }
+}
+
+/// Text of `n` bytes of UTF-8 at `p`, most often plain ASCII.
+std::wstring textOf(const unsigned char* p, size_t n) {
+  unsigned char any = 0;
+  for (size_t i = 0; i < n; ++i) any |= p[i];
+  if (any < 0x80) return std::wstring(p, p + n);
+  return decodeUtf8(p, n);
+}
 
 class Reader {
 public:
@@ -701,9 +752,29 @@ private:
         sc.minSize += f.type.minSize;
         match(*level.cls, sc, f);
       }
+      if (level.cls->table()->postReadStep()) sc.hasPostRead = true;
     }
+    planReading(sc);
     sc.complete = true;
     return id;
+  }
+
+  static void planReading(StoredClass& sc) {
+    for (const StoredLevel& level : sc.levels)
+      for (const StoredField& f : level.fields) sc.steps.push_back({readOpOf(f), &f, &level});
+    size_t after = 0;
+    for (auto it = sc.steps.rbegin(); it != sc.steps.rend(); ++it) {
+      it->after = after;
+      after += it->field->type.minSize;
+    }
+  }
+
+  static void learnOffsets(StoredClass& sc, void* object) {
+    for (ReadStep& step : sc.steps)
+      if (step.field->entry)
+        step.offset =
+            static_cast<char*>(step.field->entry->address(object)) - static_cast<char*>(object);
+    sc.offsetsKnown = true;
   }
 
   void storedType(StoredType& t, int depth) {
@@ -770,25 +841,62 @@ private:
   }
 
   // --- values --------------------------------------------------------------------------
+  // The stream must hold the fewest bytes of the whole object before any field is read;
+  // fields of a fixed size are then read without a check of their own, and after each
+  // field of a variable size the bytes of the fields that follow are checked again.
   void body(const StoredClass& sc, void* object, int depth) {
     if (depth > kMaxDepth) fail("the model nests too deeply");
-    for (const StoredLevel& level : sc.levels) {
-      for (const StoredField& f : level.fields) {
-        if (f.entry) {
-          void* field = f.entry->address(object);
-          value(f.entry->type(), f.type, field, depth);
-          if (f.entry->isLimited()) checkLimits(*f.entry, level, field);
-        } else {
-          const FieldType& t = f.old->type();
-          std::unique_ptr<void, std::function<void(void*)>> tmp(t.create(),
-                                                                [&t](void* v) { t.destroy(v); });
-          size_t patches = m_patches.size();
-          value(t, f.type, tmp.get(), depth);
-          f.old->convert(object, tmp.get());
-          dropPatchesInside(patches, tmp.get(), t.valueSize());
-        }
+    need(sc.minSize);
+    if (!sc.offsetsKnown) learnOffsets(const_cast<StoredClass&>(sc), object);
+    char* base = static_cast<char*>(object);
+    for (const ReadStep& step : sc.steps) {
+      char* field = base + step.offset;
+      switch (step.op) {
+      case ReadOp::Copy1: copyIn<1>(field); break;
+      case ReadOp::Copy2: copyIn<2>(field); break;
+      case ReadOp::Copy4: copyIn<4>(field); break;
+      case ReadOp::Copy8: copyIn<8>(field); break;
+      case ReadOp::Bool: {
+        uint8_t b = *m_p++;
+        if (b > 1) fail("bad truth value");
+        *reinterpret_cast<bool*>(field) = b != 0;
+        break;
+      }
+      case ReadOp::String: {
+        uint32_t n;
+        std::memcpy(&n, m_p, 4);
+        m_p += 4;
+        need(size_t(n) + step.after);
+        *reinterpret_cast<AString*>(field) = AString(textOf(m_p, n));
+        m_p += n;
+        break;
+      }
+      case ReadOp::Field: {
+        const ADDEntry& entry = *step.field->entry;
+        value(entry.type(), step.field->type, field, depth);
+        if (entry.isLimited()) checkLimits(entry, *step.level, field);
+        need(step.after);
+        break;
+      }
+      case ReadOp::OldField: {
+        const ADDEntry& old = *step.field->old;
+        const FieldType& t = old.type();
+        std::unique_ptr<void, std::function<void(void*)>> tmp(t.create(),
+                                                              [&t](void* v) { t.destroy(v); });
+        size_t patches = m_patches.size();
+        value(t, step.field->type, tmp.get(), depth);
+        old.convert(object, tmp.get());
+        dropPatchesInside(patches, tmp.get(), t.valueSize());
+        need(step.after);
+        break;
+      }
       }
     }
+  }
+
+  template <size_t N> void copyIn(void* field) {
+    std::memcpy(field, m_p, N);
+    m_p += N;
   }
 
   static void checkLimits(const ADDEntry& entry, const StoredLevel& level, const void* field) {
@@ -816,7 +924,7 @@ private:
     case FieldKind::String: {
       uint32_t n = u32();
       need(n);
-      *static_cast<AString*>(p) = AString(decodeUtf8(m_p, n));
+      *static_cast<AString*>(p) = AString(textOf(m_p, n));
       m_p += n;
       break;
     }
@@ -892,12 +1000,15 @@ private:
     }
     m_p -= 4;
     uint32_t ci = classRef();
-    const StoredClass& sc = *m_classes[ci];
+    StoredClass& sc = *m_classes[ci];
     if (sc.shape != ARuntimeClass::Shape::Object)
       fail("an owned value of class " + sc.name + " is not an object");
     if (!sc.cls) fail("class " + sc.name + " is not known");
-    if (!sc.cls->IsDerivedFrom(expected))
-      fail("an object of class " + sc.name + " stands where a " + expected->name() + " belongs");
+    if (sc.derivesFrom != expected) {
+      if (!sc.cls->IsDerivedFrom(expected))
+        fail("an object of class " + sc.name + " stands where a " + expected->name() + " belongs");
+      sc.derivesFrom = expected;
+    }
     AObject* object = sc.cls->CreateObject();
     if (!object) fail("class " + sc.name + " cannot be created");
     if (pt)
@@ -907,7 +1018,7 @@ private:
     define(u32(), object);
     if (depth > kMaxDepth) fail("the model nests too deeply");
     body(sc, object, depth);
-    m_completed.emplace_back(object, &sc);
+    if (sc.hasPostRead) m_completed.emplace_back(object, &sc);
   }
 
   void define(uint32_t id, AObject* object) {
@@ -953,9 +1064,17 @@ private:
   }
 
   void resolve(const PointerFieldType& t, void* slot, AObject* target) {
-    if (target && !target->IsKindOf(t.runtimeClass()))
-      fail(std::string("a reference to a ") + target->GetRuntimeClass()->name() +
-           " stands where a " + t.runtimeClass()->name() + " belongs");
+    if (target) {
+      const ARuntimeClass* cls = target->GetRuntimeClass();
+      const ARuntimeClass* wanted = t.runtimeClass();
+      if (cls != m_lastTargetClass || wanted != m_lastWantedClass) {
+        if (!cls->IsDerivedFrom(wanted))
+          fail(std::string("a reference to a ") + cls->name() + " stands where a " +
+               wanted->name() + " belongs");
+        m_lastTargetClass = cls;
+        m_lastWantedClass = wanted;
+      }
+    }
     t.set(slot, target);
   }
 
@@ -1010,9 +1129,12 @@ private:
   OutsidePointerMap* m_report;
   std::vector<std::unique_ptr<StoredClass>> m_classes;
   std::vector<AObject*> m_objects;
-  std::vector<bool> m_defined;
+  std::vector<uint8_t> m_defined;
   std::vector<Patch> m_patches;
   std::vector<std::pair<AObject*, const StoredClass*>> m_completed;
+  // The last pair of classes a reference was checked for.
+  const ARuntimeClass* m_lastTargetClass = nullptr;
+  const ARuntimeClass* m_lastWantedClass = nullptr;
 };
 
 } // namespace

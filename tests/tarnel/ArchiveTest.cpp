@@ -302,3 +302,17 @@ TEST(AArchive, LongCollectionsRoundTripWhateverTheSizeOfTheirFirstElement) {
     EXPECT_EQ(AArchive::store(*back), bytes);
   }
 }
+
+TEST(AArchive, TruthValuesOtherThanZeroAndOneAreRefused) {
+  TestCircle c;
+  c.m_filled = true;
+  std::string bytes = AArchive::store(c);
+  ASSERT_EQ(bytes.back(), 1) << "the flag is the circle's last field";
+  bytes.back() = 2;
+  try {
+    AArchive::load(bytes);
+    ADD_FAILURE() << "a truth value of 2 was read";
+  } catch (const Archive::Exception& e) {
+    EXPECT_STREQ(e.what(), "bad truth value");
+  }
+}
