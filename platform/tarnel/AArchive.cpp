@@ -182,12 +182,15 @@ public:
   }
 
 private:
+  static constexpr size_t kFirstBlock = 256;
   static constexpr size_t kBlock = 16 * 1024;
   static constexpr size_t kMaxExpected = size_t(1) << 28;
 
   void grow(size_t n) {
+    // Small outputs (copies of one element) stay small; larger ones grow a block at a
+    // time, the string's capacity doubling underneath.
     size_t used = size();
-    m_s.resize(used + std::max(n, kBlock));
+    m_s.resize(used + std::max(n, std::clamp(used, kFirstBlock, kBlock)));
     rebase(used);
   }
   /// A large output is backed by large pages where the system offers them on request:
@@ -309,6 +312,9 @@ private:
     if (chain.size() > kMaxLevels)
       fail(std::string("class ") + cls.name() + " has too many levels to store");
     u32(static_cast<uint32_t>(chain.size()));
+    size_t entries = 0;
+    for (const ARuntimeClass* level : chain) entries += level->table()->entries().size();
+    plan.fields.reserve(entries);
     for (const ARuntimeClass* level : chain) {
       const ADDTable& t = *level->table();
       name(level->name());
@@ -760,6 +766,9 @@ private:
   }
 
   static void planReading(StoredClass& sc) {
+    size_t fields = 0;
+    for (const StoredLevel& level : sc.levels) fields += level.fields.size();
+    sc.steps.reserve(fields);
     for (const StoredLevel& level : sc.levels)
       for (const StoredField& f : level.fields) sc.steps.push_back({readOpOf(f), &f, &level});
     size_t after = 0;
