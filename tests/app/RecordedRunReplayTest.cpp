@@ -799,6 +799,59 @@ TEST_F(RecordedRunReplayTest, ScheduleEditsCommitWithinTheirOwnEventsWhenTheUser
   EXPECT_EQ(withoutPlaybackNotes(replayed.journal), user.journal);
 }
 
+// Two schedules of one name show in windows of one title: closing the second is recorded
+// with its place among them ("Wall Schedule #2"), and the replay closes that window, not
+// the first of that title. The name without its place, as an older journal has it, names
+// both windows and stops the playback at its line.
+TEST_F(RecordedRunReplayTest, WindowsOfOneTitleAreNamedByTheirPlace) {
+  registerDialogShellExtensions();
+  registerGridLayer();
+  struct Uninstall {
+    ~Uninstall() { ShellExtensions::install(nullptr); }
+  } uninstall;
+  RunResult user;
+  std::string memory;
+  start({}, &memory, "user");
+  send(kOpenWindow);
+  MFCView* window = getActiveMFCView();
+  ASSERT_NE(window, nullptr);
+  std::vector<CView*> schedules;
+  for (int k = 0; k < 2; ++k) {
+    activateChildFrame(window);
+    send(kSchedule);
+    runQueuedFunctions();
+    schedules.push_back(getActiveCView());
+    ASSERT_NE(dynamic_cast<AGridView*>(schedules.back()), nullptr);
+  }
+  ASSERT_EQ(schedules[0]->getCanvasBase()->getCanvasTitleForUI(),
+            schedules[1]->getCanvasBase()->getCanvasTitleForUI());
+  const ElementId kept = schedules[0]->getCanvasBase()->getDBView()->id();
+  closeChildFrame(schedules[1]);
+  runQueuedFunctions();
+  m_app->OnJournalStop();
+  user.journal = memory;
+  collect(user, "user");
+  const std::string close = "QelJrn.Close \"Untitled\" , \"Wall Schedule #2\"";
+  ASSERT_NE(user.journal.find(close), std::string::npos) << user.journal;
+
+  const RunResult replayed = replay(user.journal, "titled");
+  EXPECT_TRUE(replayed.played) << replayed.message;
+  std::vector<ElementId> open;
+  for (int i = 0; i < project()->getViewCount(); ++i)
+    if (dynamic_cast<AGridView*>(project()->getView(i)))
+      open.push_back(project()->getView(i)->getCanvasBase()->getDBView()->id());
+  EXPECT_EQ(open, std::vector<ElementId>{kept}) << "the user's first schedule stays open";
+  EXPECT_TRUE(replayed.stored == user.stored) << "the replay stored another project";
+  EXPECT_EQ(withoutPlaybackNotes(replayed.journal), user.journal);
+
+  std::string older = user.journal;
+  older.replace(older.find(close), close.size(), "QelJrn.Close \"Untitled\" , \"Wall Schedule\"");
+  const RunResult stopped = replay(older, "older");
+  EXPECT_FALSE(stopped.played);
+  EXPECT_NE(stopped.message.find("Wall Schedule names 2 windows"), std::string::npos)
+      << stopped.message;
+}
+
 // Seeded runs of what users do, each recorded, then replayed on a fresh start-up with
 // nobody answering: the replay plays to its end, stores the user's project byte for byte
 // (GUIDs seeded alike) and records the user's journal again. ZOLMO_REPLAY_SEEDS sets how

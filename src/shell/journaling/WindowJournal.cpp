@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,11 +45,44 @@ AString titleOfDocumentPart(const AString& part) {
   return AString(name);
 }
 
-CanvasBase* findViewCanvas(const AString& documentPart, const AString& viewName) {
-  const std::wstring wanted = titleOfDocumentPart(documentPart).wstr() + L" - " + viewName.wstr();
+// The view name " #n" ends with: the window's place among the windows of one title.
+bool splitOccurrence(const std::wstring& name, std::wstring* base, size_t* occurrence) {
+  const size_t mark = name.rfind(L" #");
+  if (mark == std::wstring::npos || mark + 2 >= name.size()) return false;
+  size_t n = 0;
+  for (size_t i = mark + 2; i < name.size(); ++i) {
+    if (name[i] < L'0' || name[i] > L'9' || n > 100000) return false;
+    n = n * 10 + static_cast<size_t>(name[i] - L'0');
+  }
+  if (n == 0) return false;
+  *base = name.substr(0, mark);
+  *occurrence = n;
+  return true;
+}
+
+// The window a recorded name means: the one window of that title; else, for a name that
+// ends with its occurrence, that window among those of the name before it. `several` is
+// how many windows show the title when it names no single one (0 when none does).
+CanvasBase* findViewCanvas(const AString& documentPart, const AString& viewName, size_t* several) {
+  *several = 0;
+  const std::wstring document = titleOfDocumentPart(documentPart).wstr() + L" - ";
+  const std::wstring wanted = document + viewName.wstr();
+  const std::vector<CanvasBase*> windows = canvasesOfWindowsTitled(AString(wanted));
+  if (windows.size() == 1) return windows.front();
+  if (windows.size() > 1) {
+    *several = windows.size();
+    return nullptr;
+  }
+  std::wstring base;
+  size_t occurrence = 0;
+  if (splitOccurrence(viewName.wstr(), &base, &occurrence)) {
+    const std::vector<CanvasBase*> alike = canvasesOfWindowsTitled(AString(document + base));
+    if (occurrence <= alike.size()) return alike[occurrence - 1];
+  }
+  // A canvas shown in no window of its own.
   for (Canvas* canvas : CanvasIdentity::liveCanvases()) {
-    CanvasBase* base = canvas;
-    if (base->getCanvasTitleForUI().wstr() == wanted) return base;
+    CanvasBase* found = canvas;
+    if (found->getCanvasTitleForUI().wstr() == wanted) return found;
   }
   return nullptr;
 }
@@ -199,6 +233,16 @@ void JournalView::write(JournalOutput& out) {
   case Close:
     m_documentPart = documentVariable(m_pCanvas);
     m_viewName = viewName(m_pCanvas);
+    // Windows of one title (two views of one name) are told apart by their place among
+    // the windows of that title.
+    if (m_pCanvas) {
+      const std::vector<CanvasBase*> alike =
+          canvasesOfWindowsTitled(m_pCanvas->getCanvasTitleForUI());
+      if (alike.size() > 1)
+        for (size_t i = 0; i < alike.size(); ++i)
+          if (alike[i] == m_pCanvas)
+            m_viewName = AString(m_viewName.wstr() + L" #" + std::to_wstring(i + 1));
+    }
     out.printf(m_action == Activate ? L"QelJrn.Activate %s , \"%s\"\n"
                                     : L"QelJrn.Close %s , \"%s\"\n",
                m_documentPart.c_str(), vbQuote(m_viewName).c_str());
@@ -226,11 +270,15 @@ void JournalView::play() {
   }
   AString name;
   convertOldViewName(m_viewName, name);
-  CanvasBase* canvas = findViewCanvas(m_documentPart, name);
+  size_t several = 0;
+  CanvasBase* canvas = findViewCanvas(m_documentPart, name, &several);
   if (!canvas) {
     JournalMgr::reportOutOfSequenceAndStopPlayback(
-        AString::format(L"on %s , window for %s %s does not exist", kViewActions[m_action],
-                        m_documentPart.c_str(), name.c_str()),
+        several > 1
+            ? AString::format(L"on %s , window for %s %s names %d windows", kViewActions[m_action],
+                              m_documentPart.c_str(), name.c_str(), static_cast<int>(several))
+            : AString::format(L"on %s , window for %s %s does not exist", kViewActions[m_action],
+                              m_documentPart.c_str(), name.c_str()),
         m_line);
     return;
   }

@@ -427,6 +427,9 @@ private:
 /// The canvas of the first window whose title is the document's name, " - " and the view's
 /// name exactly; null when none is.
 CanvasBase* findCanvasByTitle(const AString& documentName, const AString& viewName);
+/// The canvases of every window whose title is `title` exactly, in the order the windows
+/// were made.
+std::vector<CanvasBase*> canvasesOfWindowsTitled(const AString& title);
 /// Every window is known while it lives (for the search by title and the update walk).
 void registerLiveView(CView* view, bool alive);
 /// Updates the document's graphic windows; a window that closes on the way is skipped.

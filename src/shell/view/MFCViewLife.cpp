@@ -41,6 +41,14 @@ CanvasBase* findCanvasByTitle(const AString& documentName, const AString& viewNa
   return nullptr;
 }
 
+std::vector<CanvasBase*> canvasesOfWindowsTitled(const AString& title) {
+  std::vector<CanvasBase*> found;
+  for (CView* view : liveViews())
+    if (CanvasBase* canvas = view->getCanvasBase())
+      if (canvas->getCanvasTitleForUI().wstr() == title.wstr()) found.push_back(canvas);
+  return found;
+}
+
 void MFCView::OnActivateView(bool activate, CView* activated, CView* deactivated,
                              bool processHasActiveWindow) {
   if (activated != deactivated || !processHasActiveWindow) m_eatActivatingClick = true;
