@@ -622,7 +622,7 @@ protected:
       case 14: {
         // A schedule of the walls, made and shown in its window; marks and comments typed
         // into its cells, of a few texts, so that walls come to share a mark; then back to
-        // the model window, as a click on its frame does.
+        // the model window, as a click on its frame does, the schedule's closed or not.
         if (!enabled(kSchedule)) break;
         send(kSchedule);
         runQueuedFunctions();
@@ -638,6 +638,11 @@ protected:
           const unsigned long col = pick(3) ? kMarkCol : kCommentsCol;
           GridDriver user(*schedule);
           EXPECT_TRUE(user.click(row, col) && user.type(AString(texts[pick(4)])) && user.enter());
+        }
+        // A third of the time the schedule's window is closed first.
+        if (pick(3) == 0) {
+          closeChildFrame(schedule);
+          runQueuedFunctions();
         }
         activateChildFrame(window);
         EXPECT_EQ(getActiveMFCView(), window);
@@ -795,6 +800,49 @@ TEST_F(RecordedRunReplayTest, ScheduleEditsCommitWithinTheirOwnEventsWhenTheUser
 
   const RunResult replayed = replay(user.journal, "schedule");
   EXPECT_TRUE(replayed.played) << replayed.message;
+  EXPECT_TRUE(replayed.stored == user.stored) << "the replay stored another project";
+  EXPECT_EQ(withoutPlaybackNotes(replayed.journal), user.journal);
+}
+
+// Closing the schedule's window with an edit waiting for its commit commits it first: the
+// Close is journaled after the edit's event, and the replay closes the window too.
+TEST_F(RecordedRunReplayTest, AScheduleWindowClosedWithAnEditWaitingCommitsItBeforeTheClose) {
+  registerDialogShellExtensions();
+  registerGridLayer();
+  struct Uninstall {
+    ~Uninstall() { ShellExtensions::install(nullptr); }
+  } uninstall;
+  RunResult user;
+  std::string memory;
+  start({}, &memory, "user");
+  send(kOpenWindow);
+  MFCView* window = getActiveMFCView();
+  ASSERT_NE(window, nullptr);
+  send(kWall);
+  for (auto [x, y] : {std::pair{100, 100}, {300, 100}}) {
+    window->processMouse(1, 1, x, y);
+    window->processMouse(2, 0, x, y);
+  }
+  send(kSchedule);
+  runQueuedFunctions();
+  auto* schedule = dynamic_cast<AGridView*>(getActiveCView());
+  ASSERT_NE(schedule, nullptr);
+  GridDriver grid(*schedule);
+  ASSERT_TRUE(grid.click(kFirstScheduleRow, kMarkCol) && grid.type(AString(L"P1")) && grid.enter());
+  const int windows = project()->getViewCount();
+  closeChildFrame(schedule);
+  runQueuedFunctions();
+  ASSERT_EQ(project()->getViewCount(), windows - 1);
+  m_app->OnJournalStop();
+  user.journal = memory;
+  collect(user, "user");
+  EXPECT_NE(user.journal.find("            , \"Schedule\"\r\n  QelJrn.Return\r\n  QelJrn.Close "),
+            std::string::npos)
+      << user.journal;
+
+  const RunResult replayed = replay(user.journal, "closed");
+  EXPECT_TRUE(replayed.played) << replayed.message;
+  EXPECT_EQ(project()->getViewCount(), windows - 1);
   EXPECT_TRUE(replayed.stored == user.stored) << "the replay stored another project";
   EXPECT_EQ(withoutPlaybackNotes(replayed.journal), user.journal);
 }

@@ -154,6 +154,8 @@ bool isDocumentStillOpen(MFCDoc* shell, ADocument* doc) {
 
 void closeChildFrame(CView* window) {
   if (!window) return;
+  // The window is left before it closes: what it finishes then ends before the Close.
+  window->onDeactivating();
   MFCDoc* shell = window->GetDocument();
   CanvasBase* canvas = window->getCanvasBase();
   WindowEventScope event(JournalView::record(JournalView::Close, canvas));

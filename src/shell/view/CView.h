@@ -94,9 +94,10 @@ public:
   virtual void onDocumentUpdate(CView* /*sender*/, long /*hint*/) {}
   /// That window's first update, once the document opened it for its view.
   virtual void onOpenedByDocument() {}
-  /// Another window is being activated in place of this one; called before the activation
-  /// is journaled, so that what the window finishes on leaving (a schedule cell's pending
-  /// commit) ends within its own events. Nothing by default.
+  /// Another window is being activated in place of this one, or this one closes; called
+  /// before the activation or the Close is journaled, so that what the window finishes on
+  /// leaving (a schedule cell's pending commit) ends within its own events. Nothing by
+  /// default.
   virtual void onDeactivating() {}
   /// What the main frame's command route offers a command first while this window is the
   /// active one; null for a window with no commands of its own.
