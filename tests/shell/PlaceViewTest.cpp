@@ -416,6 +416,11 @@ class BrowserJournalTest : public BrowserDropTest {
 protected:
   BrowserJournalTest() {
     registerShellJournal();
+    // The sheet's window gets a title of its own: journal lines name windows by title.
+    begin();
+    m_doc->registerElementForUserChange(m_sheet->id());
+    m_sheet->setName(AString(L"A101"));
+    end();
     m_rows = {{nullptr, "Views", MFCTreeView::kFolderItem, ElementId(), true},
               {">>Views>>", "Level 1", MFCTreeView::kViewItem, m_plan->id(), false},
               {">>Views>>", "Section 1", MFCTreeView::kViewItem, m_section->id(), false},
