@@ -4,6 +4,7 @@
 
 #include "kelgar/PlanarFace.h"
 #include "model/ADocument.h"
+#include "model/ElemTable.h"
 #include "model/MessageIds.h"
 #include "tarnel/Debug.h"
 #include "tarnel/DebugModeTable.h"
@@ -361,6 +362,15 @@ void DBView::addPicksOfCandidates(const std::vector<ElementId>& candidates, Pick
   DBG_ASSERT_MSG(viewer, "picking in a view without its camera");
   bool perspective = viewer->getProjectionMethodType() == PMT_Perspective;
   bool showSecret = viewCanvasLink().showSecretNodes(m_pADoc);
+  // The first candidates' records are sought before any is used: in a large view each
+  // look-up is a chain of cache misses, and so the chains run side by side.
+  for (size_t i = 0; i < candidates.size() && i < 8; ++i) {
+    __builtin_prefetch(findDrawnRecord(candidates[i]));
+    if (const ElemRec* er = m_pADoc->getElemRec(candidates[i])) {
+      __builtin_prefetch(er->getGRep());
+      __builtin_prefetch(er->getElement());
+    }
+  }
   for (ElementId candidate : candidates) {
     const ViewElemRec* found = findDrawnRecord(candidate);
     if (!found) continue;
