@@ -25,29 +25,21 @@ void grow(ViewPickIndex::Box& box, const ViewPickIndex::Box& by) {
   }
 }
 
-// The nearest floats at or below, at or above the value: a float box so made holds the box.
+// The nearest float at or below the value.
 float floatBelow(double v) {
   float f = static_cast<float>(v);
   return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity())
                                     : f;
 }
-float floatAbove(double v) {
-  float f = static_cast<float>(v);
-  return static_cast<double>(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
-}
 
-// The next float above (below) `f`, as std::nextafter gives it, without the library call;
-// not-a-number stays so.
-float stepUp(float f) {
-  if (f != f || f == std::numeric_limits<float>::infinity()) return f;
-  if (f == 0) return std::numeric_limits<float>::denorm_min();
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  bits = f > 0 ? bits + 1 : bits - 1;
-  std::memcpy(&f, &bits, sizeof bits);
-  return f;
+// Whether the tree can hold the box in its nodes' frames: a box with a corner that is not
+// finite, or beyond what a float holds, waits in the side list, tested as it is.
+bool fitsFrames(const ViewPickIndex::Box& b) {
+  if (isEmpty(b)) return true;
+  for (int a = 0; a < 3; ++a)
+    if (!(std::fabs(b.lo[a]) <= 1e30 && std::fabs(b.hi[a]) <= 1e30)) return false;
+  return true;
 }
-float stepDown(float f) { return -stepUp(-f); }
 } // namespace
 
 void ViewPickIndex::IdMap::clear() {
@@ -129,31 +121,130 @@ void ViewPickIndex::build(std::vector<std::pair<ElementId, Box>> boxed) {
   m_where.clear();
   m_dead = 0;
   m_items.reserve(boxed.size());
-  for (auto& [id, box] : boxed) m_items.push_back(Item{id, -1, box, true});
+  for (auto& [id, box] : boxed)
+    if (fitsFrames(box))
+      m_items.push_back(Item{id, -1, box, true});
+    else
+      m_extra.emplace_back(id, box);
   m_nodes.reserve(m_items.size() / (kWidth - 1) + 2);
   m_links.reserve(m_nodes.capacity());
   if (!m_items.empty()) buildNode(0, static_cast<int>(m_items.size()), -1, 0);
   m_where.reserve(m_items.size());
   for (int i = 0; i < static_cast<int>(m_items.size()); ++i) m_where.set(m_items[i].id, i);
+  for (size_t i = 0; i < m_extra.size(); ++i)
+    m_where.set(m_extra[i].first, -1 - static_cast<int>(i));
 }
 
-void ViewPickIndex::setSlotBox(Node& node, int slot, const Box& box) {
+namespace {
+// 2^shift, for shifts well inside a double's exponents.
+double powerOfTwo(int shift) {
+  const uint64_t bits = static_cast<uint64_t>(shift + 1023) << 52;
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+} // namespace
+
+double ViewPickIndex::Node::at(int axis, int q) const {
+  // The step is a power of two and the quantum at most 9 bits: the product is exact, and
+  // the sum is rounded once, so the value is the same wherever it is computed (the queries
+  // compute it as their frame does).
+  return static_cast<double>(base[axis]) + static_cast<double>(q) * powerOfTwo(shift[axis]);
+}
+
+ViewPickIndex::Frame::Frame(const Node& node) {
   for (int a = 0; a < 3; ++a) {
-    if (isEmpty(box)) {
-      node.lo[a][slot] = std::numeric_limits<float>::infinity();
-      node.hi[a][slot] = -std::numeric_limits<float>::infinity();
-    } else {
-      node.lo[a][slot] = floatBelow(box.lo[a]);
-      node.hi[a][slot] = floatAbove(box.hi[a]);
-    }
+    base[a] = node.base[a];
+    step[a] = powerOfTwo(node.shift[a]);
   }
+}
+
+ViewPickIndex::Box ViewPickIndex::trueSlotBox(int node, int slot) const {
+  const int32_t child = m_nodes[node].child[slot];
+  if (child == kNoChild) return emptyBox();
+  if (child >= 0) return nodeBox(m_nodes[child]);
+  const Item& item = m_items[static_cast<size_t>(-1 - child)];
+  return item.live ? item.box : emptyBox();
+}
+
+void ViewPickIndex::setSlotBox(int index, int slot, const Box& box) {
+  Node& node = m_nodes[index];
+  if (isEmpty(box)) {
+    for (int a = 0; a < 3; ++a) {
+      node.lo[a][slot] = kQuanta;
+      node.hi[a][slot] = 0;
+    }
+    return;
+  }
+  for (int a = 0; a < 3; ++a)
+    if (box.lo[a] < node.at(a, 0) || box.hi[a] > node.at(a, kQuanta)) {
+      reframe(index);
+      return;
+    }
+  quantize(node, slot, box);
+}
+
+void ViewPickIndex::quantize(Node& node, int slot, const Box& box) {
+  if (isEmpty(box)) {
+    for (int a = 0; a < 3; ++a) {
+      node.lo[a][slot] = kQuanta;
+      node.hi[a][slot] = 0;
+    }
+    return;
+  }
+  for (int a = 0; a < 3; ++a) {
+    const double step = powerOfTwo(node.shift[a]);
+    // The last quantum at or below the low corner, the first at or above the high one.
+    double guess = std::floor((box.lo[a] - node.base[a]) / step);
+    int q = static_cast<int>(std::clamp(guess, 0.0, static_cast<double>(kQuanta)));
+    while (q > 0 && node.at(a, q) > box.lo[a]) --q;
+    while (q < kQuanta && node.at(a, q + 1) <= box.lo[a]) ++q;
+    node.lo[a][slot] = static_cast<uint8_t>(q);
+    guess = std::ceil((box.hi[a] - node.base[a]) / step);
+    q = static_cast<int>(std::clamp(guess, 0.0, static_cast<double>(kQuanta)));
+    while (q < kQuanta && node.at(a, q) < box.hi[a]) ++q;
+    while (q > 0 && node.at(a, q - 1) >= box.hi[a]) --q;
+    node.hi[a][slot] = static_cast<uint8_t>(q);
+  }
+}
+
+void ViewPickIndex::reframe(int index) {
+  Box boxes[kWidth];
+  Box all = emptyBox();
+  for (int k = 0; k < kWidth; ++k) {
+    boxes[k] = trueSlotBox(index, k);
+    if (!isEmpty(boxes[k])) grow(all, boxes[k]);
+  }
+  Node& node = m_nodes[index];
+  for (int a = 0; a < 3; ++a) {
+    if (isEmpty(all)) {
+      node.base[a] = 0;
+      node.shift[a] = 0;
+      continue;
+    }
+    node.base[a] = floatBelow(all.lo[a]);
+    // The smallest step whose quanta reach the high corner, and no smaller than the
+    // base's digits allow, so that every quantum's value is exact and they all differ.
+    int exponent = 0;
+    std::frexp(static_cast<double>(node.base[a]), &exponent);
+    int shift = node.base[a] == 0 ? -120 : exponent - 40;
+    const double extent = all.hi[a] - static_cast<double>(node.base[a]);
+    if (extent > 0) {
+      int e = 0;
+      std::frexp(extent / kQuanta, &e);
+      shift = std::max(shift, e - 1);
+    }
+    node.shift[a] = static_cast<int8_t>(std::max(shift, -120));
+    while (node.at(a, kQuanta) < all.hi[a]) ++node.shift[a];
+  }
+  for (int k = 0; k < kWidth; ++k) quantize(node, k, boxes[k]);
 }
 
 ViewPickIndex::Box ViewPickIndex::slotBox(const Node& node, int slot) const {
   Box box;
   for (int a = 0; a < 3; ++a) {
-    box.lo[a] = node.lo[a][slot];
-    box.hi[a] = node.hi[a][slot];
+    box.lo[a] = node.at(a, node.lo[a][slot]);
+    box.hi[a] = node.at(a, node.hi[a][slot]);
   }
   return box;
 }
@@ -161,10 +252,7 @@ ViewPickIndex::Box ViewPickIndex::slotBox(const Node& node, int slot) const {
 ViewPickIndex::Box ViewPickIndex::nodeBox(const Node& node) const {
   Box box = emptyBox();
   for (int k = 0; k < kWidth; ++k)
-    if (node.child[k] != kNoChild) {
-      Box b = slotBox(node, k);
-      if (!isEmpty(b)) grow(box, b);
-    }
+    if (node.child[k] != kNoChild && node.lo[0][k] <= node.hi[0][k]) grow(box, slotBox(node, k));
   return box;
 }
 
@@ -212,7 +300,6 @@ int ViewPickIndex::buildNode(int begin, int end, int parent, int slotInParent) {
   for (int k = 0; k < kWidth; ++k) {
     m_nodes[index].child[k] = kNoChild;
     m_nodes[index].id[k] = 0;
-    setSlotBox(m_nodes[index], k, emptyBox());
   }
   for (int k = 0; k < parts; ++k) {
     int b = bounds[k], e = bounds[k + 1];
@@ -220,31 +307,28 @@ int ViewPickIndex::buildNode(int begin, int end, int parent, int slotInParent) {
       m_nodes[index].child[k] = -1 - b;
       m_nodes[index].id[k] = m_items[b].id.asInt();
       m_items[b].leaf = index * kWidth + k;
-      setSlotBox(m_nodes[index], k, m_items[b].box);
     } else if (e - b > 1) {
       int child = buildNode(b, e, index, k);
       m_nodes[index].child[k] = child;
-      // The child's slots hold floats already: their union is exact.
-      Box box = nodeBox(m_nodes[child]);
-      setSlotBox(m_nodes[index], k, box);
     }
   }
+  // The frame and the quanta from the items' boxes and the children's quanta.
+  reframe(index);
   return index;
 }
 
 void ViewPickIndex::refitItem(int item) {
   int node = m_items[item].leaf / kWidth, slot = m_items[item].leaf % kWidth;
-  setSlotBox(m_nodes[node], slot, m_items[item].live ? m_items[item].box : emptyBox());
-  // Up the tree while the boxes change: a small move inside a node's box stops at once.
+  Box before = nodeBox(m_nodes[node]);
+  setSlotBox(node, slot, m_items[item].live ? m_items[item].box : emptyBox());
+  // Up the tree while a node's box changes: a small move inside it stops at once.
   while (m_links[node].parent >= 0) {
-    Box box = nodeBox(m_nodes[node]);
-    Node& parent = m_nodes[m_links[node].parent];
-    int at = m_links[node].slotInParent;
-    Box before = slotBox(parent, at);
-    setSlotBox(parent, at, box);
-    Box after = slotBox(parent, at);
+    Box after = nodeBox(m_nodes[node]);
     if (std::memcmp(&before, &after, sizeof(Box)) == 0) break;
-    node = m_links[node].parent;
+    const int parent = m_links[node].parent;
+    before = nodeBox(m_nodes[parent]);
+    setSlotBox(parent, m_links[node].slotInParent, after);
+    node = parent;
   }
 }
 
@@ -277,13 +361,16 @@ void ViewPickIndex::update(ElementId id, const Box& box) {
   eraseUnboxed(id);
   if (const int* where = m_where.find(id)) {
     int at = *where;
-    if (at >= 0) {
+    if (at >= 0 && !fitsFrames(box)) {
+      eraseBoxed(id);
+    } else if (at >= 0) {
       m_items[at].box = box;
       refitItem(at);
+      return;
     } else {
       m_extra[static_cast<size_t>(-1 - at)].second = box;
+      return;
     }
-    return;
   }
   m_where.set(id, -1 - static_cast<int>(m_extra.size()));
   m_extra.emplace_back(id, box);
@@ -303,7 +390,9 @@ void ViewPickIndex::remove(ElementId id) {
 void ViewPickIndex::compactIfWorthIt() {
   // Each entry of the side list costs every query a test, each gap a slot in a leaf: once
   // they pass an eighth of the tree, building it again costs less than they do.
-  const size_t changes = m_extra.size() + static_cast<size_t>(m_dead);
+  const size_t waiting = static_cast<size_t>(std::count_if(
+      m_extra.begin(), m_extra.end(), [](const auto& entry) { return fitsFrames(entry.second); }));
+  const size_t changes = waiting + static_cast<size_t>(m_dead);
   if (changes <= 32 + m_items.size() / 8) return;
   build(boxedElements());
 }
@@ -328,11 +417,11 @@ void ViewPickIndex::query(const Test& test, const Sure& sure, std::vector<Elemen
     stack[top++] = 0;
     while (top > 0) {
       const Node& node = m_nodes[stack[--top]];
+      const Frame frame(node);
       for (int k = 0; k < kWidth; ++k) {
         const int32_t child = node.child[k];
         if (child == kNoChild || node.lo[0][k] > node.hi[0][k]) continue;
-        Box box = slotBox(node, k);
-        if (!test(box)) continue;
+        if (!test(SlotView(node, frame, k, 0))) continue;
         if (child >= 0) {
           // All lines of the child at once, rather than one after the other.
           const char* at = reinterpret_cast<const char*>(&m_nodes[static_cast<size_t>(child)]);
@@ -340,15 +429,10 @@ void ViewPickIndex::query(const Test& test, const Sure& sure, std::vector<Elemen
           stack[top++] = child;
           continue;
         }
-        // The float box holds the exact one, and the exact box holds the float box taken
-        // in by one float step: a query that meets the latter meets the exact box too, and
+        // The slot's box holds the exact one, and the exact box holds the slot's box taken
+        // in by one quantum: a query that meets the latter meets the exact box too, and
         // the item's own record (a cache miss in a large tree) is not read.
-        Box inner;
-        for (int a = 0; a < 3; ++a) {
-          inner.lo[a] = stepUp(node.lo[a][k]);
-          inner.hi[a] = stepDown(node.hi[a][k]);
-        }
-        if (sure(inner)) {
+        if (sure(SlotView(node, frame, k, 1))) {
           out.push_back(ElementId(node.id[k]));
           continue;
         }
@@ -366,7 +450,7 @@ void ViewPickIndex::queryLine(const Vec3& origin, const Vec3& direction, double 
                               std::vector<ElementId>& out) const {
   const double o[3] = {origin.x, origin.y, origin.z},
                d[3] = {direction.x, direction.y, direction.z};
-  auto test = [&](const Box& b) {
+  auto test = [&](const auto& b) {
     // The slab test against the box grown by the tolerance.
     double lo = -std::numeric_limits<double>::infinity(),
            hi = std::numeric_limits<double>::infinity();
@@ -389,7 +473,7 @@ void ViewPickIndex::queryLine(const Vec3& origin, const Vec3& direction, double 
   // finite lines and boxes that stay the right way round once grown.
   bool finite = std::isfinite(tolerance);
   for (int a = 0; a < 3; ++a) finite = finite && std::isfinite(o[a]) && std::isfinite(d[a]);
-  auto sure = [&](const Box& b) {
+  auto sure = [&](const auto& b) {
     if (!finite) return false;
     for (int a = 0; a < 3; ++a)
       if (!(b.lo[a] - tolerance <= b.hi[a] + tolerance)) return false;
@@ -401,7 +485,7 @@ void ViewPickIndex::queryLine(const Vec3& origin, const Vec3& direction, double 
 void ViewPickIndex::queryBox(const Outline& area, std::vector<ElementId>& out) const {
   Box q = boxOf(area);
   // An area that meets a box inside another meets that one too, whichever way round.
-  auto test = [&](const Box& b) {
+  auto test = [&](const auto& b) {
     for (int a = 0; a < 3; ++a)
       if (b.hi[a] < q.lo[a] || b.lo[a] > q.hi[a]) return false;
     return true;

@@ -48,16 +48,46 @@ public:
 private:
   static constexpr int kWidth = 8;
   static constexpr int32_t kNoChild = INT32_MIN;
-  // Eight slots, each an inner node (>= 0) or an item (-1 - item) with its box: the boxes
-  // lie side by side as floats rounded outwards, so that a node is four cache lines fetched
-  // together. An item slot also holds its element's id, so that a line that surely meets
-  // the item's box (it meets the float box shrunk by a float step) is answered from the
-  // node alone; only a line that meets the float box but not surely tests the exact box.
+  // Each axis of a slot's box is held as two 8-bit quanta of the node's frame (a float base
+  // and a step that is a power of two), rounded outwards, so that a node of eight slots is
+  // two cache lines. Eight slots, each an inner node (>= 0) or an item (-1 - item); an item
+  // slot also holds its element's id, so that a line that surely meets the item's box (it
+  // meets the slot's box taken in by a quantum) is answered from the node alone; only a
+  // line that meets the slot's box but not surely tests the exact box.
+  static constexpr int kQuanta = 255;
   struct alignas(64) Node {
-    float lo[3][kWidth];
-    float hi[3][kWidth];
+    float base[3];
+    int8_t shift[3]; // the step is 2^shift
+    uint8_t lo[3][kWidth];
+    uint8_t hi[3][kWidth]; // a slot with lo above hi on the first axis is empty
     int32_t child[kWidth];
     int32_t id[kWidth]; // the element of an item slot
+    /// The value of quantum `q` along the axis.
+    double at(int axis, int q) const;
+  };
+  static_assert(sizeof(Node) == 128, "a node is two cache lines");
+  // A node's frame as doubles, made once for all the slots a query reads.
+  struct Frame {
+    explicit Frame(const Node& node);
+    double base[3];
+    double step[3];
+  };
+  // A slot's box as the queries read it, taken in by `inset` quanta on every side.
+  struct SlotView {
+    struct Corner {
+      const Node* node;
+      const Frame* frame;
+      int slot;
+      int inset; // negative on the high corner
+      bool high;
+      double operator[](int axis) const {
+        int q = (high ? node->hi[axis][slot] : node->lo[axis][slot]) + inset;
+        return frame->base[axis] + static_cast<double>(q) * frame->step[axis];
+      }
+    };
+    SlotView(const Node& node, const Frame& frame, int slot, int inset)
+        : lo{&node, &frame, slot, inset, false}, hi{&node, &frame, slot, -inset, true} {}
+    Corner lo, hi;
   };
   // Where a node hangs: read only when a changed box is refitted upwards.
   struct Link {
@@ -106,7 +136,14 @@ private:
   /// Splits the items between bounds[first] and bounds[last] at each bound between them, by
   /// repeated halving of the parts.
   void cut(int first, int last, int* bounds);
-  void setSlotBox(Node& node, int slot, const Box& box);
+  /// What the slot stands for: its item's exact box or the union of its child's slots.
+  Box trueSlotBox(int node, int slot) const;
+  /// Sets the slot's quanta, the node's frame and every slot's quanta again when the box
+  /// leaves the frame.
+  void setSlotBox(int node, int slot, const Box& box);
+  void quantize(Node& node, int slot, const Box& box);
+  /// The frame of the node's slots' boxes, and their quanta in it.
+  void reframe(int node);
   Box slotBox(const Node& node, int slot) const;
   Box nodeBox(const Node& node) const;
   /// The item's box changed (or it left): its slot and the boxes above it follow, as far

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -134,6 +135,63 @@ TEST(ViewPickIndex, LinesAndAreasAtTheExactCornersOfBoxesAnswerForTheExactBoxes)
       ASSERT_EQ(found, expected) << "area at box " << id.asInt() << " nudge " << nudge;
     }
   }
+}
+
+// Boxes the tree's frames cannot hold (a corner at infinity or beyond a float's range) and
+// boxes far apart in one node: each is found where its own box is, when built with them,
+// when a box moves there or back, and after a rebuild.
+TEST(ViewPickIndex, BoxesAtInfinityBeyondAFloatOrFarApartAreFoundWhereTheyAre) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const Box kinds[] = {
+      {{-inf, 5, -1}, {inf, 6, 1}},           // a band across the whole x axis
+      {{1e35, 0, -1}, {2e35, 1, 1}},          // beyond a float
+      {{2, -1e31, -1}, {3, 1e31, 1}},         // just beyond the frames
+      {{-1e29, 7, -1}, {-1e29 + 1, 8, 1}},    // far out, but held
+      {{4, 4, -1}, {4, 4, 1}},                // a point (a line's box seen end on)
+      {{1e-30, 1e-30, -1}, {2e-30, 2e-30, 1}} // tiny, near the origin
+  };
+  Expected held;
+  std::vector<std::pair<ElementId, Box>> boxed;
+  for (int id = 1; id <= 60; ++id) {
+    // Ordinary boxes, with every kind among them.
+    Box b = id % 10 == 0 ? kinds[(id / 10) % 6] : boxAt(id % 9, id / 9, 0.5);
+    boxed.emplace_back(ElementId(id), b);
+    held[id] = b;
+  }
+  ViewPickIndex index(boxed, {});
+  const Vec3 probes[] = {{-1e6, 5.5, 10},        {1.5e35, 0.5, 10}, {2.5, 1e20, 10},
+                         {-1e29 + 0.5, 7.5, 10}, {4, 4, 10},        {1.5e-30, 1.5e-30, 10},
+                         {0.25, 0.25, 10},       {3.25, 2.25, 10},  {1.5e-30, 0, 10}};
+  auto check = [&](const char* when) {
+    std::vector<ElementId> found;
+    for (const Vec3& at : probes)
+      for (double tolerance : {0.0, 0.1}) {
+        index.queryLine(at, {0, 0, -1}, tolerance, found);
+        ASSERT_EQ(found, expectedOnLine(held, at, tolerance))
+            << when << " at " << at.x << "," << at.y << " tolerance " << tolerance;
+      }
+  };
+  check("built");
+  // Every kind moves onto an ordinary element and back, and a far box into a full node.
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < 6; ++k) {
+      const int id = 11 + 7 * k;
+      const Box b = round == 0 ? kinds[k] : boxAt(id % 9, id / 9, 0.5);
+      index.update(ElementId(id), b);
+      held[id] = b;
+      check(round == 0 ? "moved out" : "moved back");
+    }
+  }
+  for (int k = 0; k < 6; ++k) {
+    index.update(ElementId(11 + 7 * k), kinds[k]);
+    held[11 + 7 * k] = kinds[k];
+  }
+  for (int id = 100; id < 200; ++id) { // enough new elements for a rebuild
+    index.update(ElementId(id), boxAt(id % 13, id / 13, 0.25));
+    held[id] = boxAt(id % 13, id / 13, 0.25);
+  }
+  index.compactIfWorthIt();
+  check("rebuilt");
 }
 
 } // namespace
