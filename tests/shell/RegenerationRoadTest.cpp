@@ -7,6 +7,7 @@
 #include "model/Element.h"
 #include "regen/ElemDep.h"
 #include "regen/RegenStep.h"
+#include "shell/document/CArchive.h"
 #include "shell/document/MFCDoc.h"
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
@@ -119,4 +120,57 @@ TEST(RegenerationRoad, AChangeRegeneratesItsDependantsInOrderAndUndoesWhole) {
   EXPECT_EQ(static_cast<RoadElem*>(doc->getElement(aId))->m_width, 2.0);
   EXPECT_TRUE(getUpdatedElemDep(doc)->getChildren(aId).contains(bId));
   EXPECT_TRUE(getUpdatedElemDep(doc)->getChildren(bId).contains(cId));
+}
+
+// A document just read builds its dependency graph at its first idle turn outside a
+// transaction, not before: the first edit then finds it ready, and regenerates as it would
+// have with a graph built on demand.
+TEST(RegenerationRoad, AReadDocumentBuildsItsGraphWhenFirstIdle) {
+  ScopedWarnCapture warnings;
+  std::string bytes;
+  ElementId aId, bId;
+  {
+    MFCDoc made;
+    made.OnNewDocument(UT_Metric);
+    ADocument* doc = made.getADocument();
+    auto* b = new RoadElem(ControlledDocAccess(doc));
+    auto* a = new RoadElem(ControlledDocAccess(doc));
+    doc->addElement(b);
+    doc->addElement(a);
+    b->m_follows = a->id();
+    aId = a->id();
+    bId = b->id();
+    CArchive ar(CArchive::store);
+    made.Serialize(ar);
+    bytes = ar.getBuffer();
+  }
+  auto read = [&bytes] {
+    auto shell = std::make_unique<MFCDoc>();
+    CArchive ar(CArchive::load, bytes);
+    shell->Serialize(ar);
+    return shell;
+  };
+  // The graph as it stands, not brought up to date.
+  auto built = [&](MFCDoc& shell) {
+    return shell.getADocument()->getElemDepForWrite()->getChildren(aId).contains(bId);
+  };
+
+  auto shell = read();
+  ADocument* doc = shell->getADocument();
+  s_doc = doc;
+  EXPECT_FALSE(built(*shell)) << "reading builds nothing";
+  doc->beginUndoTransaction(1, ElementId(), false);
+  shell->onIdle();
+  EXPECT_FALSE(built(*shell)) << "not while a transaction is open";
+  doc->endOrAbortUndoTransaction(EoaType::kAbort, 1);
+  shell->onIdle();
+  EXPECT_TRUE(built(*shell));
+
+  s_ran.clear();
+  doc->beginUndoTransaction(1, ElementId(), false);
+  static_cast<RoadElem*>(doc->getElement(aId))->setWidth(2.0);
+  ASSERT_EQ(doc->regenerate(), ErrSuccess);
+  doc->endOrAbortUndoTransaction(EoaType::kEnd, 1);
+  EXPECT_EQ(s_ran,
+            (std::vector<std::string>{std::to_string(aId.asInt()), std::to_string(bId.asInt())}));
 }

@@ -31,6 +31,7 @@
 #include "model/DocumentHistory.h"
 #include "model/Register.h"
 #include "os/Compression.h"
+#include "regen/ElemDep.h"
 #include "shell/application/MFCDocTemplate.h"
 #include "shell/application/MFCMainFrame.h"
 #include "shell/application/ShellCommands.h"
@@ -403,6 +404,7 @@ void MFCDoc::bindModel(Owner<ADocument> model) {
   }
   static_cast<void>(model.release());
   m_firstLoad = false;
+  m_graphToBuild = true;
   m_pADoc->getUndoMgrForWrite()->enableUndo(false);
   m_pADoc->setIsUserChanging(true);
 }
@@ -692,6 +694,13 @@ void MFCDoc::endEditing(int action) {
 }
 
 void MFCDoc::onIdle() {
+  // A model just read has its whole graph pending; built here, between the user's actions,
+  // it is ready for the first edit. Not while a transaction is open, where the model may be
+  // part way through a change.
+  if (m_graphToBuild && m_pADoc && !m_pADoc->getUndoMgr()->isInATransaction()) {
+    m_graphToBuild = false;
+    getUpdatedElemDep(m_pADoc);
+  }
   if (m_restartCommand != 0 && m_restartTailUid != kNoEditor && docTailUid() == m_restartTailUid)
     endEditing(1);
   if (getDocEditMgr()->getRoot()) return;

@@ -379,10 +379,12 @@ public:
   /// model must hold no transient elements unless the pending command is none, the default
   /// command or one of a few that keep them.
   void endEditing(int action) override;
-  /// The idle step of the message loop: ends a tool that is still the one running when the
-  /// restart was set, then, once the document stack is idle, posts the pending command when
-  /// it is enabled. A disabled one waits while the document is in failure mode, else gives
-  /// way to the main window's default command (and is dropped when it is that one).
+  /// The idle step of the message loop: builds the dependency graph of a model just read
+  /// (at the first turn outside a transaction, so that the first edit does not pay for
+  /// it); ends a tool that is still the one running when the restart was set, then, once
+  /// the document stack is idle, posts the pending command when it is enabled. A disabled
+  /// one waits while the document is in failure mode, else gives way to the main window's
+  /// default command (and is dropped when it is that one).
   void onIdle();
   /// The graphic view the running document tool was started in (forgotten by endEditing
   /// and when the window goes).
@@ -445,6 +447,8 @@ private:
   // The uid of the document stack's tail editor when the restart was set (none: ~0).
   uint32_t m_restartTailUid = 0xFFFFFFFFu;
   bool m_firstLoad = true;
+  // A model was bound since the last idle turn: its dependency graph is still to be built.
+  bool m_graphToBuild = false;
   bool m_appendToSaveName = false;
   AString m_appendedSaveText;
   MFCDoc* m_pMergePartner = nullptr;
