@@ -1,7 +1,8 @@
 // A document of a chain of N elements (a few numbers, a short label, a reference to the one
 // before), at 10^3, 10^4 and 10^5 elements: the bytes stored per element, storing it and
 // reading it back (the whole document stream, header and load steps included), the first
-// change after reading it against a later one, and closing it, per element.
+// change after reading it (straight away or after the idle turn that follows) against a
+// later one, that idle turn, and closing it, per element.
 
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
@@ -88,10 +89,11 @@ void BM_ChainOpen(benchmark::State& state) {
 }
 
 // One element's change in a transaction that regenerates, as a user's edit makes it: the
-// first after the document was read (range 1 = 1) or a later one (0).
+// first straight after the document was read (range 1 = 1), the first after the idle turn
+// that follows reading (2), or a later one (0).
 void BM_ChainChangeAfterOpen(benchmark::State& state) {
   ScopedWarnCapture quiet;
-  const bool first = state.range(1) != 0;
+  const int64_t mode = state.range(1);
   std::string bytes;
   {
     auto shell = makeChain(state.range(0));
@@ -118,9 +120,31 @@ void BM_ChainChangeAfterOpen(benchmark::State& state) {
     CArchive ar(CArchive::load, bytes);
     shell->Serialize(ar);
     ADocument* doc = shell->getADocument();
-    if (!first) change(doc);
+    if (mode == 0) change(doc);
+    if (mode == 2) shell->onIdle();
     state.ResumeTiming();
     change(doc);
+    state.PauseTiming();
+    shell.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The first idle turn after reading, which builds the document's dependency graph.
+void BM_ChainFirstIdle(benchmark::State& state) {
+  ScopedWarnCapture quiet;
+  std::string bytes;
+  {
+    auto shell = makeChain(state.range(0));
+    bytes = stored(*shell);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto shell = std::make_unique<MFCDoc>();
+    CArchive ar(CArchive::load, bytes);
+    shell->Serialize(ar);
+    state.ResumeTiming();
+    shell->onIdle();
     state.PauseTiming();
     shell.reset();
     state.ResumeTiming();
@@ -148,8 +172,13 @@ void BM_ChainClose(benchmark::State& state) {
 BENCHMARK(BM_ChainSave)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainOpen)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainChangeAfterOpen)
-    ->ArgsProduct({{1'000, 100'000}, {1, 0}})
+    ->ArgsProduct({{1'000, 100'000}, {1, 2, 0}})
     ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5);
+BENCHMARK(BM_ChainFirstIdle)
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(BM_ChainClose)
     ->Arg(1'000)
