@@ -484,9 +484,10 @@ JournalControl* JournalEdit::fieldCommand(MFCDialogCore* core, unsigned notifyCo
 
 JournalControl* JournalEdit::fieldChar(MFCDialogCore* core, unsigned character, unsigned,
                                        unsigned) {
-  // Escape cancels the box whether or not its text changed: the replay must cancel too.
+  // Enter and Escape end the box whether or not its text changed: the replay must end it
+  // too, or the box stays open and takes what the user did next.
   m_endingKey = character == kEscapeKey ? kEscapeKey : 0;
-  return m_changed || m_endingKey ? recordNotification(core, Select) : nullptr;
+  return recordNotification(core, Select);
 }
 
 JournalDialogControl* JournalEdit::recordNotification(MFCDialogCore* core, NotificationType n) {

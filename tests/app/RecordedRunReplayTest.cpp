@@ -460,9 +460,10 @@ protected:
         send(kNumberTool);
         toolRuns = false;
         std::wstring keys;
-        switch (pick(3)) {
+        switch (pick(4)) {
         case 0: keys = L"\b\b\b\b" + std::to_wstring(3 + pick(90)) + L"\r"; break;
         case 1: keys = L"\b" + std::to_wstring(pick(10)) + L"\x1b"; break;
+        case 2: keys = L"\r"; break; // the number shown, taken as it is
         default: keys = L"\x1b"; break;
         }
         typeIntoView(window, AString(keys));
@@ -898,6 +899,37 @@ TEST_F(RecordedRunReplayTest, WindowsOfOneTitleAreNamedByTheirPlace) {
   EXPECT_FALSE(stopped.played);
   EXPECT_NE(stopped.message.find("Wall Schedule names 2 windows"), std::string::npos)
       << stopped.message;
+}
+
+// Enter on the number a box over the canvas shows, untouched, ends the box as the user
+// left it: the replay must end it too, or the click that follows finishes the box instead
+// of reaching the tool.
+TEST_F(RecordedRunReplayTest, EnterOnAnUntouchedBoxEndsItInTheReplayToo) {
+  RunResult user;
+  std::string memory;
+  start({}, &memory, "user");
+  send(kOpenWindow);
+  MFCView* window = getActiveMFCView();
+  ASSERT_NE(window, nullptr);
+  send(kNumberTool);
+  typeIntoView(window, AString(L"\r"));
+  ASSERT_EQ(getFocusedEditBox(window), nullptr) << "Enter ended the box";
+  window->processMouse(1, 1, 200, 150);
+  window->processMouse(2, 0, 200, 150);
+  send(kMarkTool);
+  window->processMouse(1, 1, 300, 150);
+  window->processMouse(2, 0, 300, 150);
+  m_app->OnJournalStop();
+  user.journal = memory;
+  collect(user, "user");
+  EXPECT_NE(user.journal.find("\"2000 , 2000\" , \"Select\" , \"2.50\"\r\n"), std::string::npos)
+      << user.journal;
+
+  const RunResult replayed = replay(user.journal, "untouched");
+  EXPECT_TRUE(replayed.played) << replayed.message;
+  EXPECT_EQ(replayed.marks, user.marks);
+  EXPECT_TRUE(replayed.stored == user.stored) << "the replay stored another project";
+  EXPECT_EQ(withoutPlaybackNotes(replayed.journal), user.journal);
 }
 
 // Seeded runs of what users do, each recorded, then replayed on a fresh start-up with

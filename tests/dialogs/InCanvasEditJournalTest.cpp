@@ -195,7 +195,10 @@ TEST_F(InCanvasEditJournal, EnterRecordsTheFieldAndReplaysIntoTheSameText) {
   }
 }
 
-TEST_F(InCanvasEditJournal, OnlyAChangedTextEnteredIsRecorded) {
+// Enter on the text the box first showed ends the box without a change. It is recorded
+// with that text all the same, and the replay ends the box too: left open, the box would
+// take what the user did next (a click commits or cancels it).
+TEST_F(InCanvasEditJournal, EnterOnTheFirstTextIsRecordedAndTheReplayEndsTheBox) {
   const struct {
     const char* what;
     std::wstring keys;
@@ -203,6 +206,7 @@ TEST_F(InCanvasEditJournal, OnlyAChangedTextEnteredIsRecorded) {
       {"Enter on the first text", L"\r"},
   };
   for (const auto& c : cases) {
+    g_outcome = Outcome();
     std::string recorded;
     {
       ScopedJournalMgr journal;
@@ -211,8 +215,23 @@ TEST_F(InCanvasEditJournal, OnlyAChangedTextEnteredIsRecorded) {
       typeIntoView(m_window, AString(c.keys));
       recorded = journal.stopRecording();
     }
+    const Outcome user = g_outcome;
     EXPECT_EQ(box(), nullptr) << c.what << ": the key ended the edit";
-    EXPECT_EQ(recorded.find("QelJrn.Edit"), std::string::npos) << c.what << "\n" << recorded;
+    EXPECT_TRUE(user.texts.empty()) << c.what << ": nothing was changed";
+    EXPECT_NE(recorded.find(", \"2000 , 2000\" , \"Select\" , \"2.50\"\r\n"), std::string::npos)
+        << c.what << "\n"
+        << recorded;
+
+    g_outcome = Outcome();
+    open(false);
+    JournalPlaybackResult replayed;
+    {
+      ScopedJournalMgr journal;
+      replayed = journal.playText(recorded);
+    }
+    EXPECT_TRUE(replayed.finished) << c.what << ": " << replayed.message.astr();
+    EXPECT_EQ(g_outcome, user) << c.what;
+    EXPECT_EQ(box(), nullptr) << c.what << ": the replay ended the box";
   }
 }
 

@@ -134,9 +134,9 @@ void ShellEditBox::typeChar(wchar_t ch) {
   controlWnd().notifyParent(m_combo ? CBN_EDITCHANGE : EN_CHANGE);
 }
 
-// Enter ends the edit with the box's text, so it is what the journal keeps (the text
-// recorded with it when it changed). Escape is recorded too, with the key, so that the
-// field's replay cancels the box where the user cancelled it.
+// Enter ends the edit with the box's text, so it is what the journal keeps, changed or not.
+// Escape is recorded too, with the key, so that the field's replay cancels the box where
+// the user cancelled it.
 void ShellEditBox::forwardEnterOrEscape(unsigned ch, unsigned repeatCount, unsigned flags) {
   MFCView* view = getWindow();
   if (!view) {
