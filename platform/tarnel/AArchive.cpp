@@ -63,6 +63,10 @@ constexpr uint32_t kMaxEmptyElements = 1u << 16;
 constexpr size_t kExpectAfter = 64;
 
 [[noreturn]] void fail(const std::string& what) { throw Archive::Exception(what); }
+// Kept out of line and out of the hot paths, so that each check costs a compare and a jump.
+[[noreturn, gnu::cold, gnu::noinline]] void fail(const char* what) {
+  throw Archive::Exception(what);
+}
 
 const std::vector<const ARuntimeClass*>& chainOf(const ARuntimeClass& cls) {
   return cls.storedChain();
@@ -970,7 +974,9 @@ private:
   uint32_t elementCount(const StoredType& s) {
     uint32_t n = u32();
     size_t min = s.element->minSize;
-    if (min ? n > left() / min : n > kMaxEmptyElements)
+    size_t bytes = 0;
+    if (min ? __builtin_mul_overflow(size_t(n), min, &bytes) || bytes > left()
+            : n > kMaxEmptyElements)
       fail("a collection is longer than the stream");
     return n;
   }
