@@ -272,7 +272,10 @@ void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<Eleme
     m_stepParents.clear();
     step->getParents(access, &m_stepParents);
     for (const Atom& atom : m_stepParents) {
-      parents->push_back(atom.getElementId());
+      // Runs of one element's atoms (a finish step lists all of its own) go in once: the
+      // list is sorted and made unique below all the same.
+      if (parents->empty() || parents->back() != atom.getElementId())
+        parents->push_back(atom.getElementId());
       if (atom.isWildcard())
         wildcards->append(atom);
       else if (atom.getElementId() != id)
