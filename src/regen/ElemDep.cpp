@@ -33,6 +33,7 @@
 #include "tarnel/QelMap.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -323,8 +324,9 @@ void ElemDepImpl::update(ADocument* doc) {
   std::vector<ElementId> parents;
   std::vector<Atom> atoms;
   // Nothing here changes a category or the bound parameters: each category's offer is
-  // gathered once for all the dirty elements.
-  ParamListingScope listing(*doc);
+  // gathered once for all the dirty elements (for a few, its table would cost more).
+  std::optional<ParamListingScope> listing;
+  if (dirty.size() > 16) listing.emplace(*doc);
   for (ElementId id : dirty) {
     Arr<Atom> wildcards;
     m_wildcardParents.erase(id);
