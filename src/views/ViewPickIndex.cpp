@@ -137,7 +137,7 @@ void ViewPickIndex::build(std::vector<std::pair<ElementId, Box>> boxed) {
 
 namespace {
 // 2^shift, for shifts well inside a double's exponents.
-double powerOfTwo(int shift) {
+inline double powerOfTwo(int shift) {
   const uint64_t bits = static_cast<uint64_t>(shift + 1023) << 52;
   double v;
   std::memcpy(&v, &bits, sizeof v);
@@ -152,7 +152,7 @@ double ViewPickIndex::Node::at(int axis, int q) const {
   return static_cast<double>(base[axis]) + static_cast<double>(q) * powerOfTwo(shift[axis]);
 }
 
-ViewPickIndex::Frame::Frame(const Node& node) {
+inline ViewPickIndex::Frame::Frame(const Node& node) {
   for (int a = 0; a < 3; ++a) {
     base[a] = node.base[a];
     step[a] = powerOfTwo(node.shift[a]);
