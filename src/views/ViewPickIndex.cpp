@@ -135,23 +135,6 @@ void ViewPickIndex::build(std::vector<std::pair<ElementId, Box>> boxed) {
     m_where.set(m_extra[i].first, -1 - static_cast<int>(i));
 }
 
-namespace {
-// 2^shift, for shifts well inside a double's exponents.
-inline double powerOfTwo(int shift) {
-  const uint64_t bits = static_cast<uint64_t>(shift + 1023) << 52;
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-} // namespace
-
-double ViewPickIndex::Node::at(int axis, int q) const {
-  // The step is a power of two and the quantum at most 9 bits: the product is exact, and
-  // the sum is rounded once, so the value is the same wherever it is computed (the queries
-  // compute it as their frame does).
-  return static_cast<double>(base[axis]) + static_cast<double>(q) * powerOfTwo(shift[axis]);
-}
-
 inline ViewPickIndex::Frame::Frame(const Node& node) {
   for (int a = 0; a < 3; ++a) {
     base[a] = node.base[a];
@@ -167,21 +150,23 @@ ViewPickIndex::Box ViewPickIndex::trueSlotBox(int node, int slot) const {
   return item.live ? item.box : emptyBox();
 }
 
-void ViewPickIndex::setSlotBox(int index, int slot, const Box& box) {
+bool ViewPickIndex::setSlotBox(int index, int slot, const Box& box) {
   Node& node = m_nodes[index];
-  if (isEmpty(box)) {
-    for (int a = 0; a < 3; ++a) {
-      node.lo[a][slot] = kQuanta;
-      node.hi[a][slot] = 0;
-    }
-    return;
+  if (!isEmpty(box))
+    for (int a = 0; a < 3; ++a)
+      if (box.lo[a] < node.at(a, 0) || box.hi[a] > node.at(a, kQuanta)) {
+        reframe(index);
+        return true;
+      }
+  uint8_t before[6];
+  for (int a = 0; a < 3; ++a) {
+    before[2 * a] = node.lo[a][slot];
+    before[2 * a + 1] = node.hi[a][slot];
   }
-  for (int a = 0; a < 3; ++a)
-    if (box.lo[a] < node.at(a, 0) || box.hi[a] > node.at(a, kQuanta)) {
-      reframe(index);
-      return;
-    }
   quantize(node, slot, box);
+  for (int a = 0; a < 3; ++a)
+    if (before[2 * a] != node.lo[a][slot] || before[2 * a + 1] != node.hi[a][slot]) return true;
+  return false;
 }
 
 void ViewPickIndex::quantize(Node& node, int slot, const Box& box) {
@@ -193,14 +178,15 @@ void ViewPickIndex::quantize(Node& node, int slot, const Box& box) {
     return;
   }
   for (int a = 0; a < 3; ++a) {
-    const double step = powerOfTwo(node.shift[a]);
+    const double perStep = powerOfTwo(-node.shift[a]);
     // The last quantum at or below the low corner, the first at or above the high one.
-    double guess = std::floor((box.lo[a] - node.base[a]) / step);
+    // Each from a guess by truncation, put right by the values themselves.
+    double guess = (box.lo[a] - node.base[a]) * perStep;
     int q = static_cast<int>(std::clamp(guess, 0.0, static_cast<double>(kQuanta)));
     while (q > 0 && node.at(a, q) > box.lo[a]) --q;
     while (q < kQuanta && node.at(a, q + 1) <= box.lo[a]) ++q;
     node.lo[a][slot] = static_cast<uint8_t>(q);
-    guess = std::ceil((box.hi[a] - node.base[a]) / step);
+    guess = (box.hi[a] - node.base[a]) * perStep;
     q = static_cast<int>(std::clamp(guess, 0.0, static_cast<double>(kQuanta)));
     while (q < kQuanta && node.at(a, q) < box.hi[a]) ++q;
     while (q > 0 && node.at(a, q - 1) >= box.hi[a]) --q;
@@ -319,15 +305,12 @@ int ViewPickIndex::buildNode(int begin, int end, int parent, int slotInParent) {
 
 void ViewPickIndex::refitItem(int item) {
   int node = m_items[item].leaf / kWidth, slot = m_items[item].leaf % kWidth;
-  Box before = nodeBox(m_nodes[node]);
-  setSlotBox(node, slot, m_items[item].live ? m_items[item].box : emptyBox());
-  // Up the tree while a node's box changes: a small move inside it stops at once.
-  while (m_links[node].parent >= 0) {
-    Box after = nodeBox(m_nodes[node]);
-    if (std::memcmp(&before, &after, sizeof(Box)) == 0) break;
+  bool changed = setSlotBox(node, slot, m_items[item].live ? m_items[item].box : emptyBox());
+  // Up the tree while a node's quanta change: a small move inside a slot's quanta stops at
+  // once.
+  while (changed && m_links[node].parent >= 0) {
     const int parent = m_links[node].parent;
-    before = nodeBox(m_nodes[parent]);
-    setSlotBox(parent, m_links[node].slotInParent, after);
+    changed = setSlotBox(parent, m_links[node].slotInParent, nodeBox(m_nodes[node]));
     node = parent;
   }
 }

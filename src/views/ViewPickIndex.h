@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,13 @@ private:
   // meets the slot's box taken in by a quantum) is answered from the node alone; only a
   // line that meets the slot's box but not surely tests the exact box.
   static constexpr int kQuanta = 255;
+  /// 2^shift, for shifts well inside a double's exponents.
+  static double powerOfTwo(int shift) {
+    const uint64_t bits = static_cast<uint64_t>(shift + 1023) << 52;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
   struct alignas(64) Node {
     float base[3];
     int8_t shift[3]; // the step is 2^shift
@@ -62,8 +70,12 @@ private:
     uint8_t hi[3][kWidth]; // a slot with lo above hi on the first axis is empty
     int32_t child[kWidth];
     int32_t id[kWidth]; // the element of an item slot
-    /// The value of quantum `q` along the axis.
-    double at(int axis, int q) const;
+    /// The value of quantum `q` along the axis. The step is a power of two and the quantum
+    /// at most 9 bits: the product is exact and the sum rounded once, so the value is the
+    /// same wherever it is computed (the queries compute it as their frame does).
+    double at(int axis, int q) const {
+      return static_cast<double>(base[axis]) + static_cast<double>(q) * powerOfTwo(shift[axis]);
+    }
   };
   static_assert(sizeof(Node) == 128, "a node is two cache lines");
   // A node's frame as doubles, made once for all the slots a query reads.
@@ -140,7 +152,8 @@ private:
   Box trueSlotBox(int node, int slot) const;
   /// Sets the slot's quanta, the node's frame and every slot's quanta again when the box
   /// leaves the frame.
-  void setSlotBox(int node, int slot, const Box& box);
+  /// Whether the node's quanta changed.
+  bool setSlotBox(int node, int slot, const Box& box);
   void quantize(Node& node, int slot, const Box& box);
   /// The frame of the node's slots' boxes, and their quanta in it.
   void reframe(int node);
