@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 // What a box whose items all left holds: no query meets it.
@@ -390,8 +391,9 @@ std::vector<std::pair<ElementId, ViewPickIndex::Box>> ViewPickIndex::boxedElemen
   return all;
 }
 
-template <class Test, class Sure>
-void ViewPickIndex::query(const Test& test, const Sure& sure, std::vector<ElementId>& out) const {
+template <class Test, class Sure, class Prepare>
+void ViewPickIndex::query(const Test& test, const Sure& sure, const Prepare& prepare,
+                          std::vector<ElementId>& out) const {
   out.assign(m_unboxed.begin(), m_unboxed.end());
   if (!m_nodes.empty()) {
     // Each level holds at most a node's children: the depth stays below 16 for 2^31 items.
@@ -401,6 +403,7 @@ void ViewPickIndex::query(const Test& test, const Sure& sure, std::vector<Elemen
     while (top > 0) {
       const Node& node = m_nodes[stack[--top]];
       const Frame frame(node);
+      prepare(node);
       for (int k = 0; k < kWidth; ++k) {
         const int32_t child = node.child[k];
         if (child == kNoChild || node.lo[0][k] > node.hi[0][k]) continue;
@@ -462,16 +465,51 @@ void ViewPickIndex::queryLine(const Vec3& origin, const Vec3& direction, double 
       if (!(b.lo[a] - tolerance <= b.hi[a] + tolerance)) return false;
     return test(b);
   };
-  query(test, sure, out);
+  query(
+      test, sure, [](const Node&) {}, out);
 }
 
 void ViewPickIndex::queryBox(const Outline& area, std::vector<ElementId>& out) const {
   Box q = boxOf(area);
+  // Each node's quanta of the area's corners: the first quantum at or above the low corner
+  // and the last at or below the high one, -2 or 257 when there is none (a quantum's value
+  // grows with it, also a quantum before the first or after the last). A slot's box then
+  // meets the area as its values would, compared as integers.
+  int from[3] = {0, 0, 0}, to[3] = {0, 0, 0};
+  auto prepare = [&](const Node& node) {
+    for (int a = 0; a < 3; ++a) {
+      if (q.lo[a] != q.lo[a] || q.hi[a] != q.hi[a]) {
+        // No value compares with not-a-number: nothing is left out along this axis.
+        from[a] = -2;
+        to[a] = 257;
+        continue;
+      }
+      const double perStep = powerOfTwo(-node.shift[a]);
+      double guess = std::clamp((q.lo[a] - node.base[a]) * perStep, -1.0, 256.0);
+      int f = static_cast<int>(guess);
+      while (f > -1 && node.at(a, f - 1) >= q.lo[a]) --f;
+      while (f <= 256 && node.at(a, f) < q.lo[a]) ++f;
+      from[a] = f; // 257: none
+      guess = std::clamp((q.hi[a] - node.base[a]) * perStep, -1.0, 256.0);
+      int t = static_cast<int>(guess);
+      while (t < 256 && node.at(a, t + 1) <= q.hi[a]) ++t;
+      while (t >= -1 && node.at(a, t) > q.hi[a]) --t;
+      to[a] = t; // -2: none
+    }
+  };
   // An area that meets a box inside another meets that one too, whichever way round.
   auto test = [&](const auto& b) {
-    for (int a = 0; a < 3; ++a)
-      if (b.hi[a] < q.lo[a] || b.lo[a] > q.hi[a]) return false;
-    return true;
+    if constexpr (std::is_same_v<std::decay_t<decltype(b)>, SlotView>) {
+      const Node& node = *b.lo.node;
+      const int k = b.lo.slot, inset = b.lo.inset;
+      for (int a = 0; a < 3; ++a)
+        if (node.hi[a][k] - inset < from[a] || node.lo[a][k] + inset > to[a]) return false;
+      return true;
+    } else {
+      for (int a = 0; a < 3; ++a)
+        if (b.hi[a] < q.lo[a] || b.lo[a] > q.hi[a]) return false;
+      return true;
+    }
   };
-  query(test, test, out);
+  query(test, test, prepare, out);
 }

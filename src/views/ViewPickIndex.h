@@ -166,8 +166,10 @@ private:
   void eraseBoxed(ElementId id);
   /// `test` answers for a box; `sure` for a box inside the item's exact box, true only where
   /// `test` of the exact box would be.
-  template <class Test, class Sure>
-  void query(const Test& test, const Sure& sure, std::vector<ElementId>& out) const;
+  /// `prepare` is called with each node before its slots are tested.
+  template <class Test, class Sure, class Prepare>
+  void query(const Test& test, const Sure& sure, const Prepare& prepare,
+             std::vector<ElementId>& out) const;
 
   std::vector<Item> m_items;
   std::vector<Node> m_nodes;

@@ -171,7 +171,26 @@ TEST(ViewPickIndex, BoxesAtInfinityBeyondAFloatOrFarApartAreFoundWhereTheyAre) {
             << when << " at " << at.x << "," << at.y << " tolerance " << tolerance;
       }
   };
+  auto checkAreas = [&](const char* when) {
+    const Outline areas[] = {Outline({-inf, -inf, -inf}, {inf, inf, inf}),
+                             Outline({1e34, -1, -1}, {inf, 2, 1}), Outline({-inf, 4, 0}, {4, 4, 0}),
+                             Outline({1e-30, 1e-30, 0}, {1.5e-30, 1.5e-30, 0}),
+                             Outline({2.5, 1e31, 0}, {2.75, inf, 0})};
+    std::vector<ElementId> found;
+    for (const Outline& area : areas) {
+      index.queryBox(area, found);
+      std::vector<ElementId> expected;
+      for (const auto& [id, b] : held) {
+        bool meets = true;
+        for (int a = 0; a < 3; ++a)
+          meets = meets && b->hi[a] >= area.minAt(a) && b->lo[a] <= area.maxAt(a);
+        if (meets) expected.push_back(ElementId(id));
+      }
+      ASSERT_EQ(found, expected) << when << " area from " << area.minAt(0) << "," << area.minAt(1);
+    }
+  };
   check("built");
+  checkAreas("built");
   // Every kind moves onto an ordinary element and back, and a far box into a full node.
   for (int round = 0; round < 2; ++round) {
     for (int k = 0; k < 6; ++k) {
@@ -192,6 +211,7 @@ TEST(ViewPickIndex, BoxesAtInfinityBeyondAFloatOrFarApartAreFoundWhereTheyAre) {
   }
   index.compactIfWorthIt();
   check("rebuilt");
+  checkAreas("rebuilt");
 }
 
 } // namespace
