@@ -241,13 +241,27 @@ protected:
     }
   }
   ~RecordedRunReplayTest() override {
+    endApp();
+    // The extensions go after the application, whose documents still tell them they close
+    // (the grid layer frees a schedule's tables then).
+    if (m_extensionsInstalled) ShellExtensions::install(nullptr);
+    DebugModeTable::clearAll();
+    resetMessageQueue();
+  }
+
+  // The dialogs and the grid layer above the shell, as the program's start-up installs
+  // them; they stay until the test's application has ended.
+  void installProgramExtensions() {
+    registerDialogShellExtensions();
+    registerGridLayer();
+    m_extensionsInstalled = true;
+  }
+  void endApp() {
     if (m_app) {
       getDocEditMgr()->abortEditors(nullptr);
       m_app->ExitInstance();
     }
     m_app.reset();
-    DebugModeTable::clearAll();
-    resetMessageQueue();
   }
 
   // A fresh start-up of the application on `args`, its GUIDs seeded alike each time, with
@@ -256,11 +270,7 @@ protected:
   // `name` has a settings folder of its own, holding only the starting export-layer table:
   // that table is a file outside the project, which a run edits for the next.
   MFCApp& start(std::vector<AString> args, std::string* memory, const std::string& name) {
-    if (m_app) {
-      getDocEditMgr()->abortEditors(nullptr);
-      m_app->ExitInstance();
-    }
-    m_app.reset();
+    endApp();
     resetMessageQueue();
     const fs::path settings = settingsOf(name);
     fs::remove_all(settings);
@@ -680,6 +690,7 @@ protected:
   ScriptedAnswerSource m_answers;
   ScopedAnswerSource m_installed{&m_answers};
   std::unique_ptr<MFCApp> m_app;
+  bool m_extensionsInstalled = false;
 };
 
 TEST_F(RecordedRunReplayTest, AReplayOnAFreshStartRecordsTheSameJournalAndStoresTheSameProject) {
@@ -754,11 +765,7 @@ TEST_F(RecordedRunReplayTest, AReplayThatDiffersFromTheRunIsCaught) {
 // within its own event, and the turn to the model window is journaled as such, so that the
 // replay commits where the user's run did.
 TEST_F(RecordedRunReplayTest, ScheduleEditsCommitWithinTheirOwnEventsWhenTheUserTurnsAway) {
-  registerDialogShellExtensions();
-  registerGridLayer();
-  struct Uninstall {
-    ~Uninstall() { ShellExtensions::install(nullptr); }
-  } uninstall;
+  installProgramExtensions();
   RunResult user;
   std::string memory;
   start({}, &memory, "user");
@@ -808,11 +815,7 @@ TEST_F(RecordedRunReplayTest, ScheduleEditsCommitWithinTheirOwnEventsWhenTheUser
 // Closing the schedule's window with an edit waiting for its commit commits it first: the
 // Close is journaled after the edit's event, and the replay closes the window too.
 TEST_F(RecordedRunReplayTest, AScheduleWindowClosedWithAnEditWaitingCommitsItBeforeTheClose) {
-  registerDialogShellExtensions();
-  registerGridLayer();
-  struct Uninstall {
-    ~Uninstall() { ShellExtensions::install(nullptr); }
-  } uninstall;
+  installProgramExtensions();
   RunResult user;
   std::string memory;
   start({}, &memory, "user");
@@ -853,11 +856,7 @@ TEST_F(RecordedRunReplayTest, AScheduleWindowClosedWithAnEditWaitingCommitsItBef
 // the first of that title. The name without its place, as an older journal has it, names
 // both windows and stops the playback at its line.
 TEST_F(RecordedRunReplayTest, WindowsOfOneTitleAreNamedByTheirPlace) {
-  registerDialogShellExtensions();
-  registerGridLayer();
-  struct Uninstall {
-    ~Uninstall() { ShellExtensions::install(nullptr); }
-  } uninstall;
+  installProgramExtensions();
   RunResult user;
   std::string memory;
   start({}, &memory, "user");
@@ -937,12 +936,7 @@ TEST_F(RecordedRunReplayTest, EnterOnAnUntouchedBoxEndsItInTheReplayToo) {
 // (GUIDs seeded alike) and records the user's journal again. ZOLMO_REPLAY_SEEDS sets how
 // many seeds run (32 unless set); a failure names its seed.
 TEST_F(RecordedRunReplayTest, SeededRunsReplayToTheUsersProjectAndJournal) {
-  // The dialogs of the layers above the shell, as the program's start-up installs them.
-  registerDialogShellExtensions();
-  registerGridLayer();
-  struct Uninstall {
-    ~Uninstall() { ShellExtensions::install(nullptr); }
-  } uninstall;
+  installProgramExtensions();
   int seeds = 32;
   if (const char* text = std::getenv("ZOLMO_REPLAY_SEEDS"); text && *text) seeds = std::atoi(text);
   for (int seed = 1; seed <= seeds; ++seed) {
