@@ -147,7 +147,7 @@ std::string UndoAppInfoIdChange::undoPrintThis() const { return tagged("(a%ld)",
 // --- UndoElementBase ---------------------------------------------------------------------------
 
 UndoElementBase::UndoElementBase(ADocument* doc, ElementId id, UndoElementAction action)
-    : m_action(action), m_id(id), m_pADoc(doc) {
+    : m_action(action), m_id(id) {
   if (doc && doc->isElementValid(id)) m_history = doc->getElementHistory(id);
 }
 
@@ -158,14 +158,15 @@ void UndoElementBase::swapAction() {
     m_action = UEA_Create;
 }
 
-void UndoElementBase::undo(bool swap) {
-  bool validBefore = m_pADoc->isElementValid(m_id);
+void UndoElementBase::undoWith(UndoMgr& mgr, bool swap) {
+  ADocument* doc = mgr.getADocument();
+  bool validBefore = doc->isElementValid(m_id);
   ElementHistory saved = m_history;
-  if (validBefore) m_history = m_pADoc->getElementHistory(m_id);
-  changeElement(swap);
-  if (m_restoreHistory && shouldRestoreHistory() && m_pADoc->isElementValid(m_id)) {
-    if (!validBefore) setElementHistoryOrigin(m_pADoc, m_id, saved);
-    restoreElementHistory(m_pADoc, m_id, saved);
+  if (validBefore) m_history = doc->getElementHistory(m_id);
+  changeElement(mgr, swap);
+  if (m_restoreHistory && shouldRestoreHistory() && doc->isElementValid(m_id)) {
+    if (!validBefore) setElementHistoryOrigin(doc, m_id, saved);
+    restoreElementHistory(doc, m_id, saved);
   }
   // The history held now is the one the next undo or redo of this record puts back; the
   // flag stays as it is until the episode ends.
@@ -181,10 +182,8 @@ Owner<ElemRec> UndoElement::copyElemRec(const ElemRec& rec) {
   return copy;
 }
 
-UndoElement::UndoElement(UndoMgr* mgr, ADocument* doc, ElemRec& live, UndoElementAction action,
-                         bool keepLive)
-    : UndoElementBase(doc, live.getElement() ? live.getElement()->id() : live.id(), action),
-      m_pMgr(mgr) {
+UndoElement::UndoElement(ADocument* doc, ElemRec& live, UndoElementAction action, bool keepLive)
+    : UndoElementBase(doc, live.getElement() ? live.getElement()->id() : live.id(), action) {
   if (action == UEA_Modify || (action == UEA_Delete && keepLive)) {
     keepCopyOf(live);
   } else if (action == UEA_Delete) {
@@ -259,16 +258,16 @@ void UndoElement::setAction(UndoElementAction action) {
   }
 }
 
-void UndoElement::changeElement(bool swap) {
-  ADocument* doc = getADocument();
+void UndoElement::changeElement(UndoMgr& mgr, bool swap) {
+  ADocument* doc = mgr.getADocument();
   ElementId id = getElementId();
   switch (getAction()) {
   case UEA_Modify: {
     Owner<ElemRec> saved = takeSaved();
     DBG_ASSERT_MSG(saved, "a modification record without its saved element");
-    m_pMgr->addElemToModified(id);
+    mgr.addElemToModified(id);
     Owner<ElemRec> replaced;
-    m_pMgr->replaceElementInDocument(id, saved.get(), swap ? &replaced : nullptr, getUserChange());
+    mgr.replaceElementInDocument(id, saved.get(), swap ? &replaced : nullptr, getUserChange());
     m_pSavedRec = std::move(replaced);
     break;
   }
@@ -278,16 +277,16 @@ void UndoElement::changeElement(bool swap) {
     if (swap) {
       // The graphics go into a fresh copy of the live record; the element object follows
       // while the document deletes it (the manager moves it into this record).
-      ElemRec& live = m_pMgr->getLiveRecord(id);
+      ElemRec& live = mgr.getLiveRecord(id);
       GRep* grep = live.relinquishGRep();
       Owner<ElemRec> kept(new ElemRec(live.id()));
       kept->history() = live.history();
       kept->setGRep(grep);
       m_pSavedRec = std::move(kept);
     }
-    m_pMgr->removeElemFromModified(id);
-    m_pMgr->addElemToDeleted(id);
-    m_pMgr->deleteElementFromDocument(id);
+    mgr.removeElemFromModified(id);
+    mgr.addElemToDeleted(id);
+    mgr.deleteElementFromDocument(id);
     break;
   }
   case UEA_Delete: {
@@ -297,11 +296,11 @@ void UndoElement::changeElement(bool swap) {
     GRep* grep = saved->relinquishGRep();
     doc->internalAddElement(element, id);
     if (grep) doc->addGRep(id, grep);
-    m_pMgr->removeElemFromDeleted(id);
-    m_pMgr->addElemToModified(id);
+    mgr.removeElemFromDeleted(id);
+    mgr.addElemToModified(id);
     break;
   }
-  case UEA_Appearance: m_pMgr->addElemToModified(id); break;
+  case UEA_Appearance: mgr.addElemToModified(id); break;
   }
   if (swap) swapAction();
 }

@@ -40,6 +40,10 @@ public:
   virtual bool isInternalTransactionMarker() const { return false; }
   virtual bool isViewItem() const { return false; }
   virtual void undo(bool swap);
+  /// The manager undoes every record through this call. Records that reach the document
+  /// or the manager take them from here, so that they need not keep pointers of their own;
+  /// the others implement undo(bool).
+  virtual void undoWith(UndoMgr& mgr, bool swap) { undo(swap); }
   /// Whether the record is one of `window` (dropped when the window closes).
   virtual bool isOfWindow(const UndoWindow* window) const { return false; }
   /// The record's tag in the undo trace: "(R5)" for a modification of element 5, "T" for a
@@ -190,14 +194,15 @@ public:
   /// Copies the element's history when the document holds the element.
   UndoElementBase(ADocument* doc, ElementId id, UndoElementAction action);
 
-  void undo(bool swap) override;
+  void undoWith(UndoMgr& mgr, bool swap) override;
   UndoElementBase* asUndoElementBase() override { return this; }
   /// Once an episode has ended, undoing the record leaves the element's history alone.
   void onEndOfEpisode() override { m_restoreHistory = false; }
 
   virtual void setAction(UndoElementAction action) { m_action = action; }
   virtual const UndoElementBase* asUndoElementBase() const { return this; }
-  virtual void changeElement(bool swap) = 0;
+  /// Changes the element of the document of `mgr`.
+  virtual void changeElement(UndoMgr& mgr, bool swap) = 0;
   virtual bool shouldRestoreHistory() const = 0;
 
   UndoElementAction getAction() const { return m_action; }
@@ -206,7 +211,6 @@ public:
   bool getRestoreHistory() const { return m_restoreHistory; }
 
 protected:
-  ADocument* getADocument() const { return m_pADoc; }
   /// With `swap`, a creation record becomes a deletion record and the other way round.
   void swapAction();
 
@@ -215,7 +219,6 @@ private:
 
   UndoElementAction m_action;
   ElementId m_id;
-  ADocument* m_pADoc;
   /// While the record is in the open transaction: the element's next older record there.
   UndoElementBase* m_pOlderOfElement = nullptr;
   bool m_restoreHistory = true;
@@ -229,9 +232,9 @@ private:
 /// fresh element and graphics, which carry the run-time state a new object starts with.
 class UndoElement : public UndoElementBase {
 public:
-  /// `live` is the element's record in the table; a deletion with `keepLive` false takes
-  /// the element and graphics out of it.
-  UndoElement(UndoMgr* mgr, ADocument* doc, ElemRec& live, UndoElementAction action, bool keepLive);
+  /// `live` is the element's record in the table of `doc`; a deletion with `keepLive` false
+  /// takes the element and graphics out of it.
+  UndoElement(ADocument* doc, ElemRec& live, UndoElementAction action, bool keepLive);
   ~UndoElement() override;
 
   std::string undoPrintThis() const override;
@@ -240,7 +243,7 @@ public:
 
   /// An appearance record keeps no copy.
   void setAction(UndoElementAction action) override;
-  void changeElement(bool swap) override;
+  void changeElement(UndoMgr& mgr, bool swap) override;
   bool shouldRestoreHistory() const override { return true; }
 
   /// The saved record, or null (creation and appearance records, or one that was used).
@@ -267,7 +270,6 @@ private:
   Owner<ElemRec> takeSaved();
   void keepCopyOf(const ElemRec& live);
 
-  UndoMgr* m_pMgr;
   FieldImage m_image;
   /// The saved state as objects; while the image is kept, a copy read back from it for a
   /// look at the saved state, or null.

@@ -6,6 +6,7 @@
 #include "model/ADocument.h"
 #include "tarnel/Debug.h"
 #include "undo/UndoLayers.h"
+#include "undo/UndoMgr.h"
 #include "views/DBView.h"
 
 #include <cstdio>
@@ -23,39 +24,40 @@ std::string tagged(const char* fmt, long value) {
 
 UndoDBView::UndoDBView(ADocument* doc, ElementId id, UndoElementAction action)
     : UndoElementBase(doc, id, action) {
-  if (action != UEA_Create) m_frame = readFrame();
+  if (action != UEA_Create) m_frame = readFrame(doc);
 }
 
-UndoDBView::Frame UndoDBView::readFrame() const {
+UndoDBView::Frame UndoDBView::readFrame(ADocument* doc) const {
   Frame frame;
-  DBView* view = dynamic_cast<DBView*>(getADocument()->getElement(getElementId()));
+  DBView* view = dynamic_cast<DBView*>(doc->getElement(getElementId()));
   DBG_ASSERT_MSG(view, "a view record for an element that is not a view");
   view->getViewFrameInfo(&frame.scale, frame.origin, nullptr, frame.horz, frame.vert);
   return frame;
 }
 
-void UndoDBView::writeFrame(const Frame& frame) const {
-  DBView* view = dynamic_cast<DBView*>(getADocument()->getElement(getElementId()));
+void UndoDBView::writeFrame(ADocument* doc, const Frame& frame) const {
+  DBView* view = dynamic_cast<DBView*>(doc->getElement(getElementId()));
   DBG_ASSERT_MSG(view, "a view record for an element that is not a view");
   // The frame alone: the camera the frame follows has an undo record of its own.
   view->setViewFrameInfoDirectly(frame.scale, frame.origin, nullptr, frame.horz, frame.vert);
 }
 
-void UndoDBView::changeElement(bool swap) {
+void UndoDBView::changeElement(UndoMgr& mgr, bool swap) {
+  ADocument* doc = mgr.getADocument();
   switch (getAction()) {
   case UEA_Modify:
     if (swap) {
-      Frame now = readFrame();
-      writeFrame(m_frame);
+      Frame now = readFrame(doc);
+      writeFrame(doc, m_frame);
       m_frame = now;
     } else {
-      writeFrame(m_frame);
+      writeFrame(doc, m_frame);
     }
     break;
   case UEA_Create:
-    if (swap) m_frame = readFrame();
+    if (swap) m_frame = readFrame(doc);
     break;
-  case UEA_Delete: writeFrame(m_frame); break;
+  case UEA_Delete: writeFrame(doc, m_frame); break;
   case UEA_Appearance: break;
   }
   if (swap) swapAction();

@@ -12,7 +12,7 @@ public:
 
   std::string undoPrintThis() const override;
   size_t heldBytes() const override { return sizeof(*this); }
-  void changeElement(bool swap) override;
+  void changeElement(UndoMgr& mgr, bool swap) override;
   bool shouldRestoreHistory() const override { return getAction() == UEA_Modify; }
 
   struct Frame {
@@ -24,8 +24,8 @@ public:
   const Frame& getSavedFrame() const { return m_frame; }
 
 private:
-  Frame readFrame() const;
-  void writeFrame(const Frame& frame) const;
+  Frame readFrame(ADocument* doc) const;
+  void writeFrame(ADocument* doc, const Frame& frame) const;
 
   Frame m_frame;
 };
