@@ -205,6 +205,15 @@ void BM_RecordCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordCopy)->Unit(benchmark::kMicrosecond);
 
+// The packed image of the same record, as an undo record keeps it.
+void BM_RecordPacked(benchmark::State& state) {
+  Doc d(1000);
+  const ElemRec* rec = d.doc->getElemTable().getElemRec(d.ids[500]);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(FieldImage::capturePacked(rec, ElemRec::classInfo()).size());
+}
+BENCHMARK(BM_RecordPacked)->Unit(benchmark::kMicrosecond);
+
 // The same copy through the archive stream, as records were copied before images.
 void BM_RecordStreamCopy(benchmark::State& state) {
   Doc d(1000);

@@ -11,6 +11,14 @@
 // written as a five-byte varint and filled in at the end. The addresses of the objects
 // outside and their count (one byte) close the image. Class numbers index a table of the
 // classes met by any walk of the process.
+//
+// A packed image holds the image's size, the place of its probed run, and where the group
+// and the word that hold the start of that run begin (varints), then the image eight bytes at a time (the
+// last word filled up with zeros), in groups of eight words. A group opens with a byte whose
+// bit k says that its word k holds bytes 0xFF. Each word then has a byte whose bit j says
+// that byte j is neither 0 nor 0xFF and is kept, then, when the group's byte says so, a
+// byte whose bit j says that byte j is 0xFF, then its kept bytes in order. Every word costs
+// the same few steps, whatever its bytes.
 
 #include "tarnel/FieldImage.h"
 
@@ -19,6 +27,8 @@
 #include "tarnel/FlatPointerMap.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -216,6 +226,200 @@ public:
 private:
   std::vector<unsigned char> m_store;
   size_t m_len = 0;
+};
+
+// The words are read and written as they lie in memory; the lowest byte of a word is the
+// first.
+static_assert(std::endian::native == std::endian::little, "packed images are read by words");
+
+constexpr size_t kGroupWords = 8;
+
+uint64_t load8(const unsigned char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+/// 0x80 in each byte of `w` that is zero, nothing elsewhere (no carry crosses a byte).
+uint64_t zeroBytes(uint64_t w) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((w & kLow7) + kLow7) | w | kLow7);
+}
+/// Bit j from the high bit of byte j.
+unsigned byteBits(uint64_t highBits) {
+  return static_cast<unsigned>(((highBits >> 7) * 0x0102040810204080ull) >> 56);
+}
+/// For the bits of a byte: how many are set (a call of the library where the machine has
+/// no popcount instruction), and for each bit j how many set bits lie below it, the place
+/// among the kept bytes of a word of byte j.
+struct ByteRanks {
+  uint8_t count = 0;
+  uint8_t below[8] = {};
+};
+constexpr std::array<ByteRanks, 256> kRanks = [] {
+  std::array<ByteRanks, 256> ranks{};
+  for (unsigned bits = 0; bits < 256; ++bits)
+    for (unsigned j = 0; j < 8; ++j) {
+      ranks[bits].below[j] = ranks[bits].count;
+      ranks[bits].count = uint8_t(ranks[bits].count + (bits >> j & 1));
+    }
+  return ranks;
+}();
+/// Byte j all ones for each bit j set.
+constexpr std::array<uint64_t, 256> kSpread = [] {
+  std::array<uint64_t, 256> spread{};
+  for (unsigned bits = 0; bits < 256; ++bits)
+    for (unsigned j = 0; j < 8; ++j)
+      if (bits >> j & 1) spread[bits] |= uint64_t(0xFF) << (8 * j);
+  return spread;
+}();
+
+void putVarint(Bytes& out, uint64_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<unsigned char>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<unsigned char>(v));
+}
+
+/// False when the bytes end before the number does.
+bool getVarint(const unsigned char*& p, const unsigned char* end, uint64_t* v) {
+  *v = 0;
+  for (int shift = 0; p < end && shift < 64; shift += 7) {
+    unsigned char b = *p++;
+    *v |= uint64_t(b & 0x7F) << shift;
+    if (!(b & 0x80)) return true;
+  }
+  return false;
+}
+
+void pack(const unsigned char* raw, size_t size, size_t probeAt, Bytes& out) {
+  const size_t words = (size + 7) / 8;
+  // At most ten bytes a word and one a group, and a word of room: the bytes of a word are
+  // all written and only the kept ones counted.
+  static thread_local Bytes groups;
+  groups.clear();
+  unsigned char* const first = groups.grow(words * 10 + words / kGroupWords + 16);
+  unsigned char* o = first;
+  unsigned char* group = nullptr;
+  size_t probeGroup = 0;
+  size_t probeWord = 0;
+  for (size_t k = 0; k < words; ++k) {
+    // The probed run's word, with its group's byte when it opens the group.
+    if (k == probeAt / 8) probeWord = size_t(o - first);
+    if (k % kGroupWords == 0) {
+      if (k / kGroupWords == probeAt / (8 * kGroupWords)) probeGroup = size_t(o - first);
+      group = o++;
+      *group = 0;
+    }
+    uint64_t w = 0;
+    if (8 * k + 8 <= size)
+      w = load8(raw + 8 * k);
+    else
+      std::memcpy(&w, raw + 8 * k, size - 8 * k);
+    const unsigned ones = byteBits(zeroBytes(~w));
+    const unsigned kept = ~(byteBits(zeroBytes(w)) | ones) & 0xFF;
+    *o++ = static_cast<unsigned char>(kept);
+    if (ones) {
+      *group = static_cast<unsigned char>(*group | 1u << (k % kGroupWords));
+      *o++ = static_cast<unsigned char>(ones);
+    }
+    // Each kept byte moves down to its place among the kept ones; the others are cleared
+    // first and move nowhere.
+    const ByteRanks& ranks = kRanks[kept];
+    const uint64_t keptBytes = w & kSpread[kept];
+    uint64_t packed = 0;
+    for (unsigned j = 0; j < 8; ++j)
+      packed |= ((keptBytes >> (8 * j)) & 0xFF) << (8 * ranks.below[j]);
+    std::memcpy(o, &packed, 8);
+    o += ranks.count;
+  }
+  out.clear();
+  putVarint(out, size);
+  putVarint(out, probeAt);
+  putVarint(out, probeGroup);
+  putVarint(out, probeWord);
+  out.append(first, size_t(o - first));
+}
+
+/// Reads a packed image back into an image, whole or only the words of its probed run: the
+/// matcher looks at that run before it unpacks the rest.
+class Unpacker {
+public:
+  /// Reads the sizes and makes room in `raw`; false when the bytes are not a packed image.
+  bool open(std::span<const unsigned char> packed, Bytes& raw) {
+    const unsigned char* p = packed.data();
+    m_end = p + packed.size();
+    uint64_t size, probe, probeGroup, probeWord;
+    if (!getVarint(p, m_end, &size) || !getVarint(p, m_end, &probe) ||
+        !getVarint(p, m_end, &probeGroup) || !getVarint(p, m_end, &probeWord) || size == 0 ||
+        size > size_t(m_end - p) * 8 || probe >= size || probeGroup >= size_t(m_end - p) ||
+        probeWord >= size_t(m_end - p))
+      return false;
+    m_groups = p;
+    m_size = static_cast<size_t>(size);
+    m_probeAt = static_cast<size_t>(probe);
+    m_probeGroup = static_cast<size_t>(probeGroup);
+    m_probeWord = static_cast<size_t>(probeWord);
+    raw.clear();
+    m_out = raw.grow((m_size + 7) / 8 * 8);
+    return true;
+  }
+  size_t size() const { return m_size; }
+  size_t probeAt() const { return m_probeAt; }
+
+  /// Unpacks all of the image; false when the bytes are damaged.
+  bool unpackAll() {
+    const unsigned char* p = m_groups;
+    return unpackWords(p, 0, (m_size + 7) / 8, 0) && p == m_end;
+  }
+  /// Unpacks the words that hold the `n` bytes from the probed run on, into their place.
+  bool unpackProbed(size_t n) {
+    const unsigned char* p = m_groups + m_probeWord;
+    return unpackWords(p, m_probeAt / 8, std::min((m_size + 7) / 8, (m_probeAt + n + 7) / 8),
+                       m_groups[m_probeGroup]);
+  }
+
+private:
+  /// From `p` at word `word` up to word `stop`; `withOnes` is the byte of the group of
+  /// `word` when it does not begin the group.
+  bool unpackWords(const unsigned char*& p, size_t word, size_t stop, unsigned withOnes) {
+    for (; word < stop; ++word) {
+      if (word % kGroupWords == 0) {
+        if (p == m_end) return false;
+        withOnes = *p++;
+      }
+      if (p == m_end) return false;
+      const unsigned kept = *p++;
+      unsigned ones = 0;
+      if (withOnes >> (word % kGroupWords) & 1) {
+        if (p == m_end) return false;
+        ones = *p++;
+      }
+      const ByteRanks& ranks = kRanks[kept];
+      const size_t n = ranks.count;
+      if (size_t(m_end - p) < n) return false;
+      uint64_t keptBytes = 0;
+      if (m_end - p >= 8)
+        keptBytes = load8(p);
+      else
+        std::memcpy(&keptBytes, p, n);
+      // Each kept byte moves up from its place among the kept ones to its own.
+      uint64_t w = 0;
+      for (unsigned j = 0; j < 8; ++j) w |= ((keptBytes >> (8 * ranks.below[j])) & 0xFF) << (8 * j);
+      w = (w & kSpread[kept]) | kSpread[ones];
+      std::memcpy(m_out + 8 * word, &w, 8);
+      p += n;
+    }
+    return true;
+  }
+
+  const unsigned char* m_groups = nullptr;
+  const unsigned char* m_end = nullptr;
+  unsigned char* m_out = nullptr;
+  size_t m_size = 0;
+  size_t m_probeAt = 0;
+  size_t m_probeGroup = 0;
+  size_t m_probeWord = 0;
 };
 
 /// The walk of a live model in the order an image holds it, shared by the writer (which
@@ -464,6 +668,28 @@ public:
     return matcher;
   }
 
+  /// Unpacks into a buffer of its own first.
+  bool runPacked(std::span<const unsigned char> packed, const void* root,
+                 const ARuntimeClass& cls) {
+    Unpacker unpacker;
+    if (m_busy || !unpacker.open(packed, m_raw)) return false;
+    // The probed run first, unpacked alone: where it differs, the walk would answer no (see
+    // run).
+    if (size_t probeAt = unpacker.probeAt()) {
+      Probe probe = probeOf(root, cls);
+      if (probe.step) {
+        if (probeAt + probe.step->size > unpacker.size() ||
+            !unpacker.unpackProbed(probe.step->size) ||
+            !equalBytes(m_raw.data() + probeAt,
+                        static_cast<const unsigned char*>(probe.object) + probe.step->offset,
+                        probe.step->size))
+          return false;
+      }
+    }
+    if (!unpacker.unpackAll()) return false;
+    return run(m_raw.data(), unpacker.size(), unpacker.probeAt(), root, cls);
+  }
+
   bool run(const unsigned char* bytes, size_t size, size_t probeAt, const void* root,
            const ARuntimeClass& cls) {
     size_t table = 1 + size_t(bytes[size - 1]) * sizeof(const AObject*);
@@ -572,6 +798,7 @@ private:
   const unsigned char* m_end = nullptr;
   size_t m_size = 0;
   bool m_busy = false;
+  Bytes m_raw;
 };
 
 class Reader {
@@ -761,4 +988,28 @@ bool FieldImage::sameAs(const FieldImage& other) const {
   if (!m_block || !other.m_block) return !m_block && !other.m_block;
   return header()->cls == other.header()->cls && header()->size == other.header()->size &&
          std::memcmp(bytes(), other.bytes(), header()->size) == 0;
+}
+
+std::span<const unsigned char> FieldImage::capturePacked(const void* root,
+                                                         const ARuntimeClass& cls) {
+  if (!cls.table()) return {};
+  Writer& writer = Writer::instance();
+  if (!writer.write(root, cls)) return {};
+  static thread_local Bytes packed;
+  pack(writer.out().data(), writer.out().size(), writer.probeAt(), packed);
+  return {packed.data(), packed.size()};
+}
+
+void FieldImage::restorePacked(std::span<const unsigned char> packed, const ARuntimeClass& cls,
+                               void* target) {
+  // A buffer of this call's: a post-read step may read another image meanwhile.
+  Bytes raw;
+  Unpacker unpacker;
+  if (!unpacker.open(packed, raw) || !unpacker.unpackAll()) return;
+  Reader(raw.data(), unpacker.size()).read(target, cls);
+}
+
+bool FieldImage::matchesPacked(std::span<const unsigned char> packed, const ARuntimeClass& cls,
+                               const void* root) {
+  return Matcher::instance().runPacked(packed, root, cls);
 }

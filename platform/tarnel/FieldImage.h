@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 class FieldImage {
@@ -46,6 +47,22 @@ public:
 
   /// The same bytes: the models hold equal stored values.
   bool sameAs(const FieldImage& other) const;
+
+  // Packed images: the bytes of an image without its zero and all-ones bytes, which a few
+  // bits a word put back (the fields of an element are mostly unset ids, zeros and small
+  // numbers), about half the size, for a holder that keeps them in storage of its own. A
+  // packed image does not name its class: its holder passes the class it was taken of. Two
+  // packed images of one class are equal byte for byte exactly when their images are.
+
+  /// The packed image of `root`, as capture takes it; the bytes stay valid until the next
+  /// packing on this thread. Empty when the model cannot be taken.
+  static std::span<const unsigned char> capturePacked(const void* root, const ARuntimeClass& cls);
+  /// Reads a packed image of class `cls` over `target`, as restore does.
+  static void restorePacked(std::span<const unsigned char> packed, const ARuntimeClass& cls,
+                            void* target);
+  /// Whether the image of `root` would be the one packed, as matches answers.
+  static bool matchesPacked(std::span<const unsigned char> packed, const ARuntimeClass& cls,
+                            const void* root);
 
 private:
   // One block: the root's class, the size, then the bytes.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 /// A group of two circles and a nested group: a reference before the object it leads to
@@ -99,6 +102,9 @@ ADDTable TestWideGroup::describe() {
 TEST(FieldImage, MatchingAgreesWithComparingTwoImages) {
   Owner<TestDoc> doc = makeDoc();
   const FieldImage image = imageOf(*doc);
+  std::span<const unsigned char> taken =
+      FieldImage::capturePacked(static_cast<const AObject*>(doc.get()), TestDoc::classInfo());
+  const std::vector<unsigned char> packed(taken.begin(), taken.end());
   TestDoc elsewhere;
   struct Case {
     const char* what;
@@ -133,6 +139,8 @@ TEST(FieldImage, MatchingAgreesWithComparingTwoImages) {
     const auto* live = static_cast<const AObject*>(&copy);
     EXPECT_EQ(image.matches(live), imageOf(copy).sameAs(image));
     EXPECT_EQ(image.matches(live), std::string(c.what) == "nothing");
+    EXPECT_EQ(FieldImage::matchesPacked(packed, TestDoc::classInfo(), live), image.matches(live))
+        << "a packed image matches as its image does";
   }
   // And the other way round: an image of the wider group against plain groups.
   TestDoc wide;
@@ -144,6 +152,85 @@ TEST(FieldImage, MatchingAgreesWithComparingTwoImages) {
   EXPECT_TRUE(wideImage.matches(static_cast<const AObject*>(&wide)));
   static_cast<TestWideGroup&>(*wide.m_root).m_c = 4;
   EXPECT_FALSE(wideImage.matches(static_cast<const AObject*>(&wide)));
+}
+
+// Packed images read back and match as images do, whatever their bytes: nothing but kept
+// bytes, long runs of zero and all-ones bytes, and runs of every length from one to past a
+// group of words, so that words and groups hold every mix.
+TEST(FieldImage, PackedImagesReadBackAndMatchWhateverTheRunsOfTheirBytes) {
+  struct Case {
+    const char* what;
+    std::function<void(TestCircle&)> fill;
+  };
+  const Case cases[] = {
+      {"a default circle", [](TestCircle&) {}},
+      {"long text with nothing to fold",
+       [](TestCircle& c) {
+         std::wstring w;
+         for (int i = 0; i < 300; ++i) w += wchar_t(L'a' + i % 26);
+         c.m_name = w;
+       }},
+      {"long runs of zeros and of all-ones",
+       [](TestCircle& c) {
+         for (int i = 0; i < 100; ++i) c.m_tags.append(0);
+         for (int i = 0; i < 100; ++i) c.m_tags.append(-1);
+         c.m_tags.append(5);
+       }},
+      {"kept bytes and zero runs of every length from 1 to 70",
+       [](TestCircle& c) {
+         std::wstring w;
+         for (int n = 1; n <= 70; ++n)
+           w += std::wstring(size_t(n), L'x') + std::wstring(size_t(n), L'\0');
+         c.m_name = w;
+       }},
+      {"all-ones runs of every length from 1 to 70",
+       [](TestCircle& c) {
+         // -256 is one byte 0x00 followed by three bytes 0xFF.
+         for (int n = 1; n <= 70; ++n) {
+           for (int i = 0; i < n; ++i) c.m_tags.append(-1);
+           c.m_tags.append(-256);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestCircle circle;
+    circle.m_id = ElementId(7);
+    circle.m_radius = 2.5;
+    c.fill(circle);
+    const auto* live = static_cast<const AObject*>(&circle);
+    FieldImage image = FieldImage::capture(live, TestCircle::classInfo());
+    std::span<const unsigned char> taken = FieldImage::capturePacked(live, TestCircle::classInfo());
+    ASSERT_FALSE(taken.empty());
+    const std::vector<unsigned char> packed(taken.begin(), taken.end());
+    // At most a byte more for every eight.
+    EXPECT_LE(packed.size(), image.size() + image.size() / 8 + image.size() / 64 + 4);
+
+    TestCircle back;
+    FieldImage::restorePacked(packed, TestCircle::classInfo(), static_cast<AObject*>(&back));
+    EXPECT_TRUE(AArchive::store(back) == AArchive::store(circle)) << "the stored form read back";
+    EXPECT_TRUE(FieldImage::capture(static_cast<const AObject*>(&back), TestCircle::classInfo())
+                    .sameAs(image));
+    EXPECT_TRUE(FieldImage::matchesPacked(packed, TestCircle::classInfo(), live));
+    back.m_tags.append(0);
+    EXPECT_FALSE(FieldImage::matchesPacked(packed, TestCircle::classInfo(),
+                                           static_cast<const AObject*>(&back)));
+    back.m_tags.setSize(back.m_tags.size() - 1);
+    back.m_radius = 0;
+    EXPECT_FALSE(FieldImage::matchesPacked(packed, TestCircle::classInfo(),
+                                           static_cast<const AObject*>(&back)));
+  }
+}
+
+// What packing is for: unset ids and zeros take a few bits each.
+TEST(FieldImage, PackingFoldsRunsOfZerosAndAllOnes) {
+  TestCircle circle;
+  for (int i = 0; i < 64; ++i) circle.m_tags.append(i % 2 ? -1 : 0);
+  const auto* live = static_cast<const AObject*>(&circle);
+  size_t imageSize = FieldImage::capture(live, TestCircle::classInfo()).size();
+  size_t packedSize = FieldImage::capturePacked(live, TestCircle::classInfo()).size();
+  EXPECT_GT(imageSize, 256u);
+  EXPECT_LT(packedSize * 3, imageSize);
 }
 
 } // namespace
