@@ -16,6 +16,7 @@
 #include "vospin/StyleSettings.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 UndoItem::~UndoItem() {
@@ -147,8 +148,13 @@ std::string UndoAppInfoIdChange::undoPrintThis() const { return tagged("(a%ld)",
 // --- UndoElementBase ---------------------------------------------------------------------------
 
 UndoElementBase::UndoElementBase(ADocument* doc, ElementId id, UndoElementAction action)
+    : UndoElementBase(id, action,
+                      doc && doc->isElementValid(id) ? &doc->getElementHistory(id) : nullptr) {}
+
+UndoElementBase::UndoElementBase(ElementId id, UndoElementAction action,
+                                 const ElementHistory* history)
     : m_action(action), m_id(id) {
-  if (doc && doc->isElementValid(id)) m_history = doc->getElementHistory(id);
+  if (history) m_history = *history;
 }
 
 void UndoElementBase::swapAction() {
@@ -182,10 +188,28 @@ Owner<ElemRec> UndoElement::copyElemRec(const ElemRec& rec) {
   return copy;
 }
 
-UndoElement::UndoElement(ADocument* doc, ElemRec& live, UndoElementAction action, bool keepLive)
-    : UndoElementBase(doc, live.getElement() ? live.getElement()->id() : live.id(), action) {
+Owner<UndoElement> UndoElement::make(ElemRec& live, UndoElementAction action, bool keepLive) {
+  std::span<const unsigned char> image;
+  if (action == UEA_Modify || (action == UEA_Delete && keepLive))
+    image = FieldImage::capturePacked(&live, ElemRec::classInfo());
+  return Owner<UndoElement>(new (ImageRoom{image.size()})
+                                UndoElement(live, action, keepLive, image));
+}
+
+UndoElement::UndoElement(ElemRec& live, UndoElementAction action, bool keepLive,
+                         std::span<const unsigned char> image)
+    // The live record is the document's record of the element: it holds the history.
+    : UndoElementBase(live.getElement() ? live.getElement()->id() : live.id(), action,
+                      live.getElement() ? &live.history() : nullptr) {
   if (action == UEA_Modify || (action == UEA_Delete && keepLive)) {
-    keepCopyOf(live);
+    if (!image.empty()) {
+      std::memcpy(room(), image.data(), image.size());
+      m_imageSize = m_roomSize = static_cast<uint32_t>(image.size());
+      return;
+    }
+    // A record the image walk does not take is copied through the stream.
+    m_pSavedRec = copyElemRec(live);
+    DBG_ASSERT_MSG(m_pSavedRec, "an element record that cannot be copied for undo");
   } else if (action == UEA_Delete) {
     // The record keeps the deleted element object itself, not a copy: the element and its
     // graphics move out of the live record into this one.
@@ -199,53 +223,44 @@ UndoElement::UndoElement(ADocument* doc, ElemRec& live, UndoElementAction action
 
 UndoElement::~UndoElement() = default;
 
-void UndoElement::keepCopyOf(const ElemRec& live) {
-  m_image = FieldImage::capture(&live, ElemRec::classInfo());
-  if (!m_image.isEmpty()) return;
-  // A record the image walk does not take is copied through the stream.
-  m_pSavedRec = copyElemRec(live);
-  DBG_ASSERT_MSG(m_pSavedRec, "an element record that cannot be copied for undo");
+Owner<ElemRec> UndoElement::readImage() const {
+  Owner<ElemRec> rec(new ElemRec(getElementId()));
+  FieldImage::restorePacked(image(), ElemRec::classInfo(), rec.get());
+  return rec;
 }
 
 Owner<ElemRec> UndoElement::takeSaved() {
-  if (m_image.isEmpty()) return std::move(m_pSavedRec);
+  if (!keepsImage()) return std::move(m_pSavedRec);
   Owner<ElemRec> rec = std::move(m_pSavedRec);
-  if (!rec) {
-    rec = Owner<ElemRec>(new ElemRec(getElementId()));
-    m_image.restore(rec.get());
-  }
-  m_image = FieldImage();
+  if (!rec) rec = readImage();
+  m_imageSize = 0;
   return rec;
 }
 
 const ElemRec* UndoElement::getSavedRec() const {
-  if (!m_pSavedRec && !m_image.isEmpty()) {
-    m_pSavedRec = Owner<ElemRec>(new ElemRec(getElementId()));
-    m_image.restore(m_pSavedRec.get());
-  }
+  if (!m_pSavedRec && keepsImage()) m_pSavedRec = readImage();
   return m_pSavedRec.get();
 }
 
 ElemRec* UndoElement::getSavedRecForWrite() {
-  if (!m_image.isEmpty()) m_pSavedRec = takeSaved();
+  if (keepsImage()) m_pSavedRec = takeSaved();
   return m_pSavedRec.get();
 }
 
 bool UndoElement::savedStateEquals(ElemRec& live) const {
-  if (m_image.isEmpty()) return false;
+  if (!keepsImage()) return false;
   // The live record with the history it had when the record was made.
   ElementHistory now = live.history();
   live.history() = getSavedHistory();
-  bool same = m_image.matches(&live);
+  bool same = FieldImage::matchesPacked(image(), ElemRec::classInfo(), &live);
   live.history() = now;
   return same;
 }
 
 size_t UndoElement::heldBytes() const {
-  if (!m_image.isEmpty()) return sizeof(*this) + m_image.heapBytes();
+  size_t bytes = sizeof(*this) + m_roomSize;
   // A saved record of live objects is weighed by its image.
-  size_t bytes = sizeof(*this);
-  if (m_pSavedRec)
+  if (!keepsImage() && m_pSavedRec)
     bytes += FieldImage::capture(m_pSavedRec.get(), ElemRec::classInfo()).heapBytes();
   return bytes;
 }
@@ -254,7 +269,7 @@ void UndoElement::setAction(UndoElementAction action) {
   UndoElementBase::setAction(action);
   if (action == UEA_Appearance) {
     m_pSavedRec.reset();
-    m_image = FieldImage();
+    m_imageSize = 0;
   }
 }
 

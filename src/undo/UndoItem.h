@@ -14,6 +14,7 @@
 #include "vospin/GRep.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 class ADocument;
@@ -211,6 +212,8 @@ public:
   bool getRestoreHistory() const { return m_restoreHistory; }
 
 protected:
+  /// With the element's history at hand: null when the document does not hold the element.
+  UndoElementBase(ElementId id, UndoElementAction action, const ElementHistory* history);
   /// With `swap`, a creation record becomes a deletion record and the other way round.
   void swapAction();
 
@@ -228,14 +231,17 @@ private:
 /// An element with its base graphics: its record as it was before a modification, the
 /// deleted element itself after a deletion, nothing for a creation or an appearance change.
 /// Until the record is first undone, the state from before a modification is kept as the
-/// compact image of the record's stored fields (FieldImage); undoing reads it back into a
-/// fresh element and graphics, which carry the run-time state a new object starts with.
-class UndoElement : public UndoElementBase {
+/// packed image of the record's stored fields (FieldImage), in the record's own allocation
+/// right after it; undoing reads it back into a fresh element and graphics, which carry the
+/// run-time state a new object starts with.
+class UndoElement final : public UndoElementBase {
 public:
-  /// `live` is the element's record in the table of `doc`; a deletion with `keepLive` false
-  /// takes the element and graphics out of it.
-  UndoElement(ADocument* doc, ElemRec& live, UndoElementAction action, bool keepLive);
+  /// The record of `live`, the element's record in its document's table; a deletion with
+  /// `keepLive` false takes the element and graphics out of it.
+  static Owner<UndoElement> make(ElemRec& live, UndoElementAction action, bool keepLive);
   ~UndoElement() override;
+  /// The record and its image are one allocation, freed as one.
+  static void operator delete(void* p) { ::operator delete(p); }
 
   std::string undoPrintThis() const override;
   UndoElement* asUndoElement() override { return this; }
@@ -251,9 +257,9 @@ public:
   const ElemRec* getSavedRec() const;
   ElemRec* getSavedRecForWrite();
   /// Whether the record holds a saved state, without reading an image back.
-  bool hasSavedState() const { return m_pSavedRec || !m_image.isEmpty(); }
+  bool hasSavedState() const { return m_pSavedRec || m_imageSize > 0; }
   /// Whether the saved state is still kept as an image.
-  bool keepsImage() const { return !m_image.isEmpty(); }
+  bool keepsImage() const { return m_imageSize > 0; }
   /// Whether `live` holds the stored values of the saved state, its history apart (the
   /// first change in an episode stamps the history, which undo puts back anyway).
   bool savedStateEquals(ElemRec& live) const;
@@ -265,13 +271,36 @@ public:
   static Owner<ElemRec> copyElemRec(const ElemRec& rec);
 
 private:
+  /// The bytes allocated after the record for its image.
+  struct ImageRoom {
+    size_t bytes;
+  };
+  static void* operator new(size_t size, ImageRoom room) {
+    return ::operator new(size + room.bytes);
+  }
+  static void operator delete(void* p, ImageRoom) { ::operator delete(p); }
+
+  /// `image` is the packed image of `live` (for a modification or a kept deletion), which
+  /// the record copies into the room allocated after it; empty when the walk could not
+  /// take the record, which is then copied through the stream.
+  UndoElement(ElemRec& live, UndoElementAction action, bool keepLive,
+              std::span<const unsigned char> image);
+
+  /// The room for the image, right after the record.
+  unsigned char* room() { return reinterpret_cast<unsigned char*>(this + 1); }
+  std::span<const unsigned char> image() const {
+    return {reinterpret_cast<const unsigned char*>(this + 1), m_imageSize};
+  }
   /// The saved record, read back from the image when that is how it is kept; the record
   /// holds nothing afterwards.
   Owner<ElemRec> takeSaved();
-  void keepCopyOf(const ElemRec& live);
+  Owner<ElemRec> readImage() const;
 
-  FieldImage m_image;
   /// The saved state as objects; while the image is kept, a copy read back from it for a
   /// look at the saved state, or null.
   mutable Owner<ElemRec> m_pSavedRec;
+  /// The bytes of the image kept after the record (0 when none is kept), and of the room
+  /// allocated for it, which stays with the record once the image is used.
+  uint32_t m_imageSize = 0;
+  uint32_t m_roomSize = 0;
 };

@@ -931,7 +931,7 @@ void UndoMgr::createUndoElement(ElementId id, UndoElementAction action, bool kee
   if (m_pCollecting) m_pCollecting->append(id);
   ElemRec& live = doc->getElemRecForWrite(id);
   Element* element = live.getElement();
-  addUndoItem(Owner<UndoItem>(new UndoElement(doc, live, action, keepLive)));
+  addUndoItem(UndoElement::make(live, action, keepLive));
   // An appearance record holds no state: a modification in the same transaction still
   // makes its own record.
   if (action != UEA_Appearance && element) element->setLastTransactionId(m_transactionId);
