@@ -25,10 +25,9 @@
 #include "tarnel/ADDTable.h"
 #include "tarnel/FieldType.h"
 #include "tarnel/FlatPointerMap.h"
+#include "tarnel/PackedWords.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -228,57 +227,11 @@ private:
   size_t m_len = 0;
 };
 
-// The words are read and written as they lie in memory; the lowest byte of a word is the
-// first.
-static_assert(std::endian::native == std::endian::little, "packed images are read by words");
-
-constexpr size_t kGroupWords = 8;
-
-uint64_t load8(const unsigned char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-/// 0x80 in each byte of `w` that is zero, nothing elsewhere (no carry crosses a byte).
-uint64_t zeroBytes(uint64_t w) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  return ~(((w & kLow7) + kLow7) | w | kLow7);
-}
-/// Bit j from the high bit of byte j.
-unsigned byteBits(uint64_t highBits) {
-  return static_cast<unsigned>(((highBits >> 7) * 0x0102040810204080ull) >> 56);
-}
-/// For the bits of a byte: how many are set (a call of the library where the machine has
-/// no popcount instruction), and for each bit j how many set bits lie below it, the place
-/// among the kept bytes of a word of byte j.
-struct ByteRanks {
-  uint8_t count = 0;
-  uint8_t below[8] = {};
-};
-constexpr std::array<ByteRanks, 256> kRanks = [] {
-  std::array<ByteRanks, 256> ranks{};
-  for (unsigned bits = 0; bits < 256; ++bits)
-    for (unsigned j = 0; j < 8; ++j) {
-      ranks[bits].below[j] = ranks[bits].count;
-      ranks[bits].count = uint8_t(ranks[bits].count + (bits >> j & 1));
-    }
-  return ranks;
-}();
-/// Byte j all ones for each bit j set.
-constexpr std::array<uint64_t, 256> kSpread = [] {
-  std::array<uint64_t, 256> spread{};
-  for (unsigned bits = 0; bits < 256; ++bits)
-    for (unsigned j = 0; j < 8; ++j)
-      if (bits >> j & 1) spread[bits] |= uint64_t(0xFF) << (8 * j);
-  return spread;
-}();
-
-void putVarint(Bytes& out, uint64_t v) {
-  while (v >= 0x80) {
-    out.push_back(static_cast<unsigned char>(v | 0x80));
-    v >>= 7;
-  }
-  out.push_back(static_cast<unsigned char>(v));
+/// Whether packing and unpacking take the shuffled word steps: decided once, for the
+/// processor the program runs on.
+bool useShuffles() {
+  static const bool yes = packed_words::shufflesAvailable();
+  return yes;
 }
 
 /// False when the bytes end before the number does.
@@ -292,53 +245,32 @@ bool getVarint(const unsigned char*& p, const unsigned char* end, uint64_t* v) {
   return false;
 }
 
-void pack(const unsigned char* raw, size_t size, size_t probeAt, Bytes& out) {
+/// Packs an image into `out`; the packed bytes are the span returned, inside `out`.
+std::span<const unsigned char> pack(const unsigned char* raw, size_t size, size_t probeAt,
+                                    Bytes& out) {
+  // The words go after room for the four numbers in front, which are known only once the
+  // words are packed, and end in a word of room: the bytes of a word are all written and
+  // only the kept ones counted. At most ten bytes a word and one a group.
+  constexpr size_t kHeadRoom = 4 * 10;
   const size_t words = (size + 7) / 8;
-  // At most ten bytes a word and one a group, and a word of room: the bytes of a word are
-  // all written and only the kept ones counted.
-  static thread_local Bytes groups;
-  groups.clear();
-  unsigned char* const first = groups.grow(words * 10 + words / kGroupWords + 16);
-  unsigned char* o = first;
-  unsigned char* group = nullptr;
-  size_t probeGroup = 0;
-  size_t probeWord = 0;
-  for (size_t k = 0; k < words; ++k) {
-    // The probed run's word, with its group's byte when it opens the group.
-    if (k == probeAt / 8) probeWord = size_t(o - first);
-    if (k % kGroupWords == 0) {
-      if (k / kGroupWords == probeAt / (8 * kGroupWords)) probeGroup = size_t(o - first);
-      group = o++;
-      *group = 0;
-    }
-    uint64_t w = 0;
-    if (8 * k + 8 <= size)
-      w = load8(raw + 8 * k);
-    else
-      std::memcpy(&w, raw + 8 * k, size - 8 * k);
-    const unsigned ones = byteBits(zeroBytes(~w));
-    const unsigned kept = ~(byteBits(zeroBytes(w)) | ones) & 0xFF;
-    *o++ = static_cast<unsigned char>(kept);
-    if (ones) {
-      *group = static_cast<unsigned char>(*group | 1u << (k % kGroupWords));
-      *o++ = static_cast<unsigned char>(ones);
-    }
-    // Each kept byte moves down to its place among the kept ones; the others are cleared
-    // first and move nowhere.
-    const ByteRanks& ranks = kRanks[kept];
-    const uint64_t keptBytes = w & kSpread[kept];
-    uint64_t packed = 0;
-    for (unsigned j = 0; j < 8; ++j)
-      packed |= ((keptBytes >> (8 * j)) & 0xFF) << (8 * ranks.below[j]);
-    std::memcpy(o, &packed, 8);
-    o += ranks.count;
-  }
   out.clear();
-  putVarint(out, size);
-  putVarint(out, probeAt);
-  putVarint(out, probeGroup);
-  putVarint(out, probeWord);
-  out.append(first, size_t(o - first));
+  unsigned char* const head =
+      out.grow(kHeadRoom + words * 10 + words / packed_words::kGroupWords + 16);
+  packed_words::PackedPlaces places;
+  const size_t n =
+      useShuffles() ? packed_words::packWordsShuffled(raw, size, probeAt, head + kHeadRoom, &places)
+                    : packed_words::packWords<packed_words::PlainLanes>(raw, size, probeAt,
+                                                                        head + kHeadRoom, &places);
+  unsigned char numbers[kHeadRoom];
+  size_t length = 0;
+  for (uint64_t v :
+       {uint64_t(size), uint64_t(probeAt), uint64_t(places.group), uint64_t(places.word)}) {
+    for (; v >= 0x80; v >>= 7) numbers[length++] = static_cast<unsigned char>(v | 0x80);
+    numbers[length++] = static_cast<unsigned char>(v);
+  }
+  unsigned char* const first = head + kHeadRoom - length;
+  std::memcpy(first, numbers, length);
+  return {first, length + n};
 }
 
 /// Reads a packed image back into an image, whole or only the words of its probed run: the
@@ -383,34 +315,10 @@ private:
   /// From `p` at word `word` up to word `stop`; `withOnes` is the byte of the group of
   /// `word` when it does not begin the group.
   bool unpackWords(const unsigned char*& p, size_t word, size_t stop, unsigned withOnes) {
-    for (; word < stop; ++word) {
-      if (word % kGroupWords == 0) {
-        if (p == m_end) return false;
-        withOnes = *p++;
-      }
-      if (p == m_end) return false;
-      const unsigned kept = *p++;
-      unsigned ones = 0;
-      if (withOnes >> (word % kGroupWords) & 1) {
-        if (p == m_end) return false;
-        ones = *p++;
-      }
-      const ByteRanks& ranks = kRanks[kept];
-      const size_t n = ranks.count;
-      if (size_t(m_end - p) < n) return false;
-      uint64_t keptBytes = 0;
-      if (m_end - p >= 8)
-        keptBytes = load8(p);
-      else
-        std::memcpy(&keptBytes, p, n);
-      // Each kept byte moves up from its place among the kept ones to its own.
-      uint64_t w = 0;
-      for (unsigned j = 0; j < 8; ++j) w |= ((keptBytes >> (8 * ranks.below[j])) & 0xFF) << (8 * j);
-      w = (w & kSpread[kept]) | kSpread[ones];
-      std::memcpy(m_out + 8 * word, &w, 8);
-      p += n;
-    }
-    return true;
+    if (useShuffles())
+      return packed_words::unpackWordsShuffled(p, m_end, m_out, word, stop, withOnes);
+    return packed_words::unpackWords<packed_words::PlainLanes>(p, m_end, m_out, word, stop,
+                                                               withOnes);
   }
 
   const unsigned char* m_groups = nullptr;
@@ -996,8 +904,7 @@ std::span<const unsigned char> FieldImage::capturePacked(const void* root,
   Writer& writer = Writer::instance();
   if (!writer.write(root, cls)) return {};
   static thread_local Bytes packed;
-  pack(writer.out().data(), writer.out().size(), writer.probeAt(), packed);
-  return {packed.data(), packed.size()};
+  return pack(writer.out().data(), writer.out().size(), writer.probeAt(), packed);
 }
 
 void FieldImage::restorePacked(std::span<const unsigned char> packed, const ARuntimeClass& cls,
