@@ -180,27 +180,17 @@ void BM_CopyObjectSmall(benchmark::State& state) {
   }
 }
 
+// 10^4, 10^5 and 10^6 objects, timed in milliseconds.
+void objectCounts(benchmark::internal::Benchmark* b) {
+  b->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
-BENCHMARK(BM_ArchiveStore)
-    ->RangeMultiplier(10)
-    ->Range(10'000, 1'000'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArchiveLoad)
-    ->RangeMultiplier(10)
-    ->Range(10'000, 1'000'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawWrite)
-    ->RangeMultiplier(10)
-    ->Range(10'000, 1'000'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawRead)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CerealStore)
-    ->RangeMultiplier(10)
-    ->Range(10'000, 1'000'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CerealLoad)
-    ->RangeMultiplier(10)
-    ->Range(10'000, 1'000'000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveStore)->Apply(objectCounts);
+BENCHMARK(BM_ArchiveLoad)->Apply(objectCounts);
+BENCHMARK(BM_RawWrite)->Apply(objectCounts);
+BENCHMARK(BM_RawRead)->Apply(objectCounts);
+BENCHMARK(BM_CerealStore)->Apply(objectCounts);
+BENCHMARK(BM_CerealLoad)->Apply(objectCounts);
 BENCHMARK(BM_CopyObjectSmall)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);

@@ -49,6 +49,17 @@ std::string stored(MFCDoc& shell) {
   return ar.getBuffer();
 }
 
+// The stored form of a chain of `n` elements.
+std::string storedChain(int64_t n) { return stored(*makeChain(n)); }
+
+// A shell document read from `bytes`.
+std::unique_ptr<MFCDoc> readChain(const std::string& bytes) {
+  auto shell = std::make_unique<MFCDoc>();
+  CArchive ar(CArchive::load, bytes);
+  shell->Serialize(ar);
+  return shell;
+}
+
 // The stored bytes of the chain beyond those of the empty project, per element.
 double bytesPerElement(int64_t n, size_t size) {
   static const size_t empty = [] {
@@ -70,11 +81,7 @@ void BM_ChainSave(benchmark::State& state) {
 
 void BM_ChainOpen(benchmark::State& state) {
   ScopedWarnCapture quiet;
-  std::string bytes;
-  {
-    auto shell = makeChain(state.range(0));
-    bytes = stored(*shell);
-  }
+  const std::string bytes = storedChain(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     auto shell = std::make_unique<MFCDoc>();
@@ -94,11 +101,7 @@ void BM_ChainOpen(benchmark::State& state) {
 void BM_ChainChangeAfterOpen(benchmark::State& state) {
   ScopedWarnCapture quiet;
   const int64_t mode = state.range(1);
-  std::string bytes;
-  {
-    auto shell = makeChain(state.range(0));
-    bytes = stored(*shell);
-  }
+  const std::string bytes = storedChain(state.range(0));
   double x = 0;
   auto change = [&x](ADocument* doc) {
     // The chain's first element (the project's own elements come before it).
@@ -116,9 +119,7 @@ void BM_ChainChangeAfterOpen(benchmark::State& state) {
   };
   for (auto _ : state) {
     state.PauseTiming();
-    auto shell = std::make_unique<MFCDoc>();
-    CArchive ar(CArchive::load, bytes);
-    shell->Serialize(ar);
+    auto shell = readChain(bytes);
     ADocument* doc = shell->getADocument();
     if (mode == 0) change(doc);
     if (mode == 2) shell->onIdle();
@@ -133,16 +134,10 @@ void BM_ChainChangeAfterOpen(benchmark::State& state) {
 // The first idle turn after reading, which builds the document's dependency graph.
 void BM_ChainFirstIdle(benchmark::State& state) {
   ScopedWarnCapture quiet;
-  std::string bytes;
-  {
-    auto shell = makeChain(state.range(0));
-    bytes = stored(*shell);
-  }
+  const std::string bytes = storedChain(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    auto shell = std::make_unique<MFCDoc>();
-    CArchive ar(CArchive::load, bytes);
-    shell->Serialize(ar);
+    auto shell = readChain(bytes);
     state.ResumeTiming();
     shell->onIdle();
     state.PauseTiming();
