@@ -6,6 +6,7 @@
 #include "CanvasFixture.h"
 
 #include "canvas/Editor.h"
+#include "shell/journaling/WindowJournal.h"
 #include "shell/view/OpenGLCamera.h"
 #include "vospin/ADC.h"
 
@@ -130,14 +131,44 @@ TEST_F(ViewLifeCycleTest, FocusStaysWhileAJournalPlaysAndWindowsAreFoundByTheirW
   size_t dash = whole.find(L" - ");
   ASSERT_NE(dash, std::wstring::npos);
   AString document(whole.substr(0, dash)), view(whole.substr(dash + 3));
-  EXPECT_EQ(findCanvasByTitle(document, view), m_canvas);
+  size_t several = 0;
+  EXPECT_EQ(JournalView::findCanvas(document, view, &several), m_canvas);
   std::wstring upper = view.c_str();
   for (wchar_t& ch : upper) ch = towupper(ch);
   if (upper != std::wstring(view.c_str())) {
-    EXPECT_EQ(findCanvasByTitle(document, AString(upper)), nullptr);
+    EXPECT_EQ(JournalView::findCanvas(document, AString(upper), &several), nullptr);
   }
-  EXPECT_EQ(findCanvasByTitle(document, AString(std::wstring(view.c_str()) + L" ")), nullptr);
-  EXPECT_EQ(findCanvasByTitle(AString(L""), view), nullptr);
+  EXPECT_EQ(JournalView::findCanvas(document, AString(std::wstring(view.c_str()) + L" "), &several),
+            nullptr);
+  EXPECT_EQ(JournalView::findCanvas(AString(L""), view, &several), nullptr);
+}
+
+// Windows of two views of one name show one title: the journal names each by its place
+// among them, finds each again by that name, and finds neither by the bare title, which
+// names both.
+TEST_F(ViewLifeCycleTest, WindowsOfOneTitleAreNamedAndFoundByTheirPlace) {
+  const AString single = JournalView::viewName(m_canvas);
+  EXPECT_EQ(single.wstr().find(L" #"), std::wstring::npos) << "a unique title keeps its form";
+  FixtureView* twin = nullptr;
+  transaction([&] { twin = new FixtureView(m_doc); });
+  MFCView* other = openWindow(twin->id(), 200, 100);
+  CanvasBase* second = other->getCanvasBase();
+  ASSERT_EQ(second->getCanvasTitleForUI().wstr(), m_canvas->getCanvasTitleForUI().wstr());
+  EXPECT_EQ(JournalView::viewName(m_canvas).wstr(), single.wstr() + L" #1");
+  EXPECT_EQ(JournalView::viewName(second).wstr(), single.wstr() + L" #2");
+  const std::wstring title = m_canvas->getCanvasTitleForUI().wstr();
+  const AString documentTitle(title.substr(0, title.find(L" - ")));
+  size_t several = 0;
+  EXPECT_EQ(JournalView::findCanvas(documentTitle, JournalView::viewName(second), &several),
+            second);
+  EXPECT_EQ(JournalView::findCanvas(documentTitle, JournalView::viewName(m_canvas), &several),
+            m_canvas);
+  EXPECT_EQ(JournalView::findCanvas(documentTitle, single, &several), nullptr);
+  EXPECT_EQ(several, 2u);
+  EXPECT_EQ(JournalView::findCanvas(documentTitle, AString(single.wstr() + L" #3"), &several),
+            nullptr);
+  other->destroyFrame();
+  EXPECT_EQ(JournalView::viewName(m_canvas).wstr(), single.wstr());
 }
 
 // A view that a schedule or the browser shows: the document opens no model window for it.
@@ -187,7 +218,8 @@ TEST_F(ViewLifeCycleTest, AWindowOfANonModelViewHasNoCanvasAndStaysPassive) {
     EXPECT_EQ(passive->getInvalidations(), invalidations) << dataType;
     EXPECT_FALSE(passive->OnCmdMsg(32782, CN_COMMAND, nullptr)) << dataType << ": Zoom To Fit";
     EXPECT_EQ(getDocTailEditor(), tool) << dataType << ": no input reached the tool";
-    EXPECT_EQ(findCanvasByTitle(AString(L"Untitled"), AString(L"x")), nullptr);
+    size_t several = 0;
+    EXPECT_EQ(JournalView::findCanvas(AString(L"Untitled"), AString(L"x"), &several), nullptr);
     // Closing it leaves the tool running in the graphic window.
     passive->destroyFrame();
     EXPECT_EQ(getDocTailEditor(), tool) << dataType;

@@ -227,6 +227,49 @@ TEST_F(ViewDropReplayTest, ADroppedDoorFamilyStartsItsToolAndAFolderIsRefusedAli
   EXPECT_NE(message.find(" Gone does not exist"), std::string::npos) << message;
 }
 
+// A drop on the second of two windows that show one title (two views of one name) is
+// recorded with the window's place and replayed onto that window, not the first.
+TEST_F(ViewDropReplayTest, ADropOnTheSecondWindowOfATitleReplaysOntoThatWindow) {
+  FixtureView* twin = nullptr;
+  transaction([&] { twin = new FixtureView(m_doc); });
+  MFCView* first = m_window;
+  MFCView* second = openWindow(twin->id(), 400, 300);
+  ASSERT_EQ(second->getCanvasBase()->getCanvasTitleForUI().wstr(),
+            first->getCanvasBase()->getCanvasTitleForUI().wstr());
+  auto droppedInto = [&] {
+    Editor* tool = getDocEditMgr()->getTailEditor();
+    return tool ? tool->getCanvas() : nullptr;
+  };
+  std::string recorded;
+  {
+    ScopedJournalMgr journal;
+    journal.startRecording();
+    startTool();
+    Arr<AString> paths;
+    paths.append(m_doorFile);
+    second->openDroppedFiles(&paths);
+    recorded = journal.stopRecording();
+  }
+  ASSERT_TRUE(doorToolRuns());
+  EXPECT_EQ(droppedInto(), second->getCanvas());
+  EXPECT_NE(recorded.find(" #2\""), std::string::npos) << recorded;
+
+  getDocEditMgr()->abortEditors(nullptr);
+  m_doc->getUndoMgrForWrite()->undoTransactions(2);
+  ASSERT_EQ(loaded().families, 0);
+  setActiveCView(first);
+  startTool();
+  JournalPlaybackResult replayed;
+  {
+    ScopedJournalMgr journal;
+    replayed = journal.playText(recorded);
+  }
+  EXPECT_TRUE(replayed.finished) << replayed.message.astr() << "\n" << recorded;
+  EXPECT_EQ(loaded().families, 1);
+  ASSERT_TRUE(doorToolRuns());
+  EXPECT_EQ(droppedInto(), second->getCanvas()) << "the replay dropped onto the first window";
+}
+
 TEST_F(ViewDropReplayTest, AToolsOpenTransactionEndsBeforeTheDroppedFamilyLoads) {
   startEditor(&m_shell, new HalfDoneTool(m_doc), 33000);
   ASSERT_TRUE(m_doc->getUndoMgr()->isInATransaction());

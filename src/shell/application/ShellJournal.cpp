@@ -82,17 +82,18 @@ void JournalDropFiles::write(JournalOutput& out) {
 void JournalDropFiles::play() {
   // A drop on a view names its document and view; the window takes the recorded paths.
   if (m_target.wstr() != L"MainWnd") {
-    std::wstring document = m_target.wstr();
-    if (size_t slash = document.find_last_of(L"/\\"); slash != std::wstring::npos)
-      document = document.substr(slash + 1);
-    CanvasBase* canvas = findCanvasByTitle(AString(document), m_viewName);
+    size_t several = 0;
+    CanvasBase* canvas = JournalView::findCanvas(m_target, m_viewName, &several);
     if (auto* view = canvas ? dynamic_cast<MFCView*>(canvas->getViewFrame()) : nullptr) {
       view->openDroppedFiles(nullptr);
       return;
     }
     JournalMgr::reportOutOfSequenceAndStopPlayback(
-        AString::format(L"on DropFiles , window for %ls %ls does not exist", m_target.c_str(),
-                        m_viewName.c_str()),
+        several > 1
+            ? AString::format(L"on DropFiles , window for %ls %ls names %d windows",
+                              m_target.c_str(), m_viewName.c_str(), static_cast<int>(several))
+            : AString::format(L"on DropFiles , window for %ls %ls does not exist", m_target.c_str(),
+                              m_viewName.c_str()),
         m_line);
     return;
   }

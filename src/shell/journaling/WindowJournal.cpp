@@ -60,33 +60,6 @@ bool splitOccurrence(const std::wstring& name, std::wstring* base, size_t* occur
   return true;
 }
 
-// The window a recorded name means: the one window of that title; else, for a name that
-// ends with its occurrence, that window among those of the name before it. `several` is
-// how many windows show the title when it names no single one (0 when none does).
-CanvasBase* findViewCanvas(const AString& documentPart, const AString& viewName, size_t* several) {
-  *several = 0;
-  const std::wstring document = titleOfDocumentPart(documentPart).wstr() + L" - ";
-  const std::wstring wanted = document + viewName.wstr();
-  const std::vector<CanvasBase*> windows = canvasesOfWindowsTitled(AString(wanted));
-  if (windows.size() == 1) return windows.front();
-  if (windows.size() > 1) {
-    *several = windows.size();
-    return nullptr;
-  }
-  std::wstring base;
-  size_t occurrence = 0;
-  if (splitOccurrence(viewName.wstr(), &base, &occurrence)) {
-    const std::vector<CanvasBase*> alike = canvasesOfWindowsTitled(AString(document + base));
-    if (occurrence <= alike.size()) return alike[occurrence - 1];
-  }
-  // A canvas shown in no window of its own.
-  for (Canvas* canvas : CanvasIdentity::liveCanvases()) {
-    CanvasBase* found = canvas;
-    if (found->getCanvasTitleForUI().wstr() == wanted) return found;
-  }
-  return nullptr;
-}
-
 } // namespace
 
 WindowEventScope::WindowEventScope(std::unique_ptr<JournalEvent> event)
@@ -206,7 +179,40 @@ AString JournalView::documentVariable(CanvasBase* canvas) {
 }
 
 AString JournalView::viewName(CanvasBase* canvas) {
-  return canvas ? canvas->getCanvasPieceOfTitle() : AString();
+  if (!canvas) return AString();
+  AString name = canvas->getCanvasPieceOfTitle();
+  // Windows of one title (two views of one name, two windows of one view) are told apart
+  // by their place among the windows of that title.
+  const std::vector<CanvasBase*> alike = canvasesOfWindowsTitled(canvas->getCanvasTitleForUI());
+  if (alike.size() > 1)
+    for (size_t i = 0; i < alike.size(); ++i)
+      if (alike[i] == canvas) name = AString(name.wstr() + L" #" + std::to_wstring(i + 1));
+  return name;
+}
+
+CanvasBase* JournalView::findCanvas(const AString& documentPart, const AString& viewName,
+                                    size_t* several) {
+  *several = 0;
+  const std::wstring document = titleOfDocumentPart(documentPart).wstr() + L" - ";
+  const std::wstring wanted = document + viewName.wstr();
+  const std::vector<CanvasBase*> windows = canvasesOfWindowsTitled(AString(wanted));
+  if (windows.size() == 1) return windows.front();
+  if (windows.size() > 1) {
+    *several = windows.size();
+    return nullptr;
+  }
+  std::wstring base;
+  size_t occurrence = 0;
+  if (splitOccurrence(viewName.wstr(), &base, &occurrence)) {
+    const std::vector<CanvasBase*> alike = canvasesOfWindowsTitled(AString(document + base));
+    if (occurrence <= alike.size()) return alike[occurrence - 1];
+  }
+  // A canvas shown in no window of its own.
+  for (Canvas* canvas : CanvasIdentity::liveCanvases()) {
+    CanvasBase* found = canvas;
+    if (found->getCanvasTitleForUI().wstr() == wanted) return found;
+  }
+  return nullptr;
 }
 
 void JournalView::convertOldViewName(const AString& name, AString& result) {
@@ -233,16 +239,6 @@ void JournalView::write(JournalOutput& out) {
   case Close:
     m_documentPart = documentVariable(m_pCanvas);
     m_viewName = viewName(m_pCanvas);
-    // Windows of one title (two views of one name) are told apart by their place among
-    // the windows of that title.
-    if (m_pCanvas) {
-      const std::vector<CanvasBase*> alike =
-          canvasesOfWindowsTitled(m_pCanvas->getCanvasTitleForUI());
-      if (alike.size() > 1)
-        for (size_t i = 0; i < alike.size(); ++i)
-          if (alike[i] == m_pCanvas)
-            m_viewName = AString(m_viewName.wstr() + L" #" + std::to_wstring(i + 1));
-    }
     out.printf(m_action == Activate ? L"QelJrn.Activate %s , \"%s\"\n"
                                     : L"QelJrn.Close %s , \"%s\"\n",
                m_documentPart.c_str(), vbQuote(m_viewName).c_str());
@@ -271,7 +267,7 @@ void JournalView::play() {
   AString name;
   convertOldViewName(m_viewName, name);
   size_t several = 0;
-  CanvasBase* canvas = findViewCanvas(m_documentPart, name, &several);
+  CanvasBase* canvas = findCanvas(m_documentPart, name, &several);
   if (!canvas) {
     JournalMgr::reportOutOfSequenceAndStopPlayback(
         several > 1

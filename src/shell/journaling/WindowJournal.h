@@ -73,8 +73,15 @@ public:
   /// The journal's name of the canvas's document: its document variable "QelDoc%04d", or
   /// its title as a quoted script literal when it has none.
   static AString documentVariable(CanvasBase* canvas);
-  /// The canvas's part of its window title.
+  /// The canvas's part of its window title, followed by " #n", its window's place among
+  /// them, where several windows show that title.
   static AString viewName(CanvasBase* canvas);
+  /// The canvas a recorded document part and view name mean: the one window of that
+  /// title; else, for a name that ends with its place, that window among those of the
+  /// name before it; else a canvas shown in no window of its own. Null when none does, or
+  /// when several windows show the title: `several` then says how many (else 0).
+  static CanvasBase* findCanvas(const AString& documentPart, const AString& viewName,
+                                size_t* several);
   /// The view title of today for a name recorded by a journal older than "1.020"; the name
   /// as it is otherwise, or when no rule applies.
   static void convertOldViewName(const AString& name, AString& result);

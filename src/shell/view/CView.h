@@ -425,9 +425,6 @@ private:
   void onProjection();
 };
 
-/// The canvas of the first window whose title is the document's name, " - " and the view's
-/// name exactly; null when none is.
-CanvasBase* findCanvasByTitle(const AString& documentName, const AString& viewName);
 /// The canvases of every window whose title is `title` exactly, in the order the windows
 /// were made.
 std::vector<CanvasBase*> canvasesOfWindowsTitled(const AString& title);

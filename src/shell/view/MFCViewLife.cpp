@@ -33,14 +33,6 @@ void registerLiveView(CView* view, bool alive) {
     views.erase(std::remove(views.begin(), views.end(), view), views.end());
 }
 
-CanvasBase* findCanvasByTitle(const AString& documentName, const AString& viewName) {
-  std::wstring wanted = std::wstring(documentName.c_str()) + L" - " + viewName.c_str();
-  for (CView* view : liveViews())
-    if (CanvasBase* canvas = view->getCanvasBase())
-      if (std::wstring(canvas->getCanvasTitleForUI().c_str()) == wanted) return canvas;
-  return nullptr;
-}
-
 std::vector<CanvasBase*> canvasesOfWindowsTitled(const AString& title) {
   std::vector<CanvasBase*> found;
   for (CView* view : liveViews())
