@@ -106,6 +106,7 @@ public:
 };
 
 ModuleLoader* s_current = nullptr;
+unsigned s_generation = 0;
 
 } // namespace
 
@@ -116,11 +117,17 @@ ModuleLoader& systemModuleLoader() {
 
 ModuleLoader& moduleLoader() { return s_current ? *s_current : systemModuleLoader(); }
 
+unsigned moduleLoaderGeneration() { return s_generation; }
+
 ScopedModuleLoader::ScopedModuleLoader(ModuleLoader& loader) : m_previous(s_current) {
   s_current = &loader;
+  ++s_generation;
 }
 
-ScopedModuleLoader::~ScopedModuleLoader() { s_current = m_previous; }
+ScopedModuleLoader::~ScopedModuleLoader() {
+  s_current = m_previous;
+  ++s_generation;
+}
 
 const std::string& executableDirectory() {
   static const std::string dir = [] {

@@ -34,6 +34,11 @@ ModuleLoader& systemModuleLoader();
 /// The loader in use: the platform's, unless a ScopedModuleLoader has put another in place.
 ModuleLoader& moduleLoader();
 
+/// Changes whenever the loader in use is changed (a ScopedModuleLoader made or ended), so a
+/// caller that keeps handles can tell they came from another loader, even one that happens
+/// to sit at the same address.
+unsigned moduleLoaderGeneration();
+
 /// Puts `loader` in place of the current loader for its lifetime (tests use this for a
 /// fake); the previous loader comes back on destruction.
 class ScopedModuleLoader {

@@ -284,6 +284,20 @@ static_assert(std::adjacent_find(kRows.begin(), kRows.end(),
 // only, as every caller of the table is; nothing here takes a lock.
 std::array<DllFnc, kRowCount> s_addresses{};
 
+// The module each of the two module names loaded, and under which loader. Modules are never
+// unloaded, so a handle stays good while that loader is in use; a lookup that misses an
+// export asks the module it has instead of loading the file again (which checks the file
+// and walks the file system on every call).
+struct LoadedModule {
+  unsigned loaderGeneration = 0;
+  ModuleHandle handle = nullptr;
+};
+std::array<LoadedModule, 2> s_modules{};
+
+LoadedModule& loadedModule(const char* module) {
+  return std::strcmp(module, kBriskoDll) == 0 ? s_modules[0] : s_modules[1];
+}
+
 const char* const kSource = "Standard\\Register";
 
 // A function tests have hidden (empty: none).
@@ -312,15 +326,22 @@ DllFnc lookupDllFnc(const char* module, const char* function) {
   // Loaded by the row's own module name, mapped to a file beside the executable: never by
   // whatever the caller passed, and never through the loader's search path.
   ModuleLoader& loader = moduleLoader();
-  const std::string path = buildingModulePath(it->module);
-  std::string failure = "the program's folder is unknown";
-  ModuleHandle handle = path.empty() ? nullptr : loader.load(path, failure);
-  if (!handle) {
-    dbgWarn(__LINE__, kSource,
-            "A building module failed to load. Relink the building module, or reboot.",
-            path.empty() ? it->module : path.c_str(), failure.c_str());
-    return nullptr;
+  LoadedModule& loaded = loadedModule(it->module);
+  const unsigned generation = moduleLoaderGeneration();
+  if (!loaded.handle || loaded.loaderGeneration != generation) {
+    const std::string path = buildingModulePath(it->module);
+    std::string failure = "the program's folder is unknown";
+    ModuleHandle handle = path.empty() ? nullptr : loader.load(path, failure);
+    if (!handle) {
+      dbgWarn(__LINE__, kSource,
+              "A building module failed to load. Relink the building module, or reboot.",
+              path.empty() ? it->module : path.c_str(), failure.c_str());
+      return nullptr;
+    }
+    loaded.loaderGeneration = generation;
+    loaded.handle = handle;
   }
+  const ModuleHandle handle = loaded.handle;
   // A missing export is not remembered: a later lookup asks the module again.
   if (void* symbol = loader.symbol(handle, it->function))
     address = reinterpret_cast<DllFnc>(symbol);
@@ -350,6 +371,9 @@ std::string buildingModulePath(const char* module) {
 }
 
 namespace registerTesting {
-void resetDllFncResolution() { s_addresses.fill(nullptr); }
+void resetDllFncResolution() {
+  s_addresses.fill(nullptr);
+  for (LoadedModule& module : s_modules) module.handle = nullptr;
+}
 void hideDllFnc(const char* function) { s_hidden = function ? function : ""; }
 } // namespace registerTesting

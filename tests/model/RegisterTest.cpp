@@ -182,13 +182,32 @@ TEST_F(RegisterResolution, ModuleThatDoesNotLoadWarnsAndIsTriedAgain) {
 TEST_F(RegisterResolution, MissingExportGivesNullSilentlyAndIsTriedAgain) {
   EXPECT_EQ(lookupDllFnc("Mauvel.dll", "addDimStyle"), nullptr);
   EXPECT_EQ(lookupDllFnc("Mauvel.dll", "addDimStyle"), nullptr);
-  EXPECT_EQ(loader.loads.size(), 2u);
+  // The module is asked again; its file, loaded once, is not opened again.
+  EXPECT_EQ(loader.loads.size(), 1u);
   EXPECT_EQ(loader.symbolCalls, 2);
   EXPECT_TRUE(warnings.reports().empty());
 
   loader.exports = {"addDimStyle"};
   EXPECT_EQ(lookupDllFnc("Mauvel.dll", "addDimStyle"),
             reinterpret_cast<DllFnc>(loader.addressOf("addDimStyle")));
+}
+
+TEST_F(RegisterResolution, AModuleLoadedUnderAnotherLoaderIsLoadedAgain) {
+  EXPECT_EQ(lookupDllFnc("Mauvel.dll", "addDimStyle"), nullptr);
+  ASSERT_EQ(loader.loads.size(), 1u);
+  {
+    // Another loader in place, then the first one back: each time the handle the lookup
+    // kept belongs to another loader, so the module is loaded through the one in use.
+    CountingLoader other;
+    other.exports = {"addDimStyle"};
+    ScopedModuleLoader inner(other);
+    EXPECT_EQ(lookupDllFnc("Mauvel.dll", "addDimStyle"),
+              reinterpret_cast<DllFnc>(other.addressOf("addDimStyle")));
+    EXPECT_EQ(other.loads.size(), 1u);
+  }
+  EXPECT_EQ(lookupDllFnc("Mauvel.dll", "addLeaderStyle"), nullptr);
+  EXPECT_EQ(loader.loads.size(), 2u);
+  EXPECT_EQ(loader.symbolCalls, 2);
 }
 
 TEST_F(RegisterResolution, NullFunctionNameIsABrokenInvariant) {
@@ -221,7 +240,9 @@ TEST_F(RegisterResolution, TypedCallsTellWhenTheModuleLacksTheFunction) {
   double corner[3] = {};
   EXPECT_FALSE(
       buildingModules::getFamilyBBox(unread<ControlledDocAccess>(), ElementId(1), corner, corner));
-  EXPECT_EQ(loader.loads.size(), 10u);
+  // Each call asked its module; each module's file was loaded once.
+  EXPECT_EQ(loader.symbolCalls, 10);
+  EXPECT_EQ(loader.loads.size(), 2u);
 }
 
 // ---------------------------------------------------------------------------------------
