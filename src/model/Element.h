@@ -185,6 +185,13 @@ public:
   virtual DialogBarFunc getDialogBarFunc(ADocument* doc, Element* element);
   virtual SymbolTestFunc getSymbolTestFunc();
   virtual void getDetermRegenSteps(Arr<RegenStep*>* steps) const;
+  /// What the dependency graph needs of the parent atoms of the steps getDetermRegenSteps
+  /// makes, appended in the steps' order: every atom of another element and every wildcard
+  /// atom they name, and of the element's own atoms at least one when they name any (not
+  /// necessarily all). A class that keeps Element's own steps is answered without making
+  /// them.
+  void getDetermRegenStepDependencies(const ControlledConstDocAccess& access,
+                                      Arr<Atom>* atoms) const;
   virtual bool propagateStep(const Atom& atom, RegenStepRepository* repository, bool flag);
   virtual const RegenHelper* getRegenHelper() const;
   virtual RegenHelper* getRegenHelper();
@@ -246,13 +253,22 @@ public:
   /// The runtime-class trait of a class that declares preRegenUpdate or postRegenUpdate
   /// itself or inherits them from a class between it and Element.
   static constexpr uint32_t kOwnRegenUpdates = 1;
+  /// The runtime-class traits of a class that declares getDetermRegenSteps, or getAllAtoms,
+  /// itself or inherits it from a class between it and Element.
+  static constexpr uint32_t kOwnRegenSteps = 2;
+  static constexpr uint32_t kOwnAllAtoms = 4;
   /// Worked out for each class derived from Element when its runtime class is made.
   template <class C> static constexpr uint32_t runtimeClassTraits() {
     using Pre = decltype(&C::preRegenUpdate);
     using Post = decltype(&C::postRegenUpdate);
     const bool inherited = std::is_same_v<Pre, decltype(&Element::preRegenUpdate)> &&
                            std::is_same_v<Post, decltype(&Element::postRegenUpdate)>;
-    return inherited ? 0 : kOwnRegenUpdates;
+    uint32_t traits = inherited ? 0 : kOwnRegenUpdates;
+    if (!std::is_same_v<decltype(&C::getDetermRegenSteps), decltype(&Element::getDetermRegenSteps)>)
+      traits |= kOwnRegenSteps;
+    if (!std::is_same_v<decltype(&C::getAllAtoms), decltype(&Element::getAllAtoms)>)
+      traits |= kOwnAllAtoms;
+    return traits;
   }
   virtual bool validateElementNewNameString(ADocument* doc, const AString& name,
                                             StdMessage& message);
@@ -334,11 +350,16 @@ bool isSymbolElement(const Element* element);
 /// Regeneration calls it first: regenerating from inside Element::makeConsistent is reported.
 void warnIfInsideMakeConsistent();
 
+/// Whether the element's class declares what the trait names (one of Element's kOwn...
+/// flags), or has no runtime class of its own (so nothing is known of it).
+inline bool hasOwnElementTrait(const Element& element, uint32_t trait) {
+  const ARuntimeClass* cls = element.GetRuntimeClass();
+  return !cls->type() || *cls->type() != typeid(element) || (cls->traits() & trait);
+}
+
 /// Whether regeneration must call the element's preRegenUpdate and postRegenUpdate: its
 /// class declares its own, or its class has no runtime class of its own (so nothing is
 /// known of it, and it is called as before).
 inline bool hasOwnRegenUpdates(const Element& element) {
-  const ARuntimeClass* cls = element.GetRuntimeClass();
-  return !cls->type() || *cls->type() != typeid(element) ||
-         (cls->traits() & Element::kOwnRegenUpdates);
+  return hasOwnElementTrait(element, Element::kOwnRegenUpdates);
 }

@@ -115,6 +115,40 @@ void Element::getDetermRegenSteps(Arr<RegenStep*>* steps) const {
   steps->append(new FinishRegenStep(m_id));
 }
 
+void Element::getDetermRegenStepDependencies(const ControlledConstDocAccess& access,
+                                             Arr<Atom>* atoms) const {
+  if (hasOwnElementTrait(*this, kOwnRegenSteps)) {
+    // The class makes steps of its own: each is made and asked.
+    Arr<RegenStep*> steps;
+    getDetermRegenSteps(&steps);
+    for (RegenStep* step : steps) {
+      step->getParents(access, atoms);
+      delete step;
+    }
+    return;
+  }
+  // The steps getDetermRegenSteps makes, asked for their parents without making them.
+  auto* self = const_cast<Element*>(this);
+  if (isAtomic()) self->getParentsAtomic(atoms);
+  for (int type = GStepNonBRep; type <= GStepBRepTweak; ++type) {
+    for (GeomStep* step : m_geomSteps->getGList(static_cast<GStepType>(type))) {
+      if (type == GStepNonBRep)
+        step->getParents(atoms, m_id);
+      else
+        BRepGStepRegenStep::appendParents(*this, *step, atoms);
+    }
+  }
+  // A locked element's steps that hold a fact name no parents.
+  if (hasOwnElementTrait(*this, kOwnAllAtoms)) {
+    FinishRegenStep::appendParents(*self, atoms);
+    return;
+  }
+  // Element's own getAllAtoms lists only the element's own atoms, its level among them:
+  // that one stands for them all.
+  self->finishOrGetParents(atoms);
+  atoms->append(Atom(AtomType::AssociatedLevelId, m_id, -1));
+}
+
 // ---------------------------------------------------------------------------------------
 // Deletion and copying
 

@@ -219,7 +219,6 @@ private:
   // that already have room; emptied before each use.
   qel::Set<ElementId> m_total;
   qel::Set<ElementId> m_partial;
-  Arr<RegenStep*> m_steps;
   Arr<Atom> m_stepParents;
   Arr<ElementId> m_constrained;
 
@@ -266,25 +265,18 @@ void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<Eleme
   checkDependencyConsistency(element, m_partial, sets, m_total);
   for (ElementId p : m_total) parents->push_back(p);
   for (ElementId p : m_partial) parents->push_back(p);
-  m_steps.clear();
-  element->getDetermRegenSteps(&m_steps);
-  ControlledConstDocAccess access(doc);
-  for (RegenStep* step : m_steps) {
-    m_stepParents.clear();
-    step->getParents(access, &m_stepParents);
-    for (const Atom& atom : m_stepParents) {
-      // Runs of one element's atoms (a finish step lists all of its own) go in once: the
-      // list is sorted and made unique below all the same.
-      if (parents->empty() || parents->back() != atom.getElementId())
-        parents->push_back(atom.getElementId());
-      if (atom.isWildcard())
-        wildcards->append(atom);
-      else if (atom.getElementId() != id)
-        parentAtoms->push_back(atom);
-    }
-    delete step;
+  m_stepParents.clear();
+  element->getDetermRegenStepDependencies(ControlledConstDocAccess(doc), &m_stepParents);
+  for (const Atom& atom : m_stepParents) {
+    // Runs of one element's atoms (a finish step lists all of its own) go in once: the
+    // list is sorted and made unique below all the same.
+    if (parents->empty() || parents->back() != atom.getElementId())
+      parents->push_back(atom.getElementId());
+    if (atom.isWildcard())
+      wildcards->append(atom);
+    else if (atom.getElementId() != id)
+      parentAtoms->push_back(atom);
   }
-  m_steps.clear();
   if (RegenHelper* helper = element->getRegenHelper()) {
     m_constrained.clear();
     helper->getConstrainedElements(&m_constrained);

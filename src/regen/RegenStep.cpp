@@ -105,15 +105,7 @@ Err BRepGStepRegenStep::executeOrGetParents(const ControlledConstDocAccess& acce
   int stepId = getResult().getOtherData();
   const GeomStep& step = findGeomStep(*element, stepId);
   if (parentsOrNull) {
-    // Each BRep step works on what the step before it in the chain made.
-    int before = element->getGeomSteps().parentGStep(stepId);
-    if (before != -1) {
-      parentsOrNull->append(Atom(AtomType::GeomStep, element->id(), before));
-      const GeomStep* previous = element->getGeomSteps().findGStep(before);
-      if (!step.canHeal() && previous && previous->canHeal())
-        dbgWarn(__LINE__, __FILE__, "non-healing gstep depends on a healing one");
-    }
-    step.getParents(parentsOrNull, element->id());
+    appendParents(*element, step, parentsOrNull);
     return ErrSuccess;
   }
   Err err = element->getGeomStepsForWrite().regenBRepGStep(stepId);
@@ -125,6 +117,19 @@ Err BRepGStepRegenStep::executeOrGetParents(const ControlledConstDocAccess& acce
   for (const Atom& parent : parents) ids.insert(parent.getElementId());
   ids.erase(ElementId());
   return access.postError(false, false, kGeometryNotRebuilt, ids, 0, nullptr, nullptr, 0);
+}
+
+void BRepGStepRegenStep::appendParents(const Element& element, const GeomStep& step,
+                                       Arr<Atom>* out) {
+  // Each BRep step works on what the step before it in the chain made.
+  int before = element.getGeomSteps().parentGStep(step.getId());
+  if (before != -1) {
+    out->append(Atom(AtomType::GeomStep, element.id(), before));
+    const GeomStep* previous = element.getGeomSteps().findGStep(before);
+    if (!step.canHeal() && previous && previous->canHeal())
+      dbgWarn(__LINE__, __FILE__, "non-healing gstep depends on a healing one");
+  }
+  step.getParents(out, element.id());
 }
 
 void BRepGStepRegenStep::getNonPropagatingParentSteps(const ADocument& doc, Arr<RegenStep*>* out) {
@@ -151,15 +156,20 @@ Err FinishRegenStep::executeOrGetParents(const ControlledConstDocAccess& access,
     }
     return ErrSuccess;
   }
-  element->finishOrGetParents(parentsOrNull);
-  // The finish comes after every other fact of the element.
-  int first = parentsOrNull->size();
-  element->getAllAtoms(parentsOrNull);
-  DBG_ASSERT_MSG(parentsOrNull->size() > first && parentsOrNull->last() == getResult(),
-                 "the finish step's last parent is its result");
-  std::vector<Atom>& atoms = parentsOrNull->vec();
-  atoms.erase(std::remove(atoms.begin() + first, atoms.end(), getResult()), atoms.end());
+  appendParents(*element, parentsOrNull);
   return ErrSuccess;
+}
+
+void FinishRegenStep::appendParents(Element& element, Arr<Atom>* out) {
+  element.finishOrGetParents(out);
+  // The finish comes after every other fact of the element.
+  const Atom result(AtomType::Finish, element.id(), -1);
+  int first = out->size();
+  element.getAllAtoms(out);
+  DBG_ASSERT_MSG(out->size() > first && out->last() == result,
+                 "the finish step's last parent is its result");
+  std::vector<Atom>& atoms = out->vec();
+  atoms.erase(std::remove(atoms.begin() + first, atoms.end(), result), atoms.end());
 }
 
 Err RegenAtomicElementStep::executeOrGetParents(const ControlledConstDocAccess& access,

@@ -13,6 +13,7 @@
 class ADocument;
 class ControlledConstDocAccess;
 class Element;
+class GeomStep;
 
 class RegenStep : public ownership::Marked {
 public:
@@ -118,6 +119,8 @@ public:
 
   Err executeOrGetParents(const ControlledConstDocAccess& access,
                           Arr<Atom>* parentsOrNull) override;
+  /// Appends the parents of the step made for `step`, one of the element's BRep steps.
+  static void appendParents(const Element& element, const GeomStep& step, Arr<Atom>* out);
   /// A step that cannot heal needs the step before it run first.
   void getNonPropagatingParentSteps(const ADocument& doc, Arr<RegenStep*>* out) override;
 };
@@ -130,6 +133,8 @@ public:
 
   Err executeOrGetParents(const ControlledConstDocAccess& access,
                           Arr<Atom>* parentsOrNull) override;
+  /// Appends the parents of the element's finish step.
+  static void appendParents(Element& element, Arr<Atom>* out);
 };
 
 /// Regenerates an atomic element in one piece; result {AtomicElement, element, -1}.

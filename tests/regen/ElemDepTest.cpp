@@ -8,11 +8,15 @@
 #include "regen/ElemDep.h"
 #include "regen/GeomStep.h"
 #include "regen/Propagation.h"
+#include "regen/RegenStep.h"
 #include "regen/RegenStepRepository.h"
 #include "tarnel/ADDTable.h"
 #include "undo/UndoMgrInterface.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -332,4 +336,160 @@ TEST_F(ElemDepTest, AGraphKeptUpToDateAnswersAsOneBuiltAfresh) {
   same("deleted");
   m_doc->getElemDepForWrite()->clear();
   same("cleared");
+}
+
+namespace {
+
+/// A geometry step of either list that names the atoms it is given.
+class NamingStep : public GeomStep {
+  DECLARE_SERIAL(NamingStep)
+public:
+  NamingStep() = default;
+  NamingStep(GStepType type, Arr<Atom> parents) : m_type(type), m_parents(std::move(parents)) {}
+  GStepType getGStepType() const override { return m_type; }
+  void getParents(Arr<Atom>* atoms, ElementId) const override {
+    for (const Atom& atom : m_parents) atoms->append(atom);
+  }
+
+private:
+  GStepType m_type = GStepNonBRep;
+  Arr<Atom> m_parents;
+};
+IMPLEMENT_SERIAL(NamingStep, GeomStep)
+ADDTable NamingStep::describe() { return ADDTable(1); }
+
+/// An element that keeps Element's own steps; atomic when told, then with the parents told.
+class PlainStepsElem : public Element {
+  DECLARE_SERIAL(PlainStepsElem)
+public:
+  PlainStepsElem() = default;
+  explicit PlainStepsElem(const ControlledDocAccess& access) : Element(access) {}
+  void move(const double* const, Arr<Atom>*) override {}
+  bool isAtomic() const override { return m_atomic; }
+  void getParentsAtomic(Arr<Atom>* parents) override {
+    for (const Atom& atom : m_atomicParents) parents->append(atom);
+  }
+  Err finishOrGetParents(Arr<Atom>* parents) override {
+    if (parents)
+      for (const Atom& atom : m_finishParents) parents->append(atom);
+    return ErrSuccess;
+  }
+
+  bool m_atomic = false;
+  Arr<Atom> m_atomicParents;
+  Arr<Atom> m_finishParents;
+};
+IMPLEMENT_SERIAL(PlainStepsElem, Element)
+ADDTable PlainStepsElem::describe() { return ADDTable(1); }
+
+/// Lists another element's atom among its own.
+class OwnAtomsElem : public PlainStepsElem {
+  DECLARE_SERIAL(OwnAtomsElem)
+public:
+  OwnAtomsElem() = default;
+  explicit OwnAtomsElem(const ControlledDocAccess& access) : PlainStepsElem(access) {}
+  void getAllAtoms(Arr<Atom>* atoms) const override {
+    atoms->append(m_extra);
+    Element::getAllAtoms(atoms);
+  }
+  Atom m_extra;
+};
+IMPLEMENT_SERIAL(OwnAtomsElem, PlainStepsElem)
+ADDTable OwnAtomsElem::describe() { return ADDTable(1); }
+
+/// Makes a step of its own, and has no runtime class of its own: nothing tells the
+/// element's class from its base's.
+class UnlistedStepsElem : public PlainStepsElem {
+public:
+  explicit UnlistedStepsElem(const ControlledDocAccess& access) : PlainStepsElem(access) {}
+  void getDetermRegenSteps(Arr<RegenStep*>* steps) const override {
+    auto* step = new DoNothingStep(kStepAtom, id(), 7);
+    step->setParents(m_stepParents);
+    steps->append(step);
+    Element::getDetermRegenSteps(steps);
+  }
+  Arr<Atom> m_stepParents;
+};
+
+/// What the graph takes of a list of step parents: the elements named, the wildcard atoms
+/// in order, and the other elements' atoms.
+struct GraphView {
+  std::set<int> elements;
+  std::vector<Atom> wildcards;
+  std::set<Atom> others;
+  bool operator==(const GraphView&) const = default;
+};
+
+GraphView graphView(ElementId self, const Arr<Atom>& atoms) {
+  GraphView view;
+  for (const Atom& atom : atoms) {
+    view.elements.insert(atom.getElementId().asInt());
+    if (atom.isWildcard())
+      view.wildcards.push_back(atom);
+    else if (atom.getElementId() != self)
+      view.others.insert(atom);
+  }
+  return view;
+}
+
+} // namespace
+
+// The graph asks an element for its steps' parents without making the steps where the
+// class keeps Element's own; the answer must be what the steps themselves report, for
+// every kind of step, and a class that makes its own steps or lists its own atoms must
+// be asked as before, even when it declares no runtime class.
+TEST_F(ElemDepTest, StepParentsAskedWithoutStepsAreWhatTheStepsReport) {
+  begin();
+  RegenElem* other = add();
+  const Atom far(kStepAtom, other->id(), 2);
+  const Atom farFinish(AtomType::Finish, other->id(), -1);
+  auto addTo = [this](PlainStepsElem* e) {
+    m_doc->addElement(e);
+    return e;
+  };
+  auto plain = [&] { return addTo(new PlainStepsElem(ControlledDocAccess(m_doc))); };
+  std::vector<std::pair<const char*, PlainStepsElem*>> cases;
+  cases.emplace_back("bare", plain());
+  {
+    PlainStepsElem* e = plain();
+    e->getGeomStepsForWrite().addGStep(new NamingStep(GStepNonBRep, {far, wildcard(4)}));
+    e->getGeomStepsForWrite().addGStep(new NamingStep(GStepBRepForm, {farFinish}));
+    e->getGeomStepsForWrite().addGStep(new NamingStep(GStepBRepCutOut, {wildcard(1), far}));
+    cases.emplace_back("geometry steps of both kinds, a BRep chain", e);
+  }
+  {
+    PlainStepsElem* e = plain();
+    e->m_atomic = true;
+    e->m_atomicParents = {far, Atom(kStepAtom, e->id(), 3)};
+    e->m_finishParents = {wildcard(2), farFinish};
+    e->setLocked(true);
+    cases.emplace_back("atomic, locked, a finish with parents", e);
+  }
+  {
+    auto* e = new OwnAtomsElem(ControlledDocAccess(m_doc));
+    addTo(e);
+    e->m_extra = far;
+    cases.emplace_back("its own atom list", e);
+  }
+  {
+    auto* e = new UnlistedStepsElem(ControlledDocAccess(m_doc));
+    addTo(e);
+    e->m_stepParents = {wildcard(9), farFinish};
+    cases.emplace_back("its own steps, no runtime class of its own", e);
+  }
+  ControlledConstDocAccess access(m_doc);
+  for (const auto& [label, e] : cases) {
+    Arr<RegenStep*> steps;
+    e->getDetermRegenSteps(&steps);
+    Arr<Atom> reported;
+    for (RegenStep* step : steps) {
+      step->getParents(access, &reported);
+      delete step;
+    }
+    Arr<Atom> asked;
+    e->getDetermRegenStepDependencies(access, &asked);
+    EXPECT_EQ(graphView(e->id(), asked), graphView(e->id(), reported)) << label;
+    EXPECT_FALSE(graphView(e->id(), asked).elements.empty()) << label;
+  }
+  end();
 }
