@@ -10,7 +10,10 @@
 //
 // What the graph keeps of an element sits in one node; the nodes of the document's ids lie
 // in an array indexed by id, so a rebuild, which walks the ids in ascending order, touches
-// neighbouring memory and allocates no node.
+// neighbouring memory and allocates no node. The first build of a graph (of a document
+// just read) puts every parent list and every children list in two shared blocks instead
+// of a list each; a node's lists move out into lists of their own when they are first
+// read or changed.
 
 #include "regen/ElemDep.h"
 
@@ -165,13 +168,19 @@ public:
     m_dense.clear();
     m_sparse.clear();
   }
-
-private:
+  bool isEmpty() const { return m_dense.empty() && m_sparse.empty(); }
+  /// Room in the array for the nodes of the ids below `size`: making one of them then moves
+  /// no other node.
+  void reserveDense(size_t size) {
+    if (size > m_dense.capacity()) m_dense.reserve(size);
+  }
   /// Invariant: the map holds no id that belongs in the array.
   bool isDense(ElementId id) const {
     const int32_t i = id.asInt();
     return i >= 0 && static_cast<size_t>(i) < m_denseLimit;
   }
+
+private:
   void grow(size_t size) {
     if (size > m_dense.capacity()) m_dense.reserve(std::max(size, m_dense.capacity() * 2));
     m_dense.resize(size);
@@ -186,6 +195,7 @@ class ElemDepImpl final : public ElemDep {
 public:
   const Arr<ElementId>& getChildren(ElementId id) const override;
   const Arr<ElementId>& getParents(ElementId id) const override {
+    unpack(id);
     const Node* node = m_nodes.find(id);
     return node ? node->parents : m_noIds;
   }
@@ -200,6 +210,12 @@ public:
     if (m_suspendMarkDirty) return;
     m_rebuildAll = true;
     m_nodes.clear();
+    m_packedEnd = 0;
+    m_parentStart = {};
+    m_childStart = {};
+    m_packedParents = {};
+    m_packedChildren = {};
+    m_unpacked = {};
     m_atomChildren.clear();
     // The rebuild finds every wildcard entry of an element that still exists again; an
     // entry of an element deleted meanwhile would otherwise stay for ever.
@@ -214,6 +230,27 @@ private:
   /// `wildcards` and the atoms of other elements its steps name to `atoms`, sorted.
   void computeParents(ADocument* doc, ElementId id, std::vector<ElementId>* parents,
                       Arr<Atom>* wildcards, std::vector<Atom>* atoms);
+  /// Recomputes one element's entries in a graph that holds others.
+  void updateElement(ADocument* doc, ElementId id, std::vector<ElementId>* parents,
+                     std::vector<Atom>* atoms);
+  /// The first build of an empty graph: the parents and children lists of the array's
+  /// nodes go into the shared blocks.
+  void buildPacked(ADocument* doc, const std::vector<ElementId>& dirty);
+  /// Moves the lists of a first build's id out of the shared blocks into its node, before
+  /// they are read or changed. The node array has room for every such id, so that this
+  /// moves no other node even when it makes one.
+  void unpack(ElementId id) const {
+    const int32_t at = id.asInt();
+    if (at < 0 || static_cast<uint32_t>(at) >= m_packedEnd || m_unpacked[at]) return;
+    m_unpacked[at] = true;
+    const auto i = static_cast<size_t>(at);
+    const uint32_t p0 = m_parentStart[i], p1 = m_parentStart[i + 1];
+    const uint32_t c0 = m_childStart[i], c1 = m_childStart[i + 1];
+    if (p0 == p1 && c0 == c1) return;
+    Node& node = m_nodes.get(id);
+    node.parents.vec().assign(m_packedParents.begin() + p0, m_packedParents.begin() + p1);
+    node.children.ids.vec().assign(m_packedChildren.begin() + c0, m_packedChildren.begin() + c1);
+  }
 
   // Kept between the elements of an update so that each element's answers go into lists
   // that already have room; emptied before each use.
@@ -224,6 +261,16 @@ private:
 
   // Mutable: reading a children list merges its pending changes in.
   mutable NodeTable m_nodes;
+  // The lists of a first build. For an id below m_packedEnd whose lists were not moved out
+  // yet (m_unpacked), its parents are m_packedParents from m_parentStart[id] up to
+  // m_parentStart[id + 1], its children likewise; its node holds neither. They stay until
+  // the graph is cleared, whatever was moved out of them since.
+  uint32_t m_packedEnd = 0;
+  std::vector<uint32_t> m_parentStart;
+  std::vector<uint32_t> m_childStart;
+  std::vector<ElementId> m_packedParents;
+  std::vector<ElementId> m_packedChildren;
+  mutable std::vector<bool> m_unpacked;
   mutable std::unordered_map<Atom, ChildList, AtomHash> m_atomChildren;
   qel::Map<ElementId, Arr<Atom>> m_wildcardParents;
   std::vector<ElementId> m_dirty; // sorted and made unique at the update
@@ -233,6 +280,7 @@ private:
 };
 
 const Arr<ElementId>& ElemDepImpl::getChildren(ElementId id) const {
+  unpack(id);
   Node* node = m_nodes.find(id);
   if (!node) return m_noIds;
   if (!compact(node->children)) {
@@ -302,7 +350,8 @@ void ElemDepImpl::update(ADocument* doc) {
     }
     m_rebuildAll = false;
   }
-  std::sort(m_dirty.begin(), m_dirty.end());
+  // A rebuild's ids come in order already.
+  if (!std::is_sorted(m_dirty.begin(), m_dirty.end())) std::sort(m_dirty.begin(), m_dirty.end());
   m_dirty.erase(std::unique(m_dirty.begin(), m_dirty.end()), m_dirty.end());
   std::vector<ElementId> dirty;
   dirty.swap(m_dirty);
@@ -319,41 +368,115 @@ void ElemDepImpl::update(ADocument* doc) {
   // gathered once for all the dirty elements (for a few, its table would cost more).
   std::optional<ParamListingScope> listing;
   if (dirty.size() > 16) listing.emplace(*doc);
-  for (ElementId id : dirty) {
+  if (m_nodes.isEmpty() && m_atomChildren.empty() && m_packedEnd == 0) {
+    buildPacked(doc, dirty);
+    return;
+  }
+  for (ElementId id : dirty) updateElement(doc, id, &parents, &atoms);
+}
+
+void ElemDepImpl::updateElement(ADocument* doc, ElementId id, std::vector<ElementId>* parentsOut,
+                                std::vector<Atom>* atomsOut) {
+  std::vector<ElementId>& parents = *parentsOut;
+  std::vector<Atom>& atoms = *atomsOut;
+  Arr<Atom> wildcards;
+  m_wildcardParents.erase(id);
+  computeParents(doc, id, &parents, &wildcards, &atoms);
+  if (!wildcards.isEmpty()) m_wildcardParents.set(id, wildcards);
+  // Parents as they were leave every children list as it is: the element is in each
+  // already. Most dirty elements are so (undo marks every element it records). Nodes are
+  // looked up again after others were made, which may move them.
+  unpack(id);
+  const Node* before = m_nodes.find(id);
+  if ((before ? before->parents.vec() : m_noIds.vec()) != parents) {
+    if (before)
+      for (ElementId p : before->parents)
+        if (!std::binary_search(parents.begin(), parents.end(), p))
+          if (unpack(p); Node* parent = m_nodes.find(p))
+            if (!removeFrom(parent->children, id)) m_nodes.dropIfEmpty(p);
+    for (ElementId q : parents) {
+      unpack(q);
+      addTo(m_nodes.get(q).children, id);
+    }
+    if (!parents.empty())
+      m_nodes.get(id).parents.vec() = parents;
+    else if (Node* self = m_nodes.find(id))
+      self->parents.clear();
+  }
+  Node* self = m_nodes.find(id);
+  const bool hadAtoms = self && !self->parentAtoms.empty();
+  if (hadAtoms ? self->parentAtoms != atoms : !atoms.empty()) {
+    if (hadAtoms)
+      for (const Atom& a : self->parentAtoms)
+        if (!std::binary_search(atoms.begin(), atoms.end(), a))
+          if (auto found = m_atomChildren.find(a);
+              found != m_atomChildren.end() && !removeFrom(found->second, id))
+            m_atomChildren.erase(found);
+    for (const Atom& a : atoms) addTo(m_atomChildren[a], id);
+    m_nodes.get(id).parentAtoms = atoms;
+  }
+  m_nodes.dropIfEmpty(id);
+}
+
+void ElemDepImpl::buildPacked(ADocument* doc, const std::vector<ElementId>& dirty) {
+  std::vector<ElementId> parents;
+  std::vector<Atom> atoms;
+  // The ids of the node array go into the blocks. The others (far ids) are updated as in
+  // any graph once the rest is built; they are the largest, so the children lists they
+  // join only grow at their ends.
+  auto packed = std::partition_point(dirty.begin(), dirty.end(),
+                                     [this](ElementId id) { return m_nodes.isDense(id); });
+  if (packed == dirty.begin()) {
+    for (ElementId id : dirty) updateElement(doc, id, &parents, &atoms);
+    return;
+  }
+  const auto end = static_cast<uint32_t>((packed - 1)->asInt()) + 1;
+  m_nodes.reserveDense(end);
+  m_packedEnd = end;
+  m_parentStart.assign(size_t(end) + 1, 0);
+  m_childStart.assign(size_t(end) + 1, 0);
+  m_unpacked.assign(end, false);
+  m_packedParents.reserve(2 * static_cast<size_t>(packed - dirty.begin()));
+  // Every element's parents go into one block, and each parent counts its children (in
+  // the place after its own, for the sums below). A parent outside the blocks (the invalid
+  // id of wildcard dependants, an id beyond the last element) keeps a list of its own.
+  uint32_t next = 0;
+  for (auto it = dirty.begin(); it != packed; ++it) {
+    const ElementId id = *it;
+    const auto at = static_cast<uint32_t>(id.asInt());
+    for (; next <= at; ++next) m_parentStart[next] = static_cast<uint32_t>(m_packedParents.size());
     Arr<Atom> wildcards;
     m_wildcardParents.erase(id);
     computeParents(doc, id, &parents, &wildcards, &atoms);
     if (!wildcards.isEmpty()) m_wildcardParents.set(id, wildcards);
-    // Parents as they were leave every children list as it is: the element is in each
-    // already. Most dirty elements are so (undo marks every element it records). Nodes are
-    // looked up again after others were made, which may move them.
-    const Node* before = m_nodes.find(id);
-    if ((before ? before->parents.vec() : m_noIds.vec()) != parents) {
-      if (before)
-        for (ElementId p : before->parents)
-          if (!std::binary_search(parents.begin(), parents.end(), p))
-            if (Node* parent = m_nodes.find(p); parent && !removeFrom(parent->children, id))
-              m_nodes.dropIfEmpty(p);
-      for (ElementId q : parents) addTo(m_nodes.get(q).children, id);
-      if (!parents.empty())
-        m_nodes.get(id).parents.vec() = parents;
-      else if (Node* self = m_nodes.find(id))
-        self->parents.clear();
-    }
-    Node* self = m_nodes.find(id);
-    const bool hadAtoms = self && !self->parentAtoms.empty();
-    if (hadAtoms ? self->parentAtoms != atoms : !atoms.empty()) {
-      if (hadAtoms)
-        for (const Atom& a : self->parentAtoms)
-          if (!std::binary_search(atoms.begin(), atoms.end(), a))
-            if (auto found = m_atomChildren.find(a);
-                found != m_atomChildren.end() && !removeFrom(found->second, id))
-              m_atomChildren.erase(found);
+    if (!atoms.empty()) {
       for (const Atom& a : atoms) addTo(m_atomChildren[a], id);
       m_nodes.get(id).parentAtoms = atoms;
     }
-    m_nodes.dropIfEmpty(id);
+    for (ElementId q : parents) {
+      const int32_t p = q.asInt();
+      if (p >= 0 && static_cast<uint32_t>(p) < end)
+        ++m_childStart[static_cast<size_t>(p) + 1];
+      else
+        addTo(m_nodes.get(q).children, id);
+    }
+    m_packedParents.insert(m_packedParents.end(), parents.begin(), parents.end());
   }
+  for (; next <= end; ++next) m_parentStart[next] = static_cast<uint32_t>(m_packedParents.size());
+  // Each children list starts where the ones before it end; then the children, ascending as
+  // the ids are walked.
+  for (size_t i = 0; i < end; ++i) m_childStart[i + 1] += m_childStart[i];
+  m_packedChildren.resize(m_childStart[end]);
+  std::vector<uint32_t> filled(m_childStart.begin(), m_childStart.end() - 1);
+  for (auto it = dirty.begin(); it != packed; ++it) {
+    const auto at = static_cast<size_t>(it->asInt());
+    for (uint32_t i = m_parentStart[at]; i < m_parentStart[at + 1]; ++i) {
+      const int32_t p = m_packedParents[i].asInt();
+      if (p >= 0 && static_cast<uint32_t>(p) < end)
+        m_packedChildren[filled[static_cast<size_t>(p)]++] = *it;
+    }
+  }
+  for (auto it = packed; it != dirty.end(); ++it) updateElement(doc, *it, &parents, &atoms);
 }
 
 void ElemDepImpl::addWildcardChildren(const ControlledConstDocAccess& access, ElementId id,

@@ -493,3 +493,28 @@ TEST_F(ElemDepTest, StepParentsAskedWithoutStepsAreWhatTheStepsReport) {
   }
   end();
 }
+
+// The first build keeps the lists apart from the nodes and moves each out when it is
+// first read; reading the others must move no list already handed out.
+TEST_F(ElemDepTest, ListsHandedOutByAFirstBuildStayWhereTheyAreWhileOthersAreRead) {
+  std::vector<RegenElem*> e;
+  for (int i = 0; i < 40; ++i) {
+    e.push_back(add());
+    if (i > 0) script(e.back()).refs = {e[size_t(i) - 1]->id()};
+  }
+  m_doc->getElemDepForWrite()->clear();
+  ElemDep* kept = graph();
+  const Arr<ElementId>& children = kept->getChildren(e[0]->id());
+  const Arr<ElementId>& parents = kept->getParents(e[1]->id());
+  const Arr<ElementId> childrenThen = children;
+  const Arr<ElementId> parentsThen = parents;
+  EXPECT_EQ(childrenThen, (Arr<ElementId>{e[0]->id(), e[1]->id()}));
+  for (auto it = e.rbegin(); it != e.rend(); ++it) {
+    kept->getChildren((*it)->id());
+    kept->getParents((*it)->id());
+  }
+  EXPECT_EQ(&kept->getChildren(e[0]->id()), &children);
+  EXPECT_EQ(&kept->getParents(e[1]->id()), &parents);
+  EXPECT_EQ(children, childrenThen);
+  EXPECT_EQ(parents, parentsThen);
+}
