@@ -17,6 +17,18 @@ public:
   /// Nodes handed out and not yet given back.
   size_t liveNodes() const { return m_live; }
 
+  /// For its lifetime, small nodes given back on this thread are kept for the next nodes of
+  /// their size made on this thread instead of going back to the heap: a loop that fills
+  /// and empties the same containers allocates once. What is kept is freed when the
+  /// outermost one ends. Scopes nest.
+  class Recycling {
+  public:
+    Recycling();
+    ~Recycling();
+    Recycling(const Recycling&) = delete;
+    Recycling& operator=(const Recycling&) = delete;
+  };
+
 private:
   size_t m_live = 0;
 };

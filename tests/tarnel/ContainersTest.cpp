@@ -203,6 +203,32 @@ TEST(QelPool, CountsTheNodesOfEveryContainer) {
   EXPECT_EQ(qel::Pool::shared().liveNodes(), before);
 }
 
+// Inside a recycling scope a node given back serves the next node of its size, counted
+// as before; a node of another size is never handed out for it; values stay intact.
+TEST(QelPool, ARecyclingScopeHandsBackNodesOfTheirSize) {
+  const size_t before = qel::Pool::shared().liveNodes();
+  {
+    qel::Pool::Recycling outer;
+    qel::Set<int> small{1};
+    qel::Map<int, std::string> large;
+    large.set(7, "seven");
+    const void* smallNode = &*small.begin();
+    {
+      qel::Pool::Recycling inner; // nested: the outer one still keeps what is given back
+    }
+    small.clear();
+    large.set(8, "eight");
+    EXPECT_NE(static_cast<const void*>(&*large.begin()), smallNode) << "another size";
+    EXPECT_EQ(qel::Pool::shared().liveNodes(), before + 2);
+    small.insert(5);
+    EXPECT_EQ(static_cast<const void*>(&*small.begin()), smallNode) << "kept and used again";
+    EXPECT_EQ(*small.begin(), 5);
+    EXPECT_EQ(large.lookup(7, "?"), "seven");
+    EXPECT_EQ(qel::Pool::shared().liveNodes(), before + 3);
+  }
+  EXPECT_EQ(qel::Pool::shared().liveNodes(), before);
+}
+
 TEST(QelClosure, AnEmptyClosureAnswersFalse) {
   qel::Closure1<ElementId, bool> none;
   EXPECT_FALSE(none(ElementId(3)));
