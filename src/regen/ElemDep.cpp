@@ -78,6 +78,20 @@ bool compact(ChildList& list) {
   return !list.ids.isEmpty();
 }
 
+/// Sorts an element's few parents; a longer list as any.
+void sortSmall(std::vector<ElementId>* ids) {
+  if (ids->size() > 16) {
+    std::sort(ids->begin(), ids->end());
+    return;
+  }
+  for (size_t i = 1; i < ids->size(); ++i) {
+    const ElementId id = (*ids)[i];
+    size_t j = i;
+    for (; j > 0 && id < (*ids)[j - 1]; --j) (*ids)[j] = (*ids)[j - 1];
+    (*ids)[j] = id;
+  }
+}
+
 void addTo(ChildList& list, ElementId child) {
   std::vector<ElementId>& ids = list.ids.vec();
   if (list.pending.empty()) {
@@ -256,6 +270,8 @@ private:
   // that already have room; emptied before each use.
   qel::Set<ElementId> m_total;
   qel::Set<ElementId> m_partial;
+  DependencySets m_sets;
+  bool m_checkDependencies = false; // debug mode 21, read once per update
   Arr<Atom> m_stepParents;
   Arr<ElementId> m_constrained;
 
@@ -308,9 +324,9 @@ void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<Eleme
   if (!element) return;
   m_total.clear();
   m_partial.clear();
-  DependencySets sets;
-  element->addDeletionParents(&m_total, &sets, &m_partial);
-  checkDependencyConsistency(element, m_partial, sets, m_total);
+  m_sets.m_groups.clear();
+  element->addDeletionParents(&m_total, &m_sets, &m_partial);
+  if (m_checkDependencies) checkDependencyConsistency(element, m_partial, m_sets, m_total);
   for (ElementId p : m_total) parents->push_back(p);
   for (ElementId p : m_partial) parents->push_back(p);
   m_stepParents.clear();
@@ -330,7 +346,7 @@ void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<Eleme
     helper->getConstrainedElements(&m_constrained);
     for (ElementId c : m_constrained) parents->push_back(c);
   }
-  std::sort(parents->begin(), parents->end());
+  sortSmall(parents);
   parents->erase(std::unique(parents->begin(), parents->end()), parents->end());
   std::sort(parentAtoms->begin(), parentAtoms->end());
   parentAtoms->erase(std::unique(parentAtoms->begin(), parentAtoms->end()), parentAtoms->end());
@@ -368,6 +384,9 @@ void ElemDepImpl::update(ADocument* doc) {
   // gathered once for all the dirty elements (for a few, its table would cost more).
   std::optional<ParamListingScope> listing;
   if (dirty.size() > 16) listing.emplace(*doc);
+  // The elements' answers fill and empty the same sets again and again.
+  qel::Pool::Recycling recycling;
+  m_checkDependencies = DebugModeTable::isSet(debugMode::kCheckDependencies);
   if (m_nodes.isEmpty() && m_atomChildren.empty() && m_packedEnd == 0) {
     buildPacked(doc, dirty);
     return;
