@@ -130,7 +130,7 @@ void Element::getDetermRegenStepDependencies(const ControlledConstDocAccess& acc
   // The steps getDetermRegenSteps makes, asked for their parents without making them.
   auto* self = const_cast<Element*>(this);
   if (isAtomic()) self->getParentsAtomic(atoms);
-  for (int type = GStepNonBRep; type <= GStepBRepTweak; ++type) {
+  for (int type = GStepNonBRep; m_geomSteps->hasSteps() && type <= GStepBRepTweak; ++type) {
     for (GeomStep* step : m_geomSteps->getGList(static_cast<GStepType>(type))) {
       if (type == GStepNonBRep)
         step->getParents(atoms, m_id);
@@ -166,6 +166,7 @@ void Element::addDeletionParents(qel::Set<ElementId>* parents, DependencySets*,
   }
   // A BRep step is dropped when an element it depends on goes: the element survives.
   for (GStepType type : kBRepLists) {
+    if (!m_geomSteps->hasSteps()) break; // most elements have none: no list walked
     for (GeomStep* step : m_geomSteps->getGList(type)) {
       if (step->ignoreParentsInElemDelUpdate()) continue;
       Arr<Atom> atoms;

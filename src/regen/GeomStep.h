@@ -100,6 +100,11 @@ public:
 
   /// The list of one kind, in order; a type outside 1 to 5 is a broken invariant.
   const OwnerArr<GeomStep>& getGList(GStepType type) const;
+  /// Whether some list holds a step.
+  bool hasSteps() const {
+    return !(m_nonBRepGList.isEmpty() && m_bRepFormGList.isEmpty() && m_bRepAdjustGList.isEmpty() &&
+             m_bRepCutOutGList.isEmpty() && m_bRepTweakGList.isEmpty());
+  }
   int getIdCounter() const { return m_idCounter; }
 
   /// The owning element of the list and of every step in it.
