@@ -339,6 +339,15 @@ void ElemTable::appendElementIds(std::vector<ElementId>* out) const {
   });
 }
 
+void ElemTable::appendElements(std::vector<ElementId>* ids, std::vector<Element*>* elements) const {
+  m_elemArr.forEach([ids, elements](const ElemRec& rec) {
+    if (Element* element = rec.getElement()) {
+      ids->push_back(rec.id());
+      elements->push_back(element);
+    }
+  });
+}
+
 Element* ElemTable::getElement(ElementId id) const {
   const ElemRec* rec = m_elemArr.find(id);
   return rec ? rec->getElement() : nullptr;

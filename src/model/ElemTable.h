@@ -196,6 +196,8 @@ public:
   /// Appends the id of every record that holds an element, ascending: the ids a walk with
   /// an iterator that accepts every element meets, without its cost per record.
   void appendElementIds(std::vector<ElementId>* out) const;
+  /// The same, with each id's element beside it in `elements`.
+  void appendElements(std::vector<ElementId>* ids, std::vector<Element*>* elements) const;
   /// The element of `id` was marked moribund: the table keeps the ids of marked elements
   /// as they are marked or added, so that finding them costs what was marked rather than
   /// what the table holds. (Bookkeeping of the elements' own flags, hence const.)

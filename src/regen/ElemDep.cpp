@@ -242,14 +242,16 @@ private:
   const Arr<ElementId>& getAtomChildren(const Atom& atom) const override;
   /// The parents of element `id` as it stands now, ascending; its wildcard atoms to
   /// `wildcards` and the atoms of other elements its steps name to `atoms`, sorted.
-  void computeParents(ADocument* doc, ElementId id, std::vector<ElementId>* parents,
-                      Arr<Atom>* wildcards, std::vector<Atom>* atoms);
+  void computeParents(ADocument* doc, ElementId id, Element* element,
+                      std::vector<ElementId>* parents, Arr<Atom>* wildcards,
+                      std::vector<Atom>* atoms);
   /// Recomputes one element's entries in a graph that holds others.
   void updateElement(ADocument* doc, ElementId id, std::vector<ElementId>* parents,
                      std::vector<Atom>* atoms);
   /// The first build of an empty graph: the parents and children lists of the array's
   /// nodes go into the shared blocks.
-  void buildPacked(ADocument* doc, const std::vector<ElementId>& dirty);
+  void buildPacked(ADocument* doc, const std::vector<ElementId>& dirty,
+                   const std::vector<Element*>& elements);
   /// Moves the lists of a first build's id out of the shared blocks into its node, before
   /// they are read or changed. The node array has room for every such id, so that this
   /// moves no other node even when it makes one.
@@ -316,11 +318,11 @@ const Arr<ElementId>& ElemDepImpl::getAtomChildren(const Atom& atom) const {
   return found->second.ids;
 }
 
-void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<ElementId>* parents,
-                                 Arr<Atom>* wildcards, std::vector<Atom>* parentAtoms) {
+void ElemDepImpl::computeParents(ADocument* doc, ElementId id, Element* element,
+                                 std::vector<ElementId>* parents, Arr<Atom>* wildcards,
+                                 std::vector<Atom>* parentAtoms) {
   parents->clear();
   parentAtoms->clear();
-  Element* element = doc->getElement(id);
   if (!element) return;
   m_total.clear();
   m_partial.clear();
@@ -353,10 +355,27 @@ void ElemDepImpl::computeParents(ADocument* doc, ElementId id, std::vector<Eleme
 }
 
 void ElemDepImpl::update(ADocument* doc) {
+  // The element of each dirty id when a rebuild found them all, in the same order.
+  std::vector<Element*> elements;
   if (m_rebuildAll) {
     // Every element is marked as markDirty marks it: nothing while marking is suspended,
     // never the invalid id.
-    if (!m_suspendMarkDirty) {
+    if (!m_suspendMarkDirty && m_dirty.empty()) {
+      // Only the table's elements are dirty: the walk that lists them hands out the
+      // elements too, which then need not be looked up again.
+      const auto records = static_cast<size_t>(doc->getElemTable().getRecordCount());
+      m_dirty.reserve(records);
+      elements.reserve(records);
+      doc->getElemTable().appendElements(&m_dirty, &elements);
+      size_t kept = 0;
+      for (size_t i = 0; i < m_dirty.size(); ++i) {
+        if (!m_dirty[i].isValid()) continue;
+        m_dirty[kept] = m_dirty[i];
+        elements[kept++] = elements[i];
+      }
+      m_dirty.resize(kept);
+      elements.resize(kept);
+    } else if (!m_suspendMarkDirty) {
       const size_t from = m_dirty.size();
       m_dirty.reserve(from + static_cast<size_t>(doc->getElemTable().getRecordCount()));
       doc->getElemTable().appendElementIds(&m_dirty);
@@ -367,8 +386,12 @@ void ElemDepImpl::update(ADocument* doc) {
     m_rebuildAll = false;
   }
   // A rebuild's ids come in order already.
-  if (!std::is_sorted(m_dirty.begin(), m_dirty.end())) std::sort(m_dirty.begin(), m_dirty.end());
+  if (!std::is_sorted(m_dirty.begin(), m_dirty.end())) {
+    std::sort(m_dirty.begin(), m_dirty.end());
+    elements.clear();
+  }
   m_dirty.erase(std::unique(m_dirty.begin(), m_dirty.end()), m_dirty.end());
+  if (elements.size() != m_dirty.size()) elements.clear();
   std::vector<ElementId> dirty;
   dirty.swap(m_dirty);
   if (dirty.empty()) return;
@@ -388,7 +411,7 @@ void ElemDepImpl::update(ADocument* doc) {
   qel::Pool::Recycling recycling;
   m_checkDependencies = DebugModeTable::isSet(debugMode::kCheckDependencies);
   if (m_nodes.isEmpty() && m_atomChildren.empty() && m_packedEnd == 0) {
-    buildPacked(doc, dirty);
+    buildPacked(doc, dirty, elements);
     return;
   }
   for (ElementId id : dirty) updateElement(doc, id, &parents, &atoms);
@@ -400,7 +423,7 @@ void ElemDepImpl::updateElement(ADocument* doc, ElementId id, std::vector<Elemen
   std::vector<Atom>& atoms = *atomsOut;
   Arr<Atom> wildcards;
   m_wildcardParents.erase(id);
-  computeParents(doc, id, &parents, &wildcards, &atoms);
+  computeParents(doc, id, doc->getElement(id), &parents, &wildcards, &atoms);
   if (!wildcards.isEmpty()) m_wildcardParents.set(id, wildcards);
   // Parents as they were leave every children list as it is: the element is in each
   // already. Most dirty elements are so (undo marks every element it records). Nodes are
@@ -437,7 +460,8 @@ void ElemDepImpl::updateElement(ADocument* doc, ElementId id, std::vector<Elemen
   m_nodes.dropIfEmpty(id);
 }
 
-void ElemDepImpl::buildPacked(ADocument* doc, const std::vector<ElementId>& dirty) {
+void ElemDepImpl::buildPacked(ADocument* doc, const std::vector<ElementId>& dirty,
+                              const std::vector<Element*>& elements) {
   std::vector<ElementId> parents;
   std::vector<Atom> atoms;
   // The ids of the node array go into the blocks. The others (far ids) are updated as in
@@ -466,7 +490,9 @@ void ElemDepImpl::buildPacked(ADocument* doc, const std::vector<ElementId>& dirt
     for (; next <= at; ++next) m_parentStart[next] = static_cast<uint32_t>(m_packedParents.size());
     Arr<Atom> wildcards;
     m_wildcardParents.erase(id);
-    computeParents(doc, id, &parents, &wildcards, &atoms);
+    Element* element =
+        elements.empty() ? doc->getElement(id) : elements[size_t(it - dirty.begin())];
+    computeParents(doc, id, element, &parents, &wildcards, &atoms);
     if (!wildcards.isEmpty()) m_wildcardParents.set(id, wildcards);
     if (!atoms.empty()) {
       for (const Atom& a : atoms) addTo(m_atomChildren[a], id);
