@@ -226,7 +226,7 @@ public:
     m_nodes.clear();
     m_packedEnd = 0;
     m_parentStart = {};
-    m_childStart = {};
+    m_childEnds = {};
     m_packedParents = {};
     m_packedChildren = {};
     m_unpacked = {};
@@ -261,11 +261,16 @@ private:
     m_unpacked[at] = true;
     const auto i = static_cast<size_t>(at);
     const uint32_t p0 = m_parentStart[i], p1 = m_parentStart[i + 1];
-    const uint32_t c0 = m_childStart[i], c1 = m_childStart[i + 1];
-    if (p0 == p1 && c0 == c1) return;
+    const uint32_t last = m_childEnds[i];
+    if (p0 == p1 && last == kNoChild) return;
     Node& node = m_nodes.get(id);
     node.parents.vec().assign(m_packedParents.begin() + p0, m_packedParents.begin() + p1);
-    node.children.ids.vec().assign(m_packedChildren.begin() + c0, m_packedChildren.begin() + c1);
+    if (last == kNoChild) return;
+    // The list is linked from its last child back to its first.
+    std::vector<ElementId>& ids = node.children.ids.vec();
+    for (uint32_t c = last; c != kNoChild; c = m_packedChildren[c].before)
+      ids.push_back(m_packedChildren[c].id);
+    std::reverse(ids.begin(), ids.end());
   }
 
   // Kept between the elements of an update so that each element's answers go into lists
@@ -281,13 +286,19 @@ private:
   mutable NodeTable m_nodes;
   // The lists of a first build. For an id below m_packedEnd whose lists were not moved out
   // yet (m_unpacked), its parents are m_packedParents from m_parentStart[id] up to
-  // m_parentStart[id + 1], its children likewise; its node holds neither. They stay until
-  // the graph is cleared, whatever was moved out of them since.
+  // m_parentStart[id + 1], and its children are linked in m_packedChildren from its last
+  // (m_childEnds[id]) back; its node holds neither. They stay until the graph is cleared,
+  // whatever was moved out of them since.
+  struct PackedChild {
+    ElementId id;
+    uint32_t before; // the child before it in its parent's list, or kNoChild
+  };
+  static constexpr uint32_t kNoChild = ~uint32_t{0};
   uint32_t m_packedEnd = 0;
   std::vector<uint32_t> m_parentStart;
-  std::vector<uint32_t> m_childStart;
+  std::vector<uint32_t> m_childEnds;
   std::vector<ElementId> m_packedParents;
-  std::vector<ElementId> m_packedChildren;
+  std::vector<PackedChild> m_packedChildren;
   mutable std::vector<bool> m_unpacked;
   mutable std::unordered_map<Atom, ChildList, AtomHash> m_atomChildren;
   qel::Map<ElementId, Arr<Atom>> m_wildcardParents;
@@ -477,12 +488,14 @@ void ElemDepImpl::buildPacked(ADocument* doc, const std::vector<ElementId>& dirt
   m_nodes.reserveDense(end);
   m_packedEnd = end;
   m_parentStart.assign(size_t(end) + 1, 0);
-  m_childStart.assign(size_t(end) + 1, 0);
+  m_childEnds.assign(end, kNoChild);
   m_unpacked.assign(end, false);
   m_packedParents.reserve(2 * static_cast<size_t>(packed - dirty.begin()));
-  // Every element's parents go into one block, and each parent counts its children (in
-  // the place after its own, for the sums below). A parent outside the blocks (the invalid
-  // id of wildcard dependants, an id beyond the last element) keeps a list of its own.
+  m_packedChildren.reserve(2 * static_cast<size_t>(packed - dirty.begin()));
+  // Every element's parents go into one block, and the element joins the end of each
+  // parent's children list, ascending as the ids are walked. A parent outside the blocks
+  // (the invalid id of wildcard dependants, an id beyond the last element) keeps a list of
+  // its own.
   uint32_t next = 0;
   for (auto it = dirty.begin(); it != packed; ++it) {
     const ElementId id = *it;
@@ -500,27 +513,17 @@ void ElemDepImpl::buildPacked(ADocument* doc, const std::vector<ElementId>& dirt
     }
     for (ElementId q : parents) {
       const int32_t p = q.asInt();
-      if (p >= 0 && static_cast<uint32_t>(p) < end)
-        ++m_childStart[static_cast<size_t>(p) + 1];
-      else
+      if (p >= 0 && static_cast<uint32_t>(p) < end) {
+        uint32_t& last = m_childEnds[static_cast<size_t>(p)];
+        m_packedChildren.push_back({id, last});
+        last = static_cast<uint32_t>(m_packedChildren.size() - 1);
+      } else {
         addTo(m_nodes.get(q).children, id);
+      }
     }
     m_packedParents.insert(m_packedParents.end(), parents.begin(), parents.end());
   }
   for (; next <= end; ++next) m_parentStart[next] = static_cast<uint32_t>(m_packedParents.size());
-  // Each children list starts where the ones before it end; then the children, ascending as
-  // the ids are walked.
-  for (size_t i = 0; i < end; ++i) m_childStart[i + 1] += m_childStart[i];
-  m_packedChildren.resize(m_childStart[end]);
-  std::vector<uint32_t> filled(m_childStart.begin(), m_childStart.end() - 1);
-  for (auto it = dirty.begin(); it != packed; ++it) {
-    const auto at = static_cast<size_t>(it->asInt());
-    for (uint32_t i = m_parentStart[at]; i < m_parentStart[at + 1]; ++i) {
-      const int32_t p = m_packedParents[i].asInt();
-      if (p >= 0 && static_cast<uint32_t>(p) < end)
-        m_packedChildren[filled[static_cast<size_t>(p)]++] = *it;
-    }
-  }
   for (auto it = packed; it != dirty.end(); ++it) updateElement(doc, *it, &parents, &atoms);
 }
 
