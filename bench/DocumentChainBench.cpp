@@ -131,7 +131,8 @@ void BM_ChainChangeAfterOpen(benchmark::State& state) {
   }
 }
 
-// The first idle turn after reading, which builds the document's dependency graph.
+// The first idle turn after reading, which brings the document's dependency graph up to
+// date (built as the document was read).
 void BM_ChainFirstIdle(benchmark::State& state) {
   ScopedWarnCapture quiet;
   const std::string bytes = storedChain(state.range(0));

@@ -218,8 +218,8 @@ void BM_MergeOpenOtherCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeOpenOtherCopy)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A freshly read copy has no dependency graph until something asks it: the first deletion
-// closure or regeneration builds it whole, whatever it then asks of it.
+// What the first deletion closure or regeneration of a freshly read copy pays for its
+// dependency graph: built as the copy was read, nothing is left to do.
 void BM_MergeOtherCopyFirstGraph(benchmark::State& state) {
   MergePair& pair = pairOf(state);
   for (auto _ : state) {

@@ -230,6 +230,9 @@ void ADocument::postLoadDocument(ShellDocument* shellDocument, bool openAllWindo
   m_pMFCDoc = shellDocument;
   if (!buildingModules::reloadLinkedInstances(this))
     dbgCrash(__LINE__, __FILE__, "reloadLinkedInstances not found");
+  // The graph is never stored: built here, as every read document is bound, so that the
+  // first edit, deletion or merge step does not pay for it.
+  getUpdatedElemDep(this);
   if (!m_pMFCDoc || !m_pMFCDoc->isDoneLoading()) return;
 
   Options& options = Options::instance();

@@ -122,10 +122,12 @@ TEST(RegenerationRoad, AChangeRegeneratesItsDependantsInOrderAndUndoesWhole) {
   EXPECT_TRUE(getUpdatedElemDep(doc)->getChildren(bId).contains(cId));
 }
 
-// A document just read builds its dependency graph at its first idle turn outside a
-// transaction, not before: the first edit then finds it ready, and regenerates as it would
-// have with a graph built on demand.
-TEST(RegenerationRoad, AReadDocumentBuildsItsGraphWhenFirstIdle) {
+// A document just read has its dependency graph built as it is bound; one whose graph is
+// cleared again before its first idle turn has it rebuilt at that turn when no transaction
+// is open, not before.
+// Either way the first edit finds it ready, and regenerates as it would have with a graph
+// built on demand.
+TEST(RegenerationRoad, AReadDocumentHasItsGraphBuiltBeforeTheFirstEdit) {
   ScopedWarnCapture warnings;
   std::string bytes;
   ElementId aId, bId;
@@ -158,7 +160,9 @@ TEST(RegenerationRoad, AReadDocumentBuildsItsGraphWhenFirstIdle) {
   auto shell = read();
   ADocument* doc = shell->getADocument();
   s_doc = doc;
-  EXPECT_FALSE(built(*shell)) << "reading builds nothing";
+  EXPECT_TRUE(built(*shell)) << "reading builds it";
+  doc->getElemDepForWrite()->clear();
+  EXPECT_FALSE(built(*shell));
   doc->beginUndoTransaction(1, ElementId(), false);
   shell->onIdle();
   EXPECT_FALSE(built(*shell)) << "not while a transaction is open";

@@ -694,9 +694,10 @@ void MFCDoc::endEditing(int action) {
 }
 
 void MFCDoc::onIdle() {
-  // A model just read has its whole graph pending; built here, between the user's actions,
-  // it is ready for the first edit. Not while a transaction is open, where the model may be
-  // part way through a change.
+  // A model just bound built its graph as it was bound; whatever still left it out of date
+  // (its graph cleared since, say) is brought up to date here, between the user's actions,
+  // so that the first edit finds it ready. Not while a transaction is open, where the model
+  // may be part way through a change.
   if (m_graphToBuild && m_pADoc && !m_pADoc->getUndoMgr()->isInATransaction()) {
     m_graphToBuild = false;
     getUpdatedElemDep(m_pADoc);

@@ -447,7 +447,8 @@ private:
   // The uid of the document stack's tail editor when the restart was set (none: ~0).
   uint32_t m_restartTailUid = 0xFFFFFFFFu;
   bool m_firstLoad = true;
-  // A model was bound since the last idle turn: its dependency graph is still to be built.
+  // A model was bound since the last idle turn: its dependency graph is brought up to date
+  // at the next one.
   bool m_graphToBuild = false;
   bool m_appendToSaveName = false;
   AString m_appendedSaveText;
