@@ -224,12 +224,7 @@ public:
     if (m_suspendMarkDirty) return;
     m_rebuildAll = true;
     m_nodes.clear();
-    m_packedEnd = 0;
-    m_parentStart = {};
-    m_childEnds = {};
-    m_packedParents = {};
-    m_packedChildren = {};
-    m_unpacked = {};
+    releasePacked();
     m_atomChildren.clear();
     // The rebuild finds every wildcard entry of an element that still exists again; an
     // entry of an element deleted meanwhile would otherwise stay for ever.
@@ -255,15 +250,37 @@ private:
   /// Moves the lists of a first build's id out of the shared blocks into its node, before
   /// they are read or changed. The node array has room for every such id, so that this
   /// moves no other node even when it makes one.
+  ///
+  /// Once more than a few of them were moved out one by one (a regeneration that reaches
+  /// much of the document reads most lists), all the others are moved out at once in id
+  /// order: lists made one by one in the order a walk meets them lie scattered among the
+  /// walk's own allocations, and every later walk over the graph pays for that.
   void unpack(ElementId id) const {
     const int32_t at = id.asInt();
     if (at < 0 || static_cast<uint32_t>(at) >= m_packedEnd || m_unpacked[at]) return;
+    moveOut(static_cast<uint32_t>(at));
+    if (++m_movedOneByOne > m_packedEnd / 32 + 64) moveAllOut();
+  }
+  void moveAllOut() const {
+    for (uint32_t i = 0; i < m_packedEnd; ++i)
+      if (!m_unpacked[i]) moveOut(i);
+    releasePacked();
+  }
+  void releasePacked() const {
+    m_packedEnd = 0;
+    m_parentStart = {};
+    m_childEnds = {};
+    m_packedParents = {};
+    m_packedChildren = {};
+    m_unpacked = {};
+    m_movedOneByOne = 0;
+  }
+  void moveOut(uint32_t at) const {
     m_unpacked[at] = true;
-    const auto i = static_cast<size_t>(at);
-    const uint32_t p0 = m_parentStart[i], p1 = m_parentStart[i + 1];
-    const uint32_t last = m_childEnds[i];
+    const uint32_t p0 = m_parentStart[at], p1 = m_parentStart[at + 1];
+    const uint32_t last = m_childEnds[at];
     if (p0 == p1 && last == kNoChild) return;
-    Node& node = m_nodes.get(id);
+    Node& node = m_nodes.get(ElementId(static_cast<int32_t>(at)));
     node.parents.vec().assign(m_packedParents.begin() + p0, m_packedParents.begin() + p1);
     if (last == kNoChild) return;
     // The list is linked from its last child back to its first.
@@ -287,19 +304,20 @@ private:
   // The lists of a first build. For an id below m_packedEnd whose lists were not moved out
   // yet (m_unpacked), its parents are m_packedParents from m_parentStart[id] up to
   // m_parentStart[id + 1], and its children are linked in m_packedChildren from its last
-  // (m_childEnds[id]) back; its node holds neither. They stay until the graph is cleared,
-  // whatever was moved out of them since.
+  // (m_childEnds[id]) back; its node holds neither. They stay until the graph is cleared
+  // or every list has been moved out (mutable: reading may move the last ones out).
   struct PackedChild {
     ElementId id;
     uint32_t before; // the child before it in its parent's list, or kNoChild
   };
   static constexpr uint32_t kNoChild = ~uint32_t{0};
-  uint32_t m_packedEnd = 0;
-  std::vector<uint32_t> m_parentStart;
-  std::vector<uint32_t> m_childEnds;
-  std::vector<ElementId> m_packedParents;
-  std::vector<PackedChild> m_packedChildren;
+  mutable uint32_t m_packedEnd = 0;
+  mutable std::vector<uint32_t> m_parentStart;
+  mutable std::vector<uint32_t> m_childEnds;
+  mutable std::vector<ElementId> m_packedParents;
+  mutable std::vector<PackedChild> m_packedChildren;
   mutable std::vector<bool> m_unpacked;
+  mutable uint32_t m_movedOneByOne = 0;
   mutable std::unordered_map<Atom, ChildList, AtomHash> m_atomChildren;
   qel::Map<ElementId, Arr<Atom>> m_wildcardParents;
   std::vector<ElementId> m_dirty; // sorted and made unique at the update

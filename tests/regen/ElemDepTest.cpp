@@ -495,10 +495,11 @@ TEST_F(ElemDepTest, StepParentsAskedWithoutStepsAreWhatTheStepsReport) {
 }
 
 // The first build keeps the lists apart from the nodes and moves each out when it is
-// first read; reading the others must move no list already handed out.
+// first read, and all the rest at once after many were read one by one; reading the others
+// must move no list already handed out, and the graph answers as one built afresh after it.
 TEST_F(ElemDepTest, ListsHandedOutByAFirstBuildStayWhereTheyAreWhileOthersAreRead) {
   std::vector<RegenElem*> e;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 400; ++i) {
     e.push_back(add());
     if (i > 0) script(e.back()).refs = {e[size_t(i) - 1]->id()};
   }
@@ -517,4 +518,19 @@ TEST_F(ElemDepTest, ListsHandedOutByAFirstBuildStayWhereTheyAreWhileOthersAreRea
   EXPECT_EQ(&kept->getParents(e[1]->id()), &parents);
   EXPECT_EQ(children, childrenThen);
   EXPECT_EQ(parents, parentsThen);
+
+  auto sameAsFresh = [&](const char* stage) {
+    std::unique_ptr<ElemDep> fresh(createElemDep());
+    fresh->update(m_doc);
+    for (RegenElem* x : e) {
+      EXPECT_EQ(graph()->getParents(x->id()), fresh->getParents(x->id())) << stage;
+      EXPECT_EQ(graph()->getChildren(x->id()), fresh->getChildren(x->id())) << stage;
+    }
+  };
+  sameAsFresh("read");
+  // Changed parents after every list went out of the blocks.
+  script(e[300]).refs = {e[0]->id()};
+  markElemDepDirty(m_doc, e[300]->id());
+  sameAsFresh("changed");
+  EXPECT_EQ(graph()->getChildren(e[299]->id()), (Arr<ElementId>{e[299]->id()}));
 }
