@@ -24,6 +24,7 @@
 #include "tarnel/AString.h"
 #include "tarnel/FieldType.h"
 #include "tarnel/FlatPointerMap.h"
+#include "tarnel/ObjectBlocks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -61,6 +62,9 @@ constexpr uint32_t kMaxLevels = 64;
 constexpr uint32_t kMaxEmptyElements = 1u << 16;
 // A collection at least this long reserves room for its elements after the first.
 constexpr size_t kExpectAfter = 64;
+// A stream at least this long places the objects it creates in blocks (ObjectBlocks.h);
+// smaller reads, as copies of one element are, allocate each object on its own.
+constexpr size_t kBlocksFromBytes = 64 * 1024;
 
 [[noreturn]] void fail(const std::string& what) { throw Archive::Exception(what); }
 // Kept out of line and out of the hot paths, so that each check costs a compare and a jump.
@@ -660,7 +664,8 @@ public:
   Reader(std::string_view bytes, const std::vector<std::pair<uint32_t, const AObject*>>* outside,
          const OutsidePointerMap* replacements, OutsidePointerMap* report)
       : m_p(reinterpret_cast<const unsigned char*>(bytes.data())), m_end(m_p + bytes.size()),
-        m_outside(outside), m_replacements(replacements), m_report(report) {
+        m_outside(outside), m_replacements(replacements), m_report(report),
+        m_useBlocks(bytes.size() >= kBlocksFromBytes) {
     if (bytes.size() < sizeof kMagic + 4 || std::memcmp(m_p, kMagic, sizeof kMagic) != 0)
       fail("not an archive stream");
     m_p += sizeof kMagic;
@@ -1024,7 +1029,8 @@ private:
         fail("an object of class " + sc.name + " stands where a " + expected->name() + " belongs");
       sc.derivesFrom = expected;
     }
-    AObject* object = sc.cls->CreateObject();
+    AObject* object = m_useBlocks ? m_blocks.create(*sc.cls) : nullptr;
+    if (!object) object = sc.cls->CreateObject();
     if (!object) fail("class " + sc.name + " cannot be created");
     if (pt)
       pt->set(slot, object);
@@ -1150,6 +1156,9 @@ private:
   // The last pair of classes a reference was checked for.
   const ARuntimeClass* m_lastTargetClass = nullptr;
   const ARuntimeClass* m_lastWantedClass = nullptr;
+  // A large stream places its objects in blocks instead of allocating each on its own.
+  bool m_useBlocks;
+  tarnel_detail::ObjectBlocks m_blocks;
 };
 
 } // namespace

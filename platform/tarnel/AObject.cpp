@@ -2,7 +2,9 @@
 
 #include "tarnel/ADDTable.h"
 #include "tarnel/Debug.h"
+#include "tarnel/ObjectBlocks.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -23,9 +25,9 @@ void tarnel_detail::registerClass(const ARuntimeClass& cls) {
 
 ARuntimeClass::ARuntimeClass(const char* name, size_t size, Shape shape, Creator create,
                              BaseGetter base, Describer describe, const std::type_info* type,
-                             uint32_t traits)
-    : m_lpszClassName(name), m_nObjectSize(size), m_shape(shape), m_create(create), m_base(base),
-      m_describe(describe), m_type(type), m_traits(traits) {
+                             uint32_t traits, Placer place)
+    : m_lpszClassName(name), m_nObjectSize(size), m_shape(shape), m_create(create), m_place(place),
+      m_base(base), m_describe(describe), m_type(type), m_traits(traits) {
   tarnel_detail::registerClass(*this);
 }
 
@@ -61,6 +63,31 @@ const ADDEntry* ARuntimeClass::GetFieldDescription(std::string_view field) const
 const ARuntimeClass* ARuntimeClass::Find(std::string_view name) {
   auto it = registry().find(name);
   return it == registry().end() ? nullptr : it->second;
+}
+
+namespace {
+// The object of a block whose destructor has just run in this thread. Deleting an object runs
+// its destructors and then its class's deallocation with the whole object's address and
+// size; by then the object must not be read, so its own destructor leaves word here.
+thread_local const AObject* t_leavingBlock = nullptr;
+} // namespace
+
+AObject::~AObject() {
+  if (m_inBlock) t_leavingBlock = this;
+}
+
+void* AObject::operator new(std::size_t size) { return ::operator new(size); }
+
+void AObject::operator delete(void* p, std::size_t size) noexcept {
+  auto leaving = reinterpret_cast<uintptr_t>(t_leavingBlock);
+  auto start = reinterpret_cast<uintptr_t>(p);
+  if (leaving && leaving - start < size) {
+    t_leavingBlock = nullptr;
+    tarnel_detail::ObjectBlocks::release(p, size);
+    return;
+  }
+  // Unsized: not every compiler declares the sized global deallocation by default.
+  ::operator delete(p);
 }
 
 const ARuntimeClass* AObject::GetRuntimeClass() const { return &classInfo(); }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
@@ -20,7 +21,8 @@ struct ObjectMark;
 }
 namespace tarnel_detail {
 struct ArchiveSlot;
-}
+class ObjectBlocks;
+} // namespace tarnel_detail
 
 class AObject {
 public:
@@ -28,7 +30,12 @@ public:
   /// A copy is a new object: it starts without an owner.
   AObject(const AObject&) noexcept {}
   AObject& operator=(const AObject&) noexcept { return *this; }
-  virtual ~AObject() = default;
+  virtual ~AObject();
+  /// Objects are allocated on the heap as any other ...
+  static void* operator new(std::size_t size);
+  /// ... but those that a read placed in a block of its own (ObjectBlocks.h) give their
+  /// room back to that block; all others go back to the heap.
+  static void operator delete(void* p, std::size_t size) noexcept;
   virtual const ARuntimeClass* GetRuntimeClass() const;
   /// Whether this object's class is `cls` or derives from it.
   bool IsKindOf(const ARuntimeClass* cls) const;
@@ -39,8 +46,11 @@ public:
 private:
   friend struct ownership::ObjectMark;
   friend struct tarnel_detail::ArchiveSlot;
+  friend class tarnel_detail::ObjectBlocks;
   /// Some Owner holds this object (see Owner.h).
   mutable bool m_hasOwner = false;
+  /// The object lies in a block of objects (ObjectBlocks.h), not on its own on the heap.
+  bool m_inBlock = false;
   /// Scratch of the archive writer while it stores this object (see AArchive.cpp); it
   /// lies in room the object has anyway and means nothing to anyone else.
   mutable uint32_t m_archiveSlot = 0;
@@ -51,6 +61,7 @@ private:
 class ARuntimeClass {
 public:
   using Creator = AObject* (*)();
+  using Placer = AObject* (*)(void* where);
   using BaseGetter = const ARuntimeClass& (*)();
   using Describer = ADDTable (*)();
 
@@ -63,7 +74,8 @@ public:
   /// `type` is the C++ type the class stands for (null when unknown); `traits` are flags a
   /// base class works out for each class derived from it (see forObject).
   ARuntimeClass(const char* name, size_t size, Shape shape, Creator create, BaseGetter base,
-                Describer describe, const std::type_info* type = nullptr, uint32_t traits = 0);
+                Describer describe, const std::type_info* type = nullptr, uint32_t traits = 0,
+                Placer place = nullptr);
   ~ARuntimeClass();
   ARuntimeClass(const ARuntimeClass&) = delete;
   ARuntimeClass& operator=(const ARuntimeClass&) = delete;
@@ -88,6 +100,11 @@ public:
   /// A new object of this class, or null when the class cannot be created (abstract).
   AObject* CreateObject() const { return m_create ? m_create() : nullptr; }
   bool isCreatable() const { return m_create != nullptr; }
+  /// Whether an object of this class may be built in room that its creator provides (it
+  /// is created by `new` otherwise: the class allocates its own room, or is abstract).
+  bool isPlaceable() const { return m_place != nullptr; }
+  /// A new object built at `where`, which has room for size() bytes aligned to 16.
+  AObject* createObjectAt(void* where) const { return m_place(where); }
   bool IsDerivedFrom(const ARuntimeClass* base) const;
   /// The entry of a stored field, looked up in this class and then in its bases.
   const ADDEntry* GetFieldDescription(std::string_view field) const;
@@ -108,6 +125,7 @@ public:
 private:
   Shape m_shape;
   Creator m_create;
+  Placer m_place;
   BaseGetter m_base;
   Describer m_describe;
   mutable std::unique_ptr<ADDTable> m_table;
@@ -121,18 +139,41 @@ namespace tarnel_detail {
 void registerClass(const ARuntimeClass& cls);
 
 template <class C> AObject* create() { return static_cast<AObject*>(new C); }
+template <class C> AObject* createAt(void* where) { return static_cast<AObject*>(::new (where) C); }
+
+/// Whether objects of class `C` may live in room that AObject's deallocation gives back:
+/// the class neither allocates nor frees its objects itself.
+template <class C> constexpr bool placeable() {
+  using Allocation = void* (*)(std::size_t);
+  using Deallocation = void (*)(void*, std::size_t) noexcept;
+  constexpr bool declared = requires {
+    static_cast<Allocation>(&C::operator new);
+    static_cast<Deallocation>(&C::operator delete);
+  };
+  if constexpr (declared) {
+    constexpr Allocation allocation = &C::operator new;
+    constexpr Deallocation deallocation = &C::operator delete;
+    constexpr bool usesObjectNew = allocation == &AObject::operator new;
+    return usesObjectNew && deallocation == &AObject::operator delete && alignof(C) <= 16;
+  } else {
+    return false;
+  }
+}
 } // namespace tarnel_detail
 
 template <class C, class Base> ARuntimeClass ARuntimeClass::forObject(const char* name) {
   static_assert(std::is_base_of_v<Base, C> && std::is_base_of_v<AObject, C>);
   Creator create = nullptr;
-  if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
+  Placer place = nullptr;
+  if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {
     create = &tarnel_detail::create<C>;
+    if constexpr (tarnel_detail::placeable<C>()) place = &tarnel_detail::createAt<C>;
+  }
   uint32_t traits = 0;
   if constexpr (requires { C::template runtimeClassTraits<C>(); })
     traits = C::template runtimeClassTraits<C>();
   return ARuntimeClass(name, sizeof(C), Shape::Object, create, &Base::classInfo, &C::describe,
-                       &typeid(C), traits);
+                       &typeid(C), traits, place);
 }
 
 template <class C> ARuntimeClass ARuntimeClass::forValue(const char* name) {
