@@ -601,7 +601,17 @@ struct StoredLevel {
 
 /// How one stored field is read. Numbers without a domain or limits, truth values and
 /// texts are read in place; everything else goes through the general reader.
-enum class ReadOp : uint8_t { Copy1, Copy2, Copy4, Copy8, Bool, String, Field, OldField };
+enum class ReadOp : uint8_t {
+  Copy1,
+  Copy2,
+  Copy4,
+  Copy8,
+  Bool,
+  String,
+  Reference,
+  Field,
+  OldField
+};
 
 struct ReadStep {
   ReadOp op;
@@ -626,6 +636,8 @@ struct StoredClass {
   bool offsetsKnown = false;
   /// The last class an owned object of this class was checked to derive from.
   const ARuntimeClass* derivesFrom = nullptr;
+  /// The runtime class its objects report, learnt from the first one created.
+  const ARuntimeClass* runtimeClass = nullptr;
 };
 
 ReadOp readOpOf(const StoredField& f) {
@@ -634,9 +646,9 @@ ReadOp readOpOf(const StoredField& f) {
   switch (f.type.kind) {
   case FieldKind::Bool: return ReadOp::Bool;
   case FieldKind::String: return ReadOp::String;
+  case FieldKind::Reference: return ReadOp::Reference;
   case FieldKind::Object:
   case FieldKind::Owned:
-  case FieldKind::Reference:
   case FieldKind::Sequence: return ReadOp::Field;
   default: break;
   }
@@ -889,6 +901,10 @@ private:
         m_p += n;
         break;
       }
+      case ReadOp::Reference:
+        reference(static_cast<const PointerFieldType&>(step.field->entry->type()), field);
+        need(step.after);
+        break;
       case ReadOp::Field: {
         const ADDEntry& entry = *step.field->entry;
         value(entry.type(), step.field->type, field, depth);
@@ -902,7 +918,9 @@ private:
         std::unique_ptr<void, std::function<void(void*)>> tmp(t.create(),
                                                               [&t](void* v) { t.destroy(v); });
         size_t patches = m_patches.size();
+        ++m_inTemporary;
         value(t, step.field->type, tmp.get(), depth);
+        --m_inTemporary;
         old.convert(object, tmp.get());
         dropPatchesInside(patches, tmp.get(), t.valueSize());
         need(step.after);
@@ -992,6 +1010,13 @@ private:
     t.clear(p);
     if (!t.isSet()) {
       t.reserve(p, n);
+      if (s.element->kind == FieldKind::Owned) {
+        // The most common collection, an array of owned objects, without a dispatch a value.
+        const auto& pt = static_cast<const PointerFieldType&>(et);
+        const ARuntimeClass* expected = pt.runtimeClass();
+        for (uint32_t i = 0; i < n; ++i) ownedInto(&pt, t.appendDefault(p), expected, depth + 2);
+        return;
+      }
       for (uint32_t i = 0; i < n; ++i) value(et, *s.element, t.appendDefault(p), depth + 1);
       return;
     }
@@ -999,7 +1024,9 @@ private:
       std::unique_ptr<void, std::function<void(void*)>> tmp(et.create(),
                                                             [&et](void* v) { et.destroy(v); });
       size_t patches = m_patches.size();
+      ++m_inTemporary;
       value(et, *s.element, tmp.get(), depth + 1);
+      --m_inTemporary;
       const void* kept = t.insert(p, tmp.get());
       if (kept)
         movePatches(patches, tmp.get(), et.valueSize(), const_cast<void*>(kept));
@@ -1036,19 +1063,37 @@ private:
       pt->set(slot, object);
     else
       static_cast<Owner<AObject>*>(slot)->reset(object);
-    define(u32(), object);
+    if (!sc.runtimeClass) sc.runtimeClass = object->GetRuntimeClass();
+    define(u32(), object, sc.runtimeClass);
     if (depth > kMaxDepth) fail("the model nests too deeply");
     body(sc, object, depth);
     if (sc.hasPostRead) m_completed.emplace_back(object, &sc);
   }
 
-  void define(uint32_t id, AObject* object) {
+  // Each object id has one word: the object once it is read, or, until then, 1 + twice
+  // (1 + the index of the last patch waiting for it), 0 meaning none. Objects are aligned,
+  // so the lowest bit tells the two apart.
+  static bool isRead(uintptr_t entry) { return !(entry & 1); }
+  static AObject* objectOf(uintptr_t entry) { return reinterpret_cast<AObject*>(entry); }
+  static uint32_t waitingOf(uintptr_t entry) { return static_cast<uint32_t>(entry >> 1); }
+  static uintptr_t waitingEntry(uint32_t waiting) { return (uintptr_t(waiting) << 1) | 1; }
+
+  /// A reference to set once its object is read; a null slot is done with (set, or
+  /// dropped with the temporary it lay in).
+  struct Patch {
+    const PointerFieldType* type;
+    void* slot;
+    uint32_t id;
+    uint32_t next; ///< 1 + index of the patch waiting for the same object before; 0: none
+  };
+
+  void define(uint32_t id, AObject* object, const ARuntimeClass* cls) {
     if (id == m_objects.size()) {
-      m_objects.push_back(object);
-      m_defined.push_back(true);
-    } else if (id < m_objects.size() && !m_defined[id]) {
-      m_objects[id] = object;
-      m_defined[id] = true;
+      m_objects.push_back(reinterpret_cast<uintptr_t>(object));
+    } else if (id < m_objects.size() && !isRead(m_objects[id])) {
+      uint32_t waiting = waitingOf(m_objects[id]);
+      m_objects[id] = reinterpret_cast<uintptr_t>(object);
+      if (waiting) resolveWaiting(waiting, object, cls);
     } else {
       fail("bad object id in the archive");
     }
@@ -1061,8 +1106,7 @@ private:
     if (ref == 0) return -1;
     uint32_t id = ref - 1;
     if (id == m_objects.size()) {
-      m_objects.push_back(nullptr);
-      m_defined.push_back(false);
+      m_objects.push_back(waitingEntry(0));
     } else if (id > m_objects.size()) {
       fail("bad object reference in the archive");
     }
@@ -1076,17 +1120,35 @@ private:
       return;
     }
     auto id = static_cast<uint32_t>(read);
-    if (m_defined[id]) {
-      resolve(t, slot, m_objects[id]);
+    uintptr_t& entry = m_objects[id];
+    if (isRead(entry)) {
+      AObject* target = objectOf(entry);
+      resolve(t, slot, target, target->GetRuntimeClass());
     } else {
       t.set(slot, nullptr);
-      m_patches.push_back({&t, slot, id});
+      m_patches.push_back({&t, slot, id, waitingOf(entry)});
+      entry = waitingEntry(static_cast<uint32_t>(m_patches.size()));
     }
   }
 
-  void resolve(const PointerFieldType& t, void* slot, AObject* target) {
+  /// Sets the references that waited for the object just defined, while the slots they go
+  /// to were most likely read a moment ago. Patches at the end that are done are dropped,
+  /// unless a value read into a temporary still counts on their places.
+  void resolveWaiting(uint32_t waiting, AObject* object, const ARuntimeClass* cls) {
+    for (uint32_t i = waiting; i;) {
+      Patch& patch = m_patches[i - 1];
+      i = patch.next;
+      if (!patch.slot) continue;
+      resolve(*patch.type, patch.slot, object, cls);
+      patch.slot = nullptr;
+    }
+    if (m_inTemporary) return;
+    while (!m_patches.empty() && !m_patches.back().slot && isRead(m_objects[m_patches.back().id]))
+      m_patches.pop_back();
+  }
+
+  void resolve(const PointerFieldType& t, void* slot, AObject* target, const ARuntimeClass* cls) {
     if (target) {
-      const ARuntimeClass* cls = target->GetRuntimeClass();
       const ARuntimeClass* wanted = t.runtimeClass();
       if (cls != m_lastTargetClass || wanted != m_lastWantedClass) {
         if (!cls->IsDerivedFrom(wanted))
@@ -1099,25 +1161,17 @@ private:
     t.set(slot, target);
   }
 
-  struct Patch {
-    const PointerFieldType* type;
-    void* slot;
-    uint32_t id;
-  };
-
   static bool inside(const void* slot, const void* base, size_t size) {
     auto s = reinterpret_cast<uintptr_t>(slot), b = reinterpret_cast<uintptr_t>(base);
     return s >= b && s < b + size;
   }
   void dropPatchesInside(size_t from, const void* base, size_t size) {
-    size_t out = from;
     for (size_t i = from; i < m_patches.size(); ++i)
-      if (!inside(m_patches[i].slot, base, size)) m_patches[out++] = m_patches[i];
-    m_patches.resize(out);
+      if (m_patches[i].slot && inside(m_patches[i].slot, base, size)) m_patches[i].slot = nullptr;
   }
   void movePatches(size_t from, const void* base, size_t size, void* to) {
     for (size_t i = from; i < m_patches.size(); ++i)
-      if (inside(m_patches[i].slot, base, size))
+      if (m_patches[i].slot && inside(m_patches[i].slot, base, size))
         m_patches[i].slot = static_cast<char*>(to) + (static_cast<const char*>(m_patches[i].slot) -
                                                       static_cast<const char*>(base));
   }
@@ -1128,9 +1182,13 @@ private:
     std::unordered_map<uint32_t, const AObject*> outside;
     if (m_outside)
       for (auto& [id, object] : *m_outside) outside.emplace(id, object);
+    // What is left leads to objects the stream does not hold: those it holds set theirs as
+    // they were defined.
     for (const Patch& patch : m_patches) {
-      AObject* target = m_objects[patch.id];
-      if (!m_defined[patch.id]) {
+      if (!patch.slot) continue;
+      const uintptr_t entry = m_objects[patch.id];
+      AObject* target = isRead(entry) ? objectOf(entry) : nullptr;
+      if (!isRead(entry)) {
         auto it = outside.find(patch.id);
         if (it == outside.end()) fail("a reference leads to an object the archive does not hold");
         target = const_cast<AObject*>(it->second);
@@ -1138,7 +1196,7 @@ private:
           if (AObject* const* r = m_replacements->find(it->second)) target = *r;
         if (m_report) m_report->set(it->second, target);
       }
-      resolve(*patch.type, patch.slot, target);
+      resolve(*patch.type, patch.slot, target, target ? target->GetRuntimeClass() : nullptr);
     }
     for (auto& [object, sc] : m_completed) postReadNow(*sc, object);
   }
@@ -1149,9 +1207,10 @@ private:
   const OutsidePointerMap* m_replacements;
   OutsidePointerMap* m_report;
   std::vector<std::unique_ptr<StoredClass>> m_classes;
-  std::vector<AObject*> m_objects;
-  std::vector<uint8_t> m_defined;
+  std::vector<uintptr_t> m_objects;
   std::vector<Patch> m_patches;
+  /// Values are being read into a temporary, whose patches are moved or dropped after it.
+  int m_inTemporary = 0;
   std::vector<std::pair<AObject*, const StoredClass*>> m_completed;
   // The last pair of classes a reference was checked for.
   const ARuntimeClass* m_lastTargetClass = nullptr;
