@@ -11,8 +11,10 @@
 
 namespace {
 constexpr int kLevel = 1;
-// Output is taken in pieces of this size, so that a stated size is never allocated ahead
-// of what the frame actually gives.
+// Room for the stated size is reserved only up to this many times the packed bytes
+// (documents pack to about a seventh of their size); beyond it, output is taken in pieces,
+// so that a frame stating a false size costs no more than what it holds.
+constexpr uint64_t kMostShrink = 32;
 constexpr size_t kPieceBytes = size_t(1) << 20;
 
 struct FreeCCtx {
@@ -59,6 +61,11 @@ bool unpackBytes(std::string_view packed, uint64_t size, std::string& out, std::
   }
   std::unique_ptr<ZSTD_DCtx, FreeDCtx> ctx(ZSTD_createDCtx());
   if (!ctx) throw std::bad_alloc();
+  // Room for the stated size at once, as far as packing can plausibly have shrunk the
+  // bytes: growing a piece at a time copied the output at each doubling of its buffer
+  // (into fresh pages, for a large document) and left it up to twice the size it needs.
+  const uint64_t plausible = uint64_t(packed.size()) * kMostShrink;
+  out.reserve(static_cast<size_t>(std::min<uint64_t>(size, plausible)));
   ZSTD_inBuffer in{packed.data(), packed.size(), 0};
   size_t result = 1;
   while (result != 0) {
