@@ -730,14 +730,19 @@ private:
   }
 
   // --- class descriptions --------------------------------------------------------------
-  uint32_t classRef() {
-    uint32_t ref = u32();
+  uint32_t classRef() { return classRef(u32()); }
+  /// The class that the reference `ref` (just read) names, read first when it is new.
+  uint32_t classRef(uint32_t ref) {
     if (ref == 0) fail("a class reference is missing");
     uint32_t id = ref - 1;
-    if (id < m_classes.size()) {
+    if (id < m_classes.size()) [[likely]] {
       if (!m_classes[id]->complete) fail("a class contains itself");
       return id;
     }
+    return newClass(id);
+  }
+  // Kept out of line, so that a known class costs its reference a compare and a load.
+  [[gnu::noinline]] uint32_t newClass(uint32_t id) {
     if (id != m_classes.size()) fail("a class reference is out of range");
     m_classes.push_back(std::make_unique<StoredClass>());
     StoredClass& sc = *m_classes.back();
@@ -1045,8 +1050,7 @@ private:
       if (pt) pt->set(slot, nullptr);
       return;
     }
-    m_p -= 4;
-    uint32_t ci = classRef();
+    uint32_t ci = classRef(ref);
     StoredClass& sc = *m_classes[ci];
     if (sc.shape != ARuntimeClass::Shape::Object)
       fail("an owned value of class " + sc.name + " is not an object");
