@@ -2,7 +2,7 @@
 // before), at 10^3, 10^4 and 10^5 elements: the bytes stored per element, storing it and
 // reading it back (the whole document stream, header and load steps included), the first
 // change after reading it (straight away or after the idle turn that follows) against a
-// later one, that idle turn, and closing it, per element.
+// later one (with the caches warm or emptied), that idle turn, and closing it, per element.
 
 #include "model/ADocument.h"
 #include "model/ElemTable.h"
@@ -15,8 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,9 +97,20 @@ void BM_ChainOpen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Reads and writes 256 MB, more than the machine's caches hold, so that what follows finds
+// the caches as cold as a read of a large document leaves them.
+void evictCaches() {
+  static std::vector<uint64_t> junk(size_t(32) << 20);
+  uint64_t sum = 0;
+  for (uint64_t& word : junk) sum += ++word;
+  benchmark::DoNotOptimize(sum);
+}
+
 // One element's change in a transaction that regenerates, as a user's edit makes it: the
 // first straight after the document was read (range 1 = 1), the first after the idle turn
-// that follows reading (2), or a later one (0).
+// that follows reading (2), or a later one (0), or a later one made with the caches
+// emptied first (3), which tells what the first change pays beyond the cold caches that
+// reading leaves.
 void BM_ChainChangeAfterOpen(benchmark::State& state) {
   ScopedWarnCapture quiet;
   const int64_t mode = state.range(1);
@@ -121,8 +134,9 @@ void BM_ChainChangeAfterOpen(benchmark::State& state) {
     state.PauseTiming();
     auto shell = readChain(bytes);
     ADocument* doc = shell->getADocument();
-    if (mode == 0) change(doc);
+    if (mode == 0 || mode == 3) change(doc);
     if (mode == 2) shell->onIdle();
+    if (mode == 3) evictCaches();
     state.ResumeTiming();
     change(doc);
     state.PauseTiming();
@@ -168,7 +182,7 @@ void BM_ChainClose(benchmark::State& state) {
 BENCHMARK(BM_ChainSave)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainOpen)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainChangeAfterOpen)
-    ->ArgsProduct({{1'000, 100'000}, {1, 2, 0}})
+    ->ArgsProduct({{1'000, 100'000}, {1, 2, 0, 3}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(5);
 BENCHMARK(BM_ChainFirstIdle)
