@@ -343,13 +343,10 @@ protected:
   // The user at the screen: the project the start-up makes, a window on it, three clicks
   // with the marking tool, the last one undone, and Yes to keeping the marks.
   RunResult userRun() {
-    RunResult run;
     std::string memory;
-    start({}, &memory, "user");
-    send(kOpenWindow);
-    MFCView* window = getActiveMFCView();
+    MFCView* window = startUserRun(&memory);
     EXPECT_NE(window, nullptr);
-    if (!window) return run;
+    if (!window) return RunResult();
     send(kMarkTool);
     for (auto [x, y] : {std::pair{70, 46}, {120, 80}, {200, 150}}) {
       window->processMouse(1, 1, x, y);
@@ -359,11 +356,39 @@ protected:
     m_answers.push(IDYES);
     send(kKeepMarks);
     runQueuedFunctions();
+    return endUserRun(memory);
+  }
+
+  // The user's start-up, recording into `memory`, with a model window opened on the
+  // project: that window, or null when none opened.
+  MFCView* startUserRun(std::string* memory) {
+    start({}, memory, "user");
+    send(kOpenWindow);
+    return getActiveMFCView();
+  }
+  // The end of the user's run: the journal stopped; what it recorded (into `memory`) and
+  // what the project holds.
+  RunResult endUserRun(const std::string& memory) {
     m_app->OnJournalStop();
+    RunResult run;
     run.journal = memory;
     run.played = true;
     collect(run, "user");
     return run;
+  }
+  // Walls placed with the Wall tool in `window`, one from each pair of clicks at `points`.
+  void placeWalls(MFCView* window, std::initializer_list<std::pair<int, int>> points) {
+    send(kWall);
+    for (auto [x, y] : points) {
+      window->processMouse(1, 1, x, y);
+      window->processMouse(2, 0, x, y);
+    }
+  }
+  // The Schedule command: the schedule of the walls shown in a window of its own, or null.
+  AGridView* openSchedule() {
+    send(kSchedule);
+    runQueuedFunctions();
+    return dynamic_cast<AGridView*>(getActiveCView());
   }
 
   // An unattended start-up on the journal `text` (stored as `name`.txt), recording into a
@@ -399,13 +424,10 @@ protected:
   // into Export Layers, most of them into rows whose headers other rows show; walls placed
   // with the Wall tool; a schedule of the walls, its marks and comments typed.
   RunResult randomRun(unsigned seed, int steps) {
-    RunResult run;
     std::string memory;
-    start({}, &memory, "user");
-    send(kOpenWindow);
-    MFCView* window = getActiveMFCView();
+    MFCView* window = startUserRun(&memory);
     EXPECT_NE(window, nullptr);
-    if (!window) return run;
+    if (!window) return RunResult();
     const int windowSteps = project()->getADocument()->getUndoMgr()->getNumUndoItems();
     std::mt19937 random(seed);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -621,13 +643,11 @@ protected:
       case 13: {
         // One or two walls, each placed by two clicks with the Wall tool.
         if (!enabled(kWall)) break;
-        send(kWall);
+        if (pick(2))
+          placeWalls(window, {point(), point(), point(), point()});
+        else
+          placeWalls(window, {point(), point()});
         toolRuns = false;
-        for (int k = 0, n = 2 * (1 + pick(2)); k < n; ++k) {
-          auto [x, y] = point();
-          window->processMouse(1, 1, x, y);
-          window->processMouse(2, 0, x, y);
-        }
         break;
       }
       case 14: {
@@ -635,10 +655,8 @@ protected:
         // into its cells, of a few texts, so that walls come to share a mark; then back to
         // the model window, as a click on its frame does, the schedule's closed or not.
         if (!enabled(kSchedule)) break;
-        send(kSchedule);
-        runQueuedFunctions();
+        AGridView* schedule = openSchedule();
         toolRuns = false;
-        auto* schedule = dynamic_cast<AGridView*>(getActiveCView());
         EXPECT_NE(schedule, nullptr) << "the schedule shows in a window of its own";
         if (!schedule) break;
         const wchar_t* const texts[] = {L"W1", L"W2", L"North", L""};
@@ -678,11 +696,7 @@ protected:
     runQueuedFunctions();
     EXPECT_EQ(m_answers.remaining(), 0) << "every answer was asked for";
     for (const AString& why : m_answers.failures()) ADD_FAILURE() << why.astr();
-    m_app->OnJournalStop();
-    run.journal = memory;
-    run.played = true;
-    collect(run, "user");
-    return run;
+    return endUserRun(memory);
   }
 
   InstalledRun m_run{"zolmo-replay-"};
@@ -766,20 +780,11 @@ TEST_F(RecordedRunReplayTest, AReplayThatDiffersFromTheRunIsCaught) {
 // replay commits where the user's run did.
 TEST_F(RecordedRunReplayTest, ScheduleEditsCommitWithinTheirOwnEventsWhenTheUserTurnsAway) {
   installProgramExtensions();
-  RunResult user;
   std::string memory;
-  start({}, &memory, "user");
-  send(kOpenWindow);
-  MFCView* window = getActiveMFCView();
+  MFCView* window = startUserRun(&memory);
   ASSERT_NE(window, nullptr);
-  send(kWall);
-  for (auto [x, y] : {std::pair{100, 100}, {300, 100}, {100, 300}, {300, 300}}) {
-    window->processMouse(1, 1, x, y);
-    window->processMouse(2, 0, x, y);
-  }
-  send(kSchedule);
-  runQueuedFunctions();
-  auto* schedule = dynamic_cast<AGridView*>(getActiveCView());
+  placeWalls(window, {{100, 100}, {300, 100}, {100, 300}, {300, 300}});
+  AGridView* schedule = openSchedule();
   ASSERT_NE(schedule, nullptr);
   ASSERT_EQ(schedule->GetRowCount(), kFirstScheduleRow + 1) << "two walls";
   GridDriver grid(*schedule);
@@ -792,9 +797,7 @@ TEST_F(RecordedRunReplayTest, ScheduleEditsCommitWithinTheirOwnEventsWhenTheUser
     ASSERT_TRUE(grid.click(row, col) && grid.type(AString(text)) && grid.enter());
   activateChildFrame(window);
   runQueuedFunctions();
-  m_app->OnJournalStop();
-  user.journal = memory;
-  collect(user, "user");
+  const RunResult user = endUserRun(memory);
 
   const std::string committed = "    QelJrn.Data \"Transaction Successful\"  _\r\n"
                                 "            , \"Schedule\"\r\n  QelJrn.Return\r\n";
@@ -816,20 +819,11 @@ TEST_F(RecordedRunReplayTest, ScheduleEditsCommitWithinTheirOwnEventsWhenTheUser
 // Close is journaled after the edit's event, and the replay closes the window too.
 TEST_F(RecordedRunReplayTest, AScheduleWindowClosedWithAnEditWaitingCommitsItBeforeTheClose) {
   installProgramExtensions();
-  RunResult user;
   std::string memory;
-  start({}, &memory, "user");
-  send(kOpenWindow);
-  MFCView* window = getActiveMFCView();
+  MFCView* window = startUserRun(&memory);
   ASSERT_NE(window, nullptr);
-  send(kWall);
-  for (auto [x, y] : {std::pair{100, 100}, {300, 100}}) {
-    window->processMouse(1, 1, x, y);
-    window->processMouse(2, 0, x, y);
-  }
-  send(kSchedule);
-  runQueuedFunctions();
-  auto* schedule = dynamic_cast<AGridView*>(getActiveCView());
+  placeWalls(window, {{100, 100}, {300, 100}});
+  AGridView* schedule = openSchedule();
   ASSERT_NE(schedule, nullptr);
   GridDriver grid(*schedule);
   ASSERT_TRUE(grid.click(kFirstScheduleRow, kMarkCol) && grid.type(AString(L"P1")) && grid.enter());
@@ -837,9 +831,7 @@ TEST_F(RecordedRunReplayTest, AScheduleWindowClosedWithAnEditWaitingCommitsItBef
   closeChildFrame(schedule);
   runQueuedFunctions();
   ASSERT_EQ(project()->getViewCount(), windows - 1);
-  m_app->OnJournalStop();
-  user.journal = memory;
-  collect(user, "user");
+  const RunResult user = endUserRun(memory);
   EXPECT_NE(user.journal.find("            , \"Schedule\"\r\n  QelJrn.Return\r\n  QelJrn.Close "),
             std::string::npos)
       << user.journal;
@@ -857,28 +849,21 @@ TEST_F(RecordedRunReplayTest, AScheduleWindowClosedWithAnEditWaitingCommitsItBef
 // both windows and stops the playback at its line.
 TEST_F(RecordedRunReplayTest, WindowsOfOneTitleAreNamedByTheirPlace) {
   installProgramExtensions();
-  RunResult user;
   std::string memory;
-  start({}, &memory, "user");
-  send(kOpenWindow);
-  MFCView* window = getActiveMFCView();
+  MFCView* window = startUserRun(&memory);
   ASSERT_NE(window, nullptr);
   std::vector<CView*> schedules;
   for (int k = 0; k < 2; ++k) {
     activateChildFrame(window);
-    send(kSchedule);
-    runQueuedFunctions();
-    schedules.push_back(getActiveCView());
-    ASSERT_NE(dynamic_cast<AGridView*>(schedules.back()), nullptr);
+    schedules.push_back(openSchedule());
+    ASSERT_NE(schedules.back(), nullptr);
   }
   ASSERT_EQ(schedules[0]->getCanvasBase()->getCanvasTitleForUI(),
             schedules[1]->getCanvasBase()->getCanvasTitleForUI());
   const ElementId kept = schedules[0]->getCanvasBase()->getDBView()->id();
   closeChildFrame(schedules[1]);
   runQueuedFunctions();
-  m_app->OnJournalStop();
-  user.journal = memory;
-  collect(user, "user");
+  const RunResult user = endUserRun(memory);
   const std::string close = "QelJrn.Close \"Untitled\" , \"Wall Schedule #2\"";
   ASSERT_NE(user.journal.find(close), std::string::npos) << user.journal;
 
@@ -904,11 +889,8 @@ TEST_F(RecordedRunReplayTest, WindowsOfOneTitleAreNamedByTheirPlace) {
 // left it: the replay must end it too, or the click that follows finishes the box instead
 // of reaching the tool.
 TEST_F(RecordedRunReplayTest, EnterOnAnUntouchedBoxEndsItInTheReplayToo) {
-  RunResult user;
   std::string memory;
-  start({}, &memory, "user");
-  send(kOpenWindow);
-  MFCView* window = getActiveMFCView();
+  MFCView* window = startUserRun(&memory);
   ASSERT_NE(window, nullptr);
   send(kNumberTool);
   typeIntoView(window, AString(L"\r"));
@@ -918,9 +900,7 @@ TEST_F(RecordedRunReplayTest, EnterOnAnUntouchedBoxEndsItInTheReplayToo) {
   send(kMarkTool);
   window->processMouse(1, 1, 300, 150);
   window->processMouse(2, 0, 300, 150);
-  m_app->OnJournalStop();
-  user.journal = memory;
-  collect(user, "user");
+  const RunResult user = endUserRun(memory);
   EXPECT_NE(user.journal.find("\"2000 , 2000\" , \"Select\" , \"2.50\"\r\n"), std::string::npos)
       << user.journal;
 
