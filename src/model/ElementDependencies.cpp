@@ -130,12 +130,14 @@ void Element::getDetermRegenStepDependencies(const ControlledConstDocAccess& acc
   // The steps getDetermRegenSteps makes, asked for their parents without making them.
   auto* self = const_cast<Element*>(this);
   if (isAtomic()) self->getParentsAtomic(atoms);
-  for (int type = GStepNonBRep; m_geomSteps->hasSteps() && type <= GStepBRepTweak; ++type) {
-    for (GeomStep* step : m_geomSteps->getGList(static_cast<GStepType>(type))) {
-      if (type == GStepNonBRep)
-        step->getParents(atoms, m_id);
-      else
-        BRepGStepRegenStep::appendParents(*this, *step, atoms);
+  if (m_geomSteps->hasSteps()) {
+    for (int type = GStepNonBRep; type <= GStepBRepTweak; ++type) {
+      for (GeomStep* step : m_geomSteps->getGList(static_cast<GStepType>(type))) {
+        if (type == GStepNonBRep)
+          step->getParents(atoms, m_id);
+        else
+          BRepGStepRegenStep::appendParents(*this, *step, atoms);
+      }
     }
   }
   // A locked element's steps that hold a fact name no parents.
@@ -164,9 +166,11 @@ void Element::addDeletionParents(qel::Set<ElementId>* parents, DependencySets*,
     getParentsAtomic(&atoms);
     for (const Atom& atom : atoms) parents->insert(atom.getElementId());
   }
-  // A BRep step is dropped when an element it depends on goes: the element survives.
+  // A BRep step is dropped when an element it depends on goes: the element survives. Most
+  // elements have no steps, and walk no list.
+  const bool hasSteps = m_geomSteps->hasSteps();
   for (GStepType type : kBRepLists) {
-    if (!m_geomSteps->hasSteps()) break; // most elements have none: no list walked
+    if (!hasSteps) break;
     for (GeomStep* step : m_geomSteps->getGList(type)) {
       if (step->ignoreParentsInElemDelUpdate()) continue;
       Arr<Atom> atoms;
