@@ -256,13 +256,14 @@ void propagateForced(const Atom& atom, RegenStepRepository* repository, ADocumen
 }
 
 bool propagateGuessed(const Atom& atom, RegenStepRepository* repository, ADocument* doc,
-                      const Arr<ElementId>& children, qel::Set<ElementId>* constrainedElems,
+                      const ElemDep* graph, qel::Set<ElementId>* constrainedElems,
                       qel::Set<ElementId>* constraintTargets, const ElementFilter* filter,
                       int pass) {
-  Element* element = doc->getElement(atom.getElementId());
-  if (pass == 0 && element && element->propagateStep(atom, repository, true)) return true;
+  if (pass == 0)
+    if (Element* element = doc->getElement(atom.getElementId()))
+      if (element->propagateStep(atom, repository, true)) return true;
   if (constrainedElems->isEmpty()) return false; // only constrained elements guess
-  for (ElementId c : children) {
+  for (ElementId c : graph->getChildren(atom.getElementId())) {
     Element* child = doc->getElement(c);
     if (!child || !accepts(filter, child) || !constrainedElems->contains(c)) continue;
     RegenHelper* helper = child->getRegenHelper();
@@ -336,11 +337,16 @@ Err propagateSteps(RegenStepRepository* repository, ADocument* doc, const ElemDe
     if (constraintTargets) targetsBeforeGuess = *constraintTargets;
     bool guessMade = false;
     for (int pass = 0; pass < 2 && !guessMade; ++pass) {
+      // Pass 1 asks only the constrained elements' helpers: with none, no step guesses.
+      if (pass == 1 && constrainedElems->isEmpty()) {
+        guessNext[pass] = steps.size();
+        break;
+      }
       while (guessNext[pass] < steps.size()) {
         if (cursor) cursor->tick();
         RegenStep* step = steps[guessNext[pass]];
         if (!step->isADontTouchStep() &&
-            propagateGuessed(step->getResult(), repository, doc, childrenOf(step), constrainedElems,
+            propagateGuessed(step->getResult(), repository, doc, graph, constrainedElems,
                              constraintTargets, filter, pass)) {
           guessMade = true;
           lastPass = pass;

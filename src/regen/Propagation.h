@@ -122,8 +122,9 @@ void propagateForced(const Atom& atom, RegenStepRepository* repository, ADocumen
                      CandidateStepIndex* index, qel::Set<ElementId>* constraintTargets,
                      const ElementFilter* filter);
 
-/// Whether a guess was made (steps added as a choice).
+/// Whether a guess was made (steps added as a choice). The children of the atom's element
+/// in `graph` are asked for only when there are constrained elements.
 bool propagateGuessed(const Atom& atom, RegenStepRepository* repository, ADocument* doc,
-                      const Arr<ElementId>& children, qel::Set<ElementId>* constrainedElems,
+                      const ElemDep* graph, qel::Set<ElementId>* constrainedElems,
                       qel::Set<ElementId>* constraintTargets, const ElementFilter* filter,
                       int pass);
