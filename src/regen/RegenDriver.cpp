@@ -21,6 +21,7 @@
 #include "model/MoveHelper.h"
 #include "regen/DelayedWaitCursor.h"
 #include "regen/ElemDep.h"
+#include "regen/FlatHashMap.h"
 #include "regen/GeomStep.h"
 #include "regen/Propagation.h"
 #include "regen/RegenHelper.h"
@@ -36,6 +37,8 @@
 #include "vospin/GRep.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -144,12 +147,76 @@ private:
   qel::Set<Atom>::Impl::iterator m_lastOfKind[Atom::kNumAtomTypes];
 };
 
-/// Developer warnings on what the regenerated elements report as their atoms.
-void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated,
-                          const Arr<RegenStep*>& sorted) {
-  // Each atom with the number of its first appearance.
+/// The position of each regenerated element, by id: a table indexed by id when the ids lie
+/// close together (a chain's, a fan's, most edits'), a hash map when they are spread.
+class ElementPositions {
+public:
+  /// For the elements of the steps.
+  explicit ElementPositions(const Arr<RegenStep*>& steps) {
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    for (const RegenStep* step : steps) {
+      const int32_t id = step->getResult().getElementId().asInt();
+      low = std::min(low, id);
+      high = std::max(high, id);
+    }
+    if (low > high) return;
+    const auto span = static_cast<uint64_t>(int64_t(high) - int64_t(low)) + 1;
+    if (span <= 4 * static_cast<uint64_t>(steps.size()) + 1024) {
+      m_low = low;
+      m_dense.assign(static_cast<size_t>(span), -1);
+    } else {
+      m_sparse.reserve(static_cast<size_t>(steps.size()));
+    }
+  }
+  /// The position of `id`, or -1.
+  int find(ElementId id) const {
+    if (!m_dense.empty()) {
+      const int64_t i = int64_t(id.asInt()) - m_low;
+      return i >= 0 && i < int64_t(m_dense.size()) ? m_dense[static_cast<size_t>(i)] : -1;
+    }
+    const int* at = m_sparse.find(id);
+    return at ? *at - 1 : -1;
+  }
+  /// Gives `id`, the element of one of the steps, the position unless it has one already;
+  /// whether it did.
+  bool insert(ElementId id, int position) {
+    if (!m_dense.empty()) {
+      int& at = m_dense[static_cast<size_t>(int64_t(id.asInt()) - m_low)];
+      if (at >= 0) return false;
+      at = position;
+      return true;
+    }
+    int& at = m_sparse[id]; // the position plus one; 0 while it has none
+    if (at != 0) return false;
+    at = position + 1;
+    return true;
+  }
+
+private:
+  int64_t m_low = 0;
+  std::vector<int> m_dense;
+  FlatHashMap<ElementId, int, ElementIdHash> m_sparse;
+};
+
+void warnAtomTwice(const Atom& atom, const Element* element) {
+  std::string text = std::string("An atom was returned twice by getAllAtoms: ") +
+                     Atom::getAtomTypeName(atom.getType()) + ", " + classNameOf(element);
+  dbgWarn(__LINE__, __FILE__, text.c_str());
+}
+
+void warnAtomNotReturned(ADocument* doc, const Atom& atom) {
+  std::string text = std::string("An atom wasn't returned by getAllAtoms: atom ") +
+                     Atom::getAtomTypeName(atom.getType()) + ", class " +
+                     classNameOf(doc->getElement(atom.getElementId()));
+  dbgWarn(__LINE__, __FILE__, text.c_str());
+}
+
+/// The atom check for any lists: each atom with the number of its first appearance in one
+/// table, the warnings in the order the atoms come.
+void checkAtomConsistencyOfAnyAtoms(ADocument* doc, const Arr<ElementId>& regenerated,
+                                    const Arr<RegenStep*>& sorted) {
   AtomIndexMap gathered;
-  gathered.reserve(static_cast<size_t>(regenerated.size()) * 3);
+  gathered.reserve(static_cast<size_t>(regenerated.size()) * 6);
   int seen = 0;
   for (ElementId id : regenerated) {
     const Element* element = doc->getElement(id);
@@ -164,13 +231,10 @@ void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated,
             classNameOf(doc->getElement(atom.getElementId()));
         dbgWarn(__LINE__, __FILE__, text.c_str());
       }
-      if (gathered.findOrInsert(atom, seen) == seen) {
+      if (gathered.findOrInsert(atom, seen) == seen)
         ++seen;
-      } else {
-        std::string text = std::string("An atom was returned twice by getAllAtoms: ") +
-                           Atom::getAtomTypeName(atom.getType()) + ", " + classNameOf(element);
-        dbgWarn(__LINE__, __FILE__, text.c_str());
-      }
+      else
+        warnAtomTwice(atom, element);
     }
   }
   for (RegenStep* step : sorted) {
@@ -178,10 +242,60 @@ void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated,
     if (step->isADontTouchStep() || atom.getType() == AtomType::Appearance ||
         gathered.find(atom) >= 0)
       continue;
-    std::string text = std::string("An atom wasn't returned by getAllAtoms: atom ") +
-                       Atom::getAtomTypeName(atom.getType()) + ", class " +
-                       classNameOf(doc->getElement(atom.getElementId()));
-    dbgWarn(__LINE__, __FILE__, text.c_str());
+    warnAtomNotReturned(doc, atom);
+  }
+}
+
+/// Developer warnings on what the regenerated elements report as their atoms: another
+/// element's atom, an atom met a second time, and each sorted step whose atom no element
+/// reported, in the order they are met. `positions` has the place of each element in
+/// `regenerated`. While every element lists only its own atoms, an atom can come again only
+/// within its own element's list: each list is checked on its own and kept sorted in one
+/// flat array, and each step looks in its element's list. An element that lists another's
+/// atom sends the whole check through one table of every atom.
+void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated,
+                          const Arr<RegenStep*>& sorted, const ElementPositions& positions) {
+  Arr<Atom> atoms;
+  atoms.reserve(regenerated.size() * 6);
+  std::vector<Atom>& all = atoms.vec();
+  std::vector<uint32_t> start(static_cast<size_t>(regenerated.size()) + 1, 0);
+  std::vector<Atom> sortedCopy;
+  // Told once the whole gathering has kept to the elements' own atoms.
+  std::vector<std::pair<Atom, const Element*>> twice;
+  for (int i = 0; i < regenerated.size(); ++i) {
+    const ElementId id = regenerated[i];
+    const auto first = static_cast<uint32_t>(all.size());
+    start[static_cast<size_t>(i)] = first;
+    const Element* element = doc->getElement(id);
+    if (!element) continue;
+    element->getAllAtoms(&atoms);
+    const auto own = all.begin() + first;
+    for (auto it = own; it != all.end(); ++it)
+      if (it->getElementId() != id) return checkAtomConsistencyOfAnyAtoms(doc, regenerated, sorted);
+    // A second appearance is told where it comes; a long list is first asked whether it has
+    // any.
+    const size_t count = all.size() - first;
+    bool repeats = true;
+    if (count > 16) {
+      sortedCopy.assign(own, all.end());
+      std::sort(sortedCopy.begin(), sortedCopy.end());
+      repeats = std::adjacent_find(sortedCopy.begin(), sortedCopy.end()) != sortedCopy.end();
+    }
+    if (repeats)
+      for (auto it = own + 1; it < all.end(); ++it)
+        if (std::find(own, it, *it) != it) twice.emplace_back(*it, element);
+    std::sort(own, all.end());
+  }
+  start.back() = static_cast<uint32_t>(all.size());
+  for (const auto& [atom, element] : twice) warnAtomTwice(atom, element);
+  for (const RegenStep* step : sorted) {
+    const Atom& atom = step->getResult();
+    if (step->isADontTouchStep() || atom.getType() == AtomType::Appearance) continue;
+    const int at = positions.find(atom.getElementId());
+    if (at >= 0 && std::binary_search(all.begin() + start[static_cast<size_t>(at)],
+                                      all.begin() + start[static_cast<size_t>(at) + 1], atom))
+      continue;
+    warnAtomNotReturned(doc, atom);
   }
 }
 
@@ -489,11 +603,9 @@ void RegenDriver::Run::propagateAndSort() {
 // whose appearance alone changes, and the others; each is prepared for undo.
 void RegenDriver::Run::classify() {
   const bool oldJournal = s_services->journalPlayingIsOlderThan(kAppearanceWithChangeVersion);
-  // The elements met so far; the ordered sets of them are made only for the calls that
-  // take them. The standard set's identity hash keeps ids met in ascending order (a
-  // chain's, a fan's) in neighbouring buckets.
-  std::unordered_set<ElementId> met;
-  met.reserve(static_cast<size_t>(m_sorted.size()));
+  // The elements met so far, each with its place among the regenerated ones; the ordered
+  // sets of them are made only for the calls that take them.
+  ElementPositions met(m_sorted);
   OrderedAtomFiller executing(&m_executing);
   for (RegenStep* step : m_sorted) {
     if (step->isADontTouchStep()) continue;
@@ -501,7 +613,7 @@ void RegenDriver::Run::classify() {
     ElementId id = atom.getElementId();
     DBG_ASSERT_MSG(id.isValid(), "only elements with ids regenerate");
     executing.insert(atom);
-    if (!met.insert(id).second) continue;
+    if (!met.insert(id, m_regenerated.size())) continue;
     if (atom.getType() == AtomType::Appearance) {
       m_appearanceOnly.append(id);
       m_undo->preTouchAppearance(id);
@@ -512,7 +624,7 @@ void RegenDriver::Run::classify() {
     m_regenerated.append(id);
   }
 
-  checkAtomConsistency(m_doc, m_regenerated, m_sorted);
+  checkAtomConsistency(m_doc, m_regenerated, m_sorted, met);
   if (DebugModeTable::isSet(debugMode::kShowRegenerating))
     s_services->showElementsAboutToRegenerate(m_doc, m_changed);
 }

@@ -59,8 +59,11 @@ void RegenElem::getDetermRegenSteps(Arr<RegenStep*>* steps) const {
 }
 
 void RegenElem::getAllAtoms(Arr<Atom>* atoms) const {
-  if (const ElemScript* s = scriptOf(this))
-    for (const ToldStep& told : s->steps) atoms->append(Atom(kStepAtom, id(), told.index));
+  if (const ElemScript* s = scriptOf(this)) {
+    if (s->listsSteps)
+      for (const ToldStep& told : s->steps) atoms->append(Atom(kStepAtom, id(), told.index));
+    for (const Atom& atom : s->extraAtoms) atoms->append(atom);
+  }
   Element::getAllAtoms(atoms);
 }
 

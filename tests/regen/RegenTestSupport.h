@@ -68,6 +68,8 @@ struct ElemScript {
   Err preResult = ErrSuccess;
   std::shared_ptr<ScriptedHelper> helper;
   bool drawsAtFinish = false; ///< the finish gives the element new base graphics, unstamped
+  bool listsSteps = true;     ///< getAllAtoms lists the own steps' atoms
+  Arr<Atom> extraAtoms;       ///< what getAllAtoms lists after them
 };
 
 class RegenElem : public Element {

@@ -751,3 +751,76 @@ TEST_F(RegenerateTest, AnElementWhoseChainDoesNotStartOverKeepsWorkingOnItsOwnSo
   EXPECT_NE(a->getGeometry(), solid) << "the first step made a new geometry";
   end();
 }
+
+// What the regenerated elements list as their atoms is checked on every run, with developer
+// warnings in the order the elements and then the sorted steps are met; the check takes
+// another way when the elements' ids lie far apart, with the same answers.
+TEST_F(RegenerateTest, TheAtomsTheElementsListAreCheckedWithWarningsInOrder) {
+  const std::string step = Atom::getAtomTypeName(kStepAtom);
+  const std::string foreign =
+      "Element RegenElem returned another element's atom: " + step + ", RegenElem";
+  const std::string twice = "An atom was returned twice by getAllAtoms: " + step + ", RegenElem";
+  const std::string missing =
+      "An atom wasn't returned by getAllAtoms: atom " + step + ", class RegenElem";
+  struct Case {
+    const char* name;
+    std::function<void(ElemScript& a, ElemScript& b, RegenElem* ea)> make;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"every element lists its own atoms once", [](ElemScript&, ElemScript&, RegenElem*) {}, {}},
+      {"the second element lists the first one's step",
+       [](ElemScript&, ElemScript& b, RegenElem* a) { b.extraAtoms.append(stepAtom(a, 1)); },
+       {foreign, twice}},
+      {"an element lists its step twice",
+       [](ElemScript& a, ElemScript&, RegenElem* ea) { a.extraAtoms.append(stepAtom(ea, 1)); },
+       {twice}},
+      {"an element leaves its step out",
+       [](ElemScript&, ElemScript& b, RegenElem*) { b.listsSteps = false; },
+       {missing}},
+      {"a long list with one atom twice",
+       [](ElemScript& a, ElemScript&, RegenElem* ea) {
+         for (int i = 0; i < 20; ++i) a.extraAtoms.append(stepAtom(ea, 100 + i));
+         a.extraAtoms.append(stepAtom(ea, 107));
+       },
+       {twice}},
+      {"an atom twice, then another element's atom",
+       [](ElemScript& a, ElemScript& b, RegenElem* ea) {
+         a.extraAtoms.append(stepAtom(ea, 1));
+         b.extraAtoms.append(stepAtom(ea, 1));
+       },
+       {twice, foreign, twice}},
+  };
+  auto checked = [this](const std::vector<std::string>& reports) {
+    std::vector<std::string> out;
+    for (const std::string& r : reports)
+      if (r.find("getAllAtoms") != std::string::npos ||
+          r.find("returned another element's atom") != std::string::npos)
+        out.push_back(r);
+    return out;
+  };
+  for (bool spread : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (spread ? ", ids far apart" : ""));
+      RegenElem* a = add();
+      // Elements between them that nothing touches put the two far apart.
+      if (spread)
+        for (int i = 0; i < 2000; ++i) add();
+      RegenElem* b = add();
+      chain(a, b);
+      c.make(script(a), script(b), a);
+      const size_t before = m_warnings.reports().size();
+      begin();
+      m_doc->markAtomTouched(stepAtom(a, 1)); // an atom the element lists
+      ASSERT_EQ(regenerate(), ErrSuccess);
+      end();
+      const std::vector<std::string> all(m_warnings.reports().begin() +
+                                             static_cast<std::ptrdiff_t>(before),
+                                         m_warnings.reports().end());
+      const std::vector<std::string> got = checked(all);
+      ASSERT_EQ(got.size(), c.expected.size());
+      for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NE(got[i].find(c.expected[i]), std::string::npos) << got[i];
+    }
+  }
+}
