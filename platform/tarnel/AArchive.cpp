@@ -665,9 +665,15 @@ ReadOp readOpOf(const StoredField& f) {
 
 /// Text of `n` bytes of UTF-8 at `p`, most often plain ASCII.
 std::wstring textOf(const unsigned char* p, size_t n) {
+  // Most texts are ASCII: widened in the same pass that tells.
+  std::wstring text(n, L'\0');
+  wchar_t* out = text.data();
   unsigned char any = 0;
-  for (size_t i = 0; i < n; ++i) any |= p[i];
-  if (any < 0x80) return std::wstring(p, p + n);
+  for (size_t i = 0; i < n; ++i) {
+    any |= p[i];
+    out[i] = static_cast<wchar_t>(p[i]);
+  }
+  if (any < 0x80) return text;
   return decodeUtf8(p, n);
 }
 
