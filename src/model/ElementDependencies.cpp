@@ -140,7 +140,7 @@ void Element::getDetermRegenStepDependencies(const ControlledConstDocAccess& acc
       }
     }
   }
-  // A locked element's steps that hold a fact name no parents.
+  // The do-nothing steps that hold a locked element's facts name no parents.
   if (hasOwnElementTrait(*this, kOwnAllAtoms)) {
     FinishRegenStep::appendParents(*self, atoms);
     return;

@@ -259,7 +259,6 @@ void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated,
   atoms.reserve(regenerated.size() * 6);
   std::vector<Atom>& all = atoms.vec();
   std::vector<uint32_t> start(static_cast<size_t>(regenerated.size()) + 1, 0);
-  std::vector<Atom> sortedCopy;
   // Told once the whole gathering has kept to the elements' own atoms.
   std::vector<std::pair<Atom, const Element*>> twice;
   for (int i = 0; i < regenerated.size(); ++i) {
@@ -272,19 +271,13 @@ void checkAtomConsistency(ADocument* doc, const Arr<ElementId>& regenerated,
     const auto own = all.begin() + first;
     for (auto it = own; it != all.end(); ++it)
       if (it->getElementId() != id) return checkAtomConsistencyOfAnyAtoms(doc, regenerated, sorted);
-    // A second appearance is told where it comes; a long list is first asked whether it has
-    // any.
-    const size_t count = all.size() - first;
-    bool repeats = true;
-    if (count > 16) {
-      sortedCopy.assign(own, all.end());
-      std::sort(sortedCopy.begin(), sortedCopy.end());
-      repeats = std::adjacent_find(sortedCopy.begin(), sortedCopy.end()) != sortedCopy.end();
-    }
-    if (repeats)
-      for (auto it = own + 1; it < all.end(); ++it)
-        if (std::find(own, it, *it) != it) twice.emplace_back(*it, element);
     std::sort(own, all.end());
+    if (std::adjacent_find(own, all.end()) == all.end()) continue;
+    // Rare: each second appearance is told in the order the element lists its atoms.
+    Arr<Atom> listed;
+    element->getAllAtoms(&listed);
+    for (auto it = listed.begin(); it != listed.end(); ++it)
+      if (std::find(listed.begin(), it, *it) != it) twice.emplace_back(*it, element);
   }
   start.back() = static_cast<uint32_t>(all.size());
   for (const auto& [atom, element] : twice) warnAtomTwice(atom, element);
