@@ -606,6 +606,7 @@ enum class ReadOp : uint8_t {
   Copy2,
   Copy4,
   Copy8,
+  CopyRun, ///< numbers stored one after another that also lie one after another in the object
   Bool,
   String,
   Reference,
@@ -615,6 +616,7 @@ enum class ReadOp : uint8_t {
 
 struct ReadStep {
   ReadOp op;
+  uint32_t bytes = 0; ///< CopyRun: the bytes of the run
   const StoredField* field;
   const StoredLevel* level;
   /// Where the field lies from the object (as for the writer, the same in every object of
@@ -663,6 +665,14 @@ ReadOp readOpOf(const StoredField& f) {
   }
 }
 
+} // namespace
+
+struct tarnel_detail::StringText {
+  static std::wstring& of(AString& s) { return s.m_text; }
+};
+
+namespace {
+
 /// Text of `n` bytes of UTF-8 at `p`, most often plain ASCII.
 std::wstring textOf(const unsigned char* p, size_t n) {
   // Most texts are ASCII: widened in the same pass that tells.
@@ -675,6 +685,12 @@ std::wstring textOf(const unsigned char* p, size_t n) {
   }
   if (any < 0x80) return text;
   return decodeUtf8(p, n);
+}
+
+/// Sets `target` to the text of `n` bytes of UTF-8 at `p`: moved straight into the string it
+/// holds.
+void readText(AString& target, const unsigned char* p, size_t n) {
+  tarnel_detail::StringText::of(target) = textOf(p, n);
 }
 
 class Reader {
@@ -802,7 +818,7 @@ private:
     for (const StoredLevel& level : sc.levels) fields += level.fields.size();
     sc.steps.reserve(fields);
     for (const StoredLevel& level : sc.levels)
-      for (const StoredField& f : level.fields) sc.steps.push_back({readOpOf(f), &f, &level});
+      for (const StoredField& f : level.fields) sc.steps.push_back({readOpOf(f), 0, &f, &level});
     size_t after = 0;
     for (auto it = sc.steps.rbegin(); it != sc.steps.rend(); ++it) {
       it->after = after;
@@ -815,7 +831,41 @@ private:
       if (step.field->entry)
         step.offset =
             static_cast<char*>(step.field->entry->address(object)) - static_cast<char*>(object);
+    joinCopies(sc.steps);
     sc.offsetsKnown = true;
+  }
+
+  static size_t copyBytes(ReadOp op) {
+    switch (op) {
+    case ReadOp::Copy1: return 1;
+    case ReadOp::Copy2: return 2;
+    case ReadOp::Copy4: return 4;
+    case ReadOp::Copy8: return 8;
+    default: return 0;
+    }
+  }
+
+  /// Numbers copied one after another into fields that lie one after another (as the
+  /// fields of a class most often are described in the order they are declared) are read
+  /// with one copy.
+  static void joinCopies(std::vector<ReadStep>& steps) {
+    std::vector<ReadStep> joined;
+    joined.reserve(steps.size());
+    for (const ReadStep& step : steps) {
+      size_t bytes = copyBytes(step.op);
+      if (bytes && !joined.empty()) {
+        ReadStep& run = joined.back();
+        size_t runBytes = run.op == ReadOp::CopyRun ? run.bytes : copyBytes(run.op);
+        if (runBytes && run.offset + static_cast<ptrdiff_t>(runBytes) == step.offset) {
+          run.op = ReadOp::CopyRun;
+          run.bytes = static_cast<uint32_t>(runBytes + bytes);
+          run.after = step.after;
+          continue;
+        }
+      }
+      joined.push_back(step);
+    }
+    steps = std::move(joined);
   }
 
   void storedType(StoredType& t, int depth) {
@@ -897,6 +947,7 @@ private:
       case ReadOp::Copy2: copyIn<2>(field); break;
       case ReadOp::Copy4: copyIn<4>(field); break;
       case ReadOp::Copy8: copyIn<8>(field); break;
+      case ReadOp::CopyRun: copyRun(field, step.bytes); break;
       case ReadOp::Bool: {
         uint8_t b = *m_p++;
         if (b > 1) fail("bad truth value");
@@ -908,7 +959,7 @@ private:
         std::memcpy(&n, m_p, 4);
         m_p += 4;
         need(size_t(n) + step.after);
-        *reinterpret_cast<AString*>(field) = AString(textOf(m_p, n));
+        readText(*reinterpret_cast<AString*>(field), m_p, n);
         m_p += n;
         break;
       }
@@ -923,27 +974,39 @@ private:
         need(step.after);
         break;
       }
-      case ReadOp::OldField: {
-        const ADDEntry& old = *step.field->old;
-        const FieldType& t = old.type();
-        std::unique_ptr<void, std::function<void(void*)>> tmp(t.create(),
-                                                              [&t](void* v) { t.destroy(v); });
-        size_t patches = m_patches.size();
-        ++m_inTemporary;
-        value(t, step.field->type, tmp.get(), depth);
-        --m_inTemporary;
-        old.convert(object, tmp.get());
-        dropPatchesInside(patches, tmp.get(), t.valueSize());
-        need(step.after);
-        break;
-      }
+      case ReadOp::OldField: oldField(step, object, depth); break;
       }
     }
+  }
+
+  // Kept out of line, so that the reading of current fields needs no room for it.
+  [[gnu::noinline]] void oldField(const ReadStep& step, void* object, int depth) {
+    const ADDEntry& old = *step.field->old;
+    const FieldType& t = old.type();
+    std::unique_ptr<void, std::function<void(void*)>> tmp(t.create(),
+                                                          [&t](void* v) { t.destroy(v); });
+    size_t patches = m_patches.size();
+    ++m_inTemporary;
+    value(t, step.field->type, tmp.get(), depth);
+    --m_inTemporary;
+    old.convert(object, tmp.get());
+    dropPatchesInside(patches, tmp.get(), t.valueSize());
+    need(step.after);
   }
 
   template <size_t N> void copyIn(void* field) {
     std::memcpy(field, m_p, N);
     m_p += N;
+  }
+  // A run of 8 to 16 bytes, the most common, is two copies of 8 that may overlap.
+  void copyRun(char* field, size_t n) {
+    if (n >= 8 && n <= 16) {
+      std::memcpy(field, m_p, 8);
+      std::memcpy(field + n - 8, m_p + n - 8, 8);
+    } else {
+      std::memcpy(field, m_p, n);
+    }
+    m_p += n;
   }
 
   static void checkLimits(const ADDEntry& entry, const StoredLevel& level, const void* field) {
@@ -971,7 +1034,7 @@ private:
     case FieldKind::String: {
       uint32_t n = u32();
       need(n);
-      *static_cast<AString*>(p) = AString(textOf(m_p, n));
+      readText(*static_cast<AString*>(p), m_p, n);
       m_p += n;
       break;
     }
@@ -1058,17 +1121,10 @@ private:
     }
     uint32_t ci = classRef(ref);
     StoredClass& sc = *m_classes[ci];
-    if (sc.shape != ARuntimeClass::Shape::Object)
-      fail("an owned value of class " + sc.name + " is not an object");
-    if (!sc.cls) fail("class " + sc.name + " is not known");
-    if (sc.derivesFrom != expected) {
-      if (!sc.cls->IsDerivedFrom(expected))
-        fail("an object of class " + sc.name + " stands where a " + expected->name() + " belongs");
-      sc.derivesFrom = expected;
-    }
+    if (sc.derivesFrom != expected || !expected) checkOwned(sc, expected);
     AObject* object = m_useBlocks ? m_blocks.create(*sc.cls) : nullptr;
     if (!object) object = sc.cls->CreateObject();
-    if (!object) fail("class " + sc.name + " cannot be created");
+    if (!object) failNotCreated(sc);
     if (pt)
       pt->set(slot, object);
     else
@@ -1078,6 +1134,21 @@ private:
     if (depth > kMaxDepth) fail("the model nests too deeply");
     body(sc, object, depth);
     if (sc.hasPostRead) m_completed.emplace_back(object, &sc);
+  }
+
+  // Kept out of line, so that an object of the class last checked for its place costs a
+  // compare.
+  [[gnu::noinline]] static void checkOwned(StoredClass& sc, const ARuntimeClass* expected) {
+    if (sc.shape != ARuntimeClass::Shape::Object)
+      fail("an owned value of class " + sc.name + " is not an object");
+    if (!sc.cls) fail("class " + sc.name + " is not known");
+    if (!expected) return;
+    if (!sc.cls->IsDerivedFrom(expected))
+      fail("an object of class " + sc.name + " stands where a " + expected->name() + " belongs");
+    sc.derivesFrom = expected;
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] static void failNotCreated(const StoredClass& sc) {
+    fail("class " + sc.name + " cannot be created");
   }
 
   // Each object id has one word: the object once it is read, or, until then, 1 + twice
@@ -1158,17 +1229,17 @@ private:
   }
 
   void resolve(const PointerFieldType& t, void* slot, AObject* target, const ARuntimeClass* cls) {
-    if (target) {
-      const ARuntimeClass* wanted = t.runtimeClass();
-      if (cls != m_lastTargetClass || wanted != m_lastWantedClass) {
-        if (!cls->IsDerivedFrom(wanted))
-          fail(std::string("a reference to a ") + cls->name() + " stands where a " +
-               wanted->name() + " belongs");
-        m_lastTargetClass = cls;
-        m_lastWantedClass = wanted;
-      }
-    }
+    if (target && (cls != m_lastTargetClass || &t != m_lastFieldType)) checkTarget(t, cls);
     t.set(slot, target);
+  }
+  // Kept out of line, so that a reference of the pair last checked costs two compares.
+  [[gnu::noinline]] void checkTarget(const PointerFieldType& t, const ARuntimeClass* cls) {
+    const ARuntimeClass* wanted = t.runtimeClass();
+    if (!cls->IsDerivedFrom(wanted))
+      fail(std::string("a reference to a ") + cls->name() + " stands where a " + wanted->name() +
+           " belongs");
+    m_lastTargetClass = cls;
+    m_lastFieldType = &t;
   }
 
   static bool inside(const void* slot, const void* base, size_t size) {
@@ -1222,9 +1293,10 @@ private:
   /// Values are being read into a temporary, whose patches are moved or dropped after it.
   int m_inTemporary = 0;
   std::vector<std::pair<AObject*, const StoredClass*>> m_completed;
-  // The last pair of classes a reference was checked for.
+  // The last class of a target and type of field (which names the class it wants) a
+  // reference was checked for.
   const ARuntimeClass* m_lastTargetClass = nullptr;
-  const ARuntimeClass* m_lastWantedClass = nullptr;
+  const PointerFieldType* m_lastFieldType = nullptr;
   // A large stream places its objects in blocks instead of allocating each on its own.
   bool m_useBlocks;
   tarnel_detail::ObjectBlocks m_blocks;

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+namespace tarnel_detail {
+struct StringText;
+}
+
 class AString {
 public:
   AString() = default;
@@ -67,6 +71,8 @@ public:
   }
 
 private:
+  // The archive reads a stored text straight into the string it belongs to.
+  friend struct tarnel_detail::StringText;
   std::wstring m_text;
 };
 

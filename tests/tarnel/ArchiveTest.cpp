@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -47,6 +48,69 @@ Owner<TestDoc> makeDoc() {
   g.m_extra.reset(inner);
   g.m_members = {ElementId(12), ElementId(-5), ElementId(10)};
   return doc;
+}
+
+/// Numbers whose order in the stream matches their places in the object in some runs and
+/// not in others: runs of 2, 12, 16 and 24 bytes, fields described against their order,
+/// and fields with padding between them.
+class TestNumbers : public AObject {
+  DECLARE_SERIAL(TestNumbers)
+public:
+  int32_t m_c = 0;
+  int32_t m_d = 0;
+  double m_e = 0;
+  int8_t m_a = 0;
+  uint8_t m_b = 0;
+  int16_t m_f = 0;
+  int16_t m_g = 0;
+  int64_t m_h = 0;
+  AString m_text;
+  int32_t m_i = 0;
+  int32_t m_j = 0;
+  int64_t m_k = 0;
+  uint64_t m_l = 0;
+  bool m_flag = false;
+  int32_t m_n = 0;
+  int32_t m_o = 0;
+  int32_t m_p = 0;
+  friend bool operator==(const TestNumbers& a, const TestNumbers& b) {
+    auto fields = [](const TestNumbers& t) {
+      return std::tie(t.m_a, t.m_b, t.m_c, t.m_d, t.m_e, t.m_f, t.m_g, t.m_h, t.m_text, t.m_i,
+                      t.m_j, t.m_k, t.m_l, t.m_flag, t.m_n, t.m_o, t.m_p);
+    };
+    return fields(a) == fields(b);
+  }
+};
+IMPLEMENT_SERIAL(TestNumbers, AObject)
+ADDTable TestNumbers::describe() {
+  return ADDTable(1)
+      .field<&TestNumbers::m_c>("m_c")
+      .field<&TestNumbers::m_d>("m_d")
+      .field<&TestNumbers::m_e>("m_e")
+      .field<&TestNumbers::m_a>("m_a")
+      .field<&TestNumbers::m_b>("m_b")
+      .field<&TestNumbers::m_g>("m_g")
+      .field<&TestNumbers::m_f>("m_f")
+      .field<&TestNumbers::m_h>("m_h")
+      .field<&TestNumbers::m_text>("m_text")
+      .field<&TestNumbers::m_i>("m_i")
+      .field<&TestNumbers::m_j>("m_j")
+      .field<&TestNumbers::m_k>("m_k")
+      .field<&TestNumbers::m_l>("m_l")
+      .field<&TestNumbers::m_flag>("m_flag")
+      .field<&TestNumbers::m_n>("m_n")
+      .field<&TestNumbers::m_o>("m_o")
+      .field<&TestNumbers::m_p>("m_p");
+}
+
+class TestNumbersList : public AObject {
+  DECLARE_SERIAL(TestNumbersList)
+public:
+  OwnerArr<TestNumbers> m_items;
+};
+IMPLEMENT_SERIAL(TestNumbersList, AObject)
+ADDTable TestNumbersList::describe() {
+  return ADDTable(1).field<&TestNumbersList::m_items>("m_items");
 }
 
 } // namespace
@@ -315,4 +379,34 @@ TEST(AArchive, TruthValuesOtherThanZeroAndOneAreRefused) {
   } catch (const Archive::Exception& e) {
     EXPECT_STREQ(e.what(), "bad truth value");
   }
+}
+
+TEST(AArchive, NumbersComeBackIntoTheirOwnFieldsWhateverTheirOrder) {
+  TestNumbersList list;
+  for (int n = 1; n <= 3; ++n) {
+    auto* item = new TestNumbers;
+    item->m_a = static_cast<int8_t>(-n);
+    item->m_b = static_cast<uint8_t>(200 + n);
+    item->m_c = -100000 * n;
+    item->m_d = 7 * n;
+    item->m_e = 0.25 + n;
+    item->m_f = static_cast<int16_t>(-300 * n);
+    item->m_g = static_cast<int16_t>(11 * n);
+    item->m_h = -(int64_t(1) << 40) * n;
+    item->m_text = AString(std::to_wstring(n) + L" wall");
+    item->m_i = 13 * n;
+    item->m_j = -17 * n;
+    item->m_k = (int64_t(1) << 50) + n;
+    item->m_l = ~uint64_t(0) - uint64_t(n);
+    item->m_flag = n % 2 == 1;
+    item->m_n = 1000 + n;
+    item->m_o = -2000 - n;
+    item->m_p = 3000 * n;
+    list.m_items.append(item);
+  }
+  std::string bytes = AArchive::store(list);
+  Owner<TestNumbersList> back = AArchive::loadAs<TestNumbersList>(bytes);
+  ASSERT_EQ(back->m_items.size(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(*back->m_items[i] == *list.m_items[i]) << "item " << i;
+  EXPECT_EQ(AArchive::store(*back), bytes);
 }
