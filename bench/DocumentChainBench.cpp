@@ -110,20 +110,27 @@ void evictCaches() {
 // first straight after the document was read (range 1 = 1), the first after the idle turn
 // that follows reading (2), or a later one (0), or a later one made with the caches
 // emptied first (3), which tells what the first change pays beyond the cold caches that
-// reading leaves.
+// reading leaves. The element changed is the chain's first (range 2 = 0) or its last (1),
+// whose id lies at the end of the document's.
 void BM_ChainChangeAfterOpen(benchmark::State& state) {
   ScopedWarnCapture quiet;
   const int64_t mode = state.range(1);
+  const bool last = state.range(2) == 1;
   const std::string bytes = storedChain(state.range(0));
   double x = 0;
-  auto change = [&x](ADocument* doc) {
-    // The chain's first element (the project's own elements come before it).
+  auto chainElement = [last](ADocument* doc) {
+    // The project's own elements come before the chain.
     ElemRecIterTestTrue all;
     ElemRecIterAll it(all);
-    for (doc->getElemTable().initIter(&it);
-         !it.isDone() && !dynamic_cast<BenchElem*>(it.getElement());)
-      it.increment();
-    ElementId id = it.elementId();
+    ElementId found;
+    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment()) {
+      if (!dynamic_cast<BenchElem*>(it.getElement())) continue;
+      found = it.elementId();
+      if (!last) break;
+    }
+    return found;
+  };
+  auto change = [&x](ADocument* doc, ElementId id) {
     doc->beginUndoTransaction(kChange, ElementId(), false);
     static_cast<BenchElem*>(doc->getElement(id))->setX(++x);
     doc->markAtomTouched(Atom(AtomType::ElementParam, id, 1));
@@ -134,11 +141,12 @@ void BM_ChainChangeAfterOpen(benchmark::State& state) {
     state.PauseTiming();
     auto shell = readChain(bytes);
     ADocument* doc = shell->getADocument();
-    if (mode == 0 || mode == 3) change(doc);
+    const ElementId id = chainElement(doc);
+    if (mode == 0 || mode == 3) change(doc, id);
     if (mode == 2) shell->onIdle();
     if (mode == 3) evictCaches();
     state.ResumeTiming();
-    change(doc);
+    change(doc, id);
     state.PauseTiming();
     shell.reset();
     state.ResumeTiming();
@@ -182,7 +190,7 @@ void BM_ChainClose(benchmark::State& state) {
 BENCHMARK(BM_ChainSave)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainOpen)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainChangeAfterOpen)
-    ->ArgsProduct({{1'000, 100'000}, {1, 2, 0, 3}})
+    ->ArgsProduct({{1'000, 100'000}, {1, 2, 0, 3}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(5);
 BENCHMARK(BM_ChainFirstIdle)

@@ -36,6 +36,7 @@
 #include "tarnel/QelMap.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -134,35 +135,40 @@ struct Node {
 };
 
 /// The graph's nodes by element id. A document's ids come from a counter, so the ids from
-/// 0 up to a bound taken from the size of the document sit in an array indexed by id (an
-/// update walks them in ascending order, and neighbours stay together); the others (the
-/// invalid id that wildcard dependents name, ids far beyond the document's) in a map.
+/// 0 up to a bound taken from the size of the document sit in pages of neighbouring ids
+/// indexed by id (an update walks them in ascending order, and neighbours stay together),
+/// each page made when a node of its first is; the others (the invalid id that wildcard
+/// dependents name, ids far beyond the document's) in a map. Making a node costs at most
+/// one page, whatever the id, and moves no other node.
 class NodeTable {
 public:
   const Node* find(ElementId id) const {
     if (isDense(id)) {
       const auto at = static_cast<size_t>(id.asInt());
-      return at < m_dense.size() ? &m_dense[at] : nullptr;
+      const size_t page = at / kPageNodes;
+      return page < m_pages.size() && m_pages[page] ? &m_pages[page][at % kPageNodes] : nullptr;
     }
     auto found = m_sparse.find(id);
     return found == m_sparse.end() ? nullptr : &found->second;
   }
   Node* find(ElementId id) { return const_cast<Node*>(std::as_const(*this).find(id)); }
-  /// The node of `id`, made when there is none. Making one may move the others.
+  /// The node of `id`, made when there is none.
   Node& get(ElementId id) {
     if (!isDense(id)) return m_sparse[id];
     const auto at = static_cast<size_t>(id.asInt());
-    if (at >= m_dense.size()) grow(at + 1);
-    return m_dense[at];
+    const size_t page = at / kPageNodes;
+    if (page >= m_pages.size()) m_pages.resize(page + 1);
+    if (!m_pages[page]) m_pages[page] = std::make_unique<Node[]>(kPageNodes);
+    return m_pages[page][at % kPageNodes];
   }
-  /// Drops a node left empty; nodes of the array stay.
+  /// Drops a node left empty; nodes of the pages stay.
   void dropIfEmpty(ElementId id) {
     if (isDense(id)) return;
     auto found = m_sparse.find(id);
     if (found != m_sparse.end() && found->second.isEmpty()) m_sparse.erase(found);
   }
-  /// Ids from 0 below `limit` go into the array (the map's nodes of such ids move there);
-  /// room for ids below `expected`.
+  /// Ids from 0 below `limit` go into the pages (the map's nodes of such ids move there);
+  /// room in the page index for ids below `expected`.
   void prepare(size_t limit, size_t expected) {
     if (limit > m_denseLimit) {
       m_denseLimit = limit;
@@ -175,32 +181,28 @@ public:
         it = m_sparse.erase(it);
       }
     }
-    expected = std::min(expected, m_denseLimit);
-    if (expected > m_dense.capacity()) m_dense.reserve(expected);
+    reserveDense(std::min(expected, m_denseLimit));
   }
   void clear() {
-    m_dense.clear();
+    m_pages.clear();
     m_sparse.clear();
   }
-  bool isEmpty() const { return m_dense.empty() && m_sparse.empty(); }
-  /// Room in the array for the nodes of the ids below `size`: making one of them then moves
-  /// no other node.
+  bool isEmpty() const { return m_pages.empty() && m_sparse.empty(); }
+  /// Room in the page index for the ids below `size`.
   void reserveDense(size_t size) {
-    if (size > m_dense.capacity()) m_dense.reserve(size);
+    const size_t pages = (size + kPageNodes - 1) / kPageNodes;
+    if (pages > m_pages.capacity()) m_pages.reserve(pages);
   }
-  /// Invariant: the map holds no id that belongs in the array.
+  /// Invariant: the map holds no id that belongs in the pages.
   bool isDense(ElementId id) const {
     const int32_t i = id.asInt();
     return i >= 0 && static_cast<size_t>(i) < m_denseLimit;
   }
 
 private:
-  void grow(size_t size) {
-    if (size > m_dense.capacity()) m_dense.reserve(std::max(size, m_dense.capacity() * 2));
-    m_dense.resize(size);
-  }
+  static constexpr size_t kPageNodes = 128;
 
-  std::vector<Node> m_dense;
+  std::vector<std::unique_ptr<Node[]>> m_pages;
   std::unordered_map<ElementId, Node> m_sparse;
   size_t m_denseLimit = 0;
 };
@@ -248,8 +250,7 @@ private:
   void buildPacked(ADocument* doc, const std::vector<ElementId>& dirty,
                    const std::vector<Element*>& elements);
   /// Moves the lists of a first build's id out of the shared blocks into its node, before
-  /// they are read or changed. The node array has room for every such id, so that this
-  /// moves no other node even when it makes one.
+  /// they are read or changed. Making its node moves no other node.
   ///
   /// Once more than a few of them were moved out one by one (a regeneration that reaches
   /// much of the document reads most lists), all the others are moved out at once in id
@@ -455,8 +456,7 @@ void ElemDepImpl::updateElement(ADocument* doc, ElementId id, std::vector<Elemen
   computeParents(doc, id, doc->getElement(id), &parents, &wildcards, &atoms);
   if (!wildcards.isEmpty()) m_wildcardParents.set(id, wildcards);
   // Parents as they were leave every children list as it is: the element is in each
-  // already. Most dirty elements are so (undo marks every element it records). Nodes are
-  // looked up again after others were made, which may move them.
+  // already. Most dirty elements are so (undo marks every element it records).
   unpack(id);
   const Node* before = m_nodes.find(id);
   if ((before ? before->parents.vec() : m_noIds.vec()) != parents) {
