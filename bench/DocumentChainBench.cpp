@@ -132,6 +132,8 @@ void BM_ChainChangeAfterOpen(benchmark::State& state) {
   };
   auto change = [&x](ADocument* doc, ElementId id) {
     doc->beginUndoTransaction(kChange, ElementId(), false);
+    // As a user's edit does, the change names the element it changes.
+    doc->registerElementForUserChange(id);
     static_cast<BenchElem*>(doc->getElement(id))->setX(++x);
     doc->markAtomTouched(Atom(AtomType::ElementParam, id, 1));
     doc->regenerate();
