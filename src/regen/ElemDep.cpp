@@ -137,7 +137,7 @@ struct Node {
 /// The graph's nodes by element id. A document's ids come from a counter, so the ids from
 /// 0 up to a bound taken from the size of the document sit in pages of neighbouring ids
 /// indexed by id (an update walks them in ascending order, and neighbours stay together),
-/// each page made when a node of its first is; the others (the invalid id that wildcard
+/// each page made with the first node of its ids; the others (the invalid id that wildcard
 /// dependents name, ids far beyond the document's) in a map. Making a node costs at most
 /// one page, whatever the id, and moves no other node.
 class NodeTable {
@@ -158,7 +158,10 @@ public:
     const auto at = static_cast<size_t>(id.asInt());
     const size_t page = at / kPageNodes;
     if (page >= m_pages.size()) m_pages.resize(page + 1);
-    if (!m_pages[page]) m_pages[page] = std::make_unique<Node[]>(kPageNodes);
+    if (!m_pages[page]) {
+      m_pages[page] = std::make_unique<Node[]>(kPageNodes);
+      ++m_pagesMade;
+    }
     return m_pages[page][at % kPageNodes];
   }
   /// Drops a node left empty; nodes of the pages stay.
@@ -168,7 +171,7 @@ public:
     if (found != m_sparse.end() && found->second.isEmpty()) m_sparse.erase(found);
   }
   /// Ids from 0 below `limit` go into the pages (the map's nodes of such ids move there);
-  /// room in the page index for ids below `expected`.
+  /// the page index covers the ids below `expected`.
   void prepare(size_t limit, size_t expected) {
     if (limit > m_denseLimit) {
       m_denseLimit = limit;
@@ -185,13 +188,15 @@ public:
   }
   void clear() {
     m_pages.clear();
+    m_pagesMade = 0;
     m_sparse.clear();
   }
-  bool isEmpty() const { return m_pages.empty() && m_sparse.empty(); }
-  /// Room in the page index for the ids below `size`.
+  bool isEmpty() const { return m_pagesMade == 0 && m_sparse.empty(); }
+  /// The page index covers the ids below `size`: making a node of one of them then costs
+  /// its page alone.
   void reserveDense(size_t size) {
     const size_t pages = (size + kPageNodes - 1) / kPageNodes;
-    if (pages > m_pages.capacity()) m_pages.reserve(pages);
+    if (pages > m_pages.size()) m_pages.resize(pages);
   }
   /// Invariant: the map holds no id that belongs in the pages.
   bool isDense(ElementId id) const {
@@ -200,9 +205,10 @@ public:
   }
 
 private:
-  static constexpr size_t kPageNodes = 128;
+  static constexpr size_t kPageNodes = 16;
 
-  std::vector<std::unique_ptr<Node[]>> m_pages;
+  std::vector<std::unique_ptr<Node[]>> m_pages; // null: no node of the page's ids made
+  size_t m_pagesMade = 0;
   std::unordered_map<ElementId, Node> m_sparse;
   size_t m_denseLimit = 0;
 };
