@@ -135,7 +135,7 @@ void BM_ChainChangeAfterOpen(benchmark::State& state) {
     // As a user's edit does, the change names the element it changes.
     doc->registerElementForUserChange(id);
     static_cast<BenchElem*>(doc->getElement(id))->setX(++x);
-    doc->markAtomTouched(Atom(AtomType::ElementParam, id, 1));
+    doc->markAtomTouched(Atom(AtomType::Finish, id, -1));
     doc->regenerate();
     doc->endOrAbortUndoTransaction(EoaType::kEnd, kChange);
   };
