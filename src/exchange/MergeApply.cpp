@@ -275,14 +275,10 @@ Err ADocumentMerge::apply(ADocument* doc, const qel::Set<ElementId>& deleteHere,
   for (const auto& [id, groups] : s.changed()) touched.insert(id);
   for (const auto& [id, groups] : s.added()) touched.insert(id);
 
+  // The records come in ascending id order: each id goes straight to the end of the set.
   qel::Set<ElementId> all;
-  {
-    ElemRecIterTestTrue every;
-    ElemRecIterAll it(every);
-    // The walk meets the ids in ascending order: each goes straight to the end of the set.
-    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment())
-      all.impl().emplace_hint(all.end(), it.elementId());
-  }
+  doc->getElemTable().forEachElementId(
+      [&all](ElementId id) { all.impl().emplace_hint(all.end(), id); });
   Err r = makeElementsConsistent(toArr(touched), doc, all);
   if (r != ErrSuccess) return r;
   if ((r = markAndRegenerate(doc, touched)) != ErrSuccess) return r;

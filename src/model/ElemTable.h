@@ -166,6 +166,13 @@ public:
   bool isElementValid(ElementId id) const { return getElement(id) != nullptr; }
   /// The number of records (with or without element).
   int getRecordCount() const { return m_elemArr.size(); }
+  /// Calls `fn(id)` with the id of every record that holds an element, in ascending order:
+  /// a walk over the whole table that needs no iterator.
+  template <class F> void forEachElementId(F&& fn) const {
+    m_elemArr.forEach([&fn](const ElemRec& record) {
+      if (record.getElement()) fn(record.id());
+    });
+  }
 
   IdentifierSource& identifierSource() { return *m_pSource; }
   const IdentifierSource& identifierSource() const { return *m_pSource; }
