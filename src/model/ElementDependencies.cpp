@@ -295,10 +295,9 @@ Err Element::makeConsistent(ADocument* doc) {
   if (undoEnabled) {
     undo->getOldElementRefs(m_id, &candidates);
   } else {
-    ElemRecIterTestTrue all;
-    ElemRecIterAll it(all);
-    for (doc->getElemTable().initIter(&it); !it.isDone(); it.increment())
-      candidates.insert(it.elementId());
+    // The ids come in ascending order: each goes straight to the end of the set.
+    doc->getElemTable().forEachElementId(
+        [&candidates](ElementId id) { candidates.impl().emplace_hint(candidates.end(), id); });
   }
   Err result = makeConsistentGivenSet(doc, candidates);
   undo->updateAllElementRefs();
